@@ -1,0 +1,10 @@
+# vt_add_test(<name> SOURCES ... LIBS ...)
+# One GoogleTest binary; each test case becomes a CTest test. Widget tests run offscreen.
+function(vt_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vt_testsupport vt_testmain GTest::gtest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

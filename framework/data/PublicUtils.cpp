@@ -1,0 +1,189 @@
+#include "PublicUtils.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+void requireIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(name).hasMatch())
+        throw db::Error(QStringLiteral("Invalid identifier '%1'").arg(name));
+}
+
+QStringList splitList(const QString& list) {
+    QStringList out;
+    for (const QString& item : list.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+        const QString t = item.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+// "WHERE CompID = :CompID AND k1 = :k0 ..." with the key values compared as text.
+QString keyCondition(const QString& keyFields, const QString& keyValues, QVariantMap* binds) {
+    const QStringList fields = splitList(keyFields);
+    const QStringList values = splitList(keyValues);
+    if (fields.size() != values.size())
+        throw db::Error(QStringLiteral("过滤条件字段与字段值数目不同！"));
+    QString where = QStringLiteral(" WHERE CompID = :CompID");
+    for (int i = 0; i < fields.size(); ++i) {
+        requireIdentifier(fields[i]);
+        const QString p = QStringLiteral("K%1").arg(i);
+        where += QStringLiteral(" AND CAST(%1 AS text) = :%2").arg(fields[i], p);
+        binds->insert(p, values[i]);
+    }
+    return where;
+}
+
+void bindAll(db::Query& q, const QVariantMap& params) {
+    for (auto it = params.begin(); it != params.end(); ++it)
+        if (q.hasParam(it.key()))
+            q.bind(it.key(), it.value());
+}
+
+} // namespace
+
+qint64 NextID(db::Connection& conn, int compId, const QString& idName, int count) {
+    if (count < 1)
+        count = 1;
+    db::Query q(conn, QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:CompID, :IDName, :Count) "
+                                     "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + :Count "
+                                     "RETURNING IDValue"));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("IDName"), idName);
+    q.bind(QStringLiteral("Count"), count);
+    const qint64 last = q.scalar().toLongLong();
+    return last - count + 1;
+}
+
+qint64 NewTempID(db::Connection& conn, int compId) {
+    return NextID(conn, compId, QStringLiteral("TempTbl"), 1);
+}
+
+void ClearTempRows(db::Connection& conn, int compId, const QString& table, qint64 tempId) {
+    requireIdentifier(table);
+    db::Query del(conn, QStringLiteral("DELETE FROM %1 WHERE CompID = :CompID AND TempID = :TempID").arg(table));
+    del.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("TempID"), tempId).exec();
+    const QDateTime cutoff(conn.serverNow().date().addDays(-1), QTime(0, 0));
+    db::Query old(conn,
+                  QStringLiteral("DELETE FROM %1 WHERE CompID = :CompID AND TimeStamp < :Cutoff").arg(table));
+    old.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Cutoff"), cutoff).exec();
+}
+
+QString DailyCounterName(const QString& prefix, const QDate& date) {
+    QString p = prefix;
+    while (p.endsWith(QLatin1Char('-')))
+        p.chop(1);
+    return p + date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date) {
+    QString p = prefix;
+    while (p.endsWith(QLatin1Char('-')))
+        p.chop(1);
+    const qint64 serial = NextID(conn, compId, DailyCounterName(p, date), 1);
+    return QStringLiteral("%1-%2-%3")
+        .arg(p, date.toString(QStringLiteral("yyyyMMdd")))
+        .arg(serial, 4, 10, QLatin1Char('0'));
+}
+
+QString LookupFieldValue(db::Connection& conn, int compId, const QString& table, const QString& field,
+                         const QString& keyFields, const QString& keyValues) {
+    requireIdentifier(table);
+    requireIdentifier(field);
+    QVariantMap binds;
+    const QString where = keyCondition(keyFields, keyValues, &binds);
+    db::Query q(conn, QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(field, table, where));
+    q.bind(QStringLiteral("CompID"), compId);
+    bindAll(q, binds);
+    const QVariant v = q.scalar();
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool RecordExistsByKeys(db::Connection& conn, int compId, const QString& table, const QString& keyFields,
+                        const QString& keyValues) {
+    requireIdentifier(table);
+    QVariantMap binds;
+    const QString where = keyCondition(keyFields, keyValues, &binds);
+    db::Query q(conn, QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(table, where));
+    q.bind(QStringLiteral("CompID"), compId);
+    bindAll(q, binds);
+    return q.scalar().isValid();
+}
+
+QString GetSQLValue(db::Connection& conn, const QString& sql, const QVariantMap& params) {
+    db::Query q(conn, sql);
+    bindAll(q, params);
+    const QVariant v = q.scalar();
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool RecordExists(db::Connection& conn, const QString& sql, const QVariantMap& params) {
+    db::Query q(conn, sql);
+    bindAll(q, params);
+    return q.scalar().isValid();
+}
+
+void FillCombo(QComboBox* combo, db::Connection& conn, const QString& sql, bool addFirst, const QString& firstValue,
+               const QString& firstText, const QVariantMap& params) {
+    combo->clear();
+    db::Query q(conn, sql);
+    bindAll(q, params);
+    q.exec();
+    const bool twoColumns = q.record().count() >= 2;
+    if (addFirst)
+        combo->addItem(firstText, twoColumns ? QVariant(firstValue) : QVariant());
+    while (q.next()) {
+        if (twoColumns)
+            combo->addItem(q.value(1).toString(), q.value(0).toString());
+        else
+            combo->addItem(q.value(0).toString());
+    }
+}
+
+void CopyComboItems(const QComboBox* source, QComboBox* target) {
+    target->clear();
+    for (int i = 0; i < source->count(); ++i)
+        target->addItem(source->itemText(i), source->itemData(i));
+}
+
+void FillStringLists(db::Connection& conn, const QString& sql, QStringList* values, QStringList* items,
+                     const QVariantMap& params) {
+    if (values)
+        values->clear();
+    if (items)
+        items->clear();
+    db::Query q(conn, sql);
+    bindAll(q, params);
+    q.exec();
+    const bool twoColumns = q.record().count() >= 2;
+    while (q.next()) {
+        if (twoColumns) {
+            if (values)
+                values->append(q.value(0).toString());
+            if (items)
+                items->append(q.value(1).toString());
+        } else if (items) {
+            items->append(q.value(0).toString());
+        }
+    }
+}
+
+QString GetAppFolder() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void SetLabelAsLink(QLabel* label, bool on) {
+    QFont f = label->font();
+    f.setUnderline(on);
+    label->setFont(f);
+    label->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    label->setToolTipDuration(on ? -1 : 0);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QComboBox;
+class QLabel;
+
+namespace db {
+class Connection;
+}
+
+// Counters, bill numbers, scratch rows and look-ups on the shared connection. Every statement on a
+// company's table is limited to that company; every value is bound. Table and column names come from
+// program code and must be plain identifiers (anything else is refused before a query runs).
+
+// Reserves count consecutive numbers of a counter and returns the first. Atomic towards every other
+// desktop: one statement increments and returns.
+qint64 NextID(db::Connection& conn, int compId, const QString& idName, int count = 1);
+// A run ID for scratch rows.
+qint64 NewTempID(db::Connection& conn, int compId);
+// Deletes the company's rows of that run, and every row of the company older than yesterday.
+void ClearTempRows(db::Connection& conn, int compId, const QString& table, qint64 tempId);
+
+// Name of the daily counter of a bill prefix: the prefix without a trailing '-' and the date as
+// yyyyMMdd, so "DH-" and "DH" share one counter.
+QString DailyCounterName(const QString& prefix, const QDate& date);
+// prefix-yyyyMMdd-serial; the serial is padded to four digits and never cut when it outgrows them.
+QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date);
+
+// Value of column field in the company's first row of table whose key columns equal the values
+// (compared as text); empty when there is none. Lists are separated by ',' or ';'.
+QString LookupFieldValue(db::Connection& conn, int compId, const QString& table, const QString& field,
+                         const QString& keyFields, const QString& keyValues);
+bool RecordExistsByKeys(db::Connection& conn, int compId, const QString& table, const QString& keyFields,
+                        const QString& keyValues);
+// First column of the first row of a statement written by the caller; values are bound from params.
+QString GetSQLValue(db::Connection& conn, const QString& sql, const QVariantMap& params = {});
+bool RecordExists(db::Connection& conn, const QString& sql, const QVariantMap& params = {});
+
+// One column: display items only; two or more: column 1 the value, column 2 the display item.
+void FillCombo(QComboBox* combo, db::Connection& conn, const QString& sql, bool addFirst = false,
+               const QString& firstValue = {}, const QString& firstText = {}, const QVariantMap& params = {});
+void CopyComboItems(const QComboBox* source, QComboBox* target);
+void FillStringLists(db::Connection& conn, const QString& sql, QStringList* values, QStringList* items,
+                     const QVariantMap& params = {});
+
+// Folder of the running program, with a trailing separator.
+QString GetAppFolder();
+// Labels that open another function look like links only where the user may use them.
+void SetLabelAsLink(QLabel* label, bool on);

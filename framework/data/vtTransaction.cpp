@@ -1,0 +1,46 @@
+#include "vtTransaction.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "MessageBoxes.h"
+
+TvtTransaction::TvtTransaction(db::Connection* connection) : m_connection(connection) {}
+
+void TvtTransaction::Execute(const QString& param) {
+    if (!m_connection || !m_connection->isOpen()) {
+        const QString text = QStringLiteral("Bad database Connection!");
+        ShowWarningBox(text);
+        Errors = QStringList{text};
+        return;
+    }
+    if (m_connection->inTransaction()) {
+        const QString text = QStringLiteral("系统现在正忙，请稍后再重新做此操作...");
+        ShowWarningBox(text);
+        Errors = QStringList{text};
+        return;
+    }
+    Errors.clear();
+    m_connection->beginTransaction();
+    if (OnExecute) {
+        try {
+            OnExecute(param, Errors);
+        } catch (const db::Abort&) {
+            Errors.append(QStringLiteral("Operation aborted"));
+        } catch (const std::exception& e) {
+            Errors.append(QString::fromUtf8(e.what()));
+        } catch (...) {
+            Errors.append(QStringLiteral("Unknown error"));
+        }
+    }
+    if (m_connection->transactionDepth() != 1) {
+        // The callback opened or ended transaction levels itself; its work cannot be trusted.
+        Errors.append(QStringLiteral("Transaction levels changed inside the posting"));
+        while (m_connection->inTransaction())
+            m_connection->rollback();
+        return;
+    }
+    if (Errors.isEmpty())
+        m_connection->commit();
+    else
+        m_connection->rollback();
+}

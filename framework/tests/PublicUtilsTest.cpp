@@ -1,0 +1,156 @@
+#include "Connection.h"
+#include "DbError.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "TestDatabase.h"
+
+#include <QComboBox>
+
+#include <set>
+#include <thread>
+
+using db::Engine;
+using db::Query;
+
+namespace {
+
+class PublicUtilsTest : public testing::TestWithParam<Engine> {
+protected:
+    static void SetUpTestSuite() {}
+    void SetUp() override {
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
+        tdb->applySchema();
+        Query(conn(), "CREATE TABLE Scratch (CompID integer NOT NULL, TempID bigint NOT NULL, TimeStamp timestamp, "
+                      "Code varchar(20), Name varchar(40))")
+            .exec();
+    }
+    db::Connection& conn() { return tdb->conn(); }
+    void scratch(int comp, qint64 run, const QDateTime& when, const QString& code = {}, const QString& name = {}) {
+        Query(conn(), "INSERT INTO Scratch (CompID, TempID, TimeStamp, Code, Name) VALUES (:C, :T, :W, :Code, :N)")
+            .bind("C", comp)
+            .bind("T", run)
+            .bind("W", when)
+            .bind("Code", code)
+            .bind("N", name)
+            .exec();
+    }
+    int scratchRows(int comp) {
+        return Query(conn(), "SELECT COUNT(*) FROM Scratch WHERE CompID = :C").bind("C", comp).scalar().toInt();
+    }
+    std::unique_ptr<testsupport::TestDatabase> tdb;
+};
+
+TEST_P(PublicUtilsTest, NextIdReservesConsecutiveNumbersPerCompanyAndName) {
+    EXPECT_EQ(NextID(conn(), 1, "VipCard", 3), 1);
+    EXPECT_EQ(NextID(conn(), 1, "VipCard", 1), 4);
+    EXPECT_EQ(NextID(conn(), 2, "VipCard", 1), 1) << "each company counts on its own";
+    EXPECT_EQ(NextID(conn(), 1, "SettleBill", 1), 1);
+    EXPECT_EQ(Query(conn(), "SELECT IDValue FROM NewID WHERE CompID = 1 AND IDName = 'VipCard'").scalar().toInt(), 4);
+}
+
+TEST_P(PublicUtilsTest, NextIdRollsBackWithTheTransactionItRanIn) {
+    conn().beginTransaction();
+    EXPECT_EQ(NextID(conn(), 1, "X"), 1);
+    conn().rollback();
+    EXPECT_EQ(NextID(conn(), 1, "X"), 1);
+}
+
+TEST_P(PublicUtilsTest, BillNumbersShareOneDailyCounterPerPrefixAndKeepEveryDigit) {
+    const QDate day(2026, 12, 14);
+    EXPECT_EQ(NewBillNumber(conn(), 1, "DH-", day), "DH-20261214-0001");
+    EXPECT_EQ(NewBillNumber(conn(), 1, "DH", day), "DH-20261214-0002") << "both spellings share one counter";
+    EXPECT_EQ(NewBillNumber(conn(), 1, "DH", day.addDays(1)), "DH-20261215-0001");
+    Query(conn(), "UPDATE NewID SET IDValue = 9999 WHERE CompID = 1 AND IDName = :N")
+        .bind("N", DailyCounterName("DH", day))
+        .exec();
+    EXPECT_EQ(NewBillNumber(conn(), 1, "DH", day), "DH-20261214-10000") << "a serial is never cut";
+}
+
+TEST_P(PublicUtilsTest, TwoDesktopsDrawingAtOnceNeverGetTheSameNumber) {
+    constexpr int kThreads = 4;
+    constexpr int kDraws = 50;
+    std::vector<std::vector<qint64>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    const db::ConnectionParams params = tdb->params();
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            db::Connection c;
+            c.open(params);
+            for (int i = 0; i < kDraws; ++i) {
+                try {
+                    drawn[t].push_back(NextID(c, 1, "Shared", 1));
+                } catch (const db::Error&) {
+                    ++failures;
+                }
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::set<qint64> all;
+    for (const auto& v : drawn)
+        all.insert(v.begin(), v.end());
+    EXPECT_EQ(all.size(), size_t(kThreads * kDraws));
+    EXPECT_EQ(*all.rbegin(), kThreads * kDraws);
+}
+
+TEST_P(PublicUtilsTest, ClearTempRowsRemovesTheRunAndOldRowsOfTheCompanyOnly) {
+    const QDateTime now = conn().serverNow();
+    const QDateTime old = now.addDays(-3);
+    scratch(1, 7, now);
+    scratch(1, 8, now);
+    scratch(1, 9, old);
+    scratch(2, 9, old);
+    ClearTempRows(conn(), 1, "Scratch", 7);
+    EXPECT_EQ(scratchRows(1), 1) << "the run and the old row go; today's other run stays";
+    EXPECT_EQ(scratchRows(2), 1) << "another company's old rows stay";
+    EXPECT_THROW(ClearTempRows(conn(), 1, "Scratch; DROP TABLE NewID", 1), db::Error);
+}
+
+TEST_P(PublicUtilsTest, LookupsBindKeysAndStayInTheCompany) {
+    const QDateTime now = conn().serverNow();
+    scratch(1, 1, now, "A1", "One");
+    scratch(1, 2, now, "O'Neil", "Quote");
+    scratch(2, 1, now, "A1", "Other company");
+    EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code", "A1"), "One");
+    EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code; TempID", "A1, 1"), "One");
+    EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code", "O'Neil"), "Quote");
+    EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code", "nobody"), "");
+    EXPECT_TRUE(RecordExistsByKeys(conn(), 2, "Scratch", "Code", "A1"));
+    EXPECT_FALSE(RecordExistsByKeys(conn(), 3, "Scratch", "", ""));
+    try {
+        LookupFieldValue(conn(), 1, "Scratch", "Name", "Code,TempID", "A1");
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "过滤条件字段与字段值数目不同！");
+    }
+    EXPECT_EQ(GetSQLValue(conn(), "SELECT Name FROM Scratch WHERE CompID = :C AND Code = :K", {{"C", 1}, {"K", "A1"}}),
+              "One");
+    EXPECT_FALSE(RecordExists(conn(), "SELECT 1 FROM Scratch WHERE CompID = 9"));
+}
+
+TEST_P(PublicUtilsTest, CombosTakeValueAndTextColumns) {
+    const QDateTime now = conn().serverNow();
+    scratch(1, 1, now, "K1", "First");
+    scratch(1, 2, now, "K2", "Second");
+    QComboBox combo;
+    FillCombo(&combo, conn(), "SELECT Code, Name FROM Scratch WHERE CompID = :C ORDER BY Code", true, "", "全部",
+              {{"C", 1}});
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), "全部");
+    EXPECT_EQ(combo.itemText(2), "Second");
+    EXPECT_EQ(combo.itemData(2).toString(), "K2");
+    QComboBox copy;
+    CopyComboItems(&combo, &copy);
+    EXPECT_EQ(copy.itemData(1).toString(), "K1");
+    QStringList values, items;
+    FillStringLists(conn(), "SELECT Name FROM Scratch WHERE CompID = 1 ORDER BY Code", &values, &items);
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_EQ(items, QStringList({"First", "Second"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PublicUtilsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace

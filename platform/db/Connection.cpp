@@ -1,0 +1,334 @@
+#include "Connection.h"
+
+#include "DbError.h"
+#include "Query.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+QAtomicInt g_connectionSerial;
+
+bool isIdentifier(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+FieldType typeFromDeclared(const QString& declared, int* size) {
+    const QString t = declared.trimmed().toLower();
+    *size = 0;
+    static const QRegularExpression sizeRe(QStringLiteral("\\((\\d+)"));
+    const auto m = sizeRe.match(t);
+    if (m.hasMatch())
+        *size = m.captured(1).toInt();
+    if (t.startsWith(QLatin1String("bigint")) || t == QLatin1String("int8"))
+        return FieldType::LargeInt;
+    if (t.startsWith(QLatin1String("int")) || t == QLatin1String("smallint") || t == QLatin1String("int4") ||
+        t == QLatin1String("int2"))
+        return FieldType::Integer;
+    if (t.startsWith(QLatin1String("double")) || t == QLatin1String("real") || t.startsWith(QLatin1String("float")) ||
+        t.startsWith(QLatin1String("numeric")) || t.startsWith(QLatin1String("decimal")))
+        return FieldType::Float;
+    if (t.startsWith(QLatin1String("timestamp")) || t.startsWith(QLatin1String("datetime")))
+        return FieldType::DateTime;
+    if (t == QLatin1String("date"))
+        return FieldType::Date;
+    if (t.startsWith(QLatin1String("bool")))
+        return FieldType::Boolean;
+    if (t == QLatin1String("text"))
+        return FieldType::Memo;
+    if (t == QLatin1String("blob") || t == QLatin1String("bytea"))
+        return FieldType::Blob;
+    return FieldType::String;
+}
+
+} // namespace
+
+ConnectionParams ConnectionParams::parse(const QString& text) {
+    ConnectionParams p;
+    bool driverGiven = false;
+    const auto parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed().toLower();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (key == QLatin1String("driver") || key == QLatin1String("drivername")) {
+            const QString v = value.toUpper();
+            driverGiven = true;
+            p.engine = (v == QLatin1String("QSQLITE") || v == QLatin1String("SQLITE")) ? Engine::SQLite
+                                                                                       : Engine::PostgreSQL;
+        } else if (key == QLatin1String("database")) {
+            p.database = value;
+        } else if (key == QLatin1String("hostname") || key == QLatin1String("host")) {
+            p.host = value;
+        } else if (key == QLatin1String("port")) {
+            p.port = value.toInt();
+        } else if (key == QLatin1String("user_name") || key == QLatin1String("user")) {
+            p.user = value;
+        } else if (key == QLatin1String("password")) {
+            p.password = value;
+        } else if (key == QLatin1String("schema")) {
+            p.schema = value;
+        }
+    }
+    // Without a driver, a server host means the shared server database.
+    if (!driverGiven)
+        p.engine = p.host.isEmpty() ? Engine::SQLite : Engine::PostgreSQL;
+    // A SQL Server host may carry its port as "host,port".
+    const int comma = p.host.indexOf(QLatin1Char(','));
+    if (comma > 0) {
+        if (p.port == 0)
+            p.port = p.host.mid(comma + 1).toInt();
+        p.host.truncate(comma);
+    }
+    return p;
+}
+
+QString ConnectionParams::toString() const {
+    QStringList parts;
+    parts << QStringLiteral("DRIVER=%1").arg(engine == Engine::SQLite ? QStringLiteral("QSQLITE")
+                                                                      : QStringLiteral("QPSQL"));
+    if (!host.isEmpty())
+        parts << QStringLiteral("HostName=") + host;
+    if (port)
+        parts << QStringLiteral("Port=%1").arg(port);
+    parts << QStringLiteral("DataBase=") + database;
+    if (!user.isEmpty())
+        parts << QStringLiteral("User_Name=") + user;
+    if (!password.isEmpty())
+        parts << QStringLiteral("Password=") + password;
+    if (!schema.isEmpty())
+        parts << QStringLiteral("Schema=") + schema;
+    return parts.join(QLatin1Char(';'));
+}
+
+Connection::Connection() : m_name(QStringLiteral("vt_conn_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1))) {}
+
+Connection::~Connection() {
+    close();
+}
+
+void Connection::open(const ConnectionParams& params) {
+    close();
+    m_params = params;
+    m_dialect = Dialect(params.engine);
+    const bool sqlite = params.engine == Engine::SQLite;
+    m_db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
+    if (!m_db.isValid())
+        throw Error(QStringLiteral("数据库驱动不可用：%1").arg(sqlite ? "QSQLITE" : "QPSQL"));
+    if (sqlite) {
+        if (params.database.isEmpty())
+            throw Error(QStringLiteral("没有指定数据库文件。"), ErrorKind::NotADatabase);
+        const QFileInfo dir(QFileInfo(params.database).absolutePath());
+        if (!dir.exists())
+            throw Error(QStringLiteral("无法打开数据库文件【%1】：文件夹不存在。").arg(params.database),
+                        ErrorKind::NotADatabase);
+        m_db.setDatabaseName(params.database);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        if (!params.schema.isEmpty() && !isIdentifier(params.schema))
+            throw Error(QStringLiteral("连接参数中的 Schema 名称无效。"));
+        m_db.setHostName(params.host);
+        if (params.port)
+            m_db.setPort(params.port);
+        m_db.setDatabaseName(params.database);
+        m_db.setUserName(params.user);
+        m_db.setPassword(params.password);
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!m_db.open()) {
+        Error e = classify(m_db.lastError());
+        const QString where = sqlite ? params.database : params.host;
+        close();
+        throw Error(QStringLiteral("无法连接数据库【%1】：%2").arg(where, e.text()),
+                    sqlite ? ErrorKind::NotADatabase : ErrorKind::LostConnection);
+    }
+    try {
+        if (sqlite) {
+            // The first statement reads the file header: a file that is not a database fails here.
+            execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
+            execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+            execRaw(QStringLiteral("PRAGMA foreign_keys=ON"));
+        } else {
+            execRaw(QStringLiteral("SET client_min_messages TO warning"));
+            if (!params.schema.isEmpty())
+                execRaw(QStringLiteral("SET search_path TO %1").arg(params.schema));
+        }
+    } catch (const Error& e) {
+        close();
+        if (sqlite)
+            throw Error(QStringLiteral("无法打开数据库文件【%1】：它不是本系统可用的数据库文件（%2）。")
+                            .arg(params.database, e.text()),
+                        ErrorKind::NotADatabase);
+        throw;
+    }
+}
+
+void Connection::close() {
+    m_depth = 0;
+    m_afterCommit.clear();
+    m_columns.clear();
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool Connection::isOpen() const {
+    return m_db.isValid() && m_db.isOpen();
+}
+
+bool Connection::reopen() {
+    const ConnectionParams p = m_params;
+    try {
+        open(p);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void Connection::execRaw(const QString& sql) {
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        throw classify(q.lastError());
+}
+
+void Connection::beginTransaction() {
+    if (!isOpen())
+        throw Error(QStringLiteral("Bad database Connection!"));
+    if (m_depth == 0) {
+        // IMMEDIATE takes SQLite's write lock at once, so counters read and written inside the
+        // transaction cannot interleave with another desktop's.
+        execRaw(m_params.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                  : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
+    } else {
+        execRaw(QStringLiteral("SAVEPOINT vt_sp%1").arg(m_depth));
+    }
+    ++m_depth;
+    m_afterCommit.emplace_back();
+}
+
+void Connection::commit() {
+    if (m_depth == 0)
+        throw Error(QStringLiteral("No transaction is active"));
+    if (m_depth == 1) {
+        try {
+            execRaw(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                execRaw(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            m_depth = 0;
+            m_afterCommit.clear();
+            throw;
+        }
+        m_depth = 0;
+        auto callbacks = std::move(m_afterCommit.back());
+        m_afterCommit.clear();
+        for (auto& fn : callbacks)
+            fn();
+        return;
+    }
+    execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth - 1));
+    --m_depth;
+    auto inner = std::move(m_afterCommit.back());
+    m_afterCommit.pop_back();
+    for (auto& fn : inner)
+        m_afterCommit.back().push_back(std::move(fn));
+}
+
+void Connection::rollback() {
+    if (m_depth == 0)
+        return;
+    if (m_depth == 1) {
+        m_depth = 0;
+        m_afterCommit.clear();
+        try {
+            execRaw(QStringLiteral("ROLLBACK"));
+        } catch (const Error& e) {
+            // A lost connection has dropped the transaction already.
+            if (e.kind() != ErrorKind::LostConnection)
+                throw;
+        }
+        return;
+    }
+    --m_depth;
+    m_afterCommit.pop_back();
+    execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vt_sp%1").arg(m_depth));
+    execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth));
+}
+
+void Connection::afterCommit(std::function<void()> fn) {
+    if (m_depth == 0) {
+        fn();
+        return;
+    }
+    m_afterCommit.back().push_back(std::move(fn));
+}
+
+QDateTime Connection::serverNow() {
+    Query q(*this, QStringLiteral("SELECT ") + m_dialect.now());
+    const QVariant v = q.scalar();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+const QVector<ColumnInfo>& Connection::tableColumns(const QString& table) {
+    const QString key = table.toLower();
+    auto it = m_columns.find(key);
+    if (it != m_columns.end())
+        return *it;
+    QVector<ColumnInfo> cols;
+    if (m_params.engine == Engine::SQLite) {
+        Query q(*this, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(:T)"));
+        q.bind(QStringLiteral("T"), table).exec();
+        while (q.next()) {
+            ColumnInfo c;
+            c.name = q.value(0).toString();
+            c.type = typeFromDeclared(q.value(1).toString(), &c.size);
+            c.notNull = q.value(2).toInt() != 0;
+            c.hasDefault = !q.value(3).isNull();
+            c.primaryKey = q.value(4).toInt() > 0;
+            cols.push_back(c);
+        }
+    } else {
+        Query q(*this, QStringLiteral(
+                           "SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_nullable, "
+                           "c.column_default, "
+                           "(SELECT COUNT(*) FROM information_schema.table_constraints tc "
+                           " JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
+                           "  AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
+                           " WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
+                           "  AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
+                           "FROM information_schema.columns c "
+                           "WHERE c.table_schema = current_schema() AND c.table_name = lower(:T) "
+                           "ORDER BY c.ordinal_position"));
+        q.bind(QStringLiteral("T"), table).exec();
+        while (q.next()) {
+            ColumnInfo c;
+            c.name = q.value(0).toString();
+            int ignored = 0;
+            c.type = typeFromDeclared(q.value(1).toString(), &ignored);
+            c.size = q.value(2).isNull() ? 0 : q.value(2).toInt();
+            c.notNull = q.value(3).toString() == QLatin1String("NO");
+            c.hasDefault = !q.value(4).isNull();
+            c.primaryKey = q.value(5).toInt() > 0;
+            cols.push_back(c);
+        }
+    }
+    return *m_columns.insert(key, cols);
+}
+
+} // namespace db

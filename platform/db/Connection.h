@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Dialect.h"
+#include "FieldType.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+
+// Connection parameters as the login server hands them out:
+// "DRIVER=QSQLITE;DataBase=/path/file.db" or
+// "DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..;Schema=..".
+// SQL Server driver names map to PostgreSQL. Names are case-insensitive; unknown names are ignored.
+struct ConnectionParams {
+    Engine engine = Engine::SQLite;
+    QString database; // SQLite: file path; PostgreSQL: database name
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString schema; // PostgreSQL search_path; empty for the default
+
+    static ConnectionParams parse(const QString& text);
+    QString toString() const;
+};
+
+// A column of a table as the database declares it.
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;
+    bool notNull = false;
+    bool hasDefault = false;
+    bool primaryKey = false;
+};
+
+// The one database connection of a desktop. Transactions nest: the outermost begin starts a real
+// transaction, inner ones are savepoints, so a failed inner step can be undone on its own.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Throws Error with a clear message when the database cannot be opened (a SQLite file that is
+    // not a database gives ErrorKind::NotADatabase).
+    void open(const ConnectionParams& params);
+    void close();
+    bool isOpen() const;
+    // Reopens with the same parameters after a lost connection; false when that fails too.
+    bool reopen();
+
+    Engine engine() const { return m_params.engine; }
+    const ConnectionParams& params() const { return m_params; }
+    const Dialect& dialect() const { return m_dialect; }
+    QSqlDatabase& database() { return m_db; }
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+    int transactionDepth() const { return m_depth; }
+    // Runs fn once the outermost transaction commits (at once when there is none); dropped when the
+    // transaction level it was registered in rolls back.
+    void afterCommit(std::function<void()> fn);
+
+    QDateTime serverNow();
+
+    // Declared columns of a table, cached per connection. Empty when the table does not exist.
+    const QVector<ColumnInfo>& tableColumns(const QString& table);
+    void clearMetadataCache() { m_columns.clear(); }
+
+private:
+    void execRaw(const QString& sql);
+
+    ConnectionParams m_params;
+    Dialect m_dialect;
+    QSqlDatabase m_db;
+    QString m_name;
+    int m_depth = 0;
+    std::vector<std::vector<std::function<void()>>> m_afterCommit; // one list per nesting level
+    QHash<QString, QVector<ColumnInfo>> m_columns;
+};
+
+} // namespace db

@@ -1,0 +1,49 @@
+#include "DbError.h"
+
+#include <QSqlError>
+
+namespace db {
+
+Error::Error(QString text, ErrorKind kind, int code)
+    : m_text(std::move(text)), m_kind(kind), m_code(code), m_utf8(m_text.toUtf8()) {}
+
+namespace {
+
+bool isLostConnection(const QSqlError& e, const QString& state, const QString& msg) {
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return true;
+    if (e.type() == QSqlError::ConnectionError)
+        return true;
+    static const char* const markers[] = {"server closed the connection", "no connection to the server",
+                                          "terminating connection", "connection to server",
+                                          "could not connect", "Connection refused"};
+    for (const char* m : markers)
+        if (msg.contains(QLatin1String(m), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Error classify(const QSqlError& e) {
+    const QString state = e.nativeErrorCode();
+    QString msg = e.databaseText().trimmed();
+    if (msg.isEmpty())
+        msg = e.text().trimmed();
+    // SQLite reports constraint failures as code 19 (or its extended codes) with these texts.
+    const bool unique = state == QLatin1String("23505") || msg.contains(QLatin1String("UNIQUE constraint failed")) ||
+                        msg.contains(QLatin1String("PRIMARY KEY must be unique"));
+    const bool foreign = state == QLatin1String("23503") || msg.contains(QLatin1String("FOREIGN KEY constraint failed"));
+    if (unique)
+        return Error(QStringLiteral("SQL Error Code: 2627\r\n") + msg, ErrorKind::DuplicateKey);
+    if (foreign)
+        return Error(QStringLiteral("SQL Error Code: 3621\r\n") + msg, ErrorKind::InUse);
+    if (isLostConnection(e, state, msg))
+        return Error(QStringLiteral("SQLSTATE 08S01: ") + msg, ErrorKind::LostConnection);
+    if (msg.contains(QLatin1String("file is not a database")) || msg.contains(QLatin1String("unable to open database")))
+        return Error(msg, ErrorKind::NotADatabase);
+    return Error(msg, ErrorKind::Other);
+}
+
+} // namespace db

@@ -1,0 +1,219 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+
+namespace db {
+
+namespace {
+
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+QString Query::toPositional(const QString& sql, QStringList* order) {
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted text or identifier: copied as it stands (doubled quotes stay inside).
+            const int start = i++;
+            while (i < n) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int start = i;
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('$') && i + 1 < n && (sql[i + 1] == QLatin1Char('$') || isNameStart(sql[i + 1]))) {
+            // PostgreSQL dollar quoting: $tag$ ... $tag$
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            if (j < n && sql[j] == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, j - i + 1);
+                const int end = sql.indexOf(tag, j + 1);
+                const int stop = end < 0 ? n : end + int(tag.size());
+                out += QStringView(sql).mid(i, stop - i);
+                i = stop;
+            } else {
+                out += c;
+                ++i;
+            }
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                out += QLatin1String("::");
+                i += 2;
+            } else if (i + 1 < n && isNameStart(sql[i + 1])) {
+                int j = i + 1;
+                while (j < n && isNameChar(sql[j]))
+                    ++j;
+                if (order)
+                    order->push_back(sql.mid(i + 1, j - i - 1));
+                out += QLatin1Char('?');
+                i = j;
+            } else {
+                out += c;
+                ++i;
+            }
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+Query::Query(Connection& connection) : m_conn(&connection) {}
+
+Query::Query(Connection& connection, const QString& sql) : m_conn(&connection) {
+    setSql(sql);
+}
+
+void Query::setSql(const QString& sql) {
+    m_sql = sql;
+    m_order.clear();
+    m_positional = toPositional(sql, &m_order);
+    m_names.clear();
+    for (const QString& name : std::as_const(m_order)) {
+        bool seen = false;
+        for (const QString& have : std::as_const(m_names))
+            if (have.compare(name, Qt::CaseInsensitive) == 0) {
+                seen = true;
+                break;
+            }
+        if (!seen)
+            m_names.push_back(name);
+    }
+    m_values = QVector<QVariant>(m_names.size());
+    m_prepared = false;
+    m_query = QSqlQuery();
+}
+
+bool Query::hasParam(const QString& name) const {
+    return m_names.contains(name, Qt::CaseInsensitive);
+}
+
+Query& Query::bind(const QString& name, const QVariant& value) {
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            m_values[i] = value;
+            return *this;
+        }
+    throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+QVariant Query::param(const QString& name) const {
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return m_values[i];
+    return {};
+}
+
+void Query::clearParams() {
+    m_values = QVector<QVariant>(m_names.size());
+}
+
+QVariant Query::toDriverValue(const QVariant& v) const {
+    if (!v.isValid())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+                           : QVariant();
+    }
+    case QMetaType::QString:
+        // The drivers bind a null QString as NULL; a text value is a text, even when empty.
+        if (v.toString().isNull())
+            return QVariant(QString(QLatin1String("")));
+        return v;
+    default:
+        return v;
+    }
+}
+
+Query& Query::exec() {
+    if (!m_conn->isOpen())
+        throw Error(QStringLiteral("Bad database Connection!"), ErrorKind::LostConnection);
+    if (m_order.isEmpty()) {
+        // PostgreSQL cannot prepare every statement (DDL among them); one without parameters runs
+        // as it stands.
+        m_query = QSqlQuery(m_conn->database());
+        m_query.setForwardOnly(true);
+        if (!m_query.exec(m_positional))
+            throw classify(m_query.lastError());
+        return *this;
+    }
+    if (!m_prepared) {
+        m_query = QSqlQuery(m_conn->database());
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(m_positional))
+            throw classify(m_query.lastError());
+        m_prepared = true;
+    }
+    for (int pos = 0; pos < m_order.size(); ++pos) {
+        int idx = 0;
+        for (; idx < m_names.size(); ++idx)
+            if (m_names[idx].compare(m_order[pos], Qt::CaseInsensitive) == 0)
+                break;
+        m_query.bindValue(pos, toDriverValue(m_values[idx]));
+    }
+    if (!m_query.exec()) {
+        Error e = classify(m_query.lastError());
+        // A statement prepared on a connection that went away must be prepared again next time.
+        if (e.kind() == ErrorKind::LostConnection)
+            m_prepared = false;
+        throw e;
+    }
+    return *this;
+}
+
+QVariant Query::scalar() {
+    exec();
+    QVariant v;
+    if (m_query.next())
+        v = m_query.value(0);
+    m_query.finish();
+    return v;
+}
+
+QVariant Query::value(const QString& name) const {
+    const int i = m_query.record().indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    return m_query.value(i);
+}
+
+} // namespace db

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace db {
+
+class Connection;
+
+// A statement with named parameters ":Name" (letters, digits, '_'; case-insensitive; one name may
+// occur several times). The text is rewritten to positional placeholders once, so quoted texts,
+// comments and PostgreSQL casts ("::") are left alone. Every value is bound, never spliced.
+// Date-times travel as "yyyy-MM-dd HH:mm:ss" text on SQLite and as timestamps on PostgreSQL.
+class Query {
+public:
+    explicit Query(Connection& connection);
+    Query(Connection& connection, const QString& sql);
+
+    Connection& connection() const { return *m_conn; }
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+
+    // Distinct parameter names in order of first appearance, as written.
+    const QStringList& paramNames() const { return m_names; }
+    bool hasParam(const QString& name) const;
+    // Throws Error when the statement has no such parameter.
+    Query& bind(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    void clearParams();
+
+    // Runs the statement; throws a classified Error on failure.
+    Query& exec();
+    // Convenience: first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar();
+
+    bool next() { return m_query.next(); }
+    QVariant value(int index) const { return m_query.value(index); }
+    QVariant value(const QString& name) const;
+    QSqlRecord record() const { return m_query.record(); }
+    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    QSqlQuery& raw() { return m_query; }
+
+    // Parses ":Name" placeholders; exposed for tests.
+    static QString toPositional(const QString& sql, QStringList* order);
+
+private:
+    QVariant toDriverValue(const QVariant& v) const;
+
+    Connection* m_conn;
+    QString m_sql;
+    QString m_positional;
+    QStringList m_order; // parameter name per placeholder position
+    QStringList m_names;
+    QVector<QVariant> m_values; // per entry of m_names
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+} // namespace db

@@ -1,0 +1,84 @@
+#include "SchemaManager.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+#include "SqlScript.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace db {
+
+SchemaManager::SchemaManager(Connection& connection, QString root, int programVersion)
+    : m_conn(connection), m_root(std::move(root)), m_programVersion(programVersion) {}
+
+int SchemaManager::databaseVersion() {
+    m_conn.clearMetadataCache();
+    if (m_conn.tableColumns(QStringLiteral("SchemaVersion")).isEmpty())
+        return 0;
+    Query q(m_conn, QStringLiteral("SELECT MAX(Version) FROM SchemaVersion"));
+    const QVariant v = q.scalar();
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void SchemaManager::runFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("无法读取数据库结构文件：%1").arg(path));
+    const QString script = QString::fromUtf8(f.readAll());
+    for (const QString& stmt : splitSqlScript(script)) {
+        try {
+            Query(m_conn, stmt).exec();
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("%1: %2\n%3").arg(QFileInfo(path).fileName(), e.text(), stmt.left(200)),
+                        e.kind());
+        }
+    }
+}
+
+void SchemaManager::apply() {
+    const int current = databaseVersion();
+    if (current > m_programVersion)
+        throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请先升级程序再连接此数据库。")
+                        .arg(current)
+                        .arg(m_programVersion),
+                    ErrorKind::SchemaTooNew);
+    const QString engineDir = m_conn.engine() == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg");
+    const QStringList filter{QStringLiteral("*.sql")};
+    m_conn.beginTransaction();
+    try {
+        Query(m_conn, QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaVersion (Version integer NOT NULL)")).exec();
+        if (current > 0) {
+            for (int v = current + 1; v <= m_programVersion; ++v) {
+                const QString path = QStringLiteral("%1/%2/upgrade/%3.sql").arg(m_root, engineDir).arg(v);
+                if (QFile::exists(path))
+                    runFile(path);
+            }
+        }
+        const QDir tables(m_root + QLatin1Char('/') + engineDir);
+        for (const QString& name : tables.entryList(filter, QDir::Files, QDir::Name))
+            runFile(tables.filePath(name));
+        const QDir seeds(m_root + QStringLiteral("/seed"));
+        for (const QString& name : seeds.entryList(filter, QDir::Files, QDir::Name))
+            runFile(seeds.filePath(name));
+        Query(m_conn, QStringLiteral("DELETE FROM SchemaVersion")).exec();
+        Query(m_conn, QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (:V)"))
+            .bind(QStringLiteral("V"), m_programVersion)
+            .exec();
+        m_conn.commit();
+    } catch (...) {
+        m_conn.rollback();
+        m_conn.clearMetadataCache();
+        throw;
+    }
+    m_conn.clearMetadataCache();
+}
+
+void SchemaManager::ensure() {
+    const int current = databaseVersion();
+    if (current > m_programVersion || current < m_programVersion)
+        apply();
+}
+
+} // namespace db

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+// Creates or upgrades a database from script files under a root folder (usually Qt resources):
+//   <root>/<engine>/NN_*.sql           tables, indexes, triggers of each subsystem (idempotent)
+//   <root>/<engine>/upgrade/V.sql      what turns a version V-1 database into version V
+//   <root>/seed/NN_*.sql               shared rows, for both engines (idempotent)
+// where <engine> is "sqlite" or "pg". The version lives in table SchemaVersion. Everything runs in
+// one transaction: a failed script leaves the database as it was.
+class SchemaManager {
+public:
+    SchemaManager(Connection& connection, QString root, int programVersion);
+
+    int programVersion() const { return m_programVersion; }
+    // 0 when the database has no schema yet.
+    int databaseVersion();
+    // Throws Error (SchemaTooNew) when the database is newer than the program.
+    void apply();
+    // Applies when the database is older than the program; refuses a newer one.
+    void ensure();
+
+private:
+    void runFile(const QString& path);
+
+    Connection& m_conn;
+    QString m_root;
+    int m_programVersion;
+};
+
+} // namespace db

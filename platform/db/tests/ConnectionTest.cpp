@@ -1,0 +1,217 @@
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using db::Engine;
+using db::ErrorKind;
+using db::Query;
+
+namespace {
+
+class ConnectionTest : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
+        Query(conn(), "CREATE TABLE Parent (CompID integer NOT NULL, ID bigint NOT NULL, Name varchar(20), "
+                      "PRIMARY KEY (CompID, ID))")
+            .exec();
+        Query(conn(), "CREATE TABLE Child (CompID integer NOT NULL, ID bigint NOT NULL, ParentID bigint NOT NULL, "
+                      "PRIMARY KEY (CompID, ID), FOREIGN KEY (CompID, ParentID) REFERENCES Parent (CompID, ID))")
+            .exec();
+    }
+    db::Connection& conn() { return tdb->conn(); }
+    int count(const QString& table) { return Query(conn(), "SELECT COUNT(*) FROM " + table).scalar().toInt(); }
+    void insertParent(int id) {
+        Query(conn(), "INSERT INTO Parent (CompID, ID, Name) VALUES (1, :ID, 'x')").bind("ID", id).exec();
+    }
+    std::unique_ptr<testsupport::TestDatabase> tdb;
+};
+
+TEST_P(ConnectionTest, ErrorsAreClassifiedWithTheCodesWindowsTestFor) {
+    insertParent(1);
+    try {
+        insertParent(1);
+        FAIL() << "duplicate key accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::DuplicateKey);
+        EXPECT_TRUE(e.text().contains("SQL Error Code: 2627")) << e.text().toStdString();
+    }
+    Query(conn(), "INSERT INTO Child (CompID, ID, ParentID) VALUES (1, 10, 1)").exec();
+    try {
+        Query(conn(), "DELETE FROM Parent WHERE ID = 1").exec();
+        FAIL() << "delete of a referenced row accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::InUse);
+        EXPECT_TRUE(e.text().contains("SQL Error Code: 3621")) << e.text().toStdString();
+    }
+    EXPECT_EQ(count("Parent"), 1);
+}
+
+TEST_P(ConnectionTest, NestedLevelsRollBackOnTheirOwn) {
+    conn().beginTransaction();
+    insertParent(1);
+    conn().beginTransaction();
+    insertParent(2);
+    EXPECT_EQ(conn().transactionDepth(), 2);
+    conn().rollback();
+    insertParent(3);
+    conn().commit();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(Query(conn(), "SELECT SUM(ID) FROM Parent").scalar().toInt(), 4);
+}
+
+TEST_P(ConnectionTest, AFailedStatementInsideASavepointLeavesTheOuterUsable) {
+    conn().beginTransaction();
+    insertParent(1);
+    conn().beginTransaction();
+    EXPECT_THROW(insertParent(1), db::Error);
+    conn().rollback();
+    insertParent(2);
+    conn().commit();
+    EXPECT_EQ(count("Parent"), 2);
+}
+
+TEST_P(ConnectionTest, AfterCommitRunsOnlyWhenTheOutermostCommits) {
+    int ran = 0;
+    conn().afterCommit([&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "outside a transaction it runs at once";
+
+    conn().beginTransaction();
+    conn().beginTransaction();
+    conn().afterCommit([&] { ran += 10; });
+    conn().commit();
+    EXPECT_EQ(ran, 1) << "an inner commit is not yet a commit";
+    conn().commit();
+    EXPECT_EQ(ran, 11);
+
+    conn().beginTransaction();
+    conn().afterCommit([&] { ran += 100; });
+    conn().beginTransaction();
+    conn().afterCommit([&] { ran += 1000; });
+    conn().rollback();
+    conn().commit();
+    EXPECT_EQ(ran, 111) << "a rolled-back level drops its callbacks only";
+
+    conn().beginTransaction();
+    conn().afterCommit([&] { ran += 10000; });
+    conn().rollback();
+    EXPECT_EQ(ran, 111);
+}
+
+TEST_P(ConnectionTest, ServerTimeIsNowToTheSecond) {
+    const QDateTime server = conn().serverNow();
+    ASSERT_TRUE(server.isValid());
+    EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(server.time().msec(), 0);
+}
+
+TEST_P(ConnectionTest, TableColumnsDescribeTheDeclaredTable) {
+    Query(conn(), "CREATE TABLE Shape (CompID integer NOT NULL, Code varchar(12) NOT NULL, Memo text, "
+                  "Price double precision, Stamp timestamp, Qty bigint, Flag varchar(1) NOT NULL DEFAULT 'N', "
+                  "PRIMARY KEY (CompID, Code))")
+        .exec();
+    const auto& cols = conn().tableColumns("Shape");
+    ASSERT_EQ(cols.size(), 7);
+    struct Expect {
+        db::FieldType type;
+        int size;
+        bool notNull, hasDefault, key;
+    };
+    const Expect expected[] = {
+        {db::FieldType::Integer, 0, true, false, true},   {db::FieldType::String, 12, true, false, true},
+        {db::FieldType::Memo, 0, false, false, false},    {db::FieldType::Float, 0, false, false, false},
+        {db::FieldType::DateTime, 0, false, false, false}, {db::FieldType::LargeInt, 0, false, false, false},
+        {db::FieldType::String, 1, true, true, false},
+    };
+    for (int i = 0; i < cols.size(); ++i) {
+        SCOPED_TRACE(cols[i].name.toStdString());
+        EXPECT_EQ(cols[i].type, expected[i].type);
+        EXPECT_EQ(cols[i].size, expected[i].size);
+        EXPECT_EQ(cols[i].notNull, expected[i].notNull);
+        EXPECT_EQ(cols[i].hasDefault, expected[i].hasDefault);
+        EXPECT_EQ(cols[i].primaryKey, expected[i].key);
+    }
+    EXPECT_TRUE(conn().tableColumns("NoSuchTable").isEmpty());
+}
+
+TEST_P(ConnectionTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "an embedded file cannot lose its connection";
+    const int pid = Query(conn(), "SELECT pg_backend_pid()").scalar().toInt();
+    auto other = tdb->openAnother();
+    Query(*other, "SELECT pg_terminate_backend(:P)").bind("P", pid).exec();
+    try {
+        Query(conn(), "SELECT 1").exec();
+        FAIL() << "statement on a killed connection succeeded";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::LostConnection) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("08S0"));
+    }
+    ASSERT_TRUE(conn().reopen());
+    EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+
+TEST(ConnectionOpen, FilesThatAreNotDatabasesGiveAClearMessage) {
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("junk.db");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    const struct {
+        QString path;
+        const char* expect;
+    } cases[] = {
+        {junk, "不是本系统可用的数据库文件"},
+        {dir.filePath("missing/folder/x.db"), "文件夹不存在"},
+    };
+    for (const auto& c : cases) {
+        db::ConnectionParams p;
+        p.database = c.path;
+        db::Connection conn;
+        try {
+            conn.open(p);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::NotADatabase);
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.expect))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(c.path));
+        }
+        EXPECT_FALSE(conn.isOpen());
+    }
+}
+
+TEST(ConnectionParams, ParsesWhatTheLoginServerHandsOut) {
+    const struct {
+        const char* text;
+        Engine engine;
+        const char* host;
+        int port;
+        const char* database;
+        const char* user;
+    } cases[] = {
+        {"DRIVER=QSQLITE;DataBase=/tmp/a.db", Engine::SQLite, "", 0, "/tmp/a.db", ""},
+        {"DRIVER=QPSQL;HostName=db1;Port=5433;DataBase=shop;User_Name=u;Password=p", Engine::PostgreSQL, "db1",
+         5433, "shop", "u"},
+        {"HostName=db2,1433;DataBase=shop;User_Name=sa;Password=x", Engine::PostgreSQL, "db2", 1433, "shop", "sa"},
+        {"drivername=MSSQL;hostname=h;database=d", Engine::PostgreSQL, "h", 0, "d", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto p = db::ConnectionParams::parse(c.text);
+        EXPECT_EQ(p.engine, c.engine);
+        EXPECT_EQ(p.host, c.host);
+        EXPECT_EQ(p.port, c.port);
+        EXPECT_EQ(p.database, c.database);
+        EXPECT_EQ(p.user, c.user);
+        EXPECT_EQ(db::ConnectionParams::parse(p.toString()).toString(), p.toString());
+    }
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+#include "TestDatabase.h"
+
+using db::Engine;
+using db::Query;
+
+namespace {
+
+TEST(QueryPlaceholders, NamedParametersBecomePositionalOutsideQuotesAndComments) {
+    const struct {
+        const char* sql;
+        const char* positional;
+        QStringList order;
+    } cases[] = {
+        {"SELECT * FROM T WHERE CompID = :CompID AND A = :a", "SELECT * FROM T WHERE CompID = ? AND A = ?",
+         {"CompID", "a"}},
+        {"SELECT ':Not' , \":NotEither\" FROM T WHERE X = :X", "SELECT ':Not' , \":NotEither\" FROM T WHERE X = ?",
+         {"X"}},
+        {"SELECT 'it''s :no' WHERE a = :A1", "SELECT 'it''s :no' WHERE a = ?", {"A1"}},
+        {"SELECT x::text FROM T WHERE y = :Y -- :Comment\n AND z = :Y",
+         "SELECT x::text FROM T WHERE y = ? -- :Comment\n AND z = ?", {"Y", "Y"}},
+        {"SELECT /* :c */ $$ :body $$ , :P", "SELECT /* :c */ $$ :body $$ , ?", {"P"}},
+        {"SELECT '10:30' , :T", "SELECT '10:30' , ?", {"T"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList order;
+        EXPECT_EQ(Query::toPositional(c.sql, &order), c.positional);
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+class QueryTest : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
+        Query(conn(), "CREATE TABLE T (CompID integer NOT NULL, Name varchar(40), Stamp timestamp, Amount double "
+                      "precision, Memo text)")
+            .exec();
+    }
+    db::Connection& conn() { return tdb->conn(); }
+    std::unique_ptr<testsupport::TestDatabase> tdb;
+};
+
+TEST_P(QueryTest, HostileValuesAreBoundNeverSpliced) {
+    const QString hostile[] = {"O'Neil", "'; DROP TABLE T; --", "100%", "a_b\\c", "\" OR 1=1 --", "汉字"};
+    Query ins(conn(), "INSERT INTO T (CompID, Name) VALUES (:CompID, :Name)");
+    for (const QString& v : hostile)
+        ins.bind("CompID", 1).bind("name", v).exec();
+    for (const QString& v : hostile) {
+        SCOPED_TRACE(v.toStdString());
+        Query q(conn(), "SELECT COUNT(*) FROM T WHERE CompID = :CompID AND Name = :Name");
+        EXPECT_EQ(q.bind("CompID", 1).bind("Name", v).scalar().toInt(), 1);
+    }
+}
+
+TEST_P(QueryTest, ContainsSearchTakesPercentAndUnderscoreLiterally) {
+    const QString names[] = {"100% cotton", "1000 cotton", "a_b", "axb", "Abc"};
+    for (const QString& n : names)
+        Query(conn(), "INSERT INTO T (CompID, Name) VALUES (1, :N)").bind("N", n).exec();
+    const struct {
+        QString typed;
+        int matches;
+    } cases[] = {{"0%", 1}, {"_", 1}, {"ABC", 1}, {"cotton", 2}, {"'", 0}};
+    const QString sql = "SELECT COUNT(*) FROM T WHERE " + conn().dialect().containsCondition("Name", "S");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Query q(conn(), sql);
+        EXPECT_EQ(q.bind("S", db::Dialect::containsPattern(c.typed)).scalar().toInt(), c.matches);
+    }
+}
+
+TEST_P(QueryTest, ValuesRoundTripWithTheirMeaning) {
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 59));
+    Query(conn(), "INSERT INTO T (CompID, Name, Stamp, Amount, Memo) VALUES (1, :N, :S, :A, :M)")
+        .bind("N", QString(""))
+        .bind("S", when)
+        .bind("A", 12.34)
+        .bind("M", QVariant())
+        .exec();
+    Query q(conn(), "SELECT Name, Stamp, Amount, Memo FROM T");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.value(0).isNull()) << "an empty text is not NULL";
+    EXPECT_EQ(q.value(0).toString(), "");
+    EXPECT_EQ(q.value(1).toDateTime(), when);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 12.34);
+    EXPECT_TRUE(q.value(3).isNull());
+
+    // Dates compare with the stored date-times at midnight on both engines.
+    Query cmp(conn(), "SELECT COUNT(*) FROM T WHERE Stamp >= :D1 AND Stamp < :D2");
+    EXPECT_EQ(cmp.bind("D1", QDate(2024, 2, 29)).bind("D2", QDate(2024, 3, 1)).scalar().toInt(), 1);
+    Query plusDay(conn(), "SELECT COUNT(*) FROM T WHERE " + conn().dialect().addDays("Stamp", "1") + " >= :D");
+    EXPECT_EQ(plusDay.bind("D", QDate(2024, 3, 1)).scalar().toInt(), 1);
+    Query text(conn(), "SELECT " + conn().dialect().dateText("Stamp") + ", " + conn().dialect().dateTimeText("Stamp") +
+                           " FROM T");
+    text.exec();
+    ASSERT_TRUE(text.next());
+    EXPECT_EQ(text.value(0).toString(), "2024-02-29");
+    EXPECT_EQ(text.value(1).toString(), "2024-02-29 23:59:59");
+}
+
+TEST_P(QueryTest, UnknownParameterAndBadSqlThrow) {
+    Query q(conn(), "SELECT * FROM T WHERE CompID = :CompID");
+    EXPECT_THROW(q.bind("Other", 1), db::Error);
+    EXPECT_THROW(Query(conn(), "SELEKT nonsense").exec(), db::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Engines the database tests run on: SQLite always; PostgreSQL when VT_TEST_PG holds connection
+// parameters ("DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..").
+std::vector<db::Engine> engines();
+// Names for parameterised suites: INSTANTIATE_TEST_SUITE_P(Engines, MyTest,
+//     testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+std::string engineName(const testing::TestParamInfo<db::Engine>& info);
+
+// A fresh, empty database on one engine: a file in a temporary folder for SQLite, a schema of its
+// own on PostgreSQL; both go away with the object.
+class TestDatabase {
+public:
+    explicit TestDatabase(db::Engine engine);
+    ~TestDatabase();
+
+    db::Connection& conn() { return *m_conn; }
+    // Parameters that open further connections to the same database.
+    const db::ConnectionParams& params() const { return m_params; }
+    std::unique_ptr<db::Connection> openAnother() const;
+    // Applies the whole schema of the system.
+    void applySchema();
+
+private:
+    db::ConnectionParams m_params;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<db::Connection> m_conn;
+};
+
+} // namespace testsupport
