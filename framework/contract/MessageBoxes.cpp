@@ -1,8 +1,11 @@
 #include "MessageBoxes.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include "TfrmInfoBox.h"
+#include "TfrmWaringBox.h"
+#include "TfrmYesNoBox.h"
+
+#include <QDialog>
+#include <memory>
 
 namespace {
 
@@ -15,27 +18,22 @@ bool show(MessageKind kind, const QString& title, const QString& text) {
     const MessageRequest request{kind, title, text};
     if (answerer())
         return answerer()(request);
-    QMessageBox box;
-    box.setWindowTitle(title);
-    box.setText(text);
+    std::unique_ptr<TfrmInfoBox> box;
     switch (kind) {
     case MessageKind::Information:
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Ok);
+        box = std::make_unique<TfrmInfoBox>();
         break;
     case MessageKind::Warning:
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Ok);
+        box = std::make_unique<TfrmWaringBox>();
         break;
     case MessageKind::Question:
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+        box = std::make_unique<TfrmYesNoBox>();
         break;
     }
-    const int result = box.exec();
-    return kind == MessageKind::Question ? result == QMessageBox::Yes : true;
+    box->SetTitle(title);
+    box->SetMessage(text);
+    const int result = box->exec();
+    return kind == MessageKind::Question ? result == QDialog::Accepted : true;
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+#include "AssemblyUtils.h"
+
+#include "IClientShell.h"
+#include "MessageBoxes.h"
+#include "TAssembly.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+constexpr char kShellWindowProperty[] = "vtShellWindow";
+
+QString& ownResourceInstance() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void SetShellWindow(QWidget* window) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    app->setProperty(kShellWindowProperty, QVariant::fromValue<QObject*>(window));
+    if (window)
+        QObject::connect(window, &QObject::destroyed, app, [app](QObject* gone) {
+            if (app->property(kShellWindowProperty).value<QObject*>() == gone)
+                app->setProperty(kShellWindowProperty, QVariant());
+        });
+}
+
+QWidget* GetShellWindow() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    return qobject_cast<QWidget*>(app->property(kShellWindowProperty).value<QObject*>());
+}
+
+IClientShell* GetClientShell() {
+    return qobject_cast<IClientShell*>(GetShellWindow());
+}
+
+db::Connection* GetConnection() {
+    const TAssembly* a = FindAssembly();
+    return a ? a->Connection : nullptr;
+}
+
+int GetCompID() {
+    const TAssembly* a = FindAssembly();
+    return a ? a->CompID : -1;
+}
+
+QString GetUserID() {
+    const TAssembly* a = FindAssembly();
+    return a ? a->UserID : QString();
+}
+
+QString GetUserName() {
+    const TAssembly* a = FindAssembly();
+    return a ? a->UserName : QString();
+}
+
+void SetResourceInstance(const QString& skinFolder) {
+    ownResourceInstance() = skinFolder;
+}
+
+QString GetResourceInstance() {
+    if (!ownResourceInstance().isEmpty())
+        return ownResourceInstance();
+    const TAssembly* a = FindAssembly();
+    return a ? a->ResourceInstance : QString();
+}
+
+void ClearFormInstance(int id) {
+    if (TAssembly* a = FindAssembly())
+        a->ClearFormInstance(id);
+}
+
+QString GetAppPath() {
+    QString file = QCoreApplication::applicationFilePath();
+    if (file.startsWith(QLatin1String("\\\\?\\")))
+        file.remove(0, 4);
+    return QFileInfo(file).absolutePath() + QLatin1Char('/');
+}
+
+QPixmap LoadSkinPixmap(const QString& name) {
+    const QString folder = GetResourceInstance();
+    if (folder.isEmpty() || name.isEmpty())
+        return {};
+    return QPixmap(folder + QLatin1Char('/') + name + QLatin1String(".png"), "PNG");
+}
+
+bool LoadSkinImage(QLabel* image, const QString& name) {
+    const QPixmap pixmap = LoadSkinPixmap(name);
+    if (pixmap.isNull())
+        return false;
+    image->setPixmap(pixmap);
+    return true;
+}
+
+void OpenFunctionWithRight(int functionId, const QString& params) {
+    IClientShell* shell = GetClientShell();
+    if (!shell)
+        return;
+    if (shell->GetValue(QStringLiteral("UserIsManager"), QString()) != QLatin1String("Y") &&
+        shell->GetValue(QStringLiteral("ModuleRight"), QString::number(functionId)) != QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
+        return;
+    }
+    shell->OpenModule(functionId, params);
+}
+
+QString GetShellValue(const QString& name) {
+    IClientShell* shell = GetClientShell();
+    return shell ? shell->GetValue(name, QString()) : QString();
+}
+
+QString GetLoginDeptID() {
+    return GetShellValue(QStringLiteral("DEPTID"));
+}
+
+QString GetLoginDeptName() {
+    return GetShellValue(QStringLiteral("DEPTNAME"));
+}
+
+QString GetLoginDepotID() {
+    return GetShellValue(QStringLiteral("DepotID"));
+}
+
+QString GetLoginDepotName() {
+    return GetShellValue(QStringLiteral("DepotName"));
+}
+
+bool IsUserManager() {
+    return GetShellValue(QStringLiteral("UserIsManager")) == QLatin1String("Y");
+}
+
+QDateTime GetServerDateTime() {
+    if (!GetClientShell())
+        return QDateTime::currentDateTime();
+    return QDateTime::fromString(GetShellValue(QStringLiteral("CURDATETIME")),
+                                 QLatin1String(kShellDateTimeFormat));
+}
+
+QDate GetServerToday() {
+    return GetServerDateTime().date();
+}
+
+QDate GetServerDate() {
+    return GetServerToday();
+}
+
+QDateTime GetServerNow() {
+    return GetServerDateTime();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QPixmap>
+#include <QString>
+
+class IClientShell;
+class QLabel;
+class QWidget;
+
+namespace db {
+class Connection;
+}
+
+// Module-wide accessors: what the shell wrote into this module's descriptor, the shell's login
+// values and server time, skin images, and opening another function with a right check.
+
+// Format of date-time texts exchanged with the shell ("CURDATETIME").
+inline constexpr char kShellDateTimeFormat[] = "yyyy-MM-dd H:mm:ss";
+
+// The program registers its main window here. It is kept on the application object, so every
+// module library sees the same window whatever copy of the framework it holds.
+void SetShellWindow(QWidget* window);
+QWidget* GetShellWindow();
+// The shell's interface on the main window; none when the window does not offer it.
+IClientShell* GetClientShell();
+
+// None when the descriptor does not exist.
+db::Connection* GetConnection();
+// -1 when the descriptor does not exist.
+int GetCompID();
+QString GetUserID();
+QString GetUserName();
+// Only the shell's own copy of the framework sets this; modules read their descriptor's value.
+void SetResourceInstance(const QString& skinFolder);
+QString GetResourceInstance();
+void ClearFormInstance(int id);
+
+// Folder of the running program (not of a module library), with a trailing separator.
+QString GetAppPath();
+
+// The PNG skin image of that name; a null pixmap when the skin library does not hold it.
+QPixmap LoadSkinPixmap(const QString& name);
+// Loads the skin image into the label; a missing image leaves the label as it is and returns false.
+bool LoadSkinImage(QLabel* image, const QString& name);
+
+// Opens a function of any module; a user who is not a manager needs its "ModuleRight".
+void OpenFunctionWithRight(int functionId, const QString& params);
+
+// The shell's value for name; empty without a shell.
+QString GetShellValue(const QString& name);
+QString GetLoginDeptID();
+QString GetLoginDeptName();
+QString GetLoginDepotID();
+QString GetLoginDepotName();
+bool IsUserManager();
+
+// Server time as the shell reports it; the local clock without a shell.
+QDateTime GetServerDateTime();
+QDate GetServerToday();
+QDate GetServerDate();
+QDateTime GetServerNow();

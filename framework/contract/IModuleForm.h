@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// What every module window and framework dialog offers the shell and its data module. Found with
+// qobject_cast on the window, which works across library boundaries whatever copy of a class each
+// library holds. Windows are owned by their owner and never freed through the interface.
+class IModuleForm {
+public:
+    virtual ~IModuleForm() = default;
+
+    // Called once after creation, after SetRightsAndParams.
+    virtual void Initialise() = 0;
+    // Recomputes enabled and read-only states from the rights and the edit mode.
+    virtual void ApplyRights() = 0;
+    // The data set that the window's toolbar follows changed activity, contents or editing state.
+    virtual void DataStateChanged() = 0;
+    // The rights JSON of the function and the parameter JSON of the opening request.
+    virtual void SetRightsAndParams(const QString& rights, const QString& params) = 0;
+    // A notification from the window's data module.
+    virtual void ShowMessage(quint8 kind, const QString& text) = 0;
+    // Replaces the parameter JSON of a window that is already open.
+    virtual void SetParams(const QString& params) = 0;
+};
+
+#define IModuleForm_iid "{6AD0DAF8-7887-4441-B1B3-7F3E5361CAD9}"
+Q_DECLARE_INTERFACE(IModuleForm, IModuleForm_iid)

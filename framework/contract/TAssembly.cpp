@@ -1,0 +1,51 @@
+#include "TAssembly.h"
+
+#include <utility>
+
+void TAssembly::SetID(const QString& id) {
+    ID = id.toUpper();
+}
+
+TAssemblyModule& TAssembly::AddModule(int id, int parentId, const QString& caption, QChar kind,
+                                      TFormClass formClass) {
+    auto entry = std::make_unique<TAssemblyModule>();
+    entry->ID = id;
+    entry->ParentID = parentId;
+    entry->Caption = caption;
+    entry->Kind = kind;
+    entry->FormClass = formClass;
+    Modules.push_back(std::move(entry));
+    return *Modules.back();
+}
+
+TAssemblyModule* TAssembly::FindModule(int id) const {
+    for (const auto& m : Modules)
+        if (m->ID == id)
+            return m.get();
+    return nullptr;
+}
+
+void TAssembly::ClearFormInstance(int id) {
+    if (TAssemblyModule* m = FindModule(id))
+        m->Form = nullptr;
+}
+
+namespace {
+
+// Lives as long as the library; the shell never frees it.
+std::unique_ptr<TAssembly>& instance() {
+    static std::unique_ptr<TAssembly> assembly;
+    return assembly;
+}
+
+} // namespace
+
+extern "C" TAssembly* GetAssembly() {
+    if (!instance())
+        instance() = std::make_unique<TAssembly>();
+    return instance().get();
+}
+
+TAssembly* FindAssembly() {
+    return instance().get();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "IModuleForm.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QPoint>
+#include <QRegion>
+
+class QFrame;
+class QLabel;
+class TSkinImage;
+
+// Base of every dialog: borderless, with a painted caption bar that drags the window, an optional
+// maximise button, an optionally rounded window region, centred on the main window. It offers
+// IModuleForm so that a dialog takes rights, parameters and field errors like a module window.
+// The caller creates, shows and frees a dialog; closing it only hides it.
+class TfrmBaseDialog : public QDialog, public IModuleForm {
+    Q_OBJECT
+    Q_INTERFACES(IModuleForm)
+public:
+    explicit TfrmBaseDialog(QWidget* owner = nullptr);
+
+    void Initialise() override {}
+    void ApplyRights() override {}
+    void DataStateChanged() override {}
+    void SetRightsAndParams(const QString& rights, const QString& params) override;
+    void ShowMessage(quint8 kind, const QString& text) override;
+    void SetParams(const QString& params) override;
+
+    // The window's region: its whole rectangle minus three pixels at each top corner, or the whole
+    // rectangle while maximised.
+    static QRegion RoundedRegion(const QSize& size, bool maximised);
+
+    QColor CaptionColor() const { return captionTop_; }
+    int CloseButtonMargin() const { return closeMargin_; }
+
+    bool RoundRegion = true;
+    QString Rights;
+    QString Params;
+
+protected:
+    // Colours of the caption bar (a vertical gradient) and of the frame around the window.
+    void SetCaptionColors(const QColor& top, const QColor& bottom, const QColor& frame);
+    // Background of the dialog's body; the window colour when not set.
+    void SetBodyColor(const QColor& color);
+    void SetCaptionHeight(int height);
+    // Distance of the close image from the caption bar's right edge.
+    void SetCloseButtonMargin(int margin);
+    void PlaceCaptionButtons();
+    // Field errors (kind 3, JSON {"f","m"}) show their message; other kinds do nothing here.
+    virtual void HandleFieldError(quint8 kind, const QString& text);
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void btnCloseClick();
+    void btnMaxClick();
+
+    QFrame* pnlCaption = nullptr;
+    QLabel* lblCaption = nullptr;
+    TSkinImage* btnClose = nullptr;
+    TSkinImage* btnMax = nullptr;
+    QFrame* pnlClient = nullptr;
+
+private:
+    void applyRegion();
+    void centreOnMainWindow();
+    void applyFrameStyle();
+
+    QColor captionTop_;
+    QColor captionBottom_;
+    QColor frame_;
+    QColor body_;
+    int closeMargin_ = 6;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

@@ -1,0 +1,52 @@
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+#include "Schema.h"
+#include "TestDatabase.h"
+
+using db::Engine;
+using db::Query;
+
+namespace {
+
+class SchemaApplyTest : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override { tdb = std::make_unique<testsupport::TestDatabase>(GetParam()); }
+    db::Connection& conn() { return tdb->conn(); }
+    std::unique_ptr<testsupport::TestDatabase> tdb;
+};
+
+TEST_P(SchemaApplyTest, TheWholeSchemaAppliesCleanlyTwice) {
+    ASSERT_NO_THROW(schema::apply(conn()));
+    const int modules = Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt();
+    const int sorts = Query(conn(), "SELECT COUNT(*) FROM DictSort").scalar().toInt();
+    ASSERT_NO_THROW(schema::apply(conn()));
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt(), modules) << "seeds are not doubled";
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM DictSort").scalar().toInt(), sorts);
+    EXPECT_EQ(Query(conn(), "SELECT Version FROM SchemaVersion").scalar().toInt(), schema::programVersion());
+}
+
+TEST_P(SchemaApplyTest, EveryModuleBlockIsRegistered) {
+    schema::apply(conn());
+    // One group node per module block, 10000 Steward ... 80000 Intake.
+    for (int block = 10000; block <= 80000; block += 10000) {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module WHERE ModuleID = :ID").bind("ID", block).scalar().toInt(),
+                  1);
+    }
+}
+
+TEST_P(SchemaApplyTest, TheProgramRefusesANewerDatabase) {
+    schema::apply(conn());
+    Query(conn(), "UPDATE SchemaVersion SET Version = Version + 1").exec();
+    try {
+        schema::ensure(conn());
+        FAIL() << "a newer database was accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::SchemaTooNew);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaApplyTest, testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+
+} // namespace
