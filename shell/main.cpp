@@ -1,3 +1,4 @@
+#include "AppSettings.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "Schema.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("carservice"));
     QApplication::setOrganizationName(QStringLiteral("carservice"));
 
+    LoadAppSettings();
     StartWindow window;
     const db::ConnectionParams params = defaultDatabase();
     const QString where = params.engine == db::Engine::SQLite ? params.database : params.host + '/' + params.database;

@@ -1,0 +1,44 @@
+#include "AppSettings.h"
+#include "DigestPassword.h"
+#include "TextUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class AppSettingsTest : public testing::Test {
+protected:
+    void TearDown() override { LoadAppSettings(dir.filePath("none.ini")); }
+    QString write(const QByteArray& text) {
+        const QString path = dir.filePath("settings.ini");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(AppSettingsTest, TheFileOverridesBuiltInValues) {
+    const QString path = write("[Layout]\nScrambleKey=0102030405060708\n[Digest]\nC1=3\nC2=5\n");
+    EXPECT_TRUE(LoadAppSettings(path).isEmpty());
+    EXPECT_EQ(ScrambleKey(), QByteArray::fromHex("0102030405060708"));
+    EXPECT_EQ(double(digestConstants().c1), 3.0);
+    EXPECT_EQ(double(digestConstants().c2), 5.0);
+}
+
+TEST_F(AppSettingsTest, MissingFileOrMalformedValuesKeepTheDefaults) {
+    EXPECT_TRUE(LoadAppSettings(dir.filePath("absent.ini")).isEmpty());
+    EXPECT_EQ(ScrambleKey(), DefaultScrambleKey());
+    for (const QByteArray& bad : {QByteArray("0102"), QByteArray("zz02030405060708"), QByteArray("010203040506070809")}) {
+        SCOPED_TRACE(bad.toStdString());
+        const QString path = write("[Layout]\nScrambleKey=" + bad + "\n");
+        EXPECT_EQ(LoadAppSettings(path).size(), 1);
+        EXPECT_EQ(ScrambleKey(), DefaultScrambleKey());
+    }
+}
+
+} // namespace
