@@ -20,6 +20,11 @@ QString wordAt(const QString& s, int i) {
     return s.mid(i, j - i).toUpper();
 }
 
+QString withoutComments(const QString& text) {
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+    return QString(text).remove(comment).trimmed();
+}
+
 } // namespace
 
 QStringList splitSqlScript(const QString& script) {
@@ -31,9 +36,7 @@ QStringList splitSqlScript(const QString& script) {
     auto flush = [&] {
         const QString stmt = current.trimmed();
         // A statement of comments only is dropped.
-        QString code = stmt;
-        code.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-        if (!code.trimmed().isEmpty())
+        if (!withoutComments(stmt).isEmpty())
             out << stmt;
         current.clear();
         inTrigger = false;
@@ -73,7 +76,7 @@ QStringList splitSqlScript(const QString& script) {
         if (c.isLetter()) {
             const QString w = wordAt(script, i);
             if (!w.isEmpty()) {
-                if (w == QLatin1String("TRIGGER") && current.trimmed().toUpper().startsWith(QLatin1String("CREATE")))
+                if (w == QLatin1String("TRIGGER") && withoutComments(current).toUpper().startsWith(QLatin1String("CREATE")))
                     inTrigger = true;
                 else if (inTrigger && (w == QLatin1String("BEGIN") || w == QLatin1String("CASE")))
                     ++blockDepth;

@@ -19,6 +19,8 @@ TEST(SqlScript, SplitsAtSemicolonsOutsideQuotesBodiesAndComments) {
          {"CREATE TRIGGER IF NOT EXISTS t AFTER INSERT ON A BEGIN\n UPDATE B SET y = CASE WHEN 1 THEN 2 END;\n "
           "DELETE FROM B;\nEND",
           "SELECT 3"}},
+        {"-- keeps stock current\nCREATE TRIGGER t AFTER DELETE ON A BEGIN DELETE FROM B; END;",
+         {"-- keeps stock current\nCREATE TRIGGER t AFTER DELETE ON A BEGIN DELETE FROM B; END"}},
         {"SELECT 4", {"SELECT 4"}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,923 @@
+// StockSum is kept by triggers on StockOrder and StockOrderItem. These tests pin the rules on
+// hand-computed cases, check on random document histories that the stored rows always equal a
+// recomputation from scratch, and, on PostgreSQL, that concurrent postings of one goods item lose
+// nothing.
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+#include "TestDatabase.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <latch>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using db::Engine;
+using db::Query;
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+QDateTime day(int d) {
+    return QDateTime(QDate(2024, 5, 1).addDays(d), QTime(0, 0));
+}
+
+QDateTime toDateTime(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString)
+        return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return v.toDateTime();
+}
+
+QVariant orNull(const std::optional<double>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+
+QVariant orNull(const QDateTime& v) {
+    return v.isValid() ? QVariant(v) : QVariant();
+}
+
+using Key = std::tuple<qint64, qint64, QString>; // CompID, DepotID, InvCode
+
+struct OnHand {
+    double amount = 0;
+    double value = 0;
+    double cost = 0;
+    QDateTime inDate;
+    QDateTime outDate;
+};
+
+std::string describe(const Key& k) {
+    std::ostringstream s;
+    s << "CompID " << std::get<0>(k) << ", DepotID " << std::get<1>(k) << ", InvCode "
+      << std::get<2>(k).toStdString();
+    return s.str();
+}
+
+bool counts(const QVariant& state) {
+    const QString s = state.toString();
+    return s != QStringLiteral("在制") && s != QStringLiteral("审核");
+}
+
+// The stock on hand computed from scratch from every stock document, by the rules that the
+// triggers follow (see 09_stock_triggers.sql).
+std::map<Key, OnHand> recompute(db::Connection& c) {
+    struct Header {
+        QDateTime date;
+        QVariant depot;
+        QString type;
+        bool counts = false;
+    };
+    std::map<std::pair<qint64, qint64>, Header> headers;
+    Query h(c, QStringLiteral("SELECT CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State "
+                              "FROM StockOrder"));
+    h.exec();
+    while (h.next())
+        headers[{h.value(0).toLongLong(), h.value(1).toLongLong()}] =
+            Header{toDateTime(h.value(2)), h.value(3), h.value(4).toString(), counts(h.value(5))};
+
+    struct Doc {
+        QString type;
+        double rq = 0, rv = 0, cq = 0, aq = 0, av = 0;
+        QDateTime inDate, outDate;
+    };
+    // Per key, the documents in the order (date, missing first; StockOrderID).
+    std::map<Key, std::map<std::pair<qint64, qint64>, Doc>> docs;
+    Query l(c, QStringLiteral(
+                   "SELECT CompID, StockOrderID, InvCode, RKAmount, RKNoTaxTotalSum, CKAmount, Amount, "
+                   "NoTaxTotalSum, StockInDate FROM StockOrderItem"));
+    l.exec();
+    while (l.next()) {
+        if (l.value(1).isNull() || l.value(2).isNull())
+            continue;
+        const auto it = headers.find({l.value(0).toLongLong(), l.value(1).toLongLong()});
+        if (it == headers.end() || !it->second.counts || it->second.depot.isNull())
+            continue;
+        const Header& hd = it->second;
+        const Key key{l.value(0).toLongLong(), hd.depot.toLongLong(), l.value(2).toString()};
+        const qint64 order =
+            hd.date.isValid() ? hd.date.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        Doc& d = docs[key][{order, l.value(1).toLongLong()}];
+        d.type = hd.type;
+        const double rk = l.value(3).toDouble(), ck = l.value(5).toDouble();
+        d.rq += rk;
+        d.rv += l.value(4).toDouble();
+        d.cq += ck;
+        d.aq += l.value(6).toDouble();
+        d.av += l.value(7).toDouble();
+        if (rk > 0 || ck < 0) {
+            QDateTime in = hd.date;
+            if (hd.type == QStringLiteral("调拨入库") && !l.value(8).isNull())
+                in = toDateTime(l.value(8));
+            if (in.isValid() && (!d.inDate.isValid() || in > d.inDate))
+                d.inDate = in;
+        }
+        if ((ck > 0 || rk < 0) && hd.date.isValid() && (!d.outDate.isValid() || hd.date > d.outDate))
+            d.outDate = hd.date;
+    }
+
+    std::map<Key, OnHand> out;
+    for (const auto& [key, list] : docs) {
+        double q = 0, cost = 0;
+        OnHand r;
+        for (const auto& [order, d] : list) {
+            if (d.type == QStringLiteral("库存盘点")) {
+                q = d.aq;
+                if (d.aq > kEps && d.av != 0)
+                    cost = d.av / d.aq;
+            } else if (d.type == QStringLiteral("库存调价")) {
+                if (d.aq > kEps)
+                    cost = q <= d.aq + kEps ? d.av / d.aq : ((q - d.aq) * cost + d.av) / q;
+            } else {
+                if (q > kEps && q + d.rq > kEps)
+                    cost = (q * cost + d.rv) / (q + d.rq);
+                else if (d.rq > kEps)
+                    cost = d.rv / d.rq;
+                q = q + d.rq - d.cq;
+                if (d.inDate.isValid() && (!r.inDate.isValid() || d.inDate > r.inDate))
+                    r.inDate = d.inDate;
+                if (d.outDate.isValid() && (!r.outDate.isValid() || d.outDate > r.outDate))
+                    r.outDate = d.outDate;
+            }
+        }
+        r.amount = q;
+        r.cost = cost;
+        r.value = q * cost;
+        out[key] = r;
+    }
+    return out;
+}
+
+std::map<Key, OnHand> stored(db::Connection& c) {
+    std::map<Key, OnHand> out;
+    Query s(c,
+            QStringLiteral("SELECT CompID, DepotID, InvCode, Amount, NoTaxTotalSum, ActualCost, StockInDate, "
+                           "StockOutDate FROM StockSum"));
+    s.exec();
+    while (s.next())
+        out[{s.value(0).toLongLong(), s.value(1).toLongLong(), s.value(2).toString()}] =
+            OnHand{s.value(3).toDouble(), s.value(4).toDouble(), s.value(5).toDouble(),
+                   toDateTime(s.value(6)), toDateTime(s.value(7))};
+    return out;
+}
+
+bool near(double a, double b) {
+    return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+testing::AssertionResult sameStock(const std::map<Key, OnHand>& expected,
+                                   const std::map<Key, OnHand>& actual) {
+    for (const auto& [key, e] : expected) {
+        const auto it = actual.find(key);
+        if (it == actual.end())
+            return testing::AssertionFailure() << "no StockSum row for " << describe(key);
+        const OnHand& a = it->second;
+        if (!near(e.amount, a.amount) || !near(e.cost, a.cost) || !near(e.value, a.value))
+            return testing::AssertionFailure()
+                   << describe(key) << ": expected Amount " << e.amount << ", ActualCost " << e.cost
+                   << ", NoTaxTotalSum " << e.value << "; stored " << a.amount << ", " << a.cost << ", "
+                   << a.value;
+        if (e.inDate != a.inDate || e.outDate != a.outDate)
+            return testing::AssertionFailure()
+                   << describe(key) << ": expected dates " << e.inDate.toString().toStdString() << " / "
+                   << e.outDate.toString().toStdString() << ", stored " << a.inDate.toString().toStdString()
+                   << " / " << a.outDate.toString().toStdString();
+    }
+    for (const auto& [key, a] : actual)
+        if (!expected.count(key))
+            return testing::AssertionFailure() << "StockSum row without counting lines: " << describe(key);
+    return testing::AssertionSuccess();
+}
+
+// Statements a test writes stock documents with.
+struct Writer {
+    db::Connection& c;
+
+    void header(qint64 comp, qint64 id, const QVariant& date, const QVariant& depot, const QString& type,
+                const QVariant& state) {
+        Query(c, QStringLiteral("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, "
+                                "StockOrderType, State) VALUES (:CompID, :ID, :Date, :Depot, :Type, :State)"))
+            .bind("CompID", comp)
+            .bind("ID", id)
+            .bind("Date", date)
+            .bind("Depot", depot)
+            .bind("Type", type)
+            .bind("State", state)
+            .exec();
+    }
+
+    struct Figures {
+        std::optional<double> rk, rkValue, ck, amount, value;
+        QDateTime stockInDate;
+        std::optional<double> ckValue;
+    };
+
+    void line(qint64 comp, qint64 id, qint64 order, const QVariant& inv, const Figures& f) {
+        Query(c, QStringLiteral(
+                     "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                     "RKAmount, RKNoTaxTotalSum, CKAmount, CKNoTaxTotalSum, Amount, NoTaxTotalSum, "
+                     "StockInDate, PackAmount) VALUES (:CompID, :ID, :Order, :Inv, :RK, :RKV, :CK, :CKV, "
+                     ":Amount, :Value, :InDate, 1)"))
+            .bind("CompID", comp)
+            .bind("ID", id)
+            .bind("Order", order)
+            .bind("Inv", inv)
+            .bind("RK", orNull(f.rk))
+            .bind("RKV", orNull(f.rkValue))
+            .bind("CK", orNull(f.ck))
+            .bind("CKV", orNull(f.ckValue))
+            .bind("Amount", orNull(f.amount))
+            .bind("Value", orNull(f.value))
+            .bind("InDate", orNull(f.stockInDate))
+            .exec();
+    }
+};
+
+class StockSumTest : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
+        tdb->applySchema();
+    }
+    db::Connection& conn() { return tdb->conn(); }
+    std::unique_ptr<testsupport::TestDatabase> tdb;
+};
+
+// ---- The rules, on hand-computed cases -------------------------------------------------------
+
+struct CaseDoc {
+    qint64 id;
+    int day;
+    QString type;
+    QString state;
+    std::vector<Writer::Figures> lines; // all of goods "A"
+    bool linesFirst = false;
+};
+
+struct RuleCase {
+    const char* name;
+    std::vector<CaseDoc> docs;
+    bool rowExpected;
+    double amount, cost;
+    int inDay, outDay; // -1: no date
+};
+
+const std::vector<RuleCase> kRuleCases = {
+    {"ReceiptsAverageTheirCost",
+     {{1, 1, "采购入库", "入帐", {{10, 50}}}, {2, 2, "其它入库", "入帐", {{10, 70}}}},
+     true,
+     20,
+     6,
+     2,
+     -1},
+    {"AnIssueKeepsTheCostWhateverItsPrice",
+     {{1, 1, "采购入库", "入帐", {{10, 50}}}, {2, 2, "销售出库", "收讫", {{{}, {}, 4, {}, {}, {}, 99}}}},
+     true,
+     6,
+     5,
+     1,
+     2},
+    {"DraftAndAuditedDocumentsDoNotCount",
+     {{1, 1, "采购入库", "在制", {{10, 50}}}, {2, 2, "其它入库", "审核", {{10, 50}}}},
+     false,
+     0,
+     0,
+     -1,
+     -1},
+    {"LinesWrittenBeforeTheirHeaderCountOnceItArrives",
+     {{1, 1, "其它入库", "入帐", {{4, 20}, {6, 40}}, true}},
+     true,
+     10,
+     6,
+     1,
+     -1},
+    {"AStockCountReplacesQuantityAndValue",
+     {{1, 1, "期初库存", "入帐", {{10, 50}}},
+      {2, 2, "其它出库", "入帐", {{0, 0, 1}}},
+      {3, 3, "库存盘点", "入帐", {{std::nullopt, std::nullopt, std::nullopt, 4, 24}, {{}, {}, {}, 3, 32}}}},
+     true,
+     7,
+     8,
+     1,
+     2},
+    {"AStockCountWithoutValueKeepsTheCost",
+     {{1, 1, "期初库存", "入帐", {{10, 50}}}, {2, 3, "库存盘点", "入帐", {{{}, {}, {}, 12, 0}}}},
+     true,
+     12,
+     5,
+     1,
+     -1},
+    {"APriceAdjustmentRevaluesPartOfTheStock",
+     {{1, 1, "采购入库", "入帐", {{10, 50}}}, {2, 2, "库存调价", "入帐", {{{}, {}, {}, 4, 28}}}},
+     true,
+     10,
+     5.8,
+     1,
+     -1},
+    {"APriceAdjustmentOfAllTheStockSetsTheCost",
+     {{1, 1, "采购入库", "入帐", {{10, 50}}}, {2, 2, "库存调价", "入帐", {{{}, {}, {}, 10, 90}}}},
+     true,
+     10,
+     9,
+     1,
+     -1},
+    {"AReceiptIntoNegativeStockTakesItsOwnPrice",
+     {{1, 1, "其它出库", "入帐", {{0, 0, 3}}}, {2, 2, "采购入库", "付讫", {{5, 40}}}},
+     true,
+     2,
+     8,
+     2,
+     1},
+    {"DocumentsApplyInDateOrderNotInWritingOrder",
+     {{3, 3, "采购入库", "入帐", {{10, 70}}},
+      {1, 2, "采购入库", "入帐", {{10, 50}}},
+      {2, 1, "其它出库", "入帐", {{0, 0, 10}}}},
+     true,
+     10,
+     7,
+     3,
+     1},
+    {"AWriteOffCopyCancelsItsReceipt",
+     {{1, 1, "采购入库", "入帐", {{10, 50}}}, {2, 2, "采购入库", "入帐", {{-10, -50}}}},
+     true,
+     0,
+     5,
+     1,
+     2},
+    {"AReturnFromACustomerComesBackAtTheCurrentCost",
+     {{1, 1, "采购入库", "入帐", {{10, 50}}}, {2, 2, "装饰结算", "入帐", {{0, 0, -2}}}},
+     true,
+     12,
+     5,
+     2,
+     -1},
+};
+
+class StockSumRuleTest : public StockSumTest {};
+
+TEST_P(StockSumRuleTest, StoredFiguresFollowTheRules) {
+    Writer w{conn()};
+    for (const RuleCase& rc : kRuleCases) {
+        SCOPED_TRACE(rc.name);
+        Query(conn(), "DELETE FROM StockOrderItem").exec();
+        Query(conn(), "DELETE FROM StockOrder").exec();
+        qint64 lineId = 0;
+        for (const CaseDoc& d : rc.docs) {
+            auto writeLines = [&] {
+                for (const auto& f : d.lines)
+                    w.line(1, ++lineId, d.id, QStringLiteral("A"), f);
+            };
+            if (d.linesFirst)
+                writeLines();
+            w.header(1, d.id, day(d.day), 5, d.type, d.state);
+            if (!d.linesFirst)
+                writeLines();
+        }
+        const auto rows = stored(conn());
+        const auto it = rows.find(Key{1, 5, QStringLiteral("A")});
+        ASSERT_EQ(it != rows.end(), rc.rowExpected);
+        EXPECT_TRUE(sameStock(recompute(conn()), rows));
+        if (!rc.rowExpected)
+            continue;
+        EXPECT_NEAR(it->second.amount, rc.amount, 1e-9);
+        EXPECT_NEAR(it->second.cost, rc.cost, 1e-9);
+        EXPECT_NEAR(it->second.value, rc.amount * rc.cost, 1e-9);
+        EXPECT_EQ(it->second.inDate, rc.inDay < 0 ? QDateTime() : day(rc.inDay));
+        EXPECT_EQ(it->second.outDate, rc.outDay < 0 ? QDateTime() : day(rc.outDay));
+    }
+}
+
+TEST_P(StockSumRuleTest, ATransferInKeepsTheDateTheGoodsFirstCameIn) {
+    Writer w{conn()};
+    w.header(1, 1, day(9), 6, QStringLiteral("调拨入库"), QStringLiteral("入帐"));
+    w.line(1, 1, 1, QStringLiteral("A"), {3, 15, 0, {}, {}, day(-30)});
+    w.line(1, 2, 1, QStringLiteral("B"), {3, 15, 0, {}, {}, {}});
+    const auto rows = stored(conn());
+    EXPECT_EQ(rows.at(Key{1, 6, QStringLiteral("A")}).inDate, day(-30));
+    EXPECT_EQ(rows.at(Key{1, 6, QStringLiteral("B")}).inDate, day(9)) << "without a carried date, its own";
+}
+
+TEST_P(StockSumRuleTest, StateChangesAndDeletionsTakeStockBackOut) {
+    Writer w{conn()};
+    const Key a{1, 5, QStringLiteral("A")};
+    w.header(1, 1, day(1), 5, QStringLiteral("其它入库"), QStringLiteral("在制"));
+    w.line(1, 1, 1, QStringLiteral("A"), {8, 40});
+    EXPECT_FALSE(stored(conn()).count(a)) << "a draft counts nowhere";
+    Query(conn(), "UPDATE StockOrder SET State = '入帐' WHERE StockOrderID = 1").exec();
+    EXPECT_DOUBLE_EQ(stored(conn()).at(a).amount, 8);
+    Query(conn(), "UPDATE StockOrder SET State = '在制' WHERE StockOrderID = 1").exec();
+    EXPECT_FALSE(stored(conn()).count(a)) << "back to draft (a refunded purchase)";
+    Query(conn(), "UPDATE StockOrder SET State = '付讫', DepotID = 7 WHERE StockOrderID = 1").exec();
+    EXPECT_FALSE(stored(conn()).count(a));
+    EXPECT_DOUBLE_EQ(stored(conn()).at(Key{1, 7, QStringLiteral("A")}).amount, 8);
+    Query(conn(), "DELETE FROM StockOrder WHERE StockOrderID = 1").exec();
+    EXPECT_TRUE(stored(conn()).empty()) << "lines without their header count nowhere";
+}
+
+TEST_P(StockSumRuleTest, ARolledBackPostingLeavesNothing) {
+    Writer w{conn()};
+    w.header(1, 1, day(1), 5, QStringLiteral("期初库存"), QStringLiteral("入帐"));
+    w.line(1, 1, 1, QStringLiteral("A"), {5, 25});
+    conn().beginTransaction();
+    w.header(1, 2, day(2), 5, QStringLiteral("其它出库"), QStringLiteral("入帐"));
+    w.line(1, 2, 2, QStringLiteral("A"), {0, 0, 5});
+    EXPECT_DOUBLE_EQ(stored(conn()).at(Key{1, 5, QStringLiteral("A")}).amount, 0)
+        << "current inside the posting";
+    conn().rollback();
+    EXPECT_DOUBLE_EQ(stored(conn()).at(Key{1, 5, QStringLiteral("A")}).amount, 5);
+}
+
+TEST_P(StockSumRuleTest, CompaniesAreKeptApart) {
+    Writer w{conn()};
+    w.header(1, 1, day(1), 5, QStringLiteral("期初库存"), QStringLiteral("入帐"));
+    w.header(2, 1, day(1), 5, QStringLiteral("期初库存"), QStringLiteral("入帐"));
+    w.line(1, 1, 1, QStringLiteral("A"), {5, 25});
+    w.line(2, 1, 1, QStringLiteral("A"), {7, 70});
+    Query(conn(), "DELETE FROM StockOrder WHERE CompID = 1").exec();
+    const auto rows = stored(conn());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows.at(Key{2, 5, QStringLiteral("A")}).amount, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockSumRuleTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// ---- Random histories ------------------------------------------------------------------------
+
+// Random statements on the stock documents of one company: inserts (lines before or after their
+// header), changes of quantities, goods, header, state, depot, date and type, deletions, and
+// statements that touch many rows at once.
+class RandomStockHistory {
+public:
+    RandomStockHistory(db::Connection& c, qint64 comp, unsigned seed)
+        : m_c(c), m_w{c}, m_comp(comp), m_rng(seed) {}
+
+    // Runs one random statement and returns what it did.
+    std::string step() {
+        loadIds();
+        switch (pick(12)) {
+        case 0:
+        case 1:
+            return insertHeader();
+        case 2:
+        case 3:
+        case 4:
+            return insertLine();
+        case 5:
+            return changeLineFigures();
+        case 6:
+            return moveLine();
+        case 7:
+            return changeHeader();
+        case 8:
+            return changeState();
+        case 9:
+            return deleteOne();
+        case 10:
+            return changeMany();
+        default:
+            return touchIrrelevant();
+        }
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    bool chance(int percent) { return pick(100) < percent; }
+    double halves(int max) { return pick(2 * max + 1) / 2.0; }
+    double price() { return pick(2000) / 100.0; }
+    qint64 orderId() { return 1 + pick(24); }
+
+    template <class T> const T& any(const std::vector<T>& v) {
+        return v[static_cast<size_t>(pick(int(v.size())))];
+    }
+
+    QVariant state() {
+        static const std::vector<QString> states{"在制", "审核", "入帐", "付讫", "收讫"};
+        return chance(5) ? QVariant() : QVariant(any(states));
+    }
+    QVariant type() {
+        static const std::vector<QString> types{"采购入库", "其它入库", "其它出库", "销售出库", "调拨入库",
+                                                "调拨出库", "库存盘点", "库存调价", "采购退货", "消费结算"};
+        return any(types);
+    }
+    QVariant date() { return chance(5) ? QVariant() : QVariant(day(pick(12))); }
+    QVariant depot() { return chance(3) ? QVariant() : QVariant(qint64(1 + pick(2))); }
+    QVariant inv() {
+        static const std::vector<QString> goods{"A", "B", "C"};
+        return chance(2) ? QVariant() : QVariant(any(goods));
+    }
+    std::optional<double> maybe(double v) { return chance(8) ? std::nullopt : std::optional<double>(v); }
+
+    Writer::Figures figures() {
+        Writer::Figures f;
+        const double rk = chance(70) ? halves(12) : 0, ck = chance(50) ? halves(10) : 0;
+        const double sign = chance(15) ? -1 : 1;
+        f.rk = maybe(sign * rk);
+        f.rkValue = maybe(sign * rk * price());
+        f.ck = maybe(chance(10) ? -ck : ck);
+        f.ckValue = maybe(ck * price());
+        const double amount = halves(12);
+        f.amount = maybe(amount);
+        f.value = maybe(chance(20) ? 0 : amount * price()); // counts and adjustments carry no negative value
+        if (chance(50))
+            f.stockInDate = day(pick(12) - 20);
+        return f;
+    }
+
+    void loadIds() {
+        m_headers.clear();
+        m_lines.clear();
+        Query h(m_c, QStringLiteral("SELECT StockOrderID FROM StockOrder WHERE CompID = :C"));
+        h.bind("C", m_comp).exec();
+        while (h.next())
+            m_headers.push_back(h.value(0).toLongLong());
+        Query l(m_c, QStringLiteral("SELECT StockOrderItemID FROM StockOrderItem WHERE CompID = :C"));
+        l.bind("C", m_comp).exec();
+        while (l.next())
+            m_lines.push_back(l.value(0).toLongLong());
+        m_nextLine = m_lines.empty() ? 1 : *std::max_element(m_lines.begin(), m_lines.end()) + 1;
+    }
+
+    std::string insertHeader() {
+        const qint64 id = orderId();
+        if (std::find(m_headers.begin(), m_headers.end(), id) != m_headers.end())
+            return insertLine();
+        m_w.header(m_comp, id, date(), depot(), type().toString(), state());
+        return "insert header " + std::to_string(id);
+    }
+
+    std::string insertLine() {
+        const qint64 id = m_nextLine;
+        // Lines may name a header that does not exist yet.
+        const qint64 order = !m_headers.empty() && chance(70) ? any(m_headers) : orderId();
+        m_w.line(m_comp, id, order, inv(), figures());
+        return "insert line " + std::to_string(id) + " of " + std::to_string(order);
+    }
+
+    std::string changeLineFigures() {
+        if (m_lines.empty())
+            return insertLine();
+        const qint64 id = any(m_lines);
+        const auto f = figures();
+        Query(m_c, QStringLiteral(
+                       "UPDATE StockOrderItem SET RKAmount = :RK, RKNoTaxTotalSum = :RKV, CKAmount = :CK, "
+                       "Amount = :Amount, NoTaxTotalSum = :Value, StockInDate = :InDate "
+                       "WHERE CompID = :C AND StockOrderItemID = :ID"))
+            .bind("RK", orNull(f.rk))
+            .bind("RKV", orNull(f.rkValue))
+            .bind("CK", orNull(f.ck))
+            .bind("Amount", orNull(f.amount))
+            .bind("Value", orNull(f.value))
+            .bind("InDate", orNull(f.stockInDate))
+            .bind("C", m_comp)
+            .bind("ID", id)
+            .exec();
+        return "change figures of line " + std::to_string(id);
+    }
+
+    std::string moveLine() {
+        if (m_lines.empty())
+            return insertLine();
+        const qint64 id = any(m_lines);
+        if (chance(50)) {
+            Query(m_c, QStringLiteral("UPDATE StockOrderItem SET InvCode = :Inv WHERE CompID = :C AND "
+                                      "StockOrderItemID = :ID"))
+                .bind("Inv", inv())
+                .bind("C", m_comp)
+                .bind("ID", id)
+                .exec();
+            return "change goods of line " + std::to_string(id);
+        }
+        Query(m_c, QStringLiteral("UPDATE StockOrderItem SET StockOrderID = :O WHERE CompID = :C AND "
+                                  "StockOrderItemID = :ID"))
+            .bind("O", orderId())
+            .bind("C", m_comp)
+            .bind("ID", id)
+            .exec();
+        return "move line " + std::to_string(id);
+    }
+
+    std::string changeHeader() {
+        if (m_headers.empty())
+            return insertHeader();
+        const qint64 id = any(m_headers);
+        switch (pick(4)) {
+        case 0:
+            Query(m_c, QStringLiteral(
+                           "UPDATE StockOrder SET DepotID = :V WHERE CompID = :C AND StockOrderID = :ID"))
+                .bind("V", depot())
+                .bind("C", m_comp)
+                .bind("ID", id)
+                .exec();
+            return "change depot of " + std::to_string(id);
+        case 1:
+            Query(m_c,
+                  QStringLiteral(
+                      "UPDATE StockOrder SET StockOrderDate = :V WHERE CompID = :C AND StockOrderID = :ID"))
+                .bind("V", date())
+                .bind("C", m_comp)
+                .bind("ID", id)
+                .exec();
+            return "change date of " + std::to_string(id);
+        case 2:
+            Query(m_c,
+                  QStringLiteral(
+                      "UPDATE StockOrder SET StockOrderType = :V WHERE CompID = :C AND StockOrderID = :ID"))
+                .bind("V", type())
+                .bind("C", m_comp)
+                .bind("ID", id)
+                .exec();
+            return "change type of " + std::to_string(id);
+        default: {
+            const qint64 to = orderId();
+            if (std::find(m_headers.begin(), m_headers.end(), to) != m_headers.end())
+                return changeState();
+            Query(m_c,
+                  QStringLiteral(
+                      "UPDATE StockOrder SET StockOrderID = :V WHERE CompID = :C AND StockOrderID = :ID"))
+                .bind("V", to)
+                .bind("C", m_comp)
+                .bind("ID", id)
+                .exec();
+            return "renumber header " + std::to_string(id) + " to " + std::to_string(to);
+        }
+        }
+    }
+
+    std::string changeState() {
+        if (m_headers.empty())
+            return insertHeader();
+        const qint64 id = any(m_headers);
+        Query(m_c,
+              QStringLiteral("UPDATE StockOrder SET State = :S WHERE CompID = :C AND StockOrderID = :ID"))
+            .bind("S", state())
+            .bind("C", m_comp)
+            .bind("ID", id)
+            .exec();
+        return "change state of " + std::to_string(id);
+    }
+
+    std::string deleteOne() {
+        if (chance(50) && !m_headers.empty()) {
+            const qint64 id = any(m_headers);
+            Query(m_c, QStringLiteral("DELETE FROM StockOrder WHERE CompID = :C AND StockOrderID = :ID"))
+                .bind("C", m_comp)
+                .bind("ID", id)
+                .exec();
+            return "delete header " + std::to_string(id);
+        }
+        if (m_lines.empty())
+            return insertLine();
+        const qint64 id = any(m_lines);
+        Query(m_c, QStringLiteral("DELETE FROM StockOrderItem WHERE CompID = :C AND StockOrderItemID = :ID"))
+            .bind("C", m_comp)
+            .bind("ID", id)
+            .exec();
+        return "delete line " + std::to_string(id);
+    }
+
+    std::string changeMany() {
+        switch (pick(3)) {
+        case 0:
+            Query(m_c, QStringLiteral("UPDATE StockOrderItem SET CKAmount = coalesce(CKAmount, 0) + 0.5 "
+                                      "WHERE CompID = :C AND InvCode = :Inv"))
+                .bind("C", m_comp)
+                .bind("Inv", inv())
+                .exec();
+            return "issue more on every line of a goods";
+        case 1:
+            Query(m_c, QStringLiteral("UPDATE StockOrder SET State = :S WHERE CompID = :C AND DepotID = :D"))
+                .bind("S", state())
+                .bind("C", m_comp)
+                .bind("D", depot())
+                .exec();
+            return "change the state of every document of a depot";
+        default:
+            Query(m_c, QStringLiteral("DELETE FROM StockOrderItem WHERE CompID = :C AND StockOrderID = :O"))
+                .bind("C", m_comp)
+                .bind("O", orderId())
+                .exec();
+            return "delete the lines of a document";
+        }
+    }
+
+    std::string touchIrrelevant() {
+        Query(m_c, QStringLiteral("UPDATE StockOrder SET Memo = :M, SettleSum = 1 WHERE CompID = :C"))
+            .bind("M", QString::number(pick(1000)))
+            .bind("C", m_comp)
+            .exec();
+        Query(m_c,
+              QStringLiteral("UPDATE StockOrderItem SET Memo = :M, CKNoTaxTotalSum = 3 WHERE CompID = :C"))
+            .bind("M", QString::number(pick(1000)))
+            .bind("C", m_comp)
+            .exec();
+        return "change columns that do not count";
+    }
+
+    db::Connection& m_c;
+    Writer m_w;
+    qint64 m_comp;
+    std::mt19937 m_rng;
+    std::vector<qint64> m_headers;
+    std::vector<qint64> m_lines;
+    qint64 m_nextLine = 1;
+};
+
+class StockSumPropertyTest : public StockSumTest {};
+
+TEST_P(StockSumPropertyTest, RandomHistoriesLeaveStockSumEqualToARecomputation) {
+    // Two companies share the tables: each history must leave the other's figures alone.
+    for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        RandomStockHistory history(conn(), seed % 2 + 1, seed);
+        std::mt19937 batches(seed * 7919u);
+        for (int batch = 0; batch < 60; ++batch) {
+            std::vector<std::string> done;
+            const bool rollBack = batches() % 6 == 0;
+            conn().beginTransaction();
+            try {
+                for (unsigned n = 1 + batches() % 5; n > 0; --n)
+                    done.push_back(history.step());
+            } catch (const db::Error& e) {
+                conn().rollback();
+                FAIL() << "seed " << seed << ", batch " << batch << ": " << e.text().toStdString();
+            }
+            if (rollBack)
+                conn().rollback();
+            else
+                conn().commit();
+            std::ostringstream trail;
+            for (const auto& d : done)
+                trail << "\n  " << d;
+            ASSERT_TRUE(sameStock(recompute(conn()), stored(conn())))
+                << "seed " << seed << ", batch " << batch << (rollBack ? " (rolled back)" : "")
+                << trail.str();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockSumPropertyTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// ---- Concurrent postings (PostgreSQL) --------------------------------------------------------
+
+class StockSumConcurrencyTest : public StockSumTest {};
+
+TEST_P(StockSumConcurrencyTest, ConcurrentPostingsOfOneGoodsItemLoseNothing) {
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    constexpr int kThreads = 8;
+    constexpr int kPostings = 25;
+    std::latch start(kThreads);
+    std::atomic<int> failures{0};
+    std::vector<std::string> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                auto c = tdb->openAnother();
+                Writer w{*c};
+                start.arrive_and_wait();
+                for (int k = 0; k < kPostings; ++k) {
+                    const qint64 id = 1 + t * 1000 + k;
+                    const bool receipt = (t + k) % 3 != 0;
+                    const Writer::Figures f{receipt ? 2.0 : 0.0, receipt ? 2.0 * (5 + t) : 0.0,
+                                            receipt ? 0.0 : 1.0};
+                    c->beginTransaction();
+                    switch (k % 3) {
+                    case 0: // the header first, posted at once
+                        w.header(1, id, day(k % 5), 5, QStringLiteral("其它入库"), QStringLiteral("入帐"));
+                        w.line(1, id, id, QStringLiteral("A"), f);
+                        break;
+                    case 1: // lines first, as transfers and write-offs write them
+                        w.line(1, id, id, QStringLiteral("A"), f);
+                        w.header(1, id, day(k % 5), 5, QStringLiteral("采购入库"), QStringLiteral("入帐"));
+                        break;
+                    default: // a draft that is posted by its state change
+                        w.header(1, id, day(k % 5), 5, QStringLiteral("其它出库"), QStringLiteral("在制"));
+                        w.line(1, id, id, QStringLiteral("A"), f);
+                        Query(*c, QStringLiteral("UPDATE StockOrder SET State = '入帐' WHERE CompID = 1 AND "
+                                                 "StockOrderID = :ID"))
+                            .bind("ID", id)
+                            .exec();
+                        break;
+                    }
+                    c->commit();
+                }
+            } catch (const std::exception& e) {
+                errors[static_cast<size_t>(t)] = e.what();
+                ++failures;
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    for (const auto& e : errors)
+        EXPECT_TRUE(e.empty()) << e;
+    ASSERT_EQ(failures.load(), 0);
+
+    double expected = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int k = 0; k < kPostings; ++k)
+            expected += (t + k) % 3 != 0 ? 2 : -1;
+    const auto rows = stored(conn());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows.begin()->second.amount, expected);
+    EXPECT_TRUE(sameStock(recompute(conn()), rows));
+}
+
+// A connection changes a document's lines while another one, still uncommitted, posts the document
+// or writes its header. Whichever commits last must count the line.
+struct Race {
+    const char* name;
+    void (*poster)(db::Connection&);
+    void (*editor)(db::Connection&);
+    double expected;
+};
+
+const Race kRaces[] = {
+    {"a draft line changed while the document is posted",
+     [](db::Connection& c) {
+         Query(c, "UPDATE StockOrder SET State = '入帐' WHERE CompID = 1 AND StockOrderID = 2").exec();
+     },
+     [](db::Connection& c) {
+         Query(c, "UPDATE StockOrderItem SET CKAmount = 4 WHERE CompID = 1 AND StockOrderItemID = 2").exec();
+     },
+     6},
+    {"a line written while another connection writes its header",
+     [](db::Connection& c) {
+         Writer{c}.header(1, 3, day(3), 5, QStringLiteral("其它出库"), QStringLiteral("入帐"));
+     },
+     [](db::Connection& c) {
+         Writer{c}.line(1, 3, 3, QStringLiteral("A"), {0, 0, 3});
+     },
+     7},
+};
+
+TEST_P(StockSumConcurrencyTest, ALineChangedWhileAnotherConnectionPostsItsDocumentIsCounted) {
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    for (const Race& race : kRaces) {
+        SCOPED_TRACE(race.name);
+        Query(conn(), "DELETE FROM StockOrderItem").exec();
+        Query(conn(), "DELETE FROM StockOrder").exec();
+        Writer w{conn()};
+        w.header(1, 1, day(1), 5, QStringLiteral("采购入库"), QStringLiteral("入帐"));
+        w.line(1, 1, 1, QStringLiteral("A"), {10, 50});
+        w.header(1, 2, day(2), 5, QStringLiteral("其它出库"), QStringLiteral("在制"));
+        w.line(1, 2, 2, QStringLiteral("A"), {0, 0, 1});
+
+        auto poster = tdb->openAnother();
+        poster->beginTransaction();
+        race.poster(*poster);
+
+        std::atomic<qint64> editorPid{0};
+        std::atomic<bool> done{false};
+        std::string error;
+        std::thread editor([&] {
+            try {
+                auto c = tdb->openAnother();
+                editorPid = Query(*c, "SELECT pg_backend_pid()").scalar().toLongLong();
+                c->beginTransaction();
+                race.editor(*c);
+                c->commit();
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            done = true;
+        });
+        // Commit the posting once the editor waits for it (or has finished without waiting).
+        bool waiting = false;
+        for (int i = 0; i < 5000 && !done && !waiting; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (editorPid != 0)
+                waiting = Query(conn(), "SELECT COUNT(*) FROM pg_locks WHERE pid = :P AND NOT granted")
+                              .bind("P", editorPid.load())
+                              .scalar()
+                              .toInt() > 0;
+        }
+        poster->commit();
+        editor.join();
+        ASSERT_TRUE(error.empty()) << error;
+        const auto rows = stored(conn());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows.begin()->second.amount, race.expected);
+        EXPECT_TRUE(sameStock(recompute(conn()), rows));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockSumConcurrencyTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "CompanyCreator.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "DigestPassword.h"
+#include "Query.h"
+#include "Schema.h"
+#include "SpellCode.h"
+
+#include <QRandomGenerator>
+
+using db::Query;
+
+namespace {
+
+void require(bool condition, const QString& text) {
+    if (!condition)
+        throw db::Error(text);
+}
+
+} // namespace
+
+CompanyCreator::CompanyCreator(db::Connection& connection) : m_conn(connection) {}
+
+QString CompanyCreator::generatePassword(int length) {
+    static const QString alphabet =
+        QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789");
+    QString out;
+    for (int i = 0; i < length; ++i)
+        out += alphabet[int(QRandomGenerator::system()->bounded(quint32(alphabet.size())))];
+    return out;
+}
+
+qint64 CompanyCreator::create(const Options& o) {
+    const QString userId = o.userId.trimmed().toUpper();
+    const QString shopId = o.shopId.trimmed();
+    require(o.compId >= 0, QStringLiteral("企业号必须大于零。"));
+    require(!userId.isEmpty() && userId.size() <= 10, QStringLiteral("管理员工号必须有 1 到 10 个字符。"));
+    require(!o.userName.trimmed().isEmpty() && o.userName.size() <= 30,
+            QStringLiteral("管理员姓名必须有 1 到 30 个字符。"));
+    require(!shopId.isEmpty() && shopId.size() <= 10, QStringLiteral("门店编号必须有 1 到 10 个字符。"));
+    require(!o.shopName.trimmed().isEmpty() && o.shopName.size() <= 30,
+            QStringLiteral("门店名称必须有 1 到 30 个字符。"));
+    require(!o.password.isEmpty(), QStringLiteral("没有给出管理员密码。"));
+
+    schema::apply(m_conn);
+
+    m_conn.beginTransaction();
+    try {
+        qint64 compId = o.compId;
+        if (compId == 0)
+            compId = Query(m_conn, QStringLiteral("SELECT coalesce(max(CompID), 0) + 1 FROM Company"))
+                         .scalar()
+                         .toLongLong();
+        require(!Query(m_conn, QStringLiteral("SELECT 1 FROM Company WHERE CompID = :C"))
+                     .bind("C", compId)
+                     .scalar()
+                     .isValid(),
+                QStringLiteral("企业号 %1 已存在。").arg(compId));
+
+        const QDateTime now = m_conn.serverNow();
+        const QString companyName =
+            o.companyName.trimmed().isEmpty() ? o.shopName.trimmed() : o.companyName.trimmed();
+        Query(m_conn, QStringLiteral("INSERT INTO Company (CompID, CompName, Updater, UpdateTime) "
+                                     "VALUES (:C, :Name, :User, :Now)"))
+            .bind("C", compId)
+            .bind("Name", companyName)
+            .bind("User", o.userName.trimmed())
+            .bind("Now", now)
+            .exec();
+
+        // The shop's depot takes its number from the company's "Depot" counter, as new shops do.
+        const qint64 depotId = Query(m_conn, QStringLiteral("SELECT coalesce(max(IDValue), 0) + 1 FROM NewID "
+                                                            "WHERE CompID = :C AND IDName = 'Depot'"))
+                                   .bind("C", compId)
+                                   .scalar()
+                                   .toLongLong();
+        Query(m_conn, QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:C, 'Depot', :V) "
+                                     "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = excluded.IDValue"))
+            .bind("C", compId)
+            .bind("V", depotId)
+            .exec();
+        Query(m_conn,
+              QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName, Disabled, Creator, CreateTime) "
+                             "VALUES (:C, :Depot, :Name, 'N', :User, :Now)"))
+            .bind("C", compId)
+            .bind("Depot", depotId)
+            .bind("Name", o.shopName.trimmed())
+            .bind("User", o.userName.trimmed())
+            .bind("Now", now)
+            .exec();
+        Query(m_conn, QStringLiteral(
+                          "INSERT INTO Dept (CompID, DeptID, DeptName, SpellCode, ParentID, IsLast, IsShop, "
+                          "GPS, Disabled, Creator, CreateTime, DepotID) "
+                          "VALUES (:C, :Dept, :Name, :Spell, '', 'Y', 'Y', 'N', 'N', :User, :Now, :Depot)"))
+            .bind("C", compId)
+            .bind("Dept", shopId)
+            .bind("Name", o.shopName.trimmed())
+            .bind("Spell", MakeSpellCode(o.shopName.trimmed()).toUpper())
+            .bind("User", o.userName.trimmed())
+            .bind("Now", now)
+            .bind("Depot", depotId)
+            .exec();
+
+        Query(m_conn, QStringLiteral(
+                          "INSERT INTO SystemParam (CompID, BusinessType, SupperStockOut, IntegralType, "
+                          "GenIntegral, ConIntegral, ActivatedNewCar, SalerRequired, VNPrefix, PrintTitle, "
+                          "PrintFoot, LogoPath, Requisitioned) VALUES (:C, '项目为主', 'N', '充值', 1, 10, "
+                          "'N', 'N', '苏A', '', '', '', 'N')"))
+            .bind("C", compId)
+            .exec();
+
+        // The login digests the upper-cased ID followed by the typed password.
+        Query(m_conn, QStringLiteral(
+                          "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_RZBM, "
+                          "PERSON_ZJM, PERSON_CREATORID, PERSON_CREATOR, PERSON_CREATETIME, PERSON_PASSWORD, "
+                          "PERSON_TY, PERSON_ISMANAGER) VALUES (:C, :ID, :Name, 'Y', :Dept, :Spell, :ID, "
+                          ":Name, :Now, :Digest, 'N', 'Y')"))
+            .bind("C", compId)
+            .bind("ID", userId)
+            .bind("Name", o.userName.trimmed())
+            .bind("Dept", shopId)
+            .bind("Spell", MakeSpellCode(o.userName.trimmed()).toUpper())
+            .bind("Now", now)
+            .bind("Digest", DigestPassword(userId + o.password))
+            .exec();
+        Query(m_conn, QStringLiteral(
+                          "INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort, CanUse, "
+                          "CanInsert, CanEdit, CanDelete, CanExport, CanPrint) "
+                          "SELECT :C, :ID, MDID, MDName, FatherMDID, Sort, CanUse, CanInsert, CanEdit, "
+                          "CanDelete, CanExport, CanPrint FROM UserRight WHERE CompID = 0 AND UserID = '0'"))
+            .bind("C", compId)
+            .bind("ID", userId)
+            .exec();
+        Query(m_conn,
+              QStringLiteral(
+                  "INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, CanSeeCost, "
+                  "CanStopCard, CanEraseCard, CanTransferCard, CanShareCar, CanCheckOut, CanRPayMent, "
+                  "CanRCheckOut) VALUES (:C, :ID, 'Y', '', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N')"))
+            .bind("C", compId)
+            .bind("ID", userId)
+            .exec();
+        m_conn.commit();
+        return compId;
+    } catch (...) {
+        m_conn.rollback();
+        throw;
+    }
+}

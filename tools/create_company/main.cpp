@@ -1,0 +1,109 @@
+// create_company: creates a company on a database, given by connection parameters, e.g.
+//   create_company --db "DRIVER=QSQLITE;DataBase=/path/vt.db" --name "某某汽车服务"
+// Without --password a password is generated and printed once; none is built in.
+
+#include "CompanyCreator.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "DigestPassword.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdio>
+
+namespace {
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(qUtf8Printable(text + QLatin1Char('\n')), stream);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("创建企业：企业资料、一个门店及其仓库、系统参数和一个管理员。"));
+    parser.addHelpOption();
+    const QCommandLineOption dbOption(QStringLiteral("db"),
+                                      QStringLiteral("连接参数，如 DRIVER=QSQLITE;DataBase=文件"),
+                                      QStringLiteral("params"));
+    const QCommandLineOption compOption(
+        QStringLiteral("comp-id"), QStringLiteral("企业号（缺省为下一个空号）"), QStringLiteral("number"));
+    const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("企业名称（缺省为门店名称）"),
+                                        QStringLiteral("text"));
+    const QCommandLineOption shopIdOption(QStringLiteral("shop-id"), QStringLiteral("门店编号（缺省 01）"),
+                                          QStringLiteral("text"), QStringLiteral("01"));
+    const QCommandLineOption shopNameOption(QStringLiteral("shop-name"),
+                                            QStringLiteral("门店名称（缺省 总店）"), QStringLiteral("text"),
+                                            QStringLiteral("总店"));
+    const QCommandLineOption userIdOption(QStringLiteral("user-id"),
+                                          QStringLiteral("管理员工号（缺省 ADMIN）"), QStringLiteral("text"),
+                                          QStringLiteral("ADMIN"));
+    const QCommandLineOption userNameOption(QStringLiteral("user-name"),
+                                            QStringLiteral("管理员姓名（缺省 管理员）"),
+                                            QStringLiteral("text"), QStringLiteral("管理员"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"),
+                                            QStringLiteral("管理员密码（缺省时生成一个，只显示一次）"),
+                                            QStringLiteral("text"));
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"),
+        QStringLiteral("设置文件（密码摘要常数取自这里；缺省为程序旁的 settings.ini）"),
+        QStringLiteral("file"));
+    parser.addOptions({dbOption, compOption, nameOption, shopIdOption, shopNameOption, userIdOption,
+                       userNameOption, passwordOption, settingsOption});
+    parser.process(app);
+
+    if (!parser.isSet(dbOption)) {
+        print(stderr, QStringLiteral("缺少 --db 连接参数。"));
+        return 2;
+    }
+    CompanyCreator::Options options;
+    if (parser.isSet(compOption)) {
+        bool ok = false;
+        options.compId = parser.value(compOption).toLongLong(&ok);
+        if (!ok || options.compId <= 0) {
+            print(stderr, QStringLiteral("企业号必须是大于零的整数。"));
+            return 2;
+        }
+    }
+    options.companyName = parser.value(nameOption);
+    options.shopId = parser.value(shopIdOption);
+    options.shopName = parser.value(shopNameOption);
+    options.userId = parser.value(userIdOption);
+    options.userName = parser.value(userNameOption);
+    const bool generated = !parser.isSet(passwordOption);
+    options.password = generated ? CompanyCreator::generatePassword() : parser.value(passwordOption);
+    // The digest constants come from the settings file the program reads: settings.ini beside it,
+    // or the file VT_SETTINGS names, unless --settings names one.
+    QString settingsFile = parser.value(settingsOption);
+    if (settingsFile.isEmpty()) {
+        settingsFile = qEnvironmentVariable("VT_SETTINGS");
+        if (settingsFile.isEmpty())
+            settingsFile =
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("settings.ini"));
+    } else if (!QFileInfo::exists(settingsFile)) {
+        print(stderr, QStringLiteral("设置文件不存在：%1").arg(settingsFile));
+        return 2;
+    }
+    if (QFileInfo::exists(settingsFile))
+        setDigestConstants(DigestConstants::fromSettings(QSettings(settingsFile, QSettings::IniFormat)));
+
+    try {
+        db::Connection conn;
+        conn.open(db::ConnectionParams::parse(parser.value(dbOption)));
+        const qint64 compId = CompanyCreator(conn).create(options);
+        print(stdout, QStringLiteral("企业 %1 已创建：门店 %2，管理员 %3。")
+                          .arg(compId)
+                          .arg(options.shopId.trimmed(), options.userId.trimmed().toUpper()));
+        if (generated)
+            print(stdout, QStringLiteral("管理员密码（只显示这一次）：%1").arg(options.password));
+        return 0;
+    } catch (const db::Error& e) {
+        print(stderr, e.text());
+        return 1;
+    }
+}

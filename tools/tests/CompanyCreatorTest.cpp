@@ -1,0 +1,140 @@
+#include "CompanyCreator.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "DigestPassword.h"
+#include "Query.h"
+#include "TestDatabase.h"
+
+#include <QSet>
+
+using db::Engine;
+using db::Query;
+
+namespace {
+
+class CompanyCreatorTest : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override { tdb = std::make_unique<testsupport::TestDatabase>(GetParam()); }
+    db::Connection& conn() { return tdb->conn(); }
+    QVariant value(const QString& sql, qint64 compId) {
+        return Query(conn(), sql).bind("C", compId).scalar();
+    }
+    int count(const QString& table, qint64 compId) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompID = :C").arg(table), compId).toInt();
+    }
+    CompanyCreator::Options options(const QString& password = QStringLiteral("s3cret")) {
+        CompanyCreator::Options o;
+        o.compId = 7;
+        o.companyName = QStringLiteral("榕岚汽车服务");
+        o.password = password;
+        return o;
+    }
+    std::unique_ptr<testsupport::TestDatabase> tdb;
+};
+
+TEST_P(CompanyCreatorTest, WritesTheCompanyItsShopDepotSettingsAndAManagerWhoCanLogIn) {
+    auto o = options();
+    o.userId = QStringLiteral("boss");
+    ASSERT_EQ(CompanyCreator(conn()).create(o), 7);
+
+    EXPECT_EQ(value("SELECT CompName FROM Company WHERE CompID = :C", 7).toString(),
+              QStringLiteral("榕岚汽车服务"));
+    const qint64 depot =
+        value("SELECT DepotID FROM Dept WHERE CompID = :C AND DeptID = '01'", 7).toLongLong();
+    EXPECT_EQ(value("SELECT DeptName FROM Dept WHERE CompID = :C", 7).toString(), QStringLiteral("总店"));
+    EXPECT_EQ(value("SELECT IsShop FROM Dept WHERE CompID = :C", 7).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(value("SELECT DepotName FROM Depot WHERE CompID = :C", 7).toString(), QStringLiteral("总店"));
+    EXPECT_EQ(value("SELECT DepotID FROM Depot WHERE CompID = :C", 7).toLongLong(), depot);
+    EXPECT_EQ(value("SELECT IDValue FROM NewID WHERE CompID = :C AND IDName = 'Depot'", 7).toLongLong(),
+              depot)
+        << "the next shop's depot gets the following number";
+
+    EXPECT_EQ(value("SELECT BusinessType FROM SystemParam WHERE CompID = :C", 7).toString(),
+              QStringLiteral("项目为主"));
+    EXPECT_EQ(value("SELECT ConIntegral FROM SystemParam WHERE CompID = :C", 7).toDouble(), 10);
+    EXPECT_EQ(value("SELECT VNPrefix FROM SystemParam WHERE CompID = :C", 7).toString(),
+              QStringLiteral("苏A"));
+
+    // The login looks the typed ID up in upper case and compares the digest of ID + password.
+    Query user(conn(),
+               "SELECT PERSON_ID, PERSON_SYSUSER, PERSON_TY, PERSON_ISMANAGER, PERSON_RZBM, PERSON_PASSWORD "
+               "FROM PERSON WHERE CompID = :C");
+    user.bind("C", 7).exec();
+    ASSERT_TRUE(user.next());
+    EXPECT_EQ(user.value(0).toString(), QStringLiteral("BOSS"));
+    EXPECT_EQ(user.value(1).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(user.value(2).toString(), QStringLiteral("N"));
+    EXPECT_EQ(user.value(3).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(user.value(4).toString(), QStringLiteral("01"));
+    EXPECT_EQ(user.value(5).toString(), DigestPassword(QStringLiteral("BOSSs3cret")));
+    EXPECT_NE(user.value(5).toString(), QStringLiteral("s3cret"));
+
+    EXPECT_EQ(count("UserRight", 7), count("UserRight", 0)) << "the template rights are copied";
+    EXPECT_GT(count("UserRight", 7), 0);
+    EXPECT_EQ(value("SELECT CanWXBind FROM UserParam WHERE CompID = :C", 7).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(value("SELECT CanCheckOut FROM UserParam WHERE CompID = :C", 7).toString(),
+              QStringLiteral("N"));
+}
+
+TEST_P(CompanyCreatorTest, AnExistingCompanyIsRefusedAndLeftAlone) {
+    CompanyCreator(conn()).create(options());
+    auto second = options(QStringLiteral("other"));
+    second.shopName = QStringLiteral("分店");
+    EXPECT_THROW(CompanyCreator(conn()).create(second), db::Error);
+    EXPECT_EQ(count("Dept", 7), 1);
+    EXPECT_EQ(count("PERSON", 7), 1);
+    EXPECT_EQ(value("SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = :C", 7).toString(),
+              DigestPassword(QStringLiteral("ADMINs3cret")));
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_P(CompanyCreatorTest, WithoutANumberTheNextFreeOneIsTaken) {
+    auto o = options();
+    o.compId = 0;
+    EXPECT_EQ(CompanyCreator(conn()).create(o), 1);
+    EXPECT_EQ(CompanyCreator(conn()).create(o), 2);
+    EXPECT_EQ(count("PERSON", 2), 1);
+}
+
+TEST_P(CompanyCreatorTest, InvalidOptionsWriteNothing) {
+    struct Case {
+        const char* name;
+        void (*change)(CompanyCreator::Options&);
+    };
+    const Case cases[] = {
+        {"no password", [](CompanyCreator::Options& o) { o.password.clear(); }},
+        {"empty user ID", [](CompanyCreator::Options& o) { o.userId = QStringLiteral("  "); }},
+        {"user ID too long", [](CompanyCreator::Options& o) { o.userId = QStringLiteral("ABCDEFGHIJK"); }},
+        {"shop ID too long", [](CompanyCreator::Options& o) { o.shopId = QStringLiteral("01234567890"); }},
+        {"empty shop name", [](CompanyCreator::Options& o) { o.shopName.clear(); }},
+        {"negative number", [](CompanyCreator::Options& o) { o.compId = -3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = options();
+        c.change(o);
+        EXPECT_THROW(CompanyCreator(conn()).create(o), db::Error);
+    }
+    tdb->applySchema();
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM Company").scalar().toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompanyCreatorTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+TEST(CompanyCreatorPassword, GeneratedPasswordsAreLongRandomAndUnambiguous) {
+    QSet<QString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const QString p = CompanyCreator::generatePassword();
+        EXPECT_EQ(p.size(), 12);
+        for (const QChar c : p) {
+            EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128) << p.toStdString();
+            EXPECT_FALSE(QStringLiteral("0O1lI").contains(c)) << p.toStdString();
+        }
+        seen.insert(p);
+    }
+    EXPECT_EQ(seen.size(), 50);
+}
+
+} // namespace
