@@ -54,7 +54,8 @@ CREATE TABLE IF NOT EXISTS StockSumWork (
   OutDate timestamp
 );
 
-CREATE TRIGGER IF NOT EXISTS StockSumQueue_Refresh AFTER INSERT ON StockSumQueue
+DROP TRIGGER IF EXISTS StockSumQueue_Refresh;
+CREATE TRIGGER StockSumQueue_Refresh AFTER INSERT ON StockSumQueue
 BEGIN
   DELETE FROM StockSumWork;
   INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate)
@@ -114,7 +115,8 @@ BEGIN
   DELETE FROM StockSumQueue WHERE rowid = NEW.rowid;
 END;
 
-CREATE TRIGGER IF NOT EXISTS StockOrderItem_StockSum_Ins AFTER INSERT ON StockOrderItem
+DROP TRIGGER IF EXISTS StockOrderItem_StockSum_Ins;
+CREATE TRIGGER StockOrderItem_StockSum_Ins AFTER INSERT ON StockOrderItem
 BEGIN
   -- Lines: the key of the line when its header counts.
   INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
@@ -123,7 +125,8 @@ BEGIN
     AND h.DepotID IS NOT NULL AND NEW.InvCode IS NOT NULL AND coalesce(h.State, '') NOT IN ('在制', '审核');
 END;
 
-CREATE TRIGGER IF NOT EXISTS StockOrderItem_StockSum_Del AFTER DELETE ON StockOrderItem
+DROP TRIGGER IF EXISTS StockOrderItem_StockSum_Del;
+CREATE TRIGGER StockOrderItem_StockSum_Del AFTER DELETE ON StockOrderItem
 BEGIN
   INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
   SELECT h.CompID, h.DepotID, OLD.InvCode FROM StockOrder h
@@ -131,7 +134,8 @@ BEGIN
     AND h.DepotID IS NOT NULL AND OLD.InvCode IS NOT NULL AND coalesce(h.State, '') NOT IN ('在制', '审核');
 END;
 
-CREATE TRIGGER IF NOT EXISTS StockOrderItem_StockSum_Upd
+DROP TRIGGER IF EXISTS StockOrderItem_StockSum_Upd;
+CREATE TRIGGER StockOrderItem_StockSum_Upd
 AFTER UPDATE OF CompID, StockOrderID, InvCode, RKAmount, RKNoTaxTotalSum, CKAmount, Amount, NoTaxTotalSum,
   StockInDate ON StockOrderItem
 BEGIN
@@ -146,7 +150,8 @@ BEGIN
     AND h.DepotID IS NOT NULL AND NEW.InvCode IS NOT NULL AND coalesce(h.State, '') NOT IN ('在制', '审核');
 END;
 
-CREATE TRIGGER IF NOT EXISTS StockOrder_StockSum_Ins AFTER INSERT ON StockOrder
+DROP TRIGGER IF EXISTS StockOrder_StockSum_Ins;
+CREATE TRIGGER StockOrder_StockSum_Ins AFTER INSERT ON StockOrder
 WHEN NEW.DepotID IS NOT NULL AND coalesce(NEW.State, '') NOT IN ('在制', '审核')
 BEGIN
   -- Headers: the keys of their lines, for the old header when it counted and the new one when it
@@ -156,7 +161,8 @@ BEGIN
   WHERE l.CompID = NEW.CompID AND l.StockOrderID = NEW.StockOrderID AND l.InvCode IS NOT NULL;
 END;
 
-CREATE TRIGGER IF NOT EXISTS StockOrder_StockSum_Del AFTER DELETE ON StockOrder
+DROP TRIGGER IF EXISTS StockOrder_StockSum_Del;
+CREATE TRIGGER StockOrder_StockSum_Del AFTER DELETE ON StockOrder
 WHEN OLD.DepotID IS NOT NULL AND coalesce(OLD.State, '') NOT IN ('在制', '审核')
 BEGIN
   INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
@@ -164,7 +170,8 @@ BEGIN
   WHERE l.CompID = OLD.CompID AND l.StockOrderID = OLD.StockOrderID AND l.InvCode IS NOT NULL;
 END;
 
-CREATE TRIGGER IF NOT EXISTS StockOrder_StockSum_Upd
+DROP TRIGGER IF EXISTS StockOrder_StockSum_Upd;
+CREATE TRIGGER StockOrder_StockSum_Upd
 AFTER UPDATE OF CompID, StockOrderID, DepotID, State, StockOrderDate, StockOrderType ON StockOrder
 WHEN NOT (NEW.CompID IS OLD.CompID AND NEW.StockOrderID IS OLD.StockOrderID AND NEW.DepotID IS OLD.DepotID
           AND NEW.StockOrderDate IS OLD.StockOrderDate AND NEW.StockOrderType IS OLD.StockOrderType
