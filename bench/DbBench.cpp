@@ -7,7 +7,7 @@
 #include "Query.h"
 #include "TestDatabase.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -114,7 +114,7 @@ void run(db::Engine engine) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     for (db::Engine e : testsupport::engines())
         run(e);
     return 0;

@@ -49,7 +49,9 @@ private:
 // through the provider; applied changes are merged into the data only when the writing
 // transaction commits, so a rolled-back save keeps every pending change.
 //
-// Event handlers may throw Abort to stop the operation silently, or any error to fail it.
+// Event handlers may throw Abort to stop the operation silently, or any error to fail it. Abort
+// from a before-handler (or onNewRecord) leaves the data set as it was and reaches the caller of
+// the operation; from an after-handler it stops only what follows, the operation stands.
 class ClientDataSet : public QObject {
     Q_OBJECT
 public:
@@ -82,7 +84,9 @@ public:
     void open();          // through the provider
     void createDataSet(); // empty, in memory, from the field definitions
     void close();
-    void refresh();       // reopen, keeping the position by key where possible
+    // Reloads through the provider, keeping the position by key where possible; no open, close or
+    // scroll events. Fails while changes are pending.
+    void refresh();
     bool active() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
@@ -106,7 +110,9 @@ public:
     // --- editing (moving the cursor while editing posts first)
     void append();
     void insert();
-    void edit();
+    void edit(); // on an empty data set: insert
+    // Required fields that are not read-only must hold a value and the unique key must hold; such
+    // a failure goes to onPostError and the record stays in edit or insert state.
     void post();
     void cancel();
     void remove(); // delete the current row
@@ -114,12 +120,14 @@ public:
     void setValue(const QString& field, const QVariant& v) { fieldByName(field).setValue(v); }
 
     // --- change log
-    int changeCount() const;
+    int changeCount() const; // rows with a pending change
     bool hasChanges() const { return changeCount() > 0; }
     UpdateStatus updateStatus() const; // of the current row
     // Writes the pending changes through the provider inside one transaction (a savepoint when the
     // connection is already in one). With maxErrors 0 the first failure stops; -1 tolerates any
-    // number. Returns the number of failed rows.
+    // number. Failed rows count whatever the reconcile answer; beyond maxErrors everything rolls
+    // back and every change stays pending (rows answered Cancel are still undone). Returns the
+    // number of failed rows.
     int applyUpdates(int maxErrors = 0);
     void mergeChangeLog();
     void cancelUpdates();                       // discard every pending change
@@ -165,6 +173,10 @@ signals:
 private:
     friend class Field;
     friend class RecordView;
+    QVariant fieldValue(int field) const;
+    void setFieldValue(int field, const QVariant& value);
+    QVariant fieldOldValue(int field) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
     Provider* m_provider = nullptr;

@@ -173,6 +173,7 @@ void Connection::open(const ConnectionParams& params) {
 }
 
 void Connection::close() {
+    m_cached.clear();
     m_depth = 0;
     m_afterCommit.clear();
     m_columns.clear();
@@ -275,6 +276,13 @@ void Connection::afterCommit(std::function<void()> fn) {
         return;
     }
     m_afterCommit.back().push_back(std::move(fn));
+}
+
+Query& Connection::cachedQuery(const QString& sql) {
+    auto it = m_cached.find(sql);
+    if (it == m_cached.end())
+        it = m_cached.emplace(sql, std::make_unique<Query>(*this, sql)).first;
+    return *it->second;
 }
 
 QDateTime Connection::serverNow() {

@@ -10,9 +10,13 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
+
+class Query;
 
 // Connection parameters as the login server hands them out:
 // "DRIVER=QSQLITE;DataBase=/path/file.db" or
@@ -74,6 +78,10 @@ public:
 
     QDateTime serverNow();
 
+    // A statement prepared once per connection and reused, for statements run very often (counters).
+    // Bind every parameter before each run.
+    Query& cachedQuery(const QString& sql);
+
     // Declared columns of a table, cached per connection. Empty when the table does not exist.
     const QVector<ColumnInfo>& tableColumns(const QString& table);
     void clearMetadataCache() { m_columns.clear(); }
@@ -88,6 +96,7 @@ private:
     int m_depth = 0;
     std::vector<std::vector<std::function<void()>>> m_afterCommit; // one list per nesting level
     QHash<QString, QVector<ColumnInfo>> m_columns;
+    std::unordered_map<QString, std::unique_ptr<Query>> m_cached;
 };
 
 } // namespace db

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -60,12 +61,16 @@ private:
     // compares with IS NULL.
     static QString statementSql(const QString& table, const RowChange& change);
     // Runs the change; throws Error, ErrorKind::RecordChanged when an update or delete hits no row.
+    // Statements stay prepared until releaseStatements(), which the data set calls once the
+    // applying transaction has ended (a statement freed inside an aborted transaction fails).
     void execute(const RowChange& change);
+    void releaseStatements() { m_statements.clear(); }
 
     Connection* m_conn;
     QString m_name;
     QString m_updateTable;
     std::unique_ptr<Query> m_query;
+    std::vector<std::unique_ptr<Query>> m_statements;
 };
 
 } // namespace db
