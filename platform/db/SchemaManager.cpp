@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 namespace db {
 
@@ -56,9 +57,19 @@ void SchemaManager::apply() {
                     runFile(path);
             }
         }
-        const QDir tables(m_root + QLatin1Char('/') + engineDir);
-        for (const QString& name : tables.entryList(filter, QDir::Files, QDir::Name))
-            runFile(tables.filePath(name));
+        // Shared and engine files run together in name order, so a subsystem's engine part (its
+        // triggers) follows its tables.
+        QMap<QString, QString> files;
+        for (const QString& dirName : {QStringLiteral("tables"), engineDir}) {
+            const QDir dir(m_root + QLatin1Char('/') + dirName);
+            for (const QString& name : dir.entryList(filter, QDir::Files, QDir::Name)) {
+                if (files.contains(name))
+                    throw Error(QStringLiteral("数据库结构文件重名：%1").arg(name));
+                files.insert(name, dir.filePath(name));
+            }
+        }
+        for (const QString& path : std::as_const(files))
+            runFile(path);
         const QDir seeds(m_root + QStringLiteral("/seed"));
         for (const QString& name : seeds.entryList(filter, QDir::Files, QDir::Name))
             runFile(seeds.filePath(name));

@@ -7,10 +7,11 @@ namespace db {
 class Connection;
 
 // Creates or upgrades a database from script files under a root folder (usually Qt resources):
-//   <root>/<engine>/NN_*.sql           tables, indexes, triggers of each subsystem (idempotent)
+//   <root>/tables/NN_*.sql             tables and indexes, the same for both engines (idempotent)
+//   <root>/<engine>/NN_*.sql           what an engine spells its own way: triggers, identity columns
 //   <root>/<engine>/upgrade/V.sql      what turns a version V-1 database into version V
 //   <root>/seed/NN_*.sql               shared rows, for both engines (idempotent)
-// where <engine> is "sqlite" or "pg". The version lives in table SchemaVersion. Everything runs in
+// where <engine> is "sqlite" or "pg"; tables/ and <engine>/ run together in file-name order. The version lives in table SchemaVersion. Everything runs in
 // one transaction: a failed script leaves the database as it was.
 class SchemaManager {
 public:

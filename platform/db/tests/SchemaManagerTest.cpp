@@ -20,7 +20,9 @@ protected:
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         engineDir = GetParam() == Engine::SQLite ? "sqlite" : "pg";
         write(engineDir + "/01_a.sql", "CREATE TABLE IF NOT EXISTS A (ID integer PRIMARY KEY, Name varchar(10));\n");
-        write(engineDir + "/02_b.sql", "CREATE TABLE IF NOT EXISTS B (ID integer PRIMARY KEY);\n");
+        write("tables/02_b.sql", "CREATE TABLE IF NOT EXISTS B (ID integer PRIMARY KEY);\n");
+        // An engine file that needs the shared table before it runs after it by name.
+        write(engineDir + "/02_b_more.sql", "INSERT INTO B (ID) VALUES (7) ON CONFLICT DO NOTHING;\n");
         write("seed/01_a.sql", "INSERT INTO A (ID, Name) VALUES (1, 'one') ON CONFLICT DO NOTHING;\n");
     }
     void write(const QString& rel, const QString& text) {
@@ -45,7 +47,12 @@ TEST_P(SchemaManagerTest, AppliesTablesThenSeedsAndIsHarmlessTwice) {
     m.apply();
     EXPECT_EQ(m.databaseVersion(), 1);
     EXPECT_EQ(rows("A"), 1);
-    EXPECT_EQ(rows("B"), 0);
+    EXPECT_EQ(rows("B"), 1);
+}
+
+TEST_P(SchemaManagerTest, AFileNameInBothFoldersIsRefused) {
+    write("tables/01_a.sql", "SELECT 1;\n");
+    EXPECT_THROW(SchemaManager(conn(), root.path(), 1).apply(), db::Error);
 }
 
 TEST_P(SchemaManagerTest, ADatabaseNewerThanTheProgramIsRefused) {
