@@ -1,0 +1,373 @@
+#include "TdmlBaseBDODataModule.h"
+
+#include "MessageBoxes.h"
+
+namespace {
+
+const QString kBusy = QStringLiteral("系统现在正忙，请稍后再重新提交保存...");
+const QString kDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
+const QString kChangedByOther = QStringLiteral("该记录可能已经被其他用户删除，请刷新数据后重试！");
+const QString kIllegalData =
+    QStringLiteral("系统中存在非法数据导致该记录无法保存，请退出功能重试或与软件供应商联系！");
+const QString kDeleteFailed = QStringLiteral("删除记录出错,请刷新数据后重试!");
+const QString kDuplicateDetailKey = QStringLiteral("系统中已存在相同关键字的明细记录，该明细记录无法保存！");
+const QLatin1String kDuplicateKeyCode("SQL Error Code: 2627");
+
+// Freezes a data set's controls for the life of the guard.
+class ControlsFrozen {
+public:
+    explicit ControlsFrozen(db::ClientDataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
+    ~ControlsFrozen() { m_dataSet.enableControls(); }
+    ControlsFrozen(const ControlsFrozen&) = delete;
+    ControlsFrozen& operator=(const ControlsFrozen&) = delete;
+
+private:
+    db::ClientDataSet& m_dataSet;
+};
+
+bool anyContains(const QStringList& texts, QLatin1String what) {
+    for (const QString& text : texts)
+        if (text.contains(what))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TdmlBaseBDODataModule::TdmlBaseBDODataModule(QObject* owner)
+    : TdmlBaseDBExp(owner), prvDetail(&connTool, QStringLiteral("prvDetail")),
+      qryClientDetail(new db::ClientDataSet(this)), dsDetail(new db::DataSource(this, qryClientDetail)) {
+    qryClientDetail->setObjectName(QStringLiteral("qryClientDetail"));
+    qryClientDetail->setProvider(&prvDetail);
+    dsDetail->setObjectName(QStringLiteral("dsDetail"));
+    qryClientData->afterScroll = [this](db::ClientDataSet& ds) { qryClientDataAfterScroll(ds); };
+    RegisterDetail(dsDetail);
+}
+
+TdmlBaseBDODataModule::~TdmlBaseBDODataModule() {
+    delete qryClientDetail;
+}
+
+TDataSourceData* TdmlBaseBDODataModule::FindDetail(const db::ClientDataSet& dataSet) {
+    for (TDataSourceData& detail : Details)
+        if (detail.Name == dataSet.name())
+            return &detail;
+    return nullptr;
+}
+
+void TdmlBaseBDODataModule::SetConnection(db::Connection* connection) {
+    TdmlBaseDBExp::SetConnection(connection);
+    for (const TDataSourceData& detail : Details)
+        if (db::Provider* provider = detail.DataSource->dataSet()->provider())
+            provider->setConnection(connection ? connection : &connTool);
+}
+
+void TdmlBaseBDODataModule::SaveValues() {
+    TdmlBaseDBExp::SaveValues();
+}
+
+void TdmlBaseBDODataModule::RestoreValues() {
+    TdmlBaseDBExp::RestoreValues();
+}
+
+void TdmlBaseBDODataModule::RegisterDetail(db::DataSource* dataSource) {
+    db::ClientDataSet* ds = dataSource ? dataSource->dataSet() : nullptr;
+    if (!ds)
+        return;
+    TDataSourceData detail;
+    detail.Name = ds->name();
+    detail.DataSource = dataSource;
+    detail.AfterInsert = ds->afterInsert;
+    detail.BeforePost = ds->beforePost;
+    detail.OnPostError = ds->onPostError;
+    detail.BeforeDelete = ds->beforeDelete;
+    ds->afterInsert = [this](db::ClientDataSet& d) { DetailAfterInsert(d); };
+    ds->beforePost = [this](db::ClientDataSet& d) { DetailBeforePost(d); };
+    ds->onPostError = [this](db::ClientDataSet& d, const db::Error& error, db::DataAction& action) {
+        DetailPostError(d, error, action);
+    };
+    ds->beforeDelete = [this](db::ClientDataSet& d) { DetailBeforeDelete(d); };
+    if (db::Provider* provider = ds->provider())
+        provider->onUpdateError = DataSetProvider.onUpdateError;
+    Details.push_back(std::move(detail));
+}
+
+void TdmlBaseBDODataModule::DetailAfterInsert(db::ClientDataSet& dataSet) {
+    if (TDataSourceData* detail = FindDetail(dataSet); detail && detail->AfterInsert)
+        detail->AfterInsert(dataSet);
+    StampRecord(dataSet, false);
+}
+
+void TdmlBaseBDODataModule::DetailBeforePost(db::ClientDataSet& dataSet) {
+    if (TDataSourceData* detail = FindDetail(dataSet); detail && detail->BeforePost)
+        detail->BeforePost(dataSet);
+    if (!ValidateDetail(dataSet))
+        throw db::Abort();
+    StampRecord(dataSet, dataSet.state() == db::DataSetState::Edit);
+}
+
+void TdmlBaseBDODataModule::DetailBeforeDelete(db::ClientDataSet& dataSet) {
+    if (TDataSourceData* detail = FindDetail(dataSet); detail && detail->BeforeDelete)
+        detail->BeforeDelete(dataSet);
+    if (!CanDeleteDetailRow(dataSet))
+        throw db::Abort();
+}
+
+bool TdmlBaseBDODataModule::ValidateDetail(db::ClientDataSet& dataSet) {
+    return ValidateRequiredFields(dataSet);
+}
+
+bool TdmlBaseBDODataModule::CanDeleteDetailRow(db::ClientDataSet&) {
+    return true;
+}
+
+void TdmlBaseBDODataModule::AddLinkField(const QString& fieldName) {
+    if (!LinkFields.contains(fieldName, Qt::CaseInsensitive))
+        LinkFields.append(fieldName);
+}
+
+void TdmlBaseBDODataModule::DetailPostError(db::ClientDataSet& dataSet, const db::Error& error,
+                                            db::DataAction& action) {
+    if (TDataSourceData* detail = FindDetail(dataSet); detail && detail->OnPostError)
+        detail->OnPostError(dataSet, error, action);
+    if (error.kind() != db::ErrorKind::ClientKey && error.code() == 0)
+        return;
+    ShowInfoBox(error.code() == db::kClientKeyViolation ? kDuplicateDetailKey : error.text());
+    if (!qryClientData->isEditing())
+        qryClientData->edit();
+    action = db::DataAction::Abort;
+}
+
+db::Query* TdmlBaseBDODataModule::GetDetailQuery(db::ClientDataSet& dataSet) {
+    db::Provider* provider = dataSet.provider();
+    if (!provider || !provider->connection())
+        return nullptr;
+    return &provider->query();
+}
+
+void TdmlBaseBDODataModule::qryClientDataAfterScroll(db::ClientDataSet&) {
+    for (const TDataSourceData& detail : Details)
+        detail.DataSource->dataSet()->close();
+    if (!qryClientData->active() || qryClientData->isEmpty())
+        return;
+    for (const TDataSourceData& detail : Details) {
+        db::ClientDataSet& ds = *detail.DataSource->dataSet();
+        db::Query* query = GetDetailQuery(ds);
+        if (!query)
+            continue;
+        for (const QString& name : std::as_const(LinkFields)) {
+            if (!query->hasParam(name))
+                continue;
+            if (Copying) {
+                query->bind(name, QVariant());
+                continue;
+            }
+            const db::Field& master = qryClientData->fieldByName(name);
+            if (!master.isNull())
+                query->bind(name, master.value());
+            else if (master.isString())
+                query->bind(name, QString(QLatin1String("")));
+            else if (master.isInteger() || master.isFloat())
+                query->bind(name, 0);
+        }
+        ds.open();
+    }
+}
+
+void TdmlBaseBDODataModule::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
+    if (&dataSet != qryClientData) {
+        TdmlBaseDBExp::qryClientDataBeforePost(dataSet);
+        return;
+    }
+    for (const TDataSourceData& detail : Details) {
+        db::ClientDataSet& ds = *detail.DataSource->dataSet();
+        if (ds.isEditing())
+            ds.post();
+    }
+    TdmlBaseDBExp::qryClientDataBeforePost(dataSet);
+    for (const TDataSourceData& detail : Details) {
+        db::ClientDataSet& ds = *detail.DataSource->dataSet();
+        if (!ds.active())
+            continue;
+        ControlsFrozen frozen(ds);
+        ds.first();
+        while (!ds.eof()) {
+            ds.edit();
+            for (const QString& name : std::as_const(LinkFields))
+                ds.fieldByName(name).setValue(qryClientData->fieldByName(name).value());
+            ds.post();
+            ds.next();
+        }
+    }
+}
+
+void TdmlBaseBDODataModule::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
+    if (&dataSet != qryClientData) {
+        TdmlBaseDBExp::qryClientDataAfterPost(dataSet);
+        return;
+    }
+    if (!SaveBill())
+        throw db::Abort();
+    NotifyForm(2, QStringLiteral("GridReadOnly"), true);
+    Copying = false;
+}
+
+bool TdmlBaseBDODataModule::SaveBill() {
+    for (const TDataSourceData& detail : Details) {
+        db::ClientDataSet& ds = *detail.DataSource->dataSet();
+        if (!ds.isEditing())
+            continue;
+        ds.post();
+        if (ds.state() == db::DataSetState::Edit)
+            return false;
+    }
+    if (Connection && Connection->inTransaction()) {
+        ShowWarningBox(kBusy);
+        return false;
+    }
+    if (!Connection)
+        throw db::Error(QStringLiteral("Bad database Connection!"));
+    Connection->beginTransaction();
+    ErrorList.clear();
+    // A reconcile handler that answered for a row (and said so to the user) stops the save without
+    // an error text of its own.
+    bool stopped = false;
+    try {
+        stopped = qryClientData->applyUpdates(0) > 0;
+        for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
+            db::ClientDataSet& ds = *it->DataSource->dataSet();
+            if (ds.active())
+                stopped = ds.applyUpdates(0) > 0;
+        }
+    } catch (const db::Error& error) {
+        ErrorList.append(error.text());
+    } catch (const db::Abort&) {
+        stopped = true;
+    }
+    if (ErrorList.isEmpty() && !stopped) {
+        Connection->commit();
+        return true;
+    }
+    Connection->rollback();
+    if (!qryClientData->isEditing())
+        qryClientData->edit();
+    if (stopped)
+        return false;
+    if (qryClientData->updateStatus() != db::UpdateStatus::Unmodified) {
+        if (anyContains(ErrorList, kDuplicateKeyCode))
+            ShowWarningBox(kDuplicateKey);
+        else if (anyContains(ErrorList, QLatin1String(db::kRecordChangedText)))
+            ShowWarningBox(kChangedByOther);
+        else
+            throw db::Error(ErrorList.join(QStringLiteral("\r\n")));
+    } else {
+        ShowWarningBox(kIllegalData);
+    }
+    return false;
+}
+
+void TdmlBaseBDODataModule::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataAfterCancel(dataSet);
+    if (&dataSet == qryClientData)
+        qryClientDataAfterScroll(dataSet);
+}
+
+void TdmlBaseBDODataModule::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
+    if (&dataSet == qryClientData) {
+        for (const TDataSourceData& detail : Details) {
+            db::ClientDataSet& ds = *detail.DataSource->dataSet();
+            if (!ds.active())
+                continue;
+            ControlsFrozen frozen(ds);
+            const int row = ds.row();
+            bool allowed = true;
+            for (ds.first(); allowed && !ds.eof(); ds.next())
+                allowed = CanDeleteDetailRow(ds);
+            if (row >= 0)
+                ds.moveTo(row);
+            if (!allowed)
+                throw db::Abort();
+        }
+    }
+    TdmlBaseDBExp::qryClientDataBeforeDelete(dataSet);
+}
+
+void TdmlBaseBDODataModule::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
+    if (&dataSet != qryClientData) {
+        TdmlBaseDBExp::qryClientDataAfterDelete(dataSet);
+        return;
+    }
+    // The header comes back when the delete fails, and so do its lines: they are reloaded, so no
+    // deleted line stays pending under a header that still exists.
+    const int pending = qryClientData->changeCount();
+    auto restore = [&] {
+        if (qryClientData->changeCount() == pending)
+            qryClientData->undoLastChange(true);
+        qryClientDataAfterScroll(*qryClientData);
+    };
+    bool deleted = false;
+    try {
+        deleted = DeleteBill();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (!deleted) {
+        restore();
+        ShowWarningBox(kDeleteFailed);
+    }
+}
+
+bool TdmlBaseBDODataModule::DeleteBill() {
+    for (const TDataSourceData& detail : Details) {
+        db::ClientDataSet& ds = *detail.DataSource->dataSet();
+        if (!ds.active())
+            continue;
+        const db::ClientDataSet::Event handler = ds.beforeDelete;
+        ds.beforeDelete = nullptr;
+        ControlsFrozen frozen(ds);
+        try {
+            ds.first();
+            while (!ds.isEmpty())
+                ds.remove();
+        } catch (...) {
+            ds.beforeDelete = handler;
+            throw;
+        }
+        ds.beforeDelete = handler;
+    }
+    if (Connection && Connection->inTransaction()) {
+        ShowWarningBox(kBusy);
+        return false;
+    }
+    if (!Connection)
+        throw db::Error(QStringLiteral("Bad database Connection!"));
+    Connection->beginTransaction();
+    ErrorList.clear();
+    bool stopped = false;
+    try {
+        for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
+            db::ClientDataSet& ds = *it->DataSource->dataSet();
+            if (ds.active())
+                stopped = ds.applyUpdates(0) > 0;
+        }
+        if (!stopped)
+            stopped = qryClientData->applyUpdates(0) > 0;
+    } catch (const db::Error& error) {
+        ErrorList.append(error.text());
+    } catch (const db::Abort&) {
+        stopped = true;
+    }
+    if (ErrorList.isEmpty() && !stopped) {
+        Connection->commit();
+        return true;
+    }
+    Connection->rollback();
+    if (stopped)
+        return false;
+    if (anyContains(ErrorList, QLatin1String(db::kRecordChangedText))) {
+        ShowWarningBox(kChangedByOther);
+        return false;
+    }
+    throw db::Error(ErrorList.join(QStringLiteral("\r\n")));
+}

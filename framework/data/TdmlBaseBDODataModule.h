@@ -1,0 +1,63 @@
+#pragma once
+
+#include "TDataSourceData.h"
+#include "TdmlBaseDBExp.h"
+
+#include <QStringList>
+#include <vector>
+
+// The base of bill modules: the header's client data set qryClientData is the master and any
+// number of client data sets are registered as details. Details reload when the master moves,
+// take the master's link columns, are stamped and validated row by row, and are saved with the
+// master in one database transaction when the header is posted. Line edits stay pending until
+// then; a failed save rolls back and keeps every pending change of header and lines.
+class TdmlBaseBDODataModule : public TdmlBaseDBExp {
+    Q_OBJECT
+public:
+    explicit TdmlBaseBDODataModule(QObject* owner = nullptr);
+    ~TdmlBaseBDODataModule() override;
+
+    // The ready-made first detail: prvDetail holds the query qryDetail() (SQL set by descendants).
+    db::Provider prvDetail;
+    db::ClientDataSet* qryClientDetail;
+    db::DataSource* dsDetail;
+
+    std::vector<TDataSourceData> Details; // in registration order
+    QStringList LinkFields;               // master columns the details inherit; each at most once
+    QStringList ErrorList;                // error texts collected while applying
+
+    db::Query& qryDetail() { return prvDetail.query(); }
+
+    void SetConnection(db::Connection* connection) override;
+    void SaveValues() override;
+    void RestoreValues() override;
+
+    virtual void RegisterDetail(db::DataSource* dataSource);
+    virtual void DetailAfterInsert(db::ClientDataSet& dataSet);
+    virtual void DetailBeforePost(db::ClientDataSet& dataSet);
+    virtual void DetailBeforeDelete(db::ClientDataSet& dataSet);
+    virtual bool ValidateDetail(db::ClientDataSet& dataSet);
+    virtual bool CanDeleteDetailRow(db::ClientDataSet& dataSet);
+
+    void AddLinkField(const QString& fieldName);
+    // The post-error handler of every detail.
+    void DetailPostError(db::ClientDataSet& dataSet, const db::Error& error, db::DataAction& action);
+    // The SQL query behind a detail: its provider's; none without a provider.
+    db::Query* GetDetailQuery(db::ClientDataSet& dataSet);
+    // Applies the master's and every detail's pending changes in one transaction.
+    bool SaveBill();
+    // Deletes every line of every detail, then applies details and master in one transaction.
+    bool DeleteBill();
+
+    // Master handlers; on any other data set wired to them they act as the inherited ones.
+    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
+    void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;
+    void qryClientDataAfterCancel(db::ClientDataSet& dataSet) override;
+    void qryClientDataBeforeDelete(db::ClientDataSet& dataSet) override;
+    void qryClientDataAfterDelete(db::ClientDataSet& dataSet) override;
+    // Reloads every detail for the current header.
+    virtual void qryClientDataAfterScroll(db::ClientDataSet& dataSet);
+
+private:
+    TDataSourceData* FindDetail(const db::ClientDataSet& dataSet);
+};

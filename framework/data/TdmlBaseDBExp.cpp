@@ -1,0 +1,240 @@
+#include "TdmlBaseDBExp.h"
+
+#include "AssemblyUtils.h"
+#include "LoadingMessages.h"
+#include "MessageBoxes.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
+const QString kDuplicateKeyReconcile = QStringLiteral("该系统中已存在相同关键字的记录，记录无法保存！");
+const QString kInUse = QStringLiteral("该记录已经在后续业务中使用，不允许删除！");
+const QLatin1String kDuplicateKeyCode("SQL Error Code: 2627");
+const QLatin1String kInUseCode("SQL Error Code: 3621");
+
+bool sameName(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Quotes and backslashes would break the JSON text; ordinary names and labels pass unchanged.
+QString jsonText(QString text) {
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return text;
+}
+
+} // namespace
+
+TdmlBaseDBExp::TdmlBaseDBExp(QObject* owner)
+    : TdmlBaseDataModule(owner), DataSetProvider(&connTool, QStringLiteral("DataSetProvider")),
+      qryClientData(new db::ClientDataSet(this)), LoadingTimer(new QTimer(this)) {
+    qryClientData->setObjectName(QStringLiteral("qryClientData"));
+    qryClientData->setProvider(&DataSetProvider);
+    dsData->setDataSet(qryClientData);
+    DataSetProvider.onUpdateError = [this](const db::Error& error, db::ClientDataSet& dataSet,
+                                           db::UpdateKind kind) {
+        DataSetProviderUpdateError(error, dataSet, kind);
+    };
+    WireEvents(*qryClientData);
+    LoadingTimer->setObjectName(QStringLiteral("LoadingTimer"));
+    LoadingTimer->setInterval(LoadingInterval);
+    connect(LoadingTimer, &QTimer::timeout, this, &TdmlBaseDBExp::LoadingTimerTimer);
+}
+
+TdmlBaseDBExp::~TdmlBaseDBExp() {
+    // The data sets are children of this object and would outlive the provider otherwise.
+    delete qryClientData;
+}
+
+void TdmlBaseDBExp::WireEvents(db::ClientDataSet& dataSet) {
+    dataSet.onNewRecord = [this](db::ClientDataSet& ds) { qryClientDataNewRecord(ds); };
+    dataSet.beforeOpen = [this](db::ClientDataSet& ds) { qryClientDataBeforeOpen(ds); };
+    dataSet.afterOpen = [this](db::ClientDataSet& ds) { qryClientDataAfterOpen(ds); };
+    dataSet.beforeInsert = [this](db::ClientDataSet& ds) { qryClientDataBeforeInsert(ds); };
+    dataSet.afterInsert = [this](db::ClientDataSet& ds) { qryClientDataAfterInsert(ds); };
+    dataSet.beforeEdit = [this](db::ClientDataSet& ds) { qryClientDataBeforeEdit(ds); };
+    dataSet.beforePost = [this](db::ClientDataSet& ds) { qryClientDataBeforePost(ds); };
+    dataSet.afterPost = [this](db::ClientDataSet& ds) { qryClientDataAfterPost(ds); };
+    dataSet.afterCancel = [this](db::ClientDataSet& ds) { qryClientDataAfterCancel(ds); };
+    dataSet.beforeDelete = [this](db::ClientDataSet& ds) { qryClientDataBeforeDelete(ds); };
+    dataSet.afterDelete = [this](db::ClientDataSet& ds) { qryClientDataAfterDelete(ds); };
+    dataSet.onPostError = [this](db::ClientDataSet& ds, const db::Error& error, db::DataAction& action) {
+        qryClientDataPostError(ds, error, action);
+    };
+    dataSet.onReconcileError = [this](db::ClientDataSet& ds, const db::Error& error, db::UpdateKind kind,
+                                      db::ReconcileAction& action) {
+        qryClientDataReconcileError(ds, error, kind, action);
+    };
+}
+
+void TdmlBaseDBExp::SetConnection(db::Connection* connection) {
+    TdmlBaseDataModule::SetConnection(connection);
+    DataSetProvider.setConnection(connection ? connection : &connTool);
+}
+
+int TdmlBaseDBExp::GetCompID() const {
+    return ::GetCompID();
+}
+
+QString TdmlBaseDBExp::GetUserID() const {
+    return ::GetUserID();
+}
+
+QString TdmlBaseDBExp::GetUserName() const {
+    return ::GetUserName();
+}
+
+void TdmlBaseDBExp::StampRecord(db::ClientDataSet& dataSet, bool isEdit) {
+    const QDateTime now = GetServerDateTime();
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        db::Field& field = *dataSet.field(i);
+        const QString& name = field.fieldName();
+        if (sameName(name, "CompID"))
+            field.setValue(GetCompID());
+        else if (sameName(name, "Creator")) {
+            if (!isEdit)
+                field.setValue(GetUserName());
+        } else if (sameName(name, "CreateTime")) {
+            if (!isEdit)
+                field.setValue(now);
+        } else if (sameName(name, "Updater"))
+            field.setValue(GetUserName());
+        else if (sameName(name, "UpdateTime"))
+            field.setValue(now);
+    }
+}
+
+bool TdmlBaseDBExp::ValidateBeforePost() {
+    if (!TdmlBaseDataModule::ValidateBeforePost())
+        return false;
+    return ValidateRequiredFields(*qryClientData);
+}
+
+bool TdmlBaseDBExp::ValidateRequiredFields(db::ClientDataSet& dataSet) {
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        const db::Field& field = *dataSet.field(i);
+        if (!field.required())
+            continue;
+        const char* message = nullptr;
+        if (field.isString() && field.asString().isEmpty())
+            message = "记录无法保存，字段【%1】不可以为空！";
+        else if (field.isFloat() && field.asFloat() == 0)
+            message = "记录无法保存，字段【%1】不可以为0！";
+        else if (field.isDateTime() && field.isNull())
+            message = "记录无法保存，字段【%1】不可以为空！";
+        if (!message)
+            continue;
+        const QString f = jsonText(dataSet.name() + QLatin1Char('.') + field.fieldName());
+        const QString m = jsonText(QString::fromUtf8(message).arg(field.displayLabel()));
+        NotifyForm(3, QStringLiteral("{\"f\":\"%1\", \"m\":\"%2\"}").arg(f, m), true);
+        return false;
+    }
+    return true;
+}
+
+void TdmlBaseDBExp::SendLoadingMessage(int code) {
+    if (!OwnerForm)
+        return;
+    ModuleMessageEvent event(code);
+    QCoreApplication::sendEvent(OwnerForm, &event);
+}
+
+void TdmlBaseDBExp::LoadingTimerTimer() {
+    SendLoadingMessage(WM_LOADING_HIDE);
+    LoadingTimer->stop();
+}
+
+void TdmlBaseDBExp::qryClientDataNewRecord(db::ClientDataSet&) {}
+
+void TdmlBaseDBExp::qryClientDataBeforeOpen(db::ClientDataSet&) {
+    LoadingTimer->start(LoadingInterval);
+    SendLoadingMessage(WM_LOADING_SHOW);
+}
+
+void TdmlBaseDBExp::qryClientDataAfterOpen(db::ClientDataSet&) {
+    SendLoadingMessage(WM_LOADING_HIDE);
+}
+
+void TdmlBaseDBExp::qryClientDataBeforeInsert(db::ClientDataSet&) {
+    if (!CanInsert())
+        throw db::Abort();
+    if (Copying)
+        SaveValues();
+}
+
+void TdmlBaseDBExp::qryClientDataAfterInsert(db::ClientDataSet& dataSet) {
+    if (Copying)
+        RestoreValues();
+    StampRecord(dataSet, false);
+}
+
+void TdmlBaseDBExp::qryClientDataBeforeEdit(db::ClientDataSet&) {
+    if (!CanEdit())
+        throw db::Abort();
+}
+
+void TdmlBaseDBExp::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
+    if (!ValidateBeforePost())
+        throw db::Abort();
+    StampRecord(dataSet, dataSet.state() == db::DataSetState::Edit);
+}
+
+void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
+    try {
+        dataSet.applyUpdates(0);
+    } catch (const db::Error& error) {
+        if (!error.text().contains(kDuplicateKeyCode))
+            throw;
+        ShowInfoBox(kDuplicateKey);
+        if (!dataSet.isEditing())
+            dataSet.edit();
+        throw db::Abort();
+    }
+    Copying = false;
+}
+
+void TdmlBaseDBExp::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
+    dataSet.cancelUpdates();
+    NotifyForm(2, QStringLiteral("GridReadOnlyAfterCancel"), true);
+    Copying = false;
+}
+
+void TdmlBaseDBExp::qryClientDataBeforeDelete(db::ClientDataSet&) {
+    if (!CanDelete())
+        throw db::Abort();
+}
+
+void TdmlBaseDBExp::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
+    dataSet.applyUpdates(0);
+}
+
+void TdmlBaseDBExp::qryClientDataPostError(db::ClientDataSet&, const db::Error& error,
+                                           db::DataAction& action) {
+    if (error.code() != db::kClientKeyViolation)
+        return;
+    ShowInfoBox(kDuplicateKey);
+    action = db::DataAction::Abort;
+}
+
+void TdmlBaseDBExp::qryClientDataReconcileError(db::ClientDataSet&, const db::Error& error, db::UpdateKind,
+                                                db::ReconcileAction& action) {
+    if (error.text().contains(kDuplicateKeyCode)) {
+        ShowInfoBox(kDuplicateKeyReconcile);
+        action = db::ReconcileAction::Abort;
+        if (!qryClientData->isEditing())
+            qryClientData->edit();
+        throw db::Abort();
+    }
+    if (error.text().contains(kInUseCode)) {
+        ShowInfoBox(kInUse);
+        action = db::ReconcileAction::Cancel;
+    }
+}
+
+void TdmlBaseDBExp::DataSetProviderUpdateError(const db::Error& error, db::ClientDataSet& dataSet,
+                                               db::UpdateKind) {
+    throw db::Error(error.text() + QStringLiteral("\r\nDataSetName:") + dataSet.name(), error.kind(),
+                    error.code());
+}

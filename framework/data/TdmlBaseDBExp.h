@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "Provider.h"
+#include "TdmlBaseDataModule.h"
+
+#include <QTimer>
+
+// The base of every data module that reads and writes. The provider DataSetProvider holds the
+// parameterised query qryData (SQL and parameters set by each descendant, always with :CompID)
+// and feeds the client data set qryClientData that the window edits; every posted change is
+// applied at once. Rows are stamped with tenant, creator, updater and server time, required fields
+// are checked before a post, and the database's duplicate-key and in-use errors become fixed
+// messages.
+//
+// Until SetConnection the query lives on connTool, a connection that is never opened, so that a
+// descendant can set SQL and parameters in its constructor; SetConnection moves them onto the
+// shared connection.
+class TdmlBaseDBExp : public TdmlBaseDataModule {
+    Q_OBJECT
+public:
+    explicit TdmlBaseDBExp(QObject* owner = nullptr);
+    ~TdmlBaseDBExp() override;
+
+    db::Connection connTool;
+    // Its query is qryData(); updates locate rows by their key fields alone.
+    db::Provider DataSetProvider;
+    db::ClientDataSet* qryClientData;
+    QTimer* LoadingTimer;
+    int LoadingInterval = 8000; // milliseconds
+
+    // The SQL query behind qryClientData (recreated by SetConnection: do not keep the reference).
+    db::Query& qryData() { return DataSetProvider.query(); }
+
+    bool ValidateBeforePost() override;
+    void SetConnection(db::Connection* connection) override;
+
+    int GetCompID() const;
+    QString GetUserID() const;
+    QString GetUserName() const;
+    // Writes the stamp columns that dataSet has (names compared case-insensitively): CompID,
+    // Updater and UpdateTime always; Creator and CreateTime only for a new row (isEdit false).
+    void StampRecord(db::ClientDataSet& dataSet, bool isEdit);
+
+    // Event handlers of qryClientData. Descendants attach them to further client data sets with
+    // WireEvents; a handler then acts on the data set that raised the event.
+    virtual void qryClientDataNewRecord(db::ClientDataSet& dataSet);
+    virtual void qryClientDataBeforeOpen(db::ClientDataSet& dataSet);
+    virtual void qryClientDataAfterOpen(db::ClientDataSet& dataSet);
+    virtual void qryClientDataBeforeInsert(db::ClientDataSet& dataSet);
+    virtual void qryClientDataAfterInsert(db::ClientDataSet& dataSet);
+    virtual void qryClientDataBeforeEdit(db::ClientDataSet& dataSet);
+    virtual void qryClientDataBeforePost(db::ClientDataSet& dataSet);
+    virtual void qryClientDataAfterPost(db::ClientDataSet& dataSet);
+    virtual void qryClientDataAfterCancel(db::ClientDataSet& dataSet);
+    virtual void qryClientDataBeforeDelete(db::ClientDataSet& dataSet);
+    virtual void qryClientDataAfterDelete(db::ClientDataSet& dataSet);
+    virtual void qryClientDataPostError(db::ClientDataSet& dataSet, const db::Error& error,
+                                        db::DataAction& action);
+    virtual void qryClientDataReconcileError(db::ClientDataSet& dataSet, const db::Error& error,
+                                             db::UpdateKind kind, db::ReconcileAction& action);
+    // Update-error handler of DataSetProvider: rethrows the failure with "\r\nDataSetName:<name>".
+    void DataSetProviderUpdateError(const db::Error& error, db::ClientDataSet& dataSet, db::UpdateKind kind);
+
+    // Attaches every handler above to dataSet (qryClientData is wired by the constructor).
+    void WireEvents(db::ClientDataSet& dataSet);
+
+public slots:
+    // The loading fall-back: hides the window's loading panel and stops the timer.
+    void LoadingTimerTimer();
+
+protected:
+    // The required-field check of ValidateBeforePost on any data set: the first required text or
+    // date-time field that is empty, or floating-point field that is 0, is sent to MessageForm as
+    // a field error and fails the check.
+    bool ValidateRequiredFields(db::ClientDataSet& dataSet);
+    void SendLoadingMessage(int code);
+};

@@ -1,0 +1,59 @@
+#include "TdmlBaseDataModule.h"
+
+#include "ClientDataSet.h"
+#include "IModuleForm.h"
+
+TdmlBaseDataModule::TdmlBaseDataModule(QObject* owner) : QObject(owner), dsData(new db::DataSource(this)) {
+    dsData->setObjectName(QStringLiteral("dsData"));
+    if (auto* form = qobject_cast<QWidget*>(owner)) {
+        MessageForm = form;
+        OwnerForm = form;
+    }
+}
+
+TdmlBaseDataModule::~TdmlBaseDataModule() = default;
+
+bool TdmlBaseDataModule::CanInsert() {
+    return true;
+}
+
+bool TdmlBaseDataModule::ValidateBeforePost() {
+    return true;
+}
+
+bool TdmlBaseDataModule::CanEdit() {
+    return true;
+}
+
+bool TdmlBaseDataModule::CanDelete() {
+    return true;
+}
+
+void TdmlBaseDataModule::SetConnection(db::Connection* connection) {
+    Connection = connection;
+}
+
+void TdmlBaseDataModule::NotifyForm(quint8 kind, const QString& text, bool toMessageForm) {
+    QWidget* form = toMessageForm ? MessageForm.data() : OwnerForm.data();
+    if (auto* receiver = qobject_cast<IModuleForm*>(form))
+        receiver->ShowMessage(kind, text);
+}
+
+void TdmlBaseDataModule::SaveValues() {
+    CopyBuffer = std::make_unique<QStringList>();
+    db::ClientDataSet* ds = dsData->dataSet();
+    if (!ds)
+        return;
+    for (int i = 0; i < ds->fieldCount(); ++i)
+        CopyBuffer->append(ds->field(i)->asString());
+}
+
+void TdmlBaseDataModule::RestoreValues() {
+    db::ClientDataSet* ds = dsData->dataSet();
+    if (!CopyBuffer || !ds)
+        return;
+    const int n = std::min(ds->fieldCount(), int(CopyBuffer->size()));
+    for (int i = 0; i < n; ++i)
+        if (!CopyBuffer->at(i).isEmpty())
+            ds->field(i)->setAsString(CopyBuffer->at(i));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+namespace db {
+class Connection;
+class DataSource;
+} // namespace db
+
+// The common base of every data module: a non-visual container created and owned by its window
+// (the QObject parent). It holds the connection, the data source the window's toolbar follows,
+// the notifications to windows, the copy buffer and the veto hooks.
+//
+// Vetoes (CanInsert, ValidateBeforePost, CanEdit, CanDelete) return false to stop the operation
+// silently; a descendant shows its own message or sends a field error before it returns false.
+class TdmlBaseDataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmlBaseDataModule(QObject* owner = nullptr);
+    ~TdmlBaseDataModule() override;
+
+    // The data set the window's toolbar and grid follow.
+    db::DataSource* dsData;
+
+    db::Connection* Connection = nullptr; // the shared connection, not owned
+    // True while a copy insert is in progress (set by the toolbar's Copy; cleared by New, after
+    // post and after cancel).
+    bool Copying = false;
+    // Receiver of notifications addressed to the message form: the owner window at creation; a
+    // card list replaces it by its card editor.
+    QPointer<QWidget> MessageForm;
+    // The owner window at creation; receiver of all other notifications and the loading messages.
+    QPointer<QWidget> OwnerForm;
+    // The values saved by SaveValues, one text per field; none until the first copy.
+    std::unique_ptr<QStringList> CopyBuffer;
+
+    virtual bool CanInsert();
+    virtual bool ValidateBeforePost();
+    virtual bool CanEdit();
+    virtual bool CanDelete();
+    virtual void SetConnection(db::Connection* connection);
+    // IModuleForm::ShowMessage(kind, text) of MessageForm (toMessageForm) or OwnerForm; nothing
+    // when that window is gone or does not offer the interface.
+    virtual void NotifyForm(quint8 kind, const QString& text, bool toMessageForm);
+    // Keeps the text value of every field of the current row of dsData's data set.
+    virtual void SaveValues();
+    // Writes the non-empty saved texts back into the current row, field by field.
+    virtual void RestoreValues();
+};

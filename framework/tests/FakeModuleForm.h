@@ -1,0 +1,37 @@
+#pragma once
+
+#include "IModuleForm.h"
+#include "LoadingMessages.h"
+
+#include <QEvent>
+#include <QList>
+#include <QPair>
+#include <QWidget>
+
+// A module window that records what its data module tells it: ShowMessage notifications and the
+// loading messages, and whether the loading panel would be up.
+class FakeModuleForm : public QWidget, public IModuleForm {
+    Q_OBJECT
+    Q_INTERFACES(IModuleForm)
+public:
+    QList<QPair<int, QString>> messages; // kind, text
+    QList<int> loading;                  // WM_LOADING_SHOW / WM_LOADING_HIDE in arrival order
+    bool panelShown = false;
+
+    void Initialise() override {}
+    void ApplyRights() override {}
+    void DataStateChanged() override {}
+    void SetRightsAndParams(const QString&, const QString&) override {}
+    void ShowMessage(quint8 kind, const QString& text) override { messages.append({kind, text}); }
+    void SetParams(const QString&) override {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != ModuleMessageEvent::EventType)
+            return QWidget::event(e);
+        const int code = static_cast<ModuleMessageEvent*>(e)->code();
+        loading.append(code);
+        panelShown = code == WM_LOADING_SHOW;
+        return true;
+    }
+};
