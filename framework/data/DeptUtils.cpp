@@ -1,0 +1,87 @@
+#include "DeptUtils.h"
+
+#include "PublicUtils.h"
+#include "Query.h"
+
+#include <QComboBox>
+#include <QSet>
+
+namespace {
+
+QVariant companyValue(db::Connection& conn, const QString& sql, int compId, const QString& key,
+                      const QVariant& value) {
+    db::Query q(conn, sql);
+    q.bind(QStringLiteral("CompID"), compId).bind(key, value);
+    return q.scalar();
+}
+
+} // namespace
+
+QString GetDeptName(db::Connection& conn, int compId, const QString& deptId) {
+    return companyValue(
+               conn, QStringLiteral("SELECT DeptName FROM Dept WHERE CompID = :CompID AND DeptID = :DeptID"),
+               compId, QStringLiteral("DeptID"), deptId)
+        .toString();
+}
+
+QString GetDeptShopID(db::Connection& conn, int compId, const QString& deptId) {
+    db::Query q(conn, QStringLiteral("SELECT DeptID, ParentID, IsShop FROM Dept WHERE CompID = :CompID "
+                                     "AND DeptID = :DeptID AND (Disabled IS NULL OR Disabled <> 'Y')"));
+    QSet<QString> visited;
+    QString current = deptId;
+    while (!visited.contains(current)) {
+        visited.insert(current);
+        q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("DeptID"), current).exec();
+        if (!q.next())
+            return {};
+        const QString id = q.value(0).toString();
+        const QString parent = q.value(1).toString();
+        const bool isShop = q.value(2).toString() == QLatin1String("Y");
+        q.raw().finish();
+        if (isShop)
+            return id;
+        current = parent;
+    }
+    return {}; // the chain came back to a department already seen
+}
+
+QString GetPersonShopID(db::Connection& conn, int compId, const QString& personId) {
+    const QString dept =
+        companyValue(
+            conn,
+            QStringLiteral("SELECT PERSON_RZBM FROM PERSON WHERE CompID = :CompID AND PERSON_ID = :PersonID"),
+            compId, QStringLiteral("PersonID"), personId)
+            .toString();
+    return dept.isEmpty() ? QString() : GetDeptShopID(conn, compId, dept);
+}
+
+qint64 GetDeptDepotID(db::Connection& conn, int compId, const QString& deptId) {
+    const QVariant v = companyValue(
+        conn, QStringLiteral("SELECT DepotID FROM Dept WHERE CompID = :CompID AND DeptID = :DeptID"), compId,
+        QStringLiteral("DeptID"), deptId);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString GetDepotName(db::Connection& conn, int compId, qint64 depotId) {
+    return companyValue(
+               conn,
+               QStringLiteral("SELECT DepotName FROM Depot WHERE CompID = :CompID AND DepotID = :DepotID"),
+               compId, QStringLiteral("DepotID"), depotId)
+        .toString();
+}
+
+bool IsPersonManager(db::Connection& conn, int compId, const QString& personId) {
+    return companyValue(
+               conn,
+               QStringLiteral(
+                   "SELECT PERSON_ISMANAGER FROM PERSON WHERE CompID = :CompID AND PERSON_ID = :PersonID"),
+               compId, QStringLiteral("PersonID"), personId)
+               .toString() == QLatin1String("Y");
+}
+
+void FillDeptCombo(QComboBox* combo, db::Connection& conn, int compId) {
+    FillCombo(combo, conn,
+              QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID "
+                             "AND (Disabled IS NULL OR Disabled IN ('N', '')) ORDER BY DeptID"),
+              true, QString(), QString(), {{QStringLiteral("CompID"), compId}});
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QComboBox;
+
+namespace db {
+class Connection;
+}
+
+// Departments, shops, depots and employees of the company. A missing row gives an empty text or 0,
+// never an error; database errors reach the caller.
+
+QString GetDeptName(db::Connection& conn, int compId, const QString& deptId);
+// The shop a department belongs to: the department itself when it is a shop, else the shop of its
+// parent. A disabled or missing department on the way, or a ParentID chain that runs in a circle,
+// gives an empty result.
+QString GetDeptShopID(db::Connection& conn, int compId, const QString& deptId);
+// The shop of the employee's department (PERSON_RZBM).
+QString GetPersonShopID(db::Connection& conn, int compId, const QString& personId);
+// 0 when the department is missing or has no depot.
+qint64 GetDeptDepotID(db::Connection& conn, int compId, const QString& deptId);
+QString GetDepotName(db::Connection& conn, int compId, qint64 depotId);
+// PERSON_ISMANAGER "Y"; empty counts as "N".
+bool IsPersonManager(db::Connection& conn, int compId, const QString& personId);
+
+// A leading empty entry, then the departments whose Disabled is "N" or empty, ordered by DeptID:
+// DeptID as item data, DeptName as text.
+void FillDeptCombo(QComboBox* combo, db::Connection& conn, int compId);

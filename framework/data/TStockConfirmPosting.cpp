@@ -1,0 +1,94 @@
+#include "TStockConfirmPosting.h"
+
+#include "Connection.h"
+#include "PublicUtils.h"
+#include "StockUtils.h"
+#include "vtTransaction.h"
+
+namespace {
+
+// Quantities below this count as zero (rounding residues of the stock arithmetic).
+constexpr double kQuantityEpsilon = 1e-9;
+
+} // namespace
+
+QString TStockConfirmPosting::Word() const {
+    return IsStockIn ? QStringLiteral("入库") : QStringLiteral("出库");
+}
+
+QString TStockConfirmPosting::CheckEntries() const {
+    if (Amount == 0)
+        return Word() + QStringLiteral("数量不允许为零！");
+    if (!StockDate.isValid())
+        return Word() + QStringLiteral("日期不允许为空！");
+    if (DeptID.isEmpty())
+        return Word() + QStringLiteral("门店不允许为空！");
+    return {};
+}
+
+bool TStockConfirmPosting::ExceedsStock(double onHand) const {
+    return !IsStockIn && Amount > onHand;
+}
+
+QString TStockConfirmPosting::OverStockRefusal() const {
+    return QStringLiteral("出库数量大于现有库存数量，不允许出库！");
+}
+
+QString TStockConfirmPosting::OverStockQuestion() const {
+    return QStringLiteral("出库数量大于现有库存数量，是否确定超库存出库！");
+}
+
+QString TStockConfirmPosting::DoneText() const {
+    return Word() + QStringLiteral("完成！");
+}
+
+QString TStockConfirmPosting::FailureText(const QStringList& errors) const {
+    return Word() + QStringLiteral("失败，原因：") + errors.join(QLatin1Char('\n'));
+}
+
+void TStockConfirmPosting::PriceStockOut(db::Connection& conn) {
+    if (!IsStockIn)
+        Price = GetActualCost(conn, CompID, InvCode, DepotID);
+}
+
+QStringList TStockConfirmPosting::Post(db::Connection& conn) {
+    TvtTransaction tx(&conn);
+    tx.OnExecute = [this, &conn](const QString&, QStringList& errors) { PostStockConfirm(conn, errors); };
+    tx.Execute();
+    if (!tx.Errors.isEmpty()) {
+        StockOrderID = 0;
+        StockOrderItemID = 0;
+        StockOrderNumber.clear();
+    }
+    return tx.Errors;
+}
+
+void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& errors) {
+    const QDateTime now = Now.isValid() ? Now : conn.serverNow();
+    const QDate day = now.date();
+    const double q = Amount;
+    const double p = Price;
+    const double total = q * p;
+
+    StockOrderID = NextID(conn, CompID, QStringLiteral("StockOrder"));
+    StockOrderItemID = NextID(conn, CompID, QStringLiteral("StockOrderItem"));
+    StockOrderNumber =
+        NewBillNumber(conn, CompID, IsStockIn ? QStringLiteral("OI-") : QStringLiteral("OU-"), day);
+
+    const double rkAmount = IsStockIn ? q : 0;
+    const double rkTotal = IsStockIn ? total : 0;
+    const double ckAmount = IsStockIn ? 0 : q;
+    const double ckTotal = IsStockIn ? 0 : total;
+    InsertStockOrderItem(conn, CompID, InvCode, InvUnit, StockOrderItemID, StockOrderID, p, p, rkAmount,
+                         rkTotal, rkTotal, ckAmount, ckTotal, ckTotal, 0, 0, 0, 0, 0, 0, 0, QString(), 0,
+                         QString(), CostObject, Memo);
+    InsertStockOrder(conn, CompID, StockOrderID, StockOrderNumber, QDateTime(StockDate, QTime(0, 0)), DeptID,
+                     DepotID, StockOrderType, QStringLiteral(" "), QStringLiteral("入帐"), 0, QString(),
+                     QString(), total, total, 0, total, QDateTime(day, QTime(0, 0)), total,
+                     QStringLiteral("N"), QString(), QString(), QString(), QString(), Operator, now, 0);
+
+    // The database has booked the bill by now; what it holds is what the stock was before, less q.
+    if (!IsStockIn && RefuseOverStock && q > 0 &&
+        GetStockAmount(conn, CompID, InvCode, DepotID) < -kQuantityEpsilon)
+        errors.append(OverStockRefusal());
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TStockConfirmPosting.h"
+#include "TfrmBaseDialog2.h"
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// Quick stock-in or stock-out of one goods item ("商品入库"/"商品出库"): books a complete bill,
+// posted at once, into the depot of the chosen shop. The opener sets the fields below and the goods
+// name, selects a shop in cbxDept by its name, calls cbxDeptChange and runs the dialog. OK means a
+// bill was written.
+class TdlgStockConfirm : public TfrmBaseDialog2 {
+    Q_OBJECT
+public:
+    explicit TdlgStockConfirm(QWidget* owner = nullptr);
+
+    QString InvCode;
+    QString InvUnit;
+    QString CostObject;
+    double Price = 0; // the goods' purchase price
+    QString Operator;
+    bool IsStockIn = true;
+    QString StockOrderType; // "其它入库" or "其它出库"
+    bool RefuseOverStock = false;
+    qint64 DepotID = 0; // depot of the chosen shop, kept by cbxDeptChange
+
+    QLineEdit* edtInvName = nullptr;
+    QLineEdit* edtStockSum = nullptr;
+    QDoubleSpinBox* edtAmount = nullptr;
+    QDateEdit* datStockDate = nullptr; // at its minimum date the edit is empty
+    QComboBox* cbxDept = nullptr;
+    QPlainTextEdit* memMemo = nullptr;
+
+    // Looks up the chosen shop's depot and shows the goods' stock on hand there.
+    void cbxDeptChange();
+    // Empties the date edit.
+    void ClearStockDate();
+
+    // The bill of the last attempt (number and IDs after a successful one).
+    const TStockConfirmPosting& Posting() const { return m_posting; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public slots:
+    void reject() override;
+
+private:
+    void btnOKClick();
+    void btnNOClick();
+
+    QLabel* lblAmount = nullptr;
+    QLabel* lblStockDate = nullptr;
+    QLabel* lblDept = nullptr;
+    TStockConfirmPosting m_posting;
+    double m_onHand = 0;
+    bool m_busy = false; // OK is at work: the dialog cannot close
+};
