@@ -1,0 +1,196 @@
+#include "DBGridDelegate.h"
+
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
+#include "Field.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace grid {
+
+namespace {
+
+// The value the editor was opened with, to tell an untouched editor from a changed one.
+constexpr char kOriginal[] = "vtOriginal";
+
+} // namespace
+
+DBGridDelegate::DBGridDelegate(DataSetModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), m_model(model) {}
+
+bool DBGridDelegate::isCheckColumn(const QModelIndex& index) const {
+    const DBGridColumn* col = m_model->columns()->at(index.column());
+    return col && col->checkBoxes();
+}
+
+QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    QWidget* editor = makeEditor(parent, index);
+    if (editor)
+        ++m_openEditors;
+    Q_UNUSED(option);
+    return editor;
+}
+
+QWidget* DBGridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) const {
+    const DBGridColumn* col = m_model->columns()->at(index.column());
+    const db::Field* f = m_model->field(index.column());
+    if (!col || !f || col->checkBoxes())
+        return nullptr;
+    if (col->hasPickList()) {
+        auto* combo = new QComboBox(parent);
+        combo->setFrame(false);
+        for (int i = 0; i < col->pickList().size(); ++i)
+            combo->addItem(col->pickList()[i], col->isKeyList() ? QVariant(col->keyList().value(i))
+                                                                : QVariant(col->pickList()[i]));
+        // Without keys the field takes any text; with keys only what the list offers.
+        combo->setEditable(!col->isKeyList());
+        return combo;
+    }
+    if (f->dataType() == db::FieldType::Date) {
+        auto* edit = new QDateEdit(parent);
+        edit->setFrame(false);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return edit;
+    }
+    if (f->dataType() == db::FieldType::DateTime) {
+        auto* edit = new QDateTimeEdit(parent);
+        edit->setFrame(false);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setAlignment(col->alignment() | Qt::AlignVCenter);
+    if (f->dataType() == db::FieldType::String && f->size() > 0)
+        edit->setMaxLength(f->size());
+    return edit;
+}
+
+void DBGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    --m_openEditors;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QVariant value = index.data(Qt::EditRole);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QString key = db::Field::convert(db::FieldType::String, value).toString();
+        const int i = combo->findData(key);
+        if (i >= 0)
+            combo->setCurrentIndex(i);
+        else if (combo->isEditable())
+            combo->setEditText(key);
+        else
+            combo->setCurrentIndex(-1);
+        editor->setProperty(kOriginal, key);
+    } else if (auto* dateTime = qobject_cast<QDateTimeEdit*>(editor)) {
+        // QDateEdit is a QDateTimeEdit. A null value opens on today; left so, it writes nothing.
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+        dateTime->setDateTime(dt.isValid() ? dt : QDateTime(QDate::currentDate(), QTime(0, 0)));
+        editor->setProperty(kOriginal, dt.isValid() ? QVariant(dateTime->dateTime()) : QVariant());
+        editor->setProperty("vtShown", dateTime->dateTime());
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(value.toString());
+        editor->setProperty(kOriginal, line->text());
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
+    const QVariant original = editor->property(kOriginal);
+    QVariant value;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->isEditable())
+            value = combo->currentText();
+        else if (combo->currentIndex() >= 0)
+            value = combo->currentData();
+        else
+            return;
+        if (value.toString() == original.toString())
+            return;
+    } else if (auto* dateTime = qobject_cast<QDateTimeEdit*>(editor)) {
+        const QDateTime dt = dateTime->dateTime();
+        if (!original.isValid() && dt == editor->property("vtShown").toDateTime())
+            return;
+        if (original.isValid() && dt == original.toDateTime())
+            return;
+        value = qobject_cast<QDateEdit*>(editor) ? QVariant(dt.date()) : QVariant(dt);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (line->text() == original.toString())
+            return;
+        value = line->text();
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    model->setData(index, value, Qt::EditRole);
+}
+
+QRect DBGridDelegate::checkRect(const QStyleOptionViewItem& option, const QWidget* widget) {
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
+    return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(w, h), option.rect);
+}
+
+void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    if (!isCheckColumn(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The cell's background and selection without the default left-hand check mark.
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QStyleOptionViewItem check = option;
+    check.rect = checkRect(option, widget);
+    check.state &= ~QStyle::State_HasFocus;
+    check.state |=
+        index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    if (!(index.flags() & Qt::ItemIsEditable))
+        check.state &= ~QStyle::State_Enabled;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+}
+
+bool DBGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) {
+    if (!isCheckColumn(index))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (!(index.flags() & Qt::ItemIsEditable))
+        return false;
+    bool toggle = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        toggle = me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint());
+    } else if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress) {
+        // Swallowed: a press selects through the view, the release toggles.
+        return event->type() == QEvent::MouseButtonDblClick;
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+    }
+    if (!toggle)
+        return false;
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+} // namespace grid

@@ -1,0 +1,379 @@
+#include "DBGrid.h"
+
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
+#include "OrdersData.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using grid::DBGrid;
+using grid::DBGridFooter;
+using grid::FooterKind;
+
+namespace {
+
+class GridTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ds = makeOrders(threeOrders());
+        source.setDataSet(ds.get());
+        grid.resize(640, 300);
+        grid.setDataSource(&source);
+        grid.show();
+        QApplication::processEvents();
+    }
+    int col(const char* field) const { return grid.columns()->indexOf(QString::fromLatin1(field)); }
+    int gridRow() const { return grid.view()->selectionModel()->currentIndex().row(); }
+    void clickRow(int row) {
+        grid.view()->selectionModel()->setCurrentIndex(grid.model()->index(row, col("Name")),
+                                                       QItemSelectionModel::ClearAndSelect);
+    }
+    void key(int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(grid.view(), &press);
+    }
+    QStringList names() const {
+        QStringList out;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            out << grid.model()->index(r, col("Name")).data().toString();
+        return out;
+    }
+    void useFooters() {
+        grid.setFooterRowCount(1);
+        auto* columns = grid.columns();
+        columns->find("Name")->setFooter({FooterKind::Text, "合计"});
+        columns->find("ID")->setFooter({FooterKind::Count});
+        columns->find("Qty")->setFooter({FooterKind::Sum});
+        columns->find("Price")->setFooter({FooterKind::Sum});
+    }
+    QString footer(const char* field) const { return grid.footerText(0, col(field)); }
+
+    std::unique_ptr<db::ClientDataSet> ds;
+    db::DataSource source;
+    DBGrid grid;
+};
+
+TEST_F(GridTest, ColumnsComeFromTheFieldsUntilDesigned) {
+    auto* columns = grid.columns();
+    ASSERT_EQ(columns->count(), 8); // Note is not a visible field
+    EXPECT_TRUE(columns->isDefault());
+    EXPECT_EQ(columns->at(1)->title(), "名称");
+    EXPECT_EQ(columns->find("Note"), nullptr);
+
+    // Reopening with the same fields keeps what was set on the columns meanwhile.
+    columns->find("Qty")->setWidth(123);
+    ds->close();
+    ds->createDataSet();
+    EXPECT_EQ(columns->find("Qty")->width(), 123);
+
+    columns->add("Name", "品名");
+    EXPECT_FALSE(columns->isDefault());
+    ASSERT_EQ(columns->count(), 1);
+    EXPECT_EQ(grid.model()->columnCount(), 1);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "品名");
+}
+
+TEST_F(GridTest, CursorAndSelectionFollowEachOther) {
+    EXPECT_EQ(gridRow(), 0);
+    ds->moveTo(2);
+    EXPECT_EQ(gridRow(), 2);
+    clickRow(1);
+    EXPECT_EQ(ds->row(), 1);
+    EXPECT_EQ(ds->value("Name").toString(), "Nut");
+    ds->append();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(gridRow(), 3);
+    ds->cancel();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(gridRow(), ds->row());
+}
+
+TEST_F(GridTest, LeavingAnEditedRowPostsIt) {
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(0, col("Qty")), 8));
+    EXPECT_EQ(ds->state(), db::DataSetState::Edit);
+    clickRow(2);
+    EXPECT_EQ(ds->state(), db::DataSetState::Browse);
+    EXPECT_EQ(ds->row(), 2);
+    EXPECT_EQ(ds->changeCount(), 1);
+    EXPECT_EQ(grid.model()->index(0, col("Qty")).data().toString(), "8");
+}
+
+TEST_F(GridTest, ARefusedPostKeepsTheGridOnTheRow) {
+    ds->fieldByName("Name").setRequired(true);
+    QStringList errors;
+    QObject::connect(&grid, &DBGrid::errorOccurred, [&](const QString& m) { errors << m; });
+    ds->last();
+    key(Qt::Key_Down); // appends
+    ASSERT_EQ(ds->state(), db::DataSetState::Insert);
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(3, col("Qty")), 1));
+    clickRow(0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(grid.lastError(), errors[0]);
+    EXPECT_EQ(ds->state(), db::DataSetState::Insert);
+    EXPECT_EQ(ds->row(), 3);
+    EXPECT_EQ(gridRow(), 3);
+}
+
+TEST_F(GridTest, KeysAppendAndCancel) {
+    key(Qt::Key_Down); // not the last row: only moves
+    EXPECT_EQ(ds->row(), 1);
+    EXPECT_EQ(ds->state(), db::DataSetState::Browse);
+
+    ds->last();
+    key(Qt::Key_Down);
+    EXPECT_EQ(ds->state(), db::DataSetState::Insert);
+    EXPECT_EQ(ds->recordCount(), 4);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ds->state(), db::DataSetState::Browse);
+    EXPECT_EQ(ds->recordCount(), 3);
+    EXPECT_EQ(gridRow(), 2);
+
+    grid.model()->setData(grid.model()->index(2, col("Name")), "Changed");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ds->value("Name").toString(), "Washer");
+
+    grid.setReadOnly(true);
+    key(Qt::Key_Down);
+    EXPECT_EQ(ds->recordCount(), 3);
+}
+
+TEST_F(GridTest, FootersFollowPostsAppendsAndDeletes) {
+    useFooters();
+    EXPECT_EQ(footer("Name"), "合计");
+    EXPECT_EQ(footer("ID"), "3");
+    EXPECT_EQ(footer("Qty"), "15");
+    EXPECT_EQ(footer("Price"), "1,236.75"); // the column's display format
+    EXPECT_EQ(footer("Paid"), "");
+
+    grid.model()->setData(grid.model()->index(1, col("Qty")), 20);
+    EXPECT_EQ(footer("Qty"), "15"); // the edit is not posted yet
+    ds->post();
+    EXPECT_EQ(footer("Qty"), "25");
+
+    ds->append();
+    ds->setValue("Qty", 5);
+    ds->setValue("Price", 1000);
+    ds->post();
+    EXPECT_EQ(footer("ID"), "4");
+    EXPECT_EQ(footer("Qty"), "30");
+    EXPECT_EQ(footer("Price"), "2,236.75");
+
+    ds->first();
+    ds->remove();
+    EXPECT_EQ(footer("ID"), "3");
+    EXPECT_EQ(footer("Qty"), "25");
+    EXPECT_EQ(footer("Price"), "1,002.25");
+}
+
+TEST_F(GridTest, FooterKindsAndFormats) {
+    grid.setFooterRowCount(2);
+    auto* columns = grid.columns();
+    columns->find("Qty")->setFooter({FooterKind::Avg, {}, "0.0"}, 0);
+    columns->find("Qty")->setFooter({FooterKind::Max}, 1);
+    columns->find("Price")->setFooter({FooterKind::Min, {}, "0.000"}, 1);
+    columns->find("Name")->setFooter({FooterKind::Sum}, 0); // not a number: nothing
+    EXPECT_EQ(grid.footerText(0, col("Qty")), "7.5");
+    EXPECT_EQ(grid.footerText(1, col("Qty")), "10");
+    EXPECT_EQ(grid.footerText(1, col("Price")), "0.250");
+    EXPECT_EQ(grid.footerText(0, col("Name")), "");
+
+    columns->find("Qty")->setFooter({FooterKind::Sum}, 0);
+    while (!ds->isEmpty())
+        ds->remove();
+    EXPECT_EQ(grid.footerText(0, col("Qty")), "0");
+}
+
+TEST_F(GridTest, TitleClicksToggleTheSortOrder) {
+    ds->moveTo(1); // Nut
+    grid.clickTitle(col("Name"));
+    EXPECT_EQ(ds->indexFieldNames(), "Name");
+    EXPECT_EQ(names(), QStringList({"Bolt", "Nut", "Washer"}));
+    EXPECT_EQ(grid.sortColumn(), col("Name"));
+    EXPECT_EQ(grid.sortOrder(), Qt::AscendingOrder);
+
+    grid.clickTitle(col("Name"));
+    EXPECT_EQ(ds->indexFieldNames(), "Name DESC");
+    EXPECT_EQ(names(), QStringList({"Washer", "Nut", "Bolt"}));
+    EXPECT_EQ(grid.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorSection(), col("Name"));
+    EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(ds->value("Name").toString(), "Nut");
+    EXPECT_EQ(gridRow(), ds->row());
+
+    grid.clickTitle(col("Name"));
+    EXPECT_EQ(ds->indexFieldNames(), "Name");
+    grid.clickTitle(col("Price"));
+    EXPECT_EQ(ds->indexFieldNames(), "Price");
+    EXPECT_EQ(names(), QStringList({"Nut", "Washer", "Bolt"}));
+
+    grid.setSortByTitleClick(false);
+    grid.clickTitle(col("Name"));
+    EXPECT_EQ(ds->indexFieldNames(), "Price");
+}
+
+TEST_F(GridTest, VisibilityOrderAndFrozenColumns) {
+    auto* columns = grid.columns();
+    columns->find("Qty")->setVisible(false);
+    EXPECT_TRUE(grid.view()->isColumnHidden(col("Qty")));
+    columns->find("Qty")->setVisible(true);
+    EXPECT_FALSE(grid.view()->isColumnHidden(col("Qty")));
+
+    columns->move(col("Price"), 0);
+    EXPECT_EQ(col("Price"), 0);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), "1,234.50");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "ID");
+
+    grid.setFrozenColumnCount(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(columns->at(1)->isFrozen());
+    EXPECT_FALSE(columns->at(2)->isFrozen());
+    EXPECT_TRUE(grid.frozenView()->isVisible());
+    EXPECT_EQ(grid.viewForColumn(1), grid.frozenView());
+    for (int c = 0; c < columns->count(); ++c) {
+        EXPECT_EQ(grid.frozenView()->isColumnHidden(c), c >= 2) << c;
+        EXPECT_EQ(grid.view()->isColumnHidden(c), c < 2) << c;
+    }
+    // Scrolled fully to the right, the frozen columns still lead.
+    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+    QRect frozenClip, scrollingClip;
+    const QRect frozen = grid.columnSpan(0, &frozenClip);
+    const QRect last = grid.columnSpan(columns->count() - 1, &scrollingClip);
+    EXPECT_EQ(frozen.left(), 1); // inside the grid's frame
+    EXPECT_GE(scrollingClip.left(), frozen.right());
+    EXPECT_LE(last.right(), scrollingClip.right());
+
+    // A user's resize becomes the column's width, in both parts.
+    grid.frozenView()->horizontalHeader()->resizeSection(0, 150);
+    EXPECT_EQ(columns->at(0)->width(), 150);
+    EXPECT_EQ(grid.frozenView()->width(), 150 + columns->at(1)->width());
+
+    grid.setFrozenColumnCount(0);
+    EXPECT_FALSE(grid.frozenView()->isVisible());
+    EXPECT_FALSE(grid.view()->isColumnHidden(0));
+}
+
+TEST_F(GridTest, ArrowKeysCrossIntoAndOutOfTheFrozenColumns) {
+    grid.setFrozenColumnCount(2);
+    grid.columns()->at(2)->setVisible(false); // the first scrolling column is hidden: skip it
+    ASSERT_TRUE(grid.setSelectedIndex(1));
+    auto press = [&](QTableView* v, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(v, &e);
+    };
+    press(grid.frozenView(), Qt::Key_Right);
+    EXPECT_EQ(grid.selectedIndex(), 3);
+    press(grid.view(), Qt::Key_Left);
+    EXPECT_EQ(grid.selectedIndex(), 1);
+    EXPECT_EQ(ds->row(), 0);
+}
+
+TEST_F(GridTest, FocusingAColumnByFieldName) {
+    ds->moveTo(1);
+    EXPECT_TRUE(grid.focusColumn("qty"));
+    EXPECT_EQ(grid.selectedField(), "Qty");
+    EXPECT_EQ(gridRow(), 1);
+
+    grid.columns()->find("Price")->setVisible(false);
+    EXPECT_FALSE(grid.focusColumn("Price"));
+    EXPECT_FALSE(grid.focusColumn("Missing"));
+
+    grid.columns()->find("ID")->setReadOnly(true);
+    EXPECT_EQ(grid.firstEditableColumn(), col("Name"));
+    EXPECT_TRUE(grid.focusColumn(QString(), true));
+    EXPECT_EQ(grid.selectedField(), "Name");
+    auto* editor = grid.view()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "Nut");
+
+    grid.setReadOnly(true);
+    EXPECT_EQ(grid.firstEditableColumn(), -1);
+}
+
+TEST_F(GridTest, MultiLevelTitlesDeepenTheHeader) {
+    const int oneLevel = grid.view()->horizontalHeader()->sizeHint().height();
+    grid.columns()->find("Qty")->setTitle("金额|数量");
+    grid.columns()->find("Price")->setTitle("金额|单价");
+    EXPECT_EQ(grid.columns()->find("Price")->titleCaption(), "单价");
+    EXPECT_EQ(grid.model()->headerData(col("Price"), Qt::Horizontal).toString(), "单价");
+    EXPECT_EQ(grid.columns()->titleLevelCount(), 2);
+    EXPECT_EQ(grid.view()->horizontalHeader()->sizeHint().height(), 2 * oneLevel);
+    EXPECT_EQ(grid.frozenView()->horizontalHeader()->sizeHint().height(), 2 * oneLevel);
+}
+
+TEST_F(GridTest, AClickOnACheckBoxMovesThereAndToggles) {
+    grid.columns()->find("Paid")->setCheckBoxes(true);
+    QTableView* v = grid.view();
+    const QPoint at = v->visualRect(grid.model()->index(1, col("Paid"))).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(v->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &e);
+    }
+    EXPECT_EQ(ds->row(), 1);
+    EXPECT_EQ(ds->state(), db::DataSetState::Edit);
+    EXPECT_EQ(ds->value("Paid").toString(), "Y");
+}
+
+TEST_F(GridTest, ADataSetGoneBeforeTheGridLeavesItEmpty) {
+    useFooters();
+    ds.reset();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.columns()->at(1)->title(), "Name");
+    EXPECT_EQ(footer("Qty"), "");
+    EXPECT_FALSE(grid.grab().isNull()); // paints without the data set
+}
+
+TEST_F(GridTest, Screenshot) {
+    auto* columns = grid.columns();
+    columns->find("Qty")->setTitle("金额|数量");
+    columns->find("Price")->setTitle("金额|单价");
+    columns->find("Paid")->setCheckBoxes(true);
+    columns->find("Done")->setCheckBoxes(true, true, false);
+    columns->find("Kind")->setPickList({"甲", "乙"}, {"A", "B"});
+    useFooters();
+    grid.setFrozenColumnCount(2);
+    grid.clickTitle(col("Qty"));
+    QApplication::processEvents();
+    const QImage image = grid.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    image.save(QStringLiteral("/tmp/grid.png"));
+}
+
+TEST(GridLarge, HundredThousandRowsFollowTheCursor) {
+    auto ds = std::make_unique<db::ClientDataSet>();
+    ds->setFieldDefs({{"N", db::FieldType::Integer}, {"Text", db::FieldType::String, 10}});
+    ds->createDataSet();
+    ds->disableControls();
+    for (int i = 0; i < 100000; ++i) {
+        ds->append();
+        ds->field(0)->setValue(i);
+        ds->field(1)->setValue(QString::number(i));
+        ds->post();
+    }
+    ds->first();
+    ds->enableControls();
+    db::DataSource source(nullptr, ds.get());
+    DBGrid grid;
+    grid.resize(400, 300);
+    grid.setDataSource(&source);
+    grid.show();
+    QApplication::processEvents();
+    ASSERT_EQ(grid.model()->rowCount(), 100000);
+    ds->last();
+    QApplication::processEvents();
+    QTableView* v = grid.view();
+    EXPECT_EQ(v->currentIndex().row(), 99999);
+    const int y = v->rowViewportPosition(99999);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + v->rowHeight(99999), v->viewport()->height());
+    EXPECT_EQ(v->model()->index(99999, 0).data().toString(), "99999");
+}
+
+} // namespace
