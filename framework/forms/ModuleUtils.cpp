@@ -1,0 +1,130 @@
+#include "ModuleUtils.h"
+
+#include "ClientDataSet.h"
+#include "MessageBoxes.h"
+#include "TfrmBaseDialog.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+bool hasProperty(const QObject* object, const char* name) {
+    return object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+// Panels whose children SetPanelReadOnly visits: plain widgets and frames, group boxes, tab and
+// stacked widgets, scroll areas. Composite controls (combo boxes, spin boxes, grids) are not.
+bool isContainer(const QWidget* w) {
+    const QMetaObject* mo = w->metaObject();
+    return mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject ||
+           qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w) ||
+           qobject_cast<const QStackedWidget*>(w) || qobject_cast<const QScrollArea*>(w);
+}
+
+void setReadOnlyIn(QWidget* panel, bool readOnly) {
+    for (QObject* child : panel->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (hasProperty(w, "readOnly"))
+            w->setProperty("readOnly", readOnly);
+        else if (isContainer(w))
+            setReadOnlyIn(w, readOnly);
+    }
+}
+
+bool excludedByTag(const QWidget* w) {
+    const QVariant tag = w->property("Tag");
+    return tag.isValid() && tag.toInt() == -1;
+}
+
+} // namespace
+
+void SetPanelReadOnly(QWidget* panel, bool readOnly) {
+    if (panel)
+        setReadOnlyIn(panel, readOnly);
+}
+
+bool CanFocus(const QWidget* control) {
+    return control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
+}
+
+void FocusFirstEditControl(QWidget* panel) {
+    if (!panel)
+        return;
+    auto qualifies = [panel](QWidget* w) {
+        return w->parentWidget() == panel && !w->isWindow() && (w->focusPolicy() & Qt::TabFocus) &&
+               w->isEnabled() && !w->isHidden() && hasProperty(w, "readOnly") &&
+               !w->property("readOnly").toBool();
+    };
+    // The focus chain is the tab order; the panel's children sit after the panel in it.
+    QWidget* start = panel->window();
+    QWidget* w = start;
+    do {
+        if (qualifies(w)) {
+            if (CanFocus(w))
+                w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != start);
+}
+
+void ShowTabSheetOf(QWidget* control) {
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stack)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+            tabs->setCurrentWidget(w);
+            return;
+        }
+    }
+}
+
+void HandleFieldError(quint8 kind, const QString& text, QWidget* form) {
+    if (kind != 3)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return;
+    const QString target = doc.object().value(QLatin1String("f")).toVariant().toString();
+    const QString message = doc.object().value(QLatin1String("m")).toVariant().toString();
+    if (target.isEmpty())
+        return;
+
+    bool shown = false;
+    if (form) {
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (excludedByTag(w) || !hasProperty(w, "dataSource") || !hasProperty(w, "dataField"))
+                continue;
+            auto* source = qobject_cast<db::DataSource*>(w->property("dataSource").value<QObject*>());
+            if (!source || !source->dataSet())
+                continue;
+            const QString name =
+                source->dataSet()->name() + QLatin1Char('.') + w->property("dataField").toString();
+            if (name.compare(target, Qt::CaseInsensitive) != 0)
+                continue;
+            if (CanFocus(w)) {
+                w->setFocus(Qt::OtherFocusReason);
+                ShowInfoBox(message);
+                shown = true;
+            }
+            break;
+        }
+    }
+    if (!shown)
+        ShowInfoBox(message);
+}
+
+void SetRoundedRegion(QWidget* window) {
+    if (window)
+        window->setMask(TfrmBaseDialog::RoundedRegion(window->size(), window->isMaximized()));
+}

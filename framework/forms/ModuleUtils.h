@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Shared routines of module windows: read-only propagation, focusing, field errors.
+//
+// Controls take part through Qt properties, so the routines work whatever copy of a control class
+// a module library holds: "readOnly" (bool) makes a control read-only; "dataSource" (a
+// db::DataSource as QObject*) and "dataField" bind it to a field; the dynamic property "Tag" set
+// to -1 keeps a control from catching field errors.
+
+// Sets "readOnly" of every control inside panel, descending into nested panels, group boxes,
+// scroll areas and every page of tab widgets. Controls without the property are left alone; the
+// inner parts of composite controls are not visited.
+void SetPanelReadOnly(QWidget* panel, bool readOnly);
+// Focuses the first direct child of panel in tab order that takes the focus by tab, is enabled,
+// not hidden, and has a "readOnly" property that is false. Nothing happens when there is none or
+// it cannot take the focus.
+void FocusFirstEditControl(QWidget* panel);
+// Makes the first tab page that holds control (walking up its parents) the current page.
+void ShowTabSheetOf(QWidget* control);
+// True when the widget can take the focus: shown, enabled and accepting focus.
+bool CanFocus(const QWidget* control);
+// Kind 3 only: the field-error JSON {"f": "<data set>.<field>", "m": message}. Focuses the first
+// bound control of form whose data set name and field equal "f" (walking stops at that control
+// even when it cannot take the focus) and shows "m"; when no control took the message it is shown
+// anyway. An "f" that is empty or text that is not an object shows nothing.
+void HandleFieldError(quint8 kind, const QString& text, QWidget* form);
+// Gives a window its rounded region: the whole rectangle minus three pixels at each top corner,
+// or the whole rectangle while it is maximised.
+void SetRoundedRegion(QWidget* window);

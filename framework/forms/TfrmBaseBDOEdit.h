@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TfrmBaseCardEdit.h"
+
+#include <QPointer>
+
+class QTabWidget;
+class QTableView;
+
+namespace db {
+class DataSource;
+}
+
+// Base of bill editors: the card editor with a line grid under the header content, and buttons
+// that insert and delete a line while editing. Line changes stay pending until the bill is saved.
+//
+// The editor names the lines' data source with SetDetailSource; grdDetail shows it once a model
+// is set on it.
+class TfrmBaseBDOEdit : public TfrmBaseCardEdit {
+    Q_OBJECT
+public:
+    explicit TfrmBaseBDOEdit(QWidget* owner = nullptr);
+
+    void ApplyRights() override;
+
+    void SetDetailSource(db::DataSource* source) { detailSource_ = source; }
+    db::DataSource* DetailSource() const { return detailSource_; }
+    bool Expanded() const { return expanded_; }
+
+    // Appends a line when the lines are open, and puts the focus into the grid.
+    virtual void btnNewRowClick();
+    // Deletes the current line, without asking, when the lines are open and not empty.
+    virtual void btnDeleteRowClick();
+    // Clicking into an empty line grid while editing starts the first line.
+    virtual void grdDetailCellMouseClick();
+    virtual void grdDetailDblClick() {}
+    // Toggles between the lines filling the editor and the normal layout.
+    virtual void imgExpandClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QTabWidget* pgc = nullptr;
+    QWidget* pagDetail = nullptr;
+    QFrame* pnlDetail = nullptr;
+    QFrame* pnlDetailToolbar = nullptr;
+    QPushButton* btnNewRow = nullptr;
+    QPushButton* btnDeleteRow = nullptr;
+    TSkinImage* imgExpand = nullptr;
+    QTableView* grdDetail = nullptr;
+
+private:
+    QPointer<db::DataSource> detailSource_;
+    bool expanded_ = false;
+};

@@ -1,0 +1,272 @@
+#include "TfrmBaseCardEdit.h"
+
+#include "AssemblyUtils.h"
+#include "FormStyle.h"
+#include "ModuleUtils.h"
+#include "TSkinImage.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+constexpr int kCaptionActive = 10501376;
+constexpr int kCaptionInactive = 12086848;
+constexpr int kCaptionFrame = 6710886;
+
+QFrame* makePanel(const QString& name, QWidget* parent, int color = -1) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    if (color >= 0)
+        panel->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; }").arg(name, PlatformColor(color).name()));
+    return panel;
+}
+
+// The stamp picture: a red double ring.
+QPixmap stampPicture() {
+    QPixmap pixmap(96, 96);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::red, 3));
+    p.drawEllipse(QRectF(4, 4, 88, 88));
+    p.setPen(QPen(Qt::red, 1));
+    p.drawEllipse(QRectF(10, 10, 76, 76));
+    return pixmap;
+}
+
+} // namespace
+
+TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
+    setObjectName(QStringLiteral("frmBaseCardEdit"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("卡片式编辑页模板"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(720, 520);
+
+    pnlCaption = makePanel(QStringLiteral("pnlCaption"), this);
+    pnlCaption->setFixedHeight(30);
+    pnlCaption->installEventFilter(this);
+    lblCaption = new QLabel(pnlCaption);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    lblCaption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    lblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    btnClose = new TSkinImage(pnlCaption);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setFixedSize(28, 20);
+    btnClose->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    btnClose->LoadImage(QStringLiteral("dialog_close_Edit"), TSkinImage::Glyph::Close);
+    connect(btnClose, &TSkinImage::mouseEntered, btnClose, [this] { btnClose->SetCentered(true); });
+    connect(btnClose, &TSkinImage::mouseLeft, btnClose, [this] { btnClose->SetCentered(false); });
+    connect(btnClose, &TSkinImage::clicked, this, [this] { btnCloseClick(); });
+    MainLayout->insertWidget(0, pnlCaption);
+    SetCaptionColor(kCaptionInactive);
+
+    btnPrior = MakeButton(QStringLiteral("btnPrior"), QStringLiteral("上一条"));
+    btnNext = MakeButton(QStringLiteral("btnNext"), QStringLiteral("下一条"));
+    pnlBtnPrior = AddButtonPanel(QStringLiteral("pnlBtnPrior"), {btnPrior, btnNext});
+    // The group follows the standard buttons, before the stretch at the end of the toolbar.
+    auto* bar = static_cast<QHBoxLayout*>(pnlToolbar->layout());
+    bar->removeWidget(pnlBtnPrior);
+    bar->insertWidget(bar->indexOf(pnlBtnQuery) + 1, pnlBtnPrior);
+    connect(btnPrior, &QPushButton::clicked, this, [this] { Guarded([this] { btnPriorClick(); }); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { Guarded([this] { btnNextClick(); }); });
+
+    pnlClient = makePanel(QStringLiteral("pnlClient"), this, 0xFFFFFF);
+    pnlEdit = makePanel(QStringLiteral("pnlEdit"), pnlClient);
+    auto* clientLayout = new QVBoxLayout(pnlClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(pnlEdit);
+
+    pnlHeader = makePanel(QStringLiteral("pnlHeader"), pnlEdit, 16513782);
+    pnlHeader->setFixedHeight(38);
+    btnLinkModule = new QPushButton(QStringLiteral("相关功能"), pnlHeader);
+    btnLinkModule->setObjectName(QStringLiteral("btnLinkModule"));
+    btnLinkModule->setFocusPolicy(Qt::NoFocus);
+    btnLinkModule->setMenu(mnuLinkModule);
+    auto* headerLayout = new QHBoxLayout(pnlHeader);
+    headerLayout->setContentsMargins(8, 4, 14, 4);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(btnLinkModule);
+
+    pnlContent = makePanel(QStringLiteral("pnlContent"), pnlEdit, 16710908);
+    lblModuleCaption = new QLabel(pnlContent);
+    lblModuleCaption->setObjectName(QStringLiteral("lblModuleCaption"));
+    lblModuleCaption->setFont(QFont(QStringLiteral("微软雅黑"), 16, QFont::Bold));
+    lblModuleCaption->setAlignment(Qt::AlignCenter);
+    auto* contentLayout = new QVBoxLayout(pnlContent);
+    contentLayout->setContentsMargins(16, 8, 16, 8);
+    contentLayout->addWidget(lblModuleCaption);
+    ContentLayout = new QGridLayout;
+    ContentLayout->setHorizontalSpacing(8);
+    contentLayout->addLayout(ContentLayout);
+    contentLayout->addStretch(1);
+    imgStamp = new QLabel(pnlContent);
+    imgStamp->setObjectName(QStringLiteral("imgStamp"));
+    imgStamp->setPixmap(stampPicture());
+    imgStamp->setFixedSize(96, 96);
+    imgStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblStamp = new QLabel(QStringLiteral("审核"), pnlContent);
+    lblStamp->setObjectName(QStringLiteral("lblStamp"));
+    lblStamp->setFont(QFont(QStringLiteral("隶书"), 20));
+    lblStamp->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+    lblStamp->setAlignment(Qt::AlignCenter);
+    lblStamp->setFixedSize(96, 96);
+    lblStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HideStamp();
+
+    pnlContextEx = makePanel(QStringLiteral("pnlContextEx"), pnlEdit);
+    pnlFooter = makePanel(QStringLiteral("pnlFooter"), pnlEdit);
+    pnlFooterToolBar = makePanel(QStringLiteral("pnlFooterToolBar"), pnlEdit);
+    auto* editLayout = new QVBoxLayout(pnlEdit);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    editLayout->setSpacing(0);
+    editLayout->addWidget(pnlHeader);
+    editLayout->addWidget(pnlContent, 1);
+    editLayout->addWidget(pnlContextEx);
+    editLayout->addWidget(pnlFooter);
+    editLayout->addWidget(pnlFooterToolBar);
+    MainLayout->addWidget(pnlClient, 1);
+
+    UpdateButtons(NavLink);
+}
+
+void TfrmBaseCardEdit::SetCaptionColor(int platformColor) {
+    captionColor_ = PlatformColor(platformColor);
+    pnlCaption->setStyleSheet(QStringLiteral("#pnlCaption { background: %1; border: 1px solid %2; }")
+                                  .arg(captionColor_.name(), PlatformColor(kCaptionFrame).name()));
+}
+
+void TfrmBaseCardEdit::UpdateCaption() {
+    if (lblCaption)
+        lblCaption->setText(QStringLiteral("%1(%2)").arg(windowTitle(), EditModeName(EditMode)));
+}
+
+void TfrmBaseCardEdit::ApplyRights() {
+    TfrmBaseToolbar::ApplyRights();
+    if (!pnlClient)
+        return; // still being created
+    SetPanelReadOnly(pnlClient, EditMode == emBrowse);
+    UpdateCaption();
+}
+
+void TfrmBaseCardEdit::UpdateButtons(TNavDataLink* link) {
+    TfrmBaseToolbar::UpdateButtons(link);
+    if (!btnPrior)
+        return;
+    EnableByMask(btnPrior, ButtonState(), maskPrior);
+    EnableByMask(btnNext, ButtonState(), maskNext);
+    ApplyRights();
+}
+
+void TfrmBaseCardEdit::ShowStamp(const QString& text) {
+    lblStamp->setText(text);
+    imgStamp->show();
+    lblStamp->show();
+    PlaceCaptionItems();
+}
+
+void TfrmBaseCardEdit::HideStamp() {
+    imgStamp->hide();
+    lblStamp->hide();
+}
+
+void TfrmBaseCardEdit::FocusFirstEdit() {
+    if (EditMode == emBrowse)
+        return;
+    if (!pnlHeader->isHidden())
+        FocusFirstEditControl(pnlHeader);
+    else if (!pnlContent->isHidden())
+        FocusFirstEditControl(pnlContent);
+}
+
+void TfrmBaseCardEdit::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    while (isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TfrmBaseCardEdit::btnNewClick() {
+    TfrmBaseToolbar::btnNewClick();
+    FocusFirstEdit();
+}
+
+void TfrmBaseCardEdit::btnCopyClick() {
+    TfrmBaseToolbar::btnCopyClick();
+    FocusFirstEdit();
+}
+
+void TfrmBaseCardEdit::btnPriorClick() {
+    DoAction(1);
+    UpdateButtons(NavLink); // staying on the first row sets BOF without a move to report it
+}
+
+void TfrmBaseCardEdit::btnNextClick() {
+    DoAction(2);
+    UpdateButtons(NavLink);
+}
+
+void TfrmBaseCardEdit::btnCloseClick() {
+    close();
+}
+
+void TfrmBaseCardEdit::showEvent(QShowEvent* event) {
+    TfrmBaseToolbar::showEvent(event);
+    FocusFirstEdit();
+    if (QWidget* main = GetShellWindow()) {
+        const QRect g = main->frameGeometry();
+        move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
+    }
+}
+
+void TfrmBaseCardEdit::resizeEvent(QResizeEvent* event) {
+    TfrmBaseToolbar::resizeEvent(event);
+    SetRoundedRegion(this);
+    PlaceCaptionItems();
+}
+
+void TfrmBaseCardEdit::PlaceCaptionItems() {
+    const int h = pnlCaption->height();
+    btnClose->move(pnlCaption->width() - 8 - btnClose->width(), (h - btnClose->height()) / 2);
+    lblCaption->setGeometry(8, 0, qMax(0, btnClose->x() - 8), h);
+    imgStamp->move(pnlContent->width() - imgStamp->width() - 24, 8);
+    lblStamp->move(imgStamp->pos());
+    imgStamp->raise();
+    lblStamp->raise();
+}
+
+void TfrmBaseCardEdit::changeEvent(QEvent* event) {
+    TfrmBaseToolbar::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        SetCaptionColor(isActiveWindow() ? kCaptionActive : kCaptionInactive);
+    else if (event->type() == QEvent::WindowTitleChange)
+        UpdateCaption();
+    else if (event->type() == QEvent::WindowStateChange)
+        SetRoundedRegion(this);
+}
+
+bool TfrmBaseCardEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlCaption) {
+        if (event->type() == QEvent::MouseButtonPress && !isMaximized() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (QWindow* handle = windowHandle())
+                handle->startSystemMove();
+            return true;
+        }
+        if (event->type() == QEvent::Resize)
+            PlaceCaptionItems();
+    }
+    return TfrmBaseToolbar::eventFilter(watched, event);
+}

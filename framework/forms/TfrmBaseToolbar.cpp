@@ -1,0 +1,388 @@
+#include "TfrmBaseToolbar.h"
+
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "MessageBoxes.h"
+#include "TNavDataLink.h"
+#include "TdmlBaseDataModule.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDeleteQuestion = QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？");
+const QString kDiscardQuestion = QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？");
+
+} // namespace
+
+TfrmBaseToolbar::TfrmBaseToolbar(QWidget* owner) : TfrmBaseForm(owner) {
+    setObjectName(QStringLiteral("frmBaseToolbar"));
+    setWindowTitle(QStringLiteral("工具条基类"));
+
+    pnlToolbar = new QFrame(this);
+    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
+    pnlToolbar->setFixedHeight(40);
+    pnlToolbar->setStyleSheet(
+        QStringLiteral("#pnlToolbar { background: white; border: none; border-bottom: 1px solid #c8c8c8; }"));
+    auto* bar = new QHBoxLayout(pnlToolbar);
+    bar->setContentsMargins(6, 0, 6, 0);
+    bar->setSpacing(4);
+
+    btnNew = MakeButton(QStringLiteral("btnNew"), QStringLiteral("新增(F2)"));
+    btnCopy = MakeButton(QStringLiteral("btnCopy"), QStringLiteral("复制(F3)"));
+    btnEdit = MakeButton(QStringLiteral("btnEdit"), QStringLiteral("修改(F4)"));
+    btnDelete = MakeButton(QStringLiteral("btnDelete"), QStringLiteral("删除(F6)"));
+    btnSave = MakeButton(QStringLiteral("btnSave"), QStringLiteral("保存(F9)"));
+    btnCancel = MakeButton(QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
+    btnQuery = MakeButton(QStringLiteral("btnQuery"), QStringLiteral("查询(F5)"));
+    btnPrint = MakeButton(QStringLiteral("btnPrint"), QStringLiteral("打印"));
+    btnPreview = MakeButton(QStringLiteral("btnPreview"), QStringLiteral("预览"));
+    btnAttach = MakeButton(QStringLiteral("btnAttach"), QStringLiteral("附件"));
+    btnWorkFlow = MakeButton(QStringLiteral("btnWorkFlow"), QStringLiteral("流程"));
+
+    pnlBtnNew = AddButtonPanel(QStringLiteral("pnlBtnNew"), {btnNew, btnCopy});
+    pnlBtnEdit = AddButtonPanel(QStringLiteral("pnlBtnEdit"), {btnEdit});
+    pnlBtnDelete = AddButtonPanel(QStringLiteral("pnlBtnDelete"), {btnDelete});
+    pnlBtnSave = AddButtonPanel(QStringLiteral("pnlBtnSave"), {btnSave});
+    pnlBtnCancel = AddButtonPanel(QStringLiteral("pnlBtnCancel"), {btnCancel});
+    pnlBtnQuery = AddButtonPanel(QStringLiteral("pnlBtnQuery"), {btnQuery});
+    pnlBtnPrint = AddButtonPanel(QStringLiteral("pnlBtnPrint"), {btnPrint, btnPreview});
+    pnlBtnAttach = AddButtonPanel(QStringLiteral("pnlBtnAttach"), {btnAttach});
+    pnlBtnWorkFlow = AddButtonPanel(QStringLiteral("pnlBtnWorkFlow"), {btnWorkFlow});
+    bar->addStretch(1);
+    pnlBtnQuery->hide();
+    pnlBtnAttach->hide();
+    pnlBtnWorkFlow->hide();
+
+    BindButton(btnNew, &TfrmBaseToolbar::btnNewClick);
+    BindButton(btnCopy, &TfrmBaseToolbar::btnCopyClick);
+    BindButton(btnEdit, &TfrmBaseToolbar::btnEditClick);
+    BindButton(btnDelete, &TfrmBaseToolbar::btnDeleteClick);
+    BindButton(btnSave, &TfrmBaseToolbar::btnSaveClick);
+    BindButton(btnCancel, &TfrmBaseToolbar::btnCancelClick);
+    BindButton(btnQuery, &TfrmBaseToolbar::btnQueryClick);
+
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    miPrintView = mnuPrint->addAction(QStringLiteral("打印预览"));
+    miPrintView->setObjectName(QStringLiteral("miPrintView"));
+    miReportDefine = mnuPrint->addAction(QStringLiteral("报表定制"));
+    miReportDefine->setObjectName(QStringLiteral("miReportDefine"));
+
+    mnuWorkFlow = new QMenu(this);
+    mnuWorkFlow->setObjectName(QStringLiteral("mnuWorkFlow"));
+    for (const char* caption : {"提交下一步处理", "撤回", "退回上一步处理", "-", "转交他人处理", "独占处理",
+                                "取消独占处理", "-", "管理员调度", "流程跟踪"}) {
+        if (QLatin1String(caption) == QLatin1String("-"))
+            mnuWorkFlow->addSeparator();
+        else
+            mnuWorkFlow->addAction(QString::fromUtf8(caption));
+    }
+
+    mnuLinkModule = new QMenu(this);
+    mnuLinkModule->setObjectName(QStringLiteral("mnuLinkModule"));
+
+    mnuSysKey = new QMenu(this);
+    mnuSysKey->setObjectName(QStringLiteral("mnuSysKey"));
+    miNew = AddShortcut(QStringLiteral("miNew"), QStringLiteral("新增"), Qt::Key_F2, btnNew, pnlBtnNew);
+    miCopy = AddShortcut(QStringLiteral("miCopy"), QStringLiteral("复制"), Qt::Key_F3, btnCopy, pnlBtnNew);
+    miEdit = AddShortcut(QStringLiteral("miEdit"), QStringLiteral("修改"), Qt::Key_F4, btnEdit, pnlBtnEdit);
+    miDelete =
+        AddShortcut(QStringLiteral("miDelete"), QStringLiteral("删除"), Qt::Key_F6, btnDelete, pnlBtnDelete);
+    miSave = AddShortcut(QStringLiteral("miSave"), QStringLiteral("保存"), Qt::Key_F9, btnSave, pnlBtnSave);
+    miCancel = AddShortcut(QStringLiteral("miCancel"), QStringLiteral("取消"), Qt::Key_Escape, btnCancel,
+                           pnlBtnCancel);
+    miQuery =
+        AddShortcut(QStringLiteral("miQuery"), QStringLiteral("查询"), Qt::Key_F5, btnQuery, pnlBtnQuery);
+
+    MainLayout = new QVBoxLayout(this);
+    MainLayout->setContentsMargins(0, 0, 0, 0);
+    MainLayout->setSpacing(0);
+    MainLayout->addWidget(pnlToolbar);
+
+    NavLink = new TNavDataLink(this);
+    NavLink->setObjectName(QStringLiteral("NavLink"));
+    UpdateButtons(nullptr);
+}
+
+TfrmBaseToolbar::~TfrmBaseToolbar() {
+    // The link goes first, so that data sets freed with the window do not report to it.
+    delete NavLink;
+    NavLink = nullptr;
+    Connection = nullptr;
+}
+
+QPushButton* TfrmBaseToolbar::MakeButton(const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumSize(72, 28);
+    return button;
+}
+
+QFrame* TfrmBaseToolbar::AddButtonPanel(const QString& name, const QList<QPushButton*>& buttons) {
+    auto* panel = new QFrame(pnlToolbar);
+    panel->setObjectName(name);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QPushButton* b : buttons)
+        layout->addWidget(b);
+    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addWidget(panel);
+    return panel;
+}
+
+QAction* TfrmBaseToolbar::AddShortcut(const QString& name, const QString& caption, const QKeySequence& key,
+                                      QPushButton* button, QFrame* panel) {
+    QAction* item = mnuSysKey->addAction(caption);
+    item->setObjectName(name);
+    item->setShortcut(key);
+    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(item); // the menu itself is never shown; the window carries the shortcuts
+    connect(item, &QAction::triggered, this, [button, panel] {
+        if (!button->isHidden() && !panel->isHidden() && button->isEnabled())
+            button->click();
+    });
+    return item;
+}
+
+void TfrmBaseToolbar::BindButton(QPushButton* button, void (TfrmBaseToolbar::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+}
+
+void TfrmBaseToolbar::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const db::Abort&) {
+        // vetoes and failed saves have said what they had to say
+    } catch (const db::Error& e) {
+        ShowWarningBox(e.text());
+    } catch (const std::exception& e) {
+        ShowWarningBox(QString::fromUtf8(e.what()));
+    }
+}
+
+QString TfrmBaseToolbar::EditModeName(quint8 mode) {
+    static const char* const names[] = {"浏览", "新增", "复制", "修改", "定位"};
+    return mode < 5 ? QString::fromUtf8(names[mode]) : QString();
+}
+
+void TfrmBaseToolbar::SetEditMode(quint8 mode) {
+    if (mode == EditMode)
+        return;
+    EditMode = mode;
+    ApplyRights();
+}
+
+void TfrmBaseToolbar::SetConnection(db::Connection* connection) {
+    if (connection == Connection)
+        return;
+    Connection = connection;
+    ApplyRights();
+}
+
+void TfrmBaseToolbar::SetWorkFlowVisible(bool value) {
+    WorkFlowVisible = value;
+    pnlBtnWorkFlow->setVisible(value);
+}
+
+void TfrmBaseToolbar::SetAttachVisible(bool value) {
+    AttachVisible = value;
+    pnlBtnAttach->setVisible(value);
+}
+
+void TfrmBaseToolbar::SetDataModule(TdmlBaseDataModule* dataModule) {
+    if (dataModule != DataModule) {
+        DataModule = dataModule;
+        if (DataModule) {
+            SetConnection(GetConnection());
+            DataModule->SetConnection(GetConnection());
+            NavLink->SetDataSource(DataModule->dsData);
+            UpdateButtons(NavLink);
+        } else {
+            NavLink->SetDataSource(nullptr);
+            UpdateButtons(nullptr);
+        }
+    }
+    ApplyRights();
+}
+
+int TfrmBaseToolbar::StateOf(TNavDataLink* link) {
+    if (!link || !link->Active())
+        return sbNoData;
+    const db::ClientDataSet* ds = link->DataSet();
+    int state = 0;
+    if (ds->eof())
+        state |= sbEof;
+    if (ds->bof())
+        state |= sbBof;
+    if (ds->eof() && ds->bof())
+        state |= sbEmpty;
+    // A data set marks itself unmodifiable with the property "readOnly".
+    if (ds->property("readOnly").toBool())
+        state |= sbReadOnly;
+    state |= link->Editing() ? sbEditing : sbBrowsing;
+    return state;
+}
+
+void TfrmBaseToolbar::EnableByMask(QPushButton* button, int state, int mask) {
+    button->setEnabled((state & mask) == 0);
+}
+
+void TfrmBaseToolbar::UpdateButtons(TNavDataLink* link) {
+    buttonState_ = StateOf(link);
+    EnableByMask(btnNew, buttonState_, maskNew);
+    EnableByMask(btnCopy, buttonState_, maskNew);
+    EnableByMask(btnDelete, buttonState_, maskDelete);
+    EnableByMask(btnEdit, buttonState_, maskEdit);
+    EnableByMask(btnSave, buttonState_, maskSave);
+    EnableByMask(btnCancel, buttonState_, maskCancel);
+    EnableByMask(btnQuery, buttonState_, maskQuery);
+    ApplyRights();
+}
+
+void TfrmBaseToolbar::ApplyRights() {
+    TfrmBaseForm::ApplyRights();
+    if (!CanInsert) {
+        btnNew->setEnabled(false);
+        btnCopy->setEnabled(false);
+    }
+    if (!CanEdit)
+        btnEdit->setEnabled(false);
+    if (!CanDelete)
+        btnDelete->setEnabled(false);
+    const bool print = CanPrint && EditMode == emBrowse;
+    btnPrint->setEnabled(print);
+    btnPreview->setEnabled(print);
+}
+
+void TfrmBaseToolbar::DataStateChanged() {
+    TfrmBaseForm::DataStateChanged();
+    if (NavLink)
+        UpdateButtons(NavLink);
+}
+
+void TfrmBaseToolbar::SetRightsAndParams(const QString& rights, const QString& params) {
+    TfrmBaseForm::SetRightsAndParams(rights, params);
+    if (NavLink)
+        UpdateButtons(NavLink);
+}
+
+void TfrmBaseToolbar::Initialise() {
+    TfrmBaseForm::Initialise();
+    for (const QString& line : LinkedModules) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? line : line.left(eq);
+        QAction* item = mnuLinkModule->addAction(eq < 0 ? QString() : line.mid(eq + 1));
+        bool ok = false;
+        const int id = name.trimmed().toInt(&ok);
+        item->setData(ok ? id : -1);
+    }
+}
+
+void TfrmBaseToolbar::DoAction(int code) {
+    db::ClientDataSet* ds = NavLink ? NavLink->DataSet() : nullptr;
+    if (!ds || !ds->active())
+        return;
+    switch (code) {
+    case 1:
+        ds->prior();
+        break;
+    case 2:
+        ds->next();
+        break;
+    case 4:
+        ds->append();
+        break;
+    case 5:
+        ds->remove();
+        break;
+    case 6:
+        ds->edit();
+        break;
+    case 7:
+        ds->post();
+        break;
+    case 8:
+        ds->cancel();
+        break;
+    case 9:
+        ds->refresh();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmBaseToolbar::btnNewClick() {
+    if (DataModule)
+        DataModule->Copying = false;
+    DoAction(4);
+    SetEditMode(emNew);
+}
+
+void TfrmBaseToolbar::btnCopyClick() {
+    if (DataModule)
+        DataModule->Copying = true;
+    DoAction(4);
+    SetEditMode(emCopy);
+}
+
+void TfrmBaseToolbar::btnEditClick() {
+    DoAction(6);
+    SetEditMode(emEdit);
+}
+
+void TfrmBaseToolbar::btnDeleteClick() {
+    if (ShowYesNoBox(kDeleteQuestion))
+        DoAction(5);
+}
+
+void TfrmBaseToolbar::btnSaveClick() {
+    DoAction(7);
+    const quint8 before = EditMode;
+    SetEditMode(emBrowse);
+    if (SaveAndNew && before == emNew)
+        btnNewClick();
+}
+
+void TfrmBaseToolbar::btnCancelClick() {
+    DoAction(8);
+    SetEditMode(emBrowse);
+}
+
+void TfrmBaseToolbar::btnQueryClick() {
+    if (CanQuery())
+        Query(0);
+}
+
+void TfrmBaseToolbar::btnExitClick() {
+    close();
+}
+
+bool TfrmBaseToolbar::FormCloseQuery() {
+    if (!DataModule || !DataModule->dsData || !DataModule->dsData->dataSet())
+        return true;
+    const db::ClientDataSet* ds = DataModule->dsData->dataSet();
+    if (!ds->isEditing())
+        return true;
+    if (!ShowYesNoBox(kDiscardQuestion))
+        return false;
+    Guarded([this] { btnCancelClick(); });
+    return true;
+}
+
+void TfrmBaseToolbar::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TfrmBaseForm::closeEvent(event);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "TfrmBaseForm.h"
+
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class TNavDataLink;
+class TdmlBaseDataModule;
+
+namespace db {
+class Connection;
+}
+
+// Base of every module window that edits data: the standard toolbar and its shortcuts, the edit
+// mode, the binding to one data module, the rule that enables each button from the data set's
+// state and the user's rights, and the close query that protects unsaved edits.
+//
+// Button handlers may throw db::Abort (a veto or a failed save): it ends the handler and every
+// handler that called it; the toolbar's buttons swallow it silently and show any other error.
+class TfrmBaseToolbar : public TfrmBaseForm {
+    Q_OBJECT
+public:
+    enum EditModes : quint8 { emBrowse = 0, emNew = 1, emCopy = 2, emEdit = 3, emLocate = 4 };
+
+    // State bits of UpdateButtons; a button is enabled when the state shares no bit with its mask.
+    enum StateBits : int {
+        sbBof = 1,
+        sbEof = 2,
+        sbReadOnly = 4,
+        sbBrowsing = 8,
+        sbEditing = 16,
+        sbEmpty = 32,
+        sbNoData = sbBof | sbEof | sbReadOnly | sbBrowsing | sbEmpty, // 47: no link or closed
+    };
+    enum Masks : int {
+        maskNew = 20,
+        maskDelete = 52,
+        maskEdit = 52,
+        maskSave = 8,
+        maskCancel = 8,
+        maskQuery = 16,
+    };
+
+    explicit TfrmBaseToolbar(QWidget* owner = nullptr);
+    ~TfrmBaseToolbar() override;
+
+    db::Connection* Connection = nullptr;     // not owned
+    TdmlBaseDataModule* DataModule = nullptr; // owned by the window as its QObject child
+    TNavDataLink* NavLink = nullptr;
+    bool WorkFlowVisible = false;
+    bool AttachVisible = false;
+    quint8 EditMode = emBrowse;
+    bool SaveAndNew = false;
+    QStringList LinkedModules; // "function ID=caption"
+
+    void Initialise() override;
+    void ApplyRights() override;
+    void DataStateChanged() override;
+    void SetRightsAndParams(const QString& rights, const QString& params) override;
+
+    // Button states from the data set's state, then ApplyRights.
+    virtual void UpdateButtons(TNavDataLink* link);
+    // One data-set action on the link's data set when it is open: 1 prior, 2 next, 4 append,
+    // 5 delete, 6 edit, 7 post, 8 cancel, 9 refresh.
+    virtual void DoAction(int code);
+    virtual void Query(int mode) { Q_UNUSED(mode); }
+    virtual bool CanQuery() { return true; }
+    virtual void SetDataModule(TdmlBaseDataModule* dataModule);
+
+    void SetEditMode(quint8 mode);
+    void SetConnection(db::Connection* connection);
+    void SetWorkFlowVisible(bool value);
+    void SetAttachVisible(bool value);
+    // The state bits UpdateButtons computed last.
+    int ButtonState() const { return buttonState_; }
+    // The name of an edit mode ("浏览", "新增", "复制", "修改", "定位").
+    static QString EditModeName(quint8 mode);
+
+    virtual void btnNewClick();
+    virtual void btnCopyClick();
+    virtual void btnEditClick();
+    virtual void btnDeleteClick();
+    virtual void btnSaveClick();
+    virtual void btnCancelClick();
+    virtual void btnQueryClick();
+    virtual void btnExitClick();
+
+protected:
+    // The state bits of a link (47 without an open data set).
+    static int StateOf(TNavDataLink* link);
+    static void EnableByMask(QPushButton* button, int state, int mask);
+    // Runs a handler for a button or shortcut: an abort ends it silently, other errors are shown.
+    void Guarded(const std::function<void()>& handler);
+    // Connects a button to its handler through Guarded.
+    void BindButton(QPushButton* button, void (TfrmBaseToolbar::*handler)());
+    // Adds a button group panel to the toolbar.
+    QFrame* AddButtonPanel(const QString& name, const QList<QPushButton*>& buttons);
+    QPushButton* MakeButton(const QString& name, const QString& caption);
+    // The shortcut item: clicks the button when it and its panel are shown and it is enabled.
+    QAction* AddShortcut(const QString& name, const QString& caption, const QKeySequence& key,
+                         QPushButton* button, QFrame* panel);
+    // Closing while the data module's data set is editing asks first.
+    void closeEvent(QCloseEvent* event) override;
+    virtual bool FormCloseQuery();
+
+    QVBoxLayout* MainLayout = nullptr; // the toolbar, then the window's own content
+    QFrame* pnlToolbar = nullptr;
+    QFrame* pnlBtnNew = nullptr;
+    QFrame* pnlBtnEdit = nullptr;
+    QFrame* pnlBtnDelete = nullptr;
+    QFrame* pnlBtnSave = nullptr;
+    QFrame* pnlBtnCancel = nullptr;
+    QFrame* pnlBtnQuery = nullptr;
+    QFrame* pnlBtnPrint = nullptr;
+    QFrame* pnlBtnAttach = nullptr;
+    QFrame* pnlBtnWorkFlow = nullptr;
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnCopy = nullptr;
+    QPushButton* btnEdit = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnQuery = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QPushButton* btnAttach = nullptr;
+    QPushButton* btnWorkFlow = nullptr;
+    QMenu* mnuPrint = nullptr;
+    QMenu* mnuWorkFlow = nullptr;
+    QMenu* mnuLinkModule = nullptr;
+    QMenu* mnuSysKey = nullptr;
+    QAction* miPrintView = nullptr;
+    QAction* miReportDefine = nullptr;
+    QAction* miNew = nullptr;
+    QAction* miCopy = nullptr;
+    QAction* miEdit = nullptr;
+    QAction* miDelete = nullptr;
+    QAction* miSave = nullptr;
+    QAction* miCancel = nullptr;
+    QAction* miQuery = nullptr;
+
+private:
+    int buttonState_ = sbNoData;
+};

@@ -1,0 +1,26 @@
+// A module library for the window tests (never shipped): an 'F' and a 'D' function over one small
+// table, loaded the way the shell loads a module.
+#include "MessageBoxes.h"
+#include "TAssembly.h"
+#include "TfrmSampleItem.h"
+#include "TfrmSampleItemEdit.h"
+
+namespace {
+
+void Register(TAssembly& a) {
+    a.SetID(QStringLiteral("Sample"));
+    a.Caption = QStringLiteral("样例");
+    a.AddModule(91000, 0, QStringLiteral("样例"), QLatin1Char('C'));
+    a.AddModule(91001, 91000, QStringLiteral("样例项目"), QLatin1Char('F'), &CreateForm<TfrmSampleItem>);
+    a.AddModule(91002, 91000, QStringLiteral("样例项目编辑"), QLatin1Char('D'),
+                &CreateForm<TfrmSampleItemEdit>);
+}
+
+} // namespace
+
+VT_MODULE_STARTUP(Register)
+
+// The library holds its own copy of the message-box seam; tests answer its boxes through this.
+extern "C" VT_ASSEMBLY_EXPORT void SetSampleMessageAnswerer(const MessageAnswerer* answerer) {
+    SetMessageAnswerer(answerer ? *answerer : MessageAnswerer());
+}

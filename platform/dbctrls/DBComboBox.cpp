@@ -1,0 +1,128 @@
+#include "DBComboBox.h"
+
+#include "ClientDataSet.h"
+#include "FieldDataLink.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+namespace dbctrls {
+
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldDataLink(this)) {
+    m_link->onRead = [this] { readField(); };
+    m_link->onStateChanged = [this] { updateReadOnly(); };
+    connect(this, &QComboBox::activated, this, &DBComboBox::itemChosen);
+    connect(this, &QComboBox::editTextChanged, this, &DBComboBox::textWasEdited);
+    updateReadOnly();
+}
+
+void DBComboBox::bind(db::DataSource* source, const QString& field) {
+    m_link->setDataField(field);
+    m_link->setDataSource(source);
+}
+
+db::DataSource* DBComboBox::dataSource() const {
+    return m_link->dataSource();
+}
+
+QObject* DBComboBox::dataSourceObject() const {
+    return m_link->dataSource();
+}
+
+void DBComboBox::setDataSource(db::DataSource* source) {
+    m_link->setDataSource(source);
+}
+
+QString DBComboBox::dataField() const {
+    return m_link->dataField();
+}
+
+void DBComboBox::setDataField(const QString& field) {
+    m_link->setDataField(field);
+    updateReadOnly();
+}
+
+void DBComboBox::addValueItem(const QString& text, const QVariant& value) {
+    addItem(text, value);
+}
+
+QVariant DBComboBox::itemValue(int index) const {
+    if (index < 0 || index >= count())
+        return {};
+    const QVariant data = itemData(index);
+    return data.isValid() ? data : QVariant(itemText(index));
+}
+
+int DBComboBox::findValue(const QVariant& value) const {
+    if (!value.isValid() || value.isNull())
+        return -1;
+    const QString text = value.toString();
+    for (int i = 0; i < count(); ++i)
+        if (itemValue(i).toString() == text)
+            return i;
+    return -1;
+}
+
+void DBComboBox::setReadOnly(bool on) {
+    m_readOnly = on;
+    updateReadOnly();
+}
+
+bool DBComboBox::effectiveReadOnly() const {
+    return m_readOnly || !m_link->canModify();
+}
+
+void DBComboBox::updateReadOnly() {
+    if (QLineEdit* line = lineEdit())
+        line->setReadOnly(effectiveReadOnly());
+}
+
+void DBComboBox::readField() {
+    const db::Field* f = m_link->field();
+    const QVariant value = f && m_link->active() ? f->value() : QVariant();
+    m_reading = true;
+    const int index = findValue(value);
+    setCurrentIndex(index);
+    if (index < 0 && isEditable())
+        setEditText(f ? f->asString() : QString());
+    m_reading = false;
+}
+
+void DBComboBox::itemChosen(int index) {
+    if (m_reading || effectiveReadOnly())
+        return;
+    m_link->write(itemValue(index));
+}
+
+void DBComboBox::textWasEdited(const QString& text) {
+    if (m_reading || !isEditable() || effectiveReadOnly())
+        return;
+    // A typed text that names an item stands for that item's value.
+    const int index = findText(text);
+    m_link->write(index >= 0 ? itemValue(index) : (text.isEmpty() ? QVariant() : QVariant(text)));
+}
+
+void DBComboBox::showPopup() {
+    if (!effectiveReadOnly())
+        QComboBox::showPopup();
+}
+
+void DBComboBox::keyPressEvent(QKeyEvent* event) {
+    if (effectiveReadOnly()) {
+        // Keys that would choose another item are swallowed; focus keys still move on.
+        if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab)
+            return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DBComboBox::wheelEvent(QWheelEvent* event) {
+    if (effectiveReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+} // namespace dbctrls

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace db {
+class DataSource;
+}
+
+namespace dbctrls {
+
+class FieldDataLink;
+
+// A drop-down list bound to a field. Items carry their value as item data (as FillCombo fills them);
+// an item without data stands for its own text. Choosing an item writes its value into the field;
+// the field's value selects the item with that value (none when no item has it; an editable combo
+// box then shows the value as its text).
+class DBComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QObject* dataSource READ dataSourceObject)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+public:
+    explicit DBComboBox(QWidget* parent = nullptr);
+
+    void bind(db::DataSource* source, const QString& field);
+    db::DataSource* dataSource() const;
+    QObject* dataSourceObject() const;
+    void setDataSource(db::DataSource* source);
+    QString dataField() const;
+    void setDataField(const QString& field);
+    FieldDataLink* link() const { return m_link; }
+
+    // Adds an item whose display text differs from the value the field holds.
+    void addValueItem(const QString& text, const QVariant& value);
+    // The value of an item: its data, or its text when it has none.
+    QVariant itemValue(int index) const;
+    // The index of the item with this value (compared as text); -1 when none.
+    int findValue(const QVariant& value) const;
+    // Shows the field again (after the items were filled).
+    void readField();
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+    // Read-only in effect: own flag, read-only field or closed data set.
+    bool effectiveReadOnly() const;
+
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void updateReadOnly();
+    void itemChosen(int index);
+    void textWasEdited(const QString& text);
+
+    FieldDataLink* m_link;
+    bool m_readOnly = false;
+    bool m_reading = false;
+};
+
+} // namespace dbctrls

@@ -1,0 +1,82 @@
+#include "DBEdit.h"
+
+#include "ClientDataSet.h"
+#include "FieldDataLink.h"
+
+namespace dbctrls {
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldDataLink(this)) {
+    m_link->onRead = [this] { readField(); };
+    m_link->onStateChanged = [this] { updateReadOnly(); };
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::textWasEdited);
+    updateReadOnly();
+}
+
+void DBEdit::bind(db::DataSource* source, const QString& field) {
+    m_link->setDataField(field);
+    m_link->setDataSource(source);
+}
+
+db::DataSource* DBEdit::dataSource() const {
+    return m_link->dataSource();
+}
+
+QObject* DBEdit::dataSourceObject() const {
+    return m_link->dataSource();
+}
+
+void DBEdit::setDataSource(db::DataSource* source) {
+    m_link->setDataSource(source);
+}
+
+QString DBEdit::dataField() const {
+    return m_link->dataField();
+}
+
+void DBEdit::setDataField(const QString& field) {
+    m_link->setDataField(field);
+    updateReadOnly();
+}
+
+void DBEdit::setReadOnly(bool on) {
+    m_readOnly = on;
+    updateReadOnly();
+}
+
+void DBEdit::updateReadOnly() {
+    QLineEdit::setReadOnly(m_readOnly || !m_link->canModify());
+}
+
+void DBEdit::readField() {
+    const db::Field* f = m_link->field();
+    if (!f || !m_link->active()) {
+        clear();
+        return;
+    }
+    if (f->size() > 0 && f->isString())
+        setMaxLength(f->size());
+    setText(hasFocus() && !QLineEdit::isReadOnly() ? f->asString() : f->displayText());
+}
+
+void DBEdit::textWasEdited(const QString& text) {
+    if (QLineEdit::isReadOnly())
+        return;
+    const int cursor = cursorPosition();
+    if (!m_link->write(text.isEmpty() ? QVariant() : QVariant(text)))
+        return; // an invalid number stays on screen until the focus leaves
+    setCursorPosition(cursor);
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    updateReadOnly();
+    if (!QLineEdit::isReadOnly())
+        readField();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    readField();
+}
+
+} // namespace dbctrls

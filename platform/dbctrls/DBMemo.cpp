@@ -1,0 +1,67 @@
+#include "DBMemo.h"
+
+#include "ClientDataSet.h"
+#include "FieldDataLink.h"
+
+namespace dbctrls {
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldDataLink(this)) {
+    m_link->onRead = [this] { readField(); };
+    m_link->onStateChanged = [this] { updateReadOnly(); };
+    connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::textWasChanged);
+    updateReadOnly();
+}
+
+void DBMemo::bind(db::DataSource* source, const QString& field) {
+    m_link->setDataField(field);
+    m_link->setDataSource(source);
+}
+
+db::DataSource* DBMemo::dataSource() const {
+    return m_link->dataSource();
+}
+
+QObject* DBMemo::dataSourceObject() const {
+    return m_link->dataSource();
+}
+
+void DBMemo::setDataSource(db::DataSource* source) {
+    m_link->setDataSource(source);
+}
+
+QString DBMemo::dataField() const {
+    return m_link->dataField();
+}
+
+void DBMemo::setDataField(const QString& field) {
+    m_link->setDataField(field);
+    updateReadOnly();
+}
+
+void DBMemo::setReadOnly(bool on) {
+    m_readOnly = on;
+    updateReadOnly();
+}
+
+void DBMemo::updateReadOnly() {
+    QPlainTextEdit::setReadOnly(m_readOnly || !m_link->canModify());
+}
+
+void DBMemo::readField() {
+    const db::Field* f = m_link->field();
+    const QString text = f && m_link->active() ? f->asString() : QString();
+    if (text == toPlainText())
+        return;
+    m_reading = true;
+    setPlainText(text);
+    m_reading = false;
+}
+
+void DBMemo::textWasChanged() {
+    if (m_reading || QPlainTextEdit::isReadOnly())
+        return;
+    const QString text = toPlainText();
+    m_link->write(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+} // namespace dbctrls

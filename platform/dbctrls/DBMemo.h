@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace db {
+class DataSource;
+}
+
+namespace dbctrls {
+
+class FieldDataLink;
+
+// A multi-line edit bound to a text field; typing puts the data set into edit state and writes the
+// field at once.
+class DBMemo : public QPlainTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(QObject* dataSource READ dataSourceObject)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+public:
+    explicit DBMemo(QWidget* parent = nullptr);
+
+    void bind(db::DataSource* source, const QString& field);
+    db::DataSource* dataSource() const;
+    QObject* dataSourceObject() const;
+    void setDataSource(db::DataSource* source);
+    QString dataField() const;
+    void setDataField(const QString& field);
+    FieldDataLink* link() const { return m_link; }
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+
+private:
+    void readField();
+    void updateReadOnly();
+    void textWasChanged();
+
+    FieldDataLink* m_link;
+    bool m_readOnly = false;
+    bool m_reading = false;
+};
+
+} // namespace dbctrls

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ClientDataSet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace dbctrls {
+
+// The link between one bound control and one field of a data source's data set. It follows the data
+// set (current record, field values, reloads, state) and tells the control to show the field again;
+// the control writes through it, which first puts the data set into edit state.
+class FieldDataLink : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldDataLink(QObject* control);
+
+    db::DataSource* dataSource() const { return m_source; }
+    void setDataSource(db::DataSource* source);
+    const QString& dataField() const { return m_fieldName; }
+    void setDataField(const QString& name);
+    // Binds again to the data source's data set; call after the source got another data set.
+    void rebind();
+
+    db::ClientDataSet* dataSet() const { return m_dataSet; }
+    // The bound field; none while the data set is missing or lacks the field.
+    db::Field* field() const;
+    bool active() const;
+    bool editing() const;
+    // True when the control may change the field: the data set is active and the field exists and
+    // is not read-only.
+    bool canModify() const;
+    // Puts the data set into edit state unless it already is editing or inserting. False when the
+    // data set vetoes (a silent abort) or fails.
+    bool edit();
+    // Writes the value into the field, entering edit state first. False when nothing was written: a
+    // veto shows the field again, a value the field cannot take stays in the control.
+    bool write(const QVariant& value);
+    // True while the link writes, so that the control ignores the echo of its own change.
+    bool writing() const { return m_writing; }
+
+    // Called whenever the control should show the field again (record moved, value set, reload).
+    std::function<void()> onRead;
+    // Called when the data set's activity or state changed (read-only and enabled states).
+    std::function<void()> onStateChanged;
+
+private:
+    void read();
+    void connectDataSet();
+
+    QPointer<db::DataSource> m_source;
+    QPointer<db::ClientDataSet> m_dataSet;
+    QString m_fieldName;
+    bool m_writing = false;
+    QMetaObject::Connection m_connections[5];
+};
+
+} // namespace dbctrls

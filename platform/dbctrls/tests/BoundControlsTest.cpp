@@ -1,0 +1,333 @@
+#include "ClientDataSet.h"
+#include "DBCheckBox.h"
+#include "DBComboBox.h"
+#include "DBDateEdit.h"
+#include "DBEdit.h"
+#include "DBMemo.h"
+#include "DBText.h"
+#include "FieldDataLink.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using db::ClientDataSet;
+using db::DataSetState;
+using db::FieldType;
+
+namespace {
+
+// Two rows of a small card table, opened in memory.
+class BoundControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ds.setObjectName(QStringLiteral("cdsCard"));
+        ds.setFieldDefs({{"ID", FieldType::Integer, 0, false, {}, {}, false, true},
+                         {"Name", FieldType::String, 10},
+                         {"Memo", FieldType::Memo},
+                         {"Kind", FieldType::String, 10},
+                         {"Active", FieldType::String, 1},
+                         {"Born", FieldType::Date},
+                         {"Price", FieldType::Currency},
+                         {"Locked", FieldType::String, 10, false, {}, {}, true}});
+        ds.createDataSet();
+        addRow({1, "Alice", "first", "A", "Y", QDate(2000, 1, 2), 1.5, "L1"});
+        addRow({2, "Bob", "second", "B", "N", QVariant(), 2.0, "L2"});
+        ds.mergeChangeLog();
+        ds.first();
+    }
+
+    void addRow(const QVariantList& values) {
+        ds.append();
+        for (int i = 0; i < values.size(); ++i)
+            if (i != 7)
+                ds.field(i)->setValue(values[i]);
+        ds.post();
+    }
+
+    static void type(QWidget* w, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+    static void key(QWidget* w, int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+
+    ClientDataSet ds;
+    db::DataSource src{nullptr, &ds};
+};
+
+// What one control shows, read in a uniform way.
+struct ControlCase {
+    const char* name;
+    const char* field;
+    std::function<QWidget*(db::DataSource*, const QString&)> make;
+    std::function<QString(QWidget*)> shown;
+    QString first;  // shown on row 1
+    QString second; // shown on row 2
+};
+
+std::vector<ControlCase> controlCases() {
+    return {
+        {"DBEdit", "Name",
+         [](db::DataSource* s, const QString& f) {
+             auto* w = new dbctrls::DBEdit;
+             w->bind(s, f);
+             return w;
+         },
+         [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }, "Alice", "Bob"},
+        {"DBEditCurrency", "Price",
+         [](db::DataSource* s, const QString& f) {
+             auto* w = new dbctrls::DBEdit;
+             w->bind(s, f);
+             return w;
+         },
+         [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }, "1.50", "2.00"},
+        {"DBMemo", "Memo",
+         [](db::DataSource* s, const QString& f) {
+             auto* w = new dbctrls::DBMemo;
+             w->bind(s, f);
+             return w;
+         },
+         [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); }, "first", "second"},
+        {"DBComboBox", "Kind",
+         [](db::DataSource* s, const QString& f) {
+             auto* w = new dbctrls::DBComboBox;
+             w->addValueItem(QStringLiteral("甲类"), QStringLiteral("A"));
+             w->addValueItem(QStringLiteral("乙类"), QStringLiteral("B"));
+             w->bind(s, f);
+             return w;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }, "甲类", "乙类"},
+        {"DBCheckBox", "Active",
+         [](db::DataSource* s, const QString& f) {
+             auto* w = new dbctrls::DBCheckBox;
+             w->bind(s, f);
+             return w;
+         },
+         [](QWidget* w) { return QString::number(static_cast<QCheckBox*>(w)->isChecked()); }, "1", "0"},
+        {"DBDateEdit", "Born",
+         [](db::DataSource* s, const QString& f) {
+             auto* w = new dbctrls::DBDateEdit;
+             w->bind(s, f);
+             return w;
+         },
+         [](QWidget* w) { return static_cast<dbctrls::DBDateEdit*>(w)->shownDate().toString(Qt::ISODate); },
+         "2000-01-02", ""},
+        {"DBText", "Price",
+         [](db::DataSource* s, const QString& f) {
+             auto* w = new dbctrls::DBText;
+             w->bind(s, f);
+             return w;
+         },
+         [](QWidget* w) { return static_cast<QLabel*>(w)->text(); }, "1.50", "2.00"},
+    };
+}
+
+class ControlReadTest : public BoundControlsTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlReadTest, FollowsScrollFieldChangesReloadAndClose) {
+    const ControlCase& c = GetParam();
+    std::unique_ptr<QWidget> w(c.make(&src, QString::fromLatin1(c.field)));
+    EXPECT_EQ(c.shown(w.get()), c.first);
+
+    ds.next();
+    EXPECT_EQ(c.shown(w.get()), c.second);
+
+    // A value set by code while editing shows at once; cancel brings the old value back.
+    ds.first();
+    ds.edit();
+    ds.fieldByName(QString::fromLatin1(c.field))
+        .setValue(ds.valueAt(1, ds.fieldIndex(QString::fromLatin1(c.field))));
+    EXPECT_EQ(c.shown(w.get()), c.second);
+    ds.cancel();
+    EXPECT_EQ(c.shown(w.get()), c.first);
+
+    // A reordering reload moves row 2 to the top.
+    ds.setIndexFieldNames(QStringLiteral("ID DESC"));
+    ds.first();
+    EXPECT_EQ(c.shown(w.get()), c.second);
+
+    ds.close();
+    EXPECT_EQ(c.shown(w.get()), c.name == std::string("DBCheckBox") ? "0" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlReadTest, ::testing::ValuesIn(controlCases()),
+                         [](const testing::TestParamInfo<ControlCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(BoundControlsTest, TypingIntoAnEditEntersEditStateAndWritesAtOnce) {
+    dbctrls::DBEdit edit;
+    edit.bind(&src, QStringLiteral("Name"));
+    edit.setFocus();
+    edit.end(false);
+    type(&edit, QStringLiteral("xy"));
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.value(QStringLiteral("Name")).toString(), QStringLiteral("Alicexy"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Alicexy"));
+    ds.post();
+    EXPECT_EQ(ds.valueAt(0, 1).toString(), QStringLiteral("Alicexy"));
+}
+
+TEST_F(BoundControlsTest, ClearingAnEditWritesNullAndTheFieldSizeLimitsTyping) {
+    dbctrls::DBEdit edit;
+    edit.bind(&src, QStringLiteral("Name"));
+    EXPECT_EQ(edit.maxLength(), 10);
+    edit.selectAll();
+    key(&edit, Qt::Key_Delete);
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("Name")).isNull());
+}
+
+TEST_F(BoundControlsTest, AnInvalidNumberStaysOnScreenAndLeavesTheFieldAlone) {
+    dbctrls::DBEdit edit;
+    edit.bind(&src, QStringLiteral("Price"));
+    edit.selectAll();
+    type(&edit, QStringLiteral("x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("Price")).asFloat(), 1.5);
+    type(&edit, QStringLiteral(""));
+    edit.selectAll();
+    type(&edit, QStringLiteral("3.25"));
+    EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("Price")).asFloat(), 3.25);
+}
+
+TEST_F(BoundControlsTest, AVetoedEditShowsTheFieldAgain) {
+    ds.beforeEdit = [](ClientDataSet&) { throw db::Abort(); };
+    dbctrls::DBEdit edit;
+    edit.bind(&src, QStringLiteral("Name"));
+    edit.end(false);
+    type(&edit, QStringLiteral("z"));
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(edit.text(), QStringLiteral("Alice"));
+}
+
+TEST_F(BoundControlsTest, MemoWritesWhatIsTyped) {
+    dbctrls::DBMemo memo;
+    memo.bind(&src, QStringLiteral("Memo"));
+    memo.moveCursor(QTextCursor::End);
+    type(&memo, QStringLiteral("!"));
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.value(QStringLiteral("Memo")).toString(), QStringLiteral("first!"));
+}
+
+TEST_F(BoundControlsTest, ComboBoxWritesTheChosenItemsValueNotItsText) {
+    dbctrls::DBComboBox combo;
+    combo.addValueItem(QStringLiteral("甲类"), QStringLiteral("A"));
+    combo.addValueItem(QStringLiteral("乙类"), QStringLiteral("B"));
+    combo.addItem(QStringLiteral("C")); // an item without data stands for its text
+    combo.bind(&src, QStringLiteral("Kind"));
+    key(&combo, Qt::Key_Down);
+    EXPECT_EQ(ds.value(QStringLiteral("Kind")).toString(), QStringLiteral("B"));
+    key(&combo, Qt::Key_Down);
+    EXPECT_EQ(ds.value(QStringLiteral("Kind")).toString(), QStringLiteral("C"));
+
+    // A value no item holds selects nothing.
+    ds.fieldByName(QStringLiteral("Kind")).setValue(QStringLiteral("Z"));
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST_F(BoundControlsTest, CheckBoxWritesItsValuesAndABooleanFieldTakesTrueAndFalse) {
+    dbctrls::DBCheckBox box;
+    box.bind(&src, QStringLiteral("Active"));
+    ASSERT_TRUE(box.isChecked());
+    box.click();
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_EQ(ds.value(QStringLiteral("Active")).toString(), QStringLiteral("N"));
+    box.click();
+    EXPECT_EQ(ds.value(QStringLiteral("Active")).toString(), QStringLiteral("Y"));
+
+    box.setValues(QStringLiteral("是"), QStringLiteral("否"));
+    EXPECT_FALSE(box.isChecked()); // "Y" is not the checked value any more
+    box.click();
+    EXPECT_EQ(ds.value(QStringLiteral("Active")).toString(), QStringLiteral("是"));
+}
+
+TEST_F(BoundControlsTest, DateEditWritesTheDateAndClearsToNull) {
+    dbctrls::DBDateEdit edit;
+    edit.bind(&src, QStringLiteral("Born"));
+    edit.setDate(QDate(2001, 5, 6));
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.value(QStringLiteral("Born")).toDate(), QDate(2001, 5, 6));
+    QKeyEvent clear(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(&edit, &clear);
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("Born")).isNull());
+    EXPECT_TRUE(edit.isNull());
+}
+
+// Read-only in effect: own flag, read-only field, closed data set.
+struct ReadOnlyCase {
+    const char* name;
+    const char* field;
+    bool ownFlag;
+    bool close;
+    bool expectReadOnly;
+};
+
+class ReadOnlyTest : public BoundControlsTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyTest, ReadOnlyControlsChangeNothing) {
+    const ReadOnlyCase& c = GetParam();
+    const QString field = QString::fromLatin1(c.field);
+    dbctrls::DBEdit edit;
+    dbctrls::DBComboBox combo;
+    dbctrls::DBCheckBox box;
+    edit.bind(&src, field);
+    combo.addItems({QStringLiteral("Alice"), QStringLiteral("L1"), QStringLiteral("Other")});
+    combo.bind(&src, field);
+    box.bind(&src, field);
+    for (QWidget* w : std::initializer_list<QWidget*>{&edit, &combo, &box})
+        w->setProperty("readOnly", c.ownFlag);
+    if (c.close)
+        ds.close();
+
+    EXPECT_EQ(static_cast<QLineEdit&>(edit).isReadOnly(), c.expectReadOnly);
+    EXPECT_EQ(combo.effectiveReadOnly(), c.expectReadOnly);
+    EXPECT_EQ(box.effectiveReadOnly(), c.expectReadOnly);
+    EXPECT_EQ(edit.property("readOnly").toBool(), c.ownFlag); // the property is the own flag
+
+    edit.end(false);
+    type(&edit, QStringLiteral("q"));
+    key(&combo, Qt::Key_Down);
+    const bool wasChecked = box.isChecked();
+    box.click();
+    if (c.expectReadOnly) {
+        EXPECT_NE(ds.state(), DataSetState::Edit);
+        EXPECT_EQ(box.isChecked(), wasChecked);
+    } else {
+        EXPECT_EQ(ds.state(), DataSetState::Edit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"Writable", "Name", false, false, false},
+                                           ReadOnlyCase{"OwnFlag", "Name", true, false, true},
+                                           ReadOnlyCase{"ReadOnlyField", "Locked", false, false, true},
+                                           ReadOnlyCase{"ClosedDataSet", "Name", false, true, true}),
+                         [](const testing::TestParamInfo<ReadOnlyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(BoundControlsTest, ADataSetFreedUnderTheControlLeavesItEmptyAndReadOnly) {
+    auto other = std::make_unique<ClientDataSet>();
+    other->setFieldDefs({{"Name", FieldType::String, 10}});
+    other->createDataSet();
+    other->append();
+    other->setValue(QStringLiteral("Name"), QStringLiteral("kept"));
+    other->post();
+    db::DataSource source(nullptr, other.get());
+    dbctrls::DBEdit edit;
+    edit.bind(&source, QStringLiteral("Name"));
+    EXPECT_EQ(edit.text(), QStringLiteral("kept"));
+    other.reset();
+    EXPECT_EQ(edit.text(), QString());
+    EXPECT_TRUE(static_cast<QLineEdit&>(edit).isReadOnly());
+}
+
+} // namespace
