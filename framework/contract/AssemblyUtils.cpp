@@ -143,8 +143,10 @@ bool IsUserManager() {
 QDateTime GetServerDateTime() {
     if (!GetClientShell())
         return QDateTime::currentDateTime();
-    return QDateTime::fromString(GetShellValue(QStringLiteral("CURDATETIME")),
-                                 QLatin1String(kShellDateTimeFormat));
+    const QDateTime server =
+        QDateTime::fromString(GetShellValue(QStringLiteral("CURDATETIME")), QLatin1String(kShellDateTimeFormat));
+    // A shell that cannot tell the time must not make every stamped row fail.
+    return server.isValid() ? server : QDateTime::currentDateTime();
 }
 
 QDate GetServerToday() {

@@ -4,20 +4,32 @@
 #include "TfrmWaringBox.h"
 #include "TfrmYesNoBox.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QVariant>
 #include <memory>
 
 namespace {
 
-MessageAnswerer& answerer() {
-    static MessageAnswerer a;
-    return a;
+// Every module library carries its own copy of this unit, so the answerer lives once for the whole
+// process, on the application object, where every copy finds it.
+constexpr char kAnswererProperty[] = "vt.messageAnswerer";
+
+MessageAnswerer* installedAnswerer() {
+    if (!qApp)
+        return nullptr;
+    return reinterpret_cast<MessageAnswerer*>(qApp->property(kAnswererProperty).value<quintptr>());
+}
+
+MessageAnswerer answerer() {
+    MessageAnswerer* a = installedAnswerer();
+    return a ? *a : MessageAnswerer();
 }
 
 bool show(MessageKind kind, const QString& title, const QString& text) {
     const MessageRequest request{kind, title, text};
-    if (answerer())
-        return answerer()(request);
+    if (const MessageAnswerer a = answerer())
+        return a(request);
     std::unique_ptr<TfrmInfoBox> box;
     switch (kind) {
     case MessageKind::Information:
@@ -39,8 +51,12 @@ bool show(MessageKind kind, const QString& title, const QString& text) {
 } // namespace
 
 MessageAnswerer SetMessageAnswerer(MessageAnswerer a) {
-    MessageAnswerer previous = std::move(answerer());
-    answerer() = std::move(a);
+    std::unique_ptr<MessageAnswerer> old(installedAnswerer());
+    MessageAnswerer previous = old ? std::move(*old) : MessageAnswerer();
+    if (qApp)
+        qApp->setProperty(kAnswererProperty,
+                          QVariant::fromValue<quintptr>(
+                              a ? reinterpret_cast<quintptr>(new MessageAnswerer(std::move(a))) : 0));
     return previous;
 }
 

@@ -1,6 +1,5 @@
 // A module library for the window tests (never shipped): an 'F' and a 'D' function over one small
 // table, loaded the way the shell loads a module.
-#include "MessageBoxes.h"
 #include "TAssembly.h"
 #include "TfrmSampleItem.h"
 #include "TfrmSampleItemEdit.h"
@@ -20,7 +19,3 @@ void Register(TAssembly& a) {
 
 VT_MODULE_STARTUP(Register)
 
-// The library holds its own copy of the message-box seam; tests answer its boxes through this.
-extern "C" VT_ASSEMBLY_EXPORT void SetSampleMessageAnswerer(const MessageAnswerer* answerer) {
-    SetMessageAnswerer(answerer ? *answerer : MessageAnswerer());
-}

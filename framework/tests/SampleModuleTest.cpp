@@ -47,27 +47,24 @@ protected:
         library = std::make_unique<QLibrary>(QStringLiteral(VT_SAMPLE_MODULE));
         ASSERT_TRUE(library->load()) << library->errorString().toStdString();
         auto getAssembly = reinterpret_cast<TAssembly* (*)()>(library->resolve("GetAssembly"));
-        setAnswerer =
-            reinterpret_cast<void (*)(const MessageAnswerer*)>(library->resolve("SetSampleMessageAnswerer"));
-        ASSERT_TRUE(getAssembly && setAnswerer);
+        ASSERT_TRUE(getAssembly);
         module = getAssembly();
         module->Connection = &database->conn();
         module->CompID = 7;
         module->UserID = QStringLiteral("U1");
         module->UserName = QStringLiteral("张三");
-        const MessageAnswerer answerer = [this](const MessageRequest& r) {
+        // The program's seam answers the library's boxes too: the answerer is one for the process.
+        previousAnswerer = SetMessageAnswerer([this](const MessageRequest& r) {
             boxes.push_back(r);
             return answer;
-        };
-        setAnswerer(&answerer);
+        });
         shell.values.insert(QStringLiteral("CURDATETIME"),
                             QDateTime::currentDateTime().toString(QLatin1String(kShellDateTimeFormat)));
         SetShellWindow(&shell);
     }
     void TearDown() override {
         form.reset();
-        if (setAnswerer)
-            setAnswerer(nullptr);
+        SetMessageAnswerer(previousAnswerer);
         if (module)
             module->Connection = nullptr;
         SetShellWindow(nullptr);
@@ -122,7 +119,7 @@ protected:
 
     std::unique_ptr<testsupport::TestDatabase> database;
     std::unique_ptr<QLibrary> library;
-    void (*setAnswerer)(const MessageAnswerer*) = nullptr;
+    MessageAnswerer previousAnswerer;
     TAssembly* module = nullptr;
     FakeClientShell shell;
     std::unique_ptr<QWidget> form;
