@@ -2,6 +2,7 @@
 
 #include "IClientShell.h"
 #include "MessageBoxes.h"
+#include "SkinLibrary.h"
 #include "TAssembly.h"
 
 #include <QCoreApplication>
@@ -89,10 +90,7 @@ QString GetAppPath() {
 }
 
 QPixmap LoadSkinPixmap(const QString& name) {
-    const QString folder = GetResourceInstance();
-    if (folder.isEmpty() || name.isEmpty())
-        return {};
-    return QPixmap(folder + QLatin1Char('/') + name + QLatin1String(".png"), "PNG");
+    return skin::SkinLibrary::Pixmap(GetResourceInstance(), name);
 }
 
 bool LoadSkinImage(QLabel* image, const QString& name) {

@@ -40,7 +40,8 @@ void ClearFormInstance(int id);
 // Folder of the running program (not of a module library), with a trailing separator.
 QString GetAppPath();
 
-// The PNG skin image of that name; a null pixmap when the skin library does not hold it.
+// The PNG skin image of that name (matched without case); a null pixmap when the skin library
+// does not hold it.
 QPixmap LoadSkinPixmap(const QString& name);
 // Loads the skin image into the label; a missing image leaves the label as it is and returns false.
 bool LoadSkinImage(QLabel* image, const QString& name);
