@@ -1,17 +1,22 @@
 #include "StartWindow.h"
 
+#include "DisplaySettings.h"
+#include "LoginSession.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 StartWindow::StartWindow(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("汽车服务管理系统"));
+    setWindowTitle(DisplaySettings::ApplicationTitle());
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("汽车服务管理系统"), this);
+    auto* title = new QLabel(DisplaySettings::ApplicationTitle(), this);
     QFont f = title->font();
     f.setPointSize(f.pointSize() + 8);
     f.setBold(true);
     title->setFont(f);
+    m_session = new QLabel(this);
+    m_session->setObjectName(QStringLiteral("lblSession"));
     m_database = new QLabel(this);
     m_database->setObjectName(QStringLiteral("lblDatabase"));
     m_status = new QLabel(this);
@@ -21,6 +26,7 @@ StartWindow::StartWindow(QWidget* parent) : QWidget(parent) {
     close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(title);
+    layout->addWidget(m_session);
     layout->addWidget(m_database);
     layout->addWidget(m_status);
     layout->addStretch();
@@ -32,4 +38,14 @@ void StartWindow::setStatus(const QString& database, const QString& status, bool
     m_database->setText(QStringLiteral("数据库：%1").arg(database));
     m_status->setText(status);
     m_status->setStyleSheet(ok ? QString() : QStringLiteral("color: #b00020;"));
+}
+
+void StartWindow::setSession(const LoginSession& session, const QString& database) {
+    m_session->setText(QStringLiteral("企业号：%1    当前用户：%2（%3）    门店：%4")
+                           .arg(session.compId)
+                           .arg(session.userName, session.userId, session.deptName));
+    m_database->setText(QStringLiteral("数据库：%1").arg(database));
+    m_status->setText(QStringLiteral("登录成功，服务器时间 %1。")
+                          .arg(session.serverTime.toString(QStringLiteral("yyyy-MM-dd H:mm:ss"))));
+    m_status->setStyleSheet(QString());
 }

@@ -1,27 +1,27 @@
 #include "AppSettings.h"
+#include "AssemblyUtils.h"
+#include "ConfigIni.h"
 #include "Connection.h"
-#include "DbError.h"
-#include "Schema.h"
+#include "DisplaySettings.h"
+#include "HintStyle.h"
+#include "LoginClient.h"
+#include "LoginController.h"
+#include "SkinLibrary.h"
+#include "StartUp.h"
 #include "StartWindow.h"
+#include "TdlgLogin.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
+#include <QMessageBox>
+#include <cstdio>
 
 namespace {
 
-// The embedded default: one SQLite file in the user's data folder, unless VT_DATABASE names another
-// connection ("DRIVER=QSQLITE;DataBase=..." or a PostgreSQL one).
-db::ConnectionParams defaultDatabase() {
-    const QString configured = qEnvironmentVariable("VT_DATABASE");
-    if (!configured.isEmpty())
-        return db::ConnectionParams::parse(configured);
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dir);
-    db::ConnectionParams p;
-    p.engine = db::Engine::SQLite;
-    p.database = QDir(dir).filePath(QStringLiteral("carservice.db"));
-    return p;
+// The kind of database the desktop works on; the connection parameters themselves are not shown.
+QString describe(const db::ConnectionParams& params) {
+    return params.engine == db::Engine::SQLite ? QStringLiteral("本机数据库（SQLite）")
+                                               : QStringLiteral("服务器数据库（PostgreSQL）");
 }
 
 } // namespace
@@ -30,24 +30,43 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("carservice"));
     QApplication::setOrganizationName(QStringLiteral("carservice"));
+    DisplaySettings::ApplyTitle();
 
-    LoadAppSettings();
+    for (const QString& problem : LoadAppSettings())
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(AppSettingsPath()), qUtf8Printable(problem));
+
+    StartUp::Options options;
+    options.programFolder = GetAppPath();
+    options.workingFolder = QDir::currentPath();
+    options.defaultServer = DefaultLoginServer();
+    options.port = LoginServerPort();
+    options.updaterSha256 = UpdaterSha256();
+    StartUp startUp(options, [](const QString& text) {
+        QMessageBox::information(nullptr, DisplaySettings::ApplicationTitle(), text);
+    });
+    if (startUp.Run(app.arguments().mid(1)) == StartUp::Result::HandedOver)
+        return 0;
+
+    HintStyle::Apply();
+    // The main window's creation opens the skin library; without it windows paint plain glyphs.
+    SetResourceInstance(skin::SkinLibrary::OpenBundle(skin::SkinLibrary::BundlePath(GetAppPath())));
     StartWindow window;
-    const db::ConnectionParams params = defaultDatabase();
-    const QString where = params.engine == db::Engine::SQLite ? params.database : params.host + '/' + params.database;
-    db::Connection conn;
-    try {
-        conn.open(params);
-        if (params.engine == db::Engine::SQLite)
-            schema::ensure(conn);
-        window.setStatus(where,
-                         QStringLiteral("数据库已就绪（结构版本 %1），服务器时间 %2。")
-                             .arg(schema::programVersion())
-                             .arg(conn.serverNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                         true);
-    } catch (const db::Error& e) {
-        window.setStatus(where, e.text(), false);
+    DisplaySettings::ApplyLocale();
+
+    db::Connection connection;
+    ConfigIni config = ConfigIni::Default();
+    const LoginClient client(startUp.ServerAddress(), options.port);
+    LoginController controller(client, connection, config);
+    {
+        TdlgLogin login(controller, config);
+        if (login.exec() != QDialog::Accepted)
+            return 0;
     }
+
+    window.setSession(controller.Session(), describe(connection.params()));
+    SetShellWindow(&window);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    SetShellWindow(nullptr);
+    return code;
 }

@@ -1,0 +1,56 @@
+#include "LoginController.h"
+
+#include "ConfigIni.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "LoginClient.h"
+#include "LoginParameters.h"
+#include "Schema.h"
+#include "UserCheck.h"
+
+namespace {
+
+const char kNoDatabase[] = "数据库无法连接，请与管理员联系!";
+
+} // namespace
+
+LoginController::LoginController(const LoginClient& client, db::Connection& connection, ConfigIni& config)
+    : client_(client), connection_(connection), config_(config) {}
+
+bool LoginController::ConnectDatabase(db::Connection& connection, const QString& parameters) {
+    if (connection.isOpen())
+        connection.close();
+    try {
+        const db::ConnectionParams params = LoginParameters::Parse(parameters);
+        if (params.database.isEmpty())
+            return false;
+        connection.open(params);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+LoginOutcome LoginController::Login(const QString& compIdText, const QString& userIdText,
+                                    const QString& password, bool rememberUserId) {
+    QString parameters;
+    LoginOutcome outcome = client_.RequestConnection(compIdText, &parameters);
+    if (!outcome.ok())
+        return outcome;
+    if (!ConnectDatabase(connection_, parameters))
+        return LoginOutcome::Balloon(QStringLiteral("btnOK"), QString::fromUtf8(kNoDatabase));
+    try {
+        if (connection_.engine() == db::Engine::SQLite)
+            schema::ensure(connection_);
+        LoginSession session;
+        outcome = UserCheck::CheckUser(connection_, compIdText, userIdText, password, &session);
+        if (!outcome.ok())
+            return outcome;
+        session_ = session;
+    } catch (const db::Error& e) {
+        return LoginOutcome::Warning(e.text());
+    }
+    if (rememberUserId)
+        config_.SetLogin(compIdText, userIdText);
+    return LoginOutcome::Ok();
+}

@@ -1,0 +1,192 @@
+#include "TdlgLogin.h"
+
+#include "AssemblyUtils.h"
+#include "ConfigIni.h"
+#include "Connection.h"
+#include "DigestPassword.h"
+#include "LoginController.h"
+#include "LoginPeer.h"
+#include "MessageBoxes.h"
+#include "QtPrinters.h"
+#include "Query.h"
+#include "Schema.h"
+#include "SkinLibrary.h"
+#include "TBalloonHint.h"
+#include "TSkinImage.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TdlgLoginTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = SetMessageAnswerer([this](const MessageRequest& r) {
+            boxes << r.text;
+            return true;
+        });
+    }
+    void TearDown() override { SetMessageAnswerer(previous); }
+
+    template <class T> T* child(QWidget& dialog, const char* name) {
+        T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QTemporaryDir dir;
+    ConfigIni config{dir.filePath("Config.ini")};
+    db::Connection connection;
+    LoginClient client{QStringLiteral("127.0.0.1"), LoginPeer::ClosedPort()};
+    LoginController controller{client, connection, config};
+    MessageAnswerer previous;
+    QStringList boxes;
+};
+
+TEST_F(TdlgLoginTest, ControlsCarryTheirNamesAndTexts) {
+    TdlgLogin dialog(controller, config);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("榕岚汽车美容管理系统--登录"));
+    EXPECT_EQ(child<QLabel>(dialog, "lblTitle")->text(), QStringLiteral("榕岚汽车服务管理系统"));
+    EXPECT_EQ(child<QLabel>(dialog, "lblCompID")->text(), QStringLiteral("企业号："));
+    EXPECT_EQ(child<QLabel>(dialog, "lblUserID")->text(), QStringLiteral("工号："));
+    EXPECT_EQ(child<QLabel>(dialog, "lblPassword")->text(), QStringLiteral("密码："));
+    EXPECT_EQ(child<QLineEdit>(dialog, "edtPassword")->echoMode(), QLineEdit::Password);
+    auto* remember = child<QCheckBox>(dialog, "edtRememberUserID");
+    EXPECT_EQ(remember->text(), QStringLiteral("记住帐号"));
+    EXPECT_TRUE(remember->isChecked());
+    EXPECT_EQ(child<QPushButton>(dialog, "btnOK")->text(), QStringLiteral("登录"));
+    EXPECT_EQ(child<QPushButton>(dialog, "btnNo")->text(), QStringLiteral("取消"));
+    child<TSkinImage>(dialog, "btnClose");
+    child<TSkinImage>(dialog, "btnMin");
+    EXPECT_EQ(dialog.Tip()->objectName(), "tip");
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(TdlgLoginTest, RememberedLoginFillsTheFieldsAndFocusesTheNextEmptyOne) {
+    {
+        TdlgLogin dialog(controller, config);
+        dialog.show();
+        EXPECT_EQ(dialog.focusWidget(), child<QLineEdit>(dialog, "edtCompID"));
+    }
+    config.SetLogin("1000", "admin");
+    TdlgLogin dialog(controller, config);
+    EXPECT_EQ(child<QLineEdit>(dialog, "edtCompID")->text(), "1000");
+    EXPECT_EQ(child<QLineEdit>(dialog, "edtUserID")->text(), "admin");
+    EXPECT_EQ(child<QLineEdit>(dialog, "edtPassword")->text(), "");
+    dialog.show();
+    EXPECT_EQ(dialog.focusWidget(), child<QLineEdit>(dialog, "edtUserID"));
+}
+
+TEST_F(TdlgLoginTest, EnterMovesOnAndInThePasswordLogsIn) {
+    TdlgLogin dialog(controller, config);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    auto* comp = child<QLineEdit>(dialog, "edtCompID");
+    auto* user = child<QLineEdit>(dialog, "edtUserID");
+    auto* password = child<QLineEdit>(dialog, "edtPassword");
+    comp->setFocus();
+    QTest::keyClicks(comp, "1000");
+    QTest::keyClick(comp, Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), user);
+    QTest::keyClick(user, Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), password);
+    EXPECT_TRUE(boxes.isEmpty());
+    QTest::keyClick(password, Qt::Key_Return);
+    // The server is unreachable: a warning box, and the dialog stays open.
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("服务器无法连接，请及时与客服人员联系！")});
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(TdlgLoginTest, LettersInTheCompanyNumberShowABalloonThatTypingHides) {
+    TdlgLogin dialog(controller, config);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* comp = child<QLineEdit>(dialog, "edtCompID");
+    comp->setText("10A");
+    child<QPushButton>(dialog, "btnOK")->click();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(dialog.Tip()->Control(), comp);
+    EXPECT_EQ(dialog.Tip()->text(), QStringLiteral("企业号不合法，请检查后重新输入！"));
+    QTest::keyClick(comp, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.Tip()->Control(), nullptr);
+}
+
+TEST_F(TdlgLoginTest, ImagesComeFromTheSkinLibrary) {
+    const QString skin = skin::SkinLibrary::OpenBundle(skin::SkinLibrary::BundlePath(GetAppPath()));
+    if (skin.isEmpty())
+        GTEST_SKIP() << "no skin bundle beside the test program";
+    SetResourceInstance(skin);
+    config.SetLogin("1000", "admin");
+    TdlgLogin dialog(controller, config);
+    SetResourceInstance(QString());
+    for (const char* name : {"btnMin", "imgCompID", "imgUserID", "imgPassword"})
+        EXPECT_TRUE(child<TSkinImage>(dialog, name)->HasSkin()) << name;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(child<TSkinImage>(dialog, "imgUserID")->Centered());
+    EXPECT_FALSE(child<TSkinImage>(dialog, "imgCompID")->Centered());
+    child<QPushButton>(dialog, "btnOK")->click(); // no password, no server: a warning box
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("vt_login_dialog.png")));
+}
+
+TEST_F(TdlgLoginTest, CancelAndTheCloseImageEndWithCancel) {
+    TdlgLogin dialog(controller, config);
+    dialog.show();
+    child<QPushButton>(dialog, "btnNo")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.show();
+    QTest::mouseClick(child<TSkinImage>(dialog, "btnClose"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("vt.db");
+    {
+        db::ConnectionParams p;
+        p.database = file;
+        db::Connection setup;
+        setup.open(p);
+        schema::apply(setup);
+        db::Query q(setup,
+                    "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_PASSWORD) "
+                    "VALUES (1000, 'ADMIN', '管理员', 'Y', :P)");
+        q.bind("P", DigestPassword("ADMINsecret")).exec();
+    }
+    LoginServerConfig server;
+    LoginServerConfig::Company company;
+    company.entries = {{"DRIVER", "QSQLITE"}, {"DATABASENAME", file}};
+    server.companies.insert("1000", company);
+    LoginPeer peer(server);
+    const LoginClient client = peer.Client();
+    ConfigIni config(dir.filePath("Config.ini"));
+    db::Connection connection;
+    LoginController controller(client, connection, config);
+    TdlgLogin dialog(controller, config);
+    dialog.show();
+    dialog.findChild<QLineEdit*>("edtCompID")->setText("1000");
+    dialog.findChild<QLineEdit*>("edtUserID")->setText("admin");
+    auto* password = dialog.findChild<QLineEdit*>("edtPassword");
+    password->setText("wrong");
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Tip()->Control(), dialog.findChild<QLineEdit*>("edtUserID"));
+    EXPECT_EQ(dialog.Tip()->text(), QStringLiteral("用户名或密码错误,请核实！"));
+    password->setText("secret");
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(controller.Session().userName, QStringLiteral("管理员"));
+    EXPECT_EQ(config.LoginUserID(), "admin");
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "UserCheck.h"
+
+#include "ConfigIni.h"
+#include "Connection.h"
+#include "DigestPassword.h"
+#include "LoginController.h"
+#include "LoginParameters.h"
+#include "LoginPeer.h"
+#include "QtPrinters.h"
+#include "Query.h"
+#include "TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNoUser = QStringLiteral("该用户不存在或已经被停用！");
+const QString kWrongPassword = QStringLiteral("用户名或密码错误,请核实！");
+
+// A company 1000 with its shop 01 and depot 5, and users of every kind; company 2000 has an ADMIN
+// of its own with another password.
+void seed(db::Connection& conn) {
+    db::Query(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1000, 5, '主仓库')").exec();
+    db::Query(conn, "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID) VALUES (1000, '01', '总店', 5)")
+        .exec();
+    db::Query(conn, "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID) VALUES (2000, '01', '别家', 7)")
+        .exec();
+    struct Person {
+        qint64 comp;
+        QString id;
+        QString name;
+        QVariant sysUser;
+        QString password;
+        QVariant disabled;
+        QVariant manager;
+        QString dept;
+    };
+    const Person people[] = {
+        {1000, "ADMIN", "管理员", "Y", "secret", "N", "Y", "01"},
+        {1000, "STOP", "停用者", "Y", "secret", "Y", "N", "01"},
+        {1000, "CLERK", "职员", "N", "secret", "N", "N", "01"},
+        {1000, "NULLS", "无标志", "Y", "pw", QVariant(), QVariant(), "99"},
+        {1000, "张三", "张三", "Y", "密码", "N", "N", "01"},
+        {2000, "ADMIN", "别家管理员", "Y", "other", "N", "Y", "01"},
+    };
+    for (const Person& p : people) {
+        db::Query q(conn,
+                    "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_PASSWORD, "
+                    "PERSON_TY, PERSON_ISMANAGER, PERSON_RZBM) "
+                    "VALUES (:C, :I, :N, :S, :P, :T, :M, :D)");
+        q.bind("C", p.comp).bind("I", p.id).bind("N", p.name).bind("S", p.sysUser);
+        q.bind("P", DigestPassword(p.id + p.password))
+            .bind("T", p.disabled)
+            .bind("M", p.manager)
+            .bind("D", p.dept);
+        q.exec();
+    }
+}
+
+struct CheckCase {
+    const char* name;
+    QString compId;
+    QString userId;
+    QString password;
+    QString message; // empty: the login succeeds
+};
+
+class UserCheckTest : public testing::TestWithParam<std::tuple<db::Engine, CheckCase>> {
+protected:
+    void SetUp() override {
+        database = std::make_unique<testsupport::TestDatabase>(std::get<0>(GetParam()));
+        database->applySchema();
+        seed(database->conn());
+    }
+    std::unique_ptr<testsupport::TestDatabase> database;
+};
+
+TEST_P(UserCheckTest, ChecksExistenceStateAndDigest) {
+    const CheckCase& c = std::get<1>(GetParam());
+    LoginSession session;
+    const LoginOutcome outcome =
+        UserCheck::CheckUser(database->conn(), c.compId, c.userId, c.password, &session);
+    if (c.message.isEmpty()) {
+        EXPECT_TRUE(outcome.ok()) << outcome.text.toStdString();
+        EXPECT_EQ(session.compId, 1000);
+        EXPECT_EQ(session.userId, UserCheck::UpperAscii(c.userId));
+        EXPECT_TRUE(session.serverTime.isValid());
+    } else {
+        EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Balloon);
+        EXPECT_EQ(outcome.field, "edtUserID");
+        EXPECT_EQ(outcome.text, c.message);
+        EXPECT_EQ(session.userId, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, UserCheckTest,
+    testing::Combine(
+        testing::ValuesIn(testsupport::engines()),
+        testing::Values(CheckCase{"Manager", "1000", "ADMIN", "secret", ""},
+                        CheckCase{"LowerCaseUserId", "1000", "admin", "secret", ""},
+                        CheckCase{"MissingFlagsCountAsNo", "1000", "nulls", "pw", ""},
+                        CheckCase{"OnlyAsciiLettersAreUpperCased", "1000", "张三", "密码", ""},
+                        CheckCase{"DisabledUser", "1000", "stop", "secret", kNoUser},
+                        CheckCase{"NotASystemUser", "1000", "clerk", "secret", kNoUser},
+                        CheckCase{"UnknownUser", "1000", "nobody", "secret", kNoUser},
+                        CheckCase{"OtherCompanysUser", "3000", "admin", "secret", kNoUser},
+                        CheckCase{"CompanyNotANumber", "x", "admin", "secret", kNoUser},
+                        CheckCase{"WrongPassword", "1000", "admin", "wrong", kWrongPassword},
+                        CheckCase{"PasswordIsCaseSensitive", "1000", "admin", "SECRET", kWrongPassword},
+                        CheckCase{"PasswordOfTheOtherCompany", "1000", "admin", "other", kWrongPassword})),
+    [](const testing::TestParamInfo<std::tuple<db::Engine, CheckCase>>& info) {
+        return (std::get<0>(info.param) == db::Engine::SQLite ? std::string("SQLite_")
+                                                              : std::string("PostgreSQL_")) +
+               std::get<1>(info.param).name;
+    });
+
+class LoginSessionValues : public testing::TestWithParam<db::Engine> {};
+
+TEST_P(LoginSessionValues, CarryShopDepotAndManagerFlag) {
+    testsupport::TestDatabase database(GetParam());
+    database.applySchema();
+    seed(database.conn());
+    LoginSession s;
+    ASSERT_TRUE(UserCheck::CheckUser(database.conn(), "1000", "admin", "secret", &s).ok());
+    EXPECT_EQ(s.userName, "管理员");
+    EXPECT_EQ(s.isManager, "Y");
+    EXPECT_EQ(s.deptId, "01");
+    EXPECT_EQ(s.deptName, "总店");
+    EXPECT_EQ(s.depotId, "5");
+    EXPECT_EQ(s.depotName, "主仓库");
+    ASSERT_TRUE(UserCheck::CheckUser(database.conn(), "1000", "nulls", "pw", &s).ok());
+    EXPECT_EQ(s.isManager, "N");
+    EXPECT_EQ(s.deptId, "99");
+    EXPECT_EQ(s.deptName, "");
+    EXPECT_EQ(s.depotId, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LoginSessionValues, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// The whole login: company number at the peer, the connection it hands out, the user check and
+// the remembered login.
+class LoginFlow : public testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database->applySchema();
+        seed(database->conn());
+        LoginServerConfig server;
+        LoginServerConfig::Company company;
+        company.entries = LoginParameters::Entries(database->params());
+        server.companies.insert("1000", company);
+        LoginServerConfig::Company broken;
+        broken.entries = {{"DRIVER", "QSQLITE"}, {"DATABASENAME", dir.filePath("absent/folder/vt.db")}};
+        server.companies.insert("1001", broken);
+        peer = std::make_unique<LoginPeer>(server);
+        client = std::make_unique<LoginClient>(peer->Client());
+        config.SetLogin("555", "OLD");
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<testsupport::TestDatabase> database;
+    std::unique_ptr<LoginPeer> peer;
+    std::unique_ptr<LoginClient> client;
+    ConfigIni config{dir.filePath("Config.ini")};
+    db::Connection connection;
+};
+
+TEST_P(LoginFlow, LowerCaseUserLogsInAndIsRememberedAsTyped) {
+    LoginController controller(*client, connection, config);
+    const LoginOutcome outcome = controller.Login("1000", "admin", "secret", true);
+    ASSERT_TRUE(outcome.ok()) << outcome.text.toStdString();
+    EXPECT_TRUE(connection.isOpen());
+    EXPECT_EQ(connection.engine(), GetParam());
+    EXPECT_EQ(controller.Session().userId, "ADMIN");
+    EXPECT_EQ(config.LoginCompID(), "1000");
+    EXPECT_EQ(config.LoginUserID(), "admin");
+}
+
+TEST_P(LoginFlow, UntickedRememberKeepsThePreviousLogin) {
+    LoginController controller(*client, connection, config);
+    ASSERT_TRUE(controller.Login("1000", "admin", "secret", false).ok());
+    EXPECT_EQ(config.LoginCompID(), "555");
+    EXPECT_EQ(config.LoginUserID(), "OLD");
+}
+
+TEST_P(LoginFlow, FailedAttemptsKeepThePreviousLoginAndMayBeRepeated) {
+    LoginController controller(*client, connection, config);
+    EXPECT_EQ(controller.Login("1000", "stop", "secret", true).text, kNoUser);
+    EXPECT_EQ(controller.Login("1000", "admin", "wrong", true).text, kWrongPassword);
+    EXPECT_EQ(config.LoginUserID(), "OLD");
+    EXPECT_TRUE(controller.Login("1000", "admin", "secret", true).ok());
+}
+
+TEST_P(LoginFlow, DatabaseThatCannotBeOpenedIsABalloonAtTheLoginButton) {
+    LoginController controller(*client, connection, config);
+    const LoginOutcome outcome = controller.Login("1001", "admin", "secret", true);
+    EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Balloon);
+    EXPECT_EQ(outcome.field, "btnOK");
+    EXPECT_EQ(outcome.text, QStringLiteral("数据库无法连接，请与管理员联系!"));
+    EXPECT_FALSE(connection.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LoginFlow, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+TEST(LoginFlowEmbedded, FreshEmbeddedDatabaseGetsItsTables) {
+    QTemporaryDir dir;
+    LoginServerConfig server;
+    LoginServerConfig::Company company;
+    company.entries = {{"DRIVER", "QSQLITE"}, {"DATABASENAME", dir.filePath("new.db")}};
+    server.companies.insert("1000", company);
+    LoginPeer peer(server);
+    const LoginClient client = peer.Client();
+    ConfigIni config(dir.filePath("Config.ini"));
+    db::Connection connection;
+    LoginController controller(client, connection, config);
+    // No user yet, but the tables are there: the check runs and finds nobody.
+    EXPECT_EQ(controller.Login("1000", "admin", "secret", true).text, kNoUser);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "LoginServerConnection.h"
+
+#include "Gbk.h"
+#include "LoginParameters.h"
+#include "LoginServer.h"
+#include "TextUtils.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+
+namespace {
+
+constexpr qint64 kMaxLine = 4096;
+
+} // namespace
+
+LoginServerConnection::LoginServerConnection(LoginServer& server, QTcpSocket* socket)
+    : QObject(socket), server_(server), socket_(socket) {
+    connect(socket_, &QTcpSocket::readyRead, this, &LoginServerConnection::readLines);
+    connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    readLines();
+}
+
+void LoginServerConnection::readLines() {
+    while (socket_->canReadLine()) {
+        QByteArray line = socket_->readLine();
+        line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        handle(fromGbk(line));
+        if (socket_->state() != QAbstractSocket::ConnectedState)
+            return;
+    }
+    if (socket_->bytesAvailable() > kMaxLine)
+        socket_->abort();
+}
+
+void LoginServerConnection::sendLine(const QString& text) {
+    socket_->write(toGbk(text) + "\r\n");
+}
+
+void LoginServerConnection::handle(const QString& line) {
+    server_.AddRequest(line);
+    const LoginServerConfig& config = server_.Config();
+    switch (state_) {
+    case State::Command:
+        if (line == QLatin1String("10004")) {
+            sendLine(config.clientVersion);
+        } else if (line == QLatin1String("10005")) {
+            sendLine(config.updaterVersion);
+        } else if (line == QLatin1String("10002")) {
+            sendLine(config.downloadPrompt);
+            state_ = State::FileName;
+        } else if (line == QLatin1String("10001")) {
+            state_ = State::CompanyNumber;
+        } else {
+            socket_->disconnectFromHost();
+        }
+        break;
+    case State::FileName:
+        if (line == QLatin1String("vtapp\\Updater.exe")) {
+            sendUpdater();
+        } else {
+            sendLine(QStringLiteral("-1"));
+            state_ = State::Command;
+        }
+        break;
+    case State::DownloadConfirmation:
+        state_ = State::Command;
+        break;
+    case State::CompanyNumber:
+        answerCompany(line);
+        state_ = State::Command;
+        break;
+    }
+}
+
+void LoginServerConnection::sendUpdater() {
+    const LoginServerConfig& config = server_.Config();
+    QByteArray bytes;
+    if (!config.updaterFile.isEmpty()) {
+        QFile file(config.updaterFile);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    const bool brokenOff = config.announcedUpdaterSize >= 0;
+    sendLine(QString::number(brokenOff ? config.announcedUpdaterSize : bytes.size()));
+    socket_->write(bytes);
+    if (brokenOff) {
+        socket_->disconnectFromHost();
+        return;
+    }
+    state_ = State::DownloadConfirmation;
+}
+
+void LoginServerConnection::answerCompany(const QString& number) {
+    const LoginServerConfig::Company* company = server_.Config().FindCompany(number);
+    if (company && !company->reply.isEmpty()) {
+        sendLine(company->reply);
+        socket_->disconnectFromHost();
+        return;
+    }
+    QJsonObject answer;
+    if (!company) {
+        answer.insert(QStringLiteral("code"), QStringLiteral("1"));
+        answer.insert(QStringLiteral("msg"), QStringLiteral("企业号不存在，请检查后重新输入！"));
+    } else {
+        bool isNumber = false;
+        const int code = company->code.toInt(&isNumber);
+        answer.insert(QStringLiteral("code"),
+                      company->numericCode && isNumber ? QJsonValue(code) : QJsonValue(company->code));
+        answer.insert(QStringLiteral("msg"), company->msg);
+    }
+    sendLine(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+    if (company && company->code == QLatin1String("0"))
+        sendLine(ScrambleText(LoginParameters::Join(company->entries)));
+}
