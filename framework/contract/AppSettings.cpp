@@ -114,8 +114,8 @@ void readShellSettings(const QSettings& settings, ShellSettings& shell, QStringL
 // that. The API host carries the application secret, so plain HTTP is allowed only on this machine.
 QString serviceAddress(const QString& text, bool httpOnlyOnLoopback) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
-        (!url.path().isEmpty() && url.path() != QLatin1String("/")))
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
+        url.hasFragment() || (!url.path().isEmpty() && url.path() != QLatin1String("/")))
         return {};
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http")) {
@@ -158,7 +158,8 @@ void readWeChatSettings(const QSettings& settings, WeChatSettings& weChat, QStri
         if (!address.isEmpty())
             weChat.apiHost = address;
         else
-            problems << QStringLiteral("WeChat/ApiHost must be https://host[:port] (http only on this machine)");
+            problems << QStringLiteral(
+                "WeChat/ApiHost must be https://host[:port] (http only on this machine)");
     }
     const QString card = settings.value(QStringLiteral("WeChat/CardPageHost")).toString().trimmed();
     if (!card.isEmpty()) {
@@ -166,7 +167,8 @@ void readWeChatSettings(const QSettings& settings, WeChatSettings& weChat, QStri
         if (!address.isEmpty())
             weChat.cardPageHost = address;
         else
-            problems << QStringLiteral("WeChat/CardPageHost must be http://host[:port] or https://host[:port]");
+            problems << QStringLiteral(
+                "WeChat/CardPageHost must be http://host[:port] or https://host[:port]");
     }
 }
 

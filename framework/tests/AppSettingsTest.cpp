@@ -13,13 +13,15 @@ class AppSettingsTest : public testing::Test {
 protected:
     void TearDown() override { LoadAppSettings(dir.filePath("none.ini")); }
     QString write(const QByteArray& text) {
-        const QString path = dir.filePath("settings.ini");
+        // A new file each time: QSettings keeps a parsed file while its size and time look unchanged.
+        const QString path = dir.filePath(QStringLiteral("settings%1.ini").arg(++files));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
         return path;
     }
     QTemporaryDir dir;
+    int files = 0;
 };
 
 TEST_F(AppSettingsTest, TheFileOverridesBuiltInValues) {

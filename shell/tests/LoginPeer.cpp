@@ -2,6 +2,7 @@
 
 #include "LoginServer.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <stdexcept>
 
@@ -30,7 +31,22 @@ LoginPeer::~LoginPeer() {
 }
 
 QStringList LoginPeer::Requests() const {
-    return server_->Requests();
+    // The client may return before the peer's thread has read its last line (it sends and closes):
+    // wait until the list has stopped growing.
+    QElapsedTimer clock;
+    clock.start();
+    QStringList seen = server_->Requests();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 150 && clock.elapsed() < 3000) {
+        QThread::msleep(10);
+        const QStringList now = server_->Requests();
+        if (now != seen) {
+            seen = now;
+            quiet.restart();
+        }
+    }
+    return seen;
 }
 
 quint16 LoginPeer::ClosedPort() {

@@ -16,6 +16,7 @@ public:
     ~LoginPeer();
 
     quint16 Port() const { return port_; }
+    // What the peer received, once it has stopped receiving.
     QStringList Requests() const;
     LoginClient Client() const { return LoginClient(QStringLiteral("127.0.0.1"), port_); }
 
