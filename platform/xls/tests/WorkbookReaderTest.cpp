@@ -1,0 +1,335 @@
+#include "WorkbookReader.h"
+
+#include "CompoundFile.h"
+#include "Workbook.h"
+#include "XlsError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace xls;
+using Row = WorkbookReader::Row;
+
+namespace {
+
+const char* const kContentTypes = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
+<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
+<Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
+<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>
+<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>
+</Types>)";
+
+const char* const kPackageRels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)";
+
+const char* const kWorkbook = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<workbookPr/>
+<sheets>
+<sheet name="商品" sheetId="1" r:id="rId1"/>
+<sheet name="图表" sheetId="3" r:id="rId5"/>
+<sheet name="第二页" sheetId="2" r:id="rId2"/>
+</sheets>
+</workbook>)";
+
+const char* const kWorkbookRels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+<Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+<Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="chartsheets/sheet1.xml"/>
+</Relationships>)";
+
+const char* const kSharedStrings = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="5" uniqueCount="5">
+<si><t>商品编码</t></si>
+<si><t>名称</t></si>
+<si><r><rPr><b/></rPr><t>机油</t></r><r><t xml:space="preserve"> 5W-30</t></r><rPh sb="0" eb="2"><t>ジユ</t></rPh></si>
+<si><t>CH000001</t></si>
+<si><t/></si>
+</sst>)";
+
+const char* const kStyles = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy-mm-dd hh:mm"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="5">
+<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="4"/><xf numFmtId="20"/>
+</cellXfs>
+</styleSheet>)";
+
+const char* const kSheet1 = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>
+<row r="2"><c r="A2" t="s"><v>3</v></c><c r="B2" t="s"><v>2</v></c><c r="C2" s="3"><v>12.5</v></c><c r="D2" t="b"><v>1</v></c><c r="E2" s="1"><v>45292</v></c><c r="F2" s="2"><v>45292.75</v></c><c r="G2" s="4"><v>0.5</v></c></row>
+<row r="4"><c r="A4" t="s"><v>4</v></c><c r="B4" t="inlineStr"><is><t>内联</t></is></c><c r="C4" t="str"><f>A1&amp;B1</f><v>商品编码名称</v></c><c r="E4" t="e"><v>#DIV/0!</v></c><c r="F4" s="3"/><c r="H4"><v>abc</v></c></row>
+<row><c><v>1</v></c><c><v>-2</v></c></row>
+</sheetData></worksheet>)";
+
+const char* const kSheet2 = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="3"><c r="C3"><v>7</v></c></row>
+</sheetData></worksheet>)";
+
+using Parts = std::vector<std::pair<QString, QByteArray>>;
+
+Parts workbookParts() {
+    return {{"[Content_Types].xml", kContentTypes},   {"_rels/.rels", kPackageRels},
+            {"xl/workbook.xml", kWorkbook},           {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+            {"xl/sharedStrings.xml", kSharedStrings}, {"xl/styles.xml", kStyles},
+            {"xl/worksheets/sheet1.xml", kSheet1},    {"xl/worksheets/sheet2.xml", kSheet2}};
+}
+
+Parts replaced(Parts parts, const QString& name, const QByteArray& data) {
+    for (auto& [n, d] : parts)
+        if (n == name)
+            d = data;
+    return parts;
+}
+
+void writeZip(const QString& path, const Parts& parts) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    for (const auto& [name, data] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GE(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+class WorkbookReaderTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path(name);
+    }
+    QString writeXlsx(const QString& name, const Parts& parts) const {
+        writeZip(path(name), parts);
+        return path(name);
+    }
+    static QByteArray sampleXls() {
+        Workbook book;
+        Worksheet& sheet = book.addSheet("goods");
+        for (int r = 0; r < 400; ++r) {
+            sheet.setText(r, 0, QStringLiteral("商品%1").arg(r));
+            sheet.setNumber(r, 1, r);
+        }
+        return book.toBytes();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(WorkbookReaderTest, XlsxValuesByType) {
+    const auto reader = WorkbookReader::open(writeXlsx("goods.xlsx", workbookParts()));
+    EXPECT_EQ(reader->sheetNames(), (QStringList{"商品", "第二页"})); // no chart sheet
+    const QList<Row> rows = reader->rows(0);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0], (Row{"商品编码", "名称"}));
+    EXPECT_EQ(rows[1], (Row{"CH000001", "机油 5W-30", 12.5, true, QDate(2024, 1, 1),
+                            QDateTime(QDate(2024, 1, 1), QTime(18, 0)), QTime(12, 0)}));
+    EXPECT_TRUE(rows[2].isEmpty());
+    EXPECT_EQ(rows[3], (Row{QVariant(), "内联", "商品编码名称", QVariant(), "#DIV/0!", QVariant(), QVariant(),
+                            "abc"}));
+    EXPECT_EQ(rows[4], (Row{1.0, -2.0}));
+    EXPECT_EQ(reader->rows(1), (QList<Row>{{}, {}, {QVariant(), QVariant(), 7.0}}));
+    try {
+        reader->rows(2);
+        ADD_FAILURE() << "a third sheet";
+    } catch (const XlsError& e) {
+        EXPECT_EQ(e.kind(), XlsErrorKind::Invalid);
+    }
+}
+
+TEST_F(WorkbookReaderTest, ContentDecidesNotTheName) {
+    const auto xlsx = WorkbookReader::open(writeXlsx("really-xlsx.xls", workbookParts()));
+    EXPECT_EQ(xlsx->sheetNames().value(0), "商品");
+    const auto xls = WorkbookReader::open(writeFile("really-xls.xlsx", sampleXls()));
+    EXPECT_EQ(xls->sheetNames(), QStringList{"goods"});
+    EXPECT_EQ(xls->rows(0).value(399), (Row{"商品399", 399.0}));
+}
+
+TEST_F(WorkbookReaderTest, Date1904System) {
+    const QByteArray workbook =
+        QByteArray(kWorkbook).replace("<workbookPr/>", "<workbookPr date1904=\"1\"/>");
+    const auto reader =
+        WorkbookReader::open(writeXlsx("1904.xlsx", replaced(workbookParts(), "xl/workbook.xml", workbook)));
+    EXPECT_EQ(reader->rows(0)[1][4], QVariant(QDate(2028, 1, 2)));
+}
+
+struct BadFile {
+    const char* name;
+    std::function<QString(const WorkbookReaderTest&)> make;
+    XlsErrorKind kind;
+    bool failsOnRows = false; // the sheet list reads, the sheet does not
+};
+
+class BadWorkbookTest : public WorkbookReaderTest {
+public:
+    QString text(const QString& name, const QByteArray& bytes) const { return writeFile(name, bytes); }
+    QString xlsx(const QString& name, const Parts& parts) const { return writeXlsx(name, parts); }
+    QString missing() const { return path("nowhere.xls"); }
+};
+
+TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
+    const QByteArray xls = sampleXls();
+    const std::vector<BadFile> cases = {
+        {"text named .xls",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).text("notes.xls", "编号,名称\n1,机油\n");
+         },
+         XlsErrorKind::NotAWorkbook},
+        {"empty file", [](auto& t) { return static_cast<const BadWorkbookTest&>(t).text("empty.xls", ""); },
+         XlsErrorKind::NotAWorkbook},
+        {"truncated .xls",
+         [&](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).text("cut.xls", xls.left(xls.size() / 2));
+         },
+         XlsErrorKind::Damaged},
+        {"compound file header only",
+         [&](auto& t) { return static_cast<const BadWorkbookTest&>(t).text("head.xls", xls.left(512)); },
+         XlsErrorKind::Damaged},
+        {"compound file without a workbook",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).text(
+                 "word.xls", CompoundFile::build("WordDocument", QByteArray(6000, 'w')));
+         },
+         XlsErrorKind::NotAWorkbook},
+        {"password-protected .xlsx",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).text(
+                 "secret.xlsx", CompoundFile::build("EncryptedPackage", QByteArray(5000, 'e')));
+         },
+         XlsErrorKind::Protected},
+        {"package without a worksheet",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "charts-only.xlsx",
+                 replaced(workbookParts(), "xl/workbook.xml",
+                          "<workbook "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<sheets><sheet name=\"图表\" sheetId=\"3\" r:id=\"rId5\"/></sheets></workbook>"));
+         },
+         XlsErrorKind::Damaged},
+        {"truncated .xlsx",
+         [](auto& t) {
+             const auto& self = static_cast<const BadWorkbookTest&>(t);
+             QFile whole(self.xlsx("whole.xlsx", workbookParts()));
+             whole.open(QIODevice::ReadOnly);
+             const QByteArray bytes = whole.readAll();
+             return self.text("cut.xlsx", bytes.left(bytes.size() * 2 / 3));
+         },
+         XlsErrorKind::Damaged},
+        {"zip without a workbook",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx("other.xlsx", {{"readme.txt", "hello"}});
+         },
+         XlsErrorKind::NotAWorkbook},
+        {"malformed sheet",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "bad-sheet.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml",
+                                            "<worksheet><sheetData><row r=\"1\"><c>"));
+         },
+         XlsErrorKind::Damaged, true},
+        {"shared text out of range",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "bad-index.xlsx",
+                 replaced(workbookParts(), "xl/worksheets/sheet1.xml",
+                          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>99</v></c>"
+                          "</row></sheetData></worksheet>"));
+         },
+         XlsErrorKind::Damaged, true},
+        {"cell reference beyond the sheet",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "bad-ref.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml",
+                                          "<worksheet><sheetData><row><c r=\"ZZZZ1\"><v>1</v></c>"
+                                          "</row></sheetData></worksheet>"));
+         },
+         XlsErrorKind::Damaged, true},
+        {"far-off cells beyond the largest sheet",
+         [](auto& t) {
+             QByteArray sheet = "<worksheet><sheetData>";
+             for (int r = 1; r <= 1100; ++r)
+                 sheet += QStringLiteral("<row r=\"%1\"><c r=\"XFD%1\"><v>1</v></c></row>").arg(r).toUtf8();
+             sheet += "</sheetData></worksheet>";
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "sparse.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml", sheet));
+         },
+         XlsErrorKind::Damaged, true},
+        {"malformed shared texts",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "bad-sst.xlsx", replaced(workbookParts(), "xl/sharedStrings.xml", "<sst><si><t>x</si>"));
+         },
+         XlsErrorKind::Damaged},
+        {"missing file", [](auto& t) { return static_cast<const BadWorkbookTest&>(t).missing(); },
+         XlsErrorKind::FileAccess},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.make(*this);
+        try {
+            const auto reader = WorkbookReader::open(file);
+            ASSERT_TRUE(c.failsOnRows) << "opened";
+            reader->rows(0);
+            ADD_FAILURE() << "read";
+        } catch (const XlsError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_TRUE(e.text().contains(QFileInfo(file).fileName())) << e.what();
+        }
+    }
+}
+
+TEST_F(WorkbookReaderTest, NotAWorkbookMessage) {
+    try {
+        WorkbookReader::open(writeFile("notes.xls", "just text"));
+        ADD_FAILURE() << "opened";
+    } catch (const XlsError& e) {
+        EXPECT_EQ(e.text(), "【notes.xls】不是有效的Excel工作簿文件。");
+    }
+}
+
+// Damage anywhere in a workbook gives either values or a clear error, never reads outside the
+// data (the sanitizer build checks that).
+TEST_F(WorkbookReaderTest, CorruptedBytesGiveAnErrorOrValues) {
+    QFile xlsxFile(writeXlsx("sample.xlsx", workbookParts()));
+    ASSERT_TRUE(xlsxFile.open(QIODevice::ReadOnly));
+    const std::vector<std::pair<QString, QByteArray>> originals = {{"damaged.xls", sampleXls()},
+                                                                   {"damaged.xlsx", xlsxFile.readAll()}};
+    for (const auto& [name, original] : originals) {
+        int errors = 0;
+        for (qsizetype at = 0; at < original.size(); at += 97) {
+            QByteArray bytes = original;
+            for (qsizetype i = at; i < std::min(at + 8, bytes.size()); ++i)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+            const QString file = writeFile(name, bytes);
+            try {
+                const auto reader = WorkbookReader::open(file);
+                for (int s = 0; s < reader->sheetNames().size(); ++s)
+                    reader->rows(s);
+            } catch (const XlsError&) {
+                ++errors;
+            }
+        }
+        EXPECT_GT(errors, 0) << name.toStdString();
+    }
+}
+
+} // namespace
