@@ -1,0 +1,60 @@
+#include "DictLinks.h"
+
+#include "AssemblyUtils.h"
+#include "Connection.h"
+#include "DictUtils.h"
+#include "PublicUtils.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+
+QString DictFunctionParams(const QString& sortName) {
+    return QStringLiteral(
+               "{\"ModuleCaption\":\"%1维护\", \"DictSort\":\"%1\", \"DictContentCaption\":\"%1名称\","
+               " \"DictValueCaption\":\"类型值\"}")
+        .arg(sortName);
+}
+
+void MakeDictLink(QLabel* label, const QString& hint) {
+    SetLabelAsLink(label, true);
+    if (!hint.isEmpty())
+        label->setToolTip(hint);
+}
+
+bool HandleDictLinkEvent(QLabel* label, const QString& sortName, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Enter:
+        label->setStyleSheet(QStringLiteral("color: blue;"));
+        return false;
+    case QEvent::Leave:
+        label->setStyleSheet({});
+        return false;
+    case QEvent::MouseButtonRelease:
+        OpenFunctionWithRight(kDictFunctionID, DictFunctionParams(sortName));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RefillDictCombo(QComboBox* combo, const QString& sortName) {
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    const QString chosen = combo->currentText();
+    FillDictCombo(combo, *conn, GetCompID(), sortName, false);
+    combo->setCurrentIndex(qMax(0, combo->findText(chosen)));
+}
+
+bool OpensDropDown(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_F4 ||
+               (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
+    }
+    return false;
+}

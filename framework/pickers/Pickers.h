@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Entry operations of the row pickers: each creates its dialog without owner, applies the options,
+// shows it modally and returns the result text after OK, an empty text otherwise.
+
+QString SelectInventory(const QString& searchText, bool multiSelect, bool allowDisabled, bool showStock,
+                        const QString& depotId, const QString& depotName);
+QString SelectDictItems(bool multiSelect, const QString& sortName);
+QString SelectClientsOrSuppliers(bool multiSelect, bool allowDisabled, bool supplierMode);
+QString SelectVehicleTypes(const QString& searchText, bool multiSelect);
+QString SelectVehicles(const QString& searchText, bool multiSelect, bool showDisabled);
+QString SelectPersons(bool multiSelect, bool showDeparted);
+QString SelectVipCards(bool multiSelect, bool showNotOpened, bool onlyPointCards);
+QString SelectVipCardItems(qint64 cardId);
