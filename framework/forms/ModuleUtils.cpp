@@ -1,6 +1,9 @@
 #include "ModuleUtils.h"
 
 #include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "TfrmBaseDialog.h"
 
@@ -43,6 +46,25 @@ void setReadOnlyIn(QWidget* panel, bool readOnly) {
 bool excludedByTag(const QWidget* w) {
     const QVariant tag = w->property("Tag");
     return tag.isValid() && tag.toInt() == -1;
+}
+
+// When the grid shows target ("DataSet.Field") in a column: shows the column's tab sheet, focuses
+// the column when it is visible and opens its editor; true when the grid shows that field.
+bool focusGridField(grid::DBGrid* grid, const QString& target) {
+    db::ClientDataSet* ds = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+    if (!ds)
+        return false;
+    const QString prefix = ds->name() + QLatin1Char('.');
+    if (!target.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    const QString field = target.mid(prefix.size());
+    const grid::DBGridColumn* column = grid->columns()->find(field);
+    if (!column)
+        return false;
+    ShowTabSheetOf(grid);
+    if (column->isVisible())
+        grid->focusColumn(column->fieldName(), true);
+    return true;
 }
 
 } // namespace
@@ -103,7 +125,18 @@ void HandleFieldError(quint8 kind, const QString& text, QWidget* form) {
     bool shown = false;
     if (form) {
         for (QWidget* w : form->findChildren<QWidget*>()) {
-            if (excludedByTag(w) || !hasProperty(w, "dataSource") || !hasProperty(w, "dataField"))
+            if (excludedByTag(w))
+                continue;
+            if (auto* grid = qobject_cast<grid::DBGrid*>(w)) {
+                // A grid shows the field in one of its columns: bring the column forward and
+                // open its editor; the walk goes on, other controls may show the field too.
+                if (focusGridField(grid, target)) {
+                    ShowInfoBox(message);
+                    shown = true;
+                }
+                continue;
+            }
+            if (!hasProperty(w, "dataSource") || !hasProperty(w, "dataField"))
                 continue;
             auto* source = qobject_cast<db::DataSource*>(w->property("dataSource").value<QObject*>());
             if (!source || !source->dataSet())

@@ -1,5 +1,8 @@
 #include "ClientDataSet.h"
 #include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
 #include "LoadingMessages.h"
 #include "MessageBoxes.h"
 #include "Query.h"
@@ -483,6 +486,38 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldErrorCase{"NotJson", Target::NotJson, "", 0},
                       FieldErrorCase{"OtherKind", Target::OtherKind, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FieldErrorGridTest, AGridOnAHiddenPageComesForwardWithTheColumnSelected) {
+    for (const bool excluded : {false, true}) {
+        SCOPED_TRACE(excluded ? "Tag -1" : "grid");
+        BoxRecorder recorder;
+        auto ds = makeDataSet(1, QStringLiteral("qryClientDetail"));
+        db::DataSource source(nullptr, ds.get());
+        TfrmBaseForm form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* tabs = new QTabWidget(&form);
+        layout->addWidget(tabs);
+        tabs->addTab(new QWidget, QStringLiteral("一"));
+        auto* page2 = new QWidget;
+        tabs->addTab(page2, QStringLiteral("二"));
+        auto* grid = new grid::DBGrid(page2);
+        (new QVBoxLayout(page2))->addWidget(grid);
+        grid->setDataSource(&source);
+        if (excluded)
+            grid->setProperty("Tag", -1);
+        form.resize(600, 400);
+        form.show();
+
+        form.ShowMessage(3, QStringLiteral(R"({"f":"qryClientDetail.Name","m":"明细不可以为空！"})"));
+
+        ASSERT_EQ(int(recorder.boxes.size()), 1);
+        EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("明细不可以为空！"));
+        EXPECT_EQ(tabs->currentIndex(), excluded ? 0 : 1);
+        if (!excluded) {
+            EXPECT_EQ(grid->selectedField().toLower(), "name");
+        }
+    }
+}
 
 // --- bill editor
 
