@@ -128,6 +128,8 @@ void HandleFieldError(quint8 kind, const QString& text, QWidget* form) {
             if (excludedByTag(w))
                 continue;
             if (auto* grid = qobject_cast<grid::DBGrid*>(w)) {
+                if (grid->tag() == -1)
+                    continue;
                 // A grid shows the field in one of its columns: bring the column forward and
                 // open its editor; the walk goes on, other controls may show the field too.
                 if (focusGridField(grid, target)) {

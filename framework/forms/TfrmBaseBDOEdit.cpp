@@ -1,7 +1,9 @@
 #include "TfrmBaseBDOEdit.h"
 
 #include "ClientDataSet.h"
+#include "DBGrid.h"
 #include "FormStyle.h"
+#include "MessageBoxes.h"
 #include "TSkinImage.h"
 
 #include <QFrame>
@@ -56,9 +58,11 @@ TfrmBaseBDOEdit::TfrmBaseBDOEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     detailBar->addWidget(btnNewRow);
     detailBar->addWidget(btnDeleteRow);
 
-    grdDetail = new QTableView(pnlDetail);
+    grdDetail = new grid::DBGrid(pnlDetail);
     grdDetail->setObjectName(QStringLiteral("grdDetail"));
-    grdDetail->viewport()->installEventFilter(this);
+    grdDetail->setFooterRowCount(1);
+    grdDetail->view()->viewport()->installEventFilter(this);
+    grdDetail->frozenView()->viewport()->installEventFilter(this);
     grdDetail->setStyleSheet(
         QStringLiteral("QTableView { gridline-color: %1; }").arg(PlatformColor(8092539).name()));
     auto* detailLayout = new QVBoxLayout(pnlDetail);
@@ -78,8 +82,10 @@ TfrmBaseBDOEdit::TfrmBaseBDOEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     connect(btnNewRow, &QPushButton::clicked, this, [this] { Guarded([this] { btnNewRowClick(); }); });
     connect(btnDeleteRow, &QPushButton::clicked, this, [this] { Guarded([this] { btnDeleteRowClick(); }); });
     connect(imgExpand, &TSkinImage::clicked, this, [this] { imgExpandClick(); });
-    connect(grdDetail, &QTableView::doubleClicked, this,
+    connect(grdDetail, &grid::DBGrid::cellDoubleClicked, this,
             [this] { Guarded([this] { grdDetailDblClick(); }); });
+    connect(grdDetail, &grid::DBGrid::errorOccurred, this,
+            [](const QString& message) { ShowWarningBox(message); });
     ApplyRights();
 }
 
@@ -91,12 +97,17 @@ void TfrmBaseBDOEdit::ApplyRights() {
     btnDeleteRow->setEnabled(EditMode != emBrowse);
 }
 
+void TfrmBaseBDOEdit::SetDetailSource(db::DataSource* source) {
+    detailSource_ = source;
+    grdDetail->setDataSource(source);
+}
+
 void TfrmBaseBDOEdit::btnNewRowClick() {
     db::ClientDataSet* ds = detailSource_ ? detailSource_->dataSet() : nullptr;
     if (!ds || !ds->active())
         return;
     ds->append();
-    grdDetail->setFocus(Qt::OtherFocusReason);
+    grdDetail->focusColumn(QString(), true);
 }
 
 void TfrmBaseBDOEdit::btnDeleteRowClick() {
@@ -110,8 +121,10 @@ void TfrmBaseBDOEdit::grdDetailCellMouseClick() {
     db::ClientDataSet* ds = detailSource_ ? detailSource_->dataSet() : nullptr;
     if (EditMode == emBrowse || !ds || !ds->active())
         return;
-    if (ds->state() == db::DataSetState::Browse && ds->isEmpty())
+    if (ds->state() == db::DataSetState::Browse && ds->isEmpty()) {
         ds->append();
+        grdDetail->focusColumn(QString(), true);
+    }
 }
 
 void TfrmBaseBDOEdit::imgExpandClick() {
@@ -122,7 +135,9 @@ void TfrmBaseBDOEdit::imgExpandClick() {
 }
 
 bool TfrmBaseBDOEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (grdDetail && watched == grdDetail->viewport() && event->type() == QEvent::MouseButtonPress &&
+    if (grdDetail &&
+        (watched == grdDetail->view()->viewport() || watched == grdDetail->frozenView()->viewport()) &&
+        event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         Guarded([this] { grdDetailCellMouseClick(); });
     return TfrmBaseCardEdit::eventFilter(watched, event);

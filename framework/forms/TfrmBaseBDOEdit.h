@@ -5,17 +5,18 @@
 #include <QPointer>
 
 class QTabWidget;
-class QTableView;
 
 namespace db {
 class DataSource;
+}
+namespace grid {
+class DBGrid;
 }
 
 // Base of bill editors: the card editor with a line grid under the header content, and buttons
 // that insert and delete a line while editing. Line changes stay pending until the bill is saved.
 //
-// The editor names the lines' data source with SetDetailSource; grdDetail shows it once a model
-// is set on it.
+// The editor names the lines' data source with SetDetailSource; the line grid grdDetail shows it.
 class TfrmBaseBDOEdit : public TfrmBaseCardEdit {
     Q_OBJECT
 public:
@@ -23,11 +24,11 @@ public:
 
     void ApplyRights() override;
 
-    void SetDetailSource(db::DataSource* source) { detailSource_ = source; }
+    void SetDetailSource(db::DataSource* source);
     db::DataSource* DetailSource() const { return detailSource_; }
     bool Expanded() const { return expanded_; }
 
-    // Appends a line when the lines are open, and puts the focus into the grid.
+    // Appends a line when the lines are open and opens the editor of its first editable column.
     virtual void btnNewRowClick();
     // Deletes the current line, without asking, when the lines are open and not empty.
     virtual void btnDeleteRowClick();
@@ -47,7 +48,7 @@ protected:
     QPushButton* btnNewRow = nullptr;
     QPushButton* btnDeleteRow = nullptr;
     TSkinImage* imgExpand = nullptr;
-    QTableView* grdDetail = nullptr;
+    grid::DBGrid* grdDetail = nullptr;
 
 private:
     QPointer<db::DataSource> detailSource_;

@@ -537,6 +537,8 @@ TEST(BillEditorTest, LineButtonsWorkOnlyWhileEditingAndExpandTogglesTheHeader) {
     EXPECT_TRUE(newRow->isEnabled());
     newRow->click();
     EXPECT_EQ(lines->state(), db::DataSetState::Insert);
+    // The new line's first editable column is selected in the line grid.
+    EXPECT_EQ(editor.findChild<grid::DBGrid*>("grdDetail")->selectedField(), QStringLiteral("ID"));
     lines->setValue(QStringLiteral("ID"), 2);
     lines->post();
     EXPECT_EQ(lines->recordCount(), 2);
