@@ -6,6 +6,7 @@ function(vt_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} vt_testsupport vt_testmain GTest::gtest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,0 +1,45 @@
+#include "TSearchEdit.h"
+
+#include <QFocusEvent>
+#include <QPalette>
+
+const QColor TSearchEdit::PromptColor = QColor(180, 180, 180);
+
+TSearchEdit::TSearchEdit(QWidget* parent) : QLineEdit(parent) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::PlaceholderText, PromptColor);
+    palette.setColor(QPalette::Text, Qt::black);
+    setPalette(palette);
+    setClearButtonEnabled(false);
+    connect(this, &QLineEdit::textEdited, this, &TSearchEdit::UpperCase);
+}
+
+void TSearchEdit::SetPrompt(const QString& prompt) {
+    prompt_ = prompt;
+    setPlaceholderText(hasFocus() ? QString() : prompt_);
+}
+
+void TSearchEdit::SetSearchText(const QString& text) {
+    setText(text.toUpper());
+}
+
+void TSearchEdit::UpperCase() {
+    const QString typed = text();
+    const QString upper = typed.toUpper();
+    if (upper == typed)
+        return;
+    // Upper case can be longer than the typed text (ß → SS): keep the cursor behind what was typed.
+    const int fromEnd = int(typed.size()) - cursorPosition();
+    setText(upper);
+    setCursorPosition(qMax(0, int(upper.size()) - fromEnd));
+}
+
+void TSearchEdit::focusInEvent(QFocusEvent* event) {
+    setPlaceholderText(QString());
+    QLineEdit::focusInEvent(event);
+}
+
+void TSearchEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    setPlaceholderText(prompt_);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The search box of list windows: a grey prompt while it is empty and without the focus, typed
+// letters in upper case, and Enter to run the query (returnPressed). The prompt is never the
+// box's text, so SearchText() is what the user typed.
+class TSearchEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    // The prompt's colour, RGB 180, 180, 180.
+    static const QColor PromptColor;
+
+    explicit TSearchEdit(QWidget* parent = nullptr);
+
+    QString Prompt() const { return prompt_; }
+    void SetPrompt(const QString& prompt);
+    // Whether the prompt is shown now.
+    bool PromptShown() const { return !placeholderText().isEmpty(); }
+    // The typed text, trimmed.
+    QString SearchText() const { return text().trimmed(); }
+    // Sets the text upper-cased, as if typed.
+    void SetSearchText(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void UpperCase();
+
+    QString prompt_;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "QueryCondition.h"
+#include "TfrmBaseToolbar.h"
+
+#include <QPointer>
+
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QTabWidget;
+class TPeriodBox;
+class TSearchEdit;
+class TSkinImage;
+class TdlgGridColumnSet;
+class TdlgQueryCondition;
+
+namespace grid {
+class DBGrid;
+}
+
+namespace report {
+class ReportEngine;
+}
+
+// Base of every list window: the rows of the data module in the grid grdEdit under a collapsible
+// condition area, the query dialog for the filter, the column chooser and scheme, the export to
+// Excel and a print of the rows with the standard grid template.
+//
+// A list opens empty: GetQueryCondition() is "1<>1" until the query dialog was confirmed once.
+// Windows put their quick filters (AddPeriodBox, AddSearchBox) into the condition area and build
+// their SELECT in their Query override: mode 0 with the quick filters, mode 1 (after the dialog)
+// with GetQueryCondition().
+class TfrmBaseGrid : public TfrmBaseToolbar {
+    Q_OBJECT
+public:
+    explicit TfrmBaseGrid(QWidget* owner = nullptr);
+    ~TfrmBaseGrid() override;
+
+    // Created at the first query and kept (hidden) with its conditions.
+    TdlgQueryCondition* QueryDialog = nullptr;
+    // The column chooser while it is shown.
+    QPointer<TdlgGridColumnSet> ColumnSetDialog;
+    // The data set's after-scroll handler from before the window chained its own.
+    db::ClientDataSet::Event PrevAfterScroll;
+
+    void Initialise() override;
+    void ApplyRights() override;
+    void ShowMessage(quint8 kind, const QString& text) override;
+    void SetDataModule(TdmlBaseDataModule* dataModule) override;
+
+    // Hooks of the query dialog: qualify, rename, drop or retype a grid column; values of a key list.
+    virtual void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
+                              db::FieldType& dataType);
+    virtual void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items);
+
+    // "1<>1" (no rows) while the query dialog has never been created; then the dialog's condition,
+    // empty when it has none. Its values are bound parameters: use AndTo and BindTo.
+    QueryCondition GetQueryCondition() const;
+    // Applies the window's stored column scheme to grdEdit; a damaged scheme is skipped.
+    void LoadColumnScheme();
+
+    void btnQueryClick() override;
+    void btnNewClick() override;
+    void btnEditClick() override;
+    virtual void btnColumnClick();
+    virtual void btnExportClick();
+    virtual void btnPreviewClick();
+    virtual void btnExpandClick();
+    virtual void miPrintViewClick();
+
+    // The proposed export file name: caption, "_", today as yyyyMMdd, ".xls".
+    QString ProposedExportName() const;
+    // The chosen export name with ".xls" appended unless it ends in ".xls" (any case).
+    static QString ExportFileName(const QString& chosen);
+    // 0 while the condition area is expanded, 1 while collapsed.
+    int ExpandState() const { return expandState_; }
+
+    grid::DBGrid* Grid() const { return grdEdit; }
+
+protected:
+    // A period filter (preset list and two dates) in the condition area.
+    TPeriodBox* AddPeriodBox(const QString& caption);
+    // A search box with its prompt in the condition area.
+    TSearchEdit* AddSearchBox(const QString& prompt);
+
+    // Seams for the modal steps (a test's answers, or the program's dialogs).
+    virtual int ExecDialog(QDialog* dialog);
+    // The file the user chose in the save dialog for `proposed`; empty when cancelled.
+    virtual QString AskExportFile(const QString& proposed);
+    // Shows the prepared report.
+    virtual void ShowReport(report::ReportEngine& engine);
+    // Fills the loaded grid template with the rows of grdEdit; false (message shown) on failure.
+    bool BuildGridReport(report::ReportEngine& engine);
+
+    void showEvent(QShowEvent* event) override;
+    // The page control's tabs show when it has more than one page, or always when this is set.
+    void UpdatePageTabs();
+    bool AlwaysShowTabs = false;
+
+    QFrame* RzPanel2 = nullptr;
+    QLabel* lblCaption = nullptr;
+    QPushButton* btnLinkModule = nullptr;
+    QFrame* pnlBtnExport = nullptr;
+    QPushButton* btnExport = nullptr;
+    QFrame* pnlBtnColumn = nullptr;
+    QPushButton* btnColumn = nullptr;
+    QFrame* pnlClient = nullptr;
+    QFrame* pnlEditArea = nullptr;
+    QFrame* pnlCondition = nullptr;
+    QFrame* pnlConditionTitle = nullptr;
+    TSkinImage* btnExpand = nullptr;
+    QFrame* pnlConditionBody = nullptr;
+    QHBoxLayout* ConditionLayout = nullptr; // descendants add their filters here
+    QFrame* pnlEditEx = nullptr;
+    QTabWidget* pgc = nullptr;
+    QWidget* pagEdit = nullptr;
+    QFrame* pnlEdit = nullptr;
+    grid::DBGrid* grdEdit = nullptr;
+    QFrame* pnlFooter = nullptr;
+    std::unique_ptr<report::ReportEngine> frxReport;
+
+private:
+    void ChainAfterScroll();
+    void InsertToolbarPanel(QFrame* panel);
+
+    QPointer<db::ClientDataSet> scrollDataSet_;
+    int expandState_ = 0;
+    int expandedHeight_ = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "TfrmBaseGrid.h"
+
+class QLabel;
+
+// A list and its editor in one window: the list page pagEdit and the editor page pagEditor (tabs
+// hidden). The editor page shows while a row is being edited; "返回列表" goes back to the list
+// unless an edit is in progress. Editors put their controls into pnlBody.
+class TfrmBaseGridEdit : public TfrmBaseGrid {
+    Q_OBJECT
+public:
+    explicit TfrmBaseGridEdit(QWidget* owner = nullptr);
+
+    void ApplyRights() override;
+
+    virtual void btnSave2Click();
+    virtual void btnSaveAndRepeatClick();
+    // Shows the editor page when the data set is not empty.
+    virtual void grdEditDblClick();
+    // Back to the list, refused while editing.
+    virtual void imgListClick();
+    virtual void pgcPageChange();
+
+    bool EditorShown() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void pagEditorResize();
+
+    QWidget* pagEditor = nullptr;
+    QFrame* pnlEditBG = nullptr;
+    QLabel* imgShadow = nullptr;
+    QFrame* pnlEditor = nullptr;
+    QFrame* pnlEditorContent = nullptr;
+    QFrame* pnlHeader = nullptr;
+    QFrame* pnlTitle = nullptr;
+    QFrame* pnlCaption = nullptr;
+    TSkinImage* imgList = nullptr;
+    QLabel* lblModuleCaption = nullptr;
+    QFrame* pnlTitleToolbar = nullptr;
+    QPushButton* btnSave2 = nullptr;
+    QPushButton* btnSaveAndRepeat = nullptr;
+    QPushButton* btnCancel2 = nullptr;
+    QFrame* pnlBody = nullptr;
+    QFrame* pnlEditorFooter = nullptr;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
