@@ -1,33 +1,31 @@
 #include "AppSettings.h"
 #include "AssemblyUtils.h"
 #include "ConfigIni.h"
-#include "Connection.h"
 #include "DisplaySettings.h"
 #include "HintStyle.h"
 #include "LoginClient.h"
 #include "LoginController.h"
+#include "PhoneBoxFactory.h"
 #include "SkinLibrary.h"
 #include "StartUp.h"
-#include "StartWindow.h"
+#include "TClientApplication.h"
 #include "TdlgLogin.h"
+#include "TfrmClientMain.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <cstdio>
 
 namespace {
 
-// The kind of database the desktop works on; the connection parameters themselves are not shown.
-QString describe(const db::ConnectionParams& params) {
-    return params.engine == db::Engine::SQLite ? QStringLiteral("本机数据库（SQLite）")
-                                               : QStringLiteral("服务器数据库（PostgreSQL）");
-}
+// "--simulate-phone" answers calls of the simulated telephone box (rung with ringphone) instead
+// of the box maker's library.
+constexpr char kSimulatePhone[] = "--simulate-phone";
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TClientApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("carservice"));
     QApplication::setOrganizationName(QStringLiteral("carservice"));
     DisplaySettings::ApplyTitle();
@@ -48,25 +46,41 @@ int main(int argc, char** argv) {
         return 0;
 
     HintStyle::Apply();
-    // The main window's creation opens the skin library; without it windows paint plain glyphs.
-    SetResourceInstance(skin::SkinLibrary::OpenBundle(skin::SkinLibrary::BundlePath(GetAppPath())));
-    StartWindow window;
+    const QString skin = skin::SkinLibrary::OpenBundle(skin::SkinLibrary::BundlePath(GetAppPath()));
+    if (skin.isEmpty()) {
+        QMessageBox::critical(nullptr, DisplaySettings::ApplicationTitle(),
+                              QStringLiteral("系统资源库无法正确加载，系统无法运行！"));
+        return 1;
+    }
+    SetResourceInstance(skin);
+
+    phonebox::PhoneBoxOptions phoneOptions;
+    phoneOptions.simulate = app.arguments().contains(QLatin1String(kSimulatePhone));
+    QString phoneProblem;
+    const std::unique_ptr<phonebox::PhoneBoxDriver> phoneBox =
+        phonebox::PhoneBoxFactory::Create(phoneOptions, &phoneProblem);
+    if (!phoneBox && phoneOptions.simulate)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(phoneProblem));
+
+    TfrmClientMain window;
+    app.SetExceptionHandler([&window](const QString& message) { window.HandleException(message); });
     DisplaySettings::ApplyLocale();
 
-    db::Connection connection;
     ConfigIni config = ConfigIni::Default();
     const LoginClient client(startUp.ServerAddress(), options.port);
-    LoginController controller(client, connection, config);
+    LoginController controller(client, window.SysConnection(), config);
     {
         TdlgLogin login(controller, config);
-        if (login.exec() != QDialog::Accepted)
+        if (login.exec() != QDialog::Accepted) {
+            app.SetExceptionHandler({});
             return 0;
+        }
     }
 
-    window.setSession(controller.Session(), describe(connection.params()));
-    SetShellWindow(&window);
+    window.SetPhoneBox(phoneBox.get());
     window.show();
+    window.AfterLogin(controller.Session());
     const int code = app.exec();
-    SetShellWindow(nullptr);
+    app.SetExceptionHandler({});
     return code;
 }

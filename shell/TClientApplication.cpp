@@ -1,0 +1,19 @@
+#include "TClientApplication.h"
+
+#include "DbError.h"
+
+TClientApplication::TClientApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TClientApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        if (handler_)
+            handler_(e.text());
+    } catch (const std::exception& e) {
+        if (handler_)
+            handler_(QString::fromUtf8(e.what()));
+    }
+    return false;
+}

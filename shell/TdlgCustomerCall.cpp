@@ -1,0 +1,218 @@
+#include "TdlgCustomerCall.h"
+
+#include "AssemblyUtils.h"
+#include "CallerHistory.h"
+#include "PhoneBoxDriver.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+const char kTitle[] = "客户来电";
+
+QPixmap picture(const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(QStringLiteral("png/") + name);
+    QPixmap pixmap(path);
+    if (pixmap.isNull())
+        throw std::runtime_error(QStringLiteral("图片文件【%1】不存在或无法读取！").arg(path).toStdString());
+    return pixmap;
+}
+
+QString hisStyle(bool hovered) {
+    return QStringLiteral("QLabel { color: %1; text-decoration: underline; }")
+        .arg(hovered ? QStringLiteral("white") : QStringLiteral("rgb(125,125,125)"));
+}
+
+} // namespace
+
+TdlgCustomerCall::TdlgCustomerCall(db::Connection* connection, qint64 compId,
+                                   phonebox::PhoneBoxDriver* driver, const QString& pictureFolder)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      connection_(connection), compId_(compId), driver_(driver) {
+    setObjectName(QStringLiteral("dlgCustomerCall"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(kTitle));
+    const QPixmap bg = picture(pictureFolder, QStringLiteral("bg.png"));
+    const QPixmap answer = picture(pictureFolder, QStringLiteral("jt.png"));
+    const QPixmap hangUp = picture(pictureFolder, QStringLiteral("gd.png"));
+    const QPixmap ringing = picture(pictureFolder, QStringLiteral("dh2.png"));
+
+    imgBG = new QLabel(this);
+    imgBG->setObjectName(QStringLiteral("imgBG"));
+    imgBG->setPixmap(bg);
+    imgBG->setGeometry(0, 0, kNarrowWidth, kHeight);
+    imgBG->installEventFilter(this);
+    lblLD = new QLabel(QString::fromUtf8(kTitle), this);
+    lblLD->setObjectName(QStringLiteral("lblLD"));
+    lblLD->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    lblLD->setGeometry(20, 20, 260, 30);
+    imgLD = new QLabel(this);
+    imgLD->setObjectName(QStringLiteral("imgLD"));
+    imgLD->setPixmap(ringing);
+    imgLD->setGeometry((kNarrowWidth - 96) / 2, 90, 96, 96);
+    imgLD->hide();
+    lblPhone = new QLabel(this);
+    lblPhone->setObjectName(QStringLiteral("lblPhone"));
+    lblPhone->setAlignment(Qt::AlignCenter);
+    lblPhone->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
+    lblPhone->setGeometry(0, 220, kNarrowWidth, 40);
+    imgPhone = new QLabel(this);
+    imgPhone->setObjectName(QStringLiteral("imgPhone"));
+    imgPhone->setPixmap(answer);
+    imgPhone->setGeometry(50, 330, 72, 72);
+    imgPhone->setCursor(Qt::PointingHandCursor);
+    imgPhone->installEventFilter(this);
+    imgGD = new QLabel(this);
+    imgGD->setObjectName(QStringLiteral("imgGD"));
+    imgGD->setPixmap(hangUp);
+    imgGD->setGeometry(178, 330, 72, 72);
+    imgGD->setCursor(Qt::PointingHandCursor);
+    imgGD->installEventFilter(this);
+    lblHis = new QLabel(QStringLiteral("历史消费记录"), this);
+    lblHis->setObjectName(QStringLiteral("lblHis"));
+    lblHis->setAlignment(Qt::AlignCenter);
+    lblHis->setStyleSheet(hisStyle(false));
+    lblHis->setGeometry(0, 470, kNarrowWidth, 24);
+    lblHis->setCursor(Qt::PointingHandCursor);
+    lblHis->installEventFilter(this);
+
+    pnlHistory = new QWidget(this);
+    pnlHistory->setObjectName(QStringLiteral("pnlHistory"));
+    pnlHistory->setGeometry(kNarrowWidth, 0, kWideWidth - kNarrowWidth, kHeight);
+    pnlHistory->setAutoFillBackground(true);
+    auto* historyLayout = new QVBoxLayout(pnlHistory);
+    auto* heading = new QLabel(QStringLiteral("历史到店记录"), pnlHistory);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    historyLayout->addWidget(heading);
+    grdHistory = new QTableWidget(0, 10, pnlHistory);
+    grdHistory->setObjectName(QStringLiteral("grdHistory"));
+    grdHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdHistory->setHorizontalHeaderLabels(
+        {QStringLiteral("结算单号"), QStringLiteral("消费日期"), QStringLiteral("消费门店"),
+         QStringLiteral("销售员"), QStringLiteral("卡号"), QStringLiteral("卡类型"), QStringLiteral("卡名称"),
+         QStringLiteral("客户姓名"), QStringLiteral("消费金额"), QStringLiteral("消费明细")});
+    grdHistory->horizontalHeader()->setStretchLastSection(true);
+    historyLayout->addWidget(grdHistory);
+
+    setFixedHeight(kHeight);
+    resize(kNarrowWidth, kHeight);
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(300);
+    connect(Timer, &QTimer::timeout, this, &TdlgCustomerCall::TimerTick);
+    Timer->start();
+}
+
+void TdlgCustomerCall::SetPhone(const QString& number) {
+    lblPhone->setText(number);
+}
+
+QString TdlgCustomerCall::Phone() const {
+    return lblPhone->text();
+}
+
+QString TdlgCustomerCall::Title() const {
+    return lblLD->text();
+}
+
+QString TdlgCustomerCall::AnswerParams(const QString& number) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("MobilePhone"), number}}).toJson(QJsonDocument::Compact));
+}
+
+void TdlgCustomerCall::TimerTick() {
+    const QString title = QString::fromUtf8(kTitle);
+    QString text = lblLD->text() + QLatin1Char('.');
+    if (text == title + QStringLiteral("...."))
+        text = title;
+    lblLD->setText(text);
+}
+
+void TdlgCustomerCall::Answer() {
+    if (driver_)
+        driver_->OffHookCtrl(0);
+    OpenFunctionWithRight(kAnswerFunction, AnswerParams(Phone()));
+    close();
+}
+
+void TdlgCustomerCall::HangUp() {
+    if (driver_) {
+        driver_->OffHookCtrl(0);
+        // The box needs a second between lifting and hanging up.
+        QTimer::singleShot(1000, driver_, [driver = driver_] { driver->HangUpCtrl(0); });
+    }
+    close();
+}
+
+void TdlgCustomerCall::ShowHistory() {
+    setFixedWidth(kWideWidth);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - kWideWidth) / 2, area.y() + (area.height() - kHeight) / 2);
+    }
+    grdHistory->setRowCount(0);
+    if (!connection_)
+        return;
+    const std::vector<CallerHistory::Bill> bills = CallerHistory::Load(*connection_, compId_, Phone());
+    grdHistory->setRowCount(int(bills.size()));
+    for (int r = 0; r < int(bills.size()); ++r) {
+        const CallerHistory::Bill& b = bills[size_t(r)];
+        const QStringList cells = {b.BillNumber,
+                                   b.BillDate.toString(QStringLiteral("yyyy-MM-dd")),
+                                   b.DeptName,
+                                   b.PersonName,
+                                   b.CardNumber,
+                                   b.CardType,
+                                   b.CardName,
+                                   b.ClientName,
+                                   QString::number(b.TotalMoney, 'f', 2),
+                                   b.Details};
+        for (int c = 0; c < cells.size(); ++c)
+            grdHistory->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+bool TdlgCustomerCall::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblHis && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        lblHis->setStyleSheet(hisStyle(event->type() == QEvent::Enter));
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        dragging_ = false;
+        if (watched == imgPhone) {
+            Answer();
+            return true;
+        }
+        if (watched == imgGD) {
+            HangUp();
+            return true;
+        }
+        if (watched == lblHis) {
+            ShowHistory();
+            return true;
+        }
+    }
+    if (watched == imgBG && !isMaximized()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            dragging_ = true;
+            dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+        } else if (event->type() == QEvent::MouseMove && dragging_) {
+            move(mouse->globalPosition().toPoint() - dragOffset_);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
