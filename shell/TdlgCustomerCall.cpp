@@ -206,12 +206,14 @@ bool TdlgCustomerCall::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == imgBG && !isMaximized()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            dragging_ = true;
-            dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                dragging_ = true;
+                dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+            }
         } else if (event->type() == QEvent::MouseMove && dragging_) {
-            move(mouse->globalPosition().toPoint() - dragOffset_);
+            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
         }
     }
     return QWidget::eventFilter(watched, event);
