@@ -1,0 +1,118 @@
+#include "BasisUtils.h"
+
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "DBGridColumn.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "SpellCode.h"
+#include "TextUtils.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace {
+
+db::Connection* connectionOr(db::Connection* connection) {
+    return connection ? connection : GetConnection();
+}
+
+void bindAll(db::Query& query, const QVariantMap& params) {
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.bind(it.key(), it.value());
+}
+
+} // namespace
+
+bool TryExecSQL(const QString& sql, const QVariantMap& params, db::Connection* connection) {
+    db::Connection* conn = connectionOr(connection);
+    if (!conn)
+        return false;
+    // A savepoint of its own: on PostgreSQL a failed statement would otherwise poison the
+    // caller's transaction.
+    try {
+        conn->beginTransaction();
+    } catch (...) {
+        return false;
+    }
+    try {
+        db::Query query(*conn, sql);
+        bindAll(query, params);
+        query.exec();
+        conn->commit();
+        return true;
+    } catch (...) {
+        try {
+            conn->rollback();
+        } catch (...) {
+            // nothing more to undo
+        }
+        return false;
+    }
+}
+
+void FillColumnLists(grid::DBGridColumn* column, const QString& sql, const QVariantMap& params, bool addFirst,
+                     const QVariant& firstValue, const QString& firstText, db::Connection* connection) {
+    if (!column)
+        return;
+    column->setPickList({}, {});
+    db::Connection* conn = connectionOr(connection);
+    if (!conn)
+        return;
+    db::Query query(*conn, sql);
+    bindAll(query, params);
+    query.exec();
+    const int columns = query.record().count();
+    QStringList keys;
+    QStringList picks;
+    if (addFirst) {
+        if (columns <= 1) {
+            picks << firstValue.toString();
+        } else {
+            keys << firstValue.toString();
+            picks << firstText;
+        }
+    }
+    while (query.next()) {
+        if (columns <= 1) {
+            picks << query.value(0).toString();
+        } else {
+            keys << query.value(0).toString();
+            picks << query.value(1).toString();
+        }
+    }
+    column->setPickList(picks, keys);
+}
+
+QString UpperSpellCode(const QString& name) {
+    return MakeSpellCode(name).toUpper();
+}
+
+void ApplyDisabledChange(db::ClientDataSet& dataSet, const QString& disabledField, const QString& timeField) {
+    if (!dataSet.isEditing())
+        return;
+    db::Field* disabled = dataSet.findField(disabledField);
+    db::Field* time = dataSet.findField(timeField);
+    if (!disabled || !time)
+        return;
+    if (disabled->asString() == QLatin1String("Y"))
+        time->setValue(GetServerDateTime());
+    else
+        time->clear();
+}
+
+QString NextCode(db::Connection& conn, int compId, const QString& prefix, const QString& counter) {
+    // Padded, never cut: a serial that outgrew six digits keeps them all.
+    return prefix + QString::number(NextID(conn, compId, counter, 1)).rightJustified(6, QLatin1Char('0'));
+}
+
+bool IsDictEntryDisabled(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
+    db::Query q(conn,
+                QStringLiteral("SELECT Disabled FROM Dict WHERE CompID = :CompID AND SortName = :SortName "
+                               "AND DictContent = :Content"));
+    q.bind(QStringLiteral("CompID"), compId)
+        .bind(QStringLiteral("SortName"), sortName)
+        .bind(QStringLiteral("Content"), content);
+    return q.scalar().toString() == QLatin1String("Y");
+}

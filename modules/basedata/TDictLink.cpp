@@ -1,0 +1,61 @@
+#include "TDictLink.h"
+
+#include "AssemblyUtils.h"
+#include "DictLinks.h"
+#include "DictUtils.h"
+#include "PublicUtils.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+
+TDictLink::TDictLink(QLabel* label, QComboBox* combo, const QString& sortName, const QString& params,
+                     QObject* parent)
+    : QObject(parent), m_label(label), m_combo(combo), m_sortName(sortName), m_params(params) {
+    if (m_label)
+        m_label->installEventFilter(this);
+    if (m_combo)
+        m_combo->installEventFilter(this);
+}
+
+void TDictLink::SetEditing(bool editing) {
+    m_editing = editing;
+    if (!m_label)
+        return;
+    SetLabelAsLink(m_label, editing);
+    if (!editing)
+        m_label->setStyleSheet({});
+}
+
+void TDictLink::FillCombo() {
+    db::Connection* conn = GetConnection();
+    if (!m_combo || !conn || m_sortName.isEmpty())
+        return;
+    FillDictDBCombo(m_combo, *conn, GetCompID(), m_sortName, false);
+}
+
+bool TDictLink::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_combo && OpensDropDown(event)) {
+        FillCombo();
+        return false;
+    }
+    if (watched != m_label || !m_editing)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_label->setStyleSheet(QStringLiteral("color: blue;"));
+        break;
+    case QEvent::Leave:
+        m_label->setStyleSheet({});
+        break;
+    case QEvent::MouseButtonRelease:
+        if (OnClick)
+            OnClick();
+        else
+            OpenFunctionWithRight(kDictFunctionID, m_params);
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

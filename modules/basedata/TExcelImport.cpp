@@ -1,0 +1,395 @@
+#include "TExcelImport.h"
+
+#include "AssemblyUtils.h"
+#include "BasisUtils.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "TdmlDict_D.h"
+#include "TfrmProgressBar.h"
+#include "WorkbookReader.h"
+#include "XlsError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTime>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+enum class CellKind { Text, Number, Dict };
+
+// Sheet column (from 1) → table column.
+struct ColumnMap {
+    int Col;
+    const char* Column;
+    CellKind Kind;
+    const char* Sort = nullptr; // the dictionary sort of a Dict column
+};
+
+struct Layout {
+    const char* Table;
+    int NameCol;             // the required column
+    const char* SpellColumn; // takes the spell code of the required column
+    std::vector<ColumnMap> Columns;
+};
+
+const Layout& LayoutOf(TExcelImport::Kind kind) {
+    using K = CellKind;
+    static const Layout service{"Service",
+                                1,
+                                "SpellCode",
+                                {{1, "ServiceName", K::Text},
+                                 {2, "ServiceType", K::Dict, "销售项目类别"},
+                                 {3, "ServicePrice", K::Number},
+                                 {4, "ServicePrice1", K::Number},
+                                 {5, "ServicePrice2", K::Number},
+                                 {6, "ServicePrice3", K::Number},
+                                 {7, "ManHour", K::Number},
+                                 {8, "ServiceCost", K::Number},
+                                 {9, "BonusType", K::Text},
+                                 {10, "BonusNumber", K::Number},
+                                 {11, "BonusPacksType", K::Text},
+                                 {12, "BonusPacksNumber", K::Number},
+                                 {13, "WXReserve", K::Text},
+                                 {14, "WXServiceName", K::Text},
+                                 {15, "WXServiceType", K::Text},
+                                 {16, "Summary", K::Text},
+                                 {17, "SaleInfo", K::Text},
+                                 {18, "Memo", K::Text}}};
+    static const Layout workService{"WorkService",
+                                    1,
+                                    "SpellCode",
+                                    {{1, "ServiceName", K::Text},
+                                     {2, "ServiceType", K::Dict, "施工项目类别"},
+                                     {3, "ManHour", K::Number},
+                                     {4, "BonusPrice", K::Number},
+                                     {5, "WageService", K::Dict, "施工项目薪金类别"},
+                                     {6, "Memo", K::Text}}};
+    static const Layout inventory{"Inventory",
+                                  2,
+                                  "InvSpellCode",
+                                  {{2, "InvName", K::Text},
+                                   {3, "InvStd", K::Text},
+                                   {4, "InvBarCode", K::Text},
+                                   {5, "InvUnit", K::Dict, "计量单位"},
+                                   {6, "InvClass", K::Dict, "商品分类"},
+                                   {7, "InvStyle", K::Dict, "商品类型"},
+                                   {8, "StockPrice", K::Number},
+                                   {9, "SellPrice", K::Number},
+                                   {10, "MinSellPrice", K::Number},
+                                   {11, "StockWarning", K::Text},
+                                   {12, "MaxStorage", K::Number},
+                                   {13, "MinStorage", K::Number},
+                                   {14, "BonusType", K::Text},
+                                   {15, "BonusNumber", K::Number},
+                                   {16, "CostObject", K::Dict, "成本对象"},
+                                   {17, "VCodes", K::Text},
+                                   {18, "InvOrigin", K::Dict, "产地"},
+                                   {19, "Factory", K::Text},
+                                   {20, "UseTimes", K::Number},
+                                   {21, "Memo", K::Text}}};
+    static const Layout supplier{"Client",
+                                 1,
+                                 "SpellCode",
+                                 {{1, "ClientName", K::Text},
+                                  {2, "ClientStyle", K::Dict, "供应商类型"},
+                                  {3, "ClientLinker", K::Text},
+                                  {4, "MobilePhone", K::Text},
+                                  {5, "Telephone", K::Text},
+                                  {6, "InitSum", K::Number},
+                                  {7, "Email", K::Text},
+                                  {8, "Area", K::Dict, "地区"},
+                                  {9, "Address", K::Text},
+                                  {10, "Linker", K::Text},
+                                  {11, "InvoiceName", K::Text},
+                                  {12, "InvoiceAddress", K::Text},
+                                  {13, "AccountNumber", K::Text},
+                                  {14, "TaxNumber", K::Text},
+                                  {15, "Bank", K::Text},
+                                  {16, "Memo", K::Text}}};
+    switch (kind) {
+    case TExcelImport::Kind::Service:
+        return service;
+    case TExcelImport::Kind::WorkService:
+        return workService;
+    case TExcelImport::Kind::Inventory:
+        return inventory;
+    case TExcelImport::Kind::Supplier:
+        break;
+    }
+    return supplier;
+}
+
+// The columns every kind writes besides its layout, in statement order.
+QStringList ExtraColumns(TExcelImport::Kind kind) {
+    switch (kind) {
+    case TExcelImport::Kind::Service:
+    case TExcelImport::Kind::WorkService:
+        return {QStringLiteral("ServiceID")};
+    case TExcelImport::Kind::Inventory:
+        return {QStringLiteral("InvCode")};
+    case TExcelImport::Kind::Supplier:
+        break;
+    }
+    return {QStringLiteral("ClientID"), QStringLiteral("ClientNumber"), QStringLiteral("ClientType"),
+            QStringLiteral("TotalSum"), QStringLiteral("RemainSum")};
+}
+
+QString InsertSql(TExcelImport::Kind kind) {
+    const Layout& layout = LayoutOf(kind);
+    QStringList columns{QStringLiteral("CompID")};
+    columns << ExtraColumns(kind);
+    for (const ColumnMap& c : layout.Columns)
+        columns << QString::fromLatin1(c.Column);
+    columns << QString::fromLatin1(layout.SpellColumn) << QStringLiteral("Disabled")
+            << QStringLiteral("Creator") << QStringLiteral("CreateTime");
+    QStringList params;
+    for (const QString& c : columns)
+        params << QLatin1Char(':') + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(layout.Table), columns.join(QStringLiteral(", ")),
+             params.join(QStringLiteral(", ")));
+}
+
+QVariant Cell(const QList<QVariant>& row, int col) {
+    return row.value(col - 1);
+}
+
+} // namespace
+
+std::function<QString(QWidget*, const QString&)> TExcelImport::ChooseFile = [](QWidget* parent,
+                                                                               const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QStringLiteral("XLS"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+};
+
+TExcelImport::TExcelImport(db::Connection& conn, int compId, const QString& userName)
+    : m_conn(conn), m_compId(compId), m_userName(userName) {}
+
+QString TExcelImport::CellText(const QVariant& cell) {
+    if (!cell.isValid() || cell.isNull())
+        return QString();
+    switch (cell.typeId()) {
+    case QMetaType::Double: {
+        const double d = cell.toDouble();
+        // Whole numbers (telephone numbers, codes) read as Excel shows them.
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::Bool:
+        return cell.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return cell.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return cell.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QTime:
+        return cell.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return cell.toString().trimmed();
+    }
+}
+
+double TExcelImport::CellNumber(const QVariant& cell) {
+    if (cell.typeId() == QMetaType::Double) {
+        const double d = cell.toDouble();
+        return std::isfinite(d) ? d : 0;
+    }
+    bool ok = false;
+    const double d = CellText(cell).toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+TExcelImport::Result TExcelImport::ImportFile(Kind kind, const QString& path) {
+    const std::unique_ptr<xls::WorkbookReader> reader = xls::WorkbookReader::open(path);
+    QList<QList<QVariant>> rows;
+    if (!reader->sheetNames().isEmpty())
+        rows = reader->rows(0);
+    return ImportRows(kind, rows);
+}
+
+TExcelImport::Result TExcelImport::ImportRows(Kind kind, const QList<QList<QVariant>>& rows) {
+    m_conn.beginTransaction();
+    Result result;
+    try {
+        result = Import(kind, rows);
+    } catch (...) {
+        m_conn.rollback();
+        throw;
+    }
+    m_conn.commit();
+    return result;
+}
+
+TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>>& rows) {
+    const Layout& layout = LayoutOf(kind);
+    Result result;
+    result.DataRows = qMax(0, int(rows.size()) - 2);
+    db::Query insert(m_conn, InsertSql(kind));
+    db::Query existingCode(
+        m_conn,
+        QStringLiteral("SELECT COUNT(*) FROM Inventory WHERE CompID = :CompID AND InvCode = :InvCode"));
+    const QDateTime now = GetServerDateTime();
+
+    for (int index = 2; index < rows.size(); ++index) {
+        const QList<QVariant>& row = rows.at(index);
+        const QString rowNumber = QString::number(index + 1);
+        const QString name = CellText(Cell(row, layout.NameCol));
+        if (name.isEmpty()) {
+            result.EmptyNameRows << rowNumber;
+            continue;
+        }
+        QString invCode;
+        if (kind == Kind::Inventory) {
+            invCode = CellText(Cell(row, 1));
+            if (!invCode.isEmpty()) {
+                existingCode.bind(QStringLiteral("CompID"), m_compId)
+                    .bind(QStringLiteral("InvCode"), invCode);
+                if (existingCode.scalar().toInt() > 0) {
+                    result.DuplicateRows << rowNumber;
+                    continue;
+                }
+            }
+        }
+        try {
+            for (const ColumnMap& c : layout.Columns) {
+                const QString column = QString::fromLatin1(c.Column);
+                const QVariant cell = Cell(row, c.Col);
+                if (c.Kind == CellKind::Number) {
+                    insert.bind(column, CellNumber(cell));
+                    continue;
+                }
+                QString text = CellText(cell);
+                if (c.Kind == CellKind::Dict && !text.isEmpty()) {
+                    const QString sort = QString::fromUtf8(c.Sort);
+                    if (!DictEntryExists(m_conn, m_compId, sort, text))
+                        InsertDictEntry(m_conn, m_compId, sort, text, m_userName);
+                }
+                if (kind == Kind::Service && column == QLatin1String("WXReserve") && text.isEmpty())
+                    text = QStringLiteral("N");
+                if (kind == Kind::Inventory && column == QLatin1String("StockWarning")) {
+                    text = text.toUpper();
+                    if (text != QLatin1String("Y") && text != QLatin1String("N"))
+                        text = QStringLiteral("N");
+                }
+                if (kind == Kind::Inventory && column == QLatin1String("BonusType") &&
+                    text != QStringLiteral("比例") && text != QStringLiteral("奖金"))
+                    text = QStringLiteral(" ");
+                insert.bind(column, text);
+            }
+            switch (kind) {
+            case Kind::Service:
+                insert.bind(QStringLiteral("ServiceID"),
+                            NextCode(m_conn, m_compId, QStringLiteral("XM"), QStringLiteral("ServiceID")));
+                break;
+            case Kind::WorkService:
+                insert.bind(QStringLiteral("ServiceID"),
+                            NextCode(m_conn, m_compId, QStringLiteral("SG"), QStringLiteral("WorkService")));
+                break;
+            case Kind::Inventory:
+                insert.bind(QStringLiteral("InvCode"),
+                            invCode.isEmpty()
+                                ? NextCode(m_conn, m_compId, QStringLiteral("CH"), QStringLiteral("InvCode"))
+                                : invCode);
+                break;
+            case Kind::Supplier: {
+                insert.bind(QStringLiteral("ClientID"), NextID(m_conn, m_compId, QStringLiteral("Client")));
+                insert.bind(QStringLiteral("ClientNumber"), NextCode(m_conn, m_compId, QStringLiteral("GF"),
+                                                                     QStringLiteral("SupplierNumber")));
+                insert.bind(QStringLiteral("ClientType"), QStringLiteral("S"));
+                // As a supplier saved by hand: the opening debt is the whole debt, nothing paid.
+                const double initSum = CellNumber(Cell(row, 6));
+                insert.bind(QStringLiteral("TotalSum"), initSum);
+                insert.bind(QStringLiteral("RemainSum"), initSum);
+                break;
+            }
+            }
+            insert.bind(QStringLiteral("CompID"), m_compId);
+            insert.bind(QString::fromLatin1(layout.SpellColumn), UpperSpellCode(name));
+            insert.bind(QStringLiteral("Disabled"), QStringLiteral("N"));
+            insert.bind(QStringLiteral("Creator"), m_userName);
+            insert.bind(QStringLiteral("CreateTime"), now);
+            insert.exec();
+        } catch (const db::Error& error) {
+            throw RowError{index + 1, error.text()};
+        }
+        ++result.Imported;
+        if (OnProgress)
+            OnProgress(result.Imported, result.DataRows);
+    }
+    return result;
+}
+
+QString TExcelImport::SkippedMessage(Kind kind, const Result& result) {
+    if (result.Skipped() == 0)
+        return QString();
+    const QString comma = QStringLiteral(",");
+    if (kind == Kind::Inventory)
+        return QStringLiteral("未导入记录条数：%1,问题如下：\r商品编码重复：第%2行\r商品名称为空：第%3行")
+            .arg(result.Skipped())
+            .arg(result.DuplicateRows.join(comma), result.EmptyNameRows.join(comma));
+    return QStringLiteral("未导入记录条数：%1,问题如下：\r项目名称为空：第%2行")
+        .arg(result.Skipped())
+        .arg(result.EmptyNameRows.join(comma));
+}
+
+QString TExcelImport::FileFilter(Kind kind) {
+    if (kind == Kind::Inventory)
+        return QStringLiteral("*.XLS (*.xls *.XLS);;*.XLSX (*.xlsx *.XLSX)");
+    return QStringLiteral("*.XLS (*.xls *.XLS)");
+}
+
+bool TExcelImport::Run(QWidget* parent, Kind kind) {
+    const QString path = ChooseFile ? ChooseFile(parent, FileFilter(kind)) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return false;
+    TExcelImport import(*conn, GetCompID(), GetUserName());
+    import.OnProgress = [](int imported, int dataRows) {
+        TfrmProgressBar::StepProgress(QStringLiteral("已导入记录数%1/%2").arg(imported).arg(dataRows), 1);
+};
+// The progress window goes on every path, before any box is shown.
+struct ProgressGuard {
+    ~ProgressGuard() { TfrmProgressBar::CloseProgress(); }
+};
+Result result;
+QString failure;
+try {
+    ProgressGuard guard;
+    TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, 0);
+    const std::unique_ptr<xls::WorkbookReader> reader = xls::WorkbookReader::open(path);
+    QList<QList<QVariant>> rows;
+    if (!reader->sheetNames().isEmpty())
+        rows = reader->rows(0);
+    // The bar's range is the sheet's rows, known once the file has been read.
+    TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, int(rows.size()));
+    result = import.ImportRows(kind, rows);
+} catch (const xls::XlsError& error) {
+    failure = error.text();
+} catch (const RowError& error) {
+    failure = QStringLiteral("第%1行无法导入，本次导入的记录已全部撤销：\r%2").arg(error.Row).arg(error.Text);
+} catch (const db::Error& error) {
+    failure = error.text();
+}
+if (!failure.isEmpty()) {
+    ShowWarningBox(failure);
+    return false;
+}
+const QString skipped = SkippedMessage(kind, result);
+if (!skipped.isEmpty())
+    ShowInfoBox(skipped);
+return true;
+}

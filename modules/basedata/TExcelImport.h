@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace db {
+class Connection;
+}
+
+// Loads a company's existing lists from an Excel workbook (.xls or .xlsx): sales items, work items,
+// goods or suppliers, one table row per sheet row from the third row on (the first two are
+// headings). Dictionary entries the sheet names and the company lacks are added on the way.
+//
+// An import is one transaction: a failing row (or a file that cannot be read) leaves nothing of
+// the import behind, counters and dictionary entries included.
+class TExcelImport {
+public:
+    enum class Kind { Service, WorkService, Inventory, Supplier };
+
+    // What one import did. Row numbers are the sheet's (from 1).
+    struct Result {
+        int DataRows = 0; // rows after the two headings
+        int Imported = 0;
+        QStringList EmptyNameRows;
+        QStringList DuplicateRows; // goods whose code the company has already
+        int Skipped() const { return int(EmptyNameRows.size() + DuplicateRows.size()); }
+    };
+
+    // Raised when a row cannot be inserted; nothing of the import is kept.
+    struct RowError {
+        int Row = 0; // sheet row number
+        QString Text;
+    };
+
+    TExcelImport(db::Connection& conn, int compId, const QString& userName);
+
+    // Called after every imported row with the rows imported so far and the number of data rows.
+    std::function<void(int imported, int dataRows)> OnProgress;
+
+    // Reads the first sheet of the file and imports it. Throws xls::XlsError when the file is no
+    // readable workbook, RowError when a row fails; in both cases nothing is written.
+    Result ImportFile(Kind kind, const QString& path);
+    // Imports rows as WorkbookReader gives them (index 0 is the sheet's first row).
+    Result ImportRows(Kind kind, const QList<QList<QVariant>>& rows);
+
+    // The information text on skipped rows; empty when none were skipped.
+    static QString SkippedMessage(Kind kind, const Result& result);
+    // The filter of the file dialog.
+    static QString FileFilter(Kind kind);
+
+    // The whole import as a list window runs it: asks for the file, shows the progress window,
+    // and reports skipped rows or the failure in a box. True when rows may have been added (the
+    // list then reloads). The file question passes ChooseFile, which tests replace.
+    static bool Run(QWidget* parent, Kind kind);
+    static std::function<QString(QWidget* parent, const QString& filter)> ChooseFile;
+
+    // A cell as text with blanks trimmed; numbers without a needless ".0".
+    static QString CellText(const QVariant& cell);
+    // A cell as a decimal number; 0 when it is empty or not a number.
+    static double CellNumber(const QVariant& cell);
+
+private:
+    Result Import(Kind kind, const QList<QList<QVariant>>& rows);
+
+    db::Connection& m_conn;
+    int m_compId;
+    QString m_userName;
+};

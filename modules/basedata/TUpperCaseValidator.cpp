@@ -1,0 +1,6 @@
+#include "TUpperCaseValidator.h"
+
+QValidator::State TUpperCaseValidator::validate(QString& input, int&) const {
+    input = input.toUpper();
+    return Acceptable;
+}

@@ -1,0 +1,208 @@
+#include "TdmlDept_D.h"
+
+#include "AssemblyUtils.h"
+#include "DBComboBox.h"
+#include "DeptUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "TextUtils.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace {
+
+bool sameName(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TdmlDept_D::TdmlDept_D(QObject* owner) : TdmlBaseDBExp(owner) {
+    setObjectName(QStringLiteral("dmlDept_D"));
+    qryClientData->setObjectName(QStringLiteral("qryClientData"));
+    qryClientData->setFieldDefs({
+        {"CompID", db::FieldType::Integer, 0, true, QStringLiteral("企业号"), {}, false, true},
+        {"DeptID", db::FieldType::String, 10, true, QStringLiteral("门店编号"), {}, false, true},
+        {"DeptName", db::FieldType::String, 30, true, QStringLiteral("门店名称")},
+        {"SpellCode", db::FieldType::String, 30, false, QStringLiteral("助记码")},
+        {"ParentID", db::FieldType::String, 10, false, QStringLiteral("上级门店编号")},
+        {"PDeptName",
+         db::FieldType::String,
+         30,
+         false,
+         QStringLiteral("上级门店名称"),
+         {},
+         false,
+         false,
+         false},
+        {"IsShop", db::FieldType::String, 1, false, QStringLiteral("是否门店")},
+        {"IsLast", db::FieldType::String, 1, false, QStringLiteral("是否末级")},
+        {"Manager", db::FieldType::String, 10, false, QStringLiteral("负责人")},
+        {"Tel", db::FieldType::String, 30, false, QStringLiteral("电话")},
+        {"Address", db::FieldType::String, 100, false, QStringLiteral("地址")},
+        {"Long", db::FieldType::Float, 0, false, QStringLiteral("经度")},
+        {"lat", db::FieldType::Float, 0, false, QStringLiteral("纬度")},
+        {"GPS", db::FieldType::String, 1, false, QStringLiteral("GPS显示")},
+        {"Disabled", db::FieldType::String, 1, false, QStringLiteral("停用")},
+        {"DisabledTime", db::FieldType::DateTime, 0, false, QStringLiteral("停用日期")},
+        {"Memo", db::FieldType::String, 250, false, QStringLiteral("备注")},
+        {"Creator", db::FieldType::String, 30, false, QStringLiteral("登记人")},
+        {"CreateTime", db::FieldType::DateTime, 0, false, QStringLiteral("登记日期")},
+        {"Updater", db::FieldType::String, 30, false, QStringLiteral("变更人")},
+        {"UpdateTime", db::FieldType::DateTime, 0, false, QStringLiteral("变更时间")},
+        {"DepotID", db::FieldType::LargeInt, 0, false, QStringLiteral("仓库")},
+    });
+    qryData().setSql(QStringLiteral("SELECT d.*, p.DeptName AS PDeptName FROM Dept d LEFT JOIN Dept p "
+                                    "ON p.CompID = d.CompID AND p.DeptID = d.ParentID "
+                                    "WHERE d.CompID = :CompID ORDER BY d.DeptID"));
+    DataSetProvider.setUpdateTable(QStringLiteral("Dept"));
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDept_D::OnFieldChanged);
+}
+
+void TdmlDept_D::Query() {
+    qryClientData->close();
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    qryClientData->open();
+}
+
+QString TdmlDept_D::NextDeptID() {
+    if (!Connection)
+        return {};
+    const QString largest =
+        GetSQLValue(*Connection, QStringLiteral("SELECT MAX(DeptID) FROM Dept WHERE CompID = :CompID"),
+                    {{QStringLiteral("CompID"), GetCompID()}});
+    bool ok = false;
+    const qint64 value = largest.trimmed().toLongLong(&ok);
+    const QString next = QString::number((ok ? value : 0) + 1);
+    return next.size() >= 4 ? next : PadLeft(next, 4, '0');
+}
+
+void TdmlDept_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
+    dataSet.setValue(QStringLiteral("IsLast"), QStringLiteral("Y"));
+    dataSet.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+    dataSet.setValue(QStringLiteral("GPS"), QStringLiteral("N"));
+    dataSet.setValue(QStringLiteral("IsShop"), QStringLiteral("Y"));
+    dataSet.setValue(QStringLiteral("Creator"), GetUserName());
+    dataSet.setValue(QStringLiteral("CreateTime"), GetServerDateTime());
+    dataSet.setValue(QStringLiteral("ParentID"), CurrentParentID);
+    if (Connection)
+        dataSet.setValue(QStringLiteral("DepotID"),
+                         NextID(*Connection, GetCompID(), QStringLiteral("Depot")));
+}
+
+void TdmlDept_D::OnFieldChanged(db::Field* field) {
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.isEditing())
+        return;
+    if (sameName(field->fieldName(), "ParentID")) {
+        const QString parent = field->asString();
+        ds.setValue(QStringLiteral("PDeptName"), Connection && !parent.isEmpty()
+                                                     ? GetDeptName(*Connection, GetCompID(), parent)
+                                                     : QString());
+    } else if (sameName(field->fieldName(), "Disabled")) {
+        const bool on = field->asString() == QLatin1String("Y");
+        ds.setValue(QStringLiteral("DisabledTime"), on ? QVariant(GetServerDateTime()) : QVariant());
+    }
+}
+
+bool TdmlDept_D::ValidateBeforePost() {
+    pendingDepot_.reset();
+    if (!TdmlBaseDBExp::ValidateBeforePost())
+        return false;
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.value(QStringLiteral("ParentID")).toString().isEmpty() &&
+        ds.value(QStringLiteral("PDeptName")).toString().isEmpty()) {
+        ShowInfoBox(QStringLiteral("上级门店不存在，请重新输入【上级门店编码】！"));
+        return false;
+    }
+    if (!Connection)
+        return true;
+    // The depot row goes with the department row; the stamps are those the row has now, before
+    // the base stamps this save.
+    const QVariant depotId = ds.value(QStringLiteral("DepotID"));
+    const bool exists = RecordExists(
+        *Connection, QStringLiteral("SELECT 1 FROM Depot WHERE CompID = :CompID AND DepotID = :DepotID"),
+        {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("DepotID"), depotId}});
+    DepotWrite write;
+    write.insert = !exists;
+    write.values = {
+        {QStringLiteral("CompID"), GetCompID()},
+        {QStringLiteral("DepotID"), depotId},
+        {QStringLiteral("DepotName"), ds.value(QStringLiteral("DeptName"))},
+        {QStringLiteral("Address"), ds.value(QStringLiteral("Address"))},
+        {QStringLiteral("Telephone"), ds.value(QStringLiteral("Tel"))},
+        {QStringLiteral("StoreKeeper"), ds.value(QStringLiteral("Manager"))},
+    };
+    if (write.insert) {
+        write.values.insert(QStringLiteral("Creator"), ds.value(QStringLiteral("Creator")));
+        write.values.insert(QStringLiteral("CreateTime"), ds.value(QStringLiteral("CreateTime")));
+    } else {
+        write.values.insert(QStringLiteral("Updater"), ds.value(QStringLiteral("Updater")));
+        write.values.insert(QStringLiteral("UpdateTime"), ds.value(QStringLiteral("UpdateTime")));
+    }
+    pendingDepot_ = write;
+    return true;
+}
+
+void TdmlDept_D::WriteDepot(const DepotWrite& write) {
+    const QString sql =
+        write.insert
+            ? QStringLiteral(
+                  "INSERT INTO Depot (CompID, DepotID, DepotName, Address, Telephone, StoreKeeper, "
+                  "Disabled, Creator, CreateTime) VALUES (:CompID, :DepotID, :DepotName, :Address, "
+                  ":Telephone, :StoreKeeper, 'N', :Creator, :CreateTime)")
+            : QStringLiteral(
+                  "UPDATE Depot SET DepotName = :DepotName, Address = :Address, Telephone = :Telephone, "
+                  "StoreKeeper = :StoreKeeper, Updater = :Updater, UpdateTime = :UpdateTime "
+                  "WHERE CompID = :CompID AND DepotID = :DepotID");
+    db::Query q(*Connection, sql);
+    for (auto it = write.values.cbegin(); it != write.values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+}
+
+void TdmlDept_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
+    std::optional<DepotWrite> write;
+    write.swap(pendingDepot_);
+    if (!write || !Connection) {
+        TdmlBaseDBExp::qryClientDataAfterPost(dataSet);
+        return;
+    }
+    Connection->beginTransaction();
+    try {
+        WriteDepot(*write);
+        TdmlBaseDBExp::qryClientDataAfterPost(dataSet);
+        Connection->commit();
+    } catch (...) {
+        Connection->rollback();
+        throw;
+    }
+}
+
+void TdmlDept_D::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
+    pendingDepot_.reset();
+    TdmlBaseDBExp::qryClientDataAfterCancel(dataSet);
+}
+
+void TdmlDept_D::qryClientDataReconcileError(db::ClientDataSet& dataSet, const db::Error& error,
+                                             db::UpdateKind kind, db::ReconcileAction& action) {
+    if (kind == db::UpdateKind::Delete) {
+        // A department still in use: the database's own message, and the delete is abandoned.
+        ShowInfoBox(error.text());
+        action = db::ReconcileAction::Cancel;
+        return;
+    }
+    TdmlBaseDBExp::qryClientDataReconcileError(dataSet, error, kind, action);
+}
+
+void FillDeptDBCombo(QComboBox* combo, db::Connection& conn, int compId) {
+    {
+        const QSignalBlocker quiet(combo);
+        FillDeptCombo(combo, conn, compId);
+    }
+    if (auto* bound = qobject_cast<dbctrls::DBComboBox*>(combo))
+        bound->readField();
+}

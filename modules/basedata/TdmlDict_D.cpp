@@ -1,0 +1,136 @@
+#include "TdmlDict_D.h"
+
+#include "AssemblyUtils.h"
+#include "BasisUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "Query.h"
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT CompID, DictID, SortName, DictContent, DictValue, SpellCode, OrderNum, Disabled, DisabledTime, "
+    "Memo, Creator, CreatTime, Updater, UpdateTime FROM Dict WHERE CompID = :CompID");
+
+} // namespace
+
+TdmlDict_D::TdmlDict_D(QObject* owner) : TdmlBaseDBExp(owner) {
+    setObjectName(QStringLiteral("dmlDict_D"));
+    qryClientData->setObjectName(QStringLiteral("qryClientData"));
+    qryClientData->setFieldDefs({
+        {"CompID", db::FieldType::Integer, 0, true, QStringLiteral("企业号"), {}, false, true},
+        {"DictID", db::FieldType::LargeInt, 0, true, QStringLiteral("编码"), {}, false, true},
+        {"SortName", db::FieldType::String, 30, true, QStringLiteral("字典类别")},
+        {"DictContent", db::FieldType::String, 50, true, QStringLiteral("字典内容")},
+        {"DictValue", db::FieldType::Float, 0, false, QStringLiteral("字典值")},
+        {"SpellCode", db::FieldType::String, 50, false, QStringLiteral("助记码")},
+        {"OrderNum", db::FieldType::Float, 0, false, QStringLiteral("排序")},
+        {"Disabled", db::FieldType::String, 1, false, QStringLiteral("停用")},
+        {"DisabledTime", db::FieldType::DateTime, 0, false, QStringLiteral("停用时间")},
+        {"Memo", db::FieldType::String, 250, false, QStringLiteral("备注")},
+        {"Creator", db::FieldType::String, 30, false, QStringLiteral("登记人")},
+        {"CreatTime", db::FieldType::DateTime, 0, false, QStringLiteral("登记时间")},
+        {"Updater", db::FieldType::String, 30, false, QStringLiteral("变更人")},
+        {"UpdateTime", db::FieldType::DateTime, 0, false, QStringLiteral("变更日期")},
+    });
+    qryData().setSql(kSelect + QStringLiteral(" AND 1<>1"));
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDict_D::OnFieldChanged);
+}
+
+void TdmlDict_D::Open(const QString& where, const QString& sortName, const QueryCondition& condition) {
+    qryClientData->close();
+    const QString filter = condition.IsEmpty() ? where : where + QStringLiteral(" AND ") + condition.Text();
+    qryData().setSql(kSelect + filter + QStringLiteral(" ORDER BY SortName, OrderNum, DictID"));
+    condition.BindTo(qryData());
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (!sortName.isEmpty())
+        qryData().bind(QStringLiteral("SortName"), sortName);
+    qryClientData->open();
+}
+
+void TdmlDict_D::Query(const QString& sortName, const QueryCondition& condition) {
+    Open(sortName.isEmpty() ? QString() : QStringLiteral(" AND SortName = :SortName"), sortName, condition);
+}
+
+void TdmlDict_D::OpenEmpty() {
+    Open(QStringLiteral(" AND 1<>1"), QString());
+}
+
+bool TdmlDict_D::CanInsert() {
+    if (!TdmlBaseDBExp::CanInsert())
+        return false;
+    if (CurrentSort.isEmpty()) {
+        ShowInfoBox(QStringLiteral("请先在左边树中选择具体字典类别，然后再新增!"));
+        return false;
+    }
+    return true;
+}
+
+bool TdmlDict_D::ValidateBeforePost() {
+    if (!TdmlBaseDBExp::ValidateBeforePost())
+        return false;
+    db::ClientDataSet& ds = *qryClientData;
+    const QString sort = ds.value(QStringLiteral("SortName")).toString();
+    const QString content = ds.value(QStringLiteral("DictContent")).toString();
+    const bool inserting = ds.state() == db::DataSetState::Insert;
+    const bool changed = ds.fieldByName(QStringLiteral("SortName")).oldValue().toString() != sort ||
+                         ds.fieldByName(QStringLiteral("DictContent")).oldValue().toString() != content;
+    if ((inserting || changed) && Connection && DictEntryExists(*Connection, GetCompID(), sort, content)) {
+        ShowInfoBox(QStringLiteral("字典内容【%1】已存在，记录无法保存！").arg(content));
+        return false;
+    }
+    return true;
+}
+
+void TdmlDict_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
+    if (Connection)
+        dataSet.setValue(QStringLiteral("DictID"), NextID(*Connection, GetCompID(), QStringLiteral("Dict")));
+    dataSet.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+    dataSet.setValue(QStringLiteral("SortName"), CurrentSort);
+    dataSet.setValue(QStringLiteral("CompID"), GetCompID());
+}
+
+void TdmlDict_D::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataBeforePost(dataSet);
+    const QString code = dataSet.value(QStringLiteral("SpellCode")).toString();
+    if (code != code.toUpper())
+        dataSet.setValue(QStringLiteral("SpellCode"), code.toUpper());
+}
+
+void TdmlDict_D::OnFieldChanged(db::Field* field) {
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.isEditing())
+        return;
+    const QString& name = field->fieldName();
+    if (name.compare(QLatin1String("DictContent"), Qt::CaseInsensitive) == 0)
+        ds.setValue(QStringLiteral("SpellCode"), UpperSpellCode(field->asString()));
+    else if (name.compare(QLatin1String("Disabled"), Qt::CaseInsensitive) == 0)
+        ApplyDisabledChange(ds);
+}
+
+bool DictEntryExists(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
+    return RecordExists(conn,
+                        QStringLiteral("SELECT 1 FROM Dict WHERE CompID = :CompID AND SortName = :SortName "
+                                       "AND DictContent = :DictContent"),
+                        {{QStringLiteral("CompID"), compId},
+                         {QStringLiteral("SortName"), sortName},
+                         {QStringLiteral("DictContent"), content}});
+}
+
+void InsertDictEntry(db::Connection& conn, int compId, const QString& sortName, const QString& content,
+                     const QString& creator) {
+    const qint64 id = NextID(conn, compId, QStringLiteral("Dict"));
+    db::Query q(
+        conn, QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, SpellCode, "
+                             "Disabled, Creator, CreatTime, OrderNum) VALUES (:CompID, :DictID, :SortName, "
+                             ":DictContent, 0, :SpellCode, 'N', :Creator, :CreatTime, 0)"));
+    q.bind(QStringLiteral("CompID"), compId);
+    q.bind(QStringLiteral("DictID"), id);
+    q.bind(QStringLiteral("SortName"), sortName);
+    q.bind(QStringLiteral("DictContent"), content);
+    q.bind(QStringLiteral("SpellCode"), UpperSpellCode(content));
+    q.bind(QStringLiteral("Creator"), creator);
+    q.bind(QStringLiteral("CreatTime"), conn.serverNow());
+    q.exec();
+}

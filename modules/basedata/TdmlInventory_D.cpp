@@ -1,0 +1,203 @@
+#include "TdmlInventory_D.h"
+
+#include "AssemblyUtils.h"
+#include "BasisUtils.h"
+#include "Dialect.h"
+#include "MessageBoxes.h"
+
+namespace {
+
+bool sameName(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+db::FieldDef text(const char* name, int size, const char* label, bool required = false) {
+    db::FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.type = db::FieldType::String;
+    def.size = size;
+    def.required = required;
+    def.displayLabel = QString::fromUtf8(label);
+    return def;
+}
+
+db::FieldDef number(const char* name, const char* label) {
+    db::FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.type = db::FieldType::Float;
+    def.displayLabel = QString::fromUtf8(label);
+    return def;
+}
+
+db::FieldDef stamp(const char* name, const char* label) {
+    db::FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.type = db::FieldType::DateTime;
+    def.displayLabel = QString::fromUtf8(label);
+    return def;
+}
+
+const char* const kColumns =
+    "CompID, InvCode, InvName, InvStd, InvSpellCode, InvBarCode, InvClass, Invstyle, InvOrigin, Invunit, "
+    "PackUnit, PackAmount, Costobject, Factory, Commonstyle, Othername, InvLocation, SupplierCode, "
+    "SupplierName, MaxStorage, MinStorage, Stockwarning, WarningDays, Warranty, WarrantyDays, Stockprice, "
+    "SellPrice, SellPrice1, SellPrice2, SellPrice3, MinSellPrice, Vcodes, cDefine1, cDefine2, cDefine3, "
+    "cDefine4, cDefine5, cDefine6, iDefine1, iDefine2, iDefine3, dDefine1, dDefine2, dDefine3, Memo, "
+    "Disabled, DisabledTime, Creator, CreateTime, Updater, UpdateTime, UseTimes, BonusType, BonusNumber";
+
+} // namespace
+
+TdmlInventory_D::TdmlInventory_D(QObject* owner) : TdmlBaseDBExp(owner) {
+    setObjectName(QStringLiteral("dmlInventory_D"));
+    qryClientData->setObjectName(QStringLiteral("qryClientData"));
+    db::FieldDef compId;
+    compId.name = QStringLiteral("CompID");
+    compId.type = db::FieldType::Integer;
+    compId.required = true;
+    compId.inKey = true;
+    compId.displayLabel = QStringLiteral("企业号");
+    db::FieldDef code = text("InvCode", 10, "商品编码", true);
+    code.inKey = true;
+    qryClientData->setFieldDefs({
+        compId,
+        code,
+        text("InvName", 50, "商品名称"),
+        text("InvStd", 40, "规格型号"),
+        text("InvSpellCode", 50, "助记码"),
+        text("InvBarCode", 30, "条形码"),
+        text("InvClass", 30, "商品分类"),
+        text("Invstyle", 30, "商品类型"),
+        text("InvOrigin", 30, "产地"),
+        text("Invunit", 10, "计量单位"),
+        text("PackUnit", 30, "包装单位"),
+        number("PackAmount", "包装数量"),
+        text("Costobject", 50, "成本对象"),
+        text("Factory", 30, "生产厂家"),
+        text("Commonstyle", 30, "通用类型"),
+        text("Othername", 50, "其它名称"),
+        text("InvLocation", 30, "默认货位"),
+        text("SupplierCode", 10, "指定供应商编码"),
+        text("SupplierName", 50, "指定供应商"),
+        number("MaxStorage", "最高库存"),
+        number("MinStorage", "最低库存"),
+        text("Stockwarning", 1, "库存预警"),
+        number("WarningDays", "预警天数"),
+        text("Warranty", 1, "质保商品"),
+        number("WarrantyDays", "质保天数"),
+        number("Stockprice", "进价"),
+        number("SellPrice", "零售价"),
+        number("SellPrice1", "销售价格1"),
+        number("SellPrice2", "销售价格2"),
+        number("SellPrice3", "销售价格3"),
+        number("MinSellPrice", "最低限价"),
+        text("Vcodes", 250, "适用车型"),
+        text("cDefine1", 30, "cDefine1"),
+        text("cDefine2", 30, "cDefine2"),
+        text("cDefine3", 50, "cDefine3"),
+        text("cDefine4", 50, "cDefine4"),
+        text("cDefine5", 250, "cDefine5"),
+        text("cDefine6", 250, "cDefine6"),
+        number("iDefine1", "iDefine1"),
+        number("iDefine2", "iDefine2"),
+        number("iDefine3", "iDefine3"),
+        stamp("dDefine1", "dDefine1"),
+        stamp("dDefine2", "dDefine2"),
+        stamp("dDefine3", "dDefine3"),
+        text("Memo", 250, "备注"),
+        text("Disabled", 1, "停用"),
+        stamp("DisabledTime", "停用时间"),
+        text("Creator", 30, "登记人"),
+        stamp("CreateTime", "登记时间"),
+        text("Updater", 30, "变更人"),
+        stamp("UpdateTime", "变更时间"),
+        number("UseTimes", "使用次数"),
+        text("BonusType", 4, "奖金计提方式"),
+        number("BonusNumber", "奖金金额比例"),
+    });
+    for (const char* money :
+         {"Stockprice", "SellPrice", "SellPrice1", "SellPrice2", "SellPrice3", "MinSellPrice"})
+        qryClientData->fieldByName(QString::fromLatin1(money)).setDisplayFormat(QStringLiteral("0.00"));
+    qryData().setSql(QStringLiteral("SELECT %1 FROM Inventory WHERE CompID = :CompID AND 1<>1")
+                         .arg(QString::fromLatin1(kColumns)));
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlInventory_D::OnFieldChanged);
+}
+
+void TdmlInventory_D::Query(const QString& className, const QString& searchText) {
+    qryClientData->close();
+    QString sql =
+        QStringLiteral("SELECT %1 FROM Inventory WHERE CompID = :CompID").arg(QString::fromLatin1(kColumns));
+    const db::Dialect& dialect = DataSetProvider.connection()->dialect();
+    if (!searchText.isEmpty()) {
+        sql += QStringLiteral(" AND (%1 OR %2 OR %3 OR %4)")
+                   .arg(dialect.containsCondition(QStringLiteral("InvName"), QStringLiteral("Search")),
+                        dialect.containsCondition(QStringLiteral("InvStd"), QStringLiteral("Search")),
+                        dialect.containsCondition(QStringLiteral("InvBarCode"), QStringLiteral("Search")),
+                        dialect.containsCondition(QStringLiteral("InvSpellCode"), QStringLiteral("Search")));
+    }
+    if (!className.isEmpty())
+        sql += QStringLiteral(" AND InvClass = :InvClass");
+    sql += QStringLiteral(" ORDER BY InvCode");
+    qryData().setSql(sql);
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (!searchText.isEmpty())
+        qryData().bind(QStringLiteral("Search"), db::Dialect::containsPattern(searchText));
+    if (!className.isEmpty())
+        qryData().bind(QStringLiteral("InvClass"), className);
+    qryClientData->open();
+}
+
+QString TdmlInventory_D::NextInvCode() {
+    if (!Connection)
+        return {};
+    return NextCode(*Connection, GetCompID(), QStringLiteral("CH"), QStringLiteral("InvCode"));
+}
+
+void TdmlInventory_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
+    dataSet.setValue(QStringLiteral("CompID"), GetCompID());
+    dataSet.setValue(QStringLiteral("InvClass"), CurrentClass);
+    dataSet.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+    dataSet.setValue(QStringLiteral("Stockwarning"), QStringLiteral("N"));
+    dataSet.setValue(QStringLiteral("Warranty"), QStringLiteral("N"));
+    dataSet.setValue(QStringLiteral("BonusType"), QStringLiteral("金额"));
+    dataSet.setValue(QStringLiteral("BonusNumber"), 0);
+}
+
+void TdmlInventory_D::OnFieldChanged(db::Field* field) {
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.isEditing())
+        return;
+    const QString& name = field->fieldName();
+    if (sameName(name, "InvCode")) {
+        if (ds.value(QStringLiteral("InvBarCode")).toString().trimmed().isEmpty())
+            ds.setValue(QStringLiteral("InvBarCode"), field->asString());
+    } else if (sameName(name, "InvName")) {
+        ds.setValue(QStringLiteral("InvSpellCode"), UpperSpellCode(field->asString()));
+    } else if (sameName(name, "Disabled")) {
+        ApplyDisabledChange(ds);
+    }
+}
+
+bool TdmlInventory_D::ValidateBeforePost() {
+    if (!TdmlBaseDBExp::ValidateBeforePost())
+        return false;
+    const db::ClientDataSet& ds = *qryClientData;
+    auto refuse = [](const char* message) {
+        ShowInfoBox(QString::fromUtf8(message));
+        return false;
+    };
+    if (ds.value(QStringLiteral("InvName")).toString().trimmed().isEmpty())
+        return refuse("商品名称不允许为空！");
+    if (ds.value(QStringLiteral("InvCode")).toString().isEmpty())
+        return refuse("商品编码不允许为空！");
+    if (!ds.value(QStringLiteral("PackUnit")).toString().isEmpty() &&
+        !(ds.value(QStringLiteral("PackAmount")).toDouble() > 0))
+        return refuse("包装数量必须大于零！");
+    if (ds.value(QStringLiteral("Stockwarning")).toString() == QLatin1String("Y") &&
+        ds.value(QStringLiteral("WarningDays")).toDouble() == 0)
+        return refuse("预警天数不允许为空！");
+    if (ds.value(QStringLiteral("Warranty")).toString() == QLatin1String("Y") &&
+        ds.value(QStringLiteral("WarrantyDays")).toDouble() == 0)
+        return refuse("质保天数不允许为空！");
+    return true;
+}

@@ -1,0 +1,226 @@
+#include "TdmlMaterial_D.h"
+
+#include "BasisUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "QueryCondition.h"
+#include "SearchCondition.h"
+
+namespace {
+
+// The list's statement exposes every column under its own name, so that the query dialog's plain
+// field names (CountTimes among them, already 0 for an unused unit) apply to it directly.
+const QString kSelect = QStringLiteral(
+    "SELECT * FROM (SELECT Material.CompID, Material.MaterialID, Material.InvCode, Inventory.InvName, "
+    "Inventory.InvStd, Inventory.InvClass, Inventory.Invstyle AS InvStyle, Inventory.InvBarCode, "
+    "Inventory.InvSpellCode, Material.UseTimes, COALESCE(Used.CountTimes, 0) AS CountTimes, "
+    "Material.Disabled, "
+    "Material.DisabledTime, Material.Memo, Material.Creator, Material.CreateTime, Material.Updater, "
+    "Material.UpdateTime FROM Material LEFT JOIN Inventory ON Inventory.CompID = Material.CompID AND "
+    "Inventory.InvCode = Material.InvCode LEFT JOIN (SELECT MaterialID, COUNT(*) AS CountTimes FROM "
+    "WorkOrderItem WHERE CompID = :CompID AND MaterialID IS NOT NULL AND MaterialID <> '' GROUP BY "
+    "MaterialID) "
+    "Used ON Used.MaterialID = Material.MaterialID WHERE Material.CompID = :CompID) MaterialList WHERE 1 = "
+    "1");
+
+bool is(const db::Field& field, const char* name) {
+    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+db::FieldDef readAlong(const char* name, db::FieldType type, int size, const QString& label) {
+    return {name, type, size, false, label, {}, false, false, false, true};
+}
+
+db::FieldDef hidden(const char* name, int size) {
+    db::FieldDef def = readAlong(name, db::FieldType::String, size, {});
+    def.visible = false;
+    return def;
+}
+
+} // namespace
+
+TdmlMaterial_D::TdmlMaterial_D(QObject* owner) : TdmlBaseDBExp(owner) {
+    setObjectName(QStringLiteral("dmlMaterial_D"));
+    qryClientData->setObjectName(QStringLiteral("qryMaterial"));
+    DataSetProvider.setUpdateTable(QStringLiteral("Material"));
+    qryData().setSql(kSelect + QStringLiteral(" ORDER BY MaterialID"));
+    db::FieldDef style = readAlong("InvStyle", db::FieldType::String, 30, QStringLiteral("商品类型"));
+    style.visible = false;
+    qryClientData->setFieldDefs({
+        {"CompID", db::FieldType::LargeInt, 0, false, {}, {}, false, true, true, false},
+        {"MaterialID", db::FieldType::String, 30, false, QStringLiteral("材料号"), {}, false, true},
+        {"InvCode", db::FieldType::String, 10, false, QStringLiteral("商品编码")},
+        readAlong("InvName", db::FieldType::String, 50, QStringLiteral("商品名称")),
+        readAlong("InvStd", db::FieldType::String, 40, QStringLiteral("规格型号")),
+        readAlong("InvClass", db::FieldType::String, 30, QStringLiteral("商品分类")),
+        style,
+        hidden("InvBarCode", 30),
+        hidden("InvSpellCode", 50),
+        {"UseTimes", db::FieldType::Float, 0, false, QStringLiteral("使用次数")},
+        readAlong("CountTimes", db::FieldType::Integer, 0, QStringLiteral("已使用次数")),
+        {"Disabled", db::FieldType::String, 1, false, QStringLiteral("停用")},
+        {"DisabledTime", db::FieldType::DateTime, 0, false, QStringLiteral("停用时间")},
+        {"Memo", db::FieldType::String, 250, false, QStringLiteral("备注")},
+        {"Creator", db::FieldType::String, 30, false, QStringLiteral("创建人")},
+        {"CreateTime", db::FieldType::DateTime, 0, false, QStringLiteral("创建时间")},
+        {"Updater",
+         db::FieldType::String,
+         30,
+         false,
+         QStringLiteral("更新人"),
+         {},
+         false,
+         false,
+         true,
+         false},
+        {"UpdateTime",
+         db::FieldType::DateTime,
+         0,
+         false,
+         QStringLiteral("更新时间"),
+         {},
+         false,
+         false,
+         true,
+         false},
+    });
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
+        if (field)
+            FieldChanged(*field);
+    });
+}
+
+const QStringList& TdmlMaterial_D::SearchColumns() {
+    static const QStringList columns{QStringLiteral("MaterialID"), QStringLiteral("InvName"),
+                                     QStringLiteral("InvStd"), QStringLiteral("InvBarCode"),
+                                     QStringLiteral("InvSpellCode")};
+    return columns;
+}
+
+void TdmlMaterial_D::Open(const QString& searchText, const QString& invClass,
+                          const QueryCondition* condition) {
+    qryClientData->close();
+    QString sql = kSelect;
+    const bool useCondition = condition && !condition->IsEmpty();
+    const bool search = !useCondition && !searchText.isEmpty();
+    const bool byClass = !useCondition && !invClass.isEmpty();
+    if (useCondition)
+        sql += QStringLiteral(" AND ") + condition->Text();
+    const db::Dialect dialect = Connection ? Connection->dialect() : db::Dialect();
+    if (search)
+        sql += QStringLiteral(" AND ") + SearchCondition(dialect, SearchColumns(), QStringLiteral("Search"));
+    if (byClass)
+        sql += QStringLiteral(" AND InvClass = :InvClass");
+    qryData().setSql(sql + QStringLiteral(" ORDER BY MaterialID"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (useCondition)
+        condition->BindTo(qryData());
+    if (search)
+        qryData().bind(QStringLiteral("Search"), SearchPattern(searchText));
+    if (byClass)
+        qryData().bind(QStringLiteral("InvClass"), invClass);
+    qryClientData->open();
+}
+
+void TdmlMaterial_D::ApplyChosenGoods(const QVariantMap& goods) {
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.active())
+        return;
+    if (!ds.isEditing())
+        ds.edit();
+    auto column = [&goods](const char* name) {
+        for (auto it = goods.cbegin(); it != goods.cend(); ++it)
+            if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return it.value();
+        return QVariant();
+    };
+    lookupOff_ = true;
+    try {
+        ds.setValue(QStringLiteral("InvCode"), column("InvCode"));
+        ds.setValue(QStringLiteral("InvName"), column("InvName"));
+        ds.setValue(QStringLiteral("InvClass"), column("InvClass"));
+        ds.setValue(QStringLiteral("InvStd"), column("InvStd"));
+        ds.setValue(QStringLiteral("InvStyle"), column("InvStyle"));
+        bool ok = false;
+        const double useTimes = column("UseTimes").toString().trimmed().toDouble(&ok);
+        ds.setValue(QStringLiteral("UseTimes"), ok ? useTimes : 0.0);
+    } catch (...) {
+        lookupOff_ = false;
+        throw;
+    }
+    lookupOff_ = false;
+}
+
+void TdmlMaterial_D::InvCodeChanged(const QString& code) {
+    if (!Connection)
+        return;
+    db::ClientDataSet& ds = *qryClientData;
+    db::Query q(*Connection,
+                QStringLiteral("SELECT InvName, InvClass, InvStd, Invstyle, UseTimes, Disabled FROM "
+                               "Inventory WHERE CompID = :CompID AND InvCode = :InvCode"));
+    q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("InvCode"), code);
+    q.exec();
+    if (!q.next()) {
+        ShowInfoBox(QStringLiteral("商品【%1】不存在，请重新选择或输入！").arg(code));
+        return;
+    }
+    const QString name = q.value(0).toString();
+    ds.setValue(QStringLiteral("InvName"), name);
+    if (q.value(5).toString() == QLatin1String("Y")) {
+        ds.fieldByName(QStringLiteral("InvClass")).clear();
+        ds.fieldByName(QStringLiteral("InvStd")).clear();
+        ds.fieldByName(QStringLiteral("InvStyle")).clear();
+        ds.setValue(QStringLiteral("UseTimes"), 0.0);
+        ShowInfoBox(QStringLiteral("商品【%1-%2】已停用，请重新选择或输入！").arg(code, name));
+        return;
+    }
+    ds.setValue(QStringLiteral("InvClass"), q.value(1));
+    ds.setValue(QStringLiteral("InvStd"), q.value(2));
+    ds.setValue(QStringLiteral("InvStyle"), q.value(3));
+    ds.setValue(QStringLiteral("UseTimes"), q.value(4));
+}
+
+bool TdmlMaterial_D::ValidateBeforePost() {
+    if (!TdmlBaseDBExp::ValidateBeforePost())
+        return false;
+    db::ClientDataSet& ds = *qryClientData;
+    if (ds.value(QStringLiteral("MaterialID")).toString().trimmed().isEmpty()) {
+        ShowInfoBox(QStringLiteral("材料号不允许为空！"));
+        return false;
+    }
+    const QString code = ds.value(QStringLiteral("InvCode")).toString().trimmed();
+    if (code.isEmpty()) {
+        ShowInfoBox(QStringLiteral("商品编码不允许为空！"));
+        return false;
+    }
+    if (!Connection ||
+        !RecordExists(*Connection,
+                      QStringLiteral("SELECT 1 FROM Inventory WHERE CompID = :CompID AND "
+                                     "InvCode = :InvCode"),
+                      {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("InvCode"), code}})) {
+        ShowInfoBox(QStringLiteral("商品编码不存在！"));
+        return false;
+    }
+    if (ds.fieldByName(QStringLiteral("UseTimes")).asFloat() < 0) {
+        ShowInfoBox(QStringLiteral("使用次数不允许小于零！"));
+        return false;
+    }
+    return true;
+}
+
+void TdmlMaterial_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
+    dataSet.setValue(QStringLiteral("CompID"), GetCompID());
+    dataSet.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+    dataSet.setValue(QStringLiteral("CountTimes"), 0);
+}
+
+void TdmlMaterial_D::FieldChanged(db::Field& field) {
+    if (!qryClientData->isEditing())
+        return;
+    if (is(field, "Disabled"))
+        ApplyDisabledChange(*qryClientData);
+    else if (is(field, "InvCode") && !lookupOff_)
+        InvCodeChanged(field.asString());
+}

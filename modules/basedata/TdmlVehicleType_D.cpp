@@ -1,0 +1,177 @@
+#include "TdmlVehicleType_D.h"
+
+#include "BasisUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "SearchCondition.h"
+
+namespace {
+
+const QString kColumns = QStringLiteral("SELECT CompID, VehicleTypeID, VehicleStyle, VehicleBrand, "
+                                        "VehicleClass, VehicleSort, MinPrice, MaxPrice, "
+                                        "SpellCode, InProduce, InSell, IsPublic FROM VehicleType WHERE ");
+
+const QString kMoney = QStringLiteral("#,##0.00");
+
+bool is(const db::Field& field, const char* name) {
+    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TdmlVehicleType_D::TdmlVehicleType_D(QObject* owner) : TdmlBaseDBExp(owner) {
+    setObjectName(QStringLiteral("dmlVehicleType_D"));
+    qryClientData->setObjectName(QStringLiteral("qryVehicleType"));
+    DataSetProvider.setUpdateTable(QStringLiteral("VehicleType"));
+    qryData().setSql(kColumns + QStringLiteral("CompID = :CompID ORDER BY VehicleBrand, VehicleStyle"));
+    qryClientData->setFieldDefs({
+        {"CompID", db::FieldType::LargeInt, 0, false, {}, {}, false, true, true, false},
+        {"VehicleTypeID",
+         db::FieldType::LargeInt,
+         0,
+         false,
+         QStringLiteral("编码"),
+         {},
+         false,
+         true,
+         true,
+         false},
+        {"VehicleStyle", db::FieldType::String, 30, false, QStringLiteral("车型名称")},
+        {"VehicleBrand", db::FieldType::String, 30, false, QStringLiteral("品牌")},
+        {"VehicleClass", db::FieldType::String, 30, false, QStringLiteral("车系")},
+        {"VehicleSort", db::FieldType::String, 30, false, QStringLiteral("车型级别")},
+        {"MinPrice", db::FieldType::Float, 0, false, QStringLiteral("最低价"), kMoney},
+        {"MaxPrice", db::FieldType::Float, 0, false, QStringLiteral("最高价"), kMoney},
+        {"SpellCode", db::FieldType::String, 30, false, QStringLiteral("助记码")},
+        {"InProduce", db::FieldType::String, 10, false, QStringLiteral("在产")},
+        {"InSell", db::FieldType::String, 10, false, QStringLiteral("在售")},
+        {"IsPublic", db::FieldType::String, 1, false, QStringLiteral("公用车型")},
+    });
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
+        if (field)
+            FieldChanged(*field);
+    });
+}
+
+const QStringList& TdmlVehicleType_D::SearchColumns() {
+    static const QStringList columns{QStringLiteral("VehicleStyle"), QStringLiteral("VehicleBrand"),
+                                     QStringLiteral("SpellCode")};
+    return columns;
+}
+
+void TdmlVehicleType_D::Open(const QString& searchText) {
+    qryClientData->close();
+    QString filters;
+    const db::Dialect dialect = Connection ? Connection->dialect() : db::Dialect();
+    if (!searchText.isEmpty())
+        filters +=
+            QStringLiteral(" AND ") + SearchCondition(dialect, SearchColumns(), QStringLiteral("Search"));
+    if (!CurrentBrand.isEmpty())
+        filters += QStringLiteral(" AND VehicleBrand = :Brand");
+    qryData().setSql(kColumns + QStringLiteral("CompID = :CompID") + filters + QStringLiteral(" UNION ALL ") +
+                     kColumns + QStringLiteral("CompID = 0 AND IsPublic = 'Y'") + filters +
+                     QStringLiteral(" ORDER BY VehicleBrand, VehicleStyle"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (!searchText.isEmpty())
+        qryData().bind(QStringLiteral("Search"), SearchPattern(searchText));
+    if (!CurrentBrand.isEmpty())
+        qryData().bind(QStringLiteral("Brand"), CurrentBrand);
+    qryClientData->open();
+}
+
+bool TdmlVehicleType_D::CanAddToCurrentBrand() {
+    if (CurrentBrand.isEmpty()) {
+        ShowInfoBox(QStringLiteral("必须先在左边树中选择车型品牌，然后才可以新增车型！"));
+        return false;
+    }
+    if (Connection &&
+        IsDictEntryDisabled(*Connection, GetCompID(), QString::fromUtf8(BrandSort), CurrentBrand)) {
+        ShowInfoBox(QStringLiteral("【%1】车型品牌已经停用，不允许新增记录！").arg(CurrentBrand));
+        return false;
+    }
+    return true;
+}
+
+bool TdmlVehicleType_D::IsPublicRow() const {
+    const db::ClientDataSet& ds = *qryClientData;
+    if (!ds.active() || ds.isEmpty() || ds.state() == db::DataSetState::Insert)
+        return false;
+    // What the database holds decides, not what the row shows while it is being edited.
+    db::Field& isPublic = ds.fieldByName(QStringLiteral("IsPublic"));
+    const QVariant stored = ds.isEditing() && ds.updateStatus() != db::UpdateStatus::Inserted
+                                ? isPublic.oldValue()
+                                : isPublic.value();
+    return stored.toString() == QLatin1String("Y");
+}
+
+bool TdmlVehicleType_D::VehicleTypeExists(const QString& style, const QString& brand,
+                                          qint64 vehicleTypeId) const {
+    if (!Connection)
+        return false;
+    return RecordExists(
+        *Connection,
+        QStringLiteral("SELECT 1 FROM VehicleType WHERE CompID = :CompID AND VehicleStyle = :Style "
+                       "AND VehicleBrand = :Brand AND VehicleTypeID <> :ID"),
+        {{QStringLiteral("CompID"), GetCompID()},
+         {QStringLiteral("Style"), style},
+         {QStringLiteral("Brand"), brand},
+         {QStringLiteral("ID"), vehicleTypeId}});
+}
+
+bool TdmlVehicleType_D::CanEdit() {
+    if (IsPublicRow()) {
+        ShowInfoBox(QStringLiteral("公用车型不允许编辑！"));
+        return false;
+    }
+    return TdmlBaseDBExp::CanEdit();
+}
+
+bool TdmlVehicleType_D::CanDelete() {
+    if (IsPublicRow()) {
+        ShowInfoBox(QStringLiteral("公用车型不允许删除！"));
+        return false;
+    }
+    return TdmlBaseDBExp::CanDelete();
+}
+
+bool TdmlVehicleType_D::ValidateBeforePost() {
+    if (!TdmlBaseDBExp::ValidateBeforePost())
+        return false;
+    db::ClientDataSet& ds = *qryClientData;
+    const QString style = ds.value(QStringLiteral("VehicleStyle")).toString();
+    const QString brand = ds.value(QStringLiteral("VehicleBrand")).toString();
+    if (style.trimmed().isEmpty()) {
+        ShowInfoBox(QStringLiteral("车型名称不允许为空！"));
+        return false;
+    }
+    if (brand.trimmed().isEmpty()) {
+        ShowInfoBox(QStringLiteral("品牌不允许为空！"));
+        return false;
+    }
+    if (ds.value(QStringLiteral("CompID")).toLongLong() == 0)
+        ds.setValue(QStringLiteral("CompID"), GetCompID());
+    ds.setValue(QStringLiteral("IsPublic"), QStringLiteral("N"));
+    if (VehicleTypeExists(style, brand, ds.value(QStringLiteral("VehicleTypeID")).toLongLong())) {
+        ShowInfoBox(QStringLiteral("同品牌车型不允许重复！"));
+        return false;
+    }
+    return true;
+}
+
+void TdmlVehicleType_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
+    dataSet.setValue(QStringLiteral("CompID"), GetCompID());
+    if (Connection)
+        dataSet.setValue(QStringLiteral("VehicleTypeID"),
+                         NextID(*Connection, GetCompID(), QStringLiteral("VehicleType")));
+    dataSet.setValue(QStringLiteral("VehicleBrand"), CurrentBrand);
+    dataSet.setValue(QStringLiteral("InProduce"), QStringLiteral("Y"));
+    dataSet.setValue(QStringLiteral("InSell"), QStringLiteral("Y"));
+    dataSet.setValue(QStringLiteral("IsPublic"), QStringLiteral("N"));
+}
+
+void TdmlVehicleType_D::FieldChanged(db::Field& field) {
+    if (qryClientData->isEditing() && is(field, "VehicleStyle"))
+        qryClientData->setValue(QStringLiteral("SpellCode"), UpperSpellCode(field.asString()));
+}

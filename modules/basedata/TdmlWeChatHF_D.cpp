@@ -1,0 +1,44 @@
+#include "TdmlWeChatHF_D.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+
+TdmlWeChatHF_D::TdmlWeChatHF_D(QObject* owner) : TdmlBaseDataModule(owner) {
+    setObjectName(QStringLiteral("dmlWeChatHF_D"));
+}
+
+bool TdmlWeChatHF_D::LoadReplies(QString& verified, QString& booked) {
+    verified.clear();
+    booked.clear();
+    if (!Connection)
+        throw db::Error(QStringLiteral("No connection"));
+    db::Query q(*Connection, QStringLiteral("SELECT YZHF, YYHF FROM WeChatHF"));
+    q.exec();
+    if (!q.next())
+        return false;
+    verified = q.value(0).toString();
+    booked = q.value(1).toString();
+    return true;
+}
+
+void TdmlWeChatHF_D::SaveReplies(const QString& verified, const QString& booked) {
+    if (!Connection)
+        throw db::Error(QStringLiteral("No connection"));
+    db::Connection& conn = *Connection;
+    conn.beginTransaction();
+    try {
+        // Whether another desktop created the row meanwhile is decided here, not by what this
+        // window saw when it opened: the table keeps one row.
+        db::Query update(conn, QStringLiteral("UPDATE WeChatHF SET YZHF = :YZHF, YYHF = :YYHF"));
+        update.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
+        if (update.numRowsAffected() <= 0) {
+            db::Query insert(conn, QStringLiteral("INSERT INTO WeChatHF (YZHF, YYHF) VALUES (:YZHF, :YYHF)"));
+            insert.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
+        }
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
+    conn.commit();
+}

@@ -1,0 +1,281 @@
+#include "TfrmEmployees.h"
+
+#include "AssemblyUtils.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DictUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "TDeptTreeView.h"
+#include "TSearchEdit.h"
+#include "TTreePanel.h"
+#include "TdlgDept_Edit.h"
+#include "TdlgSysUserPassword.h"
+#include "TdmlEmployees_D.h"
+#include "TfrmEmployees_Edit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSetCaption = QStringLiteral("设置为系统用户");
+const QString kCancelCaption = QStringLiteral("取消系统用户");
+
+QString Bare(const QString& fieldName) {
+    const int dot = fieldName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? fieldName : fieldName.mid(dot + 1);
+}
+
+} // namespace
+
+TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
+    setObjectName(QStringLiteral("frmEmployees"));
+    setWindowTitle(QStringLiteral("员工档案管理"));
+    LinkedModules << QStringLiteral("10002=部门设置");
+
+    dml = new TdmlEmployees_D(this);
+    SetDataModule(dml);
+    SetConnection(GetConnection());
+
+    // Filters and the quick search.
+    auto addCombo = [this](const QString& caption, const char* name) {
+        ConditionLayout->insertWidget(ConditionLayout->count() - 1, new QLabel(caption, pnlConditionBody));
+        auto* combo = new QComboBox(pnlConditionBody);
+        combo->setObjectName(QLatin1String(name));
+        combo->setMinimumWidth(120);
+        ConditionLayout->insertWidget(ConditionLayout->count() - 1, combo);
+        return combo;
+    };
+    cboPost = addCombo(QStringLiteral("任职岗位："), "cboPost");
+    cboStatus = addCombo(QStringLiteral("工作状态："), "cboStatus");
+    edtSearch = AddSearchBox(QStringLiteral("请输入工号、姓名、助记码或手机号，然后回车"));
+    btnSearch = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setShortcut(QKeySequence(Qt::Key_F5));
+    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSearch);
+    btnSysUser = new QPushButton(kSetCaption, pnlConditionBody);
+    btnSysUser->setObjectName(QStringLiteral("btnSysUser"));
+    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSysUser);
+    connect(edtSearch, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    for (QComboBox* combo : {cboPost, cboStatus})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { Query(0); }); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
+    connect(btnSysUser, &QPushButton::clicked, this, [this] { Guarded([this] { btnSysUserClick(); }); });
+
+    // The tree's own button.
+    pnlTree->SetNewClassCaption(QStringLiteral("新建门店/部门"));
+    btnNewDept = pnlTree->btnNewClass;
+    connect(btnNewDept, &QPushButton::clicked, this, [this] { Guarded([this] { btnNewDeptClick(); }); });
+
+    // The grid's columns.
+    grid::DBGridColumns* columns = grdEdit->columns();
+    columns->clear();
+    const std::pair<const char*, const char*> shown[] = {
+        {"PERSON_ID", "工号"},          {"PERSON_NAME", "姓名"},       {"DeptName", "任职部门"},
+        {"PERSON_RZGW", "任职岗位"},    {"PERSON_GZZT", "工作状态"},   {"PERSON_PHONE", "手机"},
+        {"PERSON_SYSUSER", "系统用户"}, {"PERSON_ISMANAGER", "管理员"}};
+    for (const auto& [field, title] : shown)
+        columns->add(QLatin1String(field), QString::fromUtf8(title));
+
+    frmEdit = new TfrmEmployees_Edit(this);
+    frmEdit->OnNewDept = [this] { btnNewDeptClick(); };
+    SetCardEdit(frmEdit);
+
+    AskPassword = [this](const QString& userName, QString& password) {
+        TdlgSysUserPassword dialog(userName, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        password = dialog.Password();
+        return true;
+    };
+
+    NewDeptDialog = [] { ShowNewDeptDialog(); };
+
+    DeptTree = std::make_unique<TDeptTreeView>(tvTree);
+    ReloadDeptTree();
+    connect(tvTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { Guarded([this, node] { TreeSelectionChanged(node); }); });
+    Query(0);
+}
+
+TfrmEmployees::~TfrmEmployees() {
+    if (dml)
+        dml->qryClientData->close();
+    if (DeptTree)
+        DeptTree->FreeNodeData();
+}
+
+void TfrmEmployees::Initialise() {
+    TfrmBaseTreeCardGrid::Initialise();
+    FillFilterCombos();
+    UpdateSysUserButton();
+}
+
+void TfrmEmployees::FillFilterCombos() {
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    const QSignalBlocker post(cboPost);
+    const QSignalBlocker status(cboStatus);
+    FillDictCombo(cboPost, *conn, GetCompID(), QStringLiteral("员工-任职岗位"), false);
+    FillDictCombo(cboStatus, *conn, GetCompID(), QStringLiteral("员工-工作状态"), false);
+}
+
+void TfrmEmployees::ApplyRights() {
+    TfrmBaseTreeCardGrid::ApplyRights();
+    if (pnlBtnQuery)
+        pnlBtnQuery->show();
+    if (pnlTree)
+        pnlTree->setEnabled(EditMode == emBrowse);
+}
+
+void TfrmEmployees::ReloadDeptTree() {
+    db::Connection* conn = GetConnection();
+    const QSignalBlocker block(tvTree);
+    DeptTree->FreeNodeData();
+    tvTree->clear();
+    if (conn)
+        DeptTree->LoadDepts(*conn, GetCompID());
+    if (tvTree->topLevelItemCount() > 0)
+        tvTree->setCurrentItem(tvTree->topLevelItem(0));
+    dml->CurrentDeptID.clear();
+    dml->CurrentDeptName.clear();
+}
+
+void TfrmEmployees::TreeSelectionChanged(QTreeWidgetItem* node) {
+    const std::optional<TDeptData> data = node ? TDeptTreeView::DeptDataOf(node) : std::nullopt;
+    if (node && node->parent() && data) {
+        dml->CurrentDeptID = data->DeptID;
+        dml->CurrentDeptName = data->DeptName;
+    } else {
+        dml->CurrentDeptID.clear();
+        dml->CurrentDeptName.clear();
+    }
+    Query(0);
+}
+
+void TfrmEmployees::Query(int mode) {
+    if (!dml || !dml->Connection)
+        return;
+    if (mode == 1) {
+        dml->OpenWithCondition(GetQueryCondition());
+    } else {
+        TdmlEmployees_D::ListFilter filter;
+        filter.DeptID = dml->CurrentDeptID;
+        filter.Post = cboPost->currentText();
+        filter.Status = cboStatus->currentText();
+        filter.SearchText = edtSearch->SearchText();
+        dml->OpenList(filter);
+    }
+    UpdateSysUserButton();
+}
+
+void TfrmEmployees::ShowMessage(quint8 kind, const QString& text) {
+    TfrmBaseTreeCardGrid::ShowMessage(kind, text);
+    if (kind == 1 && text == QLatin1String("SetSysUser"))
+        UpdateSysUserButton();
+}
+
+void TfrmEmployees::UpdateSysUserButton() {
+    const db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
+    const bool isSysUser =
+        ds && ds->active() && !ds->isEmpty() &&
+        ds->value(QStringLiteral("PERSON_SYSUSER")).toString().trimmed() == QLatin1String("Y");
+    btnSysUser->setText(isSysUser ? kCancelCaption : kSetCaption);
+    btnSysUser->setEnabled(ds && ds->active() && !ds->isEmpty() && CanEdit && EditMode == emBrowse);
+}
+
+void TfrmEmployees::btnSysUserClick() {
+    db::ClientDataSet* ds = dml->qryClientData;
+    if (!ds->active() || ds->isEmpty())
+        return;
+    const QString name = ds->value(QStringLiteral("PERSON_NAME")).toString().trimmed();
+    if (btnSysUser->text() == kSetCaption) {
+        const QString refusal = dml->SetSysUserRefusal();
+        if (!refusal.isEmpty()) {
+            ShowInfoBox(refusal);
+        } else if (ShowYesNoBox(QStringLiteral("您确定要将用户【%1】设置为系统用户？").arg(name))) {
+            QString password;
+            if (AskPassword && AskPassword(name, password)) {
+                if (password.isEmpty())
+                    ShowInfoBox(QString::fromUtf8(TdmlEmployees_D::kEmptyPassword));
+                else
+                    dml->SetSysUser(password);
+            }
+        }
+    } else {
+        const QString refusal = dml->CancelSysUserRefusal();
+        if (!refusal.isEmpty())
+            ShowInfoBox(refusal);
+        else if (ShowYesNoBox(QStringLiteral("您确定要将用户【%1】取消系统用户？").arg(name)))
+            dml->CancelSysUser();
+    }
+    UpdateSysUserButton();
+}
+
+void TfrmEmployees::btnNewDeptClick() {
+    if (!NewDeptDialog)
+        return;
+    NewDeptDialog();
+    ReloadDeptTree();
+    Query(0);
+}
+
+void TfrmEmployees::OnQueryField(QString& fieldName, QString&, bool& include, bool& isPickList,
+                                 db::FieldType&) {
+    const QString bare = Bare(fieldName);
+    if (bare.compare(QLatin1String("CompID"), Qt::CaseInsensitive) == 0 ||
+        bare.compare(QLatin1String("PERSON_PASSWORD"), Qt::CaseInsensitive) == 0) {
+        include = false;
+        return;
+    }
+    // The list joins Dept: every column is named by its table.
+    fieldName = (bare.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0 ? QStringLiteral("D.")
+                                                                                   : QStringLiteral("P.")) +
+                bare;
+    static const QStringList pickLists{"PERSON_SEX",  "PERSON_HKXZ", "PERSON_ZZMM", "PERSON_RZBM",
+                                       "PERSON_RZGW", "PERSON_GZZT", "PERSON_ZGXL"};
+    if (pickLists.contains(bare, Qt::CaseInsensitive))
+        isPickList = true;
+}
+
+void TfrmEmployees::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
+    const QString bare = Bare(fieldName).toUpper();
+    auto fixed = [&](const QStringList& list) {
+        values = list;
+        items = list;
+    };
+    if (bare == QLatin1String("PERSON_SEX"))
+        fixed({QStringLiteral("男"), QStringLiteral("女")});
+    else if (bare == QLatin1String("PERSON_HKXZ"))
+        fixed({QStringLiteral("农业户口"), QStringLiteral("非农户口")});
+    else if (bare == QLatin1String("PERSON_ZZMM"))
+        fixed(TfrmEmployees_Edit::PoliticalStatuses());
+    else if (bare == QLatin1String("PERSON_ZGXL"))
+        fixed(TfrmEmployees_Edit::Educations());
+    else if (db::Connection* conn = GetConnection()) {
+        const QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
+        if (bare == QLatin1String("PERSON_RZBM"))
+            FillStringLists(
+                *conn,
+                QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID ORDER BY DeptID"),
+                &values, &items, params);
+        else if (bare == QLatin1String("PERSON_RZGW") || bare == QLatin1String("PERSON_GZZT")) {
+            QVariantMap p = params;
+            p.insert(QStringLiteral("SortName"), bare == QLatin1String("PERSON_RZGW")
+                                                     ? QStringLiteral("员工-任职岗位")
+                                                     : QStringLiteral("员工-工作状态"));
+            FillStringLists(
+                *conn,
+                QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :CompID AND SortName = "
+                               ":SortName AND COALESCE(Disabled, 'N') <> 'Y' ORDER BY OrderNum, DictID"),
+                &values, &items, p);
+            values = items;
+        }
+    }
+}

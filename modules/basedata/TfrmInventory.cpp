@@ -1,0 +1,199 @@
+#include "TfrmInventory.h"
+
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "MessageBoxes.h"
+#include "TExcelImport.h"
+#include "TSearchEdit.h"
+#include "TTreePanel.h"
+#include "TdmlInventory_D.h"
+#include "TfrmInventory_Edit.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+constexpr int kLinkColumnTag = -10;
+
+} // namespace
+
+TfrmInventory::TfrmInventory(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
+    setObjectName(QStringLiteral("frmInventory"));
+    setWindowTitle(QStringLiteral("商品信息维护"));
+    dml = new TdmlInventory_D(this);
+    SetDataModule(dml);
+    frmEdit = new TfrmInventory_Edit(this);
+    frmEdit->setWindowFlag(Qt::Window);
+    SetCardEdit(frmEdit);
+
+    // The list has no query dialog and no Copy; New is narrower with the plain image.
+    pnlBtnQuery->hide();
+    btnCopy->hide();
+    btnNew->setFixedWidth(64);
+    pnlBtnNew->setFixedWidth(78);
+
+    edtSearch = AddSearchBox(QStringLiteral("请输入商品名称、规格型号、条形码或助记码，然后敲回车"));
+    btnSearch = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setShortcut(QKeySequence(Qt::Key_F5));
+    btnImport = new QPushButton(QStringLiteral("从Excel文件导入商品"), pnlConditionBody);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    btnTemplate = new QPushButton(QStringLiteral("下载Excel模板"), pnlConditionBody);
+    btnTemplate->setObjectName(QStringLiteral("btnTemplate"));
+    const int at = ConditionLayout->indexOf(edtSearch) + 1;
+    ConditionLayout->insertWidget(at, btnSearch);
+    ConditionLayout->insertWidget(at + 1, btnImport);
+    ConditionLayout->insertWidget(at + 2, btnTemplate);
+    connect(edtSearch, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
+    connect(btnImport, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (TExcelImport::Run(this, TExcelImport::Kind::Inventory))
+                Query(0);
+        });
+    });
+
+    grid::DBGridColumns* columns = grdEdit->columns();
+    columns->clear();
+    columns->add(QStringLiteral("InvCode"), QStringLiteral("商品编码"), 90);
+    columns->add(QStringLiteral("InvName"), QStringLiteral("商品名称"), 160);
+    columns->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 110);
+    columns->add(QStringLiteral("Invunit"), QStringLiteral("计量单位"), 60);
+    columns->add(QStringLiteral("Stockprice"), QStringLiteral("进价"), 70);
+    columns->add(QStringLiteral("SellPrice"), QStringLiteral("零售价"), 70);
+    columns->add(QStringLiteral("MinSellPrice"), QStringLiteral("最低限价"), 70);
+    columns->add(QStringLiteral("Disabled"), QStringLiteral("停用"), 40)->setCheckBoxes(true);
+    columns->add(QStringLiteral("DisabledTime"), QStringLiteral("停用时间"), 130);
+    columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
+    // The action column shows the Disabled flag as the action it offers.
+    grid::DBGridColumn* link = columns->add(QStringLiteral("Disabled"), QStringLiteral(" "), 56);
+    link->setTag(kLinkColumnTag);
+    link->setAlignment(Qt::AlignCenter);
+    link->setPickList({QStringLiteral("停用"), QStringLiteral("启用"), QStringLiteral("停用")},
+                      {QStringLiteral("N"), QStringLiteral("Y"), QString()});
+    for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
+        connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+            const grid::DBGridColumn* column = grdEdit->columns()->at(index.column());
+            if (column && column->tag() == kLinkColumnTag)
+                Guarded([this] { ToggleDisabled(); });
+        });
+    }
+
+    pnlTree->SetNewClassCaption(QStringLiteral("新增商品分类"));
+    connect(pnlTree->btnNewClass, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnNewClassClick(); }); });
+    connect(pnlTree, &TTreePanel::classSelected, this, [this](const QString& className) {
+        dml->CurrentClass = className;
+        if (!Loading)
+            Guarded([this] { Query(0); });
+    });
+    if (db::Connection* conn = GetConnection())
+        pnlTree->LoadDictClasses(*conn, ::GetCompID(), QStringLiteral("商品分类"),
+                                 QStringLiteral("所有商品分类"));
+}
+
+TfrmInventory::~TfrmInventory() {
+    Loading = true;
+    if (frmEdit) {
+        delete frmEdit;
+        frmEdit = nullptr;
+    }
+    if (dml)
+        dml->qryClientData->close();
+    pnlTree->FreeNodes();
+}
+
+bool TfrmInventory::CanSeeCost() {
+    return IsUserManager() || GetParam(QStringLiteral("10003")) == QLatin1String("Y");
+}
+
+void TfrmInventory::Initialise() {
+    TfrmBaseTreeCardGrid::Initialise();
+    const bool cost = CanSeeCost();
+    if (grid::DBGridColumn* column = grdEdit->columns()->find(QStringLiteral("Stockprice")))
+        column->setVisible(cost);
+    frmEdit->ShowCost = cost;
+    Loading = false;
+    Query(0);
+}
+
+void TfrmInventory::Query(int) {
+    if (Loading)
+        return;
+    const QString search = edtSearch->SearchText();
+    dml->Query(pnlTree->SelectedClass(), search);
+}
+
+void TfrmInventory::btnNewClick() {
+    if (pnlTree->SelectedClass().isEmpty()) {
+        ShowInfoBox(QStringLiteral("必须先在左边树中选择商品分类，然后才可以新增商品！"));
+        return;
+    }
+    dml->CurrentClass = pnlTree->SelectedClass();
+    TfrmBaseTreeCardGrid::btnNewClick();
+    AfterCard();
+}
+
+void TfrmInventory::btnEditClick() {
+    TfrmBaseTreeCardGrid::btnEditClick();
+    AfterCard();
+}
+
+void TfrmInventory::btnCopyClick() {
+    TfrmBaseTreeCardGrid::btnCopyClick();
+    AfterCard();
+}
+
+void TfrmInventory::grdEditDblClick() {
+    TfrmBaseTreeCardGrid::grdEditDblClick();
+    AfterCard();
+}
+
+void TfrmInventory::AfterCard() {
+    if (frmEdit && frmEdit->ClassDictOpened) {
+        if (db::Connection* conn = GetConnection())
+            pnlTree->RefreshDictClasses(*conn, ::GetCompID());
+    }
+}
+
+void TfrmInventory::OpenDict(const QString& params) {
+    OpenFunctionWithRight(30002, params);
+}
+
+void TfrmInventory::btnNewClassClick() {
+    const QJsonObject params{{QStringLiteral("ModuleCaption"), QStringLiteral("商品分类维护")},
+                             {QStringLiteral("DictSort"), QStringLiteral("商品分类")},
+                             {QStringLiteral("DictContentCaption"), QStringLiteral("分类名称")},
+                             {QStringLiteral("DictValueCaption"), QStringLiteral("分类值")}};
+    OpenDict(QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact)));
+    if (db::Connection* conn = GetConnection())
+        pnlTree->RefreshDictClasses(*conn, ::GetCompID());
+}
+
+void TfrmInventory::ToggleDisabled() {
+    db::ClientDataSet* ds = dml->qryClientData;
+    if (!ds->active() || ds->isEmpty() || ds->isEditing())
+        return;
+    const QString name = ds->value(QStringLiteral("InvName")).toString();
+    const bool disabled = ds->value(QStringLiteral("Disabled")).toString() == QLatin1String("Y");
+    const QString question = disabled ? QStringLiteral("是否重新启用商品【%1】？").arg(name)
+                                      : QStringLiteral("是否停用商品【%1】？").arg(name);
+    if (!ShowYesNoBox(question))
+        return;
+    ds->edit();
+    ds->setValue(QStringLiteral("Disabled"), disabled ? QStringLiteral("N") : QStringLiteral("Y"));
+    try {
+        ds->post();
+    } catch (...) {
+        if (ds->isEditing())
+            ds->cancel();
+        throw;
+    }
+}

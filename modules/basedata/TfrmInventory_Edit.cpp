@@ -1,0 +1,420 @@
+#include "TfrmInventory_Edit.h"
+
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "DBCheckBox.h"
+#include "DBComboBox.h"
+#include "DBEdit.h"
+#include "DBMemo.h"
+#include "DBText.h"
+#include "DeptUtils.h"
+#include "DictUtils.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "PublicUtils.h"
+#include "TNavDataLink.h"
+#include "TdlgStockConfirm.h"
+#include "TdmlInventory_D.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* parent, const QString& name = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner) {
+    setObjectName(QStringLiteral("frmInventory_Edit"));
+    setWindowTitle(QStringLiteral("商品信息维护"));
+    lblModuleCaption->setText(windowTitle());
+    resize(860, 600);
+
+    QWidget* p = pnlContent;
+    auto edit = [&](const char* name, const char* field) {
+        auto* e = new dbctrls::DBEdit(p);
+        e->setObjectName(QString::fromLatin1(name));
+        const QString f = QString::fromLatin1(field);
+        binders_.push_back([e, f](db::DataSource* s) { e->bind(s, f); });
+        return e;
+    };
+    auto combo = [&](const char* name, const char* field) {
+        auto* c = new dbctrls::DBComboBox(p);
+        c->setObjectName(QString::fromLatin1(name));
+        const QString f = QString::fromLatin1(field);
+        binders_.push_back([c, f](db::DataSource* s) { c->bind(s, f); });
+        return c;
+    };
+    auto text = [&](const char* name, const char* field) {
+        auto* t = new dbctrls::DBText(p);
+        t->setObjectName(QString::fromLatin1(name));
+        const QString f = QString::fromLatin1(field);
+        binders_.push_back([t, f](db::DataSource* s) { t->bind(s, f); });
+        return t;
+    };
+    auto check = [&](const char* name, const char* field, const QString& caption) {
+        auto* c = new dbctrls::DBCheckBox(caption, p);
+        c->setObjectName(QString::fromLatin1(name));
+        const QString f = QString::fromLatin1(field);
+        binders_.push_back([c, f](db::DataSource* s) { c->bind(s, f); });
+        return c;
+    };
+
+    edtInvCode = edit("edtInvCode", "InvCode");
+    btnAutoCode = new QPushButton(QStringLiteral("自动编号"), p);
+    btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
+    edtInvName = edit("edtInvName", "InvName");
+    edtInvStd = edit("edtInvStd", "InvStd");
+    edtInvBarCode = edit("edtInvBarCode", "InvBarCode");
+    cbxInvClass = combo("cbxInvClass", "InvClass");
+    cbxInvstyle = combo("cbxInvstyle", "Invstyle");
+    cbxInvunit = combo("cbxInvunit", "Invunit");
+    cbxInvOrigin = combo("cbxInvOrigin", "InvOrigin");
+    cbxCostobject = combo("cbxCostobject", "Costobject");
+    lblInvClass = caption(QStringLiteral("商品分类："), p, QStringLiteral("lblInvClass"));
+    lblInvstyle = caption(QStringLiteral("商品类型："), p, QStringLiteral("lblInvstyle"));
+    lblInvunit = caption(QStringLiteral("计量单位："), p, QStringLiteral("lblInvunit"));
+    lblInvOrigin = caption(QStringLiteral("产地："), p, QStringLiteral("lblInvOrigin"));
+    lblCostobject = caption(QStringLiteral("成本对象："), p, QStringLiteral("lblCostobject"));
+    edtPackUnit = edit("edtPackUnit", "PackUnit");
+    edtPackAmount = edit("edtPackAmount", "PackAmount");
+    lblStockprice = caption(QStringLiteral("进价："), p, QStringLiteral("lblStockprice"));
+    edtStockprice = edit("edtStockprice", "Stockprice");
+    edtSellPrice = edit("edtSellPrice", "SellPrice");
+    edtSellPrice1 = edit("edtSellPrice1", "SellPrice1");
+    edtSellPrice2 = edit("edtSellPrice2", "SellPrice2");
+    edtSellPrice3 = edit("edtSellPrice3", "SellPrice3");
+    edtMinSellPrice = edit("edtMinSellPrice", "MinSellPrice");
+    edtMaxStorage = edit("edtMaxStorage", "MaxStorage");
+    edtMinStorage = edit("edtMinStorage", "MinStorage");
+    chkStockwarning = check("chkStockwarning", "Stockwarning", QStringLiteral("库存预警"));
+    edtWarningDays = edit("edtWarningDays", "WarningDays");
+    chkWarranty = check("chkWarranty", "Warranty", QStringLiteral("质保商品"));
+    edtWarrantyDays = edit("edtWarrantyDays", "WarrantyDays");
+    edtFactory = edit("edtFactory", "Factory");
+    edtInvLocation = edit("edtInvLocation", "InvLocation");
+    edtUseTimes = edit("edtUseTimes", "UseTimes");
+    cbxBonusType = combo("cbxBonusType", "BonusType");
+    cbxBonusType->addItem(QString());
+    cbxBonusType->addItem(QStringLiteral("金额"));
+    cbxBonusType->addItem(QStringLiteral("比例"));
+    edtBonusNumber = edit("edtBonusNumber", "BonusNumber");
+    lblPercent = new QLabel(QStringLiteral("%"), p);
+    lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    edtVcodes = edit("edtVcodes", "Vcodes");
+    btnSelectVehicle = new QPushButton(QStringLiteral("选择车型"), p);
+    btnSelectVehicle->setObjectName(QStringLiteral("btnSelectVehicle"));
+    memMemo = new dbctrls::DBMemo(p);
+    memMemo->setObjectName(QStringLiteral("memMemo"));
+    memMemo->setFixedHeight(48);
+    binders_.push_back([this](db::DataSource* s) { memMemo->bind(s, QStringLiteral("Memo")); });
+    txtDisabledTime = text("txtDisabledTime", "DisabledTime");
+    txtCreator = text("txtCreator", "Creator");
+    txtCreateTime = text("txtCreateTime", "CreateTime");
+    txtUpdater = text("txtUpdater", "Updater");
+    txtUpdateTime = text("txtUpdateTime", "UpdateTime");
+
+    // Two columns of caption and box.
+    QGridLayout* g = ContentLayout;
+    int row = g->rowCount();
+    auto pair = [&](int col, QWidget* label, QWidget* box) {
+        g->addWidget(label, row, col * 2);
+        g->addWidget(box, row, col * 2 + 1);
+    };
+    auto boxWith = [&](QWidget* a, QWidget* b) {
+        auto* w = new QWidget(p);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(a, 1);
+        h->addWidget(b);
+        return w;
+    };
+    pair(0, caption(QStringLiteral("商品编码(*)："), p), boxWith(edtInvCode, btnAutoCode));
+    pair(1, caption(QStringLiteral("商品名称(*)："), p), edtInvName);
+    ++row;
+    pair(0, caption(QStringLiteral("规格型号："), p), edtInvStd);
+    pair(1, caption(QStringLiteral("条形码："), p), edtInvBarCode);
+    ++row;
+    pair(0, lblInvClass, cbxInvClass);
+    pair(1, lblInvstyle, cbxInvstyle);
+    ++row;
+    pair(0, lblInvunit, cbxInvunit);
+    pair(1, lblInvOrigin, cbxInvOrigin);
+    ++row;
+    pair(0, lblCostobject, cbxCostobject);
+    pair(1, caption(QStringLiteral("生产厂家："), p), edtFactory);
+    ++row;
+    pair(0, caption(QStringLiteral("包装单位："), p), edtPackUnit);
+    pair(1, caption(QStringLiteral("包装数量："), p), edtPackAmount);
+    ++row;
+    pair(0, lblStockprice, edtStockprice);
+    pair(1, caption(QStringLiteral("零售价："), p), edtSellPrice);
+    ++row;
+    pair(0, caption(QStringLiteral("销售价格1："), p), edtSellPrice1);
+    pair(1, caption(QStringLiteral("销售价格2："), p), edtSellPrice2);
+    ++row;
+    pair(0, caption(QStringLiteral("销售价格3："), p), edtSellPrice3);
+    pair(1, caption(QStringLiteral("最低限价："), p), edtMinSellPrice);
+    ++row;
+    pair(0, caption(QStringLiteral("最高库存："), p), edtMaxStorage);
+    pair(1, caption(QStringLiteral("最低库存："), p), edtMinStorage);
+    ++row;
+    pair(0, chkStockwarning, edtWarningDays);
+    pair(1, chkWarranty, edtWarrantyDays);
+    ++row;
+    pair(0, caption(QStringLiteral("默认货位："), p), edtInvLocation);
+    pair(1, caption(QStringLiteral("使用次数："), p), edtUseTimes);
+    ++row;
+    pair(0, caption(QStringLiteral("奖金计提方式："), p), cbxBonusType);
+    pair(1, caption(QStringLiteral("奖金金额比例："), p), boxWith(edtBonusNumber, lblPercent));
+    ++row;
+    pair(0, caption(QStringLiteral("适用车型："), p), boxWith(edtVcodes, btnSelectVehicle));
+    pair(1, caption(QStringLiteral("停用时间："), p), txtDisabledTime);
+    ++row;
+    pair(0, caption(QStringLiteral("备注："), p), memMemo);
+    ++row;
+    pair(0, caption(QStringLiteral("登记人："), p), txtCreator);
+    pair(1, caption(QStringLiteral("登记时间："), p), txtCreateTime);
+    ++row;
+    pair(0, caption(QStringLiteral("变更人："), p), txtUpdater);
+    pair(1, caption(QStringLiteral("变更时间："), p), txtUpdateTime);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(row + 1, 1);
+
+    // Stock buttons in the footer.
+    btnStockIn = new QPushButton(QStringLiteral("入库"), pnlFooterToolBar);
+    btnStockIn->setObjectName(QStringLiteral("btnStockIn"));
+    btnStockOut = new QPushButton(QStringLiteral("出库"), pnlFooterToolBar);
+    btnStockOut->setObjectName(QStringLiteral("btnStockOut"));
+    if (auto* footer = qobject_cast<QBoxLayout*>(pnlFooterToolBar->layout())) {
+        footer->addWidget(btnStockIn);
+        footer->addWidget(btnStockOut);
+    } else {
+        auto* h = new QHBoxLayout(pnlFooterToolBar);
+        h->addWidget(btnStockIn);
+        h->addWidget(btnStockOut);
+        h->addStretch(1);
+    }
+
+    links_ = {
+        {lblInvClass,
+         {cbxInvClass, QStringLiteral("商品分类"), QStringLiteral("商品分类维护"),
+          QStringLiteral("商品分类名称")}},
+        {lblInvstyle,
+         {cbxInvstyle, QStringLiteral("商品类型"), QStringLiteral("商品类型维护"),
+          QStringLiteral("商品类型名称")}},
+        {lblInvunit,
+         {cbxInvunit, QStringLiteral("计量单位"), QStringLiteral("计量单位维护"),
+          QStringLiteral("计量单位名称")}},
+        {lblInvOrigin,
+         {cbxInvOrigin, QStringLiteral("产地"), QStringLiteral("产地维护"), QStringLiteral("产地名称")}},
+        {lblCostobject,
+         {cbxCostobject, QStringLiteral("成本对象"), QStringLiteral("成本对象维护"),
+          QStringLiteral("成本对象名称")}},
+    };
+    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+        it.key()->installEventFilter(this);
+        it.value().combo->installEventFilter(this);
+    }
+
+    connect(btnAutoCode, &QPushButton::clicked, this, [this] { Guarded([this] { btnAutoCodeClick(); }); });
+    connect(btnSelectVehicle, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnSelectVehicleClick(); }); });
+    connect(btnStockIn, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockInClick(); }); });
+    connect(btnStockOut, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockOutClick(); }); });
+    connect(cbxBonusType, &QComboBox::currentTextChanged, this, [this] { UpdateBonusPercent(); });
+    UpdateBonusPercent();
+}
+
+void TfrmInventory_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
+    TfrmBaseCardEdit::SetDataModule(dataModule);
+    db::DataSource* source = dataModule ? dataModule->dsData : nullptr;
+    for (const auto& bind : binders_)
+        bind(source);
+    ApplyRights();
+}
+
+void TfrmInventory_Edit::ApplyRights() {
+    TfrmBaseCardEdit::ApplyRights();
+    if (!btnStockOut)
+        return; // still being created
+    const bool editing = EditMode != emBrowse;
+    btnAutoCode->setEnabled(editing);
+    btnSelectVehicle->setEnabled(editing);
+    btnStockIn->setEnabled(!editing);
+    btnStockOut->setEnabled(!editing);
+    for (auto it = links_.cbegin(); it != links_.cend(); ++it)
+        SetLabelAsLink(it.key(), editing);
+    lblStockprice->setVisible(ShowCost);
+    edtStockprice->setVisible(ShowCost);
+}
+
+void TfrmInventory_Edit::UpdateButtons(TNavDataLink* link) {
+    TfrmBaseCardEdit::UpdateButtons(link);
+    UpdateBonusPercent();
+}
+
+void TfrmInventory_Edit::UpdateBonusPercent() {
+    if (lblPercent)
+        lblPercent->setVisible(cbxBonusType->currentText() == QLatin1String("比例"));
+}
+
+void TfrmInventory_Edit::showEvent(QShowEvent* event) {
+    ClassDictOpened = false;
+    FillDictCombos();
+    ApplyRights();
+    TfrmBaseCardEdit::showEvent(event);
+}
+
+void TfrmInventory_Edit::FillDictCombos() {
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+        FillDictDBCombo(it.value().combo, *conn, GetCompID(), it.value().sortName, false);
+        it.value().combo->readField();
+    }
+}
+
+QString TfrmInventory_Edit::DictParams(const QString& sortName) const {
+    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+        if (it.value().sortName != sortName)
+            continue;
+        const QJsonObject params{{QStringLiteral("ModuleCaption"), it.value().moduleCaption},
+                                 {QStringLiteral("DictSort"), sortName},
+                                 {QStringLiteral("DictContentCaption"), it.value().contentCaption},
+                                 {QStringLiteral("DictValueCaption"), QStringLiteral("类型值")}};
+        return QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+    }
+    return {};
+}
+
+void TfrmInventory_Edit::OpenDict(const QString& params) {
+    OpenFunctionWithRight(30002, params);
+}
+
+bool TfrmInventory_Edit::eventFilter(QObject* watched, QEvent* event) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && links_.contains(label)) {
+        const DictLink& link = links_[label];
+        const bool editing = EditMode != emBrowse;
+        if (event->type() == QEvent::Enter && editing) {
+            label->setStyleSheet(QStringLiteral("color: blue;"));
+        } else if (event->type() == QEvent::Leave) {
+            label->setStyleSheet(QString());
+        } else if (event->type() == QEvent::MouseButtonRelease && editing) {
+            if (link.sortName == QLatin1String("商品分类"))
+                ClassDictOpened = true;
+            Guarded([this, &link] { OpenDict(DictParams(link.sortName)); });
+            return true;
+        }
+    }
+    auto* combo = qobject_cast<dbctrls::DBComboBox*>(watched);
+    if (combo && event->type() == QEvent::MouseButtonPress) {
+        for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+            if (it.value().combo != combo)
+                continue;
+            // Each drop-down shows the sort as it stands now.
+            if (db::Connection* conn = GetConnection()) {
+                FillDictDBCombo(combo, *conn, GetCompID(), it.value().sortName, false);
+                combo->readField();
+            }
+        }
+    }
+    return TfrmBaseCardEdit::eventFilter(watched, event);
+}
+
+void TfrmInventory_Edit::btnAutoCodeClick() {
+    if (EditMode == emBrowse || !DataModule)
+        return;
+    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
+    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
+    if (!ds || !ds->isEditing())
+        return;
+    if (!ds->value(QStringLiteral("InvCode")).toString().trimmed().isEmpty())
+        return;
+    ds->setValue(QStringLiteral("InvCode"), dml->NextInvCode());
+}
+
+QString TfrmInventory_Edit::AppendVehicleStyles(const QString& current, const QString& pickerResult) {
+    QString result = current;
+    const QJsonArray records =
+        QJsonDocument::fromJson(pickerResult.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+    for (const QJsonValue& record : records) {
+        const QString style = record.toObject().value(QStringLiteral("VehicleStyle")).toString();
+        result = result.isEmpty() ? style : result + QLatin1Char(',') + style;
+    }
+    return result;
+}
+
+QString TfrmInventory_Edit::PickVehicleTypes() {
+    return SelectVehicleTypes(QString(), true);
+}
+
+void TfrmInventory_Edit::btnSelectVehicleClick() {
+    if (EditMode == emBrowse || !DataModule)
+        return;
+    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
+    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
+    if (!ds || !ds->isEditing())
+        return;
+    const QString chosen = PickVehicleTypes();
+    if (chosen.isEmpty())
+        return;
+    ds->setValue(QStringLiteral("Vcodes"),
+                 AppendVehicleStyles(ds->value(QStringLiteral("Vcodes")).toString(), chosen));
+}
+
+void TfrmInventory_Edit::ExecStockDialog(TdlgStockConfirm* dialog) {
+    dialog->exec();
+}
+
+void TfrmInventory_Edit::RunStockDialog(bool stockIn) {
+    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
+    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
+    db::Connection* conn = GetConnection();
+    if (!ds || !ds->active() || ds->isEmpty() || ds->isEditing() || !conn)
+        return;
+    std::unique_ptr<TdlgStockConfirm> dialog = std::make_unique<TdlgStockConfirm>(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->InvCode = ds->value(QStringLiteral("InvCode")).toString();
+    dialog->InvUnit = ds->value(QStringLiteral("Invunit")).toString();
+    dialog->edtInvName->setText(ds->value(QStringLiteral("InvName")).toString());
+    dialog->CostObject = ds->value(QStringLiteral("Costobject")).toString();
+    dialog->Price = ds->value(QStringLiteral("Stockprice")).toDouble();
+    dialog->Operator = ::GetUserID();
+    dialog->IsStockIn = stockIn;
+    dialog->StockOrderType = stockIn ? QStringLiteral("其它入库") : QStringLiteral("其它出库");
+    const QString shopId = GetPersonShopID(*conn, GetCompID(), ::GetUserID());
+    const QString shopName = GetDeptName(*conn, GetCompID(), shopId);
+    const int index = dialog->cbxDept->findText(shopName, Qt::MatchExactly);
+    if (index >= 0 && !shopName.isEmpty())
+        dialog->cbxDept->setCurrentIndex(index);
+    dialog->cbxDeptChange();
+    if (!stockIn)
+        dialog->RefuseOverStock = GetParam(QStringLiteral("20002")) == QLatin1String("N");
+    ExecStockDialog(dialog.get());
+}
+
+void TfrmInventory_Edit::btnStockInClick() {
+    RunStockDialog(true);
+}
+
+void TfrmInventory_Edit::btnStockOutClick() {
+    RunStockDialog(false);
+}

@@ -1,0 +1,183 @@
+#include "TfrmSupplier_Edit.h"
+
+#include "ClientDataSet.h"
+#include "DBCheckBox.h"
+#include "DBComboBox.h"
+#include "DBEdit.h"
+#include "DBMemo.h"
+#include "DBText.h"
+#include "TDictLink.h"
+#include "TUpperCaseValidator.h"
+#include "TdmlSupplier_D.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kStyleParams = QStringLiteral(
+    R"({"ModuleCaption":"供应商类型维护","DictSort":"供应商类型","DictContentCaption":"供应商类型名称","DictValueCaption":"类型值"})");
+const QString kAreaParams = QStringLiteral(
+    R"({"ModuleCaption":"地区维护","DictSort":"地区","DictContentCaption":"地区名称","DictValueCaption":"类型值"})");
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field) {
+    auto* e = new dbctrls::DBEdit(parent);
+    e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+    e->bind(source, QLatin1String(field));
+    return e;
+}
+
+dbctrls::DBText* text(QWidget* parent, db::DataSource* source, const char* field) {
+    auto* t = new dbctrls::DBText(parent);
+    t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+    t->bind(source, QLatin1String(field));
+    return t;
+}
+
+} // namespace
+
+TfrmSupplier_Edit::TfrmSupplier_Edit(QWidget* owner) : TfrmBaseCardEdit(owner) {
+    setObjectName(QStringLiteral("frmSupplier_Edit"));
+    setWindowTitle(QStringLiteral("供应商维护"));
+    lblModuleCaption->setText(QStringLiteral("供应商维护"));
+    pnlHeader->hide();
+    btnCopy->hide();
+    btnNew->setFixedWidth(64);
+    pnlBtnNew->setFixedWidth(78);
+    resize(780, 560);
+}
+
+void TfrmSupplier_Edit::BuildControls() {
+    if (edtClientNumber || !DataModule)
+        return;
+    db::DataSource* source = DataModule->dsData;
+    QGridLayout* grid = ContentLayout;
+    int row = grid->rowCount();
+    int column = 0;
+    auto put = [&](const QString& label, QWidget* control) {
+        QLabel* l = caption(label, pnlContent);
+        grid->addWidget(l, row, column * 2);
+        grid->addWidget(control, row, column * 2 + 1);
+        if (++column > 1) {
+            column = 0;
+            ++row;
+        }
+        return l;
+    };
+
+    auto* number = new QWidget(pnlContent);
+    auto* numberLayout = new QHBoxLayout(number);
+    numberLayout->setContentsMargins(0, 0, 0, 0);
+    edtClientNumber = edit(number, source, "ClientNumber");
+    edtClientNumber->setValidator(new TUpperCaseValidator(edtClientNumber));
+    numberLayout->addWidget(edtClientNumber, 1);
+    btnAutoNumber = new QPushButton(QStringLiteral("自动编号"), number);
+    btnAutoNumber->setObjectName(QStringLiteral("btnAutoNumber"));
+    btnAutoNumber->setFocusPolicy(Qt::NoFocus);
+    numberLayout->addWidget(btnAutoNumber);
+    connect(btnAutoNumber, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnAutoNumberClick(); }); });
+    put(QStringLiteral("供应商编码(*)："), number);
+    put(QStringLiteral("供应商名称(*)："), edit(pnlContent, source, "ClientName"));
+    auto* spell = edit(pnlContent, source, "SpellCode");
+    spell->setValidator(new TUpperCaseValidator(spell));
+    put(QStringLiteral("助记码："), spell);
+    put(QStringLiteral("供应商分类："), edit(pnlContent, source, "ClientSort"));
+    cboClientStyle = new dbctrls::DBComboBox(pnlContent);
+    cboClientStyle->setObjectName(QStringLiteral("cboClientStyle"));
+    cboClientStyle->bind(source, QStringLiteral("ClientStyle"));
+    lblClientStyle = put(QStringLiteral("供应商类型："), cboClientStyle);
+    lblClientStyle->setObjectName(QStringLiteral("lblClientStyle"));
+    cboArea = new dbctrls::DBComboBox(pnlContent);
+    cboArea->setObjectName(QStringLiteral("cboArea"));
+    cboArea->bind(source, QStringLiteral("Area"));
+    lblArea = put(QStringLiteral("地区："), cboArea);
+    lblArea->setObjectName(QStringLiteral("lblArea"));
+    const std::pair<const char*, const char*> plain[] = {{"ClientLinker", "对方联系人："},
+                                                         {"Linker", "本方联系人："},
+                                                         {"Telephone", "电话传真："},
+                                                         {"MobilePhone", "手机号码："},
+                                                         {"Email", "电子邮件："},
+                                                         {"ZipCode", "邮政编码："},
+                                                         {"OtherContact", "其它通讯方式："},
+                                                         {"Address", "通讯地址："},
+                                                         {"InvoiceName", "开票名称："},
+                                                         {"InvoiceAddress", "开票地址："},
+                                                         {"Bank", "开户银行："},
+                                                         {"AccountNumber", "帐号："},
+                                                         {"TaxNumber", "税号："},
+                                                         {"InitSum", "期初欠款："}};
+    for (const auto& [field, label] : plain)
+        put(QString::fromUtf8(label), edit(pnlContent, source, field));
+    // The balances follow the opening debt and purchasing; they are shown, not typed.
+    put(QStringLiteral("已支付欠款："), text(pnlContent, source, "BeforeSum"));
+    put(QStringLiteral("总欠款："), text(pnlContent, source, "TotalSum"));
+    put(QStringLiteral("剩余欠款："), text(pnlContent, source, "RemainSum"));
+    auto* chkDisabled = new dbctrls::DBCheckBox(QStringLiteral("停用"), pnlContent);
+    chkDisabled->setObjectName(QStringLiteral("chkDisabled"));
+    chkDisabled->setValues(QStringLiteral("Y"), QStringLiteral("N"));
+    chkDisabled->bind(source, QStringLiteral("Disabled"));
+    put(QString(), chkDisabled);
+    edtDisabledTime = edit(pnlContent, source, "DisabledTime");
+    put(QStringLiteral("停用日期："), edtDisabledTime);
+    if (column != 0) {
+        column = 0;
+        ++row;
+    }
+    auto* memo = new dbctrls::DBMemo(pnlContent);
+    memo->setObjectName(QStringLiteral("memMemo"));
+    memo->setFixedHeight(48);
+    memo->bind(source, QStringLiteral("Memo"));
+    grid->addWidget(caption(QStringLiteral("备注："), pnlContent), row, 0);
+    grid->addWidget(memo, row, 1, 1, 3);
+
+    auto* footer = new QHBoxLayout(pnlFooter);
+    footer->setContentsMargins(16, 4, 16, 4);
+    const std::pair<const char*, const char*> stamps[] = {{"Creator", "创建人："},
+                                                          {"CreateTime", "创建时间："},
+                                                          {"Updater", "修改人："},
+                                                          {"UpdateTime", "修改时间："}};
+    for (const auto& [field, label] : stamps) {
+        footer->addWidget(new QLabel(QString::fromUtf8(label), pnlFooter));
+        footer->addWidget(text(pnlFooter, source, field), 1);
+    }
+
+    lnkClientStyle =
+        new TDictLink(lblClientStyle, cboClientStyle, QStringLiteral("供应商类型"), kStyleParams, this);
+    lnkArea = new TDictLink(lblArea, cboArea, QStringLiteral("地区"), kAreaParams, this);
+}
+
+void TfrmSupplier_Edit::Initialise() {
+    BuildControls();
+    TfrmBaseCardEdit::Initialise();
+    if (lnkClientStyle) {
+        lnkClientStyle->FillCombo();
+        lnkArea->FillCombo();
+    }
+    ApplyRights();
+}
+
+void TfrmSupplier_Edit::ApplyRights() {
+    BuildControls();
+    TfrmBaseCardEdit::ApplyRights();
+    if (!edtClientNumber)
+        return;
+    edtDisabledTime->setReadOnly(true);
+    btnAutoNumber->setEnabled(EditMode != emBrowse);
+    lnkClientStyle->SetEditing(EditMode != emBrowse);
+    lnkArea->SetEditing(EditMode != emBrowse);
+}
+
+void TfrmSupplier_Edit::btnAutoNumberClick() {
+    if (auto* dml = qobject_cast<TdmlSupplier_D*>(DataModule))
+        dml->AutoNumber();
+}

@@ -1,0 +1,324 @@
+// The windows of sales items, work items, suppliers, vehicle types and material numbers, created
+// offscreen as the shell creates them and driven through their own buttons, trees and grids.
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
+#include "IModuleForm.h"
+#include "ItemDataFixture.h"
+#include "TdmlMaterial_D.h"
+#include "TdmlService_D.h"
+#include "TdmlSupplier_D.h"
+#include "TdmlVehicleType_D.h"
+#include "TdmlWorkService_D.h"
+#include "TfrmBaseCardEdit.h"
+#include "TfrmMaterial.h"
+#include "TfrmService.h"
+#include "TfrmSupplier.h"
+#include "TfrmVehicleType.h"
+#include "TfrmWorkService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <functional>
+
+namespace {
+
+const QString kRights =
+    QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
+
+// The card lists show their card without a modal loop here, so the test can use it.
+template <class List> class Modeless : public List {
+public:
+    using List::List;
+
+protected:
+    void ShowCardEdit() override {
+        if (this->CardEdit)
+            this->CardEdit->show();
+    }
+};
+
+class ItemWindowsTest : public ItemDataFixture {
+protected:
+    void TearDown() override {
+        form.reset();
+        ItemDataFixture::TearDown();
+    }
+    // Creates, hands over rights, initialises and shows a window as the shell does.
+    template <class T> T* open() {
+        auto* window = new T(nullptr);
+        form.reset(window);
+        auto* moduleForm = qobject_cast<IModuleForm*>(window);
+        EXPECT_NE(moduleForm, nullptr);
+        moduleForm->SetRightsAndParams(kRights, QStringLiteral("{}"));
+        moduleForm->Initialise();
+        window->show();
+        return window;
+    }
+    template <class W = QWidget> W* child(QWidget* parent, const char* name) {
+        W* w = parent->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(QWidget* parent, const char* name) { child<QPushButton>(parent, name)->click(); }
+    QTreeWidget* tree() { return child<QTreeWidget>(form.get(), "tvTree"); }
+    void selectNode(const QString& caption) {
+        const auto found = tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << caption.toStdString();
+        tree()->setCurrentItem(found.first());
+    }
+    // Replaces the text of an edit as a user types it.
+    void type(QWidget* parent, const char* name, const QString& text) {
+        auto* edit = child<QLineEdit>(parent, name);
+        edit->setFocus();
+        edit->selectAll();
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(edit, &erase);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+    void pressEnter(QWidget* parent, const char* name) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(child<QLineEdit>(parent, name), &enter);
+    }
+    grid::DBGrid* gridOf(QWidget* window) { return child<grid::DBGrid>(window, "grdEdit"); }
+
+    std::unique_ptr<QWidget> form;
+};
+
+TEST_P(ItemWindowsTest, EveryWindowOpensOffscreenWithItsTreeAndRows) {
+    addDict(QStringLiteral("销售项目类别"), QStringLiteral("洗车"));
+    addDict(QStringLiteral("施工项目类别"), QStringLiteral("机修"));
+    addDict(QStringLiteral("车型品牌"), QStringLiteral("大众"));
+    addDict(QStringLiteral("商品分类"), QStringLiteral("滤清器"));
+    exec(QStringLiteral("INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType) VALUES "
+                        "(7, 'XM1', '精洗', '洗车'), (8, 'XM2', '别家', '洗车')"));
+    exec(QStringLiteral("INSERT INTO WorkService (CompID, ServiceID, ServiceName, ServiceType) VALUES "
+                        "(7, 'SG1', '换油', '机修')"));
+    exec(QStringLiteral("INSERT INTO Client (CompID, ClientID, ClientType, ClientNumber, ClientName) VALUES "
+                        "(7, 1, 'S', 'GF1', '汽配'), (7, 2, 'C', 'KH1', '客户')"));
+    exec(QStringLiteral(
+        "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, IsPublic) "
+        "VALUES (7, 1, '大众', '朗逸', 'N'), (0, 2, '大众', '帕萨特', 'Y')"));
+    exec(
+        QStringLiteral("INSERT INTO Inventory (CompID, InvCode, InvName, InvClass) VALUES (7, 'CH1', '滤芯', "
+                       "'滤清器')"));
+    exec(QStringLiteral(
+        "INSERT INTO Material (CompID, MaterialID, InvCode, UseTimes) VALUES (7, 'M1', 'CH1', 3)"));
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> open;
+        QString root;     // empty: no tree
+        QString newClass; // the tree's add button
+        int rows;
+    };
+    const std::vector<Case> cases{
+        {"TfrmService", [this] { return open<TfrmService>(); }, QStringLiteral("所有销售项目类别"),
+         QStringLiteral("新增项目类别"), 1},
+        {"TfrmWorkService", [this] { return open<TfrmWorkService>(); }, QStringLiteral("所有施工项目类别"),
+         QStringLiteral("新增项目类别"), 1},
+        {"TfrmSupplier", [this] { return open<TfrmSupplier>(); }, QString(), QString(), 1},
+        {"TfrmVehicleType", [this] { return open<TfrmVehicleType>(); }, QStringLiteral("所有车型品牌"),
+         QStringLiteral("新增车型品牌"), 2},
+        {"TfrmMaterial", [this] { return open<TfrmMaterial>(); }, QStringLiteral("所有商品分类"), QString(),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(gridOf(window)->dataSet()->recordCount(), c.rows);
+        if (!c.root.isEmpty()) {
+            ASSERT_GE(tree()->topLevelItemCount(), 1);
+            EXPECT_EQ(tree()->topLevelItem(0)->text(0), c.root);
+            EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 1);
+        }
+        if (!c.newClass.isEmpty()) {
+            EXPECT_EQ(child<QPushButton>(window, "btnNewClass")->text(), c.newClass);
+        }
+        form.reset();
+    }
+}
+
+TEST_P(ItemWindowsTest, ASalesItemIsAddedUnderTheSelectedClassThroughItsCard) {
+    addDict(QStringLiteral("销售项目类别"), QStringLiteral("洗车"));
+    addDict(QStringLiteral("销售项目类别"), QStringLiteral("旧类"), QStringLiteral("Y"));
+    exec(QStringLiteral("INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType) VALUES "
+                        "(7, 'XM9', '抛光', '旧类')"));
+    auto* window = open<Modeless<TfrmService>>();
+    TfrmBaseCardEdit* card = window->CardEdit;
+    ASSERT_NE(card, nullptr);
+    // Costs are hidden from a user who is no manager and may not see them.
+    EXPECT_FALSE(gridOf(window)->columns()->find(QStringLiteral("ServiceCost"))->isVisible());
+
+    click(window, "btnNew");
+    EXPECT_EQ(lastBox(), QStringLiteral("必须先在左边树中选择销售项目类别，然后才可以新增销售项目！"));
+    EXPECT_FALSE(card->isVisible());
+    selectNode(QStringLiteral("旧类"));
+    EXPECT_EQ(window->dml->qryClientData->recordCount(), 1); // its items stay listed
+    click(window, "btnNew");
+    EXPECT_EQ(lastBox(), QStringLiteral("【旧类】项目类别已经停用，不允许新增记录！"));
+    EXPECT_FALSE(window->dml->qryClientData->isEditing());
+
+    boxes.clear();
+    selectNode(QStringLiteral("洗车"));
+    EXPECT_EQ(window->dml->qryClientData->recordCount(), 0);
+    click(window, "btnNew");
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_FALSE(child<QLabel>(card, "lblServiceCost")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(card, "edtServiceType")->text(), QStringLiteral("洗车"));
+    EXPECT_TRUE(child<QLineEdit>(card, "edtServiceType")->isReadOnly());
+    type(card, "edtServiceName", QStringLiteral("精洗"));
+    click(card, "btnAutoNumber");
+    EXPECT_EQ(child<QLineEdit>(card, "edtServiceID")->text(), QStringLiteral("XM000001"));
+    EXPECT_EQ(child<QLineEdit>(card, "edtSpellCode")->text(), QStringLiteral("JX"));
+    click(card, "btnSave");
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT ServiceType FROM Service WHERE CompID = 7 AND ServiceID = 'XM000001'"))
+            .toString(),
+        QStringLiteral("洗车"));
+    // Browsing: numbering is off.
+    EXPECT_FALSE(child<QPushButton>(card, "btnAutoNumber")->isEnabled());
+}
+
+TEST_P(ItemWindowsTest, AWorkItemCardNumbersFromItsOwnCounter) {
+    addDict(QStringLiteral("施工项目类别"), QStringLiteral("机修"));
+    addDict(QStringLiteral("施工项目薪金类别"), QStringLiteral("一级"));
+    addDict(QStringLiteral("施工项目薪金类别"), QStringLiteral("停用级"), QStringLiteral("Y"));
+    auto* window = open<Modeless<TfrmWorkService>>();
+    TfrmBaseCardEdit* card = window->CardEdit;
+    selectNode(QStringLiteral("机修"));
+    click(window, "btnNew");
+    ASSERT_TRUE(card->isVisible());
+    auto* wage = child<QComboBox>(card, "cboWageService");
+    QStringList items;
+    for (int i = 0; i < wage->count(); ++i)
+        items << wage->itemText(i);
+    EXPECT_EQ(items, (QStringList{QString(), QStringLiteral("一级")}));
+    type(card, "edtServiceName", QStringLiteral("换机油"));
+    click(card, "btnAutoNumber");
+    click(card, "btnSave");
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ServiceName FROM WorkService WHERE CompID = 7 AND ServiceID = "
+                                    "'SG000001'"))
+                  .toString(),
+              QStringLiteral("换机油"));
+}
+
+TEST_P(ItemWindowsTest, PublicVehicleTypesAreRefusedAndTheTreeWaitsDuringAnEdit) {
+    addDict(QStringLiteral("车型品牌"), QStringLiteral("大众"));
+    exec(QStringLiteral(
+        "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, IsPublic) "
+        "VALUES (7, 101, '大众', '朗逸', 'N'), (0, 102, '大众', '帕萨特', 'Y')"));
+    auto* window = open<TfrmVehicleType>();
+    db::ClientDataSet* ds = window->dml->qryClientData;
+    ASSERT_TRUE(ds->locate(QStringLiteral("VehicleTypeID"), 102));
+    click(window, "btnDelete");
+    ASSERT_EQ(boxes.size(), 1u); // refused before the delete question
+    EXPECT_EQ(boxes[0].text, QStringLiteral("公用车型不允许删除！"));
+    click(window, "btnEdit");
+    EXPECT_EQ(lastBox(), QStringLiteral("公用车型不允许编辑！"));
+    EXPECT_FALSE(ds->isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VehicleType")).toInt(), 2);
+
+    // The brand list of the grid holds the brands in use.
+    EXPECT_EQ(gridOf(window)->columns()->find(QStringLiteral("VehicleBrand"))->pickList(),
+              QStringList{QStringLiteral("大众")});
+
+    boxes.clear();
+    selectNode(QStringLiteral("大众"));
+    auto* treePanel = child<QWidget>(window, "pnlTree");
+    click(window, "btnNew");
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_TRUE(ds->isEditing());
+    EXPECT_FALSE(treePanel->isEnabled());
+    click(window, "btnCancel");
+    EXPECT_TRUE(treePanel->isEnabled());
+
+    // The search box: Enter runs the query; quotes and percent signs are plain text.
+    type(window, "edtSearch", QStringLiteral("帕萨"));
+    pressEnter(window, "edtSearch");
+    EXPECT_EQ(ds->recordCount(), 1);
+    type(window, "edtSearch", QStringLiteral("%' OR '1'='1"));
+    pressEnter(window, "edtSearch");
+    EXPECT_EQ(ds->recordCount(), 0);
+}
+
+TEST_P(ItemWindowsTest, TheSupplierLinkColumnDisablesAndEnablesAfterTheQuestion) {
+    exec(QStringLiteral(
+        "INSERT INTO Client (CompID, ClientID, ClientType, ClientNumber, ClientName, Disabled) "
+        "VALUES (7, 1, 'S', 'GF1', '华东汽配', 'N')"));
+    auto* window = open<TfrmSupplier>();
+    grid::DBGrid* grid = gridOf(window);
+    const int linkColumn = grid->columns()->count() - 1;
+    EXPECT_EQ(grid->columns()->at(linkColumn)->tag(), TfrmSupplier::kLinkColumnTag);
+    EXPECT_EQ(grid->columns()->at(linkColumn)->pickText(QStringLiteral("N")), QStringLiteral("停用"));
+    EXPECT_EQ(grid->columns()->at(linkColumn)->pickText(QStringLiteral("Y")), QStringLiteral("启用"));
+    auto clickLink = [&] {
+        QTableView* view = grid->viewForColumn(linkColumn);
+        emit view->clicked(grid->model()->index(0, linkColumn));
+    };
+    const QString disabled = QStringLiteral(
+        "SELECT Disabled FROM Client WHERE CompID = 7 AND ClientID = 1 AND DisabledTime IS NOT NULL");
+
+    answer = false;
+    clickLink();
+    EXPECT_EQ(lastBox(), QStringLiteral("是否停用供应商【华东汽配】？"));
+    EXPECT_FALSE(scalar(disabled).isValid());
+    answer = true;
+    clickLink();
+    EXPECT_EQ(scalar(disabled).toString(), QStringLiteral("Y"));
+    clickLink();
+    EXPECT_EQ(lastBox(), QStringLiteral("是否重新启用供应商【华东汽配】？"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Disabled = 'N' AND DisabledTime IS NULL"))
+            .toInt(),
+        1);
+}
+
+TEST_P(ItemWindowsTest, TheMaterialGoodsButtonTakesThePickersChoice) {
+    exec(QStringLiteral(
+        "INSERT INTO Inventory (CompID, InvCode, InvName, InvClass, UseTimes, Disabled) VALUES "
+        "(7, 'CH1', '滤芯', '滤清器', 4, 'N')"));
+    auto* window = open<TfrmMaterial>();
+    int picks = 0;
+    window->PickGoods = [&picks] {
+        ++picks;
+        return QStringLiteral(R"({"Records":[{"InvCode":"CH1","InvName":"滤芯","InvClass":"滤清器",)"
+                              R"("InvStd":"","InvStyle":"","UseTimes":"4"}]})");
+    };
+    // Browsing: the button does nothing.
+    click(window, "btnInvCode");
+    EXPECT_EQ(picks, 0);
+    click(window, "btnNew");
+    db::ClientDataSet* ds = window->dml->qryClientData;
+    ASSERT_TRUE(ds->isEditing());
+    click(window, "btnInvCode");
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(ds->value(QStringLiteral("InvName")).toString(), QStringLiteral("滤芯"));
+    EXPECT_DOUBLE_EQ(ds->value(QStringLiteral("UseTimes")).toDouble(), 4);
+    ds->setValue(QStringLiteral("MaterialID"), QStringLiteral("M-001"));
+    click(window, "btnSave");
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT InvCode FROM Material WHERE CompID = 7 AND MaterialID = 'M-001'"))
+                  .toString(),
+              QStringLiteral("CH1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ItemWindowsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
