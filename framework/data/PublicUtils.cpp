@@ -43,6 +43,18 @@ QString keyCondition(const QString& keyFields, const QString& keyValues, QVarian
     return where;
 }
 
+// A value read back as text, the same on both engines: PostgreSQL hands date-times over as such,
+// SQLite as the text they are stored as.
+QString valueText(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
 void bindAll(db::Query& q, const QVariantMap& params) {
     for (auto it = params.begin(); it != params.end(); ++it)
         if (q.hasParam(it.key()))
@@ -104,8 +116,7 @@ QString LookupFieldValue(db::Connection& conn, int compId, const QString& table,
     db::Query q(conn, QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(field, table, where));
     q.bind(QStringLiteral("CompID"), compId);
     bindAll(q, binds);
-    const QVariant v = q.scalar();
-    return v.isNull() ? QString() : v.toString();
+    return valueText(q.scalar());
 }
 
 bool RecordExistsByKeys(db::Connection& conn, int compId, const QString& table, const QString& keyFields,
@@ -122,8 +133,7 @@ bool RecordExistsByKeys(db::Connection& conn, int compId, const QString& table, 
 QString GetSQLValue(db::Connection& conn, const QString& sql, const QVariantMap& params) {
     db::Query q(conn, sql);
     bindAll(q, params);
-    const QVariant v = q.scalar();
-    return v.isNull() ? QString() : v.toString();
+    return valueText(q.scalar());
 }
 
 bool RecordExists(db::Connection& conn, const QString& sql, const QVariantMap& params) {
@@ -143,9 +153,9 @@ void FillCombo(QComboBox* combo, db::Connection& conn, const QString& sql, bool 
         combo->addItem(firstText, twoColumns ? QVariant(firstValue) : QVariant());
     while (q.next()) {
         if (twoColumns)
-            combo->addItem(q.value(1).toString(), q.value(0).toString());
+            combo->addItem(valueText(q.value(1)), valueText(q.value(0)));
         else
-            combo->addItem(q.value(0).toString());
+            combo->addItem(valueText(q.value(0)));
     }
 }
 
@@ -168,11 +178,11 @@ void FillStringLists(db::Connection& conn, const QString& sql, QStringList* valu
     while (q.next()) {
         if (twoColumns) {
             if (values)
-                values->append(q.value(0).toString());
+                values->append(valueText(q.value(0)));
             if (items)
-                items->append(q.value(1).toString());
+                items->append(valueText(q.value(1)));
         } else if (items) {
-            items->append(q.value(0).toString());
+            items->append(valueText(q.value(0)));
         }
     }
 }

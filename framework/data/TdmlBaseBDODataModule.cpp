@@ -249,8 +249,13 @@ bool TdmlBaseBDODataModule::SaveBill() {
         return true;
     }
     Connection->rollback();
-    if (!qryClientData->isEditing())
-        qryClientData->edit();
+    // A veto of the edit (the bill's own state may forbid it now) must not swallow the report of
+    // the failed save; the changes stay pending either way.
+    try {
+        if (!qryClientData->isEditing())
+            qryClientData->edit();
+    } catch (const db::Abort&) {
+    }
     if (stopped)
         return false;
     if (qryClientData->updateStatus() != db::UpdateStatus::Unmodified) {

@@ -20,7 +20,12 @@ void TvtTransaction::Execute(const QString& param) {
         return;
     }
     Errors.clear();
-    m_connection->beginTransaction();
+    try {
+        m_connection->beginTransaction();
+    } catch (const db::Error& e) {
+        Errors.append(e.text());
+        return;
+    }
     if (OnExecute) {
         try {
             OnExecute(param, Errors);
@@ -39,8 +44,21 @@ void TvtTransaction::Execute(const QString& param) {
             m_connection->rollback();
         return;
     }
-    if (Errors.isEmpty())
-        m_connection->commit();
-    else
-        m_connection->rollback();
+    // A commit can fail too (a deferred check, a lost connection); the connection has rolled back
+    // by then, and the failure is the run's error text like any other.
+    try {
+        if (Errors.isEmpty())
+            m_connection->commit();
+        else
+            m_connection->rollback();
+    } catch (const db::Error& e) {
+        Errors.append(e.text());
+        while (m_connection->inTransaction()) {
+            try {
+                m_connection->rollback();
+            } catch (const db::Error&) {
+                break;
+            }
+        }
+    }
 }

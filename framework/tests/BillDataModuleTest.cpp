@@ -310,6 +310,33 @@ TEST_P(BillDataModuleTest, FailedLineSaveRollsBackAndKeepsEverythingPending) {
     }
 }
 
+TEST_P(BillDataModuleTest, AFailedSaveIsReportedEvenWhenTheHeaderMayNotBeEditedAgain) {
+    // A module that vetoes edits once the bill reached a state of its own (here: any edit after
+    // the first) must still tell the user that the save failed.
+    struct LockingBill : BillModule {
+        using BillModule::BillModule;
+        bool CanEdit() override { return editable; }
+        bool editable = true;
+    };
+    form.reset();
+    form = std::make_unique<FakeModuleForm>();
+    auto* locking = new LockingBill(form.get());
+    dm = locking;
+    dm->SetConnection(&conn());
+    header().open();
+    header().edit();
+    header().setValue("Client", "结算");
+    addLine(3, "重复", 1); // the key of another bill's line
+    locking->editable = false;
+    EXPECT_THROW(header().post(), db::Abort);
+    EXPECT_EQ(boxTexts(), QStringList{"系统中已存在相同关键字的记录，记录无法保存！"});
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(scalar("SELECT Client FROM Bill WHERE BillNo = 'B1'").toString(), "甲");
+    EXPECT_EQ(header().value("Client").toString(), "结算") << "the change stays pending";
+    EXPECT_EQ(header().updateStatus(), db::UpdateStatus::Modified);
+    EXPECT_TRUE(lines().hasChanges());
+}
+
 TEST_P(BillDataModuleTest, SaveIsRefusedWhileTheConnectionIsBusy) {
     header().open();
     conn().beginTransaction();

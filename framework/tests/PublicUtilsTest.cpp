@@ -130,6 +130,21 @@ TEST_P(PublicUtilsTest, LookupsBindKeysAndStayInTheCompany) {
     EXPECT_FALSE(RecordExists(conn(), "SELECT 1 FROM Scratch WHERE CompID = 9"));
 }
 
+TEST_P(PublicUtilsTest, DateTimesReadAsTheSameTextOnEveryEngine) {
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    scratch(1, 1, when, "T1", "Timed");
+    const QString expected = "2026-03-04 05:06:07";
+    EXPECT_EQ(GetSQLValue(conn(), "SELECT TimeStamp FROM Scratch WHERE CompID = 1"), expected);
+    EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "TimeStamp", "Code", "T1"), expected);
+    QStringList values, items;
+    FillStringLists(conn(), "SELECT TimeStamp, Code FROM Scratch WHERE CompID = 1", &values, &items);
+    EXPECT_EQ(values, QStringList{expected});
+    QComboBox combo;
+    FillCombo(&combo, conn(), "SELECT TimeStamp FROM Scratch WHERE CompID = 1");
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0), expected);
+}
+
 TEST_P(PublicUtilsTest, CombosTakeValueAndTextColumns) {
     const QDateTime now = conn().serverNow();
     scratch(1, 1, now, "K1", "First");

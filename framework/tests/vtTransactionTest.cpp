@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "DbError.h"
 #include "MessageBoxes.h"
 #include "Query.h"
 #include "TestDatabase.h"
@@ -80,6 +81,43 @@ TEST_P(vtTransactionTest, CommitsOnlyWhenNoErrorWasCollected) {
         }
     }
     EXPECT_TRUE(shown.empty()) << "the helper never shows the collected errors itself";
+}
+
+TEST_P(vtTransactionTest, AFailedCommitIsAnErrorTextOfTheRun) {
+    // The reference is checked only when the transaction commits.
+    Query(conn(),
+          "CREATE TABLE K (ID integer PRIMARY KEY, PID integer REFERENCES P (ID) DEFERRABLE INITIALLY "
+          "DEFERRED)")
+        .exec();
+    TvtTransaction tx(&conn());
+    tx.OnExecute = [&](const QString&, QStringList&) {
+        insert(1);
+        Query(conn(), "INSERT INTO K (ID, PID) VALUES (1, 99)").exec();
+    };
+    EXPECT_NO_THROW(tx.Execute());
+    ASSERT_EQ(tx.Errors.size(), 1);
+    EXPECT_TRUE(tx.Errors[0].contains("SQL Error Code: 3621")) << tx.Errors[0].toStdString();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_P(vtTransactionTest, AFailureTheCallbackSwallowedNeverEndsAsSuccessWithNothingWritten) {
+    TvtTransaction tx(&conn());
+    tx.OnExecute = [&](const QString&, QStringList&) {
+        insert(1);
+        try {
+            insert(1);
+        } catch (const db::Error&) {
+        }
+    };
+    EXPECT_NO_THROW(tx.Execute());
+    EXPECT_FALSE(conn().inTransaction());
+    if (tx.Errors.isEmpty()) {
+        EXPECT_EQ(rows(), 1) << "reported as done, so the first row is written";
+    } else {
+        EXPECT_EQ(rows(), 0);
+        EXPECT_TRUE(tx.Errors[0].contains("SQL Error Code: 2627")) << tx.Errors[0].toStdString();
+    }
 }
 
 TEST_P(vtTransactionTest, RefusesWhileAnotherPostingHoldsTheConnection) {

@@ -997,6 +997,9 @@ std::vector<int> ClientDataSet::Impl::keyFields(const QVector<ColumnInfo>* colum
 
 // The transaction that wrote these rows has committed: what it wrote is now the database's.
 void ClientDataSet::Impl::mergeApplied(const void* id, const std::vector<int>& rows) {
+    // The undo entries of every merged row go in one pass over the log (one pass per row would
+    // cost rows x log entries on a large save).
+    std::vector<bool> merged(size_t(rowCount()), false);
     for (int r : rows) {
         const auto it = inflight.find(r);
         if (it == inflight.end())
@@ -1011,7 +1014,7 @@ void ClientDataSet::Impl::mergeApplied(const void* id, const std::vector<int>& r
             inflight.erase(it);
         RowMeta& m = meta[size_t(r)];
         const bool wanted = !m.dead && m.status != UpdateStatus::Deleted;
-        forgetLog(r);
+        merged[size_t(r)] = true;
         if (m.version == written.version) {
             originals.erase(r);
             if (!wanted)
@@ -1036,6 +1039,9 @@ void ClientDataSet::Impl::mergeApplied(const void* id, const std::vector<int>& r
             originals.erase(r);
         }
     }
+    log.erase(std::remove_if(log.begin(), log.end(),
+                             [&merged](const LogEntry& e) { return e.row >= 0 && merged[size_t(e.row)]; }),
+              log.end());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "Provider.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -188,7 +189,8 @@ private:
     int m_disableCount = 0;
 };
 
-// The link between a data set and the controls bound to it.
+// The link between a data set and the controls bound to it. The data set may go first (a data
+// module deletes its data sets before its data sources); dataSet() is null from then on.
 class DataSource : public QObject {
     Q_OBJECT
 public:
@@ -198,7 +200,7 @@ public:
     void setDataSet(ClientDataSet* ds) { m_dataSet = ds; }
 
 private:
-    ClientDataSet* m_dataSet;
+    QPointer<ClientDataSet> m_dataSet;
 };
 
 } // namespace db

@@ -14,6 +14,7 @@ namespace db {
 namespace {
 
 QAtomicInt g_connectionSerial;
+QAtomicInteger<quint64> g_sessionSerial;
 
 bool isIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -122,6 +123,8 @@ void Connection::open(const ConnectionParams& params) {
     m_dialect = Dialect(params.engine);
     const bool sqlite = params.engine == Engine::SQLite;
     m_db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
+    // Statements prepared on an earlier session belong to a driver that is gone.
+    m_session = g_sessionSerial.fetchAndAddRelaxed(1) + 1;
     if (!m_db.isValid())
         throw Error(QStringLiteral("数据库驱动不可用：%1").arg(sqlite ? "QSQLITE" : "QPSQL"));
     if (sqlite) {
@@ -175,7 +178,7 @@ void Connection::open(const ConnectionParams& params) {
 void Connection::close() {
     m_cached.clear();
     m_depth = 0;
-    m_afterCommit.clear();
+    m_levels.clear();
     m_columns.clear();
     if (m_db.isValid()) {
         m_db.close();
@@ -200,13 +203,21 @@ bool Connection::reopen() {
 
 void Connection::execRaw(const QString& sql) {
     QSqlQuery q(m_db);
-    if (!q.exec(sql))
-        throw classify(q.lastError());
+    if (!q.exec(sql)) {
+        const Error e = classify(q.lastError());
+        noteFailure(e);
+        throw e;
+    }
+}
+
+void Connection::noteFailure(const Error& error) {
+    if (m_depth > 0 && !m_levels.empty() && !m_levels.back().failure)
+        m_levels.back().failure = error;
 }
 
 void Connection::beginTransaction() {
     if (!isOpen())
-        throw Error(QStringLiteral("Bad database Connection!"));
+        throw Error(QStringLiteral("SQLSTATE 08S01: Bad database Connection!"), ErrorKind::LostConnection);
     if (m_depth == 0) {
         // IMMEDIATE takes SQLite's write lock at once, so counters read and written inside the
         // transaction cannot interleave with another desktop's.
@@ -216,12 +227,25 @@ void Connection::beginTransaction() {
         execRaw(QStringLiteral("SAVEPOINT vt_sp%1").arg(m_depth));
     }
     ++m_depth;
-    m_afterCommit.emplace_back();
+    m_levels.emplace_back();
 }
 
 void Connection::commit() {
     if (m_depth == 0)
         throw Error(QStringLiteral("No transaction is active"));
+    // After a failed statement PostgreSQL has aborted the transaction, and COMMIT would end it
+    // with a silent rollback: the failure stands instead. An inner level stays open for the
+    // caller to roll back.
+    if (m_params.engine == Engine::PostgreSQL && m_levels.back().failure) {
+        const Error failure = *m_levels.back().failure;
+        if (m_depth == 1) {
+            try {
+                rollback();
+            } catch (...) {
+            }
+        }
+        throw failure;
+    }
     if (m_depth == 1) {
         try {
             execRaw(QStringLiteral("COMMIT"));
@@ -231,22 +255,22 @@ void Connection::commit() {
             } catch (...) {
             }
             m_depth = 0;
-            m_afterCommit.clear();
+            m_levels.clear();
             throw;
         }
         m_depth = 0;
-        auto callbacks = std::move(m_afterCommit.back());
-        m_afterCommit.clear();
+        auto callbacks = std::move(m_levels.back().afterCommit);
+        m_levels.clear();
         for (auto& fn : callbacks)
             fn();
         return;
     }
     execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth - 1));
     --m_depth;
-    auto inner = std::move(m_afterCommit.back());
-    m_afterCommit.pop_back();
+    auto inner = std::move(m_levels.back().afterCommit);
+    m_levels.pop_back();
     for (auto& fn : inner)
-        m_afterCommit.back().push_back(std::move(fn));
+        m_levels.back().afterCommit.push_back(std::move(fn));
 }
 
 void Connection::rollback() {
@@ -254,7 +278,7 @@ void Connection::rollback() {
         return;
     if (m_depth == 1) {
         m_depth = 0;
-        m_afterCommit.clear();
+        m_levels.clear();
         try {
             execRaw(QStringLiteral("ROLLBACK"));
         } catch (const Error& e) {
@@ -265,7 +289,7 @@ void Connection::rollback() {
         return;
     }
     --m_depth;
-    m_afterCommit.pop_back();
+    m_levels.pop_back();
     execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vt_sp%1").arg(m_depth));
     execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth));
 }
@@ -275,7 +299,7 @@ void Connection::afterCommit(std::function<void()> fn) {
         fn();
         return;
     }
-    m_afterCommit.back().push_back(std::move(fn));
+    m_levels.back().afterCommit.push_back(std::move(fn));
 }
 
 Query& Connection::cachedQuery(const QString& sql) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "Dialect.h"
 #include "FieldType.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -87,14 +89,27 @@ public:
     void clearMetadataCache() { m_columns.clear(); }
 
 private:
+    friend class Query;
+
+    // One nesting level: what runs after the outermost commit, and the first statement that
+    // failed inside it (PostgreSQL then refuses every statement until the level is rolled back).
+    struct Level {
+        std::vector<std::function<void()>> afterCommit;
+        std::optional<Error> failure;
+    };
+
     void execRaw(const QString& sql);
+    void noteFailure(const Error& error);
+    // Identifies the session a statement was prepared on; changes with every open.
+    quint64 session() const { return m_session; }
 
     ConnectionParams m_params;
     Dialect m_dialect;
     QSqlDatabase m_db;
     QString m_name;
+    quint64 m_session = 0;
     int m_depth = 0;
-    std::vector<std::vector<std::function<void()>>> m_afterCommit; // one list per nesting level
+    std::vector<Level> m_levels; // one per nesting level
     QHash<QString, QVector<ColumnInfo>> m_columns;
     std::unordered_map<QString, std::unique_ptr<Query>> m_cached;
 };

@@ -166,22 +166,26 @@ QVariant Query::toDriverValue(const QVariant& v) const {
 
 Query& Query::exec() {
     if (!m_conn->isOpen())
-        throw Error(QStringLiteral("Bad database Connection!"), ErrorKind::LostConnection);
+        // The state code lets the shell reopen the connection (an earlier reopen may have failed).
+        throw Error(QStringLiteral("SQLSTATE 08S01: Bad database Connection!"), ErrorKind::LostConnection);
     if (m_order.isEmpty()) {
         // PostgreSQL cannot prepare every statement (DDL among them); one without parameters runs
         // as it stands.
         m_query = QSqlQuery(m_conn->database());
         m_query.setForwardOnly(true);
         if (!m_query.exec(m_positional))
-            throw classify(m_query.lastError());
+            throw failed(classify(m_query.lastError()));
         return *this;
     }
-    if (!m_prepared) {
+    // A statement prepared before the connection was reopened belongs to the old driver.
+    if (!m_prepared || m_session != m_conn->session()) {
         m_query = QSqlQuery(m_conn->database());
         m_query.setForwardOnly(true);
+        m_prepared = false;
         if (!m_query.prepare(m_positional))
-            throw classify(m_query.lastError());
+            throw failed(classify(m_query.lastError()));
         m_prepared = true;
+        m_session = m_conn->session();
     }
     for (int pos = 0; pos < m_order.size(); ++pos) {
         int idx = 0;
@@ -195,9 +199,14 @@ Query& Query::exec() {
         // A statement prepared on a connection that went away must be prepared again next time.
         if (e.kind() == ErrorKind::LostConnection)
             m_prepared = false;
-        throw e;
+        throw failed(e);
     }
     return *this;
+}
+
+Error Query::failed(const Error& error) const {
+    m_conn->noteFailure(error);
+    return error;
 }
 
 QVariant Query::scalar() {

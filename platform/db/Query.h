@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -49,6 +51,8 @@ public:
 
 private:
     QVariant toDriverValue(const QVariant& v) const;
+    // Tells the connection that a statement failed (it may have aborted the transaction).
+    Error failed(const Error& error) const;
 
     Connection* m_conn;
     QString m_sql;
@@ -58,6 +62,7 @@ private:
     QVector<QVariant> m_values; // per entry of m_names
     QSqlQuery m_query;
     bool m_prepared = false;
+    quint64 m_session = 0; // the connection's session the statement was prepared on
 };
 
 } // namespace db

@@ -728,6 +728,15 @@ TEST_F(MasterDetail, DestroyingEitherSideUnlinks) {
 
 // --- bound controls
 
+TEST(DataSetControls, ADataSourceNeverHandsOutADataSetThatIsGone) {
+    // A data module deletes its data sets before the data sources that its windows hold.
+    auto ds = makeParts(threeParts());
+    db::DataSource source(nullptr, ds.get());
+    EXPECT_EQ(source.dataSet(), ds.get());
+    ds.reset();
+    EXPECT_EQ(source.dataSet(), nullptr);
+}
+
 TEST(DataSetControls, DisabledControlsGetOneLayoutResetOnTheLastEnable) {
     auto ds = makeParts(threeParts());
     int layouts = 0, currents = 0, states = 0, fields = 0;

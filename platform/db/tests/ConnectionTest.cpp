@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using db::Engine;
 using db::ErrorKind;
 using db::Query;
@@ -150,6 +152,70 @@ TEST_P(ConnectionTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
     } catch (const db::Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::LostConnection) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains("08S0"));
+    }
+    ASSERT_TRUE(conn().reopen());
+    EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
+}
+
+TEST_P(ConnectionTest, ACommitAfterAFailedStatementNeverReportsSuccessWithoutWriting) {
+    // A caller that catches a failed statement and commits: SQLite keeps what succeeded, PostgreSQL
+    // has aborted the whole transaction, so its commit must fail instead of writing nothing silently.
+    conn().beginTransaction();
+    insertParent(1);
+    EXPECT_THROW(insertParent(1), db::Error);
+    bool committed = true;
+    try {
+        conn().commit();
+    } catch (const db::Error& e) {
+        committed = false;
+        EXPECT_TRUE(e.text().contains("SQL Error Code: 2627")) << e.text().toStdString();
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(count("Parent"), committed ? 1 : 0) << (committed ? "reported committed" : "reported failed");
+    // The connection is usable again either way.
+    insertParent(2);
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM Parent WHERE ID = 2").scalar().toInt(), 1);
+}
+
+TEST_P(ConnectionTest, AFailureUndoneWithItsSavepointLetsTheOuterCommit) {
+    conn().beginTransaction();
+    insertParent(1);
+    conn().beginTransaction();
+    EXPECT_THROW(insertParent(1), db::Error);
+    conn().rollback();
+    conn().beginTransaction();
+    insertParent(2);
+    conn().commit();
+    EXPECT_NO_THROW(conn().commit());
+    EXPECT_EQ(count("Parent"), 2);
+}
+
+TEST_P(ConnectionTest, AStatementPreparedBeforeAReopenRunsAfterIt) {
+    insertParent(1);
+    Query q(conn(), "SELECT Name FROM Parent WHERE ID = :ID");
+    EXPECT_EQ(q.bind("ID", 1).scalar().toString(), "x");
+    ASSERT_TRUE(conn().reopen());
+    EXPECT_EQ(q.bind("ID", 1).scalar().toString(), "x");
+}
+
+TEST_P(ConnectionTest, AConnectionThatCouldNotBeReopenedStillReportsALostConnection) {
+    // After a failed reopen the connection stays closed; the next failure must still carry the
+    // code that makes the shell try again.
+    conn().close();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"statement", [&] { Query(conn(), "SELECT 1").exec(); }},
+        {"statement with parameters", [&] { Query(conn(), "SELECT :A").bind("A", 1).exec(); }},
+        {"transaction", [&] { conn().beginTransaction(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        try {
+            step();
+            ADD_FAILURE() << "ran on a closed connection";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::LostConnection);
+            EXPECT_TRUE(e.text().contains("08S0")) << e.text().toStdString();
+        }
     }
     ASSERT_TRUE(conn().reopen());
     EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
