@@ -12,7 +12,7 @@ public:
     QString CurrentClass;
 
     // The company's goods, ordered by InvCode: of one class unless className is empty, and
-    // containing the search text in name, specification, bar code or spell code unless it is empty.
+    // containing the search text in name, size (InvStd), bar code or spell code unless it is empty.
     void Query(const QString& className, const QString& searchText);
     // The next automatic goods code: "CH" + 6 digits.
     QString NextInvCode();

@@ -16,7 +16,7 @@ public:
 
     // Opens (or reopens) the company's material numbers, ordered by number. With a condition (the
     // query dialog's, over the list's column names) only that filter applies; without one the
-    // search text (material number, goods name, specification, bar code or spell code contain it)
+    // search text (material number, goods name, size (InvStd), bar code or spell code contain it)
     // and the goods class (when not empty) filter.
     void Open(const QString& searchText, const QString& invClass, const QueryCondition* condition = nullptr);
     // Takes a goods item chosen in the picker (its columns by name) into the current row, putting

@@ -149,7 +149,7 @@ TEST_P(InventoryTest, ClassAndSearchFiltersAreBound) {
         {"", "", {"A1", "A2", "A3"}},
         {"油'品", "", {"A1"}}, // a quote in the class
         {"配件", "", {"A2", "A3"}},
-        {"", "5w", {"A1"}}, // specification, any case
+        {"", "5w", {"A1"}}, // size (InvStd), any case
         {"", "%", {"A2"}},  // % is literal
         {"", "_", {}},      // so is _
         {"", "yg", {"A3"}}, // spell code
