@@ -32,24 +32,31 @@ void SchemaManager::runFile(const QString& path) {
         try {
             Query(m_conn, stmt).exec();
         } catch (const Error& e) {
-            throw Error(QStringLiteral("%1: %2\n%3").arg(QFileInfo(path).fileName(), e.text(), stmt.left(200)),
-                        e.kind());
+            throw Error(
+                QStringLiteral("%1: %2\n%3").arg(QFileInfo(path).fileName(), e.text(), stmt.left(200)),
+                e.kind());
         }
     }
 }
 
 void SchemaManager::apply() {
-    const int current = databaseVersion();
-    if (current > m_programVersion)
-        throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请先升级程序再连接此数据库。")
-                        .arg(current)
-                        .arg(m_programVersion),
-                    ErrorKind::SchemaTooNew);
-    const QString engineDir = m_conn.engine() == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg");
+    const QString engineDir =
+        m_conn.engine() == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg");
     const QStringList filter{QStringLiteral("*.sql")};
     m_conn.beginTransaction();
     try {
-        Query(m_conn, QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaVersion (Version integer NOT NULL)")).exec();
+        // Desktops that start an upgraded program at the same moment take turns: the version is read
+        // only under the lock (SQLite's write lock is taken by the transaction itself).
+        if (m_conn.engine() == Engine::PostgreSQL)
+            Query(m_conn, QStringLiteral("SELECT pg_advisory_xact_lock(7426001)")).exec();
+        const int current = databaseVersion();
+        if (current > m_programVersion)
+            throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请先升级程序再连接此数据库。")
+                            .arg(current)
+                            .arg(m_programVersion),
+                        ErrorKind::SchemaTooNew);
+        Query(m_conn, QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaVersion (Version integer NOT NULL)"))
+            .exec();
         if (current > 0) {
             for (int v = current + 1; v <= m_programVersion; ++v) {
                 const QString path = QStringLiteral("%1/%2/upgrade/%3.sql").arg(m_root, engineDir).arg(v);

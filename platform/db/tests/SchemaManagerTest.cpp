@@ -1,12 +1,15 @@
+#include "SchemaManager.h"
+
 #include "Connection.h"
 #include "DbError.h"
 #include "Query.h"
-#include "SchemaManager.h"
 #include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 using db::Engine;
 using db::Query;
@@ -19,7 +22,8 @@ protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         engineDir = GetParam() == Engine::SQLite ? "sqlite" : "pg";
-        write(engineDir + "/01_a.sql", "CREATE TABLE IF NOT EXISTS A (ID integer PRIMARY KEY, Name varchar(10));\n");
+        write(engineDir + "/01_a.sql",
+              "CREATE TABLE IF NOT EXISTS A (ID integer PRIMARY KEY, Name varchar(10));\n");
         write("tables/02_b.sql", "CREATE TABLE IF NOT EXISTS B (ID integer PRIMARY KEY);\n");
         // An engine file that needs the shared table before it runs after it by name.
         write(engineDir + "/02_b_more.sql", "INSERT INTO B (ID) VALUES (7) ON CONFLICT DO NOTHING;\n");
@@ -88,6 +92,30 @@ TEST_P(SchemaManagerTest, UpgradesRunFromTheDatabaseVersionOn) {
     EXPECT_EQ(m.databaseVersion(), 2);
     conn().clearMetadataCache();
     EXPECT_EQ(conn().tableColumns("A").size(), 3);
+}
+
+TEST_P(SchemaManagerTest, DesktopsUpgradingAtOnceRunEachUpgradeOnce) {
+    SchemaManager(conn(), root.path(), 1).apply();
+    // Run twice, this upgrade would fail: the column would already exist.
+    write(engineDir + "/upgrade/2.sql", "ALTER TABLE A ADD COLUMN Extra varchar(5);\n");
+    write(engineDir + "/01_a.sql",
+          "CREATE TABLE IF NOT EXISTS A (ID integer PRIMARY KEY, Name varchar(10), Extra varchar(5));\n");
+    constexpr int kDesktops = 6;
+    std::vector<std::thread> desktops;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < kDesktops; ++i)
+        desktops.emplace_back([&] {
+            try {
+                auto c = tdb->openAnother();
+                SchemaManager(*c, root.path(), 2).ensure();
+            } catch (const db::Error&) {
+                ++failures;
+            }
+        });
+    for (auto& d : desktops)
+        d.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(SchemaManager(conn(), root.path(), 2).databaseVersion(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaManagerTest, testing::ValuesIn(testsupport::engines()),
