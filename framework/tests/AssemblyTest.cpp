@@ -2,6 +2,7 @@
 #include "FakeClientShell.h"
 #include "IModuleForm.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "TAssembly.h"
 
 #include <QDir>
@@ -19,21 +20,11 @@ const QString kNoRight = QStringLiteral("您没有运行该功能的权限！如
 // Installs a fake shell and records every message box.
 class ShellFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetShellWindow(&shell);
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return true;
-        });
-    }
-    void TearDown() override {
-        SetMessageAnswerer(previous);
-        SetShellWindow(nullptr);
-    }
+    void SetUp() override { SetShellWindow(&shell); }
+    void TearDown() override { SetShellWindow(nullptr); }
 
     FakeClientShell shell;
-    std::vector<MessageRequest> boxes;
-    MessageAnswerer previous;
+    MessageRecorder boxes;
 };
 
 TEST(TAssemblyTest, RegistersFunctionsInOrderWithUpperCaseID) {

@@ -5,6 +5,7 @@
 #include "DBGridColumns.h"
 #include "LoadingMessages.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdmlBaseDataModule.h"
@@ -30,23 +31,6 @@ namespace {
 void run(db::Connection& conn, const QString& sql) {
     db::Query(conn, sql).exec();
 }
-
-// Records every message box and answers with a chosen button.
-class BoxRecorder {
-public:
-    BoxRecorder() {
-        previous_ = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return answer;
-        });
-    }
-    ~BoxRecorder() { SetMessageAnswerer(previous_); }
-    std::vector<MessageRequest> boxes;
-    bool answer = true;
-
-private:
-    MessageAnswerer previous_;
-};
 
 std::unique_ptr<db::ClientDataSet> makeDataSet(int rows, const QString& name = QStringLiteral("cdsItems")) {
     auto ds = std::make_unique<db::ClientDataSet>();
@@ -267,7 +251,7 @@ protected:
     void TearDown() override { form.SetDataModule(nullptr); }
     QPushButton* button(const char* name) { return form.findChild<QPushButton*>(name); }
 
-    BoxRecorder recorder;
+    MessageRecorder recorder;
     TfrmBaseToolbar form;
     std::unique_ptr<db::ClientDataSet> ds;
     TdmlBaseDataModule* dm = nullptr;
@@ -331,17 +315,17 @@ TEST_F(ToolbarFixture, AVetoedSaveKeepsModeAndEditState) {
     button("btnSave")->click();
     EXPECT_EQ(form.EditMode, 3);
     EXPECT_EQ(ds->state(), db::DataSetState::Edit);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.empty());
 }
 
 TEST_F(ToolbarFixture, DeleteAsksAndDeletesOnlyOnYes) {
-    recorder.answer = false;
+    recorder.defaultAnswer = false;
     button("btnDelete")->click();
     EXPECT_EQ(ds->recordCount(), 2);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].kind, MessageKind::Question);
-    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？"));
-    recorder.answer = true;
+    ASSERT_EQ(recorder.size(), 1u);
+    EXPECT_EQ(recorder[0].kind, MessageKind::Question);
+    EXPECT_EQ(recorder[0].text, QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？"));
+    recorder.defaultAnswer = true;
     button("btnDelete")->click();
     EXPECT_EQ(ds->recordCount(), 1);
 }
@@ -354,7 +338,7 @@ TEST_F(ToolbarFixture, ShortcutsClickOnlyShownEnabledButtons) {
     EXPECT_EQ(form.EditMode, 0);
     form.findChild<QWidget*>("pnlBtnDelete")->hide();
     trigger("miDelete");
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.empty());
     EXPECT_EQ(form.findChild<QAction*>("miSave")->shortcut(), QKeySequence(Qt::Key_F9));
     EXPECT_EQ(form.findChild<QAction*>("miCancel")->shortcut(), QKeySequence(Qt::Key_Escape));
 }
@@ -362,13 +346,13 @@ TEST_F(ToolbarFixture, ShortcutsClickOnlyShownEnabledButtons) {
 TEST_F(ToolbarFixture, ClosingWhileEditingAsksAndNoKeepsTheWindowAsItIs) {
     form.show();
     button("btnEdit")->click();
-    recorder.answer = false;
+    recorder.defaultAnswer = false;
     EXPECT_FALSE(form.close());
     EXPECT_EQ(ds->state(), db::DataSetState::Edit);
     EXPECT_EQ(form.EditMode, 3);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));
-    recorder.answer = true;
+    ASSERT_EQ(recorder.size(), 1u);
+    EXPECT_EQ(recorder[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));
+    recorder.defaultAnswer = true;
     EXPECT_TRUE(form.close());
     EXPECT_EQ(ds->state(), db::DataSetState::Browse);
     EXPECT_EQ(form.EditMode, 0);
@@ -427,7 +411,7 @@ class FieldErrorTest : public ::testing::TestWithParam<FieldErrorCase> {};
 
 TEST_P(FieldErrorTest, FocusesTheBoundControlAndShowsTheMessageOnce) {
     const FieldErrorCase& c = GetParam();
-    BoxRecorder recorder;
+    MessageRecorder recorder;
     auto ds = makeDataSet(1, QStringLiteral("qryClientData"));
     db::DataSource source(nullptr, ds.get());
     TfrmBaseForm form;
@@ -467,10 +451,10 @@ TEST_P(FieldErrorTest, FocusesTheBoundControlAndShowsTheMessageOnce) {
         EXPECT_EQ(focused ? focused->objectName() : QString(), QString::fromLatin1(c.focused));
     else
         EXPECT_EQ(focused, before);
-    ASSERT_EQ(int(recorder.boxes.size()), c.messages);
+    ASSERT_EQ(int(recorder.size()), c.messages);
     if (c.messages) {
-        EXPECT_EQ(recorder.boxes[0].kind, MessageKind::Information);
-        EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("记录无法保存，字段【名称】不可以为空！"));
+        EXPECT_EQ(recorder[0].kind, MessageKind::Information);
+        EXPECT_EQ(recorder[0].text, QStringLiteral("记录无法保存，字段【名称】不可以为空！"));
     }
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
@@ -490,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldErrorGridTest, AGridOnAHiddenPageComesForwardWithTheColumnSelected) {
     for (const bool excluded : {false, true}) {
         SCOPED_TRACE(excluded ? "Tag -1" : "grid");
-        BoxRecorder recorder;
+        MessageRecorder recorder;
         auto ds = makeDataSet(1, QStringLiteral("qryClientDetail"));
         db::DataSource source(nullptr, ds.get());
         TfrmBaseForm form;
@@ -510,8 +494,8 @@ TEST(FieldErrorGridTest, AGridOnAHiddenPageComesForwardWithTheColumnSelected) {
 
         form.ShowMessage(3, QStringLiteral(R"({"f":"qryClientDetail.Name","m":"明细不可以为空！"})"));
 
-        ASSERT_EQ(int(recorder.boxes.size()), 1);
-        EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("明细不可以为空！"));
+        ASSERT_EQ(int(recorder.size()), 1);
+        EXPECT_EQ(recorder[0].text, QStringLiteral("明细不可以为空！"));
         EXPECT_EQ(tabs->currentIndex(), excluded ? 0 : 1);
         if (!excluded) {
             EXPECT_EQ(grid->selectedField().toLower(), "name");

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "FakeModuleForm.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdmlBaseBDODataModule.h"
@@ -76,10 +77,6 @@ public:
         exec("INSERT INTO BillFee VALUES (2, 'B2', 7, 6, '老王', :T)");
         GetAssembly()->CompID = 7;
         GetAssembly()->UserName = "张三";
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return true;
-        });
         form = std::make_unique<FakeModuleForm>();
         dm = new BillModule(form.get());
         dm->SetConnection(&conn());
@@ -88,7 +85,6 @@ public:
         form.reset();
         if (conn().inTransaction())
             conn().rollback();
-        SetMessageAnswerer(previous);
     }
 
     db::Connection& conn() { return tdb->conn(); }
@@ -119,8 +115,7 @@ public:
     std::unique_ptr<testsupport::TestDatabase> tdb;
     std::unique_ptr<FakeModuleForm> form;
     BillModule* dm = nullptr; // owned by form
-    std::vector<MessageRequest> boxes;
-    MessageAnswerer previous;
+    MessageRecorder boxes;
 };
 
 TEST_P(BillDataModuleTest, DetailsFollowTheHeader) {

@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "PublicUtils.h"
 #include "TdlgGridColumnSet.h"
 #include "TextUtils.h"
@@ -16,7 +17,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <deque>
 #include <gtest/gtest.h>
 
 using db::FieldType;
@@ -70,19 +70,8 @@ struct ListWindow {
 
 class ColumnSchemeTest : public testing::Test {
 protected:
-    void SetUp() override {
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            shown.push_back(r);
-            if (answers.empty())
-                return true;
-            const bool answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        QFile::remove(ColumnSchemeFile::PathFor(functionId()));
-    }
+    void SetUp() override { QFile::remove(ColumnSchemeFile::PathFor(functionId())); }
     void TearDown() override {
-        SetMessageAnswerer(previous);
         LoadAppSettings(dir.filePath("none.ini"));
         QFile::remove(ColumnSchemeFile::PathFor(functionId()));
     }
@@ -114,9 +103,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::vector<MessageRequest> shown;
-    std::deque<bool> answers;
-    MessageAnswerer previous;
+    MessageRecorder shown;
 };
 
 TEST_F(ColumnSchemeTest, RecordsRoundTripWithCommasQuotesAndBlanksInTitles) {
@@ -158,7 +145,8 @@ TEST_F(ColumnSchemeTest, SavedChooserSchemeComesBackWhenTheListOpensAgain) {
         ListWindow list;
         auto dlg = chooser(list);
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("表格栏目设置"));
-        EXPECT_EQ(dlg->SchemeFile().Path(), GetAppFolder() + QStringLiteral("layout/%1.ini").arg(functionId()));
+        EXPECT_EQ(dlg->SchemeFile().Path(),
+                  GetAppFolder() + QStringLiteral("layout/%1.ini").arg(functionId()));
         EXPECT_EQ(dlg->SchemeSection(), section());
         EXPECT_EQ(cell(*dlg, 1, 1), QStringLiteral("√")); // the grid freezes one column
         dlg->grdColumnsDblClick(1, 0);                    // Name hidden
@@ -199,7 +187,7 @@ TEST_F(ColumnSchemeTest, SavedChooserSchemeComesBackWhenTheListOpensAgain) {
 
     // "恢复默认" removes the file: the next opening keeps the designed columns.
     auto dlg = chooser(reopened);
-    answers = {false};
+    shown.answers = {false};
     dlg->btnSetDefaultClick();
     EXPECT_TRUE(file.Exists());
     dlg->btnSetDefaultClick();

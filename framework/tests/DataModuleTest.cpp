@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "FakeModuleForm.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdmlBaseDBExp.h"
@@ -59,18 +60,11 @@ public:
         insertItem("A2", "滤芯", "旧备注");
         GetAssembly()->CompID = 7;
         GetAssembly()->UserName = "张三";
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return true;
-        });
         form = std::make_unique<FakeModuleForm>();
         dm = new ItemModule(form.get());
         dm->SetConnection(&conn());
     }
-    void TearDown() override {
-        form.reset();
-        SetMessageAnswerer(previous);
-    }
+    void TearDown() override { form.reset(); }
 
     db::Connection& conn() { return tdb->conn(); }
     ClientDataSet& data() { return *dm->qryClientData; }
@@ -113,8 +107,7 @@ public:
     std::unique_ptr<testsupport::TestDatabase> tdb;
     std::unique_ptr<FakeModuleForm> form;
     ItemModule* dm = nullptr; // owned by form
-    std::vector<MessageRequest> boxes;
-    MessageAnswerer previous;
+    MessageRecorder boxes;
 };
 
 TEST_P(DataModuleTest, OpenShowsAndHidesTheLoadingPanel) {

@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "ExportExcelUtils.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "XlrdProbe.h"
 
 #include <QFile>
@@ -66,14 +67,9 @@ TEST(NearestPaletteColor, PicksTheClosestDefaultEntry) {
 class ExportExcelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return true;
-        });
         source.setDataSet(&ds);
         grid = std::make_unique<grid::DBGrid>();
     }
-    void TearDown() override { SetMessageAnswerer(previous); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
     static QJsonObject sheetOf(const QJsonObject& probe) {
@@ -100,8 +96,7 @@ protected:
     db::ClientDataSet ds;
     db::DataSource source;
     std::unique_ptr<grid::DBGrid> grid;
-    std::vector<MessageRequest> boxes;
-    MessageAnswerer previous;
+    MessageRecorder boxes;
 };
 
 TEST_F(ExportExcelTest, WritesTitleHeaderTypedRowsAndFooter) {

@@ -3,6 +3,7 @@
 #include "DictLinks.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TVehicleRegistration.h"
@@ -39,10 +40,6 @@ protected:
         shell.values.insert("CURDATETIME", "2024-02-29 10:11:12");
         shell.values.insert("USERISMANAGER", "Y");
         SetShellWindow(&shell);
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            shown.push_back(r);
-            return true;
-        });
         exec("INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES "
              "(1, 1, '车辆颜色', '白', 'N'), (1, 2, '车辆颜色', '旧色', 'Y'), (1, 3, '客户来源', '路过', "
              "'N'), "
@@ -52,7 +49,6 @@ protected:
              "(1, 100, '粤B99999', 'Y'), (2, 1, '粤B11111', 'N')");
     }
     void TearDown() override {
-        SetMessageAnswerer(previous);
         SetShellWindow(nullptr);
         GetAssembly()->Connection = savedConn;
         GetAssembly()->CompID = savedComp;
@@ -86,8 +82,7 @@ protected:
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
-    std::vector<MessageRequest> shown;
-    MessageAnswerer previous;
+    MessageRecorder shown;
     db::Connection* savedConn = nullptr;
     int savedComp = 0;
 };

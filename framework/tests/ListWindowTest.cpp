@@ -7,6 +7,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "PdfText.h"
 #include "PeriodPresets.h"
 #include "PublicUtils.h"
@@ -194,13 +195,8 @@ protected:
         a->Connection = &database->conn();
         a->CompID = 7;
         a->UserName = QStringLiteral("张三");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return true;
-        });
     }
     void TearDown() override {
-        SetMessageAnswerer(previous);
         GetAssembly()->Connection = nullptr;
         GetAssembly()->CompID = 0;
     }
@@ -240,8 +236,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::TestDatabase> database;
-    std::vector<MessageRequest> boxes;
-    MessageAnswerer previous;
+    MessageRecorder boxes;
     QTemporaryDir dir;
 };
 

@@ -6,6 +6,7 @@
 #include "DBGrid.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "PickerQueries.h"
 #include "PickerResult.h"
 #include "Query.h"
@@ -61,10 +62,6 @@ protected:
         a->CompID = 1;
         shell.values.insert("CURDATETIME", "2024-02-29 10:11:12");
         SetShellWindow(&shell);
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            shown.push_back(r);
-            return true;
-        });
         exec("INSERT INTO Inventory (CompID, InvCode, InvName, InvStd, InvSpellCode, InvClass, Stockprice, "
              "Disabled) "
              "VALUES (1, 'CH000001', '机油 5W-30', '4L', 'JY', '油品', 9.5, 'N'), "
@@ -124,7 +121,6 @@ protected:
              "(2, 5, 1, 'XM01', '别家项目', '次数', 5, NULL, 'N')");
     }
     void TearDown() override {
-        SetMessageAnswerer(previous);
         SetShellWindow(nullptr);
         GetAssembly()->Connection = savedConn;
         GetAssembly()->CompID = savedComp;
@@ -153,8 +149,7 @@ protected:
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
-    std::vector<MessageRequest> shown;
-    MessageAnswerer previous;
+    MessageRecorder shown;
     db::Connection* savedConn = nullptr;
     int savedComp = 0;
 };

@@ -3,6 +3,7 @@
 #include "Field.h"
 #include "IntegralUtils.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "StockUtils.h"
 #include "TStockConfirmPosting.h"
@@ -20,12 +21,7 @@ protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            shown.push_back(r);
-            return true;
-        });
     }
-    void TearDown() override { SetMessageAnswerer(previous); }
     db::Connection& conn() { return tdb->conn(); }
 
     int count(const char* table, int comp = 1) {
@@ -76,8 +72,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
-    std::vector<MessageRequest> shown;
-    MessageAnswerer previous;
+    MessageRecorder shown;
     TStockConfirmPosting last;
 };
 

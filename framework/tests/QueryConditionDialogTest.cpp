@@ -3,6 +3,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TdlgQueryCondition.h"
 #include "TestDatabase.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <deque>
 #include <set>
 
 using db::Engine;
@@ -63,15 +63,6 @@ protected:
         columns->find("Kind")->setPickList({"甲", "乙"}, {"1", "2"});
         columns->find("Hidden")->setVisible(false);
 
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            shown.push_back(r);
-            if (answers.empty())
-                return true;
-            const bool answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-
         dlg = std::make_unique<TdlgQueryCondition>();
         dlg->OnQueryField = [](QString& name, QString&, bool& include, bool&, FieldType&) {
             if (name == "Name")
@@ -84,10 +75,7 @@ protected:
         dlg->show();
         QApplication::processEvents();
     }
-    void TearDown() override {
-        dlg.reset();
-        SetMessageAnswerer(previous);
-    }
+    void TearDown() override { dlg.reset(); }
     db::Connection& conn() { return tdb->conn(); }
 
     void chooseField(const QString& caption) {
@@ -149,9 +137,7 @@ protected:
     db::DataSource source;
     grid::DBGrid grid;
     std::unique_ptr<TdlgQueryCondition> dlg;
-    std::vector<MessageRequest> shown;
-    std::deque<bool> answers;
-    MessageAnswerer previous;
+    MessageRecorder shown;
 };
 
 TEST_P(QueryConditionDialogTest, OffersTheVisibleQueryableColumnsWithTheComparisonsOfTheirType) {
@@ -296,7 +282,7 @@ TEST_P(QueryConditionDialogTest, InvalidValuesAreRefusedAndOverwritingAnotherFie
 
     add("名称", "含有", "a");
     dlg->SetCurrentRow(1);
-    answers = {false};
+    shown.answers = {false};
     add("金额", "等于", "10");
     EXPECT_EQ(shown.back().text,
               QStringLiteral("当前设置条件与列表中选中条件字段名不同，是否覆盖列表中选中条件？"));

@@ -6,6 +6,7 @@
 #include "FakeClientShell.h"
 #include "IModuleForm.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdmlSampleItem.h"
@@ -53,18 +54,12 @@ protected:
         module->CompID = 7;
         module->UserID = QStringLiteral("U1");
         module->UserName = QStringLiteral("张三");
-        // The program's seam answers the library's boxes too: the answerer is one for the process.
-        previousAnswerer = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return answer;
-        });
         shell.values.insert(QStringLiteral("CURDATETIME"),
                             QDateTime::currentDateTime().toString(QLatin1String(kShellDateTimeFormat)));
         SetShellWindow(&shell);
     }
     void TearDown() override {
         form.reset();
-        SetMessageAnswerer(previousAnswerer);
         if (module)
             module->Connection = nullptr;
         SetShellWindow(nullptr);
@@ -119,12 +114,11 @@ protected:
 
     std::unique_ptr<testsupport::TestDatabase> database;
     std::unique_ptr<QLibrary> library;
-    MessageAnswerer previousAnswerer;
     TAssembly* module = nullptr;
     FakeClientShell shell;
     std::unique_ptr<QWidget> form;
-    std::vector<MessageRequest> boxes;
-    bool answer = true;
+    // The program's seam answers the library's boxes too: the answerer is one for the process.
+    MessageRecorder boxes;
 };
 
 TEST_P(SampleModuleTest, NewEditCopyCancelDeleteThroughTheWindow) {
@@ -207,12 +201,12 @@ TEST_P(SampleModuleTest, NewEditCopyCancelDeleteThroughTheWindow) {
 
     // Delete asks; no keeps the row, yes deletes it.
     boxes.clear();
-    answer = false;
+    boxes.defaultAnswer = false;
     click("btnDelete");
     EXPECT_EQ(rows(), 4);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, MessageKind::Question);
-    answer = true;
+    boxes.defaultAnswer = true;
     const QString current = text("edtItemID");
     click("btnDelete");
     EXPECT_EQ(rows(), 3);

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "StockUtils.h"
 #include "TAssembly.h"
@@ -40,14 +41,6 @@ protected:
         a->CompID = 1;
         shell.values.insert("CURDATETIME", "2024-02-29 10:11:12");
         SetShellWindow(&shell);
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            shown.push_back(r);
-            if (answers.empty())
-                return true;
-            const bool answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
         Query(conn(),
               "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID) VALUES "
               "(1, '02', '二店', '', 'Y', 'N', 12), (1, '01', '总店', '', 'Y', 'N', 11), "
@@ -60,7 +53,6 @@ protected:
             .exec();
     }
     void TearDown() override {
-        SetMessageAnswerer(previous);
         SetShellWindow(nullptr);
         GetAssembly()->Connection = savedConn;
         GetAssembly()->CompID = savedComp;
@@ -106,9 +98,7 @@ protected:
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
-    std::vector<MessageRequest> shown;
-    std::deque<bool> answers;
-    MessageAnswerer previous;
+    MessageRecorder shown;
     db::Connection* savedConn = nullptr;
     int savedComp = 0;
 };
@@ -314,7 +304,7 @@ TEST_P(StockDialogsTest, GoingOutBeyondStockIsRefusedOrAskedAsTheSettingSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
-        answers = c.answers;
+        shown.answers = c.answers;
         auto dlg = open(false, "总店", c.refuse);
         dlg->edtAmount->setValue(5);
         clickOK(*dlg);

@@ -2,6 +2,7 @@
 // around opens and the notifications a data module sends its window.
 #include "Connection.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdmlSampleItem.h"
@@ -51,20 +52,14 @@ protected:
         a->Connection = &database->conn();
         a->CompID = 7;
         a->UserName = QStringLiteral("张三");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return true;
-        });
     }
     void TearDown() override {
-        SetMessageAnswerer(previous);
         GetAssembly()->Connection = nullptr;
         GetAssembly()->CompID = 0;
     }
 
     std::unique_ptr<testsupport::TestDatabase> database;
-    std::vector<MessageRequest> boxes;
-    MessageAnswerer previous;
+    MessageRecorder boxes;
 };
 
 TEST_P(WindowDataModuleTest, LoadingPanelShowsDuringAnOpenAndGoesAfterIt) {

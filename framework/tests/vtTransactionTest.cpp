@@ -1,9 +1,11 @@
+#include "vtTransaction.h"
+
 #include "Connection.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
+#include "MessageRecorder.h"
 #include "Query.h"
 #include "TestDatabase.h"
-#include "vtTransaction.h"
 
 #include <stdexcept>
 
@@ -17,19 +19,13 @@ public:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         Query(conn(), "CREATE TABLE P (ID integer PRIMARY KEY)").exec();
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            shown.push_back(r);
-            return true;
-        });
     }
-    void TearDown() override { SetMessageAnswerer(previous); }
     db::Connection& conn() { return tdb->conn(); }
     void insert(int id) { Query(conn(), "INSERT INTO P (ID) VALUES (:ID)").bind("ID", id).exec(); }
     int rows() { return Query(conn(), "SELECT COUNT(*) FROM P").scalar().toInt(); }
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
-    std::vector<MessageRequest> shown;
-    MessageAnswerer previous;
+    MessageRecorder shown;
 };
 
 TEST_P(vtTransactionTest, CommitsOnlyWhenNoErrorWasCollected) {
@@ -40,12 +36,25 @@ TEST_P(vtTransactionTest, CommitsOnlyWhenNoErrorWasCollected) {
         QStringList errors;
     };
     const std::vector<Case> cases = {
-        {"clean", [](vtTransactionTest* t, QStringList&) { t->insert(1); t->insert(2); }, 2, {}},
-        {"one text added", [](vtTransactionTest* t, QStringList& e) { t->insert(1); e << "库存不足"; }, 0, {"库存不足"}},
+        {"clean",
+         [](vtTransactionTest* t, QStringList&) {
+             t->insert(1);
+             t->insert(2);
+         },
+         2,
+         {}},
+        {"one text added",
+         [](vtTransactionTest* t, QStringList& e) {
+             t->insert(1);
+             e << "库存不足";
+         },
+         0,
+         {"库存不足"}},
         {"two texts keep their order",
          [](vtTransactionTest* t, QStringList& e) {
              t->insert(1);
-             e << "first" << "second";
+             e << "first"
+               << "second";
          },
          0,
          {"first", "second"}},

@@ -11,7 +11,8 @@
 
 TDictLink::TDictLink(QLabel* label, QComboBox* combo, const QString& sortName, const QString& params,
                      QObject* parent)
-    : QObject(parent), m_label(label), m_combo(combo), m_sortName(sortName), m_params(params) {
+    : QObject(parent), m_label(label), m_combo(combo), m_labelObject(label), m_comboObject(combo),
+      m_sortName(sortName), m_params(params) {
     if (m_label)
         m_label->installEventFilter(this);
     if (m_combo)
@@ -35,11 +36,11 @@ void TDictLink::FillCombo() {
 }
 
 bool TDictLink::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_combo && OpensDropDown(event)) {
+    if (watched == m_comboObject && OpensDropDown(event)) {
         FillCombo();
         return false;
     }
-    if (watched != m_label || !m_editing)
+    if (watched != m_labelObject || !m_editing)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:

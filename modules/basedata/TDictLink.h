@@ -34,6 +34,10 @@ protected:
 private:
     QPointer<QLabel> m_label;
     QPointer<QComboBox> m_combo;
+    // The same two, only for recognising them in eventFilter: a QPointer<T> casts to T, which is
+    // wrong while the watched control is being destroyed.
+    const QObject* m_labelObject;
+    const QObject* m_comboObject;
     QString m_sortName;
     QString m_params;
     bool m_editing = false;

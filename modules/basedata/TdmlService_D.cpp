@@ -1,8 +1,5 @@
 #include "TdmlService_D.h"
 
-#include "BasisUtils.h"
-#include "MessageBoxes.h"
-
 namespace {
 
 const QString kSelect = QStringLiteral(
@@ -20,12 +17,13 @@ bool is(const db::Field& field, const char* name) {
 
 } // namespace
 
-TdmlService_D::TdmlService_D(QObject* owner) : TdmlBaseDBExp(owner) {
+TdmlService_D::TdmlService_D(QObject* owner)
+    : TdmlBaseItem_D(owner, kSelect, QString::fromUtf8(ClassSort), QStringLiteral("销售项目"),
+                     QStringLiteral("XM"), QStringLiteral("ServiceID")) {
     setObjectName(QStringLiteral("dmlService_D"));
     qryClientData->setObjectName(QStringLiteral("qryService"));
-    qryData().setSql(kSelect + QStringLiteral(" ORDER BY ServiceID"));
     // Columns after WXReserve restore after it on a copy, so its change handler cannot overwrite them.
-    qryClientData->setFieldDefs({
+    const QVector<db::FieldDef> defs{
         {"CompID", db::FieldType::LargeInt, 0, false, {}, {}, false, true, true, false},
         {"ServiceID",
          db::FieldType::String,
@@ -115,86 +113,8 @@ TdmlService_D::TdmlService_D(QObject* owner) : TdmlBaseDBExp(owner) {
          true,
          false},
         {"Memo", db::FieldType::String, 250, false, QStringLiteral("备注"), {}, false, false, true, false},
-        {"Creator",
-         db::FieldType::String,
-         30,
-         false,
-         QStringLiteral("创建人"),
-         {},
-         false,
-         false,
-         true,
-         false},
-        {"CreateTime",
-         db::FieldType::DateTime,
-         0,
-         false,
-         QStringLiteral("创建时间"),
-         {},
-         false,
-         false,
-         true,
-         false},
-        {"Updater",
-         db::FieldType::String,
-         30,
-         false,
-         QStringLiteral("修改人"),
-         {},
-         false,
-         false,
-         true,
-         false},
-        {"UpdateTime",
-         db::FieldType::DateTime,
-         0,
-         false,
-         QStringLiteral("修改时间"),
-         {},
-         false,
-         false,
-         true,
-         false},
-    });
-    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
-        if (field)
-            FieldChanged(*field);
-    });
-}
-
-void TdmlService_D::Open() {
-    qryClientData->close();
-    QString sql = kSelect;
-    if (!CurrentClass.isEmpty())
-        sql += QStringLiteral(" AND ServiceType = :ServiceType");
-    qryData().setSql(sql + QStringLiteral(" ORDER BY ServiceID"));
-    qryData().bind(QStringLiteral("CompID"), GetCompID());
-    if (!CurrentClass.isEmpty())
-        qryData().bind(QStringLiteral("ServiceType"), CurrentClass);
-    qryClientData->open();
-}
-
-bool TdmlService_D::CanAddToCurrentClass() {
-    if (CurrentClass.isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须先在左边树中选择销售项目类别，然后才可以新增销售项目！"));
-        return false;
-    }
-    if (Connection &&
-        IsDictEntryDisabled(*Connection, GetCompID(), QString::fromUtf8(ClassSort), CurrentClass)) {
-        ShowInfoBox(QStringLiteral("【%1】项目类别已经停用，不允许新增记录！").arg(CurrentClass));
-        return false;
-    }
-    return true;
-}
-
-bool TdmlService_D::AutoNumber() {
-    if (!qryClientData->isEditing() || !Connection)
-        return false;
-    db::Field& code = qryClientData->fieldByName(QStringLiteral("ServiceID"));
-    if (!code.asString().trimmed().isEmpty())
-        return false;
-    code.setValue(NextCode(*Connection, GetCompID(), QStringLiteral("XM"), QStringLiteral("ServiceID")));
-    return true;
+    };
+    qryClientData->setFieldDefs(defs + StampFieldDefs());
 }
 
 QString TdmlService_D::UpdateStatus() const {
@@ -214,22 +134,14 @@ QString TdmlService_D::UpdateStatus() const {
 }
 
 void TdmlService_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
-    TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
-    dataSet.setValue(QStringLiteral("CompID"), GetCompID());
-    dataSet.setValue(QStringLiteral("ServiceType"), CurrentClass);
-    dataSet.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+    TdmlBaseItem_D::qryClientDataNewRecord(dataSet);
     dataSet.setValue(QStringLiteral("WXReserve"), QStringLiteral("N"));
 }
 
 void TdmlService_D::FieldChanged(db::Field& field) {
+    TdmlBaseItem_D::FieldChanged(field);
     db::ClientDataSet& ds = *qryClientData;
-    if (!ds.isEditing())
-        return;
-    if (is(field, "ServiceName")) {
-        ds.setValue(QStringLiteral("SpellCode"), UpperSpellCode(field.asString()));
-    } else if (is(field, "Disabled")) {
-        ApplyDisabledChange(ds);
-    } else if (is(field, "WXReserve")) {
+    if (ds.isEditing() && is(field, "WXReserve")) {
         ds.setValue(QStringLiteral("WXServiceName"), ds.value(QStringLiteral("ServiceName")));
         ds.setValue(QStringLiteral("WXServiceType"), ds.value(QStringLiteral("ServiceType")));
     }

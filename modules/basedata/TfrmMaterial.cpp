@@ -1,6 +1,7 @@
 #include "TfrmMaterial.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -34,11 +35,7 @@ TfrmMaterial::TfrmMaterial(QWidget* owner) : TfrmBaseTreeGrid(owner) {
     SetDataModule(dml);
 
     edtSearch = AddSearchBox(QStringLiteral("请输入材料号、商品名称、规格型号、条形码或助记码，然后敲回车"));
-    btnSearch = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSearch);
-    connect(edtSearch, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    btnSearch = AddSearchButton(ConditionLayout, edtSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     // The grid has no cell buttons: the goods button of the InvCode column sits beside the search.
     btnInvCode = new QPushButton(QStringLiteral("选择商品"), pnlConditionBody);

@@ -1,12 +1,12 @@
 #include "TfrmService_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
-#include "DBText.h"
 #include "TUpperCaseValidator.h"
 #include "TdmlService_D.h"
 
@@ -15,23 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field) {
-    auto* e = new dbctrls::DBEdit(parent);
-    e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-    e->bind(source, QLatin1String(field));
-    return e;
-}
-
-} // namespace
 
 TfrmService_Edit::TfrmService_Edit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     setObjectName(QStringLiteral("frmService_Edit"));
@@ -49,28 +32,26 @@ void TfrmService_Edit::BuildControls() {
     auto* header = qobject_cast<QHBoxLayout*>(pnlHeader->layout());
     int at = 0;
     auto put = [&](QWidget* w) { header->insertWidget(at++, w); };
-    put(caption(QStringLiteral("项目编码(*)："), pnlHeader));
-    edtServiceID = edit(pnlHeader, source, "ServiceID");
+    put(NewCardCaption(QStringLiteral("项目编码(*)："), pnlHeader));
+    edtServiceID = NewCardEdit(pnlHeader, source, "ServiceID");
     edtServiceID->setValidator(new TUpperCaseValidator(edtServiceID));
     edtServiceID->setFixedWidth(100);
     put(edtServiceID);
-    btnAutoNumber = new QPushButton(QStringLiteral("自动编号"), pnlHeader);
-    btnAutoNumber->setObjectName(QStringLiteral("btnAutoNumber"));
-    btnAutoNumber->setFocusPolicy(Qt::NoFocus);
+    btnAutoNumber = NewAutoNumberButton(pnlHeader);
     connect(btnAutoNumber, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnAutoNumberClick(); }); });
     put(btnAutoNumber);
-    put(caption(QStringLiteral("项目名称(*)："), pnlHeader));
-    edtServiceName = edit(pnlHeader, source, "ServiceName");
+    put(NewCardCaption(QStringLiteral("项目名称(*)："), pnlHeader));
+    edtServiceName = NewCardEdit(pnlHeader, source, "ServiceName");
     edtServiceName->setMinimumWidth(160);
     put(edtServiceName);
-    put(caption(QStringLiteral("助记码："), pnlHeader));
-    edtSpellCode = edit(pnlHeader, source, "SpellCode");
+    put(NewCardCaption(QStringLiteral("助记码："), pnlHeader));
+    edtSpellCode = NewCardEdit(pnlHeader, source, "SpellCode");
     edtSpellCode->setValidator(new TUpperCaseValidator(edtSpellCode));
     edtSpellCode->setFixedWidth(90);
     put(edtSpellCode);
-    put(caption(QStringLiteral("项目类别(*)："), pnlHeader));
-    edtServiceType = edit(pnlHeader, source, "ServiceType");
+    put(NewCardCaption(QStringLiteral("项目类别(*)："), pnlHeader));
+    edtServiceType = NewCardEdit(pnlHeader, source, "ServiceType");
     edtServiceType->setFixedWidth(110);
     put(edtServiceType);
 
@@ -78,19 +59,19 @@ void TfrmService_Edit::BuildControls() {
     QGridLayout* grid = ContentLayout;
     int row = grid->rowCount();
     auto pair = [&](const QString& text, QWidget* control, int column) {
-        QLabel* label = caption(text, pnlContent);
+        QLabel* label = NewCardCaption(text, pnlContent);
         grid->addWidget(label, row, column * 2);
         grid->addWidget(control, row, column * 2 + 1);
         return label;
     };
-    pair(QStringLiteral("价格："), edit(pnlContent, source, "ServicePrice"), 0);
-    pair(QStringLiteral("销售价格1："), edit(pnlContent, source, "ServicePrice1"), 1);
+    pair(QStringLiteral("价格："), NewCardEdit(pnlContent, source, "ServicePrice"), 0);
+    pair(QStringLiteral("销售价格1："), NewCardEdit(pnlContent, source, "ServicePrice1"), 1);
     ++row;
-    pair(QStringLiteral("销售价格2："), edit(pnlContent, source, "ServicePrice2"), 0);
-    pair(QStringLiteral("销售价格3："), edit(pnlContent, source, "ServicePrice3"), 1);
+    pair(QStringLiteral("销售价格2："), NewCardEdit(pnlContent, source, "ServicePrice2"), 0);
+    pair(QStringLiteral("销售价格3："), NewCardEdit(pnlContent, source, "ServicePrice3"), 1);
     ++row;
-    pair(QStringLiteral("标准工时："), edit(pnlContent, source, "ManHour"), 0);
-    edtServiceCost = edit(pnlContent, source, "ServiceCost");
+    pair(QStringLiteral("标准工时："), NewCardEdit(pnlContent, source, "ManHour"), 0);
+    edtServiceCost = NewCardEdit(pnlContent, source, "ServiceCost");
     lblServiceCost = pair(QStringLiteral("成本："), edtServiceCost, 1);
     lblServiceCost->setObjectName(QStringLiteral("lblServiceCost"));
     ++row;
@@ -100,29 +81,17 @@ void TfrmService_Edit::BuildControls() {
         cboBonusType->addValueItem(item, item);
     cboBonusType->bind(source, QStringLiteral("BonusType"));
     pair(QStringLiteral("奖金计提方式："), cboBonusType, 0);
-    auto* bonus = new QWidget(pnlContent);
-    auto* bonusLayout = new QHBoxLayout(bonus);
-    bonusLayout->setContentsMargins(0, 0, 0, 0);
-    bonusLayout->addWidget(edit(bonus, source, "BonusNumber"), 1);
-    lblPercent = new QLabel(QStringLiteral("%"), bonus);
+    lblPercent = new QLabel(QStringLiteral("%"), pnlContent);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
-    bonusLayout->addWidget(lblPercent);
-    pair(QStringLiteral("奖金金额比例："), bonus, 1);
+    pair(QStringLiteral("奖金金额比例："),
+         NewEditBox(pnlContent, NewCardEdit(pnlContent, source, "BonusNumber"), lblPercent), 1);
     ++row;
-    auto* chkDisabled = new dbctrls::DBCheckBox(QStringLiteral("停用"), pnlContent);
-    chkDisabled->setObjectName(QStringLiteral("chkDisabled"));
-    chkDisabled->setValues(QStringLiteral("Y"), QStringLiteral("N"));
-    chkDisabled->bind(source, QStringLiteral("Disabled"));
+    auto* chkDisabled = NewDisabledCheckBox(pnlContent, source);
     grid->addWidget(chkDisabled, row, 1);
-    edtDisabledTime = edit(pnlContent, source, "DisabledTime");
+    edtDisabledTime = NewCardEdit(pnlContent, source, "DisabledTime");
     pair(QStringLiteral("停用日期："), edtDisabledTime, 1);
     ++row;
-    auto* memo = new dbctrls::DBMemo(pnlContent);
-    memo->setObjectName(QStringLiteral("memMemo"));
-    memo->setFixedHeight(48);
-    memo->bind(source, QStringLiteral("Memo"));
-    grid->addWidget(caption(QStringLiteral("备注："), pnlContent), row, 0);
-    grid->addWidget(memo, row, 1, 1, 3);
+    AddCardMemoRow(grid, row, pnlContent, source, 48);
     ++row;
 
     // WeChat booking.
@@ -134,16 +103,16 @@ void TfrmService_Edit::BuildControls() {
     chkWX->setValues(QStringLiteral("Y"), QStringLiteral("N"));
     chkWX->bind(source, QStringLiteral("WXReserve"));
     wxGrid->addWidget(chkWX, 0, 1);
-    wxGrid->addWidget(caption(QStringLiteral("预约名称："), wx), 1, 0);
-    wxGrid->addWidget(edit(wx, source, "WXServiceName"), 1, 1);
-    wxGrid->addWidget(caption(QStringLiteral("预约类别："), wx), 1, 2);
-    wxGrid->addWidget(edit(wx, source, "WXServiceType"), 1, 3);
+    wxGrid->addWidget(NewCardCaption(QStringLiteral("预约名称："), wx), 1, 0);
+    wxGrid->addWidget(NewCardEdit(wx, source, "WXServiceName"), 1, 1);
+    wxGrid->addWidget(NewCardCaption(QStringLiteral("预约类别："), wx), 1, 2);
+    wxGrid->addWidget(NewCardEdit(wx, source, "WXServiceType"), 1, 3);
     auto memoIn = [&](const char* field, const QString& text, int r) {
         auto* m = new dbctrls::DBMemo(wx);
         m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
         m->setFixedHeight(44);
         m->bind(source, QLatin1String(field));
-        wxGrid->addWidget(caption(text, wx), r, 0);
+        wxGrid->addWidget(NewCardCaption(text, wx), r, 0);
         wxGrid->addWidget(m, r, 1, 1, 3);
     };
     memoIn("Summary", QStringLiteral("项目简介："), 2);
@@ -152,19 +121,7 @@ void TfrmService_Edit::BuildControls() {
     ++row;
 
     // Footer: the stamps.
-    auto* footer = new QHBoxLayout(pnlFooter);
-    footer->setContentsMargins(16, 4, 16, 4);
-    const std::pair<const char*, const char*> stamps[] = {{"Creator", "创建人："},
-                                                          {"CreateTime", "创建时间："},
-                                                          {"Updater", "修改人："},
-                                                          {"UpdateTime", "修改时间："}};
-    for (const auto& [field, text] : stamps) {
-        footer->addWidget(new QLabel(QString::fromUtf8(text), pnlFooter));
-        auto* t = new dbctrls::DBText(pnlFooter);
-        t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
-        t->bind(source, QLatin1String(field));
-        footer->addWidget(t, 1);
-    }
+    AddCardStamps(pnlFooter, source);
 
     connect(cboBonusType, &QComboBox::currentIndexChanged, this, [this] { UpdatePercentLabel(); });
 }

@@ -1,5 +1,6 @@
 #include "TfrmSupplier.h"
 
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -30,11 +31,7 @@ TfrmSupplier::TfrmSupplier(QWidget* owner) : TfrmBaseCardGrid(owner) {
     SetDataModule(dml);
 
     edtSearch = AddSearchBox(QStringLiteral("请输入供应商名称、联系人、手机号码或助记码，然后敲回车"));
-    btnSearch = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSearch);
-    connect(edtSearch, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    btnSearch = AddSearchButton(ConditionLayout, edtSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     auto addButton = [this](const QString& text, const char* name) {
         auto* button = new QPushButton(text, pnlConditionBody);

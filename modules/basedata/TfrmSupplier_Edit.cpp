@@ -1,10 +1,10 @@
 #include "TfrmSupplier_Edit.h"
 
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
-#include "DBMemo.h"
 #include "DBText.h"
 #include "TDictLink.h"
 #include "TUpperCaseValidator.h"
@@ -22,19 +22,6 @@ const QString kStyleParams = QStringLiteral(
     R"({"ModuleCaption":"供应商类型维护","DictSort":"供应商类型","DictContentCaption":"供应商类型名称","DictValueCaption":"类型值"})");
 const QString kAreaParams = QStringLiteral(
     R"({"ModuleCaption":"地区维护","DictSort":"地区","DictContentCaption":"地区名称","DictValueCaption":"类型值"})");
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field) {
-    auto* e = new dbctrls::DBEdit(parent);
-    e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-    e->bind(source, QLatin1String(field));
-    return e;
-}
 
 dbctrls::DBText* text(QWidget* parent, db::DataSource* source, const char* field) {
     auto* t = new dbctrls::DBText(parent);
@@ -64,7 +51,7 @@ void TfrmSupplier_Edit::BuildControls() {
     int row = grid->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        QLabel* l = caption(label, pnlContent);
+        QLabel* l = NewCardCaption(label, pnlContent);
         grid->addWidget(l, row, column * 2);
         grid->addWidget(control, row, column * 2 + 1);
         if (++column > 1) {
@@ -74,24 +61,17 @@ void TfrmSupplier_Edit::BuildControls() {
         return l;
     };
 
-    auto* number = new QWidget(pnlContent);
-    auto* numberLayout = new QHBoxLayout(number);
-    numberLayout->setContentsMargins(0, 0, 0, 0);
-    edtClientNumber = edit(number, source, "ClientNumber");
+    edtClientNumber = NewCardEdit(pnlContent, source, "ClientNumber");
     edtClientNumber->setValidator(new TUpperCaseValidator(edtClientNumber));
-    numberLayout->addWidget(edtClientNumber, 1);
-    btnAutoNumber = new QPushButton(QStringLiteral("自动编号"), number);
-    btnAutoNumber->setObjectName(QStringLiteral("btnAutoNumber"));
-    btnAutoNumber->setFocusPolicy(Qt::NoFocus);
-    numberLayout->addWidget(btnAutoNumber);
+    btnAutoNumber = NewAutoNumberButton(pnlContent);
     connect(btnAutoNumber, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnAutoNumberClick(); }); });
-    put(QStringLiteral("供应商编码(*)："), number);
-    put(QStringLiteral("供应商名称(*)："), edit(pnlContent, source, "ClientName"));
-    auto* spell = edit(pnlContent, source, "SpellCode");
+    put(QStringLiteral("供应商编码(*)："), NewEditBox(pnlContent, edtClientNumber, btnAutoNumber));
+    put(QStringLiteral("供应商名称(*)："), NewCardEdit(pnlContent, source, "ClientName"));
+    auto* spell = NewCardEdit(pnlContent, source, "SpellCode");
     spell->setValidator(new TUpperCaseValidator(spell));
     put(QStringLiteral("助记码："), spell);
-    put(QStringLiteral("供应商分类："), edit(pnlContent, source, "ClientSort"));
+    put(QStringLiteral("供应商分类："), NewCardEdit(pnlContent, source, "ClientSort"));
     cboClientStyle = new dbctrls::DBComboBox(pnlContent);
     cboClientStyle->setObjectName(QStringLiteral("cboClientStyle"));
     cboClientStyle->bind(source, QStringLiteral("ClientStyle"));
@@ -117,39 +97,22 @@ void TfrmSupplier_Edit::BuildControls() {
                                                          {"TaxNumber", "税号："},
                                                          {"InitSum", "期初欠款："}};
     for (const auto& [field, label] : plain)
-        put(QString::fromUtf8(label), edit(pnlContent, source, field));
+        put(QString::fromUtf8(label), NewCardEdit(pnlContent, source, field));
     // The balances follow the opening debt and purchasing; they are shown, not typed.
     put(QStringLiteral("已支付欠款："), text(pnlContent, source, "BeforeSum"));
     put(QStringLiteral("总欠款："), text(pnlContent, source, "TotalSum"));
     put(QStringLiteral("剩余欠款："), text(pnlContent, source, "RemainSum"));
-    auto* chkDisabled = new dbctrls::DBCheckBox(QStringLiteral("停用"), pnlContent);
-    chkDisabled->setObjectName(QStringLiteral("chkDisabled"));
-    chkDisabled->setValues(QStringLiteral("Y"), QStringLiteral("N"));
-    chkDisabled->bind(source, QStringLiteral("Disabled"));
+    auto* chkDisabled = NewDisabledCheckBox(pnlContent, source);
     put(QString(), chkDisabled);
-    edtDisabledTime = edit(pnlContent, source, "DisabledTime");
+    edtDisabledTime = NewCardEdit(pnlContent, source, "DisabledTime");
     put(QStringLiteral("停用日期："), edtDisabledTime);
     if (column != 0) {
         column = 0;
         ++row;
     }
-    auto* memo = new dbctrls::DBMemo(pnlContent);
-    memo->setObjectName(QStringLiteral("memMemo"));
-    memo->setFixedHeight(48);
-    memo->bind(source, QStringLiteral("Memo"));
-    grid->addWidget(caption(QStringLiteral("备注："), pnlContent), row, 0);
-    grid->addWidget(memo, row, 1, 1, 3);
+    AddCardMemoRow(grid, row, pnlContent, source, 48);
 
-    auto* footer = new QHBoxLayout(pnlFooter);
-    footer->setContentsMargins(16, 4, 16, 4);
-    const std::pair<const char*, const char*> stamps[] = {{"Creator", "创建人："},
-                                                          {"CreateTime", "创建时间："},
-                                                          {"Updater", "修改人："},
-                                                          {"UpdateTime", "修改时间："}};
-    for (const auto& [field, label] : stamps) {
-        footer->addWidget(new QLabel(QString::fromUtf8(label), pnlFooter));
-        footer->addWidget(text(pnlFooter, source, field), 1);
-    }
+    AddCardStamps(pnlFooter, source);
 
     lnkClientStyle =
         new TDictLink(lblClientStyle, cboClientStyle, QStringLiteral("供应商类型"), kStyleParams, this);

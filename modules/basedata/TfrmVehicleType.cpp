@@ -37,11 +37,7 @@ TfrmVehicleType::TfrmVehicleType(QWidget* owner) : TfrmBaseTreeGrid(owner) {
     SaveAndNew = true;
 
     edtSearch = AddSearchBox(QStringLiteral("请输入车型名称、品牌或助记码，然后敲回车"));
-    btnSearch = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSearch);
-    connect(edtSearch, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    btnSearch = AddSearchButton(ConditionLayout, edtSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
 
     grid::DBGridColumns* columns = grdEdit->columns();

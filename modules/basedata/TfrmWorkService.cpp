@@ -1,17 +1,9 @@
 #include "TfrmWorkService.h"
 
-#include "AssemblyUtils.h"
 #include "DBGrid.h"
-#include "DBGridColumn.h"
 #include "DBGridColumns.h"
-#include "TExcelImport.h"
-#include "TTreePanel.h"
 #include "TdmlWorkService_D.h"
 #include "TfrmWorkService_Edit.h"
-
-#include <QBoxLayout>
-#include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -22,11 +14,12 @@ const QString kMoney = QStringLiteral("#,##0.00");
 
 } // namespace
 
-TfrmWorkService::TfrmWorkService(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
+TfrmWorkService::TfrmWorkService(QWidget* owner)
+    : TfrmBaseItemList(owner, TExcelImport::Kind::WorkService, kRootCaption, kClassParams) {
     setObjectName(QStringLiteral("frmWorkService"));
     setWindowTitle(QStringLiteral("施工项目"));
     dml = new TdmlWorkService_D(this);
-    SetDataModule(dml);
+    SetItemData(dml);
 
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();
@@ -41,68 +34,10 @@ TfrmWorkService::TfrmWorkService(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     columns->add(QStringLiteral("DisabledTime"), QStringLiteral("停用时间"), 130);
     columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 200);
 
-    auto addButton = [this](const QString& text, const char* name) {
-        auto* button = new QPushButton(text, pnlConditionBody);
-        button->setObjectName(QLatin1String(name));
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, button);
-        return button;
-    };
-    btnImport = addButton(QStringLiteral("从Excel文件导入项目"), "btnImport");
-    btnTemplate = addButton(QStringLiteral("下载Excel模板"), "btnTemplate");
-    connect(btnImport, &QPushButton::clicked, this, [this] { Guarded([this] { btnImportClick(); }); });
-
-    pnlTree->SetNewClassCaption(QStringLiteral("新增项目类别"));
-    connect(pnlTree->btnNewClass, &QPushButton::clicked, this,
-            [this] { Guarded([this] { btnNewClassClick(); }); });
-    connect(tvTree, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { tvTreeChange(); }); });
-
     frmEdit = new TfrmWorkService_Edit(this);
     SetCardEdit(frmEdit);
 }
 
 TfrmWorkService::~TfrmWorkService() {
     delete frmEdit;
-    if (pnlTree)
-        pnlTree->FreeNodes();
-    if (dml)
-        dml->qryClientData->close();
-}
-
-void TfrmWorkService::Initialise() {
-    TfrmBaseTreeCardGrid::Initialise();
-    if (db::Connection* conn = GetConnection()) {
-        const QSignalBlocker quiet(tvTree);
-        pnlTree->LoadDictClasses(*conn, GetCompID(), QString::fromUtf8(TdmlWorkService_D::ClassSort),
-                                 kRootCaption);
-    }
-    dml->CurrentClass = pnlTree->SelectedClass();
-    Query(0);
-}
-
-void TfrmWorkService::tvTreeChange() {
-    dml->CurrentClass = pnlTree->SelectedClass();
-    Query(0);
-}
-
-void TfrmWorkService::Query(int) {
-    if (dml->Connection)
-        dml->Open();
-}
-
-void TfrmWorkService::btnNewClick() {
-    if (!dml->CanAddToCurrentClass())
-        return;
-    TfrmBaseTreeCardGrid::btnNewClick();
-}
-
-void TfrmWorkService::btnNewClassClick() {
-    OpenFunctionWithRight(30002, kClassParams);
-    if (db::Connection* conn = GetConnection())
-        pnlTree->RefreshDictClasses(*conn, GetCompID());
-    dml->CurrentClass = pnlTree->SelectedClass();
-}
-
-void TfrmWorkService::btnImportClick() {
-    if (TExcelImport::Run(this, TExcelImport::Kind::WorkService))
-        Query(0);
 }

@@ -1,11 +1,10 @@
 #include "TfrmWorkService_Edit.h"
 
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
-#include "DBMemo.h"
-#include "DBText.h"
 #include "TDictLink.h"
 #include "TUpperCaseValidator.h"
 #include "TdmlWorkService_D.h"
@@ -19,19 +18,6 @@ namespace {
 
 const QString kWageParams = QStringLiteral(
     R"({"ModuleCaption":"薪金类别维护","DictSort":"施工项目薪金类别","DictContentCaption":"施工项目薪金类别名称","DictValueCaption":"类型值"})");
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field) {
-    auto* e = new dbctrls::DBEdit(parent);
-    e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-    e->bind(source, QLatin1String(field));
-    return e;
-}
 
 } // namespace
 
@@ -50,76 +36,47 @@ void TfrmWorkService_Edit::BuildControls() {
     QGridLayout* grid = ContentLayout;
     int row = grid->rowCount();
     auto pair = [&](const QString& text, QWidget* control, int column) {
-        QLabel* label = caption(text, pnlContent);
+        QLabel* label = NewCardCaption(text, pnlContent);
         grid->addWidget(label, row, column * 2);
         grid->addWidget(control, row, column * 2 + 1);
         return label;
     };
 
-    auto* code = new QWidget(pnlContent);
-    auto* codeLayout = new QHBoxLayout(code);
-    codeLayout->setContentsMargins(0, 0, 0, 0);
-    edtServiceID = edit(code, source, "ServiceID");
+    edtServiceID = NewCardEdit(pnlContent, source, "ServiceID");
     edtServiceID->setValidator(new TUpperCaseValidator(edtServiceID));
-    codeLayout->addWidget(edtServiceID, 1);
-    btnAutoNumber = new QPushButton(QStringLiteral("自动编号"), code);
-    btnAutoNumber->setObjectName(QStringLiteral("btnAutoNumber"));
-    btnAutoNumber->setFocusPolicy(Qt::NoFocus);
-    codeLayout->addWidget(btnAutoNumber);
+    btnAutoNumber = NewAutoNumberButton(pnlContent);
     connect(btnAutoNumber, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnAutoNumberClick(); }); });
-    pair(QStringLiteral("项目编码："), code, 0);
-    pair(QStringLiteral("项目名称："), edit(pnlContent, source, "ServiceName"), 1);
+    pair(QStringLiteral("项目编码："), NewEditBox(pnlContent, edtServiceID, btnAutoNumber), 0);
+    pair(QStringLiteral("项目名称："), NewCardEdit(pnlContent, source, "ServiceName"), 1);
     ++row;
-    auto* spell = edit(pnlContent, source, "SpellCode");
+    auto* spell = NewCardEdit(pnlContent, source, "SpellCode");
     spell->setValidator(new TUpperCaseValidator(spell));
     pair(QStringLiteral("助记码："), spell, 0);
-    edtServiceType = edit(pnlContent, source, "ServiceType");
+    edtServiceType = NewCardEdit(pnlContent, source, "ServiceType");
     pair(QStringLiteral("项目类别："), edtServiceType, 1);
     ++row;
-    auto* time = new QWidget(pnlContent);
-    auto* timeLayout = new QHBoxLayout(time);
-    timeLayout->setContentsMargins(0, 0, 0, 0);
-    timeLayout->addWidget(edit(time, source, "ManHour"), 1);
-    timeLayout->addWidget(new QLabel(QStringLiteral("分钟"), time));
-    pair(QStringLiteral("标准工时："), time, 0);
-    pair(QStringLiteral("奖金提成："), edit(pnlContent, source, "BonusPrice"), 1);
+    pair(QStringLiteral("标准工时："),
+         NewEditBox(pnlContent, NewCardEdit(pnlContent, source, "ManHour"),
+                    new QLabel(QStringLiteral("分钟"), pnlContent)),
+         0);
+    pair(QStringLiteral("奖金提成："), NewCardEdit(pnlContent, source, "BonusPrice"), 1);
     ++row;
-    pair(QStringLiteral("结算单价："), edit(pnlContent, source, "SettlementPice"), 0);
+    pair(QStringLiteral("结算单价："), NewCardEdit(pnlContent, source, "SettlementPice"), 0);
     cboWageService = new dbctrls::DBComboBox(pnlContent);
     cboWageService->setObjectName(QStringLiteral("cboWageService"));
     cboWageService->bind(source, QStringLiteral("WageService"));
     lblWageService = pair(QStringLiteral("薪金类别："), cboWageService, 1);
     lblWageService->setObjectName(QStringLiteral("lblWageService"));
     ++row;
-    auto* chkDisabled = new dbctrls::DBCheckBox(QStringLiteral("停用"), pnlContent);
-    chkDisabled->setObjectName(QStringLiteral("chkDisabled"));
-    chkDisabled->setValues(QStringLiteral("Y"), QStringLiteral("N"));
-    chkDisabled->bind(source, QStringLiteral("Disabled"));
+    auto* chkDisabled = NewDisabledCheckBox(pnlContent, source);
     grid->addWidget(chkDisabled, row, 1);
-    edtDisabledTime = edit(pnlContent, source, "DisabledTime");
+    edtDisabledTime = NewCardEdit(pnlContent, source, "DisabledTime");
     pair(QStringLiteral("停用时间："), edtDisabledTime, 1);
     ++row;
-    auto* memo = new dbctrls::DBMemo(pnlContent);
-    memo->setObjectName(QStringLiteral("memMemo"));
-    memo->setFixedHeight(54);
-    memo->bind(source, QStringLiteral("Memo"));
-    grid->addWidget(caption(QStringLiteral("备注："), pnlContent), row, 0);
-    grid->addWidget(memo, row, 1, 1, 3);
+    AddCardMemoRow(grid, row, pnlContent, source, 54);
 
-    auto* footer = new QHBoxLayout(pnlFooter);
-    footer->setContentsMargins(16, 4, 16, 4);
-    const std::pair<const char*, const char*> stamps[] = {{"Creator", "创建人："},
-                                                          {"CreateTime", "创建时间："},
-                                                          {"Updater", "修改人："},
-                                                          {"UpdateTime", "修改时间："}};
-    for (const auto& [field, text] : stamps) {
-        footer->addWidget(new QLabel(QString::fromUtf8(text), pnlFooter));
-        auto* t = new dbctrls::DBText(pnlFooter);
-        t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
-        t->bind(source, QLatin1String(field));
-        footer->addWidget(t, 1);
-    }
+    AddCardStamps(pnlFooter, source);
 
     lnkWageService = new TDictLink(lblWageService, cboWageService,
                                    QString::fromUtf8(TdmlWorkService_D::WageSort), kWageParams, this);

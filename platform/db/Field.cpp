@@ -1,10 +1,11 @@
 #include "Field.h"
 
 #include "ClientDataSet.h"
+#include "DisplayFormat.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace db {
 
@@ -198,107 +199,6 @@ QString floatText(double d) {
     return QString::number(d, 'g', 15);
 }
 
-// A numeric display format such as "#,##0.00", "0.##" or "0.0000": grouping when the integral part
-// holds ',', required and optional decimals after '.'; text around the number is kept.
-QString formatNumber(double value, const QString& fmt) {
-    // "positive;negative": the negative section shows the value without its sign.
-    const bool ownNegative =
-        value < 0 && fmt.contains(QLatin1Char(';')) && !fmt.section(QLatin1Char(';'), 1, 1).isEmpty();
-    const QString section = fmt.section(QLatin1Char(';'), ownNegative ? 1 : 0, ownNegative ? 1 : 0);
-    int first = -1, last = -1;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') ||
-            c == QLatin1Char('.')) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return section;
-    const QString pattern = section.mid(first, last - first + 1);
-    const int dot = int(pattern.indexOf(QLatin1Char('.')));
-    const QString intPart = dot < 0 ? pattern : pattern.left(dot);
-    const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
-    const int required = int(fracPart.count(QLatin1Char('0')));
-    const int optional = int(fracPart.count(QLatin1Char('#')));
-    const bool grouping = intPart.contains(QLatin1Char(','));
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-
-    const double shown = ownNegative ? -value : value;
-    QString digitsText = QString::number(std::fabs(shown), 'f', required + optional);
-    if (optional > 0) {
-        int cut = int(digitsText.size());
-        const int dotPos = int(digitsText.indexOf(QLatin1Char('.')));
-        while (cut > dotPos + 1 + required && digitsText[cut - 1] == QLatin1Char('0'))
-            --cut;
-        if (cut == dotPos + 1)
-            --cut;
-        digitsText.truncate(cut);
-    }
-    const int dotPos = int(digitsText.indexOf(QLatin1Char('.')));
-    QString integral = dotPos < 0 ? digitsText : digitsText.left(dotPos);
-    const QString fraction = dotPos < 0 ? QString() : digitsText.mid(dotPos);
-    if (integral == QLatin1String("0") && minInt == 0)
-        integral.clear();
-    while (integral.size() < minInt)
-        integral.prepend(QLatin1Char('0'));
-    if (grouping) {
-        for (int i = int(integral.size()) - 3; i > 0; i -= 3)
-            integral.insert(i, QLatin1Char(','));
-    }
-    QString number = integral + fraction;
-    const bool nonZero = std::any_of(number.cbegin(), number.cend(),
-                                     [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
-    if (shown < 0 && nonZero)
-        number.prepend(QLatin1Char('-'));
-    return section.left(first) + number + section.mid(last + 1);
-}
-
-// Date-time display formats in the platform's letters: yyyy, mm/m (month; minutes after h),
-// dd/d, hh/h, nn/n (minutes), ss/s, zzz. Quoted texts are copied.
-QString formatDateTime(const QDateTime& dt, const QString& fmt) {
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < fmt.size();) {
-        const QChar c = fmt[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int end = int(fmt.indexOf(c, i + 1));
-            const int stop = end < 0 ? int(fmt.size()) : end;
-            out += fmt.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        int run = 1;
-        while (i + run < fmt.size() && fmt[i + run].toLower() == c.toLower())
-            ++run;
-        const QChar lc = c.toLower();
-        auto num = [&](int v, int width) { out += QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
-        const int width = run >= 2 ? 2 : 1;
-        if (lc == QLatin1Char('y'))
-            num(run <= 2 ? dt.date().year() % 100 : dt.date().year(), run <= 2 ? 2 : 4);
-        else if (lc == QLatin1Char('m'))
-            num(afterHour ? dt.time().minute() : dt.date().month(), width);
-        else if (lc == QLatin1Char('d'))
-            num(dt.date().day(), width);
-        else if (lc == QLatin1Char('h'))
-            num(dt.time().hour(), width);
-        else if (lc == QLatin1Char('n'))
-            num(dt.time().minute(), width);
-        else if (lc == QLatin1Char('s'))
-            num(dt.time().second(), width);
-        else if (lc == QLatin1Char('z'))
-            num(dt.time().msec(), run >= 3 ? 3 : 1);
-        else
-            out += fmt.mid(i, run);
-        if (lc.isLetter())
-            afterHour = lc == QLatin1Char('h');
-        i += run;
-    }
-    return out;
-}
-
 } // namespace
 
 Field::Field(ClientDataSet* owner, int index, FieldDef def)
@@ -419,16 +319,17 @@ QString Field::format(FieldType type, const QVariant& value, const QString& disp
     case FieldType::Float:
     case FieldType::Currency:
         if (!displayFormat.isEmpty())
-            return formatNumber(v.toDouble(), displayFormat);
+            return DisplayFormat::number(v.toDouble(), displayFormat);
         if (type == FieldType::Currency)
-            return formatNumber(v.toDouble(), QStringLiteral("0.00"));
+            return DisplayFormat::number(v.toDouble(), QStringLiteral("0.00"));
         return type == FieldType::Float ? floatText(v.toDouble()) : v.toString();
     case FieldType::Date:
-        return formatDateTime(QDateTime(v.toDate(), QTime(0, 0)),
-                              displayFormat.isEmpty() ? QStringLiteral("yyyy-mm-dd") : displayFormat);
+        return DisplayFormat::dateTime(QDateTime(v.toDate(), QTime(0, 0)), displayFormat.isEmpty()
+                                                                               ? QStringLiteral("yyyy-mm-dd")
+                                                                               : displayFormat);
     case FieldType::DateTime:
-        return formatDateTime(v.toDateTime(), displayFormat.isEmpty() ? QStringLiteral("yyyy-mm-dd hh:nn:ss")
-                                                                      : displayFormat);
+        return DisplayFormat::dateTime(
+            v.toDateTime(), displayFormat.isEmpty() ? QStringLiteral("yyyy-mm-dd hh:nn:ss") : displayFormat);
     case FieldType::Boolean:
         if (!displayFormat.isEmpty() && displayFormat.contains(QLatin1Char(';')))
             return displayFormat.section(QLatin1Char(';'), v.toBool() ? 0 : 1, v.toBool() ? 0 : 1);

@@ -1,0 +1,84 @@
+#include "TdmlBaseItem_D.h"
+
+#include "BasisUtils.h"
+#include "MessageBoxes.h"
+
+namespace {
+
+bool is(const db::Field& field, const char* name) {
+    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+db::FieldDef stamp(const char* name, db::FieldType type, int size, const QString& label) {
+    return {name, type, size, false, label, {}, false, false, true, false};
+}
+
+} // namespace
+
+TdmlBaseItem_D::TdmlBaseItem_D(QObject* owner, const QString& select, const QString& classSort,
+                               const QString& itemName, const QString& codePrefix, const QString& counter)
+    : TdmlBaseDBExp(owner), select_(select), classSort_(classSort), itemName_(itemName),
+      codePrefix_(codePrefix), counter_(counter) {
+    qryData().setSql(select_ + QStringLiteral(" ORDER BY ServiceID"));
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
+        if (field)
+            FieldChanged(*field);
+    });
+}
+
+QVector<db::FieldDef> TdmlBaseItem_D::StampFieldDefs() {
+    return {stamp("Creator", db::FieldType::String, 30, QStringLiteral("创建人")),
+            stamp("CreateTime", db::FieldType::DateTime, 0, QStringLiteral("创建时间")),
+            stamp("Updater", db::FieldType::String, 30, QStringLiteral("修改人")),
+            stamp("UpdateTime", db::FieldType::DateTime, 0, QStringLiteral("修改时间"))};
+}
+
+void TdmlBaseItem_D::Open() {
+    qryClientData->close();
+    QString sql = select_;
+    if (!CurrentClass.isEmpty())
+        sql += QStringLiteral(" AND ServiceType = :ServiceType");
+    qryData().setSql(sql + QStringLiteral(" ORDER BY ServiceID"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (!CurrentClass.isEmpty())
+        qryData().bind(QStringLiteral("ServiceType"), CurrentClass);
+    qryClientData->open();
+}
+
+bool TdmlBaseItem_D::CanAddToCurrentClass() {
+    if (CurrentClass.isEmpty()) {
+        ShowInfoBox(QStringLiteral("必须先在左边树中选择%1类别，然后才可以新增%1！").arg(itemName_));
+        return false;
+    }
+    if (Connection && IsDictEntryDisabled(*Connection, GetCompID(), classSort_, CurrentClass)) {
+        ShowInfoBox(QStringLiteral("【%1】项目类别已经停用，不允许新增记录！").arg(CurrentClass));
+        return false;
+    }
+    return true;
+}
+
+bool TdmlBaseItem_D::AutoNumber() {
+    if (!qryClientData->isEditing() || !Connection)
+        return false;
+    db::Field& code = qryClientData->fieldByName(QStringLiteral("ServiceID"));
+    if (!code.asString().trimmed().isEmpty())
+        return false;
+    code.setValue(NextCode(*Connection, GetCompID(), codePrefix_, counter_));
+    return true;
+}
+
+void TdmlBaseItem_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
+    dataSet.setValue(QStringLiteral("CompID"), GetCompID());
+    dataSet.setValue(QStringLiteral("ServiceType"), CurrentClass);
+    dataSet.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+}
+
+void TdmlBaseItem_D::FieldChanged(db::Field& field) {
+    if (!qryClientData->isEditing())
+        return;
+    if (is(field, "ServiceName"))
+        qryClientData->setValue(QStringLiteral("SpellCode"), UpperSpellCode(field.asString()));
+    else if (is(field, "Disabled"))
+        ApplyDisabledChange(*qryClientData);
+}

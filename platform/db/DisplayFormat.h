@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace db {
+
+// Display formats in the letters of the grids' field formats, shared by fields and reports.
+// Numbers: "#,##0.00", "0.##", "0.0000", text around the digits kept; "positive;negative" sections,
+// where the negative section shows the value without its sign.
+// Dates and times: yyyy, yy, mm/m (month; minutes right after an hour), dd/d, hh/h, nn/n (minutes),
+// ss/s, zzz, with quoted text copied.
+class DisplayFormat {
+public:
+    enum class NumberSyntax {
+        // Fields: text around the digits copied as it stands, quotes included; a lone "0" before the
+        // point disappears unless the format asks for it ("#" shows zero as nothing).
+        Basic,
+        // Reports: also a zero section ("positive;negative;zero"), quoted literal text, '%' in the
+        // text multiplies by 100, a lone "0" kept when no decimals follow, at most 15 decimals.
+        Extended,
+    };
+
+    static QString number(double value, const QString& format, NumberSyntax syntax = NumberSyntax::Basic);
+    static QString dateTime(const QDateTime& dt, const QString& format);
+};
+
+} // namespace db
