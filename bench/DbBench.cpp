@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <cstdio>
 
 namespace {
@@ -52,7 +51,8 @@ double plainLoop(db::Connection& conn) {
 
 double dataSetOpen(db::Connection& conn, int* rows) {
     db::Provider provider(&conn);
-    provider.query().setSql("SELECT CompID, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE CompID = :CompID");
+    provider.query().setSql(
+        "SELECT CompID, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE CompID = :CompID");
     provider.query().bind("CompID", 1);
     db::ClientDataSet ds;
     ds.setProvider(&provider);
@@ -75,8 +75,8 @@ void run(db::Engine engine) {
     const double plain = plainLoop(conn);
     int rows = 0;
     const double loaded = dataSetOpen(conn, &rows);
-    std::printf("%-10s load %d rows: plain query loop %.1f ms, client data set %.1f ms, ratio %.2f\n", name, rows,
-                plain, loaded, loaded / plain);
+    std::printf("%-10s load %d rows: plain query loop %.1f ms, client data set %.1f ms, ratio %.2f\n", name,
+                rows, plain, loaded, loaded / plain);
 
     db::Query(conn, "CREATE TABLE BenchCounter (ID integer PRIMARY KEY, Value bigint NOT NULL)").exec();
     db::Query(conn, "INSERT INTO BenchCounter (ID, Value) VALUES (1, 0)").exec();

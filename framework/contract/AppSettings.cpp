@@ -196,7 +196,8 @@ QStringList LoadAppSettings(const QString& path) {
     const QString key = settings.value(QStringLiteral("Layout/ScrambleKey")).toString().trimmed();
     if (!key.isEmpty()) {
         const QByteArray bytes = QByteArray::fromHex(key.toLatin1());
-        if (key.size() == 16 && bytes.size() == 8 && bytes.toHex().compare(key.toLatin1(), Qt::CaseInsensitive) == 0)
+        if (key.size() == 16 && bytes.size() == 8 &&
+            bytes.toHex().compare(key.toLatin1(), Qt::CaseInsensitive) == 0)
             SetScrambleKey(bytes);
         else
             problems << QStringLiteral("Layout/ScrambleKey must be 16 hexadecimal digits");

@@ -141,8 +141,8 @@ bool IsUserManager() {
 QDateTime GetServerDateTime() {
     if (!GetClientShell())
         return QDateTime::currentDateTime();
-    const QDateTime server =
-        QDateTime::fromString(GetShellValue(QStringLiteral("CURDATETIME")), QLatin1String(kShellDateTimeFormat));
+    const QDateTime server = QDateTime::fromString(GetShellValue(QStringLiteral("CURDATETIME")),
+                                                   QLatin1String(kShellDateTimeFormat));
     // A shell that cannot tell the time must not make every stamped row fail.
     return server.isValid() ? server : QDateTime::currentDateTime();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 // The three modal message boxes every window uses. All of them pass one seam: a test installs an

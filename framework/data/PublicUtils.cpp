@@ -82,7 +82,8 @@ qint64 NewTempID(db::Connection& conn, int compId) {
 
 void ClearTempRows(db::Connection& conn, int compId, const QString& table, qint64 tempId) {
     requireIdentifier(table);
-    db::Query del(conn, QStringLiteral("DELETE FROM %1 WHERE CompID = :CompID AND TempID = :TempID").arg(table));
+    db::Query del(conn,
+                  QStringLiteral("DELETE FROM %1 WHERE CompID = :CompID AND TempID = :TempID").arg(table));
     del.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("TempID"), tempId).exec();
     const QDateTime cutoff(conn.serverNow().date().addDays(-1), QTime(0, 0));
     db::Query old(conn,
@@ -142,8 +143,8 @@ bool RecordExists(db::Connection& conn, const QString& sql, const QVariantMap& p
     return q.scalar().isValid();
 }
 
-void FillCombo(QComboBox* combo, db::Connection& conn, const QString& sql, bool addFirst, const QString& firstValue,
-               const QString& firstText, const QVariantMap& params) {
+void FillCombo(QComboBox* combo, db::Connection& conn, const QString& sql, bool addFirst,
+               const QString& firstValue, const QString& firstText, const QVariantMap& params) {
     combo->clear();
     db::Query q(conn, sql);
     bindAll(q, params);

@@ -1,11 +1,11 @@
 #include "AppSettings.h"
+
 #include "DigestPassword.h"
 #include "TextUtils.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST_F(AppSettingsTest, TheFileOverridesBuiltInValues) {
 TEST_F(AppSettingsTest, MissingFileOrMalformedValuesKeepTheDefaults) {
     EXPECT_TRUE(LoadAppSettings(dir.filePath("absent.ini")).isEmpty());
     EXPECT_EQ(ScrambleKey(), DefaultScrambleKey());
-    for (const QByteArray& bad : {QByteArray("0102"), QByteArray("zz02030405060708"), QByteArray("010203040506070809")}) {
+    for (const QByteArray& bad :
+         {QByteArray("0102"), QByteArray("zz02030405060708"), QByteArray("010203040506070809")}) {
         SCOPED_TRACE(bad.toStdString());
         const QString path = write("[Layout]\nScrambleKey=" + bad + "\n");
         EXPECT_EQ(LoadAppSettings(path).size(), 1);

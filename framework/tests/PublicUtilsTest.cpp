@@ -1,11 +1,11 @@
+#include "PublicUtils.h"
+
 #include "Connection.h"
 #include "DbError.h"
-#include "PublicUtils.h"
 #include "Query.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
-
 #include <set>
 #include <thread>
 
@@ -20,13 +20,16 @@ protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
-        Query(conn(), "CREATE TABLE Scratch (CompID integer NOT NULL, TempID bigint NOT NULL, TimeStamp timestamp, "
-                      "Code varchar(20), Name varchar(40))")
+        Query(conn(),
+              "CREATE TABLE Scratch (CompID integer NOT NULL, TempID bigint NOT NULL, TimeStamp timestamp, "
+              "Code varchar(20), Name varchar(40))")
             .exec();
     }
     db::Connection& conn() { return tdb->conn(); }
-    void scratch(int comp, qint64 run, const QDateTime& when, const QString& code = {}, const QString& name = {}) {
-        Query(conn(), "INSERT INTO Scratch (CompID, TempID, TimeStamp, Code, Name) VALUES (:C, :T, :W, :Code, :N)")
+    void scratch(int comp, qint64 run, const QDateTime& when, const QString& code = {},
+                 const QString& name = {}) {
+        Query(conn(),
+              "INSERT INTO Scratch (CompID, TempID, TimeStamp, Code, Name) VALUES (:C, :T, :W, :Code, :N)")
             .bind("C", comp)
             .bind("T", run)
             .bind("W", when)
@@ -35,7 +38,10 @@ protected:
             .exec();
     }
     int scratchRows(int comp) {
-        return Query(conn(), "SELECT COUNT(*) FROM Scratch WHERE CompID = :C").bind("C", comp).scalar().toInt();
+        return Query(conn(), "SELECT COUNT(*) FROM Scratch WHERE CompID = :C")
+            .bind("C", comp)
+            .scalar()
+            .toInt();
     }
     std::unique_ptr<testsupport::TestDatabase> tdb;
 };
@@ -45,7 +51,9 @@ TEST_P(PublicUtilsTest, NextIdReservesConsecutiveNumbersPerCompanyAndName) {
     EXPECT_EQ(NextID(conn(), 1, "VipCard", 1), 4);
     EXPECT_EQ(NextID(conn(), 2, "VipCard", 1), 1) << "each company counts on its own";
     EXPECT_EQ(NextID(conn(), 1, "SettleBill", 1), 1);
-    EXPECT_EQ(Query(conn(), "SELECT IDValue FROM NewID WHERE CompID = 1 AND IDName = 'VipCard'").scalar().toInt(), 4);
+    EXPECT_EQ(
+        Query(conn(), "SELECT IDValue FROM NewID WHERE CompID = 1 AND IDName = 'VipCard'").scalar().toInt(),
+        4);
 }
 
 TEST_P(PublicUtilsTest, NextIdRollsBackWithTheTransactionItRanIn) {
@@ -125,7 +133,8 @@ TEST_P(PublicUtilsTest, LookupsBindKeysAndStayInTheCompany) {
     } catch (const db::Error& e) {
         EXPECT_EQ(e.text(), "过滤条件字段与字段值数目不同！");
     }
-    EXPECT_EQ(GetSQLValue(conn(), "SELECT Name FROM Scratch WHERE CompID = :C AND Code = :K", {{"C", 1}, {"K", "A1"}}),
+    EXPECT_EQ(GetSQLValue(conn(), "SELECT Name FROM Scratch WHERE CompID = :C AND Code = :K",
+                          {{"C", 1}, {"K", "A1"}}),
               "One");
     EXPECT_FALSE(RecordExists(conn(), "SELECT 1 FROM Scratch WHERE CompID = 9"));
 }
@@ -150,8 +159,8 @@ TEST_P(PublicUtilsTest, CombosTakeValueAndTextColumns) {
     scratch(1, 1, now, "K1", "First");
     scratch(1, 2, now, "K2", "Second");
     QComboBox combo;
-    FillCombo(&combo, conn(), "SELECT Code, Name FROM Scratch WHERE CompID = :C ORDER BY Code", true, "", "全部",
-              {{"C", 1}});
+    FillCombo(&combo, conn(), "SELECT Code, Name FROM Scratch WHERE CompID = :C ORDER BY Code", true, "",
+              "全部", {{"C", 1}});
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(0), "全部");
     EXPECT_EQ(combo.itemText(2), "Second");

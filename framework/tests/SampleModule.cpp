@@ -18,4 +18,3 @@ void Register(TAssembly& a) {
 } // namespace
 
 VT_MODULE_STARTUP(Register)
-

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,7 +57,8 @@ class ClientDataSet : public QObject {
 public:
     using Event = std::function<void(ClientDataSet&)>;
     using PostErrorEvent = std::function<void(ClientDataSet&, const Error&, DataAction&)>;
-    using ReconcileErrorEvent = std::function<void(ClientDataSet&, const Error&, UpdateKind, ReconcileAction&)>;
+    using ReconcileErrorEvent =
+        std::function<void(ClientDataSet&, const Error&, UpdateKind, ReconcileAction&)>;
     using Filter = std::function<bool(const RecordView&)>;
 
     explicit ClientDataSet(QObject* parent = nullptr);
@@ -73,7 +73,7 @@ public:
     const QVector<FieldDef>& fieldDefs() const;
     int fieldCount() const;
     Field* field(int index) const;
-    Field* findField(const QString& name) const; // case-insensitive; nullptr when absent
+    Field* findField(const QString& name) const;   // case-insensitive; nullptr when absent
     Field& fieldByName(const QString& name) const; // throws Error "Field 'X' not found"
     int fieldIndex(const QString& name) const;     // -1 when absent
 
@@ -131,9 +131,9 @@ public:
     // number of failed rows.
     int applyUpdates(int maxErrors = 0);
     void mergeChangeLog();
-    void cancelUpdates();                       // discard every pending change
-    bool undoLastChange(bool followChange);     // false when nothing to undo
-    void revertRecord();                        // discard the current row's pending change
+    void cancelUpdates();                   // discard every pending change
+    bool undoLastChange(bool followChange); // false when nothing to undo
+    void revertRecord();                    // discard the current row's pending change
 
     // --- filters, order, keys, master/detail
     void setFilter(Filter filter);
@@ -145,7 +145,8 @@ public:
     // Rows must be unique on these fields; a post that breaks it fails with code 9729.
     void setUniqueKey(const QStringList& fields);
     // In-memory master/detail: only rows whose detail fields equal the master's current values.
-    void setMasterSource(ClientDataSet* master, const QStringList& masterFields, const QStringList& detailFields);
+    void setMasterSource(ClientDataSet* master, const QStringList& masterFields,
+                         const QStringList& detailFields);
 
     // --- footers
     QVariant aggregate(const QString& field, AggregateKind kind) const;
@@ -167,9 +168,9 @@ public:
 signals:
     void stateChanged();
     void currentChanged(int row);
-    void rowChanged(int row);       // values of one visible row changed
+    void rowChanged(int row);            // values of one visible row changed
     void fieldChanged(db::Field* field); // a field of the current record was set
-    void layoutReset();             // rows added, removed, reordered or reloaded
+    void layoutReset();                  // rows added, removed, reordered or reloaded
 
 private:
     friend class Field;

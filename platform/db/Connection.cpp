@@ -33,8 +33,9 @@ FieldType typeFromDeclared(const QString& declared, int* size) {
     if (t.startsWith(QLatin1String("int")) || t == QLatin1String("smallint") || t == QLatin1String("int4") ||
         t == QLatin1String("int2"))
         return FieldType::Integer;
-    if (t.startsWith(QLatin1String("double")) || t == QLatin1String("real") || t.startsWith(QLatin1String("float")) ||
-        t.startsWith(QLatin1String("numeric")) || t.startsWith(QLatin1String("decimal")))
+    if (t.startsWith(QLatin1String("double")) || t == QLatin1String("real") ||
+        t.startsWith(QLatin1String("float")) || t.startsWith(QLatin1String("numeric")) ||
+        t.startsWith(QLatin1String("decimal")))
         return FieldType::Float;
     if (t.startsWith(QLatin1String("timestamp")) || t.startsWith(QLatin1String("datetime")))
         return FieldType::DateTime;
@@ -95,8 +96,8 @@ ConnectionParams ConnectionParams::parse(const QString& text) {
 
 QString ConnectionParams::toString() const {
     QStringList parts;
-    parts << QStringLiteral("DRIVER=%1").arg(engine == Engine::SQLite ? QStringLiteral("QSQLITE")
-                                                                      : QStringLiteral("QPSQL"));
+    parts << QStringLiteral("DRIVER=%1")
+                 .arg(engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
     if (!host.isEmpty())
         parts << QStringLiteral("HostName=") + host;
     if (port)
@@ -111,7 +112,8 @@ QString ConnectionParams::toString() const {
     return parts.join(QLatin1Char(';'));
 }
 
-Connection::Connection() : m_name(QStringLiteral("vt_conn_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1))) {}
+Connection::Connection()
+    : m_name(QStringLiteral("vt_conn_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1))) {}
 
 Connection::~Connection() {
     close();
@@ -324,7 +326,8 @@ const QVector<ColumnInfo>& Connection::tableColumns(const QString& table) {
         return *it;
     QVector<ColumnInfo> cols;
     if (m_params.engine == Engine::SQLite) {
-        Query q(*this, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(:T)"));
+        Query q(*this,
+                QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(:T)"));
         q.bind(QStringLiteral("T"), table).exec();
         while (q.next()) {
             ColumnInfo c;
@@ -336,17 +339,18 @@ const QVector<ColumnInfo>& Connection::tableColumns(const QString& table) {
             cols.push_back(c);
         }
     } else {
-        Query q(*this, QStringLiteral(
-                           "SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_nullable, "
-                           "c.column_default, "
-                           "(SELECT COUNT(*) FROM information_schema.table_constraints tc "
-                           " JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
-                           "  AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
-                           " WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
-                           "  AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
-                           "FROM information_schema.columns c "
-                           "WHERE c.table_schema = current_schema() AND c.table_name = lower(:T) "
-                           "ORDER BY c.ordinal_position"));
+        Query q(*this,
+                QStringLiteral(
+                    "SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_nullable, "
+                    "c.column_default, "
+                    "(SELECT COUNT(*) FROM information_schema.table_constraints tc "
+                    " JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
+                    "  AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
+                    " WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
+                    "  AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
+                    "FROM information_schema.columns c "
+                    "WHERE c.table_schema = current_schema() AND c.table_name = lower(:T) "
+                    "ORDER BY c.ordinal_position"));
         q.bind(QStringLiteral("T"), table).exec();
         while (q.next()) {
             ColumnInfo c;

@@ -9,7 +9,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -15,9 +15,9 @@ bool isLostConnection(const QSqlError& e, const QString& state, const QString& m
         return true;
     if (e.type() == QSqlError::ConnectionError)
         return true;
-    static const char* const markers[] = {"server closed the connection", "no connection to the server",
-                                          "terminating connection", "connection to server",
-                                          "could not connect", "Connection refused"};
+    static const char* const markers[] = {
+        "server closed the connection", "no connection to the server", "terminating connection",
+        "connection to server",         "could not connect",           "Connection refused"};
     for (const char* m : markers)
         if (msg.contains(QLatin1String(m), Qt::CaseInsensitive))
             return true;
@@ -32,16 +32,19 @@ Error classify(const QSqlError& e) {
     if (msg.isEmpty())
         msg = e.text().trimmed();
     // SQLite reports constraint failures as code 19 (or its extended codes) with these texts.
-    const bool unique = state == QLatin1String("23505") || msg.contains(QLatin1String("UNIQUE constraint failed")) ||
+    const bool unique = state == QLatin1String("23505") ||
+                        msg.contains(QLatin1String("UNIQUE constraint failed")) ||
                         msg.contains(QLatin1String("PRIMARY KEY must be unique"));
-    const bool foreign = state == QLatin1String("23503") || msg.contains(QLatin1String("FOREIGN KEY constraint failed"));
+    const bool foreign =
+        state == QLatin1String("23503") || msg.contains(QLatin1String("FOREIGN KEY constraint failed"));
     if (unique)
         return Error(QStringLiteral("SQL Error Code: 2627\r\n") + msg, ErrorKind::DuplicateKey);
     if (foreign)
         return Error(QStringLiteral("SQL Error Code: 3621\r\n") + msg, ErrorKind::InUse);
     if (isLostConnection(e, state, msg))
         return Error(QStringLiteral("SQLSTATE 08S01: ") + msg, ErrorKind::LostConnection);
-    if (msg.contains(QLatin1String("file is not a database")) || msg.contains(QLatin1String("unable to open database")))
+    if (msg.contains(QLatin1String("file is not a database")) ||
+        msg.contains(QLatin1String("unable to open database")))
         return Error(msg, ErrorKind::NotADatabase);
     return Error(msg, ErrorKind::Other);
 }

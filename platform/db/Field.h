@@ -20,8 +20,8 @@ struct FieldDef {
     QString displayLabel; // empty: the field name
     QString displayFormat;
     bool readOnly = false;
-    bool inKey = false;    // the key that locates a row when updates are applied
-    bool inUpdate = true;  // written by applied updates
+    bool inKey = false;   // the key that locates a row when updates are applied
+    bool inUpdate = true; // written by applied updates
     bool visible = true;
 };
 

@@ -52,7 +52,8 @@ QString Query::toPositional(const QString& sql, QStringList* order) {
             const int stop = end < 0 ? n : end + 2;
             out += QStringView(sql).mid(i, stop - i);
             i = stop;
-        } else if (c == QLatin1Char('$') && i + 1 < n && (sql[i + 1] == QLatin1Char('$') || isNameStart(sql[i + 1]))) {
+        } else if (c == QLatin1Char('$') && i + 1 < n &&
+                   (sql[i + 1] == QLatin1Char('$') || isNameStart(sql[i + 1]))) {
             // PostgreSQL dollar quoting: $tag$ ... $tag$
             int j = i + 1;
             while (j < n && isNameChar(sql[j]))

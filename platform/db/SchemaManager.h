@@ -11,8 +11,9 @@ class Connection;
 //   <root>/<engine>/NN_*.sql           what an engine spells its own way: triggers, identity columns
 //   <root>/<engine>/upgrade/V.sql      what turns a version V-1 database into version V
 //   <root>/seed/NN_*.sql               shared rows, for both engines (idempotent)
-// where <engine> is "sqlite" or "pg"; tables/ and <engine>/ run together in file-name order. The version lives in table SchemaVersion. Everything runs in
-// one transaction: a failed script leaves the database as it was.
+// where <engine> is "sqlite" or "pg"; tables/ and <engine>/ run together in file-name order. The version
+// lives in table SchemaVersion. Everything runs in one transaction: a failed script leaves the database as it
+// was.
 class SchemaManager {
 public:
     SchemaManager(Connection& connection, QString root, int programVersion);

@@ -76,7 +76,8 @@ QStringList splitSqlScript(const QString& script) {
         if (c.isLetter()) {
             const QString w = wordAt(script, i);
             if (!w.isEmpty()) {
-                if (w == QLatin1String("TRIGGER") && withoutComments(current).toUpper().startsWith(QLatin1String("CREATE")))
+                if (w == QLatin1String("TRIGGER") &&
+                    withoutComments(current).toUpper().startsWith(QLatin1String("CREATE")))
                     inTrigger = true;
                 else if (inTrigger && (w == QLatin1String("BEGIN") || w == QLatin1String("CASE")))
                     ++blockDepth;

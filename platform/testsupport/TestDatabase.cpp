@@ -56,7 +56,8 @@ TestDatabase::~TestDatabase() {
             admin.schema.clear();
             db::Connection c;
             c.open(admin);
-            db::Query(c, QStringLiteral("DROP SCHEMA ") + m_params.schema + QStringLiteral(" CASCADE")).exec();
+            db::Query(c, QStringLiteral("DROP SCHEMA ") + m_params.schema + QStringLiteral(" CASCADE"))
+                .exec();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "dropping the test schema failed: " << e.what();
         }

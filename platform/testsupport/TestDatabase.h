@@ -2,10 +2,8 @@
 
 #include "Connection.h"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

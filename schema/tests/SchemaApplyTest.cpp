@@ -21,7 +21,8 @@ TEST_P(SchemaApplyTest, TheWholeSchemaAppliesCleanlyTwice) {
     const int modules = Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt();
     const int sorts = Query(conn(), "SELECT COUNT(*) FROM DictSort").scalar().toInt();
     ASSERT_NO_THROW(schema::apply(conn()));
-    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt(), modules) << "seeds are not doubled";
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt(), modules)
+        << "seeds are not doubled";
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM DictSort").scalar().toInt(), sorts);
     EXPECT_EQ(Query(conn(), "SELECT Version FROM SchemaVersion").scalar().toInt(), schema::programVersion());
 }
@@ -31,7 +32,10 @@ TEST_P(SchemaApplyTest, EveryModuleBlockIsRegistered) {
     // One group node per module block, 10000 Steward ... 80000 Intake.
     for (int block = 10000; block <= 80000; block += 10000) {
         SCOPED_TRACE(block);
-        EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module WHERE ModuleID = :ID").bind("ID", block).scalar().toInt(),
+        EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module WHERE ModuleID = :ID")
+                      .bind("ID", block)
+                      .scalar()
+                      .toInt(),
                   1);
     }
 }
@@ -47,6 +51,7 @@ TEST_P(SchemaApplyTest, TheProgramRefusesANewerDatabase) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SchemaApplyTest, testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaApplyTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 } // namespace

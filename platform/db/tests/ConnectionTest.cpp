@@ -1,11 +1,11 @@
 #include "Connection.h"
+
 #include "DbError.h"
 #include "Query.h"
 #include "TestDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <functional>
 
 using db::Engine;
@@ -21,12 +21,15 @@ protected:
         Query(conn(), "CREATE TABLE Parent (CompID integer NOT NULL, ID bigint NOT NULL, Name varchar(20), "
                       "PRIMARY KEY (CompID, ID))")
             .exec();
-        Query(conn(), "CREATE TABLE Child (CompID integer NOT NULL, ID bigint NOT NULL, ParentID bigint NOT NULL, "
-                      "PRIMARY KEY (CompID, ID), FOREIGN KEY (CompID, ParentID) REFERENCES Parent (CompID, ID))")
+        Query(conn(),
+              "CREATE TABLE Child (CompID integer NOT NULL, ID bigint NOT NULL, ParentID bigint NOT NULL, "
+              "PRIMARY KEY (CompID, ID), FOREIGN KEY (CompID, ParentID) REFERENCES Parent (CompID, ID))")
             .exec();
     }
     db::Connection& conn() { return tdb->conn(); }
-    int count(const QString& table) { return Query(conn(), "SELECT COUNT(*) FROM " + table).scalar().toInt(); }
+    int count(const QString& table) {
+        return Query(conn(), "SELECT COUNT(*) FROM " + table).scalar().toInt();
+    }
     void insertParent(int id) {
         Query(conn(), "INSERT INTO Parent (CompID, ID, Name) VALUES (1, :ID, 'x')").bind("ID", id).exec();
     }
@@ -112,9 +115,10 @@ TEST_P(ConnectionTest, ServerTimeIsNowToTheSecond) {
 }
 
 TEST_P(ConnectionTest, TableColumnsDescribeTheDeclaredTable) {
-    Query(conn(), "CREATE TABLE Shape (CompID integer NOT NULL, Code varchar(12) NOT NULL, Memo text, "
-                  "Price double precision, Stamp timestamp, Qty bigint, Flag varchar(1) NOT NULL DEFAULT 'N', "
-                  "PRIMARY KEY (CompID, Code))")
+    Query(conn(),
+          "CREATE TABLE Shape (CompID integer NOT NULL, Code varchar(12) NOT NULL, Memo text, "
+          "Price double precision, Stamp timestamp, Qty bigint, Flag varchar(1) NOT NULL DEFAULT 'N', "
+          "PRIMARY KEY (CompID, Code))")
         .exec();
     const auto& cols = conn().tableColumns("Shape");
     ASSERT_EQ(cols.size(), 7);
@@ -124,8 +128,8 @@ TEST_P(ConnectionTest, TableColumnsDescribeTheDeclaredTable) {
         bool notNull, hasDefault, key;
     };
     const Expect expected[] = {
-        {db::FieldType::Integer, 0, true, false, true},   {db::FieldType::String, 12, true, false, true},
-        {db::FieldType::Memo, 0, false, false, false},    {db::FieldType::Float, 0, false, false, false},
+        {db::FieldType::Integer, 0, true, false, true},    {db::FieldType::String, 12, true, false, true},
+        {db::FieldType::Memo, 0, false, false, false},     {db::FieldType::Float, 0, false, false, false},
         {db::FieldType::DateTime, 0, false, false, false}, {db::FieldType::LargeInt, 0, false, false, false},
         {db::FieldType::String, 1, true, true, false},
     };
@@ -221,7 +225,8 @@ TEST_P(ConnectionTest, AConnectionThatCouldNotBeReopenedStillReportsALostConnect
     EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 TEST(ConnectionOpen, FilesThatAreNotDatabasesGiveAClearMessage) {
     QTemporaryDir dir;
@@ -263,9 +268,10 @@ TEST(ConnectionParams, ParsesWhatTheLoginServerHandsOut) {
         const char* user;
     } cases[] = {
         {"DRIVER=QSQLITE;DataBase=/tmp/a.db", Engine::SQLite, "", 0, "/tmp/a.db", ""},
-        {"DRIVER=QPSQL;HostName=db1;Port=5433;DataBase=shop;User_Name=u;Password=p", Engine::PostgreSQL, "db1",
-         5433, "shop", "u"},
-        {"HostName=db2,1433;DataBase=shop;User_Name=sa;Password=x", Engine::PostgreSQL, "db2", 1433, "shop", "sa"},
+        {"DRIVER=QPSQL;HostName=db1;Port=5433;DataBase=shop;User_Name=u;Password=p", Engine::PostgreSQL,
+         "db1", 5433, "shop", "u"},
+        {"HostName=db2,1433;DataBase=shop;User_Name=sa;Password=x", Engine::PostgreSQL, "db2", 1433, "shop",
+         "sa"},
         {"drivername=MSSQL;hostname=h;database=d", Engine::PostgreSQL, "h", 0, "d", ""},
     };
     for (const auto& c : cases) {

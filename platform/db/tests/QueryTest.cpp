@@ -1,6 +1,7 @@
+#include "Query.h"
+
 #include "Connection.h"
 #include "DbError.h"
-#include "Query.h"
 #include "TestDatabase.h"
 
 using db::Engine;
@@ -14,13 +15,16 @@ TEST(QueryPlaceholders, NamedParametersBecomePositionalOutsideQuotesAndComments)
         const char* positional;
         QStringList order;
     } cases[] = {
-        {"SELECT * FROM T WHERE CompID = :CompID AND A = :a", "SELECT * FROM T WHERE CompID = ? AND A = ?",
+        {"SELECT * FROM T WHERE CompID = :CompID AND A = :a",
+         "SELECT * FROM T WHERE CompID = ? AND A = ?",
          {"CompID", "a"}},
-        {"SELECT ':Not' , \":NotEither\" FROM T WHERE X = :X", "SELECT ':Not' , \":NotEither\" FROM T WHERE X = ?",
+        {"SELECT ':Not' , \":NotEither\" FROM T WHERE X = :X",
+         "SELECT ':Not' , \":NotEither\" FROM T WHERE X = ?",
          {"X"}},
         {"SELECT 'it''s :no' WHERE a = :A1", "SELECT 'it''s :no' WHERE a = ?", {"A1"}},
         {"SELECT x::text FROM T WHERE y = :Y -- :Comment\n AND z = :Y",
-         "SELECT x::text FROM T WHERE y = ? -- :Comment\n AND z = ?", {"Y", "Y"}},
+         "SELECT x::text FROM T WHERE y = ? -- :Comment\n AND z = ?",
+         {"Y", "Y"}},
         {"SELECT /* :c */ $$ :body $$ , :P", "SELECT /* :c */ $$ :body $$ , ?", {"P"}},
         {"SELECT '10:30' , :T", "SELECT '10:30' , ?", {"T"}},
     };
@@ -36,8 +40,9 @@ class QueryTest : public testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
-        Query(conn(), "CREATE TABLE T (CompID integer NOT NULL, Name varchar(40), Stamp timestamp, Amount double "
-                      "precision, Memo text)")
+        Query(conn(),
+              "CREATE TABLE T (CompID integer NOT NULL, Name varchar(40), Stamp timestamp, Amount double "
+              "precision, Memo text)")
             .exec();
     }
     db::Connection& conn() { return tdb->conn(); }
@@ -92,10 +97,11 @@ TEST_P(QueryTest, ValuesRoundTripWithTheirMeaning) {
     // Dates compare with the stored date-times at midnight on both engines.
     Query cmp(conn(), "SELECT COUNT(*) FROM T WHERE Stamp >= :D1 AND Stamp < :D2");
     EXPECT_EQ(cmp.bind("D1", QDate(2024, 2, 29)).bind("D2", QDate(2024, 3, 1)).scalar().toInt(), 1);
-    Query plusDay(conn(), "SELECT COUNT(*) FROM T WHERE " + conn().dialect().addDays("Stamp", "1") + " >= :D");
+    Query plusDay(conn(),
+                  "SELECT COUNT(*) FROM T WHERE " + conn().dialect().addDays("Stamp", "1") + " >= :D");
     EXPECT_EQ(plusDay.bind("D", QDate(2024, 3, 1)).scalar().toInt(), 1);
-    Query text(conn(), "SELECT " + conn().dialect().dateText("Stamp") + ", " + conn().dialect().dateTimeText("Stamp") +
-                           " FROM T");
+    Query text(conn(), "SELECT " + conn().dialect().dateText("Stamp") + ", " +
+                           conn().dialect().dateTimeText("Stamp") + " FROM T");
     text.exec();
     ASSERT_TRUE(text.next());
     EXPECT_EQ(text.value(0).toString(), "2024-02-29");
@@ -108,6 +114,7 @@ TEST_P(QueryTest, UnknownParameterAndBadSqlThrow) {
     EXPECT_THROW(Query(conn(), "SELEKT nonsense").exec(), db::Error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 } // namespace
