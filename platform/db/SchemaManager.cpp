@@ -48,7 +48,9 @@ void SchemaManager::apply() {
         // Desktops that start an upgraded program at the same moment take turns: the version is read
         // only under the lock (SQLite's write lock is taken by the transaction itself).
         if (m_conn.engine() == Engine::PostgreSQL)
-            Query(m_conn, QStringLiteral("SELECT pg_advisory_xact_lock(7426001)")).exec();
+            Query(m_conn, QStringLiteral(
+                              "SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.SchemaVersion'))"))
+                .exec();
         const int current = databaseVersion();
         if (current > m_programVersion)
             throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请先升级程序再连接此数据库。")

@@ -47,7 +47,7 @@ DECLARE
   outDate timestamp;
   seen boolean := false;
 BEGIN
-  PERFORM pg_advisory_xact_lock(hashtext('StockSum'),
+  PERFORM pg_advisory_xact_lock(hashtext(current_schema() || '.StockSum'),
                                 hashtext(pCompID::text || '/' || pDepotID::text || '/' || pInvCode));
   FOR m IN
     SELECT CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
@@ -107,11 +107,12 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 
--- Serialises the statements that touch one document's header or lines.
+-- Serialises the statements that touch one document's header or lines. Advisory locks are
+-- database-wide, so their keys name the schema: installations in other schemas never wait on them.
 CREATE OR REPLACE FUNCTION StockSum_LockDocument(pCompID bigint, pStockOrderID bigint)
 RETURNS void AS $$
 BEGIN
-  PERFORM pg_advisory_xact_lock(hashtext('StockOrder'), hashtext(pCompID::text || '/' || pStockOrderID::text));
+  PERFORM pg_advisory_xact_lock(hashtext(current_schema() || '.StockOrder'), hashtext(pCompID::text || '/' || pStockOrderID::text));
 END;
 $$ LANGUAGE plpgsql;
 
