@@ -45,33 +45,24 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
     resize(860, 600);
 
     QWidget* p = pnlContent;
-    auto edit = [&](const char* name, const char* field) {
-        auto* e = new dbctrls::DBEdit(p);
-        e->setObjectName(QString::fromLatin1(name));
+    // Every control is bound to its field once the editor gets its data source.
+    auto bound = [&](auto* control, const char* name, const char* field) {
+        control->setObjectName(QString::fromLatin1(name));
         const QString f = QString::fromLatin1(field);
-        binders_.push_back([e, f](db::DataSource* s) { e->bind(s, f); });
-        return e;
+        binders_.push_back([control, f](db::DataSource* s) { control->bind(s, f); });
+        return control;
+    };
+    auto edit = [&](const char* name, const char* field) {
+        return bound(new dbctrls::DBEdit(p), name, field);
     };
     auto combo = [&](const char* name, const char* field) {
-        auto* c = new dbctrls::DBComboBox(p);
-        c->setObjectName(QString::fromLatin1(name));
-        const QString f = QString::fromLatin1(field);
-        binders_.push_back([c, f](db::DataSource* s) { c->bind(s, f); });
-        return c;
+        return bound(new dbctrls::DBComboBox(p), name, field);
     };
     auto text = [&](const char* name, const char* field) {
-        auto* t = new dbctrls::DBText(p);
-        t->setObjectName(QString::fromLatin1(name));
-        const QString f = QString::fromLatin1(field);
-        binders_.push_back([t, f](db::DataSource* s) { t->bind(s, f); });
-        return t;
+        return bound(new dbctrls::DBText(p), name, field);
     };
     auto check = [&](const char* name, const char* field, const QString& caption) {
-        auto* c = new dbctrls::DBCheckBox(caption, p);
-        c->setObjectName(QString::fromLatin1(name));
-        const QString f = QString::fromLatin1(field);
-        binders_.push_back([c, f](db::DataSource* s) { c->bind(s, f); });
-        return c;
+        return bound(new dbctrls::DBCheckBox(caption, p), name, field);
     };
 
     edtInvCode = edit("edtInvCode", "InvCode");
