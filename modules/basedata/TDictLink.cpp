@@ -1,6 +1,7 @@
 #include "TDictLink.h"
 
 #include "AssemblyUtils.h"
+#include "DBComboBox.h"
 #include "DictLinks.h"
 #include "DictUtils.h"
 #include "PublicUtils.h"
@@ -33,6 +34,9 @@ void TDictLink::FillCombo() {
     if (!m_combo || !conn || m_sortName.isEmpty())
         return;
     FillDictDBCombo(m_combo, *conn, GetCompID(), m_sortName, false);
+    // A bound combo shows its field's value again among the new items.
+    if (auto* bound = qobject_cast<dbctrls::DBComboBox*>(m_combo.data()))
+        bound->readField();
 }
 
 bool TDictLink::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,8 @@ public:
     // Link look and click on (editing modes) or off (browsing).
     void SetEditing(bool editing);
     bool Editing() const { return m_editing; }
+    // The dictionary dialog's parameter text of this link.
+    const QString& Params() const { return m_params; }
     // Fills the combo from the sort; the shown entry stays when it is still listed.
     void FillCombo();
 

@@ -1,6 +1,7 @@
 #include "TfrmEmployees_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
@@ -15,22 +16,11 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
 namespace {
-
-QString DictParams(const QString& module, const QString& sort, const QString& content, const QString& value) {
-    QJsonObject o;
-    o.insert(QStringLiteral("ModuleCaption"), module);
-    o.insert(QStringLiteral("DictSort"), sort);
-    o.insert(QStringLiteral("DictContentCaption"), content);
-    o.insert(QStringLiteral("DictValueCaption"), value);
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
 
 // One page of label/control pairs, two pairs a row.
 class PageBuilder {
@@ -231,14 +221,16 @@ void TfrmEmployees_Edit::Initialise() {
             FillDepts();
         };
         cboDept->installEventFilter(this);
-        lnkPost = new TDictLink(lblPost, cboPost, QStringLiteral("员工-任职岗位"),
-                                DictParams(QStringLiteral("任职岗位维护"), QStringLiteral("员工-任职岗位"),
+        lnkPost =
+            new TDictLink(lblPost, cboPost, QStringLiteral("员工-任职岗位"),
+                          DictDialogParams(QStringLiteral("任职岗位维护"), QStringLiteral("员工-任职岗位"),
                                            QStringLiteral("岗位名称"), QStringLiteral("岗位值")),
-                                this);
-        lnkStatus = new TDictLink(lblStatus, cboStatus, QStringLiteral("员工-工作状态"),
-                                  DictParams(QStringLiteral("工作状态维护"), QStringLiteral("员工-工作状态"),
-                                             QStringLiteral("工作状态名称"), QStringLiteral("工作状态值")),
-                                  this);
+                          this);
+        lnkStatus =
+            new TDictLink(lblStatus, cboStatus, QStringLiteral("员工-工作状态"),
+                          DictDialogParams(QStringLiteral("工作状态维护"), QStringLiteral("员工-工作状态"),
+                                           QStringLiteral("工作状态名称"), QStringLiteral("工作状态值")),
+                          this);
         if (DataModule->dsData->dataSet())
             connect(DataModule->dsData->dataSet(), &db::ClientDataSet::currentChanged, this,
                     [this] { UpdateStamp(); });

@@ -1,6 +1,7 @@
 #include "TfrmInventory.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -13,8 +14,6 @@
 #include "TfrmInventory_Edit.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QTableView>
 
@@ -168,11 +167,8 @@ void TfrmInventory::OpenDict(const QString& params) {
 }
 
 void TfrmInventory::btnNewClassClick() {
-    const QJsonObject params{{QStringLiteral("ModuleCaption"), QStringLiteral("商品分类维护")},
-                             {QStringLiteral("DictSort"), QStringLiteral("商品分类")},
-                             {QStringLiteral("DictContentCaption"), QStringLiteral("分类名称")},
-                             {QStringLiteral("DictValueCaption"), QStringLiteral("分类值")}};
-    OpenDict(QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact)));
+    OpenDict(DictDialogParams(QStringLiteral("商品分类维护"), QStringLiteral("商品分类"),
+                              QStringLiteral("分类名称"), QStringLiteral("分类值")));
     if (db::Connection* conn = GetConnection())
         pnlTree->RefreshDictClasses(*conn, ::GetCompID());
 }

@@ -1,6 +1,7 @@
 #include "TfrmInventory_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
@@ -12,6 +13,7 @@
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "PublicUtils.h"
+#include "TDictLink.h"
 #include "TNavDataLink.h"
 #include "TdlgStockConfirm.h"
 #include "TdmlInventory_D.h"
@@ -202,25 +204,32 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
         h->addStretch(1);
     }
 
-    links_ = {
-        {lblInvClass,
-         {cbxInvClass, QStringLiteral("商品分类"), QStringLiteral("商品分类维护"),
-          QStringLiteral("商品分类名称")}},
-        {lblInvstyle,
-         {cbxInvstyle, QStringLiteral("商品类型"), QStringLiteral("商品类型维护"),
-          QStringLiteral("商品类型名称")}},
-        {lblInvunit,
-         {cbxInvunit, QStringLiteral("计量单位"), QStringLiteral("计量单位维护"),
-          QStringLiteral("计量单位名称")}},
-        {lblInvOrigin,
-         {cbxInvOrigin, QStringLiteral("产地"), QStringLiteral("产地维护"), QStringLiteral("产地名称")}},
-        {lblCostobject,
-         {cbxCostobject, QStringLiteral("成本对象"), QStringLiteral("成本对象维护"),
-          QStringLiteral("成本对象名称")}},
+    struct LinkDef {
+        QLabel* label;
+        QComboBox* combo;
+        const char* sort;
+        const char* module;
+        const char* content;
     };
-    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
-        it.key()->installEventFilter(this);
-        it.value().combo->installEventFilter(this);
+    const LinkDef defs[] = {
+        {lblInvClass, cbxInvClass, "商品分类", "商品分类维护", "商品分类名称"},
+        {lblInvstyle, cbxInvstyle, "商品类型", "商品类型维护", "商品类型名称"},
+        {lblInvunit, cbxInvunit, "计量单位", "计量单位维护", "计量单位名称"},
+        {lblInvOrigin, cbxInvOrigin, "产地", "产地维护", "产地名称"},
+        {lblCostobject, cbxCostobject, "成本对象", "成本对象维护", "成本对象名称"},
+    };
+    for (const LinkDef& d : defs) {
+        const QString sort = QString::fromUtf8(d.sort);
+        auto* link = new TDictLink(d.label, d.combo, sort,
+                                   DictDialogParams(QString::fromUtf8(d.module), sort,
+                                                    QString::fromUtf8(d.content), QStringLiteral("类型值")),
+                                   this);
+        link->OnClick = [this, sort] {
+            if (sort == QLatin1String("商品分类"))
+                ClassDictOpened = true;
+            Guarded([this, sort] { OpenDict(DictParams(sort)); });
+        };
+        links_.emplace_back(sort, link);
     }
 
     connect(btnAutoCode, &QPushButton::clicked, this, [this] { Guarded([this] { btnAutoCodeClick(); }); });
@@ -249,8 +258,8 @@ void TfrmInventory_Edit::ApplyRights() {
     btnSelectVehicle->setEnabled(editing);
     btnStockIn->setEnabled(!editing);
     btnStockOut->setEnabled(!editing);
-    for (auto it = links_.cbegin(); it != links_.cend(); ++it)
-        SetLabelAsLink(it.key(), editing);
+    for (const auto& [sort, link] : links_)
+        link->SetEditing(editing);
     lblStockprice->setVisible(ShowCost);
     edtStockprice->setVisible(ShowCost);
 }
@@ -273,61 +282,19 @@ void TfrmInventory_Edit::showEvent(QShowEvent* event) {
 }
 
 void TfrmInventory_Edit::FillDictCombos() {
-    db::Connection* conn = GetConnection();
-    if (!conn)
-        return;
-    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
-        FillDictDBCombo(it.value().combo, *conn, GetCompID(), it.value().sortName, false);
-        it.value().combo->readField();
-    }
+    for (const auto& [sort, link] : links_)
+        link->FillCombo();
 }
 
 QString TfrmInventory_Edit::DictParams(const QString& sortName) const {
-    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
-        if (it.value().sortName != sortName)
-            continue;
-        const QJsonObject params{{QStringLiteral("ModuleCaption"), it.value().moduleCaption},
-                                 {QStringLiteral("DictSort"), sortName},
-                                 {QStringLiteral("DictContentCaption"), it.value().contentCaption},
-                                 {QStringLiteral("DictValueCaption"), QStringLiteral("类型值")}};
-        return QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
-    }
+    for (const auto& [sort, link] : links_)
+        if (sort == sortName)
+            return link->Params();
     return {};
 }
 
 void TfrmInventory_Edit::OpenDict(const QString& params) {
     OpenFunctionWithRight(30002, params);
-}
-
-bool TfrmInventory_Edit::eventFilter(QObject* watched, QEvent* event) {
-    auto* label = qobject_cast<QLabel*>(watched);
-    if (label && links_.contains(label)) {
-        const DictLink& link = links_[label];
-        const bool editing = EditMode != emBrowse;
-        if (event->type() == QEvent::Enter && editing) {
-            label->setStyleSheet(QStringLiteral("color: blue;"));
-        } else if (event->type() == QEvent::Leave) {
-            label->setStyleSheet(QString());
-        } else if (event->type() == QEvent::MouseButtonRelease && editing) {
-            if (link.sortName == QLatin1String("商品分类"))
-                ClassDictOpened = true;
-            Guarded([this, &link] { OpenDict(DictParams(link.sortName)); });
-            return true;
-        }
-    }
-    auto* combo = qobject_cast<dbctrls::DBComboBox*>(watched);
-    if (combo && event->type() == QEvent::MouseButtonPress) {
-        for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
-            if (it.value().combo != combo)
-                continue;
-            // Each drop-down shows the sort as it stands now.
-            if (db::Connection* conn = GetConnection()) {
-                FillDictDBCombo(combo, *conn, GetCompID(), it.value().sortName, false);
-                combo->readField();
-            }
-        }
-    }
-    return TfrmBaseCardEdit::eventFilter(watched, event);
 }
 
 void TfrmInventory_Edit::btnAutoCodeClick() {

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class TDictLink;
 class TdlgStockConfirm;
 
 namespace db {
@@ -49,7 +50,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Seams of the modal steps.
     virtual QString PickVehicleTypes();
     virtual void ExecStockDialog(TdlgStockConfirm* dialog);
@@ -107,12 +107,7 @@ protected:
     QPushButton* btnStockOut = nullptr;
 
 private:
-    struct DictLink {
-        dbctrls::DBComboBox* combo;
-        QString sortName;
-        QString moduleCaption;
-        QString contentCaption;
-    };
-    QMap<QLabel*, DictLink> links_;
+    // The dictionary links of the card, with the sort each one edits.
+    std::vector<std::pair<QString, TDictLink*>> links_;
     std::vector<std::function<void(db::DataSource*)>> binders_;
 };

@@ -1,6 +1,7 @@
 #include "TfrmService.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
@@ -10,8 +11,8 @@
 namespace {
 
 const QString kRootCaption = QStringLiteral("所有销售项目类别");
-const QString kClassParams = QStringLiteral(
-    R"({"ModuleCaption":"项目类别维护","DictSort":"销售项目类别","DictContentCaption":"类别名称","DictValueCaption":"类别值"})");
+const QString kClassParams = DictDialogParams(QStringLiteral("项目类别维护"), QStringLiteral("销售项目类别"),
+                                              QStringLiteral("类别名称"), QStringLiteral("类别值"));
 const QString kMoney = QStringLiteral("#,##0.00");
 
 } // namespace

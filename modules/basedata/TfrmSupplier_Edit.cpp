@@ -18,10 +18,10 @@
 
 namespace {
 
-const QString kStyleParams = QStringLiteral(
-    R"({"ModuleCaption":"供应商类型维护","DictSort":"供应商类型","DictContentCaption":"供应商类型名称","DictValueCaption":"类型值"})");
-const QString kAreaParams = QStringLiteral(
-    R"({"ModuleCaption":"地区维护","DictSort":"地区","DictContentCaption":"地区名称","DictValueCaption":"类型值"})");
+const QString kStyleParams = DictDialogParams(QStringLiteral("供应商类型维护"), QStringLiteral("供应商类型"),
+                                              QStringLiteral("供应商类型名称"), QStringLiteral("类型值"));
+const QString kAreaParams = DictDialogParams(QStringLiteral("地区维护"), QStringLiteral("地区"),
+                                             QStringLiteral("地区名称"), QStringLiteral("类型值"));
 
 dbctrls::DBText* text(QWidget* parent, db::DataSource* source, const char* field) {
     auto* t = new dbctrls::DBText(parent);

@@ -17,8 +17,8 @@
 namespace {
 
 const QString kRootCaption = QStringLiteral("所有车型品牌");
-const QString kBrandParams = QStringLiteral(
-    R"({"ModuleCaption":"车型品牌维护","DictSort":"车型品牌","DictContentCaption":"车型名称","DictValueCaption":"车型值"})");
+const QString kBrandParams = DictDialogParams(QStringLiteral("车型品牌维护"), QStringLiteral("车型品牌"),
+                                              QStringLiteral("车型名称"), QStringLiteral("车型值"));
 const QString kMoney = QStringLiteral("#,##0.00");
 const QString kPickListSql = QStringLiteral(
     "SELECT DictContent, DictContent FROM Dict WHERE CompID = :CompID AND SortName = :SortName AND "

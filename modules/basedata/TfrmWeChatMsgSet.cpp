@@ -1,6 +1,7 @@
 #include "TfrmWeChatMsgSet.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBDateEdit.h"
@@ -13,8 +14,6 @@
 #include "TdmlWeChatMsgSet_D.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -112,13 +111,11 @@ TfrmWeChatMsgSet::TfrmWeChatMsgSet(QWidget* owner) : TfrmBaseCardGrid(owner) {
     if (auto* editLayout = qobject_cast<QBoxLayout*>(pnlEdit->layout()))
         editLayout->insertWidget(0, pnlEditPanel);
 
-    QJsonObject params;
-    params.insert(QStringLiteral("ModuleCaption"), QStringLiteral("微信模板消息"));
-    params.insert(QStringLiteral("DictSort"), QStringLiteral("微信模板消息类型"));
-    params.insert(QStringLiteral("DictContentCaption"), QStringLiteral("类型名称"));
-    params.insert(QStringLiteral("DictValueCaption"), QStringLiteral("类型值"));
-    lnkType = new TDictLink(lblType, cboType, QStringLiteral("微信模板消息类型"),
-                            QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact)), this);
+    lnkType =
+        new TDictLink(lblType, cboType, QStringLiteral("微信模板消息类型"),
+                      DictDialogParams(QStringLiteral("微信模板消息"), QStringLiteral("微信模板消息类型"),
+                                       QStringLiteral("类型名称"), QStringLiteral("类型值")),
+                      this);
     lnkType->FillCombo();
 
     grid::DBGridColumns* columns = grdEdit->columns();

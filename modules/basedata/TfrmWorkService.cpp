@@ -1,5 +1,6 @@
 #include "TfrmWorkService.h"
 
+#include "BasisUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "TdmlWorkService_D.h"
@@ -8,8 +9,8 @@
 namespace {
 
 const QString kRootCaption = QStringLiteral("所有施工项目类别");
-const QString kClassParams = QStringLiteral(
-    R"({"ModuleCaption":"项目类别维护","DictSort":"施工项目类别","DictContentCaption":"类别名称","DictValueCaption":"类别值"})");
+const QString kClassParams = DictDialogParams(QStringLiteral("项目类别维护"), QStringLiteral("施工项目类别"),
+                                              QStringLiteral("类别名称"), QStringLiteral("类别值"));
 const QString kMoney = QStringLiteral("#,##0.00");
 
 } // namespace

@@ -16,8 +16,9 @@
 
 namespace {
 
-const QString kWageParams = QStringLiteral(
-    R"({"ModuleCaption":"薪金类别维护","DictSort":"施工项目薪金类别","DictContentCaption":"施工项目薪金类别名称","DictValueCaption":"类型值"})");
+const QString kWageParams =
+    DictDialogParams(QStringLiteral("薪金类别维护"), QStringLiteral("施工项目薪金类别"),
+                     QStringLiteral("施工项目薪金类别名称"), QStringLiteral("类型值"));
 
 } // namespace
 
