@@ -1,6 +1,9 @@
-// Prints figures for the database layer on each engine (SQLite, and PostgreSQL when VT_TEST_PG is
-// set): loading rows into a client data set against a plain query loop, counter draws against a
-// bare update, and applying posted rows.
+// Prints figures for the database layer on each engine: SQLite, and PostgreSQL when VT_TEST_PG holds
+// connection parameters or --pg names them. Every figure sets a candidate against a baseline that runs
+// the same statements prepared and bound; both are run once to warm up, then in turns, and the
+// medians are printed with their range over the repetitions.
+//
+//   bench [--reps N] [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "PublicUtils.h"
@@ -9,13 +12,100 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kDraws = 2000;
+constexpr int kDrawsCommitted = 300;
+constexpr int kDraws = 4000;
 constexpr int kApplied = 1000;
+int g_reps = 5;
+
+const char* const kColumns = "CompID, ID, Name, Amount, Stamp, Memo";
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.front(), v.back()};
+}
+
+double timed(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Runs baseline and candidate once each to warm up, then g_reps times in turns (the order swaps
+// every round). prepare and finish run untimed before and after each run. Returns {baseline ms, candidate ms,
+// ratio}.
+struct Pair {
+    Spread base, cand, ratio;
+};
+
+Pair compare(const std::function<void()>& base, const std::function<void()>& cand,
+             const std::function<void()>& prepare = {}, const std::function<void()>& finish = {}) {
+    auto once = [&](const std::function<void()>& fn) {
+        if (prepare)
+            prepare();
+        const double ms = timed(fn);
+        if (finish)
+            finish();
+        return ms;
+    };
+    once(base);
+    once(cand);
+    std::vector<double> b, c, r;
+    for (int i = 0; i < g_reps; ++i) {
+        double tb = 0, tc = 0;
+        if (i % 2 == 0) {
+            tb = once(base);
+            tc = once(cand);
+        } else {
+            tc = once(cand);
+            tb = once(base);
+        }
+        b.push_back(tb);
+        c.push_back(tc);
+        r.push_back(tc / tb);
+    }
+    return {spread(b), spread(c), spread(r)};
+}
+
+void printMs(const char* engine, const char* what, const char* baseName, const char* candName, const Pair& p,
+             const char* target) {
+    std::printf("%-10s %s\n", engine, what);
+    std::printf("%-10s   %-34s %9.2f ms [%.2f - %.2f]\n", "", baseName, p.base.median, p.base.low,
+                p.base.high);
+    std::printf("%-10s   %-34s %9.2f ms [%.2f - %.2f]\n", "", candName, p.cand.median, p.cand.low,
+                p.cand.high);
+    std::printf("%-10s   ratio %.2f [%.2f - %.2f]%s\n", "", p.ratio.median, p.ratio.low, p.ratio.high,
+                target);
+}
+
+// Rates rather than times: a ratio above 1 means the candidate draws faster than the baseline.
+void printRate(const char* engine, const char* what, int n, const char* baseName, const char* candName,
+               const Pair& p, const char* target) {
+    auto rate = [n](double ms) { return n / (ms / 1000.0); };
+    std::printf("%-10s %s\n", engine, what);
+    std::printf("%-10s   %-34s %9.0f /s [%.0f - %.0f]\n", "", baseName, rate(p.base.median),
+                rate(p.base.high), rate(p.base.low));
+    std::printf("%-10s   %-34s %9.0f /s [%.0f - %.0f]\n", "", candName, rate(p.cand.median),
+                rate(p.cand.high), rate(p.cand.low));
+    std::printf("%-10s   rate ratio %.2f [%.2f - %.2f]%s\n", "", 1 / p.ratio.median, 1 / p.ratio.high,
+                1 / p.ratio.low, target);
+}
 
 void fill(db::Connection& conn) {
     db::Query(conn, "CREATE TABLE BenchRow (CompID integer NOT NULL, ID bigint NOT NULL, Name varchar(40), "
@@ -33,35 +123,137 @@ void fill(db::Connection& conn) {
             .bind("Memo", QStringLiteral("memo"))
             .exec();
     conn.commit();
+    if (conn.engine() == db::Engine::PostgreSQL)
+        db::Query(conn, "ANALYZE BenchRow").exec();
 }
 
-double plainLoop(db::Connection& conn) {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(conn.database());
-    q.setForwardOnly(true);
-    q.exec("SELECT CompID, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE CompID = 1");
-    std::vector<QVariant> values;
-    values.reserve(size_t(kRows) * 6);
-    while (q.next())
-        for (int c = 0; c < 6; ++c)
-            values.push_back(q.value(c));
-    return t.nsecsElapsed() / 1e6;
+// Loading rows and reading every value once: a prepared query read column by column against a client
+// data set opened on the same statement and walked with its cursor, reading every field.
+void benchLoad(db::Connection& conn, const char* engine) {
+    const QString select = QStringLiteral("SELECT %1 FROM BenchRow WHERE CompID = :CompID").arg(kColumns);
+    std::vector<QVariant> sink;
+    sink.reserve(size_t(kRows) * 6);
+    db::Query plain(conn, select);
+    auto base = [&] {
+        sink.clear();
+        plain.bind("CompID", 1).exec();
+        while (plain.next())
+            for (int c = 0; c < 6; ++c)
+                sink.push_back(plain.value(c));
+        plain.raw().finish();
+    };
+    auto cand = [&] {
+        sink.clear();
+        db::Provider provider(&conn);
+        provider.query().setSql(select);
+        provider.query().bind("CompID", 1);
+        db::ClientDataSet ds;
+        ds.setProvider(&provider);
+        ds.open();
+        std::vector<db::Field*> fields;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            fields.push_back(ds.field(f));
+        for (ds.first(); !ds.eof(); ds.next())
+            for (db::Field* f : fields)
+                sink.push_back(f->value());
+    };
+    const Pair p = compare(base, cand);
+    char what[96];
+    std::snprintf(what, sizeof what, "load %d rows and read every value once", kRows);
+    printMs(engine, what, "prepared query loop", "client data set", p, "   (target <= 1.50)");
 }
 
-double dataSetOpen(db::Connection& conn, int* rows) {
+void benchCounters(db::Connection& conn, const char* engine) {
+    db::Query(conn, "CREATE TABLE BenchCounter (ID integer PRIMARY KEY, Value bigint NOT NULL)").exec();
+    db::Query(conn, "INSERT INTO BenchCounter (ID, Value) VALUES (1, 0)").exec();
+    db::Query bump(conn, "UPDATE BenchCounter SET Value = Value + 1 WHERE ID = :ID");
+    auto bare = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            bump.bind("ID", 1).exec();
+    };
+    auto draws = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            NextID(conn, 1, QStringLiteral("Bench"));
+    };
+    auto inTransaction = [&](const std::function<void(int)>& fn, int n) {
+        return [&conn, fn, n] {
+            conn.beginTransaction();
+            fn(n);
+            conn.commit();
+        };
+    };
+    char what[128];
+    std::snprintf(what, sizeof what, "%d draws, each committed on its own", kDrawsCommitted);
+    printRate(engine, what, kDrawsCommitted, "bare single-row UPDATE", "NextID",
+              compare([&] { bare(kDrawsCommitted); }, [&] { draws(kDrawsCommitted); }), "");
+    std::snprintf(what, sizeof what, "%d draws inside one transaction", kDraws);
+    printRate(engine, what, kDraws, "bare single-row UPDATE", "NextID",
+              compare(inTransaction(bare, kDraws), inTransaction(draws, kDraws)), "   (target >= 0.50)");
+
+    // The cost of a draw must not grow with the number of draws one transaction makes.
+    std::snprintf(what, sizeof what, "NextID per draw: %d against %d draws in one transaction", kDraws / 4,
+                  kDraws * 4);
+    // Only the draws are timed: the commit costs the same for both.
+    const Pair flat = compare([&] { draws(kDraws / 4); }, [&] { draws(kDraws * 4); },
+                              [&] { conn.beginTransaction(); }, [&] { conn.commit(); });
+    std::printf("%-10s %s\n", engine, what);
+    std::printf("%-10s   %-34s %9.3f us [%.3f - %.3f]\n", "", "few draws",
+                flat.base.median * 1000 / (kDraws / 4), flat.base.low * 1000 / (kDraws / 4),
+                flat.base.high * 1000 / (kDraws / 4));
+    std::printf("%-10s   %-34s %9.3f us [%.3f - %.3f]\n", "", "sixteen times as many",
+                flat.cand.median * 1000 / (kDraws * 4), flat.cand.low * 1000 / (kDraws * 4),
+                flat.cand.high * 1000 / (kDraws * 4));
+    std::printf("%-10s   per-draw ratio %.2f [%.2f - %.2f]   (flat: about 1)\n", "", flat.ratio.median / 16,
+                flat.ratio.low / 16, flat.ratio.high / 16);
+}
+
+// Applying posted rows: a client data set's inserts against a prepared INSERT loop of the same rows
+// in one transaction.
+void benchApply(db::Connection& conn, const char* engine) {
+    const QDateTime stamp(QDate(2026, 6, 1), QTime(9, 30));
+    auto clear = [&] {
+        db::Query(conn, QStringLiteral("DELETE FROM BenchRow WHERE ID > %1").arg(kRows)).exec();
+    };
+    db::Query ins(conn, "INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
+                        "VALUES (:CompID, :ID, :Name, :Amount, :Stamp, :Memo)");
+    auto base = [&] {
+        conn.beginTransaction();
+        for (int i = 0; i < kApplied; ++i)
+            ins.bind("CompID", 1)
+                .bind("ID", kRows + 1 + i)
+                .bind("Name", QStringLiteral("新%1").arg(i))
+                .bind("Amount", i * 0.5)
+                .bind("Stamp", stamp)
+                .bind("Memo", QStringLiteral("posted"))
+                .exec();
+        conn.commit();
+    };
     db::Provider provider(&conn);
-    provider.query().setSql(
-        "SELECT CompID, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE CompID = :CompID");
-    provider.query().bind("CompID", 1);
+    provider.query().setSql(QStringLiteral("SELECT %1 FROM BenchRow WHERE 1 = 0").arg(kColumns));
     db::ClientDataSet ds;
     ds.setProvider(&provider);
-    QElapsedTimer t;
-    t.start();
-    ds.open();
-    const double ms = t.nsecsElapsed() / 1e6;
-    *rows = ds.recordCount();
-    return ms;
+    // The rows are posted untimed; only writing them is measured.
+    auto prepare = [&] {
+        clear();
+        ds.close();
+        ds.open();
+        for (int i = 0; i < kApplied; ++i) {
+            ds.append();
+            ds.setValue("CompID", 1);
+            ds.setValue("ID", kRows + 1 + i);
+            ds.setValue("Name", QStringLiteral("新%1").arg(i));
+            ds.setValue("Amount", i * 0.5);
+            ds.setValue("Stamp", stamp);
+            ds.setValue("Memo", QStringLiteral("posted"));
+            ds.post();
+        }
+    };
+    auto cand = [&] { ds.applyUpdates(0); };
+    char what[96];
+    std::snprintf(what, sizeof what, "apply %d posted rows", kApplied);
+    printMs(engine, what, "prepared INSERT loop", "client data set applyUpdates",
+            compare(base, cand, prepare), "   (target <= 1.50)");
+    clear();
 }
 
 void run(db::Engine engine) {
@@ -70,51 +262,27 @@ void run(db::Engine engine) {
     db::Connection& conn = tdb.conn();
     const char* name = engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
     fill(conn);
-
-    plainLoop(conn); // warm the cache
-    const double plain = plainLoop(conn);
-    int rows = 0;
-    const double loaded = dataSetOpen(conn, &rows);
-    std::printf("%-10s load %d rows: plain query loop %.1f ms, client data set %.1f ms, ratio %.2f\n", name,
-                rows, plain, loaded, loaded / plain);
-
-    db::Query(conn, "CREATE TABLE BenchCounter (ID integer PRIMARY KEY, Value bigint NOT NULL)").exec();
-    db::Query(conn, "INSERT INTO BenchCounter (ID, Value) VALUES (1, 0)").exec();
-    db::Query bump(conn, "UPDATE BenchCounter SET Value = Value + 1 WHERE ID = :ID");
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kDraws; ++i)
-        bump.bind("ID", 1).exec();
-    const double bare = kDraws / (t.nsecsElapsed() / 1e9);
-    t.restart();
-    for (int i = 0; i < kDraws; ++i)
-        NextID(conn, 1, "Bench");
-    const double draws = kDraws / (t.nsecsElapsed() / 1e9);
-    std::printf("%-10s NextID %.0f draws/s, bare single-row UPDATE %.0f/s, ratio %.2f\n", name, draws, bare,
-                draws / bare);
-
-    db::Provider provider(&conn);
-    provider.query().setSql("SELECT CompID, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE 1 = 0");
-    db::ClientDataSet ds;
-    ds.setProvider(&provider);
-    ds.open();
-    for (int i = 0; i < kApplied; ++i) {
-        ds.append();
-        ds.setValue("CompID", 1);
-        ds.setValue("ID", kRows + 1 + i);
-        ds.setValue("Name", QStringLiteral("新%1").arg(i));
-        ds.setValue("Amount", i * 0.5);
-        ds.post();
-    }
-    t.restart();
-    ds.applyUpdates(0);
-    std::printf("%-10s apply %d posted rows: %.1f ms\n", name, kApplied, t.nsecsElapsed() / 1e6);
+    benchLoad(conn, name);
+    benchCounters(conn, name);
+    benchApply(conn, name);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
+            g_reps = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc) {
+            // The same parameters the database tests take from VT_TEST_PG.
+            qputenv("VT_TEST_PG", argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: bench [--reps N] [--pg CONNECTION]\n");
+            return 2;
+        }
+    }
     QCoreApplication app(argc, argv);
+    std::printf("medians of %d runs in turns after one warm-up each, [lowest - highest]\n", g_reps);
     for (db::Engine e : testsupport::engines())
         run(e);
     return 0;
