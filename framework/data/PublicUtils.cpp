@@ -64,16 +64,7 @@ void bindAll(db::Query& q, const QVariantMap& params) {
 } // namespace
 
 qint64 NextID(db::Connection& conn, int compId, const QString& idName, int count) {
-    if (count < 1)
-        count = 1;
-    db::Query& q = conn.cachedQuery(
-        QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:CompID, :IDName, :Count) "
-                       "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + :Count "
-                       "RETURNING IDValue"));
-    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("IDName"), idName);
-    q.bind(QStringLiteral("Count"), count);
-    const qint64 last = q.scalar().toLongLong();
-    return last - count + 1;
+    return conn.counters().draw(compId, idName, count);
 }
 
 qint64 NewTempID(db::Connection& conn, int compId) {

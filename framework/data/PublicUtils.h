@@ -17,7 +17,8 @@ class Connection;
 // program code and must be plain identifiers (anything else is refused before a query runs).
 
 // Reserves count consecutive numbers of a counter and returns the first. Atomic towards every other
-// desktop: one statement increments and returns.
+// desktop: one statement increments and returns; inside a transaction, draws after the first come
+// from a block the transaction holds (db::CounterBlocks), so one transaction may draw many.
 qint64 NextID(db::Connection& conn, int compId, const QString& idName, int count = 1);
 // A run ID for scratch rows.
 qint64 NewTempID(db::Connection& conn, int compId);

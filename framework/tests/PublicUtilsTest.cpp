@@ -63,6 +63,102 @@ TEST_P(PublicUtilsTest, NextIdRollsBackWithTheTransactionItRanIn) {
     EXPECT_EQ(NextID(conn(), 1, "X"), 1);
 }
 
+// Inside a transaction draws come from blocks reserved ahead; the numbers must be exactly those that
+// one statement per draw would give, and the counter must end at the last number handed out.
+TEST_P(PublicUtilsTest, NextIdInsideATransactionHandsOutConsecutiveNumbersAndGivesBackTheRest) {
+    auto counter = [&](const char* name) {
+        return Query(conn(), "SELECT IDValue FROM NewID WHERE CompID = 1 AND IDName = :N")
+            .bind("N", name)
+            .scalar()
+            .toLongLong();
+    };
+    EXPECT_EQ(NextID(conn(), 1, "A"), 1);
+    conn().beginTransaction();
+    qint64 expectA = 2, expectB = 1;
+    for (int i = 0; i < 3000; ++i) {
+        const int n = i % 7 == 0 ? 5 : 1; // block draws between single ones
+        ASSERT_EQ(NextID(conn(), 1, "A", n), expectA) << i;
+        expectA += n;
+        if (i % 3 == 0) {
+            ASSERT_EQ(NextID(conn(), 1, "B"), expectB++) << i;
+        }
+    }
+    EXPECT_EQ(NextID(conn(), 2, "A"), 1) << "another company's counter is its own";
+    conn().commit();
+    EXPECT_EQ(counter("A"), expectA - 1);
+    EXPECT_EQ(counter("B"), expectB - 1);
+    EXPECT_EQ(NextID(conn(), 1, "A"), expectA);
+
+    conn().beginTransaction();
+    for (int i = 0; i < 100; ++i)
+        NextID(conn(), 1, "A");
+    conn().rollback();
+    EXPECT_EQ(counter("A"), expectA) << "a rolled-back transaction draws nothing";
+    EXPECT_EQ(NextID(conn(), 1, "A"), expectA + 1);
+}
+
+TEST_P(PublicUtilsTest, NextIdAfterASavepointRollsBackHandsItsNumbersOutAgain) {
+    conn().beginTransaction();
+    EXPECT_EQ(NextID(conn(), 1, "S"), 1);
+    EXPECT_EQ(NextID(conn(), 1, "S"), 2);
+    conn().beginTransaction();
+    for (int i = 3; i <= 40; ++i)
+        ASSERT_EQ(NextID(conn(), 1, "S"), i);
+    EXPECT_EQ(NextID(conn(), 1, "Inner"), 1);
+    conn().rollback();
+    EXPECT_EQ(NextID(conn(), 1, "S"), 3);
+    conn().beginTransaction();
+    EXPECT_EQ(NextID(conn(), 1, "S", 10), 4);
+    conn().commit();
+    EXPECT_EQ(NextID(conn(), 1, "Inner"), 1) << "the rolled-back savepoint's counter was never drawn";
+    conn().commit();
+    EXPECT_EQ(
+        Query(conn(), "SELECT IDValue FROM NewID WHERE CompID = 1 AND IDName = 'S'").scalar().toLongLong(),
+        13);
+    EXPECT_EQ(NextID(conn(), 1, "S"), 14);
+}
+
+// Desktops drawing in transactions of many draws, and others one at a time: every number once,
+// none lost (the blocks a transaction reserved ahead are given back).
+TEST_P(PublicUtilsTest, DesktopsDrawingInTransactionsNeverShareANumberAndLeaveNoGap) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 10;
+    constexpr int kPerRound = 37;
+    std::vector<std::vector<qint64>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    const db::ConnectionParams params = tdb->params();
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            db::Connection c;
+            c.open(params);
+            for (int r = 0; r < kRounds; ++r) {
+                try {
+                    std::vector<qint64> round;
+                    const bool batched = t % 2 == 0;
+                    if (batched)
+                        c.beginTransaction();
+                    for (int i = 0; i < kPerRound; ++i)
+                        round.push_back(NextID(c, 1, "Shared"));
+                    if (batched)
+                        c.commit();
+                    drawn[t].insert(drawn[t].end(), round.begin(), round.end());
+                } catch (const db::Error&) {
+                    c.rollback();
+                    ++failures;
+                }
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::set<qint64> all;
+    for (const auto& v : drawn)
+        all.insert(v.begin(), v.end());
+    EXPECT_EQ(all.size(), size_t(kThreads * kRounds * kPerRound));
+    EXPECT_EQ(*all.rbegin(), kThreads * kRounds * kPerRound);
+}
+
 TEST_P(PublicUtilsTest, BillNumbersShareOneDailyCounterPerPrefixAndKeepEveryDigit) {
     const QDate day(2026, 12, 14);
     EXPECT_EQ(NewBillNumber(conn(), 1, "DH-", day), "DH-20261214-0001");

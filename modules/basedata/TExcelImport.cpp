@@ -224,6 +224,9 @@ TExcelImport::Result TExcelImport::ImportRows(Kind kind, const QList<QList<QVari
     Result result;
     try {
         result = Import(kind, rows);
+        // The imported rows get statistics once they are committed.
+        m_conn.analyze(
+            {QString::fromLatin1(LayoutOf(kind).Table), QStringLiteral("Dict"), QStringLiteral("NewID")});
     } catch (...) {
         m_conn.rollback();
         throw;

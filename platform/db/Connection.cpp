@@ -14,6 +14,18 @@ namespace db {
 namespace {
 
 QAtomicInt g_connectionSerial;
+
+#ifdef Q_OS_LINUX
+// Without TZ, glibc looks at /etc/localtime again (a stat of the file) on every conversion of a
+// local date-time, and reading the date-times of a large data set spends most of its time there.
+// TZ naming the same file gives the same zone, read once. Set while the program starts, before any
+// thread could read the environment.
+const bool g_localZonePinned = [] {
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
+#endif
 QAtomicInteger<quint64> g_sessionSerial;
 
 bool isIdentifier(const QString& s) {
@@ -178,6 +190,7 @@ void Connection::open(const ConnectionParams& params) {
 }
 
 void Connection::close() {
+    m_counters.reset();
     m_cached.clear();
     m_depth = 0;
     m_levels.clear();
@@ -230,6 +243,7 @@ void Connection::beginTransaction() {
     }
     ++m_depth;
     m_levels.emplace_back();
+    m_counters.levelBegun(m_depth);
 }
 
 void Connection::commit() {
@@ -250,6 +264,7 @@ void Connection::commit() {
     }
     if (m_depth == 1) {
         try {
+            m_counters.giveBack();
             execRaw(QStringLiteral("COMMIT"));
         } catch (...) {
             try {
@@ -258,8 +273,10 @@ void Connection::commit() {
             }
             m_depth = 0;
             m_levels.clear();
+            m_counters.reset();
             throw;
         }
+        m_counters.reset();
         m_depth = 0;
         auto callbacks = std::move(m_levels.back().afterCommit);
         m_levels.clear();
@@ -268,6 +285,7 @@ void Connection::commit() {
         return;
     }
     execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth - 1));
+    m_counters.levelReleased();
     --m_depth;
     auto inner = std::move(m_levels.back().afterCommit);
     m_levels.pop_back();
@@ -281,6 +299,7 @@ void Connection::rollback() {
     if (m_depth == 1) {
         m_depth = 0;
         m_levels.clear();
+        m_counters.reset();
         try {
             execRaw(QStringLiteral("ROLLBACK"));
         } catch (const Error& e) {
@@ -292,6 +311,7 @@ void Connection::rollback() {
     }
     --m_depth;
     m_levels.pop_back();
+    m_counters.levelRolledBack();
     execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vt_sp%1").arg(m_depth));
     execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth));
 }
@@ -309,6 +329,22 @@ Query& Connection::cachedQuery(const QString& sql) {
     if (it == m_cached.end())
         it = m_cached.emplace(sql, std::make_unique<Query>(*this, sql)).first;
     return *it->second;
+}
+
+void Connection::analyze(const QStringList& tables) {
+    if (m_params.engine != Engine::PostgreSQL || tables.isEmpty())
+        return;
+    for (const QString& t : tables)
+        if (!isIdentifier(t))
+            throw Error(QStringLiteral("Invalid identifier '%1'").arg(t));
+    const QString sql = QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", "));
+    afterCommit([this, sql] {
+        // Statistics are a help, not part of the work that committed: a failure leaves them stale.
+        try {
+            execRaw(sql);
+        } catch (const Error&) {
+        }
+    });
 }
 
 QDateTime Connection::serverNow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CounterBlocks.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "FieldType.h"
@@ -79,9 +80,17 @@ public:
 
     QDateTime serverNow();
 
+    // Refreshes PostgreSQL's planner statistics of these tables (plain identifiers) once the
+    // current transaction commits, so the statements after a bulk load use their indexes; nothing
+    // on SQLite.
+    void analyze(const QStringList& tables);
+
     // A statement prepared once per connection and reused, for statements run very often (counters).
     // Bind every parameter before each run.
     Query& cachedQuery(const QString& sql);
+
+    // The numbers this connection draws from the shared counters (see CounterBlocks).
+    CounterBlocks& counters() { return m_counters; }
 
     // Declared columns of a table, cached per connection. Empty when the table does not exist.
     const QVector<ColumnInfo>& tableColumns(const QString& table);
@@ -111,6 +120,7 @@ private:
     std::vector<Level> m_levels; // one per nesting level
     QHash<QString, QVector<ColumnInfo>> m_columns;
     std::unordered_map<QString, std::unique_ptr<Query>> m_cached;
+    CounterBlocks m_counters{*this};
 };
 
 } // namespace db

@@ -28,6 +28,8 @@ public:
 
 private:
     void runFile(const QString& path);
+    // PostgreSQL: statistics for the tables of the schema that have none yet.
+    void analyzeNewTables();
 
     Connection& m_conn;
     QString m_root;

@@ -140,6 +140,10 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("C", compId)
             .bind("ID", userId)
             .exec();
+        // The new company's first postings are planned with statistics that count its rows.
+        m_conn.analyze({QStringLiteral("Company"), QStringLiteral("NewID"), QStringLiteral("Depot"),
+                        QStringLiteral("Dept"), QStringLiteral("SystemParam"), QStringLiteral("PERSON"),
+                        QStringLiteral("UserRight"), QStringLiteral("UserParam")});
         m_conn.commit();
         return compId;
     } catch (...) {

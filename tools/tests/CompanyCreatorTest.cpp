@@ -33,6 +33,27 @@ protected:
     std::unique_ptr<testsupport::TestDatabase> tdb;
 };
 
+// The first postings of a new company are planned with statistics that know its rows.
+TEST_P(CompanyCreatorTest, LeavesFreshPlannerStatisticsOnPostgreSql) {
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "statistics are PostgreSQL's";
+    ASSERT_EQ(CompanyCreator(conn()).create(options()), 7);
+    for (const char* table : {"company", "dept", "userright", "newid"})
+        EXPECT_GE(Query(conn(), "SELECT c.reltuples FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                "c.relnamespace WHERE n.nspname = current_schema() AND c.relname = :T")
+                      .bind("T", table)
+                      .scalar()
+                      .toDouble(),
+                  1)
+            << table;
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                            "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND c.reltuples < 0")
+                  .scalar()
+                  .toInt(),
+              0)
+        << "the schema apply leaves no table without statistics";
+}
+
 TEST_P(CompanyCreatorTest, WritesTheCompanyItsShopDepotSettingsAndAManagerWhoCanLogIn) {
     auto o = options();
     o.userId = QStringLiteral("boss");
