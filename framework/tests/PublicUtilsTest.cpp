@@ -43,6 +43,44 @@ protected:
             .scalar()
             .toInt();
     }
+    // Four desktops draw rounds of perRound numbers from one counter at once; with batched, every
+    // other desktop draws each round inside one transaction. Every number is drawn once, none skipped.
+    void drawFromDesktops(int rounds, int perRound, bool batched) {
+        constexpr int kThreads = 4;
+        std::vector<std::vector<qint64>> drawn(kThreads);
+        std::vector<std::thread> threads;
+        const db::ConnectionParams params = tdb->params();
+        std::atomic<int> failures{0};
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                db::Connection c;
+                c.open(params);
+                const bool inTransaction = batched && t % 2 == 0;
+                for (int r = 0; r < rounds; ++r) {
+                    try {
+                        std::vector<qint64> round;
+                        if (inTransaction)
+                            c.beginTransaction();
+                        for (int i = 0; i < perRound; ++i)
+                            round.push_back(NextID(c, 1, "Shared"));
+                        if (inTransaction)
+                            c.commit();
+                        drawn[t].insert(drawn[t].end(), round.begin(), round.end());
+                    } catch (const db::Error&) {
+                        c.rollback();
+                        ++failures;
+                    }
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+        EXPECT_EQ(failures.load(), 0);
+        std::set<qint64> all;
+        for (const auto& v : drawn)
+            all.insert(v.begin(), v.end());
+        EXPECT_EQ(all.size(), size_t(kThreads * rounds * perRound));
+        EXPECT_EQ(*all.rbegin(), kThreads * rounds * perRound);
+    }
     std::unique_ptr<testsupport::TestDatabase> tdb;
 };
 
@@ -118,47 +156,6 @@ TEST_P(PublicUtilsTest, NextIdAfterASavepointRollsBackHandsItsNumbersOutAgain) {
     EXPECT_EQ(NextID(conn(), 1, "S"), 14);
 }
 
-// Desktops drawing in transactions of many draws, and others one at a time: every number once,
-// none lost (the blocks a transaction reserved ahead are given back).
-TEST_P(PublicUtilsTest, DesktopsDrawingInTransactionsNeverShareANumberAndLeaveNoGap) {
-    constexpr int kThreads = 4;
-    constexpr int kRounds = 10;
-    constexpr int kPerRound = 37;
-    std::vector<std::vector<qint64>> drawn(kThreads);
-    std::vector<std::thread> threads;
-    const db::ConnectionParams params = tdb->params();
-    std::atomic<int> failures{0};
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            db::Connection c;
-            c.open(params);
-            for (int r = 0; r < kRounds; ++r) {
-                try {
-                    std::vector<qint64> round;
-                    const bool batched = t % 2 == 0;
-                    if (batched)
-                        c.beginTransaction();
-                    for (int i = 0; i < kPerRound; ++i)
-                        round.push_back(NextID(c, 1, "Shared"));
-                    if (batched)
-                        c.commit();
-                    drawn[t].insert(drawn[t].end(), round.begin(), round.end());
-                } catch (const db::Error&) {
-                    c.rollback();
-                    ++failures;
-                }
-            }
-        });
-    for (auto& th : threads)
-        th.join();
-    EXPECT_EQ(failures.load(), 0);
-    std::set<qint64> all;
-    for (const auto& v : drawn)
-        all.insert(v.begin(), v.end());
-    EXPECT_EQ(all.size(), size_t(kThreads * kRounds * kPerRound));
-    EXPECT_EQ(*all.rbegin(), kThreads * kRounds * kPerRound);
-}
-
 TEST_P(PublicUtilsTest, BillNumbersShareOneDailyCounterPerPrefixAndKeepEveryDigit) {
     const QDate day(2026, 12, 14);
     EXPECT_EQ(NewBillNumber(conn(), 1, "DH-", day), "DH-20261214-0001");
@@ -171,32 +168,13 @@ TEST_P(PublicUtilsTest, BillNumbersShareOneDailyCounterPerPrefixAndKeepEveryDigi
 }
 
 TEST_P(PublicUtilsTest, TwoDesktopsDrawingAtOnceNeverGetTheSameNumber) {
-    constexpr int kThreads = 4;
-    constexpr int kDraws = 50;
-    std::vector<std::vector<qint64>> drawn(kThreads);
-    std::vector<std::thread> threads;
-    const db::ConnectionParams params = tdb->params();
-    std::atomic<int> failures{0};
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            db::Connection c;
-            c.open(params);
-            for (int i = 0; i < kDraws; ++i) {
-                try {
-                    drawn[t].push_back(NextID(c, 1, "Shared", 1));
-                } catch (const db::Error&) {
-                    ++failures;
-                }
-            }
-        });
-    for (auto& th : threads)
-        th.join();
-    EXPECT_EQ(failures.load(), 0);
-    std::set<qint64> all;
-    for (const auto& v : drawn)
-        all.insert(v.begin(), v.end());
-    EXPECT_EQ(all.size(), size_t(kThreads * kDraws));
-    EXPECT_EQ(*all.rbegin(), kThreads * kDraws);
+    drawFromDesktops(50, 1, false);
+}
+
+// Desktops drawing in transactions of many draws beside others drawing one at a time: every number
+// once, none lost (what a transaction reserved ahead is given back).
+TEST_P(PublicUtilsTest, DesktopsDrawingInTransactionsNeverShareANumberAndLeaveNoGap) {
+    drawFromDesktops(10, 37, true);
 }
 
 TEST_P(PublicUtilsTest, ClearTempRowsRemovesTheRunAndOldRowsOfTheCompanyOnly) {
