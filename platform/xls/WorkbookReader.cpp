@@ -8,7 +8,29 @@
 
 namespace xls {
 
+namespace {
+
+// Runs one step of reading the workbook at path: every failure becomes a reader's message, so
+// that a workbook that exhausts memory or trips a library is reported like any damaged one.
+template <typename Step> auto readStep(const QString& path, Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const XlsError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw XlsError::tooLarge(path);
+    } catch (const std::exception&) {
+        throw XlsError::damaged(path);
+    }
+}
+
+} // namespace
+
 WorkbookReader::~WorkbookReader() = default;
+
+QList<WorkbookReader::Row> WorkbookReader::rows(int sheet) {
+    return readStep(m_path, [&] { return readRows(sheet); });
+}
 
 void WorkbookReader::place(QList<Row>& rows, int row, int column, const QVariant& value) {
     if (!value.isValid())
@@ -33,9 +55,11 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString& path) {
     file.close();
     static const QByteArray compoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (head == compoundSignature)
-        return std::make_unique<XlsReader>(path);
+        return readStep(
+            path, [&]() -> std::unique_ptr<WorkbookReader> { return std::make_unique<XlsReader>(path); });
     if (head.startsWith(QByteArray("PK\x03\x04", 4)))
-        return std::make_unique<XlsxReader>(path);
+        return readStep(
+            path, [&]() -> std::unique_ptr<WorkbookReader> { return std::make_unique<XlsxReader>(path); });
     throw XlsError::notAWorkbook(path);
 }
 

@@ -18,6 +18,11 @@ XlsError XlsError::damaged(const QString& path) {
         QStringLiteral("【%1】已损坏或不是有效的Excel工作簿文件。").arg(QFileInfo(path).fileName()));
 }
 
+XlsError XlsError::tooLarge(const QString& path) {
+    return XlsError(XlsErrorKind::Damaged,
+                    QStringLiteral("【%1】的工作表太大，无法读取。").arg(QFileInfo(path).fileName()));
+}
+
 XlsError XlsError::rowLimit() {
     return XlsError(XlsErrorKind::RowLimit, QStringLiteral("导出行数超过Excel允许的最大行数65536。"));
 }

@@ -27,6 +27,8 @@ public:
 
     static XlsError notAWorkbook(const QString& path);
     static XlsError damaged(const QString& path);
+    // A workbook that holds more than the reader takes on (cells, texts, sizes of its parts).
+    static XlsError tooLarge(const QString& path);
     static XlsError rowLimit();
     static XlsError columnLimit();
 

@@ -160,7 +160,8 @@ QByteArray workbookStream(const QString& path) {
 
 } // namespace
 
-XlsReader::XlsReader(const QString& path) : m_path(path), m_stream(workbookStream(path)) {
+XlsReader::XlsReader(const QString& path)
+    : WorkbookReader(path), m_path(path), m_stream(workbookStream(path)) {
     try {
         readGlobals();
     } catch (const Malformed&) {
@@ -397,7 +398,7 @@ QVariant XlsReader::number(double value, int xf) const {
     return ExcelDate::cellValue(value, kind, m_date1904);
 }
 
-QList<WorkbookReader::Row> XlsReader::rows(int sheet) {
+QList<WorkbookReader::Row> XlsReader::readRows(int sheet) {
     if (sheet < 0 || sheet >= m_sheetNames.size())
         throw XlsError(XlsErrorKind::Invalid, QStringLiteral("工作簿【%1】没有第%2张工作表。")
                                                   .arg(QFileInfo(m_path).fileName())

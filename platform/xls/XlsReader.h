@@ -17,7 +17,9 @@ public:
     explicit XlsReader(const QString& path);
 
     QStringList sheetNames() const override { return m_sheetNames; }
-    QList<Row> rows(int sheet) override;
+
+protected:
+    QList<Row> readRows(int sheet) override;
 
 private:
     void readGlobals();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -12,11 +13,160 @@ namespace xls {
 
 namespace {
 
-// A part larger than this is taken for a damaged or hostile package.
-constexpr zip_uint64_t kMaxPartSize = 512ull << 20;
+// A part that inflates beyond this is taken for a damaged or hostile package.
+constexpr qint64 kMaxPartSize = qint64(512) << 20;
+// No tag, text, comment or run of spaces of a real part comes near this; a larger piece is refused
+// before the XML reader has to hold it.
+constexpr qint64 kMaxPieceSize = qint64(1) << 20;
+// Sheets, relationships, number formats and cell formats a workbook may name.
+constexpr qsizetype kMaxEntries = 65536;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr qint64 kMaxCells = qint64(65536) * 256;
+// Characters of text kept: the shared texts of the workbook, and the own texts of a sheet read.
+constexpr qint64 kMaxTextChars = qint64(64) << 20;
+
+// One part of the package, inflated a block at a time as the XML reader asks for it. It counts
+// what it hands out: in all, and since the reader last completed a token (mark()); beyond either
+// bound it hands out nothing more and remembers why.
+class PartDevice : public QIODevice {
+public:
+    enum class Fault { None, Damaged, TooLarge };
+
+    explicit PartDevice(zip_file_t* file) : m_file(file) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~PartDevice() override { zip_fclose(m_file); }
+
+    bool isSequential() const override { return true; }
+    Fault fault() const { return m_fault; }
+    void mark() { m_sinceMark = 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_fault != Fault::None || m_ended)
+            return -1;
+        if (m_total > kMaxPartSize || m_sinceMark > kMaxPieceSize) {
+            m_fault = Fault::TooLarge;
+            return -1;
+        }
+        // Reading on to the end lets libzip check the entry's checksum.
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (n < 0) {
+            m_fault = Fault::Damaged;
+            return -1;
+        }
+        m_ended = n == 0;
+        m_total += n;
+        m_sinceMark += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_file;
+    qint64 m_total = 0;
+    qint64 m_sinceMark = 0;
+    Fault m_fault = Fault::None;
+    bool m_ended = false;
+};
+
+// A part read as XML, token by token, without recursion; every failure throws the reader's error.
+class XmlPart {
+public:
+    XmlPart(zip_t* zip, qint64 index, const QString& path) : m_path(path) {
+        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
+        if (!file)
+            throw XlsError::damaged(path);
+        m_device = std::make_unique<PartDevice>(file);
+        m_xml.setDevice(m_device.get());
+    }
+
+    // Moves to the next token; false at the end of the part.
+    bool next() {
+        m_xml.readNext();
+        m_device->mark();
+        if (m_device->fault() == PartDevice::Fault::TooLarge)
+            throw XlsError::tooLarge(m_path);
+        if (m_xml.hasError() || m_device->fault() != PartDevice::Fault::None)
+            throw XlsError::damaged(m_path);
+        return !m_xml.atEnd();
+    }
+    bool isStart(QLatin1String name) const { return m_xml.isStartElement() && m_xml.name() == name; }
+    bool isEnd(QLatin1String name) const { return m_xml.isEndElement() && m_xml.name() == name; }
+    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
+    QStringView name() const { return m_xml.name(); }
+
+    // Moves to the next child element of the current element: false at the current element's end.
+    bool nextChild() {
+        while (next()) {
+            if (m_xml.isStartElement())
+                return true;
+            if (m_xml.isEndElement())
+                return false;
+        }
+        throw XlsError::damaged(m_path);
+    }
+    // Moves past the end of the current element.
+    void skip() {
+        for (qint64 depth = 1; depth > 0;) {
+            if (!next())
+                throw XlsError::damaged(m_path);
+            if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement())
+                --depth;
+        }
+    }
+    // The text of the current element (<t>, <v>); elements inside are skipped.
+    QString text() {
+        QString text;
+        for (qint64 depth = 1; depth > 0;) {
+            if (!next())
+                throw XlsError::damaged(m_path);
+            if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement())
+                --depth;
+            else if (m_xml.isCharacters() && depth == 1)
+                append(text, m_xml.text());
+        }
+        return text;
+    }
+    // The text of the <t> elements of the current element (a shared text item or an inline
+    // string), in runs or not, leaving out phonetic runs. Runs do not nest in a real workbook: one
+    // inside another is damage.
+    QString richText() {
+        QString text;
+        bool inRun = false;
+        while (true) {
+            if (!nextChild()) {
+                if (!inRun)
+                    return text;
+                inRun = false;
+            } else if (m_xml.name() == QLatin1String("t")) {
+                append(text, this->text());
+            } else if (m_xml.name() == QLatin1String("r")) {
+                if (inRun)
+                    throw XlsError::damaged(m_path);
+                inRun = true;
+            } else {
+                skip();
+            }
+        }
+    }
+
+private:
+    void append(QString& text, QStringView more) const {
+        if (text.size() + more.size() > kMaxPieceSize)
+            throw XlsError::tooLarge(m_path);
+        text += more;
+    }
+
+    QString m_path;
+    std::unique_ptr<PartDevice> m_device;
+    QXmlStreamReader m_xml;
+};
 
 struct Relationship {
     QString type;
@@ -28,17 +178,19 @@ QString folderOf(const QString& part) {
     return slash < 0 ? QString() : part.left(slash);
 }
 
-// A relationship target relative to the folder of the part that names it, as a package path.
+// A relationship target as a package path: relative to the folder of the part that names it, or
+// from the package's root when it starts with '/'; "." and ".." steps are resolved either way.
 QString resolve(const QString& folder, const QString& target) {
-    if (target.startsWith(u'/'))
-        return target.mid(1);
-    QStringList parts = folder.isEmpty() ? QStringList() : folder.split(u'/');
+    QStringList parts;
+    if (!target.startsWith(u'/') && !folder.isEmpty())
+        parts = folder.split(u'/');
     for (const QString& step : target.split(u'/')) {
         if (step == QLatin1String("..")) {
             if (!parts.isEmpty())
                 parts.removeLast();
-        } else if (!step.isEmpty() && step != QLatin1String("."))
+        } else if (!step.isEmpty() && step != QLatin1String(".")) {
             parts.append(step);
+        }
     }
     return parts.join(u'/');
 }
@@ -50,20 +202,19 @@ QString relationshipsOf(const QString& part) {
            QStringLiteral(".rels");
 }
 
-QHash<QString, Relationship> readRelationships(const QByteArray& xml, bool& ok) {
+QHash<QString, Relationship> readRelationships(XmlPart& xml, const QString& path) {
     QHash<QString, Relationship> result;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = reader.attributes();
-            if (a.value(QLatin1String("TargetMode")) != QLatin1String("External"))
-                result.insert(
-                    a.value(QLatin1String("Id")).toString(),
-                    {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
-        }
+    while (xml.next()) {
+        if (!xml.isStart(QLatin1String("Relationship")))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+            continue;
+        if (result.size() >= kMaxEntries)
+            throw XlsError::tooLarge(path);
+        result.insert(a.value(QLatin1String("Id")).toString(), {a.value(QLatin1String("Type")).toString(),
+                                                                a.value(QLatin1String("Target")).toString()});
     }
-    ok = !reader.hasError();
     return result;
 }
 
@@ -79,19 +230,15 @@ QString relationshipId(const QXmlStreamAttributes& attributes) {
     return {};
 }
 
-// Text of <t> elements inside the current element (a shared string item or an inline string),
-// leaving out phonetic runs.
-QString readRichText(QXmlStreamReader& reader) {
-    QString text;
-    while (reader.readNextStartElement()) {
-        if (reader.name() == QLatin1String("t"))
-            text += reader.readElementText();
-        else if (reader.name() == QLatin1String("r"))
-            text += readRichText(reader);
-        else
-            reader.skipCurrentElement();
-    }
-    return text;
+// A row or column number from 1 to limit as an index from 0; false for anything else, checked
+// before any arithmetic.
+bool parseIndex(QStringView text, qint64 limit, int& index) {
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number < 1 || number > limit)
+        return false;
+    index = int(number - 1);
+    return true;
 }
 
 // "BC12" → column 54, row 11 (both from 0); false for a malformed reference.
@@ -109,18 +256,15 @@ bool parseReference(QStringView ref, int& row, int& column) {
     }
     if (c == 0)
         return false;
-    bool ok = false;
-    const qint64 r = ref.mid(i).toLongLong(&ok);
-    if (!ok || r < 1 || r > kMaxRows)
+    if (!parseIndex(ref.mid(i), kMaxRows, row))
         return false;
-    row = int(r - 1);
     column = int(c - 1);
     return true;
 }
 
 } // namespace
 
-XlsxReader::XlsxReader(const QString& path) : m_path(path) {
+XlsxReader::XlsxReader(const QString& path) : WorkbookReader(path), m_path(path) {
     int error = 0;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!m_zip) {
@@ -129,60 +273,60 @@ XlsxReader::XlsxReader(const QString& path) : m_path(path) {
         throw XlsError::damaged(path);
     }
     try {
-        bool ok = true;
         QString workbookPart;
-        const QByteArray packageRels = part(QStringLiteral("_rels/.rels"), false);
-        if (!packageRels.isEmpty()) {
-            for (const Relationship& r : readRelationships(packageRels, ok))
+        if (const qint64 index = locate(QStringLiteral("_rels/.rels"), false); index >= 0) {
+            XmlPart xml(m_zip, index, path);
+            for (const Relationship& r : readRelationships(xml, path))
                 if (typeIs(r.type, QLatin1String("officeDocument")))
                     workbookPart = resolve(QString(), r.target);
-            if (!ok)
-                throw XlsError::damaged(path);
         }
         if (workbookPart.isEmpty())
             workbookPart = QStringLiteral("xl/workbook.xml");
-        const QByteArray workbook = part(workbookPart, false);
-        if (workbook.isEmpty())
+        const qint64 workbookIndex = locate(workbookPart, false);
+        if (workbookIndex < 0)
             throw XlsError::notAWorkbook(path);
         const QString folder = folderOf(workbookPart);
-        const QHash<QString, Relationship> rels =
-            readRelationships(part(relationshipsOf(workbookPart), true), ok);
-        if (!ok)
-            throw XlsError::damaged(path);
+        XmlPart relsXml(m_zip, locate(relationshipsOf(workbookPart), true), path);
+        const QHash<QString, Relationship> rels = readRelationships(relsXml, path);
 
-        QXmlStreamReader reader(workbook);
+        XmlPart xml(m_zip, workbookIndex, path);
         bool sawWorkbook = false;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (!reader.isStartElement())
-                continue;
-            if (reader.name() == QLatin1String("workbook"))
+        while (xml.next()) {
+            if (xml.isStart(QLatin1String("workbook"))) {
                 sawWorkbook = true;
-            else if (reader.name() == QLatin1String("workbookPr")) {
-                const QStringView v = reader.attributes().value(QLatin1String("date1904"));
+            } else if (xml.isStart(QLatin1String("workbookPr"))) {
+                const QStringView v = xml.attributes().value(QLatin1String("date1904"));
                 m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (reader.name() == QLatin1String("sheet")) {
-                const auto rel = rels.constFind(relationshipId(reader.attributes()));
+            } else if (xml.isStart(QLatin1String("sheet"))) {
+                const QXmlStreamAttributes a = xml.attributes();
+                const auto rel = rels.constFind(relationshipId(a));
                 if (rel == rels.cend() || !typeIs(rel->type, QLatin1String("worksheet")))
                     continue; // chart sheets and dialog sheets hold no cells
-                m_sheetNames.append(reader.attributes().value(QLatin1String("name")).toString());
+                if (m_sheetNames.size() >= kMaxEntries)
+                    throw XlsError::tooLarge(path);
+                m_sheetNames.append(a.value(QLatin1String("name")).toString());
                 m_sheetParts.append(resolve(folder, rel->target));
             }
         }
-        if (reader.hasError())
-            throw XlsError::damaged(path);
         if (!sawWorkbook)
             throw XlsError::notAWorkbook(path);
         if (m_sheetNames.isEmpty())
             throw XlsError(XlsErrorKind::Damaged,
                            QStringLiteral("【%1】无法读取：工作簿中没有可读取的工作表。")
                                .arg(QFileInfo(path).fileName()));
+        // One table of shared texts and one of styles; further ones would only repeat the cost.
+        QString sharedStrings;
+        QString styles;
         for (const Relationship& r : rels) {
-            if (typeIs(r.type, QLatin1String("sharedStrings")))
-                readSharedStrings(resolve(folder, r.target));
-            else if (typeIs(r.type, QLatin1String("styles")))
-                readStyles(resolve(folder, r.target));
+            if (sharedStrings.isEmpty() && typeIs(r.type, QLatin1String("sharedStrings")))
+                sharedStrings = resolve(folder, r.target);
+            else if (styles.isEmpty() && typeIs(r.type, QLatin1String("styles")))
+                styles = resolve(folder, r.target);
         }
+        if (!sharedStrings.isEmpty())
+            readSharedStrings(sharedStrings);
+        if (!styles.isEmpty())
+            readStyles(styles);
     } catch (...) {
         zip_discard(m_zip);
         m_zip = nullptr;
@@ -195,71 +339,59 @@ XlsxReader::~XlsxReader() {
         zip_discard(m_zip);
 }
 
-QByteArray XlsxReader::part(const QString& name, bool required) const {
+qint64 XlsxReader::locate(const QString& name, bool required) const {
     const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
-    if (index < 0) {
-        if (required)
-            throw XlsError::damaged(m_path);
-        return {};
-    }
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > kMaxPartSize)
+    if (index >= 0 && zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
         throw XlsError::damaged(m_path);
-    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-    if (!file)
-        throw XlsError::damaged(m_path);
-    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-    zip_int64_t done = 0;
-    while (done < zip_int64_t(st.size)) {
-        const zip_int64_t n = zip_fread(file, data.data() + done, st.size - zip_uint64_t(done));
-        if (n <= 0)
-            break;
-        done += n;
+    if (index < 0 || ((st.valid & ZIP_STAT_SIZE) && st.size == 0)) {
+        if (required)
+            throw XlsError::damaged(m_path);
+        return -1;
     }
-    // Reading on to the end lets libzip check the entry's checksum.
-    char extra;
-    const bool intact = done == zip_int64_t(st.size) && zip_fread(file, &extra, 1) == 0;
-    zip_fclose(file);
-    if (!intact)
-        throw XlsError::damaged(m_path);
-    return data;
+    // The size the package states; the part's stream counts what really inflates.
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(kMaxPartSize))
+        throw XlsError::tooLarge(m_path);
+    return index;
 }
 
 void XlsxReader::readSharedStrings(const QString& name) {
-    QXmlStreamReader reader(part(name, true));
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("si"))
-            m_sharedStrings.append(readRichText(reader));
+    XmlPart xml(m_zip, locate(name, true), m_path);
+    qint64 chars = 0;
+    while (xml.next()) {
+        if (!xml.isStart(QLatin1String("si")))
+            continue;
+        const QString text = xml.richText();
+        chars += text.size();
+        if (chars > kMaxTextChars || m_sharedStrings.size() >= kMaxCells)
+            throw XlsError::tooLarge(m_path);
+        m_sharedStrings.append(text);
     }
-    if (reader.hasError())
-        throw XlsError::damaged(m_path);
 }
 
 void XlsxReader::readStyles(const QString& name) {
     QHash<int, QString> customFormats;
     QList<int> xfFormats;
-    QXmlStreamReader reader(part(name, true));
+    XmlPart xml(m_zip, locate(name, true), m_path);
     bool inCellFormats = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const QXmlStreamAttributes a = reader.attributes();
-            if (reader.name() == QLatin1String("numFmt"))
-                customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                     a.value(QLatin1String("formatCode")).toString());
-            else if (reader.name() == QLatin1String("cellXfs"))
-                inCellFormats = true;
-            else if (inCellFormats && reader.name() == QLatin1String("xf"))
-                xfFormats.append(a.value(QLatin1String("numFmtId")).toInt());
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("cellXfs")) {
+    while (xml.next()) {
+        if (xml.isStart(QLatin1String("numFmt"))) {
+            const QXmlStreamAttributes a = xml.attributes();
+            if (customFormats.size() >= kMaxEntries)
+                throw XlsError::tooLarge(m_path);
+            customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                 a.value(QLatin1String("formatCode")).toString());
+        } else if (xml.isStart(QLatin1String("cellXfs"))) {
+            inCellFormats = true;
+        } else if (inCellFormats && xml.isStart(QLatin1String("xf"))) {
+            if (xfFormats.size() >= kMaxEntries)
+                throw XlsError::tooLarge(m_path);
+            xfFormats.append(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+        } else if (xml.isEnd(QLatin1String("cellXfs"))) {
             inCellFormats = false;
         }
     }
-    if (reader.hasError())
-        throw XlsError::damaged(m_path);
     for (int id : xfFormats) {
         const auto custom = customFormats.constFind(id);
         m_styleKinds.push_back(custom != customFormats.cend() ? ExcelDate::formatKind(*custom)
@@ -296,29 +428,29 @@ QVariant XlsxReader::value(const QString& type, const QString& text, int style) 
     return ExcelDate::cellValue(number, kind, m_date1904);
 }
 
-QList<WorkbookReader::Row> XlsxReader::rows(int sheet) {
+QList<WorkbookReader::Row> XlsxReader::readRows(int sheet) {
     if (sheet < 0 || sheet >= m_sheetParts.size())
         throw XlsError(XlsErrorKind::Invalid, QStringLiteral("工作簿【%1】没有第%2张工作表。")
                                                   .arg(QFileInfo(m_path).fileName())
                                                   .arg(sheet + 1));
     QList<Row> rows;
-    QXmlStreamReader reader(part(m_sheetParts.at(sheet), true));
+    XmlPart xml(m_zip, locate(m_sheetParts.at(sheet), true), m_path);
     int row = -1;
     int column = -1;
     qint64 cells = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        if (reader.name() == QLatin1String("row")) {
-            const QStringView r = reader.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            row = r.isEmpty() ? row + 1 : r.toInt(&ok) - 1;
-            if (!ok || row < 0 || row >= kMaxRows)
+    qint64 chars = 0;
+    while (xml.next()) {
+        if (xml.isStart(QLatin1String("row"))) {
+            const QStringView r = xml.attributes().value(QLatin1String("r"));
+            if (r.isEmpty()) {
+                if (++row >= kMaxRows)
+                    throw XlsError::damaged(m_path);
+            } else if (!parseIndex(r, kMaxRows, row)) {
                 throw XlsError::damaged(m_path);
+            }
             column = -1;
-        } else if (reader.name() == QLatin1String("c")) {
-            const QXmlStreamAttributes a = reader.attributes();
+        } else if (xml.isStart(QLatin1String("c"))) {
+            const QXmlStreamAttributes a = xml.attributes();
             const QStringView ref = a.value(QLatin1String("r"));
             if (ref.isEmpty()) {
                 row = std::max(row, 0);
@@ -331,16 +463,14 @@ QList<WorkbookReader::Row> XlsxReader::rows(int sheet) {
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             QString text;
-            while (reader.readNextStartElement()) {
-                if (reader.name() == QLatin1String("v"))
-                    text = reader.readElementText();
-                else if (reader.name() == QLatin1String("is"))
-                    text = readRichText(reader);
+            while (xml.nextChild()) {
+                if (xml.name() == QLatin1String("v"))
+                    text = xml.text();
+                else if (xml.name() == QLatin1String("is"))
+                    text = xml.richText();
                 else
-                    reader.skipCurrentElement();
+                    xml.skip();
             }
-            if (reader.hasError())
-                break;
             const QVariant v = value(type, text, style);
             if (!v.isValid())
                 continue;
@@ -348,15 +478,13 @@ QList<WorkbookReader::Row> XlsxReader::rows(int sheet) {
             // would otherwise fill memory with empty ones.
             cells += std::max<qint64>(1, qint64(column) + 1 - (row < rows.size() ? rows[row].size() : 0)) +
                      std::max<qint64>(0, qint64(row) - rows.size());
-            if (cells > kMaxCells)
-                throw XlsError(
-                    XlsErrorKind::Damaged,
-                    QStringLiteral("【%1】的工作表太大，无法读取。").arg(QFileInfo(m_path).fileName()));
+            if (type != QLatin1String("s"))
+                chars += text.size();
+            if (cells > kMaxCells || chars > kMaxTextChars)
+                throw XlsError::tooLarge(m_path);
             place(rows, row, column, v);
         }
     }
-    if (reader.hasError())
-        throw XlsError::damaged(m_path);
     return rows;
 }
 

@@ -10,18 +10,24 @@ struct zip;
 namespace xls {
 
 // Reads Office Open XML workbooks (.xlsx) with libzip and QXmlStreamReader: worksheets, shared
-// and inline texts, numbers, booleans, and numbers whose format shows a date or time.
+// and inline texts, numbers, booleans, and numbers whose format shows a date or time. Parts are
+// read as a stream, a block at a time, and what one workbook may cost is bounded: the size of a
+// part, of one piece of it (a text, a tag, a run of spaces), the cells of a sheet and the texts
+// kept; a workbook beyond a bound is refused with the reader's message.
 class XlsxReader : public WorkbookReader {
 public:
     explicit XlsxReader(const QString& path);
     ~XlsxReader() override;
 
     QStringList sheetNames() const override { return m_sheetNames; }
-    QList<Row> rows(int sheet) override;
+
+protected:
+    QList<Row> readRows(int sheet) override;
 
 private:
-    // The part's bytes; an empty array when the package has no such part and it is optional.
-    QByteArray part(const QString& name, bool required) const;
+    // The part's index in the package; -1 when the package has no such part (or it is empty) and
+    // it is optional.
+    qint64 locate(const QString& name, bool required) const;
     void readSharedStrings(const QString& name);
     void readStyles(const QString& name);
     QVariant value(const QString& type, const QString& text, int style) const;

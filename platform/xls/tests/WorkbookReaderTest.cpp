@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 using namespace xls;
 using Row = WorkbookReader::Row;
@@ -108,6 +109,108 @@ void writeZip(const QString& path, const Parts& parts) {
     ASSERT_EQ(zip_close(archive), 0);
 }
 
+// A package written byte by byte, for parts far larger than the file: one part is deflated from
+// a run of one character between a head and a tail, the others are stored as they are.
+struct HugePart {
+    QString name;
+    QByteArray head;
+    char fill;
+    qint64 count;
+    QByteArray tail;
+};
+
+void writeZipWithHugePart(const QString& path, const Parts& parts, const HugePart& huge) {
+    struct Entry {
+        QByteArray name;
+        QByteArray data;
+        quint32 crc;
+        quint32 size;
+        quint16 method;
+    };
+    std::vector<Entry> entries;
+    for (const auto& [name, data] : parts)
+        if (name != huge.name)
+            entries.push_back(
+                {name.toUtf8(), data,
+                 quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))),
+                 quint32(data.size()), 0});
+
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_RLE), Z_OK);
+    QByteArray out;
+    uLong crc = crc32(0, nullptr, 0);
+    const QByteArray block(1 << 20, huge.fill);
+    const auto feed = [&](const QByteArray& bytes, int flush) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        z.avail_in = uInt(bytes.size());
+        char buffer[1 << 16];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(huge.head, Z_NO_FLUSH);
+    for (qint64 left = huge.count; left > 0; left -= block.size())
+        feed(left >= block.size() ? block : block.left(left), Z_NO_FLUSH);
+    feed(huge.tail, Z_FINISH);
+    deflateEnd(&z);
+    entries.push_back({huge.name.toUtf8(), out, quint32(crc),
+                       quint32(huge.head.size() + huge.count + huge.tail.size()), 8});
+
+    QByteArray file;
+    QByteArray directory;
+    const auto le = [](QByteArray& to, quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to.append(char(value >> (8 * i) & 0xFF));
+    };
+    for (const Entry& e : entries) {
+        const quint64 offset = quint64(file.size());
+        for (QByteArray* to : {&file, &directory}) {
+            const bool central = to == &directory;
+            le(*to, central ? 0x02014b50 : 0x04034b50, 4);
+            if (central)
+                le(*to, 20, 2); // made by
+            le(*to, 20, 2);     // needed
+            le(*to, 0x0800, 2); // UTF-8 names
+            le(*to, e.method, 2);
+            le(*to, 0, 4); // time and date
+            le(*to, e.crc, 4);
+            le(*to, quint64(e.data.size()), 4);
+            le(*to, e.size, 4);
+            le(*to, quint64(e.name.size()), 2);
+            le(*to, 0, 2); // extra field
+            if (central) {
+                le(*to, 0, 2); // comment
+                le(*to, 0, 2); // disk
+                le(*to, 0, 2); // internal attributes
+                le(*to, 0, 4); // external attributes
+                le(*to, offset, 4);
+            }
+            to->append(e.name);
+        }
+        file.append(e.data);
+    }
+    const quint64 directoryOffset = quint64(file.size());
+    file.append(directory);
+    le(file, 0x06054b50, 4);
+    le(file, 0, 4);
+    le(file, entries.size(), 2);
+    le(file, entries.size(), 2);
+    le(file, quint64(directory.size()), 4);
+    le(file, directoryOffset, 4);
+    le(file, 0, 2);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+}
+
+QByteArray nested(const QByteArray& open, const QByteArray& inner, const QByteArray& close, int depth) {
+    return open.repeated(depth) + inner + close.repeated(depth);
+}
+
 class WorkbookReaderTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -119,6 +222,10 @@ protected:
     }
     QString writeXlsx(const QString& name, const Parts& parts) const {
         writeZip(path(name), parts);
+        return path(name);
+    }
+    QString writeXlsx(const QString& name, const HugePart& huge) const {
+        writeZipWithHugePart(path(name), workbookParts(), huge);
         return path(name);
     }
     static QByteArray sampleXls() {
@@ -161,6 +268,15 @@ TEST_F(WorkbookReaderTest, ContentDecidesNotTheName) {
     const auto xls = WorkbookReader::open(writeFile("really-xls.xlsx", sampleXls()));
     EXPECT_EQ(xls->sheetNames(), QStringList{"goods"});
     EXPECT_EQ(xls->rows(0).value(399), (Row{"商品399", 399.0}));
+}
+
+TEST_F(WorkbookReaderTest, AbsoluteTargetWithDotStepsIsNormalised) {
+    const QByteArray rels = QByteArray(kWorkbookRels)
+                                .replace("Target=\"/xl/worksheets/sheet2.xml\"",
+                                         "Target=\"/xl/./worksheets/../../xl/worksheets/sheet2.xml\"");
+    const auto reader = WorkbookReader::open(
+        writeXlsx("dots.xlsx", replaced(workbookParts(), "xl/_rels/workbook.xml.rels", rels)));
+    EXPECT_EQ(reader->rows(1), (QList<Row>{{}, {}, {QVariant(), QVariant(), 7.0}}));
 }
 
 TEST_F(WorkbookReaderTest, Date1904System) {
@@ -273,6 +389,40 @@ TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
                  "sparse.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml", sheet));
          },
          XlsErrorKind::Damaged, true},
+        {"runs nested 200,000 deep in the shared texts",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "nested-sst.xlsx",
+                 replaced(workbookParts(), "xl/sharedStrings.xml",
+                          "<sst><si>" + nested("<r>", "<t>x</t>", "</r>", 200000) + "</si></sst>"));
+         },
+         XlsErrorKind::Damaged},
+        {"runs nested 200,000 deep in an inline text",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "nested-inline.xlsx",
+                 replaced(workbookParts(), "xl/worksheets/sheet1.xml",
+                          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
+                              nested("<r>", "<t>x</t>", "</r>", 200000) +
+                              "</is></c></row></sheetData></worksheet>"));
+         },
+         XlsErrorKind::Damaged, true},
+        {"row number below the first row",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "row-min.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml",
+                                          "<worksheet><sheetData><row r=\"-2147483648\"><c><v>1</v></c>"
+                                          "</row></sheetData></worksheet>"));
+         },
+         XlsErrorKind::Damaged, true},
+        {"cell reference below the first row",
+         [](auto& t) {
+             return static_cast<const BadWorkbookTest&>(t).xlsx(
+                 "ref-min.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml",
+                                          "<worksheet><sheetData><row><c r=\"A-2147483648\"><v>1</v></c>"
+                                          "</row></sheetData></worksheet>"));
+         },
+         XlsErrorKind::Damaged, true},
         {"malformed shared texts",
          [](auto& t) {
              return static_cast<const BadWorkbookTest&>(t).xlsx(
@@ -293,6 +443,73 @@ TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
         } catch (const XlsError& e) {
             EXPECT_EQ(e.kind(), c.kind) << e.what();
             EXPECT_TRUE(e.text().contains(QFileInfo(file).fileName())) << e.what();
+        }
+    }
+}
+
+// What one workbook may cost is bounded: a small file whose parts inflate to hundreds of
+// megabytes of nothing is refused with the reader's own message, long before it fills memory.
+TEST_F(WorkbookReaderTest, HugePartsAreRefusedWithTheReadersMessage) {
+    struct Case {
+        const char* name;
+        HugePart part;
+        bool failsOnRows;
+    };
+    const Case cases[] = {
+        {"a sheet of 500 MB of spaces",
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>", ' ', qint64(500) << 20,
+          "</sheetData></worksheet>"},
+         true},
+        {"a shared text of 64 MB",
+         {"xl/sharedStrings.xml", "<sst><si><t>", 'x', qint64(64) << 20, "</t></si></sst>"},
+         false},
+        {"a sheet larger than any part may be",
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>", ' ', qint64(600) << 20,
+          "</sheetData></worksheet>"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeXlsx("huge.xlsx", c.part);
+        EXPECT_LT(QFileInfo(file).size(), 1 << 20);
+        try {
+            const auto reader = WorkbookReader::open(file);
+            ASSERT_TRUE(c.failsOnRows) << "opened";
+            reader->rows(0);
+            ADD_FAILURE() << "read";
+        } catch (const XlsError& e) {
+            EXPECT_EQ(e.text(), "【huge.xlsx】的工作表太大，无法读取。");
+        }
+    }
+}
+
+// Whatever a reader runs into while reading, running out of memory included, reaches the caller
+// as the reader's message.
+TEST_F(WorkbookReaderTest, EveryFailureIsTheReadersMessage) {
+    class Failing : public WorkbookReader {
+    public:
+        explicit Failing(std::function<void()> fail) : WorkbookReader("book.xlsx"), m_fail(std::move(fail)) {}
+        QStringList sheetNames() const override { return {"1"}; }
+
+    protected:
+        QList<Row> readRows(int) override {
+            m_fail();
+            return {};
+        }
+
+    private:
+        std::function<void()> m_fail;
+    };
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[] { throw std::bad_alloc(); }, "【book.xlsx】的工作表太大，无法读取。"},
+        {[] { throw std::length_error("too long"); }, "【book.xlsx】已损坏或不是有效的Excel工作簿文件。"},
+    };
+    for (const auto& [fail, text] : cases) {
+        try {
+            Failing(fail).rows(0);
+            ADD_FAILURE() << "read";
+        } catch (const XlsError& e) {
+            EXPECT_EQ(e.text(), text);
         }
     }
 }
