@@ -108,29 +108,11 @@ public:
         throw XlsError::damaged(m_path);
     }
     // Moves past the end of the current element.
-    void skip() {
-        for (qint64 depth = 1; depth > 0;) {
-            if (!next())
-                throw XlsError::damaged(m_path);
-            if (m_xml.isStartElement())
-                ++depth;
-            else if (m_xml.isEndElement())
-                --depth;
-        }
-    }
+    void skip() { readToEnd(nullptr); }
     // The text of the current element (<t>, <v>); elements inside are skipped.
     QString text() {
         QString text;
-        for (qint64 depth = 1; depth > 0;) {
-            if (!next())
-                throw XlsError::damaged(m_path);
-            if (m_xml.isStartElement())
-                ++depth;
-            else if (m_xml.isEndElement())
-                --depth;
-            else if (m_xml.isCharacters() && depth == 1)
-                append(text, m_xml.text());
-        }
+        readToEnd(&text);
         return text;
     }
     // The text of the <t> elements of the current element (a shared text item or an inline
@@ -157,6 +139,19 @@ public:
     }
 
 private:
+    // Moves past the end of the current element, collecting its own text when asked to.
+    void readToEnd(QString* text) {
+        for (qint64 depth = 1; depth > 0;) {
+            if (!next())
+                throw XlsError::damaged(m_path);
+            if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement())
+                --depth;
+            else if (text && depth == 1 && m_xml.isCharacters())
+                append(*text, m_xml.text());
+        }
+    }
     void append(QString& text, QStringView more) const {
         if (text.size() + more.size() > kMaxPieceSize)
             throw XlsError::tooLarge(m_path);

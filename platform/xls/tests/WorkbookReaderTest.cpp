@@ -303,6 +303,15 @@ public:
 
 TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
     const QByteArray xls = sampleXls();
+    // A workbook that opens, with a damaged first sheet.
+    const auto damagedSheet = [](const char* name, const char* file, const QByteArray& sheet) {
+        return BadFile{name,
+                       [=](auto& t) {
+                           return static_cast<const BadWorkbookTest&>(t).xlsx(
+                               file, replaced(workbookParts(), "xl/worksheets/sheet1.xml", sheet));
+                       },
+                       XlsErrorKind::Damaged, true};
+    };
     const std::vector<BadFile> cases = {
         {"text named .xls",
          [](auto& t) {
@@ -397,32 +406,16 @@ TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
                           "<sst><si>" + nested("<r>", "<t>x</t>", "</r>", 200000) + "</si></sst>"));
          },
          XlsErrorKind::Damaged},
-        {"runs nested 200,000 deep in an inline text",
-         [](auto& t) {
-             return static_cast<const BadWorkbookTest&>(t).xlsx(
-                 "nested-inline.xlsx",
-                 replaced(workbookParts(), "xl/worksheets/sheet1.xml",
-                          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
-                              nested("<r>", "<t>x</t>", "</r>", 200000) +
-                              "</is></c></row></sheetData></worksheet>"));
-         },
-         XlsErrorKind::Damaged, true},
-        {"row number below the first row",
-         [](auto& t) {
-             return static_cast<const BadWorkbookTest&>(t).xlsx(
-                 "row-min.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml",
-                                          "<worksheet><sheetData><row r=\"-2147483648\"><c><v>1</v></c>"
-                                          "</row></sheetData></worksheet>"));
-         },
-         XlsErrorKind::Damaged, true},
-        {"cell reference below the first row",
-         [](auto& t) {
-             return static_cast<const BadWorkbookTest&>(t).xlsx(
-                 "ref-min.xlsx", replaced(workbookParts(), "xl/worksheets/sheet1.xml",
-                                          "<worksheet><sheetData><row><c r=\"A-2147483648\"><v>1</v></c>"
-                                          "</row></sheetData></worksheet>"));
-         },
-         XlsErrorKind::Damaged, true},
+        damagedSheet("runs nested 200,000 deep in an inline text", "nested-inline.xlsx",
+                     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
+                         nested("<r>", "<t>x</t>", "</r>", 200000) +
+                         "</is></c></row></sheetData></worksheet>"),
+        damagedSheet(
+            "row number below the first row", "row-min.xlsx",
+            "<worksheet><sheetData><row r=\"-2147483648\"><c><v>1</v></c></row></sheetData></worksheet>"),
+        damagedSheet(
+            "cell reference below the first row", "ref-min.xlsx",
+            "<worksheet><sheetData><row><c r=\"A-2147483648\"><v>1</v></c></row></sheetData></worksheet>"),
         {"malformed shared texts",
          [](auto& t) {
              return static_cast<const BadWorkbookTest&>(t).xlsx(
