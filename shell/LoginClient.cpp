@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -21,8 +22,10 @@ const char kBadCompany[] = "企业号不合法，请检查后重新输入！";
 
 QString jsonText(const QJsonValue& value) {
     if (value.isDouble()) {
+        // A whole number inside the 64-bit range prints as an integer; only there is the cast
+        // defined, so the range is checked first.
         const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
+        if (d >= -0x1p63 && d < 0x1p63 && d == std::trunc(d))
             return QString::number(static_cast<qint64>(d));
         return QString::number(d, 'g', 15);
     }
@@ -92,9 +95,17 @@ LoginClient::UpdaterRefresh LoginClient::RefreshUpdater(ConfigIni& config, const
         if (conn.ReadLineBytes() == "FileName?") {
             conn.WriteLine(QStringLiteral("vtapp\\Updater.exe"));
             const qint64 size = sizeOf(conn.ReadLineBytes());
-            // A size that is not a number, or nothing at all, is no updater.
-            if (size <= 0)
+            // A size that is not a number, or nothing at all, breaks the exchange off.
+            if (size < 0)
                 throw std::runtime_error("the login server announced no updater size");
+            // Size 0: the server offers no updater. The installed one stays as it is, and the
+            // exchange ends as after a download.
+            if (size == 0) {
+                conn.WriteLine(QStringLiteral("DOWNLOAD_OK!"));
+                config.SetUpdaterVersion(serverVersion);
+                conn.Disconnect();
+                return result;
+            }
             QSaveFile file(updaterFile);
             if (!file.open(QIODevice::WriteOnly))
                 throw std::runtime_error("cannot write the updater");

@@ -41,6 +41,8 @@ LoginServerConfig peerConfig() {
     config.companies.insert("1007", rawReply("{\"code\":2}"));
     config.companies.insert("1008", rawReply("{\"code\":\"0\",\"msg\":\"\"}\r\nZZ00"));
     config.companies.insert("1009", rawReply("{\"code\":\"0\",\"msg\":\"\"}"));
+    config.companies.insert("1010", rawReply("{\"code\":1e19,\"msg\":-9.3e18}"));
+    config.companies.insert("1011", rawReply("{\"code\":1,\"msg\":-9223372036854775808}"));
     return config;
 }
 
@@ -105,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("企业号不存在，请检查后重新输入！"), true},
         CompanyCase{"CodeWithoutMessageShowsEmptyText", "1007", LoginOutcome::Kind::Balloon, "edtCompID", "",
                     true},
+        CompanyCase{"NumbersBeyondSixtyFourBits", "1010", LoginOutcome::Kind::Balloon, "edtCompID",
+                    "-9.3e+18", true},
+        CompanyCase{"NumberAtTheEdgeOfSixtyFourBits", "1011", LoginOutcome::Kind::Balloon, "edtCompID",
+                    "-9223372036854775808", true},
         CompanyCase{"ReplyThatIsNotJson", "1004", LoginOutcome::Kind::Warning, "", kServerError, true},
         CompanyCase{"JsonWithoutCode", "1005", LoginOutcome::Kind::Warning, "", kServerError, true},
         CompanyCase{"JsonThatIsNoObject", "1006", LoginOutcome::Kind::Warning, "", kServerError, true},
