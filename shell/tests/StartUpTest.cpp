@@ -107,6 +107,14 @@ TEST_F(StartUpTest, UnreachableServerShowsOneMessagePerExchangeAndGoesOn) {
     EXPECT_EQ(messages, QStringList{kNoVersion});
 }
 
+TEST_F(StartUpTest, ServerWithoutAnUpdaterIsNoUnreachableServer) {
+    server.updaterVersion = "2.0"; // and no updater file: it announces size 0
+    setCurVersion("6.9");
+    EXPECT_EQ(runWithPeer({}), StartUp::Result::Continue);
+    EXPECT_TRUE(requests.contains("10004"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 TEST_F(StartUpTest, UndecryptableSystemConfigLeavesNoServer) {
     writeSystemConfig(QByteArray(40, '\x5A'));
     EXPECT_EQ(run({}, LoginPeer::ClosedPort()), StartUp::Result::Continue);

@@ -118,12 +118,16 @@ TEST_F(UpdaterRefresh, BrokenOffDownloadKeepsTheOldUpdaterAndVersion) {
     EXPECT_EQ(files(), (QStringList{"Config.ini", UpdaterLauncher::FileName()}));
 }
 
-TEST_F(UpdaterRefresh, ZeroSizeIsNoUpdater) {
+// A server that offers no updater (size 0) is reached all the same: nothing is downloaded, the
+// installed updater stays, and the exchange ends as the protocol has it.
+TEST_F(UpdaterRefresh, ZeroSizeIsNoUpdaterButNoFailure) {
     offer(QByteArray());
     install("old", "1.0");
-    EXPECT_EQ(refresh().status, Status::Failed);
+    EXPECT_EQ(refresh().status, Status::Skipped);
     EXPECT_EQ(installed(), "old");
-    EXPECT_EQ(ini.UpdaterVersion(), "1.0");
+    EXPECT_EQ(ini.UpdaterVersion(), "2.0");
+    EXPECT_EQ(requests, (QStringList{"10005", "10002", "vtapp\\Updater.exe", "DOWNLOAD_OK!"}));
+    EXPECT_EQ(files(), (QStringList{"Config.ini", UpdaterLauncher::FileName()}));
 }
 
 TEST_F(UpdaterRefresh, ShaSettingRejectsAnotherFile) {
