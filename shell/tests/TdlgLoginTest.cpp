@@ -14,6 +14,7 @@
 #include "TBalloonHint.h"
 #include "TSkinImage.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -149,10 +150,9 @@ TEST_F(TdlgLoginTest, CancelAndTheCloseImageEndWithCancel) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("vt.db");
-    {
+// A login server and a database with one user of company 1000: ADMIN, password "secret".
+struct LoginWorld {
+    static bool seed(const QString& file) {
         db::ConnectionParams p;
         p.database = file;
         db::Connection setup;
@@ -162,16 +162,30 @@ TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
                     "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_PASSWORD) "
                     "VALUES (1000, 'ADMIN', '管理员', 'Y', :P)");
         q.bind("P", DigestPassword("ADMINsecret")).exec();
+        return true;
     }
-    LoginServerConfig server;
-    LoginServerConfig::Company company;
-    company.entries = {{"DRIVER", "QSQLITE"}, {"DATABASENAME", file}};
-    server.companies.insert("1000", company);
-    LoginPeer peer(server);
-    const LoginClient client = peer.Client();
-    ConfigIni config(dir.filePath("Config.ini"));
+    static LoginServerConfig serverFor(const QString& file) {
+        LoginServerConfig server;
+        LoginServerConfig::Company company;
+        company.entries = {{"DRIVER", "QSQLITE"}, {"DATABASENAME", file}};
+        server.companies.insert("1000", company);
+        return server;
+    }
+
+    QTemporaryDir dir;
+    QString file = dir.filePath("vt.db");
+    bool seeded = seed(file);
+    LoginPeer peer{serverFor(file)};
+    LoginClient client = peer.Client();
+    ConfigIni config{dir.filePath("Config.ini")};
     db::Connection connection;
-    LoginController controller(client, connection, config);
+    LoginController controller{client, connection, config};
+};
+
+TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
+    LoginWorld world;
+    LoginController& controller = world.controller;
+    ConfigIni& config = world.config;
     TdlgLogin dialog(controller, config);
     dialog.show();
     dialog.findChild<QLineEdit*>("edtCompID")->setText("1000");
@@ -187,6 +201,54 @@ TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(controller.Session().userName, QStringLiteral("管理员"));
     EXPECT_EQ(config.LoginUserID(), "admin");
+}
+
+// A balloon never lies over another input of the dialog, so a click meant for 密码 reaches it;
+// the next click or key anywhere closes it.
+TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
+    LoginWorld world;
+    TdlgLogin dialog(world.controller, world.config);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* comp = dialog.findChild<QLineEdit*>("edtCompID");
+    auto* user = dialog.findChild<QLineEdit*>("edtUserID");
+    auto* password = dialog.findChild<QLineEdit*>("edtPassword");
+    auto* ok = dialog.findChild<QPushButton*>("btnOK");
+    const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    struct Case {
+        const char* name;
+        QString compId;
+        QString password;
+        QLineEdit* field;
+    };
+    const Case cases[] = {{"letters in the company number", "10A", "", comp},
+                          {"wrong password", "1000", "wrong", user}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comp->setText(c.compId);
+        user->setText("admin");
+        password->setText(c.password);
+        ok->click();
+        ASSERT_EQ(dialog.Tip()->Control(), c.field);
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
+            if (input && w != c.field && w->isVisible()) {
+                EXPECT_FALSE(global(w).intersects(dialog.Tip()->geometry())) << w->objectName().toStdString();
+            }
+        }
+    }
+
+    QCoreApplication::processEvents();
+    QTest::mouseClick(password, Qt::LeftButton);
+    EXPECT_EQ(dialog.Tip()->Control(), nullptr) << "a click closes it";
+    EXPECT_EQ(user->text(), "admin");
+
+    ok->click();
+    ASSERT_EQ(dialog.Tip()->Control(), user);
+    QCoreApplication::processEvents();
+    QTest::keyClick(user, Qt::Key_End);
+    EXPECT_EQ(dialog.Tip()->Control(), nullptr) << "a key closes it";
+    EXPECT_FALSE(dialog.Tip()->isVisible());
 }
 
 } // namespace
