@@ -9,7 +9,9 @@
 #include "TextUtils.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -70,13 +72,27 @@ void TdmlDept_D::Query() {
 QString TdmlDept_D::NextDeptID() {
     if (!Connection)
         return {};
-    const QString largest =
-        GetSQLValue(*Connection, QStringLiteral("SELECT MAX(DeptID) FROM Dept WHERE CompID = :CompID"),
-                    {{QStringLiteral("CompID"), GetCompID()}});
-    bool ok = false;
-    const qint64 value = largest.trimmed().toLongLong(&ok);
-    const QString next = QString::number((ok ? value : 0) + 1);
-    return next.size() >= 4 ? next : PadLeft(next, 4, '0');
+    db::Query q(*Connection, QStringLiteral("SELECT DeptID FROM Dept WHERE CompID = :CompID"));
+    q.bind(QStringLiteral("CompID"), GetCompID()).exec();
+    QSet<QString> taken;
+    qint64 largest = 0;
+    while (q.next()) {
+        const QString id = q.value(0).toString().trimmed();
+        taken.insert(id);
+        // Numbers compare as numbers: "01" is not above "0002".
+        bool ok = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit(); });
+        const qint64 value = ok ? id.toLongLong(&ok) : 0;
+        if (ok)
+            largest = std::max(largest, value);
+    }
+    const auto padded = [](qint64 n) {
+        const QString text = QString::number(n);
+        return text.size() >= 4 ? text : PadLeft(text, 4, '0');
+    };
+    qint64 next = largest + 1;
+    while (taken.contains(padded(next)))
+        ++next;
+    return padded(next);
 }
 
 void TdmlDept_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {

@@ -19,7 +19,8 @@ public:
 
     // The company's departments, ordered by DeptID.
     void Query();
-    // The next automatic number: the largest DeptID plus 1, padded to 4 digits.
+    // The next automatic number: the numerically largest DeptID plus 1, padded to 4 digits, and
+    // never one the company has already.
     QString NextDeptID();
 
     bool ValidateBeforePost() override;

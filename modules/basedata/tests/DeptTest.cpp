@@ -109,18 +109,28 @@ TEST_P(DeptTest, UnknownParentIsRefusedAndWritesNothing) {
 
 TEST_P(DeptTest, AutomaticNumbers) {
     struct Case {
-        const char* largest; // none when empty
+        std::vector<const char*> existing;
         const char* next;
     };
     const std::vector<Case> cases = {
-        {"", "0001"}, {"0009", "0010"}, {"0099", "0100"}, {"A01", "0001"}, {"9999", "10000"}};
+        {{}, "0001"},
+        {{"0009"}, "0010"},
+        {{"0099"}, "0100"},
+        {{"A01"}, "0001"},
+        {{"9999"}, "10000"},
+        // Numbers compare as numbers, not as texts: "01" is below "0002".
+        {{"01"}, "0002"},
+        {{"01", "0002"}, "0003"},
+        {{"2", "10", "0003"}, "0011"},
+        {{"0001", "A99", "B"}, "0002"},
+    };
     for (const Case& c : cases) {
         run(QStringLiteral("DELETE FROM Dept"));
         run(QStringLiteral("INSERT INTO Dept (CompID, DeptID, DeptName) VALUES (8, '5000', '别家')"));
-        if (*c.largest)
+        for (const char* id : c.existing)
             run(QStringLiteral("INSERT INTO Dept (CompID, DeptID, DeptName) VALUES (7, :D, 'x')"),
-                {{"D", QString::fromLatin1(c.largest)}});
-        EXPECT_EQ(dml->NextDeptID(), QString::fromLatin1(c.next)) << c.largest;
+                {{"D", QString::fromLatin1(id)}});
+        EXPECT_EQ(dml->NextDeptID(), QString::fromLatin1(c.next)) << testing::PrintToString(c.existing);
     }
 }
 
