@@ -124,11 +124,11 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("Now", now)
             .bind("Digest", DigestPassword(userId + o.password))
             .exec();
-        Query(m_conn, QStringLiteral(
-                          "INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort, CanUse, "
-                          "CanInsert, CanEdit, CanDelete, CanExport, CanPrint) "
-                          "SELECT :C, :ID, MDID, MDName, FatherMDID, Sort, CanUse, CanInsert, CanEdit, "
-                          "CanDelete, CanExport, CanPrint FROM UserRight WHERE CompID = 0 AND UserID = '0'"))
+        Query(m_conn,
+              QStringLiteral("INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort, CanUse, "
+                             "CanInsert, CanEdit, CanDelete, CanExport, CanPrint) "
+                             "SELECT :C, :ID, MDID, MDName, FatherMDID, Sort, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y' "
+                             "FROM UserRight WHERE CompID = 0 AND UserID = '0'"))
             .bind("C", compId)
             .bind("ID", userId)
             .exec();

@@ -7,14 +7,15 @@ class Connection;
 }
 
 // Creates a company on a database: the Company row, one shop with its depot, the company's
-// SystemParam row with the default settings, and a manager who may log in. The manager gets the
-// template rights and the default switches, as every user saved in the user list does.
+// SystemParam row with the default settings, and a manager who may log in. The manager gets every
+// right of every function of the rights template (the first user must be able to grant them all)
+// and the default switches.
 class CompanyCreator {
 public:
     struct Options {
         qint64 compId = 0; // 0: the next free number
         QString companyName;
-        QString shopId = QStringLiteral("01");
+        QString shopId = QStringLiteral("0001"); // the four-digit form of automatic shop numbers
         QString shopName = QStringLiteral("总店");
         QString userId = QStringLiteral("ADMIN"); // stored in upper case, as the login compares it
         QString userName = QStringLiteral("管理员");

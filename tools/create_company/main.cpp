@@ -1,6 +1,8 @@
 // create_company: creates a company on a database, given by connection parameters, e.g.
 //   create_company --db "DRIVER=QSQLITE;DataBase=/path/vt.db" --name "某某汽车服务"
-// Without --password a password is generated and printed once; none is built in.
+// Without a password a password is generated and printed once; none is built in. --password-stdin
+// reads it from the first line of standard input, where the process list does not show it (as it
+// shows --password).
 
 #include "CompanyCreator.h"
 #include "Connection.h"
@@ -10,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <cstdio>
@@ -35,8 +38,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("comp-id"), QStringLiteral("企业号（缺省为下一个空号）"), QStringLiteral("number"));
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("企业名称（缺省为门店名称）"),
                                         QStringLiteral("text"));
-    const QCommandLineOption shopIdOption(QStringLiteral("shop-id"), QStringLiteral("门店编号（缺省 01）"),
-                                          QStringLiteral("text"), QStringLiteral("01"));
+    const QCommandLineOption shopIdOption(QStringLiteral("shop-id"), QStringLiteral("门店编号（缺省 0001）"),
+                                          QStringLiteral("text"), QStringLiteral("0001"));
     const QCommandLineOption shopNameOption(QStringLiteral("shop-name"),
                                             QStringLiteral("门店名称（缺省 总店）"), QStringLiteral("text"),
                                             QStringLiteral("总店"));
@@ -46,15 +49,18 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption userNameOption(QStringLiteral("user-name"),
                                             QStringLiteral("管理员姓名（缺省 管理员）"),
                                             QStringLiteral("text"), QStringLiteral("管理员"));
-    const QCommandLineOption passwordOption(QStringLiteral("password"),
-                                            QStringLiteral("管理员密码（缺省时生成一个，只显示一次）"),
-                                            QStringLiteral("text"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password"),
+        QStringLiteral("管理员密码（进程列表中可见，宜用 --password-stdin；缺省时生成一个，只显示一次）"),
+        QStringLiteral("text"));
+    const QCommandLineOption passwordStdinOption(QStringLiteral("password-stdin"),
+                                                 QStringLiteral("从标准输入的第一行读取管理员密码"));
     const QCommandLineOption settingsOption(
         QStringLiteral("settings"),
         QStringLiteral("设置文件（密码摘要常数取自这里；缺省为程序旁的 settings.ini）"),
         QStringLiteral("file"));
     parser.addOptions({dbOption, compOption, nameOption, shopIdOption, shopNameOption, userIdOption,
-                       userNameOption, passwordOption, settingsOption});
+                       userNameOption, passwordOption, passwordStdinOption, settingsOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption)) {
@@ -75,8 +81,26 @@ int main(int argc, char* argv[]) {
     options.shopName = parser.value(shopNameOption);
     options.userId = parser.value(userIdOption);
     options.userName = parser.value(userNameOption);
-    const bool generated = !parser.isSet(passwordOption);
-    options.password = generated ? CompanyCreator::generatePassword() : parser.value(passwordOption);
+    if (parser.isSet(passwordOption) && parser.isSet(passwordStdinOption)) {
+        print(stderr, QStringLiteral("--password 与 --password-stdin 只能用一个。"));
+        return 2;
+    }
+    const bool generated = !parser.isSet(passwordOption) && !parser.isSet(passwordStdinOption);
+    if (generated) {
+        options.password = CompanyCreator::generatePassword();
+    } else if (parser.isSet(passwordStdinOption)) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            print(stderr, QStringLiteral("无法读取标准输入。"));
+            return 2;
+        }
+        QByteArray line = in.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        options.password = QString::fromUtf8(line);
+    } else {
+        options.password = parser.value(passwordOption);
+    }
     // The digest constants come from the settings file the program reads: settings.ini beside it,
     // or the file VT_SETTINGS names, unless --settings names one.
     QString settingsFile = parser.value(settingsOption);

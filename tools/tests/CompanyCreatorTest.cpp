@@ -6,7 +6,9 @@
 #include "Query.h"
 #include "TestDatabase.h"
 
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 
 using db::Engine;
 using db::Query;
@@ -62,7 +64,7 @@ TEST_P(CompanyCreatorTest, WritesTheCompanyItsShopDepotSettingsAndAManagerWhoCan
     EXPECT_EQ(value("SELECT CompName FROM Company WHERE CompID = :C", 7).toString(),
               QStringLiteral("榕岚汽车服务"));
     const qint64 depot =
-        value("SELECT DepotID FROM Dept WHERE CompID = :C AND DeptID = '01'", 7).toLongLong();
+        value("SELECT DepotID FROM Dept WHERE CompID = :C AND DeptID = '0001'", 7).toLongLong();
     EXPECT_EQ(value("SELECT DeptName FROM Dept WHERE CompID = :C", 7).toString(), QStringLiteral("总店"));
     EXPECT_EQ(value("SELECT IsShop FROM Dept WHERE CompID = :C", 7).toString(), QStringLiteral("Y"));
     EXPECT_EQ(value("SELECT DepotName FROM Depot WHERE CompID = :C", 7).toString(), QStringLiteral("总店"));
@@ -87,12 +89,22 @@ TEST_P(CompanyCreatorTest, WritesTheCompanyItsShopDepotSettingsAndAManagerWhoCan
     EXPECT_EQ(user.value(1).toString(), QStringLiteral("Y"));
     EXPECT_EQ(user.value(2).toString(), QStringLiteral("N"));
     EXPECT_EQ(user.value(3).toString(), QStringLiteral("Y"));
-    EXPECT_EQ(user.value(4).toString(), QStringLiteral("01"));
+    EXPECT_EQ(user.value(4).toString(), QStringLiteral("0001"));
     EXPECT_EQ(user.value(5).toString(), DigestPassword(QStringLiteral("BOSSs3cret")));
     EXPECT_NE(user.value(5).toString(), QStringLiteral("s3cret"));
 
-    EXPECT_EQ(count("UserRight", 7), count("UserRight", 0)) << "the template rights are copied";
+    EXPECT_EQ(count("UserRight", 7), count("UserRight", 0)) << "every function of the template";
     EXPECT_GT(count("UserRight", 7), 0);
+    // The first manager holds every right of every function, so that he can add employees and
+    // grant rights to others; the template says "N" for some.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM UserRight WHERE CompID = :C AND NOT (CanUse = 'Y' AND "
+                    "CanInsert = 'Y' AND CanEdit = 'Y' AND CanDelete = 'Y' AND CanExport = 'Y' AND "
+                    "CanPrint = 'Y')",
+                    7)
+                  .toInt(),
+              0);
+    EXPECT_EQ(value("SELECT CanInsert FROM UserRight WHERE CompID = :C AND MDID = 30011", 7).toString(), "Y");
+    EXPECT_EQ(value("SELECT CanUse FROM UserRight WHERE CompID = :C AND MDID = 30014", 7).toString(), "Y");
     EXPECT_EQ(value("SELECT CanWXBind FROM UserParam WHERE CompID = :C", 7).toString(), QStringLiteral("Y"));
     EXPECT_EQ(value("SELECT CanCheckOut FROM UserParam WHERE CompID = :C", 7).toString(),
               QStringLiteral("N"));
@@ -156,6 +168,40 @@ TEST(CompanyCreatorPassword, GeneratedPasswordsAreLongRandomAndUnambiguous) {
         seen.insert(p);
     }
     EXPECT_EQ(seen.size(), 50);
+}
+
+// The password given on standard input stays out of the process list; the command stores it as
+// --password does and prints no generated one.
+TEST(CreateCompanyCommand, TakesThePasswordFromStandardInput) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("vt.db");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VT_SETTINGS", dir.filePath("none.ini")); // the built-in digest constants
+    process.setProcessEnvironment(environment);
+    process.start(VT_CREATE_COMPANY,
+                  {"--db", "DRIVER=QSQLITE;DataBase=" + file, "--comp-id", "7", "--password-stdin"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("pä ss\r\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_FALSE(out.contains(QStringLiteral("密码"))) << out.toStdString();
+
+    db::ConnectionParams p;
+    p.database = file;
+    db::Connection conn;
+    conn.open(p);
+    EXPECT_EQ(Query(conn, "SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = 7").scalar().toString(),
+              DigestPassword(QStringLiteral("ADMINpä ss")));
+    EXPECT_EQ(Query(conn, "SELECT DeptID FROM Dept WHERE CompID = 7").scalar().toString(), "0001");
+
+    QProcess both;
+    both.start(VT_CREATE_COMPANY, {"--db", "DRIVER=QSQLITE;DataBase=" + file, "--comp-id", "8", "--password",
+                                   "x", "--password-stdin"});
+    ASSERT_TRUE(both.waitForFinished(60000));
+    EXPECT_EQ(both.exitCode(), 2);
 }
 
 } // namespace
