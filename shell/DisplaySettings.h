@@ -21,4 +21,7 @@ public:
     // The application title (task bar and window titles).
     static void ApplyTitle();
     static void ApplyLocale();
+    // Qt's own texts (standard buttons, file dialogs) in Chinese: Qt's translations for Locale(),
+    // from "translations" beside the program or Qt's translations folder. False when none is found.
+    static bool ApplyTranslations();
 };

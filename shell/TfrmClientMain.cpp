@@ -112,8 +112,7 @@ TfrmClientMain::TfrmClientMain(QWidget* parent) : QWidget(parent), programFolder
     BuildStatusBar();
     layout->addWidget(pnlStatubar);
 
-    pnlVersion->setText(QStringLiteral("版本：") +
-                        ConfigIni(programFolder_ + QStringLiteral("Config.ini")).CurVersion());
+    ShowVersion();
 
     tabs_ = new TSysTab(pnlTitle);
     tabs_->SetDockPanel(pnlClient);
@@ -344,8 +343,17 @@ void TfrmClientMain::BuildStatusBar() {
 
 void TfrmClientMain::SetProgramFolder(const QString& folder) {
     programFolder_ = folder;
-    pnlVersion->setText(QStringLiteral("版本：") +
-                        ConfigIni(programFolder_ + QStringLiteral("Config.ini")).CurVersion());
+    ShowVersion();
+}
+
+QString TfrmClientMain::ProgramVersion() {
+    return QStringLiteral(VT_PROGRAM_VERSION);
+}
+
+void TfrmClientMain::ShowVersion() {
+    // The installed version that the updater keeps in Config.ini; the program's own without one.
+    const QString installed = ConfigIni(programFolder_ + QStringLiteral("Config.ini")).CurVersion();
+    pnlVersion->setText(QStringLiteral("版本：") + (installed.isEmpty() ? ProgramVersion() : installed));
 }
 
 void TfrmClientMain::SetPhoneBox(phonebox::PhoneBoxDriver* driver) {

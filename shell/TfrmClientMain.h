@@ -46,6 +46,8 @@ public:
     db::Connection& SysConnection() { return sysConnection_; }
     // The folder holding Assembly/ and png/; the program's folder unless set.
     void SetProgramFolder(const QString& folder);
+    // The version this program was built as.
+    static QString ProgramVersion();
     // The telephone box whose calls this window answers (not owned).
     void SetPhoneBox(phonebox::PhoneBoxDriver* driver);
 
@@ -102,6 +104,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The status bar's "版本：": CurVersion of Config.ini, or the program's own version.
+    void ShowVersion();
     void BuildCaption();
     void BuildTitle();
     void BuildSidebar();

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("carservice"));
     QApplication::setOrganizationName(QStringLiteral("carservice"));
     DisplaySettings::ApplyTitle();
+    if (!DisplaySettings::ApplyTranslations())
+        std::fprintf(stderr, "Qt's Chinese translations (qtbase_zh_CN.qm) were not found.\n");
 
     for (const QString& problem : LoadAppSettings())
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(AppSettingsPath()), qUtf8Printable(problem));

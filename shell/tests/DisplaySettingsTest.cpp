@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -28,6 +30,15 @@ TEST(DisplaySettings, DateAndTimeFormats) {
     EXPECT_EQ(locale.toString(t, DisplaySettings::kLongDateFormat), QStringLiteral("2016年01月15日"));
     EXPECT_EQ(locale.toString(t, DisplaySettings::kShortTimeFormat), "9:05");
     EXPECT_EQ(locale.toString(t, DisplaySettings::kLongTimeFormat), "9:05:03");
+}
+
+// Qt's own dialogs and standard buttons speak Chinese.
+TEST(DisplaySettings, QtsOwnTextsAreChinese) {
+    ASSERT_TRUE(DisplaySettings::ApplyTranslations());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
 
 TEST(HintStyle, HintsWakeAfter160MsAndStayFiveSeconds) {

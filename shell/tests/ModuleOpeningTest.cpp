@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -127,6 +128,17 @@ TEST_P(ModuleOpeningTest, HomeConsoleOpensAfterLoginAndTheReminderTimerRuns) {
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("pnlCurUser"))->text(),
               QStringLiteral(" 当前用户:职员"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("pnlVersion"))->text(), QStringLiteral("版本：6.10"));
+}
+
+// Without a CurVersion in Config.ini (nothing in this system writes one) the status bar shows the
+// program's own version, not an empty "版本：".
+TEST_P(ModuleOpeningTest, StatusBarShowsTheProgramsVersionWithoutCurVersion) {
+    Login();
+    QTemporaryDir bare;
+    window->SetProgramFolder(bare.path() + QLatin1Char('/'));
+    EXPECT_FALSE(TfrmClientMain::ProgramVersion().isEmpty());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("pnlVersion"))->text(),
+              QStringLiteral("版本：") + TfrmClientMain::ProgramVersion());
 }
 
 TEST_P(ModuleOpeningTest, FunctionOpensAsTabWithTagCaptionRightsAndParams) {
