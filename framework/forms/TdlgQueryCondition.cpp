@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -178,6 +179,7 @@ TdlgQueryCondition::TdlgQueryCondition(QWidget* owner) : TfrmBaseDialog(owner) {
         for (int c = 0; c < ColCount; ++c)
             grdConditions->setItem(r, c, new QTableWidgetItem);
     grdConditions->setCurrentCell(0, ColField);
+    grdConditions->viewport()->installEventFilter(this);
 
     btnDelete = new QPushButton(QStringLiteral("删除"), pnlClient);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
@@ -566,7 +568,8 @@ void TdlgQueryCondition::layoutColumns() {
     grdConditions->setColumnWidth(ColValue, qMax(0, width - used));
 }
 
-void TdlgQueryCondition::resizeEvent(QResizeEvent* event) {
-    TfrmBaseDialog::resizeEvent(event);
-    layoutColumns();
+bool TdlgQueryCondition::eventFilter(QObject* watched, QEvent* event) {
+    if (grdConditions && watched == grdConditions->viewport() && event->type() == QEvent::Resize)
+        layoutColumns();
+    return TfrmBaseDialog::eventFilter(watched, event);
 }

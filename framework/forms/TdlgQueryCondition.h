@@ -110,7 +110,8 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The condition list's columns follow its own width, once its layout has given it one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Row {

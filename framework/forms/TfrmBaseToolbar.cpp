@@ -118,11 +118,25 @@ TfrmBaseToolbar::~TfrmBaseToolbar() {
     Connection = nullptr;
 }
 
+namespace {
+
+// A toolbar button: at least 72 by 28 pixels, and never narrower than its caption needs, whatever
+// the font (a fixed minimum width would let a narrow window cut and overlap the captions).
+class ToolbarButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize minimumSizeHint() const override {
+        return QPushButton::minimumSizeHint().expandedTo(QSize(72, 28));
+    }
+    QSize sizeHint() const override { return QPushButton::sizeHint().expandedTo(QSize(72, 28)); }
+};
+
+} // namespace
+
 QPushButton* TfrmBaseToolbar::MakeButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
+    auto* button = new ToolbarButton(caption);
     button->setObjectName(name);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setMinimumSize(72, 28);
     return button;
 }
 

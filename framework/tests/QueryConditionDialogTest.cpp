@@ -191,6 +191,25 @@ TEST_P(QueryConditionDialogTest, OffersTheVisibleQueryableColumnsWithTheComparis
     EXPECT_EQ(items(dlg->cbxSearchValue), QStringList({"乙类"}));
 }
 
+// The condition list's columns share the list's width in their proportions, so that none is cut
+// to "…" however the dialog is sized.
+TEST_P(QueryConditionDialogTest, ConditionColumnsFillTheListInProportion) {
+    auto* list = dlg->findChild<QTableWidget*>("grdConditions");
+    for (const QSize size : {dlg->size(), QSize(900, 500)}) {
+        dlg->resize(size);
+        QApplication::processEvents();
+        const int width = list->viewport()->width();
+        ASSERT_GT(width, 300);
+        int used = 0;
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (!list->isColumnHidden(c))
+                used += list->columnWidth(c);
+        EXPECT_EQ(used, width);
+        EXPECT_NEAR(list->columnWidth(1), 142 * width / 593, 2) << "字段";
+        EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(QStringLiteral("连接符")));
+    }
+}
+
 TEST_P(QueryConditionDialogTest, RowsAddedAndConfirmedYieldTheBoundCondition) {
     add("名称", "含有", "%");
     add("日期", "等于", "2024-01-31");

@@ -167,6 +167,29 @@ TEST_P(BasisWindowsTest, EntryDialogWithoutSortRefusesNew) {
     EXPECT_EQ(count(QStringLiteral("Dict")), 0);
 }
 
+// Opened with or without parameters, the entry dialog shows its toolbar buttons side by side,
+// each whole and inside the dialog.
+TEST_P(BasisWindowsTest, EntryDialogToolbarButtonsDoNotOverlap) {
+    for (const QString& params : {QStringLiteral("{}"), QStringLiteral(R"({"DictSort":"产地"})")}) {
+        SCOPED_TRACE(params.toStdString());
+        open(30002, params);
+        QApplication::processEvents();
+        auto* toolbar = child<QWidget>("pnlToolbar");
+        QList<QRect> shown;
+        for (QPushButton* b : toolbar->findChildren<QPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            const QRect r(b->mapTo(form.data(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(form->rect().contains(r)) << b->objectName().toStdString();
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
+            for (const QRect& other : shown)
+                EXPECT_FALSE(other.intersects(r)) << b->objectName().toStdString();
+            shown << r;
+        }
+        EXPECT_GT(shown.size(), 2);
+    }
+}
+
 TEST_P(BasisWindowsTest, GoodsListFiltersByAClassWithAQuote) {
     run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum) VALUES "
                        "(7, 1, '商品分类', '油''品', 1), (7, 2, '商品分类', '配件', 2)"));
