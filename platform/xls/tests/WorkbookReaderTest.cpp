@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <zip.h>
 #include <zlib.h>
 
@@ -238,6 +239,20 @@ protected:
         return book.toBytes();
     }
 
+    // Opens the workbook and reads its first sheet, which must fail, at the opening unless
+    // failsOnRows; the reader's error.
+    static std::optional<XlsError> failure(const QString& file, bool failsOnRows) {
+        try {
+            const auto reader = WorkbookReader::open(file);
+            EXPECT_TRUE(failsOnRows) << "opened";
+            reader->rows(0);
+        } catch (const XlsError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "read";
+        return std::nullopt;
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -428,14 +443,9 @@ TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = c.make(*this);
-        try {
-            const auto reader = WorkbookReader::open(file);
-            ASSERT_TRUE(c.failsOnRows) << "opened";
-            reader->rows(0);
-            ADD_FAILURE() << "read";
-        } catch (const XlsError& e) {
-            EXPECT_EQ(e.kind(), c.kind) << e.what();
-            EXPECT_TRUE(e.text().contains(QFileInfo(file).fileName())) << e.what();
+        if (const std::optional<XlsError> e = failure(file, c.failsOnRows)) {
+            EXPECT_EQ(e->kind(), c.kind) << e->what();
+            EXPECT_TRUE(e->text().contains(QFileInfo(file).fileName())) << e->what();
         }
     }
 }
@@ -465,13 +475,8 @@ TEST_F(WorkbookReaderTest, HugePartsAreRefusedWithTheReadersMessage) {
         SCOPED_TRACE(c.name);
         const QString file = writeXlsx("huge.xlsx", c.part);
         EXPECT_LT(QFileInfo(file).size(), 1 << 20);
-        try {
-            const auto reader = WorkbookReader::open(file);
-            ASSERT_TRUE(c.failsOnRows) << "opened";
-            reader->rows(0);
-            ADD_FAILURE() << "read";
-        } catch (const XlsError& e) {
-            EXPECT_EQ(e.text(), "【huge.xlsx】的工作表太大，无法读取。");
+        if (const std::optional<XlsError> e = failure(file, c.failsOnRows)) {
+            EXPECT_EQ(e->text(), "【huge.xlsx】的工作表太大，无法读取。");
         }
     }
 }
