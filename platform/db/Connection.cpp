@@ -162,7 +162,7 @@ void Connection::open(const ConnectionParams& params) {
         m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
     if (!m_db.open()) {
-        Error e = classify(m_db.lastError());
+        Error e = classify(m_db.lastError(), params.engine);
         const QString where = sqlite ? params.database : params.host;
         close();
         throw Error(QStringLiteral("无法连接数据库【%1】：%2").arg(where, e.text()),
@@ -219,7 +219,7 @@ bool Connection::reopen() {
 void Connection::execRaw(const QString& sql) {
     QSqlQuery q(m_db);
     if (!q.exec(sql)) {
-        const Error e = classify(q.lastError());
+        const Error e = classify(q.lastError(), engine());
         noteFailure(e);
         throw e;
     }

@@ -9,7 +9,18 @@ Error::Error(QString text, ErrorKind kind, int code)
 
 namespace {
 
-bool isLostConnection(const QSqlError& e, const QString& state, const QString& msg) {
+// SQLite's primary result codes (the low byte of an extended code).
+constexpr int kSqliteIoError = 10;
+
+bool isLostConnection(const QSqlError& e, Engine engine, const QString& state, const QString& msg) {
+    if (engine == Engine::SQLite) {
+        // The driver reports every failed step as a connection error, whatever its cause ("database
+        // is locked", "LIKE or GLOB pattern too complex"). The file is lost only when it can no
+        // longer be read or written.
+        bool ok = false;
+        const int code = state.toInt(&ok);
+        return ok && (code & 0xff) == kSqliteIoError;
+    }
     if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
         state == QLatin1String("57P02") || state == QLatin1String("57P03"))
         return true;
@@ -26,7 +37,7 @@ bool isLostConnection(const QSqlError& e, const QString& state, const QString& m
 
 } // namespace
 
-Error classify(const QSqlError& e) {
+Error classify(const QSqlError& e, Engine engine) {
     const QString state = e.nativeErrorCode();
     QString msg = e.databaseText().trimmed();
     if (msg.isEmpty())
@@ -41,11 +52,13 @@ Error classify(const QSqlError& e) {
         return Error(QStringLiteral("SQL Error Code: 2627\r\n") + msg, ErrorKind::DuplicateKey);
     if (foreign)
         return Error(QStringLiteral("SQL Error Code: 3621\r\n") + msg, ErrorKind::InUse);
-    if (isLostConnection(e, state, msg))
+    if (isLostConnection(e, engine, state, msg))
         return Error(QStringLiteral("SQLSTATE 08S01: ") + msg, ErrorKind::LostConnection);
     if (msg.contains(QLatin1String("file is not a database")) ||
         msg.contains(QLatin1String("unable to open database")))
         return Error(msg, ErrorKind::NotADatabase);
+    if (msg.contains(QLatin1String("pattern too complex")))
+        return Error(QString::fromUtf8(kSearchTooLongText) + QStringLiteral("\r\n") + msg, ErrorKind::Other);
     return Error(msg, ErrorKind::Other);
 }
 

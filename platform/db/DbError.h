@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FieldType.h"
+
 #include <QString>
 #include <exception>
 
@@ -48,7 +50,14 @@ public:
 inline constexpr auto kRecordChangedText = "Record not found or changed by another user";
 inline constexpr int kClientKeyViolation = 9729;
 
-// Turns a driver error into an Error of the right kind with the codes above in its text.
-Error classify(const QSqlError& error);
+// Turns a driver error into an Error of the right kind with the codes above in its text. Only a
+// connection that is really gone is "08S01": on SQLite an embedded file stays open through a busy
+// lock or a refused statement, and the shell must not close and reopen it for those.
+Error classify(const QSqlError& error, Engine engine);
+
+// The text of a value refused because it holds a NUL character (typed or pasted input).
+inline constexpr auto kNulCharacterText = "输入的内容中含有无效的空字符（NUL），请删除后再试！";
+// The text shown when a search pattern is longer than the engine accepts.
+inline constexpr auto kSearchTooLongText = "查询内容太长，数据库无法处理，请缩短查询内容后再试！";
 
 } // namespace db

@@ -123,6 +123,10 @@ bool Query::hasParam(const QString& name) const {
 }
 
 Query& Query::bind(const QString& name, const QVariant& value) {
+    // SQLite ends a text at a NUL (a search would match every row) and PostgreSQL refuses it: no
+    // engine gets one, so both behave alike.
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw Error(QString::fromUtf8(kNulCharacterText));
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) {
             m_values[i] = value;
@@ -175,7 +179,7 @@ Query& Query::exec() {
         m_query = QSqlQuery(m_conn->database());
         m_query.setForwardOnly(true);
         if (!m_query.exec(m_positional))
-            throw failed(classify(m_query.lastError()));
+            throw failed(classify(m_query.lastError(), m_conn->engine()));
         return *this;
     }
     // A statement prepared before the connection was reopened belongs to the old driver.
@@ -184,7 +188,7 @@ Query& Query::exec() {
         m_query.setForwardOnly(true);
         m_prepared = false;
         if (!m_query.prepare(m_positional))
-            throw failed(classify(m_query.lastError()));
+            throw failed(classify(m_query.lastError(), m_conn->engine()));
         m_prepared = true;
         m_session = m_conn->session();
     }
@@ -196,7 +200,7 @@ Query& Query::exec() {
         m_query.bindValue(pos, toDriverValue(m_values[idx]));
     }
     if (!m_query.exec()) {
-        Error e = classify(m_query.lastError());
+        Error e = classify(m_query.lastError(), m_conn->engine());
         // A statement prepared on a connection that went away must be prepared again next time.
         if (e.kind() == ErrorKind::LostConnection)
             m_prepared = false;

@@ -29,7 +29,8 @@ public:
     // Distinct parameter names in order of first appearance, as written.
     const QStringList& paramNames() const { return m_names; }
     bool hasParam(const QString& name) const;
-    // Throws Error when the statement has no such parameter.
+    // Throws Error when the statement has no such parameter, or when a text holds a NUL character
+    // (kNulCharacterText); callers that read files drop NULs before binding.
     Query& bind(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
     void clearParams();

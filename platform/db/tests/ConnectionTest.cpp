@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -227,6 +228,36 @@ TEST_P(ConnectionTest, AConnectionThatCouldNotBeReopenedStillReportsALostConnect
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
+
+TEST(ErrorClassification, OnlyAConnectionThatIsGoneIs08S01) {
+    // SQLite's driver reports every failed step as a connection error; its codes tell the causes.
+    const struct {
+        Engine engine;
+        const char* code;
+        const char* text;
+        QSqlError::ErrorType type;
+        bool lost;
+    } cases[] = {
+        {Engine::SQLite, "5", "database is locked", QSqlError::ConnectionError, false},
+        {Engine::SQLite, "6", "database table is locked", QSqlError::ConnectionError, false},
+        {Engine::SQLite, "1", "LIKE or GLOB pattern too complex", QSqlError::ConnectionError, false},
+        {Engine::SQLite, "19", "NOT NULL constraint failed: T.Name", QSqlError::ConnectionError, false},
+        {Engine::SQLite, "10", "disk I/O error", QSqlError::ConnectionError, true},
+        {Engine::SQLite, "3850", "disk I/O error", QSqlError::ConnectionError, true}, // IOERR_LOCK
+        {Engine::PostgreSQL, "57P01", "terminating connection due to administrator command",
+         QSqlError::StatementError, true},
+        {Engine::PostgreSQL, "08006", "server closed the connection unexpectedly", QSqlError::ConnectionError,
+         true},
+        {Engine::PostgreSQL, "42601", "syntax error at or near \"x\"", QSqlError::StatementError, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const db::Error e = db::classify(
+            QSqlError("driver", QString::fromUtf8(c.text), c.type, QString::fromLatin1(c.code)), c.engine);
+        EXPECT_EQ(e.kind() == ErrorKind::LostConnection, c.lost);
+        EXPECT_EQ(e.text().contains("08S01"), c.lost) << e.text().toStdString();
+    }
+}
 
 TEST(ConnectionOpen, FilesThatAreNotDatabasesGiveAClearMessage) {
     QTemporaryDir dir;

@@ -77,6 +77,47 @@ TEST_P(QueryTest, ContainsSearchTakesPercentAndUnderscoreLiterally) {
     }
 }
 
+TEST_P(QueryTest, ATextWithANulCharacterIsRefusedAlikeOnBothEngines) {
+    for (const QString& n : {QStringLiteral("甲"), QStringLiteral("乙")})
+        Query(conn(), "INSERT INTO T (CompID, Name) VALUES (1, :N)").bind("N", n).exec();
+    // SQLite would end the pattern at the NUL and match every row; PostgreSQL refuses the byte.
+    const QString typed = QStringLiteral("无此") + QChar(0) + QStringLiteral("名");
+    const QString sql = "SELECT COUNT(*) FROM T WHERE " + conn().dialect().containsCondition("Name", "S");
+    const std::pair<QString, QString> statements[] = {
+        {sql, db::Dialect::containsPattern(typed)},
+        {QStringLiteral("SELECT COUNT(*) FROM T WHERE Name = :S"), typed},
+    };
+    for (const auto& [statement, value] : statements) {
+        SCOPED_TRACE(statement.toStdString());
+        Query q(conn(), statement);
+        try {
+            q.bind("S", value);
+            const int rows = q.scalar().toInt();
+            ADD_FAILURE() << "ran and matched " << rows << " rows";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(db::kNulCharacterText));
+            EXPECT_NE(e.kind(), db::ErrorKind::LostConnection);
+        }
+    }
+    // The connection is still fine, and texts without the NUL are untouched.
+    EXPECT_EQ(Query(conn(), sql).bind("S", db::Dialect::containsPattern("甲")).scalar().toInt(), 1);
+}
+
+TEST_P(QueryTest, ASearchLongerThanTheEngineTakesGivesAClearMessage) {
+    Query(conn(), "INSERT INTO T (CompID, Name) VALUES (1, 'x')").exec();
+    const QString sql = "SELECT COUNT(*) FROM T WHERE " + conn().dialect().containsCondition("Name", "S");
+    const QString typed(60000, QLatin1Char('x'));
+    try {
+        EXPECT_EQ(Query(conn(), sql).bind("S", db::Dialect::containsPattern(typed)).scalar().toInt(), 0);
+        EXPECT_EQ(GetParam(), Engine::PostgreSQL) << "SQLite caps LIKE patterns at 50000 bytes";
+    } catch (const db::Error& e) {
+        EXPECT_NE(e.kind(), db::ErrorKind::LostConnection) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains("08S01")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(db::kSearchTooLongText))) << e.text().toStdString();
+    }
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM T").scalar().toInt(), 1);
+}
+
 TEST_P(QueryTest, ValuesRoundTripWithTheirMeaning) {
     const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 59));
     Query(conn(), "INSERT INTO T (CompID, Name, Stamp, Amount, Memo) VALUES (1, :N, :S, :A, :M)")
