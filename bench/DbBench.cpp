@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     std::printf("medians of %d runs in turns after one warm-up each, [lowest - highest]\n", g_reps);
-    for (db::Engine e : testsupport::engines())
+    for (db::Engine e : testsupport::configuredEngines())
         run(e);
     return 0;
 }

@@ -17,6 +17,10 @@ QString pgParams() {
 } // namespace
 
 std::vector<db::Engine> engines() {
+    return {db::Engine::SQLite, db::Engine::PostgreSQL};
+}
+
+std::vector<db::Engine> configuredEngines() {
     std::vector<db::Engine> out{db::Engine::SQLite};
     if (!pgParams().isEmpty())
         out.push_back(db::Engine::PostgreSQL);
@@ -33,6 +37,14 @@ TestDatabase::TestDatabase(db::Engine engine) {
         m_params.engine = db::Engine::SQLite;
         m_params.database = m_dir->filePath(QStringLiteral("test.db"));
     } else {
+        if (pgParams().isEmpty()) {
+            // Records the skip, then leaves the fixture's SetUp or the test body: Google Test takes
+            // AssertionException as a result already reported and runs no test body after a skip.
+            const char* reason = "PostgreSQL is not configured: set VT_TEST_PG to run this case";
+            GTEST_MESSAGE_AT_(__FILE__, __LINE__, reason, testing::TestPartResult::kSkip);
+            throw testing::AssertionException(
+                testing::TestPartResult(testing::TestPartResult::kSkip, __FILE__, __LINE__, reason));
+        }
         m_params = db::ConnectionParams::parse(pgParams());
         m_params.engine = db::Engine::PostgreSQL;
         m_params.schema = QStringLiteral("t_%1_%2")

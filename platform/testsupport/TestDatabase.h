@@ -10,15 +10,21 @@
 
 namespace testsupport {
 
-// Engines the database tests run on: SQLite always; PostgreSQL when VT_TEST_PG holds connection
-// parameters ("DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..").
+// Engines the database tests run on: both, always, so that the list of test cases does not depend
+// on the environment (CTest discovers it once per build). PostgreSQL cases run when VT_TEST_PG holds
+// connection parameters ("DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..");
+// without them a PostgreSQL TestDatabase skips its test visibly, with the reason.
 std::vector<db::Engine> engines();
+// The engines that can be reached now (SQLite, and PostgreSQL when configured); for the benchmarks.
+std::vector<db::Engine> configuredEngines();
 // Names for parameterised suites: INSTANTIATE_TEST_SUITE_P(Engines, MyTest,
 //     testing::ValuesIn(testsupport::engines()), testsupport::engineName);
 std::string engineName(const testing::TestParamInfo<db::Engine>& info);
 
 // A fresh, empty database on one engine: a file in a temporary folder for SQLite, a schema of its
-// own on PostgreSQL; both go away with the object.
+// own on PostgreSQL; both go away with the object. Creating one on an unconfigured PostgreSQL
+// skips the running test (from a fixture's SetUp or a test body); a TearDown must then cope with
+// a fixture whose database was never made.
 class TestDatabase {
 public:
     explicit TestDatabase(db::Engine engine);
