@@ -625,6 +625,8 @@ void ClientDataSet::Impl::followMaster(bool force) {
 }
 
 void ClientDataSet::Impl::checkBrowseMode() {
+    // Controls write what they hold first: an open cell editor may start the edit it finishes.
+    emit q->updateRecord();
     if (q->isEditing())
         post();
     const std::vector<ClientDataSet*> list = details;
@@ -845,6 +847,7 @@ void ClientDataSet::Impl::store() {
 }
 
 void ClientDataSet::Impl::post() {
+    emit q->updateRecord();
     if (!q->isEditing())
         return;
     fire(q->beforePost);

@@ -171,6 +171,9 @@ signals:
     void rowChanged(int row);            // values of one visible row changed
     void fieldChanged(db::Field* field); // a field of the current record was set
     void layoutReset();                  // rows added, removed, reordered or reloaded
+    // Before a post, a save and any move of the cursor: bound controls write the input they still
+    // hold (an open cell editor). A control may put the data set into edit state here.
+    void updateRecord();
 
 private:
     friend class Field;

@@ -30,15 +30,15 @@ std::pair<QString, bool> firstIndexField(const QString& names) {
 
 DBGrid::DBGrid(QWidget* parent)
     : QFrame(parent), m_columns(new DBGridColumns(this)), m_model(new DataSetModel(m_columns, this)),
-      m_delegate(new DBGridDelegate(m_model, this)), m_main(new QTableView(this)),
-      m_frozen(new QTableView(this)), m_mainHeader(new DBGridHeader(m_main)),
+      m_delegate(new DBGridDelegate(m_model, this)), m_frozenDelegate(new DBGridDelegate(m_model, this)),
+      m_main(new QTableView(this)), m_frozen(new QTableView(this)), m_mainHeader(new DBGridHeader(m_main)),
       m_frozenHeader(new DBGridHeader(m_frozen)), m_footer(new DBGridFooterView(this)),
       m_hbar(new QScrollBar(Qt::Horizontal, this)) {
     setFrameShape(QFrame::StyledPanel);
     setFocusProxy(m_main);
 
-    setupView(m_main, m_mainHeader);
-    setupView(m_frozen, m_frozenHeader);
+    setupView(m_main, m_mainHeader, m_delegate);
+    setupView(m_frozen, m_frozenHeader, m_frozenDelegate);
     m_frozen->setSelectionModel(m_main->selectionModel());
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->hide();
@@ -88,10 +88,10 @@ DBGrid::~DBGrid() {
     delete m_frozen;
 }
 
-void DBGrid::setupView(QTableView* view, DBGridHeader* header) {
+void DBGrid::setupView(QTableView* view, DBGridHeader* header, DBGridDelegate* delegate) {
     view->setHorizontalHeader(header);
     view->setModel(m_model);
-    view->setItemDelegate(m_delegate);
+    view->setItemDelegate(delegate);
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -161,8 +161,34 @@ void DBGrid::connectDataSet() {
         updateSortIndicator();
         invalidateFooters();
     });
-    m_connections[2] = connect(ds, &db::ClientDataSet::stateChanged, this, &DBGrid::invalidateFooters);
+    m_connections[2] = connect(ds, &db::ClientDataSet::stateChanged, this, &DBGrid::onStateChanged);
     m_connections[3] = connect(ds, &db::ClientDataSet::rowChanged, this, &DBGrid::invalidateFooters);
+    m_connections[4] = connect(ds, &db::ClientDataSet::updateRecord, this, &DBGrid::commitEditor);
+}
+
+void DBGrid::commitEditor() {
+    // Writing may move the cursor to the editor's row, and the move asks again.
+    if (m_committing)
+        return;
+    m_committing = true;
+    m_delegate->closeEditors(true);
+    m_frozenDelegate->closeEditors(true);
+    m_committing = false;
+}
+
+bool DBGrid::isEditorOpen() const {
+    return m_delegate->openEditors() + m_frozenDelegate->openEditors() > 0;
+}
+
+void DBGrid::onStateChanged() {
+    // Back in browse state without a post asking first: the edit was cancelled, and what an editor
+    // still shows is no longer wanted.
+    const db::ClientDataSet* ds = m_dataSet;
+    if (!m_committing && ds && !ds->isEditing()) {
+        m_delegate->closeEditors(false);
+        m_frozenDelegate->closeEditors(false);
+    }
+    invalidateFooters();
 }
 
 bool DBGrid::isReadOnly() const {
@@ -553,8 +579,7 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
         auto* view = static_cast<QTableView*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
         // Keys an open cell editor passed on are the view's own business.
-        if (key->modifiers() == Qt::NoModifier && m_delegate->openEditors() == 0 &&
-            handleKey(view, key->key()))
+        if (key->modifiers() == Qt::NoModifier && !isEditorOpen() && handleKey(view, key->key()))
             return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -94,6 +94,12 @@ public:
     // (empty when the column is not shown); for the footer.
     QRect columnSpan(int column, QRect* clip = nullptr) const;
 
+    // The open cell editor writes its value into the data set and closes. The data set asks for
+    // this before every post, save and move of its cursor, so typed input is never dropped by a
+    // toolbar button, a shortcut or a row change; windows need not call it themselves.
+    void commitEditor();
+    bool isEditorOpen() const;
+
     // The message of the last failed write or move, for windows that show it themselves.
     const QString& lastError() const { return m_lastError; }
 
@@ -107,7 +113,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setupView(QTableView* view, DBGridHeader* header);
+    void setupView(QTableView* view, DBGridHeader* header, DBGridDelegate* delegate);
     void connectDataSet();
     void onStructureChanged();
     void applyColumns();
@@ -118,16 +124,18 @@ private:
     void updateSortIndicator();
     void syncHorizontalBar();
     void reportError(const QString& message);
+    void onStateChanged();
     bool handleKey(QTableView* view, int key);
     QString computeFooter(int footerRow, int column) const;
     int currentColumnOrDefault() const;
 
     QPointer<db::DataSource> m_source;
     QPointer<db::ClientDataSet> m_dataSet;
-    QMetaObject::Connection m_connections[4];
+    QMetaObject::Connection m_connections[5];
     DBGridColumns* m_columns;
     DataSetModel* m_model;
     DBGridDelegate* m_delegate;
+    DBGridDelegate* m_frozenDelegate;
     QTableView* m_main;
     QTableView* m_frozen;
     DBGridHeader* m_mainHeader;
@@ -141,6 +149,7 @@ private:
     bool m_sortByTitle = true;
     bool m_syncing = false;
     bool m_applying = false;
+    bool m_committing = false;
     mutable bool m_footerValid = false;
     mutable QHash<qint64, QString> m_footerCache;
     QString m_lastError;

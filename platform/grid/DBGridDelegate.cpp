@@ -34,7 +34,7 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
                                       const QModelIndex& index) const {
     QWidget* editor = makeEditor(parent, index);
     if (editor)
-        ++m_openEditors;
+        m_editors.push_back(editor);
     Q_UNUSED(option);
     return editor;
 }
@@ -77,8 +77,22 @@ QWidget* DBGridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) c
 }
 
 void DBGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
-    --m_openEditors;
+    m_editors.removeAll(editor);
     QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void DBGridDelegate::closeEditors(bool commit) {
+    m_editors.removeAll(nullptr);
+    const QVector<QPointer<QWidget>> open = m_editors;
+    for (const QPointer<QWidget>& editor : open) {
+        if (!editor)
+            continue;
+        if (commit)
+            emit commitData(editor);
+        // The view gives the editor back through destroyEditor.
+        if (editor)
+            emit closeEditor(editor, commit ? NoHint : RevertModelCache);
+    }
 }
 
 void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

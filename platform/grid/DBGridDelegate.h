@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QVector>
 
 namespace grid {
 
@@ -9,7 +11,8 @@ class DataSetModel;
 // In-place editors of a data grid: a line edit for texts and numbers, a drop-down for pick-list
 // columns, a date or date-time edit for date fields; check-box columns toggle with a click or the
 // space key and have no editor. An editor whose value was left unchanged writes nothing, so that
-// merely passing through a cell does not put the data set into edit state.
+// merely passing through a cell does not put the data set into edit state. Each view of a grid has
+// a delegate of its own: an editor's signals reach only the view it belongs to.
 class DBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,7 +24,10 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     // Cell editors created and not yet given back.
-    int openEditors() const { return m_openEditors; }
+    int openEditors() const { return int(m_editors.size()); }
+    // Writes what the open editors hold into the model (an unchanged editor writes nothing) and
+    // closes them; with `commit` false they close without writing.
+    void closeEditors(bool commit);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
@@ -35,7 +41,7 @@ private:
     static QRect checkRect(const QStyleOptionViewItem& option, const QWidget* widget);
 
     DataSetModel* m_model;
-    mutable int m_openEditors = 0;
+    mutable QVector<QPointer<QWidget>> m_editors;
 };
 
 } // namespace grid

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using grid::DBGrid;
@@ -294,6 +295,87 @@ TEST_F(GridTest, FocusingAColumnByFieldName) {
 
     grid.setReadOnly(true);
     EXPECT_EQ(grid.firstEditableColumn(), -1);
+}
+
+// Typed text still in an open cell editor, for the data set's operations that must see it.
+class OpenEditorTest : public GridTest {
+protected:
+    // Opens the editor on a cell of the current row, in whichever part shows the column, and types.
+    QLineEdit* typeInto(const char* field, const QString& text) {
+        EXPECT_TRUE(grid.focusColumn(QString::fromLatin1(field), true));
+        QTableView* view = grid.viewForColumn(col(field));
+        // Editors given back are hidden until they are deleted.
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        EXPECT_TRUE(editor) << field;
+        if (editor)
+            editor->setText(text);
+        return editor;
+    }
+};
+
+TEST_F(OpenEditorTest, EveryPostSaveAndMoveTakesTheOpenEditorsText) {
+    struct Case {
+        const char* name;
+        bool appendFirst;
+        std::function<void(db::ClientDataSet&)> step;
+    };
+    const Case cases[] = {
+        {"post of a new row", true, [](db::ClientDataSet& d) { d.post(); }},
+        {"post of a row never put into edit state", false, [](db::ClientDataSet& d) { d.post(); }},
+        {"move of the cursor", false, [](db::ClientDataSet& d) { d.next(); }},
+        {"append of the next row", true, [](db::ClientDataSet& d) { d.append(); }},
+        {"merge of the changes (a save)", false, [](db::ClientDataSet& d) { d.mergeChangeLog(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds = makeOrders(threeOrders());
+        source.setDataSet(ds.get());
+        grid.rebind();
+        if (c.appendFirst) {
+            ds->append();
+            ds->setValue("ID", 9);
+        }
+        const int row = ds->row();
+        ASSERT_TRUE(typeInto("Name", "Typed"));
+        c.step(*ds);
+        EXPECT_FALSE(grid.isEditorOpen());
+        EXPECT_EQ(ds->valueAt(row, ds->fieldIndex("Name")).toString(), "Typed");
+    }
+}
+
+TEST_F(OpenEditorTest, FrozenColumnsCommitThroughTheirOwnViewWithoutWarnings) {
+    grid.setFrozenColumnCount(2);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtWarningMsg)
+                warnings << message;
+        });
+    QLineEdit* editor = typeInto("Name", "Frozen");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->parentWidget()->parentWidget(), grid.frozenView());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    typeInto("Qty", "42");
+    ds->post();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(ds->value("Name").toString(), "Frozen");
+    EXPECT_EQ(ds->value("Qty").toInt(), 42);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(OpenEditorTest, ACancelDropsTheOpenEditorAndWritesNothingLater) {
+    ASSERT_TRUE(typeInto("Name", "First"));
+    ds->edit();
+    ds->cancel();
+    EXPECT_FALSE(grid.isEditorOpen());
+    ds->next();
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_EQ(ds->valueAt(0, ds->fieldIndex("Name")).toString(), "Bolt");
 }
 
 TEST_F(GridTest, MultiLevelTitlesDeepenTheHeader) {
