@@ -1,5 +1,7 @@
 #include "TTreePanel.h"
 
+#include "AssemblyUtils.h"
+#include "DictChangeNotifier.h"
 #include "DictUtils.h"
 
 #include <QBoxLayout>
@@ -25,6 +27,17 @@ TTreePanel::TTreePanel(QWidget* parent) : QFrame(parent) {
     setMinimumWidth(120);
     resize(212, height());
     connect(tvTree, &QTreeWidget::currentItemChanged, this, [this] { emitSelection(); });
+    connect(&DictChangeNotifier::Instance(), &DictChangeNotifier::changed, this, &TTreePanel::OnDictChanged);
+}
+
+void TTreePanel::OnDictChanged(const QString& sortName) {
+    if (sortName_.isEmpty() || sortName != sortName_)
+        return;
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    RefreshDictClasses(*conn, GetCompID());
+    emit classesChanged();
 }
 
 TTreePanel* TTreePanel::InstallBeside(QWidget* content) {

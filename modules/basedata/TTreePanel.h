@@ -13,7 +13,8 @@ class Connection;
 
 // The left side of the tree-grid windows (pnlTree): the tree tvTree, 212 wide, and under it the
 // button that adds a class (hidden until a window gives it a caption). For a class tree it loads
-// the entries of one dictionary sort under a root node and reports which class is selected.
+// the entries of one dictionary sort under a root node and reports which class is selected; the
+// class tree reloads whenever an entry of its sort has been saved (DictChangeNotifier).
 class TTreePanel : public QFrame {
     Q_OBJECT
 public:
@@ -50,9 +51,12 @@ public:
 signals:
     // The selection changed to a child (its class) or to the root (empty).
     void classSelected(const QString& className);
+    // The class tree reloaded after its sort changed; the selection stayed where it could.
+    void classesChanged();
 
 private:
     void emitSelection();
+    void OnDictChanged(const QString& sortName);
 
     QString sortName_;
     QString rootCaption_;

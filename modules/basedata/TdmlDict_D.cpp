@@ -2,6 +2,8 @@
 
 #include "AssemblyUtils.h"
 #include "BasisUtils.h"
+#include "Connection.h"
+#include "DictChangeNotifier.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -96,6 +98,29 @@ void TdmlDict_D::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
     const QString code = dataSet.value(QStringLiteral("SpellCode")).toString();
     if (code != code.toUpper())
         dataSet.setValue(QStringLiteral("SpellCode"), code.toUpper());
+}
+
+void TdmlDict_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
+    const QString sort = dataSet.value(QStringLiteral("SortName")).toString();
+    TdmlBaseDBExp::qryClientDataAfterPost(dataSet);
+    NotifySaved(sort);
+}
+
+void TdmlDict_D::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataBeforeDelete(dataSet);
+    deletingSort_ = dataSet.value(QStringLiteral("SortName")).toString();
+}
+
+void TdmlDict_D::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
+    TdmlBaseDBExp::qryClientDataAfterDelete(dataSet);
+    NotifySaved(deletingSort_);
+}
+
+void TdmlDict_D::NotifySaved(const QString& sortName) {
+    if (Connection && Connection->inTransaction())
+        Connection->afterCommit([sortName] { DictChangeNotifier::Notify(sortName); });
+    else
+        DictChangeNotifier::Notify(sortName);
 }
 
 void TdmlDict_D::OnFieldChanged(db::Field* field) {

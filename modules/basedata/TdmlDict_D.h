@@ -22,8 +22,14 @@ public:
     bool ValidateBeforePost() override;
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
+    // Once a change is saved, the windows showing its sort hear of it (DictChangeNotifier).
+    void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;
+    void qryClientDataBeforeDelete(db::ClientDataSet& dataSet) override;
+    void qryClientDataAfterDelete(db::ClientDataSet& dataSet) override;
 
 private:
+    void NotifySaved(const QString& sortName);
+    QString deletingSort_;
     void OnFieldChanged(db::Field* field);
     void Open(const QString& where, const QString& sortName, const QueryCondition& condition = {});
 };

@@ -25,6 +25,11 @@ TfrmBaseItemList::TfrmBaseItemList(QWidget* owner, TExcelImport::Kind importKind
     pnlTree->SetNewClassCaption(QStringLiteral("新增项目类别"));
     connect(pnlTree->btnNewClass, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnNewClassClick(); }); });
+    // The tree reloads itself once the dictionary dialog saved a class.
+    connect(pnlTree, &TTreePanel::classesChanged, this, [this] {
+        if (items_)
+            items_->CurrentClass = pnlTree->SelectedClass();
+    });
     connect(tvTree, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { tvTreeChange(); }); });
 }
 
@@ -69,12 +74,14 @@ void TfrmBaseItemList::btnNewClick() {
 
 void TfrmBaseItemList::btnNewClassClick() {
     OpenFunctionWithRight(30002, classParams_);
-    if (db::Connection* conn = GetConnection())
-        pnlTree->RefreshDictClasses(*conn, GetCompID());
-    items_->CurrentClass = pnlTree->SelectedClass();
 }
 
 void TfrmBaseItemList::btnImportClick() {
-    if (TExcelImport::Run(this, importKind_))
-        Query(0);
+    if (!TExcelImport::Run(this, importKind_))
+        return;
+    // The import may have added classes.
+    if (db::Connection* conn = GetConnection())
+        pnlTree->RefreshDictClasses(*conn, GetCompID());
+    items_->CurrentClass = pnlTree->SelectedClass();
+    Query(0);
 }

@@ -6,6 +6,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "TExcelImport.h"
 #include "TSearchEdit.h"
@@ -54,8 +55,13 @@ TfrmInventory::TfrmInventory(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     connect(btnImport, &QPushButton::clicked, this, [this] {
         Guarded([this] {
-            if (TExcelImport::Run(this, TExcelImport::Kind::Inventory))
-                Query(0);
+            if (!TExcelImport::Run(this, TExcelImport::Kind::Inventory))
+                return;
+            // The import may have added classes.
+            if (db::Connection* conn = GetConnection())
+                pnlTree->RefreshDictClasses(*conn, ::GetCompID());
+            dml->CurrentClass = pnlTree->SelectedClass();
+            Query(0);
         });
     });
 
@@ -167,10 +173,9 @@ void TfrmInventory::OpenDict(const QString& params) {
 }
 
 void TfrmInventory::btnNewClassClick() {
+    // The tree reloads itself once the dictionary dialog saved the class.
     OpenDict(DictDialogParams(QStringLiteral("商品分类维护"), QStringLiteral("商品分类"),
                               QStringLiteral("分类名称"), QStringLiteral("分类值")));
-    if (db::Connection* conn = GetConnection())
-        pnlTree->RefreshDictClasses(*conn, ::GetCompID());
 }
 
 void TfrmInventory::ToggleDisabled() {

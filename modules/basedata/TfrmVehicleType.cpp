@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "TSearchEdit.h"
 #include "TTreePanel.h"
@@ -58,6 +59,11 @@ TfrmVehicleType::TfrmVehicleType(QWidget* owner) : TfrmBaseTreeGrid(owner) {
     pnlTree->SetNewClassCaption(QStringLiteral("新增车型品牌"));
     connect(pnlTree->btnNewClass, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnNewBrandClick(); }); });
+    // The tree reloads itself once the dictionary dialog saved a brand.
+    connect(pnlTree, &TTreePanel::classesChanged, this, [this] {
+        dml->CurrentBrand = pnlTree->SelectedClass();
+        Guarded([this] { FillPickLists(); });
+    });
     if (db::Connection* conn = GetConnection()) {
         const QSignalBlocker quiet(tvTree);
         pnlTree->LoadDictClasses(*conn, GetCompID(), QString::fromUtf8(TdmlVehicleType_D::BrandSort),
@@ -122,8 +128,4 @@ void TfrmVehicleType::btnDeleteClick() {
 
 void TfrmVehicleType::btnNewBrandClick() {
     OpenFunctionWithRight(30002, kBrandParams);
-    if (db::Connection* conn = GetConnection())
-        pnlTree->RefreshDictClasses(*conn, GetCompID());
-    dml->CurrentBrand = pnlTree->SelectedClass();
-    FillPickLists();
 }

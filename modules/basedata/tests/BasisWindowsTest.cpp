@@ -7,17 +7,21 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "IModuleForm.h"
+#include "TExcelImport.h"
 #include "TdlgDict_Edit.h"
 #include "TfrmDict.h"
 #include "TfrmInventory.h"
 #include "TfrmInventory_Edit.h"
+#include "Workbook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -125,6 +129,38 @@ TEST_P(BasisWindowsTest, DictionaryWindowListsSortsAndLocksTheTreeWhileEditing) 
     EXPECT_TRUE(panel->isEnabled());
 }
 
+TEST_P(BasisWindowsTest, DictionaryGridSavesWhatTheOpenCellEditorHolds) {
+    open(30001);
+    select(QStringLiteral("产地"));
+    auto* grid = child<grid::DBGrid>("grdEdit");
+    // Typed into the cell and saved at once, by F9 and by the button; neither takes the focus from
+    // the cell editor. Each save starts the next entry with its editor open.
+    const std::pair<const char*, const char*> saves[] = {{"德国", "F9"}, {"日本", "button"}, {"法国", "F9"}};
+    child<QPushButton>("btnNew")->click();
+    for (const auto& [content, how] : saves) {
+        SCOPED_TRACE(how);
+        // The open editor; those given back are hidden until they are deleted.
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->view()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_TRUE(editor);
+        editor->setText(QString::fromUtf8(content));
+        if (QLatin1String(how) == QLatin1String("F9"))
+            child<QAction>("miSave")->trigger();
+        else
+            child<QPushButton>("btnSave")->click();
+        EXPECT_EQ(count(QStringLiteral("Dict"), QStringLiteral("CompID = 7 AND SortName = '产地' AND "
+                                                               "DictContent = '%1'")
+                                                    .arg(QString::fromUtf8(content))),
+                  1);
+        EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    }
+    child<QPushButton>("btnCancel")->click();
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(gridRows(), 3);
+}
+
 TEST_P(BasisWindowsTest, EntryDialogTakesItsCaptionsFromTheParameters) {
     open(30002,
          QStringLiteral(R"({"ModuleCaption":"产地维护","DictSort":"产地","DictContentCaption":"产地名称",)"
@@ -214,6 +250,47 @@ TEST_P(BasisWindowsTest, GoodsListFiltersByAClassWithAQuote) {
               QStringLiteral(
                   R"({"DictContentCaption":"分类名称","DictSort":"商品分类","DictValueCaption":"分类值",)"
                   R"("ModuleCaption":"商品分类维护"})"));
+}
+
+TEST_P(BasisWindowsTest, NewClassesAppearInTheGoodsTreeOnceSaved) {
+    open(30009);
+    auto* tree = child<QTreeWidget>("tvTree");
+    auto hasClass = [tree](const char* caption) {
+        return !tree->findItems(QString::fromUtf8(caption), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    };
+    child<QPushButton>("btnNewClass")->click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    // The shell has shown the dialog and returned; the class is typed and saved afterwards.
+    QPointer<QWidget> dialog = new TdlgDict_Edit(&shell);
+    dialog->setProperty("Tag", 30002);
+    auto* moduleForm = qobject_cast<IModuleForm*>(dialog.data());
+    moduleForm->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                                   shell.opened[0].second);
+    moduleForm->Initialise();
+    dialog->show();
+    EXPECT_FALSE(hasClass("轮胎"));
+    typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("edtDictContent")), QStringLiteral("轮胎"));
+    dialog->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hasClass("轮胎"));
+    delete dialog.data();
+
+    // An import that names a class the company lacks.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("goods.xls"));
+    xls::Workbook book;
+    xls::Worksheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setText(0, 0, QStringLiteral("商品导入"));
+    sheet.setText(1, 0, QStringLiteral("编码"));
+    sheet.setText(2, 1, QStringLiteral("轮毂盖"));
+    sheet.setText(2, 5, QStringLiteral("外饰"));
+    book.save(path);
+    const auto chooser = TExcelImport::ChooseFile;
+    TExcelImport::ChooseFile = [path](QWidget*, const QString&) { return path; };
+    child<QPushButton>("btnImport")->click();
+    TExcelImport::ChooseFile = chooser;
+    EXPECT_TRUE(hasClass("外饰"));
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
 }
 
 TEST_P(BasisWindowsTest, GoodsNewNeedsAClass) {

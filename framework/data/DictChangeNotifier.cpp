@@ -1,0 +1,10 @@
+#include "DictChangeNotifier.h"
+
+DictChangeNotifier& DictChangeNotifier::Instance() {
+    static DictChangeNotifier notifier;
+    return notifier;
+}
+
+void DictChangeNotifier::Notify(const QString& sortName) {
+    emit Instance().changed(sortName);
+}
