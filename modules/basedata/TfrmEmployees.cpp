@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,13 +135,22 @@ void TfrmEmployees::ApplyRights() {
         pnlTree->setEnabled(EditMode == emBrowse);
 }
 
-void TfrmEmployees::ReloadDeptTree() {
+void TfrmEmployees::ReloadDeptTree(const QString& keepDeptID) {
     db::Connection* conn = GetConnection();
     const QSignalBlocker block(tvTree);
     DeptTree->FreeNodeData();
     tvTree->clear();
     if (conn)
         DeptTree->LoadDepts(*conn, GetCompID());
+    if (!keepDeptID.isEmpty()) {
+        for (QTreeWidgetItemIterator it(tvTree); *it; ++it) {
+            const std::optional<TDeptData> data = TDeptTreeView::DeptDataOf(*it);
+            if ((*it)->parent() && data && data->DeptID == keepDeptID) {
+                tvTree->setCurrentItem(*it);
+                return;
+            }
+        }
+    }
     if (tvTree->topLevelItemCount() > 0)
         tvTree->setCurrentItem(tvTree->topLevelItem(0));
     dml->CurrentDeptID.clear();
@@ -222,6 +232,13 @@ void TfrmEmployees::btnNewDeptClick() {
     if (!NewDeptDialog)
         return;
     NewDeptDialog();
+    // From the card's "任职部门" link an employee is being typed: the list must not be queried
+    // again, which would throw the unsaved employee away. The tree shows the new department with
+    // the chosen one still selected; the card refills its own list.
+    if (dml && dml->qryClientData->isEditing()) {
+        ReloadDeptTree(dml->CurrentDeptID);
+        return;
+    }
     ReloadDeptTree();
     Query(0);
 }

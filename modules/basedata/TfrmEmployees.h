@@ -32,9 +32,11 @@ public:
 
     // The system-user button: set or cancel by its current mode.
     void btnSysUserClick();
-    // "新建门店/部门": the new-shop dialog, then the tree is filled again.
+    // "新建门店/部门" (also the card's "任职部门" link): the new-shop dialog, then the tree is filled
+    // again and, unless an employee is being edited, the list is queried.
     void btnNewDeptClick();
-    void ReloadDeptTree();
+    // Fills the tree again; selects the department keepDeptID when it is listed, else the root.
+    void ReloadDeptTree(const QString& keepDeptID = QString());
     // Relabels the system-user button from the current employee.
     void UpdateSysUserButton();
 

@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "Query.h"
 #include "TAssembly.h"
+#include "TDictLink.h"
 #include "TdmlEmployees_D.h"
 #include "TestDatabase.h"
 #include "TfrmEmployees.h"
@@ -199,6 +200,33 @@ TEST_P(EmployeesWindowTest, TheCardListsDepartmentsPostsAndShowsTheManagerStamp)
     EXPECT_TRUE(person("W2", "PERSON_PASSWORD").isEmpty());
     if (GetParam() == db::Engine::SQLite)
         card->grab().save(QStringLiteral("/tmp/basis-employee-card.png"));
+}
+
+TEST_P(EmployeesWindowTest, TheCardsDepartmentLinkKeepsTheEmployeeBeingTyped) {
+    TfrmEmployees_Edit* card = form->frmEdit;
+    ASSERT_NE(card, nullptr);
+    tree()->setCurrentItem(tree()->topLevelItem(0)->child(1));
+    form->findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
+    ds().setValue(QStringLiteral("PERSON_ID"), QStringLiteral("W3"));
+    ds().setValue(QStringLiteral("PERSON_NAME"), QStringLiteral("学徒"));
+
+    // "任职部门(*)：" adds a shop while the employee is still being typed.
+    form->NewDeptDialog = [this] {
+        exec("INSERT INTO Dept (CompID, DeptID, DeptName, ParentID) VALUES (7, 'D03', '三店', '')");
+    };
+    ASSERT_TRUE(card->lnkDept->OnClick);
+    card->lnkDept->OnClick();
+    EXPECT_EQ(ds().state(), db::DataSetState::Insert);
+    EXPECT_EQ(ds().value(QStringLiteral("PERSON_NAME")).toString(), QStringLiteral("学徒"));
+    EXPECT_EQ(card->cboDept->findText(QStringLiteral("三店")) >= 0, true);
+    EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(form->dml->CurrentDeptID, QStringLiteral("D02"));
+    EXPECT_EQ(tree()->currentItem()->text(0), QStringLiteral("二店"));
+
+    card->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    EXPECT_EQ(person("W3", "PERSON_NAME"), QStringLiteral("学徒"));
+    EXPECT_EQ(person("W3", "PERSON_RZBM"), QStringLiteral("D02"));
+    EXPECT_TRUE(boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EmployeesWindowTest, ::testing::ValuesIn(testsupport::engines()),
