@@ -197,7 +197,8 @@ QString TExcelImport::CellText(const QVariant& cell) {
     case QMetaType::QTime:
         return cell.toTime().toString(QStringLiteral("HH:mm:ss"));
     default:
-        return cell.toString().trimmed();
+        // A NUL never reaches the database (it would cut the text short or be refused).
+        return cell.toString().remove(QChar(0)).trimmed();
     }
 }
 
@@ -220,19 +221,21 @@ TExcelImport::Result TExcelImport::ImportFile(Kind kind, const QString& path) {
 }
 
 TExcelImport::Result TExcelImport::ImportRows(Kind kind, const QList<QList<QVariant>>& rows) {
-    m_conn.beginTransaction();
-    Result result;
     try {
-        result = Import(kind, rows);
-        // The imported rows get statistics once they are committed.
-        m_conn.analyze(
-            {QString::fromLatin1(LayoutOf(kind).Table), QStringLiteral("Dict"), QStringLiteral("NewID")});
-    } catch (...) {
-        m_conn.rollback();
+        const Result result = Import(kind, rows);
+        AnalyzeTables(kind);
+        return result;
+    } catch (const RowError& error) {
+        // The rows before the failing one stay and get their statistics too.
+        if (error.Imported > 0)
+            AnalyzeTables(kind);
         throw;
     }
-    m_conn.commit();
-    return result;
+}
+
+void TExcelImport::AnalyzeTables(Kind kind) {
+    m_conn.analyze(
+        {QString::fromLatin1(LayoutOf(kind).Table), QStringLiteral("Dict"), QStringLiteral("NewID")});
 }
 
 TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>>& rows) {
@@ -264,6 +267,13 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
                     continue;
                 }
             }
+        }
+        // Each row is written on its own: a failing row leaves nothing of itself (its dictionary
+        // entries and counters included), and the rows before it stay.
+        try {
+            m_conn.beginTransaction();
+        } catch (const db::Error& error) {
+            throw RowError{index + 1, error.text(), result.Imported, error.kind()};
         }
         try {
             for (const ColumnMap& c : layout.Columns) {
@@ -324,8 +334,15 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
             insert.bind(QStringLiteral("Creator"), m_userName);
             insert.bind(QStringLiteral("CreateTime"), now);
             insert.exec();
+            m_conn.commit();
         } catch (const db::Error& error) {
-            throw RowError{index + 1, error.text()};
+            if (m_conn.inTransaction())
+                m_conn.rollback();
+            throw RowError{index + 1, error.text(), result.Imported, error.kind()};
+        } catch (...) {
+            if (m_conn.inTransaction())
+                m_conn.rollback();
+            throw;
         }
         ++result.Imported;
         if (OnProgress)
@@ -345,6 +362,16 @@ QString TExcelImport::SkippedMessage(Kind kind, const Result& result) {
     return QStringLiteral("未导入记录条数：%1,问题如下：\r项目名称为空：第%2行")
         .arg(result.Skipped())
         .arg(result.EmptyNameRows.join(comma));
+}
+
+QString TExcelImport::FailureMessage(const RowError& error) {
+    const QString cause = error.Cause == db::ErrorKind::DuplicateKey
+                              ? QStringLiteral("系统中已存在相同关键字的记录。")
+                              : error.Text;
+    return QStringLiteral("第%1行无法导入，导入已停止；此前已导入的%2条记录保留。\r%3")
+        .arg(error.Row)
+        .arg(error.Imported)
+        .arg(cause);
 }
 
 QString TExcelImport::FileFilter(Kind kind) {
@@ -370,6 +397,7 @@ struct ProgressGuard {
 };
 Result result;
 QString failure;
+bool imported = false;
 try {
     ProgressGuard guard;
     TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, 0);
@@ -383,13 +411,14 @@ try {
 } catch (const xls::XlsError& error) {
     failure = error.text();
 } catch (const RowError& error) {
-    failure = QStringLiteral("第%1行无法导入，本次导入的记录已全部撤销：\r%2").arg(error.Row).arg(error.Text);
+    failure = FailureMessage(error);
+    imported = error.Imported > 0;
 } catch (const db::Error& error) {
     failure = error.text();
 }
 if (!failure.isEmpty()) {
     ShowWarningBox(failure);
-    return false;
+    return imported;
 }
 const QString skipped = SkippedMessage(kind, result);
 if (!skipped.isEmpty())

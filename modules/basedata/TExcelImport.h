@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,9 @@ class Connection;
 // goods or suppliers, one table row per sheet row from the third row on (the first two are
 // headings). Dictionary entries the sheet names and the company lacks are added on the way.
 //
-// An import is one transaction: a failing row (or a file that cannot be read) leaves nothing of
-// the import behind, counters and dictionary entries included.
+// No transaction spans an import: each row is written in a transaction of its own, with the
+// dictionary entries and counters it needs. A failing row stops the import; it leaves nothing of
+// itself, and the rows imported before it stay. A file that cannot be read imports nothing.
 class TExcelImport {
 public:
     enum class Kind { Service, WorkService, Inventory, Supplier };
@@ -31,10 +34,12 @@ public:
         int Skipped() const { return int(EmptyNameRows.size() + DuplicateRows.size()); }
     };
 
-    // Raised when a row cannot be inserted; nothing of the import is kept.
+    // Raised when a row cannot be inserted; the rows imported before it are kept.
     struct RowError {
         int Row = 0; // sheet row number
         QString Text;
+        int Imported = 0;                           // rows imported before it
+        db::ErrorKind Cause = db::ErrorKind::Other; // of the database error
     };
 
     TExcelImport(db::Connection& conn, int compId, const QString& userName);
@@ -43,30 +48,34 @@ public:
     std::function<void(int imported, int dataRows)> OnProgress;
 
     // Reads the first sheet of the file and imports it. Throws xls::XlsError when the file is no
-    // readable workbook, RowError when a row fails; in both cases nothing is written.
+    // readable workbook (nothing is written), RowError when a row fails (the rows before it stay).
     Result ImportFile(Kind kind, const QString& path);
     // Imports rows as WorkbookReader gives them (index 0 is the sheet's first row).
     Result ImportRows(Kind kind, const QList<QList<QVariant>>& rows);
 
+    // The warning text of an import stopped by a failing row.
+    static QString FailureMessage(const RowError& error);
     // The information text on skipped rows; empty when none were skipped.
     static QString SkippedMessage(Kind kind, const Result& result);
     // The filter of the file dialog.
     static QString FileFilter(Kind kind);
 
     // The whole import as a list window runs it: asks for the file, shows the progress window,
-    // and reports skipped rows or the failure in a box. True when rows may have been added (the
-    // list then reloads). The file question passes ChooseFile, which tests replace.
+    // and reports skipped rows or the failure in a box. True when the import ran and may have added
+    // rows (the list and its class tree then reload), also when a later row failed. The file
+    // question passes ChooseFile, which tests replace.
     static bool Run(QWidget* parent, Kind kind);
     static std::function<QString(QWidget* parent, const QString& filter)> ChooseFile;
 
-    // A cell as text with blanks trimmed; numbers without a needless ".0".
+    // A cell as text with blanks trimmed and NUL characters dropped; numbers without a needless ".0".
     static QString CellText(const QVariant& cell);
     // A cell as a decimal number; 0 when it is empty or not a number.
     static double CellNumber(const QVariant& cell);
 
 private:
     Result Import(Kind kind, const QList<QList<QVariant>>& rows);
-
+    // Planner statistics of the tables an import writes (PostgreSQL).
+    void AnalyzeTables(Kind kind);
     db::Connection& m_conn;
     int m_compId;
     QString m_userName;

@@ -1,5 +1,5 @@
 // Excel imports of base data from workbooks the tests write: good rows, skipped rows, dictionary
-// entries added on the way, suppliers' totals, and imports that fail leaving nothing behind.
+// entries added on the way, suppliers' totals, and imports stopped by a failing row or an unreadable file.
 #include "Connection.h"
 #include "MessageBoxes.h"
 #include "Query.h"
@@ -283,31 +283,67 @@ TEST_P(ImportTest, ACancelledOrMissingFileDoesNothing) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_P(ImportTest, ARowThatFailsUndoesTheWholeImport) {
+TEST_P(ImportTest, ARowThatFailsStopsTheImportAndKeepsTheRowsBeforeIt) {
     // Row 3 brings its own code CH000001; row 4 has none and draws the same code from the counter.
     const QString path = book({
         {QStringLiteral("CH000001"), QStringLiteral("机油"), {}, {}, QStringLiteral("桶")},
         {{}, QStringLiteral("滤芯"), {}, {}, QStringLiteral("个")},
+        {{}, QStringLiteral("刹车片"), {}, {}, QStringLiteral("片")},
     });
-    EXPECT_FALSE(run(Kind::Inventory, path));
-    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(run(Kind::Inventory, path)) << "rows were added: the list reloads";
+    ASSERT_EQ(boxes.size(), 1u) << "the failure only, no skipped-rows box";
     EXPECT_EQ(boxes[0].kind, MessageKind::Warning);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("第4行无法导入，本次导入的记录已全部撤销：\r")))
-        << boxes[0].text.toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Inventory"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Dict"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM NewID"), 0);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral(
+                  "第4行无法导入，导入已停止；此前已导入的1条记录保留。\r系统中已存在相同关键字的记录。"));
+    EXPECT_EQ(column(QStringLiteral("SELECT InvName FROM Inventory")), QStringList{QStringLiteral("机油")});
+    // The failing row leaves nothing of itself; the row after it is not read.
+    EXPECT_EQ(dictCount("计量单位", "桶"), 1);
+    EXPECT_EQ(dictCount("计量单位", "个"), 0);
+    EXPECT_EQ(dictCount("计量单位", "片"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NewID WHERE IDName = 'InvCode'")), 0);
     EXPECT_FALSE(database->conn().inTransaction());
 
-    // The same import through the class raises the row and keeps nothing either.
+    // The same import through the class raises the row with what was imported before it.
     TExcelImport import(database->conn(), 7, QStringLiteral("导入员"));
     try {
         import.ImportFile(Kind::Inventory, path);
         ADD_FAILURE() << "no error";
     } catch (const TExcelImport::RowError& e) {
         EXPECT_EQ(e.Row, 4);
+        EXPECT_EQ(e.Imported, 0); // row 3 is a duplicate now
+        EXPECT_EQ(e.Cause, db::ErrorKind::DuplicateKey);
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Inventory"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Inventory")), 1);
+}
+
+TEST_P(ImportTest, NulCharactersInCellsAreDroppedOnBothEngines) {
+    const QChar nul(0);
+    QList<QList<QVariant>> rows{{QStringLiteral("导入模板")}, {QStringLiteral("名称")}};
+    rows.push_back({QString(QStringLiteral("精") + nul + QStringLiteral("洗")),
+                    QString(QStringLiteral("洗") + nul + QStringLiteral("车")),
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    QString(QStringLiteral("备") + nul + QStringLiteral("注"))});
+    const TExcelImport::Result r =
+        TExcelImport(database->conn(), 7, QStringLiteral("导入员")).ImportRows(Kind::Service, rows);
+    EXPECT_EQ(r.Imported, 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT ServiceName FROM Service")), QStringList{QStringLiteral("精洗")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Memo FROM Service")), QStringList{QStringLiteral("备注")});
+    EXPECT_EQ(dictCount("销售项目类别", "洗车"), 1);
 }
 
 TEST_P(ImportTest, ProgressIsReportedPerImportedRow) {
