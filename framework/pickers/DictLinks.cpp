@@ -7,14 +7,23 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 
+QString DictDialogParams(const QString& moduleCaption, const QString& sortName, const QString& contentCaption,
+                         const QString& valueCaption) {
+    const QJsonObject params{{QStringLiteral("ModuleCaption"), moduleCaption},
+                             {QStringLiteral("DictSort"), sortName},
+                             {QStringLiteral("DictContentCaption"), contentCaption},
+                             {QStringLiteral("DictValueCaption"), valueCaption}};
+    return QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+}
+
 QString DictFunctionParams(const QString& sortName) {
-    return QStringLiteral(
-               "{\"ModuleCaption\":\"%1维护\", \"DictSort\":\"%1\", \"DictContentCaption\":\"%1名称\","
-               " \"DictValueCaption\":\"类型值\"}")
-        .arg(sortName);
+    return DictDialogParams(sortName + QStringLiteral("维护"), sortName, sortName + QStringLiteral("名称"),
+                            QStringLiteral("类型值"));
 }
 
 void MakeDictLink(QLabel* label, const QString& hint) {

@@ -11,8 +11,11 @@ class QLabel;
 
 inline constexpr int kDictFunctionID = 30002;
 
-// The parameter text of the dictionary dialog for a sort: its window caption and the captions of
-// its content and value columns.
+// The parameter text of the dictionary dialog (JSON): its window caption, the sort, and the
+// captions of its content and value columns. The one builder of that text.
+QString DictDialogParams(const QString& moduleCaption, const QString& sortName, const QString& contentCaption,
+                         const QString& valueCaption);
+// The same with the captions "<sort>维护", "<sort>名称" and "类型值".
 QString DictFunctionParams(const QString& sortName);
 // Underlined, hand cursor.
 void MakeDictLink(QLabel* label, const QString& hint);

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,13 +249,27 @@ TEST_P(InsertVehicleTest, DictionaryLinksAndListsRefillWhenOpened) {
         clickLabel(c.label);
         ASSERT_EQ(shell.opened.size(), 1);
         EXPECT_EQ(shell.opened[0].first, 30002);
-        EXPECT_EQ(shell.opened[0].second, QString::fromUtf8(c.params));
+        EXPECT_EQ(QJsonDocument::fromJson(shell.opened[0].second.toUtf8()),
+                  QJsonDocument::fromJson(c.params));
         EXPECT_TRUE(c.label->font().underline());
     }
     EXPECT_EQ(dlg.lblColor->toolTip(), "单击标签，添加新颜色...");
-    EXPECT_EQ(DictFunctionParams("车型级别"),
-              "{\"ModuleCaption\":\"车型级别维护\", \"DictSort\":\"车型级别\", "
-              "\"DictContentCaption\":\"车型级别名称\", \"DictValueCaption\":\"类型值\"}");
+    EXPECT_EQ(
+        QJsonDocument::fromJson(DictFunctionParams("车型级别").toUtf8()),
+        QJsonDocument::fromJson("{\"ModuleCaption\":\"车型级别维护\", \"DictSort\":\"车型级别\", "
+                                "\"DictContentCaption\":\"车型级别名称\", \"DictValueCaption\":\"类型值\"}"));
+}
+
+TEST(DictParamsTest, ASortNameWithQuotesAndBackslashesStaysOneValue) {
+    // The text is written by a JSON writer: any sort name comes back as it went in.
+    const QString sort = QStringLiteral("车\"型\\级\n别");
+    const QJsonDocument doc = QJsonDocument::fromJson(DictFunctionParams(sort).toUtf8());
+    ASSERT_TRUE(doc.isObject()) << DictFunctionParams(sort).toStdString();
+    EXPECT_EQ(doc[QStringLiteral("DictSort")].toString(), sort);
+    EXPECT_EQ(doc[QStringLiteral("ModuleCaption")].toString(), sort + QStringLiteral("维护"));
+    EXPECT_EQ(doc[QStringLiteral("DictContentCaption")].toString(), sort + QStringLiteral("名称"));
+    EXPECT_EQ(doc[QStringLiteral("DictValueCaption")].toString(), QStringLiteral("类型值"));
+    EXPECT_EQ(doc.object().size(), 4);
 }
 
 TEST_P(InsertVehicleTest, VehicleTypeDialogChecksThenInserts) {

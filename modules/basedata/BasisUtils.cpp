@@ -15,8 +15,6 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,13 +195,4 @@ QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {
     layout->insertWidget(layout->count() - 1, button);
     QObject::connect(search, &QLineEdit::returnPressed, button, &QPushButton::click);
     return button;
-}
-
-QString DictDialogParams(const QString& moduleCaption, const QString& sortName, const QString& contentCaption,
-                         const QString& valueCaption) {
-    const QJsonObject params{{QStringLiteral("ModuleCaption"), moduleCaption},
-                             {QStringLiteral("DictSort"), sortName},
-                             {QStringLiteral("DictContentCaption"), contentCaption},
-                             {QStringLiteral("DictValueCaption"), valueCaption}};
-    return QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
 }

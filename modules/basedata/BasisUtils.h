@@ -76,6 +76,3 @@ void AddCardStamps(QWidget* footer, db::DataSource* source);
 // The "查找(F5)" button btnSearch after a list's search box, at the end of the box's condition
 // layout (before its closing stretch): F5 presses it, so does Enter in the box.
 QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search);
-// The parameter text of the dictionary entry dialog (function 30002) for one sort.
-QString DictDialogParams(const QString& moduleCaption, const QString& sortName, const QString& contentCaption,
-                         const QString& valueCaption);

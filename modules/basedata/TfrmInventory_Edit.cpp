@@ -9,6 +9,7 @@
 #include "DBMemo.h"
 #include "DBText.h"
 #include "DeptUtils.h"
+#include "DictLinks.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DictLinks.h"
 #include "TdmlService_D.h"
 #include "TfrmService_Edit.h"
 

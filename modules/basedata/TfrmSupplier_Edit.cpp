@@ -6,6 +6,7 @@
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBText.h"
+#include "DictLinks.h"
 #include "TDictLink.h"
 #include "TUpperCaseValidator.h"
 #include "TdmlSupplier_D.h"

@@ -9,6 +9,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DBMemo.h"
+#include "DictLinks.h"
 #include "ModuleUtils.h"
 #include "TDictLink.h"
 #include "TdmlWeChatMsgSet_D.h"

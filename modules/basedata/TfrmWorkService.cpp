@@ -3,6 +3,7 @@
 #include "BasisUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DictLinks.h"
 #include "TdmlWorkService_D.h"
 #include "TfrmWorkService_Edit.h"
 

@@ -5,6 +5,7 @@
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
+#include "DictLinks.h"
 #include "TDictLink.h"
 #include "TUpperCaseValidator.h"
 #include "TdmlWorkService_D.h"

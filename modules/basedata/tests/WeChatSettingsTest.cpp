@@ -21,8 +21,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,6 +108,36 @@ TEST_P(WeChatSettingsTest, RepliesSavedTwiceOnAnEmptyTableLeaveOneRowForEveryCom
     EXPECT_EQ(boxes[0].text, QStringLiteral("数据保存成功！"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM WeChatHF").toInt(), 1);
     EXPECT_EQ(value("SELECT YYHF FROM WeChatHF").toString(), QStringLiteral("预约三"));
+}
+
+TEST_P(WeChatSettingsTest, TwoDesktopsSavingTheFirstRepliesAtOnceLeaveOneRow) {
+    // The first desktop has added the row and not yet committed when the second saves: the second
+    // waits, then finds the row and changes it instead of adding another.
+    db::Connection& first = database->conn();
+    TdmlWeChatHF_D firstDesk;
+    firstDesk.SetConnection(&first);
+    first.beginTransaction();
+    firstDesk.SaveReplies(QStringLiteral("验证甲"), QStringLiteral("预约甲"));
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::thread second([&] {
+        try {
+            const std::unique_ptr<db::Connection> conn = database->openAnother();
+            TdmlWeChatHF_D secondDesk;
+            secondDesk.SetConnection(conn.get());
+            secondDesk.SaveReplies(QStringLiteral("验证乙"), QStringLiteral("预约乙"));
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(done.load()) << "the second desktop saved beside the first";
+    first.commit();
+    second.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM WeChatHF").toInt(), 1);
+    EXPECT_EQ(value("SELECT YYHF FROM WeChatHF").toString(), QStringLiteral("预约乙"));
 }
 
 TEST_P(WeChatSettingsTest, TheReplyWindowStartsEmptyAndKeepsTypedTextsWhenSavingFails) {
