@@ -9,6 +9,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "TestDatabase.h"
+#include "db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -111,7 +112,7 @@ void fill(db::Connection& conn) {
     db::Query(conn, "CREATE TABLE BenchRow (CompID integer NOT NULL, ID bigint NOT NULL, Name varchar(40), "
                     "Amount double precision, Stamp timestamp, Memo text, PRIMARY KEY (CompID, ID))")
         .exec();
-    conn.beginTransaction();
+    db::Transaction transaction(conn);
     db::Query ins(conn, "INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
                         "VALUES (1, :ID, :Name, :Amount, :Stamp, :Memo)");
     const QDateTime base(QDate(2026, 1, 1), QTime(8, 0));
@@ -122,7 +123,7 @@ void fill(db::Connection& conn) {
             .bind("Stamp", base.addSecs(i))
             .bind("Memo", QStringLiteral("memo"))
             .exec();
-    conn.commit();
+    transaction.commit();
     if (conn.engine() == db::Engine::PostgreSQL)
         db::Query(conn, "ANALYZE BenchRow").exec();
 }

@@ -4,13 +4,9 @@
 #include "DbError.h"
 #include "MessageBoxes.h"
 
-bool ShellErrorHandler::IsLostConnection(const QString& message) {
-    return message.contains(QLatin1String("08S0"));
-}
-
-void ShellErrorHandler::HandleException(db::Connection* connection, const QString& message) {
-    if (!IsLostConnection(message) || !connection) {
-        ShowWarningBox(message);
+void ShellErrorHandler::HandleException(db::Connection* connection, const db::Error& error) {
+    if (error.kind() != db::ErrorKind::LostConnection || !connection) {
+        ShowWarningBox(error.text());
         return;
     }
     const db::ConnectionParams params = connection->params();

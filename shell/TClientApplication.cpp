@@ -1,7 +1,5 @@
 #include "TClientApplication.h"
 
-#include "DbError.h"
-
 TClientApplication::TClientApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TClientApplication::notify(QObject* receiver, QEvent* event) {
@@ -10,10 +8,10 @@ bool TClientApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const db::Abort&) {
     } catch (const db::Error& e) {
         if (handler_)
-            handler_(e.text());
+            handler_(e);
     } catch (const std::exception& e) {
         if (handler_)
-            handler_(QString::fromUtf8(e.what()));
+            handler_(db::Error(QString::fromUtf8(e.what())));
     }
     return false;
 }

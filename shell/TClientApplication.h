@@ -1,14 +1,17 @@
 #pragma once
 
+#include "db/DbError.h"
+
 #include <QApplication>
 #include <functional>
 
 // The program's application object. An exception that escapes an event handler reaches the
-// installed handler with its message instead of ending the program.
+// installed handler as a db::Error (another exception as an error of kind Other with its message)
+// instead of ending the program.
 class TClientApplication : public QApplication {
     Q_OBJECT
 public:
-    using ExceptionHandler = std::function<void(const QString& message)>;
+    using ExceptionHandler = std::function<void(const db::Error& error)>;
 
     TClientApplication(int& argc, char** argv);
 

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -19,6 +19,7 @@
 #include "TdlgCustomerCall.h"
 #include "TdlgSysMenus.h"
 #include "TfrmWarning.h"
+#include "forms/ModuleUtils.h"
 
 #include <QDialog>
 #include <QFile>
@@ -489,7 +490,11 @@ QString TfrmClientMain::GetValue(const QString& name, const QString& param) {
 }
 
 void TfrmClientMain::HandleException(const QString& message) {
-    ShellErrorHandler::HandleException(&sysConnection_, message);
+    HandleError(db::Error(message, db::kindOfText(message)));
+}
+
+void TfrmClientMain::HandleError(const db::Error& error) {
+    ShellErrorHandler::HandleException(&sysConnection_, error);
 }
 
 void TfrmClientMain::Guarded(const std::function<void()>& fn) {
@@ -497,9 +502,9 @@ void TfrmClientMain::Guarded(const std::function<void()>& fn) {
         fn();
     } catch (const db::Abort&) {
     } catch (const db::Error& e) {
-        HandleException(e.text());
+        HandleError(e);
     } catch (const std::exception& e) {
-        HandleException(QString::fromUtf8(e.what()));
+        HandleError(db::Error(QString::fromUtf8(e.what())));
     }
 }
 

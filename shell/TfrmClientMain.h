@@ -70,8 +70,10 @@ public:
     // Creates the function's window, or hands new parameters to the open one.
     void OpenModuleForm(TAssembly* assembly, int moduleId, const QString& rights, const QString& param);
     // Errors that no window handled: a lost connection is reopened, anything else is shown.
+    void HandleError(const db::Error& error);
+    // The same for an error known by its text only.
     void HandleException(const QString& message);
-    // Runs fn; an error it raises goes to HandleException.
+    // Runs fn; an error it raises goes to HandleError.
     void Guarded(const std::function<void()>& fn);
 
     // Reminders: the timer step and the reminder button.

@@ -11,6 +11,7 @@
 #include "TClientApplication.h"
 #include "TdlgLogin.h"
 #include "TfrmClientMain.h"
+#include "forms/TMessageDialogs.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ constexpr char kSimulatePhone[] = "--simulate-phone";
 
 int main(int argc, char** argv) {
     TClientApplication app(argc, argv);
+    TMessageDialogs::Install();
     QApplication::setApplicationName(QStringLiteral("carservice"));
     QApplication::setOrganizationName(QStringLiteral("carservice"));
     DisplaySettings::ApplyTitle();
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(phoneProblem));
 
     TfrmClientMain window;
-    app.SetExceptionHandler([&window](const QString& message) { window.HandleException(message); });
+    app.SetExceptionHandler([&window](const db::Error& error) { window.HandleError(error); });
     DisplaySettings::ApplyLocale();
 
     ConfigIni config = ConfigIni::Default();

@@ -2,15 +2,12 @@
 
 #include "IClientShell.h"
 #include "MessageBoxes.h"
-#include "SkinLibrary.h"
 #include "TAssembly.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPointer>
 #include <QVariant>
-#include <QWidget>
 
 namespace {
 
@@ -23,7 +20,7 @@ QString& ownResourceInstance() {
 
 } // namespace
 
-void SetShellWindow(QWidget* window) {
+void SetShellWindow(QObject* window) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
@@ -35,15 +32,15 @@ void SetShellWindow(QWidget* window) {
         });
 }
 
-QWidget* GetShellWindow() {
+QObject* GetShellObject() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return nullptr;
-    return qobject_cast<QWidget*>(app->property(kShellWindowProperty).value<QObject*>());
+    return app->property(kShellWindowProperty).value<QObject*>();
 }
 
 IClientShell* GetClientShell() {
-    return qobject_cast<IClientShell*>(GetShellWindow());
+    return qobject_cast<IClientShell*>(GetShellObject());
 }
 
 db::Connection* GetConnection() {
@@ -87,18 +84,6 @@ QString GetAppPath() {
     if (file.startsWith(QLatin1String("\\\\?\\")))
         file.remove(0, 4);
     return QFileInfo(file).absolutePath() + QLatin1Char('/');
-}
-
-QPixmap LoadSkinPixmap(const QString& name) {
-    return skin::SkinLibrary::Pixmap(GetResourceInstance(), name);
-}
-
-bool LoadSkinImage(QLabel* image, const QString& name) {
-    const QPixmap pixmap = LoadSkinPixmap(name);
-    if (pixmap.isNull())
-        return false;
-    image->setPixmap(pixmap);
-    return true;
 }
 
 void OpenFunctionWithRight(int functionId, const QString& params) {

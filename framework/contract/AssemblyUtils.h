@@ -2,27 +2,26 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QPixmap>
 #include <QString>
 
 class IClientShell;
-class QLabel;
-class QWidget;
+class QObject;
 
 namespace db {
 class Connection;
 }
 
 // Module-wide accessors: what the shell wrote into this module's descriptor, the shell's login
-// values and server time, skin images, and opening another function with a right check.
+// values and server time, and opening another function with a right check. No widgets: the data
+// modules use them too; the shell window as a widget and the skin images are in forms/ModuleUtils.h.
 
 // Format of date-time texts exchanged with the shell ("CURDATETIME").
 inline constexpr char kShellDateTimeFormat[] = "yyyy-MM-dd H:mm:ss";
 
 // The program registers its main window here. It is kept on the application object, so every
 // module library sees the same window whatever copy of the framework it holds.
-void SetShellWindow(QWidget* window);
-QWidget* GetShellWindow();
+void SetShellWindow(QObject* window);
+QObject* GetShellObject();
 // The shell's interface on the main window; none when the window does not offer it.
 IClientShell* GetClientShell();
 
@@ -39,12 +38,6 @@ void ClearFormInstance(int id);
 
 // Folder of the running program (not of a module library), with a trailing separator.
 QString GetAppPath();
-
-// The PNG skin image of that name (matched without case); a null pixmap when the skin library
-// does not hold it.
-QPixmap LoadSkinPixmap(const QString& name);
-// Loads the skin image into the label; a missing image leaves the label as it is and returns false.
-bool LoadSkinImage(QLabel* image, const QString& name);
 
 // Opens a function of any module; a user who is not a manager needs its "ModuleRight".
 void OpenFunctionWithRight(int functionId, const QString& params);

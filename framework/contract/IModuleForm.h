@@ -3,6 +3,13 @@
 #include <QObject>
 #include <QString>
 
+// The kinds of notification a data module sends its window through ShowMessage.
+enum NotifyKinds : quint8 {
+    nkCommand = 1,    // the text names something the window does ("SetSysUser")
+    nkGridState = 2,  // the grid's editing state ("GridReadOnly", "GridReadOnlyAfterCancel")
+    nkFieldError = 3, // {"f": "<data set>.<field>", "m": message}: focus the field, show the message
+};
+
 // What every module window and framework dialog offers the shell and its data module. Found with
 // qobject_cast on the window, which works across library boundaries whatever copy of a class each
 // library holds. Windows are owned by their owner and never freed through the interface.

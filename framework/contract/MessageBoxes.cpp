@@ -1,19 +1,15 @@
 #include "MessageBoxes.h"
 
-#include "TfrmInfoBox.h"
-#include "TfrmWaringBox.h"
-#include "TfrmYesNoBox.h"
-
 #include <QCoreApplication>
-#include <QDialog>
 #include <QVariant>
 #include <memory>
 
 namespace {
 
-// Every module library carries its own copy of this unit, so the answerer lives once for the whole
-// process, on the application object, where every copy finds it.
+// Every module library carries its own copy of this unit, so the answerer and the presenter live
+// once for the whole process, on the application object, where every copy finds them.
 constexpr char kAnswererProperty[] = "vt.messageAnswerer";
+constexpr char kPresenterProperty[] = "vt.messagePresenter";
 
 MessageAnswerer* installedAnswerer() {
     if (!qApp)
@@ -30,22 +26,10 @@ bool show(MessageKind kind, const QString& title, const QString& text) {
     const MessageRequest request{kind, title, text};
     if (const MessageAnswerer a = answerer())
         return a(request);
-    std::unique_ptr<TfrmInfoBox> box;
-    switch (kind) {
-    case MessageKind::Information:
-        box = std::make_unique<TfrmInfoBox>();
-        break;
-    case MessageKind::Warning:
-        box = std::make_unique<TfrmWaringBox>();
-        break;
-    case MessageKind::Question:
-        box = std::make_unique<TfrmYesNoBox>();
-        break;
-    }
-    box->SetTitle(title);
-    box->SetMessage(text);
-    const int result = box->exec();
-    return kind == MessageKind::Question ? result == QDialog::Accepted : true;
+    if (IMessagePresenter* presenter = GetMessagePresenter())
+        return presenter->Present(request);
+    qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+    return kind != MessageKind::Question;
 }
 
 } // namespace
@@ -58,6 +42,18 @@ MessageAnswerer SetMessageAnswerer(MessageAnswerer a) {
                           QVariant::fromValue<quintptr>(
                               a ? reinterpret_cast<quintptr>(new MessageAnswerer(std::move(a))) : 0));
     return previous;
+}
+
+void SetMessagePresenter(IMessagePresenter* presenter) {
+    if (qApp)
+        qApp->setProperty(kPresenterProperty,
+                          QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(presenter)));
+}
+
+IMessagePresenter* GetMessagePresenter() {
+    if (!qApp)
+        return nullptr;
+    return reinterpret_cast<IMessagePresenter*>(qApp->property(kPresenterProperty).value<quintptr>());
 }
 
 void ShowInfoBox(const QString& text) {

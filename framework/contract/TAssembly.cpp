@@ -27,7 +27,7 @@ TAssemblyModule* TAssembly::FindModule(int id) const {
 
 void TAssembly::ClearFormInstance(int id) {
     if (TAssemblyModule* m = FindModule(id))
-        m->Form = nullptr;
+        m->Form.clear();
 }
 
 namespace {

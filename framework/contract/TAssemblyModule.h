@@ -2,7 +2,8 @@
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 // Creates a function's window with the given owner (the shell's main window). C++ has no class
 // references, so each registered function carries the factory of its window class.

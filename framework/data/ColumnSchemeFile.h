@@ -6,10 +6,6 @@
 #include <QVector>
 #include <optional>
 
-namespace grid {
-class DBGridColumns;
-}
-
 // The column scheme of a list window: the INI file "layout/<function ID>.ini" beside the program,
 // one section per grid ("<window name>.<grid name>"), one key per grid column (its field name), each
 // value the scrambled record "design title,custom title,visible,fixed,sort,width,position" (flags
@@ -43,12 +39,6 @@ public:
     QVector<Entry> Load(const QString& section) const;
     // Deletes the file (every grid of the window loses its scheme); true when it is gone.
     bool Remove() const;
-
-    // Applies a section to a grid's columns: a custom title replaces the title, visibility and width
-    // (64 when the stored width is not a number) are set, and the columns take the stored order;
-    // stored columns the grid does not have are ignored, fixed and sort marks are not applied.
-    // Returns the number of columns the scheme named. Never throws.
-    int ApplyTo(grid::DBGridColumns& columns, const QString& section) const;
 
     // One scrambled record, and its inverse (nothing for a damaged value).
     static QString EncodeRecord(const TColumnNode& node, int position);

@@ -3,7 +3,6 @@
 #include "PublicUtils.h"
 #include "Query.h"
 
-#include <QComboBox>
 #include <QSet>
 
 namespace {
@@ -79,9 +78,20 @@ bool IsPersonManager(db::Connection& conn, int compId, const QString& personId) 
                .toString() == QLatin1String("Y");
 }
 
-void FillDeptCombo(QComboBox* combo, db::Connection& conn, int compId) {
-    FillCombo(combo, conn,
-              QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID "
-                             "AND (Disabled IS NULL OR Disabled IN ('N', '')) ORDER BY DeptID"),
-              true, QString(), QString(), {{QStringLiteral("CompID"), compId}});
+ChoiceList DeptChoices(db::Connection& conn, int compId) {
+    return LoadChoices(conn,
+                       QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID "
+                                      "AND (Disabled IS NULL OR Disabled IN ('N', '')) ORDER BY DeptID"),
+                       {{QStringLiteral("CompID"), compId}});
+}
+
+QVector<TDeptData> LoadTopDepts(db::Connection& conn, int compId) {
+    QVector<TDeptData> depts;
+    db::Query q(conn, QStringLiteral("SELECT DeptID, DeptName, Disabled, ParentID, IsShop, IsLast FROM Dept "
+                                     "WHERE CompID = :CompID AND (ParentID IS NULL OR ParentID = '')"));
+    q.bind(QStringLiteral("CompID"), compId).exec();
+    while (q.next())
+        depts.append(TDeptData{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+    return depts;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
+#include "PublicUtils.h"
+#include "TDeptData.h"
 
-class QComboBox;
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
 
 namespace db {
 class Connection;
@@ -25,6 +27,8 @@ QString GetDepotName(db::Connection& conn, int compId, qint64 depotId);
 // PERSON_ISMANAGER "Y"; empty counts as "N".
 bool IsPersonManager(db::Connection& conn, int compId, const QString& personId);
 
-// A leading empty entry, then the departments whose Disabled is "N" or empty, ordered by DeptID:
-// DeptID as item data, DeptName as text.
-void FillDeptCombo(QComboBox* combo, db::Connection& conn, int compId);
+// The departments whose Disabled is "N" or empty, ordered by DeptID: DeptID as value, DeptName as
+// item.
+ChoiceList DeptChoices(db::Connection& conn, int compId);
+// The departments without a parent (disabled ones included) in the order the database returns them.
+QVector<TDeptData> LoadTopDepts(db::Connection& conn, int compId);

@@ -4,10 +4,7 @@
 #include "DbError.h"
 #include "Query.h"
 
-void InsertIntegralOrder(db::Connection& conn, int compId, qint64 orderId, qint64 cardId, qint64 clientId,
-                         const QString& deptId, double integralSum, qint64 codeId, const QDateTime& orderDate,
-                         const QString& orderType, const QString& personId, const QString& memo,
-                         const QString& creator, const QDateTime& createTime) {
+void InsertIntegralOrder(db::Connection& conn, const IntegralOrderRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertIntegralOrder must run inside the posting transaction"));
     db::Query q(
@@ -17,20 +14,20 @@ void InsertIntegralOrder(db::Connection& conn, int compId, qint64 orderId, qint6
             "OrderDate, OrderType, PersonID, OrderState, Memo, Creator, CreateTime) VALUES (:CompID, "
             ":OrderID, :CardID, :ClientID, :DeptID, :IntegralSum, :CodeID, :OrderDate, :OrderType, "
             ":PersonID, :OrderState, :Memo, :Creator, :CreateTime)"));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("OrderID"), orderId)
-        .bind(QStringLiteral("CardID"), cardId)
-        .bind(QStringLiteral("ClientID"), clientId)
-        .bind(QStringLiteral("DeptID"), deptId)
-        .bind(QStringLiteral("IntegralSum"), integralSum)
-        .bind(QStringLiteral("CodeID"), codeId)
-        .bind(QStringLiteral("OrderDate"), orderDate)
-        .bind(QStringLiteral("OrderType"), orderType)
-        .bind(QStringLiteral("PersonID"), personId)
+    q.bind(QStringLiteral("CompID"), row.CompID)
+        .bind(QStringLiteral("OrderID"), row.OrderID)
+        .bind(QStringLiteral("CardID"), row.CardID)
+        .bind(QStringLiteral("ClientID"), row.ClientID)
+        .bind(QStringLiteral("DeptID"), row.DeptID)
+        .bind(QStringLiteral("IntegralSum"), row.IntegralSum)
+        .bind(QStringLiteral("CodeID"), row.CodeID)
+        .bind(QStringLiteral("OrderDate"), row.OrderDate)
+        .bind(QStringLiteral("OrderType"), row.OrderType)
+        .bind(QStringLiteral("PersonID"), row.PersonID)
         .bind(QStringLiteral("OrderState"), QStringLiteral("入帐"))
-        .bind(QStringLiteral("Memo"), memo)
-        .bind(QStringLiteral("Creator"), creator)
-        .bind(QStringLiteral("CreateTime"), createTime)
+        .bind(QStringLiteral("Memo"), row.Memo)
+        .bind(QStringLiteral("Creator"), row.Creator)
+        .bind(QStringLiteral("CreateTime"), row.CreateTime)
         .exec();
 }
 

@@ -4,9 +4,7 @@
 #include "DbError.h"
 #include "Query.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QRegularExpression>
 
 namespace {
@@ -134,27 +132,21 @@ bool RecordExists(db::Connection& conn, const QString& sql, const QVariantMap& p
     return q.scalar().isValid();
 }
 
-void FillCombo(QComboBox* combo, db::Connection& conn, const QString& sql, bool addFirst,
-               const QString& firstValue, const QString& firstText, const QVariantMap& params) {
-    combo->clear();
+ChoiceList LoadChoices(db::Connection& conn, const QString& sql, const QVariantMap& params) {
+    ChoiceList list;
     db::Query q(conn, sql);
     bindAll(q, params);
     q.exec();
-    const bool twoColumns = q.record().count() >= 2;
-    if (addFirst)
-        combo->addItem(firstText, twoColumns ? QVariant(firstValue) : QVariant());
+    list.HasValues = q.record().count() >= 2;
     while (q.next()) {
-        if (twoColumns)
-            combo->addItem(valueText(q.value(1)), valueText(q.value(0)));
-        else
-            combo->addItem(valueText(q.value(0)));
+        if (list.HasValues) {
+            list.Values.append(valueText(q.value(0)));
+            list.Items.append(valueText(q.value(1)));
+        } else {
+            list.Items.append(valueText(q.value(0)));
+        }
     }
-}
-
-void CopyComboItems(const QComboBox* source, QComboBox* target) {
-    target->clear();
-    for (int i = 0; i < source->count(); ++i)
-        target->addItem(source->itemText(i), source->itemData(i));
+    return list;
 }
 
 void FillStringLists(db::Connection& conn, const QString& sql, QStringList* values, QStringList* items,
@@ -163,30 +155,13 @@ void FillStringLists(db::Connection& conn, const QString& sql, QStringList* valu
         values->clear();
     if (items)
         items->clear();
-    db::Query q(conn, sql);
-    bindAll(q, params);
-    q.exec();
-    const bool twoColumns = q.record().count() >= 2;
-    while (q.next()) {
-        if (twoColumns) {
-            if (values)
-                values->append(valueText(q.value(0)));
-            if (items)
-                items->append(valueText(q.value(1)));
-        } else if (items) {
-            items->append(valueText(q.value(0)));
-        }
-    }
+    ChoiceList list = LoadChoices(conn, sql, params);
+    if (values)
+        *values = list.HasValues ? std::move(list.Values) : QStringList();
+    if (items)
+        *items = std::move(list.Items);
 }
 
 QString GetAppFolder() {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-
-void SetLabelAsLink(QLabel* label, bool on) {
-    QFont f = label->font();
-    f.setUnderline(on);
-    label->setFont(f);
-    label->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    label->setToolTipDuration(on ? -1 : 0);
 }

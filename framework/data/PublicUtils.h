@@ -5,9 +5,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class QComboBox;
-class QLabel;
-
 namespace db {
 class Connection;
 }
@@ -41,14 +38,16 @@ bool RecordExistsByKeys(db::Connection& conn, int compId, const QString& table, 
 QString GetSQLValue(db::Connection& conn, const QString& sql, const QVariantMap& params = {});
 bool RecordExists(db::Connection& conn, const QString& sql, const QVariantMap& params = {});
 
-// One column: display items only; two or more: column 1 the value, column 2 the display item.
-void FillCombo(QComboBox* combo, db::Connection& conn, const QString& sql, bool addFirst = false,
-               const QString& firstValue = {}, const QString& firstText = {}, const QVariantMap& params = {});
-void CopyComboItems(const QComboBox* source, QComboBox* target);
+// The rows of a choice list (a combo box's items): one column gives display items only; two or more
+// give column 1 as the value and column 2 as the display item.
+struct ChoiceList {
+    bool HasValues = false;
+    QStringList Values{};
+    QStringList Items{};
+};
+ChoiceList LoadChoices(db::Connection& conn, const QString& sql, const QVariantMap& params = {});
 void FillStringLists(db::Connection& conn, const QString& sql, QStringList* values, QStringList* items,
                      const QVariantMap& params = {});
 
 // Folder of the running program, with a trailing separator.
 QString GetAppFolder();
-// Labels that open another function look like links only where the user may use them.
-void SetLabelAsLink(QLabel* label, bool on);

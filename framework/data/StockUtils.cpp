@@ -12,15 +12,7 @@ double number(const QVariant& v) {
 
 } // namespace
 
-void InsertStockOrder(db::Connection& conn, int compId, qint64 stockOrderId, const QString& stockOrderNumber,
-                      const QDateTime& stockOrderDate, const QString& deptId, qint64 depotId,
-                      const QString& stockOrderType, const QString& style, const QString& state,
-                      qint64 clientId, const QString& clientNumber, const QString& indentNumber,
-                      double noTaxTotalSum, double taxTotalSum, double taxSum, double totalSum,
-                      const QDateTime& settleDate, double settleSum, const QString& returned,
-                      const QString& businessMan, const QString& orderSource, const QString& summary,
-                      const QString& memo, const QString& creator, const QDateTime& createTime,
-                      qint64 dbcStockOrderId) {
+void InsertStockOrder(db::Connection& conn, const StockOrderRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertStockOrder must run inside the posting transaction"));
     db::Query q(conn,
@@ -35,42 +27,36 @@ void InsertStockOrder(db::Connection& conn, int compId, qint64 stockOrderId, con
                     ":TaxSum, :TotalSum, :SettleDate, :SettleSum, :Returned, :BusinessMan, :OrderSource, "
                     ":Summary, :Memo, :Creator, :CreateTime, :Creator, :CreateTime, :Creator, :CreateTime, "
                     ":Creator, :CreateTime, :DBCStockOrderID)"));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("StockOrderID"), stockOrderId)
-        .bind(QStringLiteral("StockOrderNumber"), stockOrderNumber)
-        .bind(QStringLiteral("StockOrderDate"), stockOrderDate)
-        .bind(QStringLiteral("DeptID"), deptId)
-        .bind(QStringLiteral("DepotID"), depotId)
-        .bind(QStringLiteral("StockOrderType"), stockOrderType)
-        .bind(QStringLiteral("Style"), style)
-        .bind(QStringLiteral("State"), state)
-        .bind(QStringLiteral("ClientID"), clientId)
-        .bind(QStringLiteral("ClientNumber"), clientNumber)
-        .bind(QStringLiteral("IndentNumber"), indentNumber)
-        .bind(QStringLiteral("NoTaxTotalSum"), noTaxTotalSum)
-        .bind(QStringLiteral("TaxTotalSum"), taxTotalSum)
-        .bind(QStringLiteral("TaxSum"), taxSum)
-        .bind(QStringLiteral("TotalSum"), totalSum)
-        .bind(QStringLiteral("SettleDate"), settleDate)
-        .bind(QStringLiteral("SettleSum"), settleSum)
-        .bind(QStringLiteral("Returned"), returned)
-        .bind(QStringLiteral("BusinessMan"), businessMan)
-        .bind(QStringLiteral("OrderSource"), orderSource)
-        .bind(QStringLiteral("Summary"), summary)
-        .bind(QStringLiteral("Memo"), memo)
-        .bind(QStringLiteral("Creator"), creator)
-        .bind(QStringLiteral("CreateTime"), createTime)
-        .bind(QStringLiteral("DBCStockOrderID"), dbcStockOrderId)
+    q.bind(QStringLiteral("CompID"), row.CompID)
+        .bind(QStringLiteral("StockOrderID"), row.StockOrderID)
+        .bind(QStringLiteral("StockOrderNumber"), row.StockOrderNumber)
+        .bind(QStringLiteral("StockOrderDate"), row.StockOrderDate)
+        .bind(QStringLiteral("DeptID"), row.DeptID)
+        .bind(QStringLiteral("DepotID"), row.DepotID)
+        .bind(QStringLiteral("StockOrderType"), row.StockOrderType)
+        .bind(QStringLiteral("Style"), row.Style)
+        .bind(QStringLiteral("State"), row.State)
+        .bind(QStringLiteral("ClientID"), row.ClientID)
+        .bind(QStringLiteral("ClientNumber"), row.ClientNumber)
+        .bind(QStringLiteral("IndentNumber"), row.IndentNumber)
+        .bind(QStringLiteral("NoTaxTotalSum"), row.NoTaxTotalSum)
+        .bind(QStringLiteral("TaxTotalSum"), row.TaxTotalSum)
+        .bind(QStringLiteral("TaxSum"), row.TaxSum)
+        .bind(QStringLiteral("TotalSum"), row.TotalSum)
+        .bind(QStringLiteral("SettleDate"), row.SettleDate)
+        .bind(QStringLiteral("SettleSum"), row.SettleSum)
+        .bind(QStringLiteral("Returned"), row.Returned)
+        .bind(QStringLiteral("BusinessMan"), row.BusinessMan)
+        .bind(QStringLiteral("OrderSource"), row.OrderSource)
+        .bind(QStringLiteral("Summary"), row.Summary)
+        .bind(QStringLiteral("Memo"), row.Memo)
+        .bind(QStringLiteral("Creator"), row.Creator)
+        .bind(QStringLiteral("CreateTime"), row.CreateTime)
+        .bind(QStringLiteral("DBCStockOrderID"), row.DBCStockOrderID)
         .exec();
 }
 
-void InsertStockOrderItem(db::Connection& conn, int compId, const QString& invCode, const QString& invUnit,
-                          qint64 stockOrderItemId, qint64 stockOrderId, double noTaxPrice, double taxPrice,
-                          double rkAmount, double rkNoTaxTotalSum, double rkTaxTotalSum, double ckAmount,
-                          double ckNoTaxTotalSum, double ckTaxTotalSum, double tax, double taxSum,
-                          double costPrice, double costSum, double profitSum, double refrencePrice,
-                          double agio, const QString& indentNumber, qint64 indentItemId,
-                          const QString& businessMan, const QString& costObject, const QString& memo) {
+void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row) {
     db::Query q(conn,
                 QStringLiteral(
                     "INSERT INTO StockOrderItem (CompID, InvCode, InvUnit, StockOrderItemID, StockOrderID, "
@@ -81,31 +67,31 @@ void InsertStockOrderItem(db::Connection& conn, int compId, const QString& invCo
                     ":RKAmount, :RKNoTaxTotalSum, :RKTaxTotalSum, :CKAmount, :CKNoTaxTotalSum, "
                     ":CKTaxTotalSum, :Tax, :TaxSum, :CostPrice, :CostSum, :ProfitSum, :RefrencePrice, :Agio, "
                     ":IndentNumber, :IndentItemID, :BusinessMan, :CostObject, :Memo)"));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("InvCode"), invCode)
-        .bind(QStringLiteral("InvUnit"), invUnit)
-        .bind(QStringLiteral("StockOrderItemID"), stockOrderItemId)
-        .bind(QStringLiteral("StockOrderID"), stockOrderId)
-        .bind(QStringLiteral("NoTaxPrice"), noTaxPrice)
-        .bind(QStringLiteral("TaxPrice"), taxPrice)
-        .bind(QStringLiteral("RKAmount"), rkAmount)
-        .bind(QStringLiteral("RKNoTaxTotalSum"), rkNoTaxTotalSum)
-        .bind(QStringLiteral("RKTaxTotalSum"), rkTaxTotalSum)
-        .bind(QStringLiteral("CKAmount"), ckAmount)
-        .bind(QStringLiteral("CKNoTaxTotalSum"), ckNoTaxTotalSum)
-        .bind(QStringLiteral("CKTaxTotalSum"), ckTaxTotalSum)
-        .bind(QStringLiteral("Tax"), tax)
-        .bind(QStringLiteral("TaxSum"), taxSum)
-        .bind(QStringLiteral("CostPrice"), costPrice)
-        .bind(QStringLiteral("CostSum"), costSum)
-        .bind(QStringLiteral("ProfitSum"), profitSum)
-        .bind(QStringLiteral("RefrencePrice"), refrencePrice)
-        .bind(QStringLiteral("Agio"), agio)
-        .bind(QStringLiteral("IndentNumber"), indentNumber)
-        .bind(QStringLiteral("IndentItemID"), indentItemId)
-        .bind(QStringLiteral("BusinessMan"), businessMan)
-        .bind(QStringLiteral("CostObject"), costObject)
-        .bind(QStringLiteral("Memo"), memo)
+    q.bind(QStringLiteral("CompID"), row.CompID)
+        .bind(QStringLiteral("InvCode"), row.InvCode)
+        .bind(QStringLiteral("InvUnit"), row.InvUnit)
+        .bind(QStringLiteral("StockOrderItemID"), row.StockOrderItemID)
+        .bind(QStringLiteral("StockOrderID"), row.StockOrderID)
+        .bind(QStringLiteral("NoTaxPrice"), row.NoTaxPrice)
+        .bind(QStringLiteral("TaxPrice"), row.TaxPrice)
+        .bind(QStringLiteral("RKAmount"), row.RKAmount)
+        .bind(QStringLiteral("RKNoTaxTotalSum"), row.RKNoTaxTotalSum)
+        .bind(QStringLiteral("RKTaxTotalSum"), row.RKTaxTotalSum)
+        .bind(QStringLiteral("CKAmount"), row.CKAmount)
+        .bind(QStringLiteral("CKNoTaxTotalSum"), row.CKNoTaxTotalSum)
+        .bind(QStringLiteral("CKTaxTotalSum"), row.CKTaxTotalSum)
+        .bind(QStringLiteral("Tax"), row.Tax)
+        .bind(QStringLiteral("TaxSum"), row.TaxSum)
+        .bind(QStringLiteral("CostPrice"), row.CostPrice)
+        .bind(QStringLiteral("CostSum"), row.CostSum)
+        .bind(QStringLiteral("ProfitSum"), row.ProfitSum)
+        .bind(QStringLiteral("RefrencePrice"), row.RefrencePrice)
+        .bind(QStringLiteral("Agio"), row.Agio)
+        .bind(QStringLiteral("IndentNumber"), row.IndentNumber)
+        .bind(QStringLiteral("IndentItemID"), row.IndentItemID)
+        .bind(QStringLiteral("BusinessMan"), row.BusinessMan)
+        .bind(QStringLiteral("CostObject"), row.CostObject)
+        .bind(QStringLiteral("Memo"), row.Memo)
         .exec();
 }
 

@@ -11,26 +11,71 @@ class Connection;
 // Stock documents (StockOrder, StockOrderItem) and the stock on hand (StockSum, kept by the
 // database). Every statement is limited to the company.
 
-// One header row. Updater, Censor and Accounter get creator; UpdateTime, CheckoutDate and
-// AccountDate get createTime: the document is born approved and booked. Runs only inside the
-// caller's posting transaction (db::Error otherwise); a database error reaches the caller.
-void InsertStockOrder(db::Connection& conn, int compId, qint64 stockOrderId, const QString& stockOrderNumber,
-                      const QDateTime& stockOrderDate, const QString& deptId, qint64 depotId,
-                      const QString& stockOrderType, const QString& style, const QString& state,
-                      qint64 clientId, const QString& clientNumber, const QString& indentNumber,
-                      double noTaxTotalSum, double taxTotalSum, double taxSum, double totalSum,
-                      const QDateTime& settleDate, double settleSum, const QString& returned,
-                      const QString& businessMan, const QString& orderSource, const QString& summary,
-                      const QString& memo, const QString& creator, const QDateTime& createTime,
-                      qint64 dbcStockOrderId);
-// One line row with exactly these values, inside the caller's transaction when there is one.
-void InsertStockOrderItem(db::Connection& conn, int compId, const QString& invCode, const QString& invUnit,
-                          qint64 stockOrderItemId, qint64 stockOrderId, double noTaxPrice, double taxPrice,
-                          double rkAmount, double rkNoTaxTotalSum, double rkTaxTotalSum, double ckAmount,
-                          double ckNoTaxTotalSum, double ckTaxTotalSum, double tax, double taxSum,
-                          double costPrice, double costSum, double profitSum, double refrencePrice,
-                          double agio, const QString& indentNumber, qint64 indentItemId,
-                          const QString& businessMan, const QString& costObject, const QString& memo);
+// One header row (StockOrder). Updater, Censor and Accounter get Creator; UpdateTime, CheckoutDate
+// and AccountDate get CreateTime: the document is born approved and booked.
+struct StockOrderRow {
+    int CompID = 0;
+    qint64 StockOrderID = 0;
+    QString StockOrderNumber{};
+    QDateTime StockOrderDate{};
+    QString DeptID{};
+    qint64 DepotID = 0;
+    QString StockOrderType{};
+    QString Style{};
+    QString State{};
+    qint64 ClientID = 0;
+    QString ClientNumber{};
+    QString IndentNumber{};
+    double NoTaxTotalSum = 0;
+    double TaxTotalSum = 0;
+    double TaxSum = 0;
+    double TotalSum = 0;
+    QDateTime SettleDate{};
+    double SettleSum = 0;
+    QString Returned{};
+    QString BusinessMan{};
+    QString OrderSource{};
+    QString Summary{};
+    QString Memo{};
+    QString Creator{};
+    QDateTime CreateTime{};
+    qint64 DBCStockOrderID = 0;
+};
+
+// One line row (StockOrderItem); RK* are the quantities and sums taken in, CK* those issued.
+struct StockOrderItemRow {
+    int CompID = 0;
+    QString InvCode{};
+    QString InvUnit{};
+    qint64 StockOrderItemID = 0;
+    qint64 StockOrderID = 0;
+    double NoTaxPrice = 0;
+    double TaxPrice = 0;
+    double RKAmount = 0;
+    double RKNoTaxTotalSum = 0;
+    double RKTaxTotalSum = 0;
+    double CKAmount = 0;
+    double CKNoTaxTotalSum = 0;
+    double CKTaxTotalSum = 0;
+    double Tax = 0;
+    double TaxSum = 0;
+    double CostPrice = 0;
+    double CostSum = 0;
+    double ProfitSum = 0;
+    double RefrencePrice = 0;
+    double Agio = 0;
+    QString IndentNumber{};
+    qint64 IndentItemID = 0;
+    QString BusinessMan{};
+    QString CostObject{};
+    QString Memo{};
+};
+
+// Writes the header row. Runs only inside the caller's posting transaction (db::Error otherwise); a
+// database error reaches the caller.
+void InsertStockOrder(db::Connection& conn, const StockOrderRow& row);
+// Writes the line row with exactly these values, inside the caller's transaction when there is one.
+void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row);
 
 // Quantity of the goods on hand in the depot, or in all depots of the company when depotId is 0.
 double GetStockAmount(db::Connection& conn, int compId, const QString& invCode, qint64 depotId);

@@ -79,13 +79,38 @@ void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& e
     const double rkTotal = IsStockIn ? total : 0;
     const double ckAmount = IsStockIn ? 0 : q;
     const double ckTotal = IsStockIn ? 0 : total;
-    InsertStockOrderItem(conn, CompID, InvCode, InvUnit, StockOrderItemID, StockOrderID, p, p, rkAmount,
-                         rkTotal, rkTotal, ckAmount, ckTotal, ckTotal, 0, 0, 0, 0, 0, 0, 0, QString(), 0,
-                         QString(), CostObject, Memo);
-    InsertStockOrder(conn, CompID, StockOrderID, StockOrderNumber, QDateTime(StockDate, QTime(0, 0)), DeptID,
-                     DepotID, StockOrderType, QStringLiteral(" "), QStringLiteral("入帐"), 0, QString(),
-                     QString(), total, total, 0, total, QDateTime(day, QTime(0, 0)), total,
-                     QStringLiteral("N"), QString(), QString(), QString(), QString(), Operator, now, 0);
+    InsertStockOrderItem(conn, {.CompID = CompID,
+                                .InvCode = InvCode,
+                                .InvUnit = InvUnit,
+                                .StockOrderItemID = StockOrderItemID,
+                                .StockOrderID = StockOrderID,
+                                .NoTaxPrice = p,
+                                .TaxPrice = p,
+                                .RKAmount = rkAmount,
+                                .RKNoTaxTotalSum = rkTotal,
+                                .RKTaxTotalSum = rkTotal,
+                                .CKAmount = ckAmount,
+                                .CKNoTaxTotalSum = ckTotal,
+                                .CKTaxTotalSum = ckTotal,
+                                .CostObject = CostObject,
+                                .Memo = Memo});
+    InsertStockOrder(conn, {.CompID = CompID,
+                            .StockOrderID = StockOrderID,
+                            .StockOrderNumber = StockOrderNumber,
+                            .StockOrderDate = QDateTime(StockDate, QTime(0, 0)),
+                            .DeptID = DeptID,
+                            .DepotID = DepotID,
+                            .StockOrderType = StockOrderType,
+                            .Style = QStringLiteral(" "),
+                            .State = QStringLiteral("入帐"),
+                            .NoTaxTotalSum = total,
+                            .TaxTotalSum = total,
+                            .TotalSum = total,
+                            .SettleDate = QDateTime(day, QTime(0, 0)),
+                            .SettleSum = total,
+                            .Returned = QStringLiteral("N"),
+                            .Creator = Operator,
+                            .CreateTime = now});
 
     // The database has booked the bill by now; what it holds is what the stock was before, less q.
     if (!IsStockIn && RefuseOverStock && q > 0 &&

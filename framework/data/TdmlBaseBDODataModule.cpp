@@ -1,6 +1,10 @@
 #include "TdmlBaseBDODataModule.h"
 
-#include "MessageBoxes.h"
+#include "contract/IModuleForm.h"
+#include "contract/MessageBoxes.h"
+#include "db/Transaction.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -11,7 +15,6 @@ const QString kIllegalData =
     QStringLiteral("系统中存在非法数据导致该记录无法保存，请退出功能重试或与软件供应商联系！");
 const QString kDeleteFailed = QStringLiteral("删除记录出错,请刷新数据后重试!");
 const QString kDuplicateDetailKey = QStringLiteral("系统中已存在相同关键字的明细记录，该明细记录无法保存！");
-const QLatin1String kDuplicateKeyCode("SQL Error Code: 2627");
 
 // Freezes a data set's controls for the life of the guard.
 class ControlsFrozen {
@@ -25,11 +28,17 @@ private:
     db::ClientDataSet& m_dataSet;
 };
 
-bool anyContains(const QStringList& texts, QLatin1String what) {
-    for (const QString& text : texts)
-        if (text.contains(what))
-            return true;
-    return false;
+bool anyOfKind(const QList<db::Error>& errors, db::ErrorKind kind) {
+    return std::any_of(errors.begin(), errors.end(), [kind](const db::Error& e) { return e.kind() == kind; });
+}
+
+// The texts of every error, one a line, as one error of the first error's kind.
+db::Error joined(const QList<db::Error>& errors) {
+    QStringList texts;
+    for (const db::Error& e : errors)
+        texts.append(e.text());
+    return db::Error(texts.join(QStringLiteral("\r\n")),
+                     errors.isEmpty() ? db::ErrorKind::Other : errors.first().kind());
 }
 
 } // namespace
@@ -208,7 +217,7 @@ void TdmlBaseBDODataModule::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     }
     if (!SaveBill())
         throw db::Abort();
-    NotifyForm(2, QStringLiteral("GridReadOnly"), true);
+    NotifyForm(nkGridState, QStringLiteral("GridReadOnly"), true);
     Copying = false;
 }
 
@@ -227,7 +236,7 @@ bool TdmlBaseBDODataModule::SaveBill() {
     }
     if (!Connection)
         throw db::Error(QStringLiteral("Bad database Connection!"));
-    Connection->beginTransaction();
+    db::Transaction transaction(*Connection);
     ErrorList.clear();
     // A reconcile handler that answered for a row (and said so to the user) stops the save without
     // an error text of its own.
@@ -240,15 +249,15 @@ bool TdmlBaseBDODataModule::SaveBill() {
                 stopped = ds.applyUpdates(0) > 0;
         }
     } catch (const db::Error& error) {
-        ErrorList.append(error.text());
+        ErrorList.append(error);
     } catch (const db::Abort&) {
         stopped = true;
     }
     if (ErrorList.isEmpty() && !stopped) {
-        Connection->commit();
+        transaction.commit();
         return true;
     }
-    Connection->rollback();
+    transaction.rollback();
     // A veto of the edit (the bill's own state may forbid it now) must not swallow the report of
     // the failed save; the changes stay pending either way.
     try {
@@ -259,12 +268,12 @@ bool TdmlBaseBDODataModule::SaveBill() {
     if (stopped)
         return false;
     if (qryClientData->updateStatus() != db::UpdateStatus::Unmodified) {
-        if (anyContains(ErrorList, kDuplicateKeyCode))
+        if (anyOfKind(ErrorList, db::ErrorKind::DuplicateKey))
             ShowWarningBox(kDuplicateKey);
-        else if (anyContains(ErrorList, QLatin1String(db::kRecordChangedText)))
+        else if (anyOfKind(ErrorList, db::ErrorKind::RecordChanged))
             ShowWarningBox(kChangedByOther);
         else
-            throw db::Error(ErrorList.join(QStringLiteral("\r\n")));
+            throw joined(ErrorList);
     } else {
         ShowWarningBox(kIllegalData);
     }
@@ -347,7 +356,7 @@ bool TdmlBaseBDODataModule::DeleteBill() {
     }
     if (!Connection)
         throw db::Error(QStringLiteral("Bad database Connection!"));
-    Connection->beginTransaction();
+    db::Transaction transaction(*Connection);
     ErrorList.clear();
     bool stopped = false;
     try {
@@ -359,20 +368,20 @@ bool TdmlBaseBDODataModule::DeleteBill() {
         if (!stopped)
             stopped = qryClientData->applyUpdates(0) > 0;
     } catch (const db::Error& error) {
-        ErrorList.append(error.text());
+        ErrorList.append(error);
     } catch (const db::Abort&) {
         stopped = true;
     }
     if (ErrorList.isEmpty() && !stopped) {
-        Connection->commit();
+        transaction.commit();
         return true;
     }
-    Connection->rollback();
+    transaction.rollback();
     if (stopped)
         return false;
-    if (anyContains(ErrorList, QLatin1String(db::kRecordChangedText))) {
+    if (anyOfKind(ErrorList, db::ErrorKind::RecordChanged)) {
         ShowWarningBox(kChangedByOther);
         return false;
     }
-    throw db::Error(ErrorList.join(QStringLiteral("\r\n")));
+    throw joined(ErrorList);
 }

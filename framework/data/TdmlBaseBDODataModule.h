@@ -24,7 +24,7 @@ public:
 
     std::vector<TDataSourceData> Details; // in registration order
     QStringList LinkFields;               // master columns the details inherit; each at most once
-    QStringList ErrorList;                // error texts collected while applying
+    QList<db::Error> ErrorList;           // errors collected while applying, with their kinds
 
     db::Query& qryDetail() { return prvDetail.query(); }
 

@@ -1,8 +1,9 @@
 #include "TdmlBaseDBExp.h"
 
-#include "AssemblyUtils.h"
 #include "LoadingMessages.h"
-#include "MessageBoxes.h"
+#include "contract/AssemblyUtils.h"
+#include "contract/IModuleForm.h"
+#include "contract/MessageBoxes.h"
 
 #include <QCoreApplication>
 
@@ -11,8 +12,6 @@ namespace {
 const QString kDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
 const QString kDuplicateKeyReconcile = QStringLiteral("该系统中已存在相同关键字的记录，记录无法保存！");
 const QString kInUse = QStringLiteral("该记录已经在后续业务中使用，不允许删除！");
-const QLatin1String kDuplicateKeyCode("SQL Error Code: 2627");
-const QLatin1String kInUseCode("SQL Error Code: 3621");
 
 bool sameName(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -126,12 +125,40 @@ bool TdmlBaseDBExp::ValidateRequiredFields(db::ClientDataSet& dataSet) {
             message = "记录无法保存，字段【%1】不可以为空！";
         if (!message)
             continue;
-        const QString f = jsonText(dataSet.name() + QLatin1Char('.') + field.fieldName());
-        const QString m = jsonText(QString::fromUtf8(message).arg(field.displayLabel()));
-        NotifyForm(3, QStringLiteral("{\"f\":\"%1\", \"m\":\"%2\"}").arg(f, m), true);
+        SendFieldError(dataSet, field.fieldName(), QString::fromUtf8(message).arg(field.displayLabel()));
         return false;
     }
     return true;
+}
+
+bool TdmlBaseDBExp::SendFieldError(const db::ClientDataSet& dataSet, const QString& fieldName,
+                                   const QString& message) {
+    if (!MessageForm)
+        return false;
+    const QString f = jsonText(dataSet.name() + QLatin1Char('.') + fieldName);
+    NotifyForm(nkFieldError, QStringLiteral("{\"f\":\"%1\", \"m\":\"%2\"}").arg(f, jsonText(message)), true);
+    return true;
+}
+
+void TdmlBaseDBExp::ToggleDisabled(const QString& nameField, const QString& noun) {
+    db::ClientDataSet* ds = qryClientData;
+    if (!ds->active() || ds->isEmpty() || ds->isEditing())
+        return;
+    const QString name = ds->value(nameField).toString();
+    const bool disable = ds->value(QStringLiteral("Disabled")).toString() != QLatin1String("Y");
+    const QString question = disable ? QStringLiteral("是否停用%1【%2】？").arg(noun, name)
+                                     : QStringLiteral("是否重新启用%1【%2】？").arg(noun, name);
+    if (!ShowYesNoBox(question))
+        return;
+    ds->edit();
+    try {
+        ds->setValue(QStringLiteral("Disabled"), disable ? QStringLiteral("Y") : QStringLiteral("N"));
+        ds->post();
+    } catch (...) {
+        if (ds->isEditing())
+            ds->cancel();
+        throw;
+    }
 }
 
 void TdmlBaseDBExp::SendLoadingMessage(int code) {
@@ -185,7 +212,7 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     try {
         dataSet.applyUpdates(0);
     } catch (const db::Error& error) {
-        if (!error.text().contains(kDuplicateKeyCode))
+        if (error.kind() != db::ErrorKind::DuplicateKey)
             throw;
         ShowInfoBox(kDuplicateKey);
         if (!dataSet.isEditing())
@@ -197,7 +224,7 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
 
 void TdmlBaseDBExp::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
     dataSet.cancelUpdates();
-    NotifyForm(2, QStringLiteral("GridReadOnlyAfterCancel"), true);
+    NotifyForm(nkGridState, QStringLiteral("GridReadOnlyAfterCancel"), true);
     Copying = false;
 }
 
@@ -220,14 +247,14 @@ void TdmlBaseDBExp::qryClientDataPostError(db::ClientDataSet&, const db::Error& 
 
 void TdmlBaseDBExp::qryClientDataReconcileError(db::ClientDataSet&, const db::Error& error, db::UpdateKind,
                                                 db::ReconcileAction& action) {
-    if (error.text().contains(kDuplicateKeyCode)) {
+    if (error.kind() == db::ErrorKind::DuplicateKey) {
         ShowInfoBox(kDuplicateKeyReconcile);
         action = db::ReconcileAction::Abort;
         if (!qryClientData->isEditing())
             qryClientData->edit();
         throw db::Abort();
     }
-    if (error.text().contains(kInUseCode)) {
+    if (error.kind() == db::ErrorKind::InUse) {
         ShowInfoBox(kInUse);
         action = db::ReconcileAction::Cancel;
     }

@@ -70,6 +70,15 @@ public slots:
     // The loading fall-back: hides the window's loading panel and stops the timer.
     void LoadingTimerTimer();
 
+    // Sends a field error to MessageForm: kind 3 with {"f": "<data set>.<field>", "m": message};
+    // the window focuses the field's control and shows the message. False when there is no message
+    // form to receive it.
+    bool SendFieldError(const db::ClientDataSet& dataSet, const QString& fieldName, const QString& message);
+    // Switches the Disabled flag ("Y"/"N") of the current row after the user agrees to
+    // "是否停用<noun>【<name>】？" or "是否重新启用<noun>【<name>】？" (name from nameField), and posts
+    // it at once; a failed post leaves the row as it was. Nothing on a closed, empty or editing set.
+    void ToggleDisabled(const QString& nameField, const QString& noun);
+
 protected:
     // The required-field check of ValidateBeforePost on any data set: the first required text or
     // date-time field that is empty, or floating-point field that is 0, is sent to MessageForm as

@@ -5,9 +5,9 @@
 
 TdmlBaseDataModule::TdmlBaseDataModule(QObject* owner) : QObject(owner), dsData(new db::DataSource(this)) {
     dsData->setObjectName(QStringLiteral("dsData"));
-    if (auto* form = qobject_cast<QWidget*>(owner)) {
-        MessageForm = form;
-        OwnerForm = form;
+    if (owner && (owner->isWidgetType() || qobject_cast<IModuleForm*>(owner))) {
+        MessageForm = owner;
+        OwnerForm = owner;
     }
 }
 
@@ -34,7 +34,7 @@ void TdmlBaseDataModule::SetConnection(db::Connection* connection) {
 }
 
 void TdmlBaseDataModule::NotifyForm(quint8 kind, const QString& text, bool toMessageForm) {
-    QWidget* form = toMessageForm ? MessageForm.data() : OwnerForm.data();
+    QObject* form = toMessageForm ? MessageForm.data() : OwnerForm.data();
     if (auto* receiver = qobject_cast<IModuleForm*>(form))
         receiver->ShowMessage(kind, text);
 }

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <memory>
 
 namespace db {
@@ -31,11 +30,11 @@ public:
     // True while a copy insert is in progress (set by the toolbar's Copy; cleared by New, after
     // post and after cancel).
     bool Copying = false;
-    // Receiver of notifications addressed to the message form: the owner window at creation; a
-    // card list replaces it by its card editor.
-    QPointer<QWidget> MessageForm;
+    // Receiver of notifications addressed to the message form: the owner window at creation (an
+    // owner that is a widget or offers IModuleForm); a card list replaces it by its card editor.
+    QPointer<QObject> MessageForm;
     // The owner window at creation; receiver of all other notifications and the loading messages.
-    QPointer<QWidget> OwnerForm;
+    QPointer<QObject> OwnerForm;
     // The values saved by SaveValues, one text per field; none until the first copy.
     std::unique_ptr<QStringList> CopyBuffer;
 

@@ -1,8 +1,11 @@
 #include "vtTransaction.h"
 
-#include "Connection.h"
-#include "DbError.h"
-#include "MessageBoxes.h"
+#include "contract/MessageBoxes.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+
+#include <optional>
 
 TvtTransaction::TvtTransaction(db::Connection* connection) : m_connection(connection) {}
 
@@ -20,8 +23,9 @@ void TvtTransaction::Execute(const QString& param) {
         return;
     }
     Errors.clear();
+    std::optional<db::Transaction> transaction;
     try {
-        m_connection->beginTransaction();
+        transaction.emplace(*m_connection);
     } catch (const db::Error& e) {
         Errors.append(e.text());
         return;
@@ -40,25 +44,16 @@ void TvtTransaction::Execute(const QString& param) {
     if (m_connection->transactionDepth() != 1) {
         // The callback opened or ended transaction levels itself; its work cannot be trusted.
         Errors.append(QStringLiteral("Transaction levels changed inside the posting"));
-        while (m_connection->inTransaction())
-            m_connection->rollback();
+        transaction.reset(); // rolls back every level still open
         return;
     }
+    if (!Errors.isEmpty())
+        return; // the guard rolls back
     // A commit can fail too (a deferred check, a lost connection); the connection has rolled back
     // by then, and the failure is the run's error text like any other.
     try {
-        if (Errors.isEmpty())
-            m_connection->commit();
-        else
-            m_connection->rollback();
+        transaction->commit();
     } catch (const db::Error& e) {
         Errors.append(e.text());
-        while (m_connection->inTransaction()) {
-            try {
-                m_connection->rollback();
-            } catch (const db::Error&) {
-                break;
-            }
-        }
     }
 }

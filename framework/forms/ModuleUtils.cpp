@@ -1,16 +1,20 @@
 #include "ModuleUtils.h"
 
+#include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "SkinLibrary.h"
 #include "TfrmBaseDialog.h"
+#include "contract/IModuleForm.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -112,7 +116,7 @@ void ShowTabSheetOf(QWidget* control) {
 }
 
 void HandleFieldError(quint8 kind, const QString& text, QWidget* form) {
-    if (kind != 3)
+    if (kind != nkFieldError)
         return;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     if (!doc.isObject())
@@ -162,4 +166,28 @@ void HandleFieldError(quint8 kind, const QString& text, QWidget* form) {
 void SetRoundedRegion(QWidget* window) {
     if (window)
         window->setMask(TfrmBaseDialog::RoundedRegion(window->size(), window->isMaximized()));
+}
+
+QWidget* GetShellWindow() {
+    return qobject_cast<QWidget*>(GetShellObject());
+}
+
+QPixmap LoadSkinPixmap(const QString& name) {
+    return skin::SkinLibrary::Pixmap(GetResourceInstance(), name);
+}
+
+bool LoadSkinImage(QLabel* image, const QString& name) {
+    const QPixmap pixmap = LoadSkinPixmap(name);
+    if (pixmap.isNull())
+        return false;
+    image->setPixmap(pixmap);
+    return true;
+}
+
+void SetLabelAsLink(QLabel* label, bool on) {
+    QFont f = label->font();
+    f.setUnderline(on);
+    label->setFont(f);
+    label->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    label->setToolTipDuration(on ? -1 : 0);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 // Shared routines of module windows: read-only propagation, focusing, field errors.
@@ -31,3 +33,13 @@ void HandleFieldError(quint8 kind, const QString& text, QWidget* form);
 // Gives a window its rounded region: the whole rectangle minus three pixels at each top corner,
 // or the whole rectangle while it is maximised.
 void SetRoundedRegion(QWidget* window);
+
+// The program's main window as registered with SetShellWindow; none without one.
+QWidget* GetShellWindow();
+// The PNG skin image of that name (matched without case); a null pixmap when the skin library
+// does not hold it.
+QPixmap LoadSkinPixmap(const QString& name);
+// Loads the skin image into the label; a missing image leaves the label as it is and returns false.
+bool LoadSkinImage(QLabel* image, const QString& name);
+// Labels that open another function look like links only where the user may use them.
+void SetLabelAsLink(QLabel* label, bool on);

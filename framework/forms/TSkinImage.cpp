@@ -1,6 +1,7 @@
 #include "TSkinImage.h"
 
 #include "AssemblyUtils.h"
+#include "forms/ModuleUtils.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "MessageBoxes.h"
 #include "StockUtils.h"
+#include "forms/DataFillers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

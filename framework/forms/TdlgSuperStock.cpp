@@ -36,16 +36,16 @@ TdlgSuperStock::TdlgSuperStock(QWidget* owner) : TfrmBaseDialog(owner) {
     using db::FieldType;
     cdsSuperStock = new db::ClientDataSet(this);
     cdsSuperStock->setObjectName(QStringLiteral("cdsSuperStock"));
-    cdsSuperStock->setFieldDefs({{QStringLiteral("CompID"), FieldType::Integer},
-                                 {QStringLiteral("DepotID"), FieldType::LargeInt},
-                                 {QStringLiteral("DepotName"), FieldType::String, 30},
-                                 {QStringLiteral("InvCode"), FieldType::String, 10},
-                                 {QStringLiteral("InvName"), FieldType::String, 50},
-                                 {QStringLiteral("InvStd"), FieldType::String, 40},
-                                 {QStringLiteral("InvUnit"), FieldType::String, 10},
-                                 {QStringLiteral("DemandAmount"), FieldType::Float},
-                                 {QStringLiteral("Amount"), FieldType::Float},
-                                 {QStringLiteral("SuperAmount"), FieldType::Float}});
+    cdsSuperStock->setFieldDefs({{.name = QStringLiteral("CompID"), .type = FieldType::Integer},
+                                 {.name = QStringLiteral("DepotID"), .type = FieldType::LargeInt},
+                                 {.name = QStringLiteral("DepotName"), .type = FieldType::String, .size = 30},
+                                 {.name = QStringLiteral("InvCode"), .type = FieldType::String, .size = 10},
+                                 {.name = QStringLiteral("InvName"), .type = FieldType::String, .size = 50},
+                                 {.name = QStringLiteral("InvStd"), .type = FieldType::String, .size = 40},
+                                 {.name = QStringLiteral("InvUnit"), .type = FieldType::String, .size = 10},
+                                 {.name = QStringLiteral("DemandAmount"), .type = FieldType::Float},
+                                 {.name = QStringLiteral("Amount"), .type = FieldType::Float},
+                                 {.name = QStringLiteral("SuperAmount"), .type = FieldType::Float}});
     cdsSuperStock->createDataSet();
 
     lblSummary = new QLabel(pnlClient);

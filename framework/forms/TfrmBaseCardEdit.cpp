@@ -209,12 +209,12 @@ void TfrmBaseCardEdit::btnCopyClick() {
 }
 
 void TfrmBaseCardEdit::btnPriorClick() {
-    DoAction(1);
+    DoAction(naPrior);
     UpdateButtons(NavLink); // staying on the first row sets BOF without a move to report it
 }
 
 void TfrmBaseCardEdit::btnNextClick() {
-    DoAction(2);
+    DoAction(naNext);
     UpdateButtons(NavLink);
 }
 

@@ -4,6 +4,7 @@
 #include "FormStyle.h"
 #include "MessageBoxes.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QFrame>
 #include <QGuiApplication>

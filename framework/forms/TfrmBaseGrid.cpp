@@ -17,6 +17,8 @@
 #include "TdlgGridColumnSet.h"
 #include "TdlgQueryCondition.h"
 #include "TdmlBaseDataModule.h"
+#include "contract/IModuleForm.h"
+#include "forms/GridColumnScheme.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -266,7 +268,7 @@ void TfrmBaseGrid::ApplyRights() {
 
 void TfrmBaseGrid::ShowMessage(quint8 kind, const QString& text) {
     TfrmBaseToolbar::ShowMessage(kind, text);
-    if (kind == 2 && text == QLatin1String("GridReadOnlyAfterCancel"))
+    if (kind == nkGridState && text == QLatin1String("GridReadOnlyAfterCancel"))
         SetEditMode(emBrowse);
 }
 
@@ -310,7 +312,8 @@ void TfrmBaseGrid::LoadColumnScheme() {
     const ColumnSchemeFile file(ColumnSchemeFile::PathFor(Tag));
     if (!file.Exists())
         return;
-    file.ApplyTo(*grdEdit->columns(), ColumnSchemeFile::SectionFor(objectName(), grdEdit->objectName()));
+    ApplyColumnScheme(file, *grdEdit->columns(),
+                      ColumnSchemeFile::SectionFor(objectName(), grdEdit->objectName()));
 }
 
 int TfrmBaseGrid::ExecDialog(QDialog* dialog) {

@@ -306,28 +306,28 @@ void TfrmBaseToolbar::DoAction(int code) {
     if (!ds || !ds->active())
         return;
     switch (code) {
-    case 1:
+    case naPrior:
         ds->prior();
         break;
-    case 2:
+    case naNext:
         ds->next();
         break;
-    case 4:
+    case naAppend:
         ds->append();
         break;
-    case 5:
+    case naDelete:
         ds->remove();
         break;
-    case 6:
+    case naEdit:
         ds->edit();
         break;
-    case 7:
+    case naPost:
         ds->post();
         break;
-    case 8:
+    case naCancel:
         ds->cancel();
         break;
-    case 9:
+    case naRefresh:
         ds->refresh();
         break;
     default:
@@ -338,29 +338,29 @@ void TfrmBaseToolbar::DoAction(int code) {
 void TfrmBaseToolbar::btnNewClick() {
     if (DataModule)
         DataModule->Copying = false;
-    DoAction(4);
+    DoAction(naAppend);
     SetEditMode(emNew);
 }
 
 void TfrmBaseToolbar::btnCopyClick() {
     if (DataModule)
         DataModule->Copying = true;
-    DoAction(4);
+    DoAction(naAppend);
     SetEditMode(emCopy);
 }
 
 void TfrmBaseToolbar::btnEditClick() {
-    DoAction(6);
+    DoAction(naEdit);
     SetEditMode(emEdit);
 }
 
 void TfrmBaseToolbar::btnDeleteClick() {
     if (ShowYesNoBox(kDeleteQuestion))
-        DoAction(5);
+        DoAction(naDelete);
 }
 
 void TfrmBaseToolbar::btnSaveClick() {
-    DoAction(7);
+    DoAction(naPost);
     const quint8 before = EditMode;
     SetEditMode(emBrowse);
     if (SaveAndNew && before == emNew)
@@ -368,7 +368,7 @@ void TfrmBaseToolbar::btnSaveClick() {
 }
 
 void TfrmBaseToolbar::btnCancelClick() {
-    DoAction(8);
+    DoAction(naCancel);
     SetEditMode(emBrowse);
 }
 

@@ -27,6 +27,17 @@ class TfrmBaseToolbar : public TfrmBaseForm {
     Q_OBJECT
 public:
     enum EditModes : quint8 { emBrowse = 0, emNew = 1, emCopy = 2, emEdit = 3, emLocate = 4 };
+    // The data-set actions of DoAction.
+    enum NavActions : int {
+        naPrior = 1,
+        naNext = 2,
+        naAppend = 4,
+        naDelete = 5,
+        naEdit = 6,
+        naPost = 7,
+        naCancel = 8,
+        naRefresh = 9,
+    };
 
     // State bits of UpdateButtons; a button is enabled when the state shares no bit with its mask.
     enum StateBits : int {
@@ -66,8 +77,7 @@ public:
 
     // Button states from the data set's state, then ApplyRights.
     virtual void UpdateButtons(TNavDataLink* link);
-    // One data-set action on the link's data set when it is open: 1 prior, 2 next, 4 append,
-    // 5 delete, 6 edit, 7 post, 8 cancel, 9 refresh.
+    // One data-set action (NavActions) on the link's data set when it is open.
     virtual void DoAction(int code);
     virtual void Query(int mode) { Q_UNUSED(mode); }
     virtual bool CanQuery() { return true; }

@@ -4,6 +4,8 @@
 #include "Connection.h"
 #include "DictUtils.h"
 #include "PublicUtils.h"
+#include "forms/DataFillers.h"
+#include "forms/ModuleUtils.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "TextUtils.h"
+#include "data/SearchCondition.h"
 
 namespace {
 
@@ -12,11 +13,8 @@ QString searchCondition(const db::Dialect& dialect, const QStringList& columns, 
                         QVariantMap& params) {
     if (filter.SearchText.trimmed().isEmpty())
         return {};
-    QStringList parts;
-    for (const QString& column : columns)
-        parts << dialect.containsCondition(column, kSearch);
-    params.insert(kSearch, db::Dialect::containsPattern(filter.SearchText));
-    return QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    params.insert(kSearch, SearchPattern(filter.SearchText));
+    return QStringLiteral(" AND ") + SearchCondition(dialect, columns, kSearch);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "FormStyle.h"
 #include "PickerQueries.h"
 #include "Query.h"
+#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QFrame>

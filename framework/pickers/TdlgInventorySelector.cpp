@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "DictUtils.h"
 #include "PickerQueries.h"
+#include "forms/DataFillers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

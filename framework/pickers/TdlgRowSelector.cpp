@@ -153,7 +153,7 @@ void TdlgRowSelector::SetResultColumns(const QStringList& columns, const QString
                                        const QString& duplicateMessage) {
     QVector<db::FieldDef> defs;
     for (const QString& column : columns)
-        defs.append(db::FieldDef{column, db::FieldType::String});
+        defs.append(db::FieldDef{.name = column, .type = db::FieldType::String});
     cdsSelected->setFieldDefs(defs);
     cdsSelected->createDataSet();
     m_keyColumns = keyColumns;

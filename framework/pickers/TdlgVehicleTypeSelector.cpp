@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DictUtils.h"
 #include "PickerQueries.h"
+#include "forms/DataFillers.h"
 
 #include <QCheckBox>
 #include <QTreeWidget>

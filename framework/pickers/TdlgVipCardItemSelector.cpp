@@ -10,6 +10,7 @@
 #include "PickerResult.h"
 #include "Provider.h"
 #include "VipCardItemRules.h"
+#include "forms/ModuleUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

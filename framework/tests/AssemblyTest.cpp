@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "TAssembly.h"
+#include "forms/ModuleUtils.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -35,8 +35,8 @@ void run(db::Connection& conn, const QString& sql) {
 std::unique_ptr<db::ClientDataSet> makeDataSet(int rows, const QString& name = QStringLiteral("cdsItems")) {
     auto ds = std::make_unique<db::ClientDataSet>();
     ds->setObjectName(name);
-    ds->setFieldDefs(
-        {{"ID", FieldType::Integer, 0, false, {}, {}, false, true}, {"Name", FieldType::String, 20}});
+    ds->setFieldDefs({{.name = "ID", .type = FieldType::Integer, .inKey = true},
+                      {.name = "Name", .type = FieldType::String, .size = 20}});
     ds->createDataSet();
     for (int i = 1; i <= rows; ++i) {
         ds->append();

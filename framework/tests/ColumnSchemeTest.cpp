@@ -8,6 +8,7 @@
 #include "PublicUtils.h"
 #include "TdlgGridColumnSet.h"
 #include "TextUtils.h"
+#include "forms/GridColumnScheme.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,10 +37,10 @@ struct ListWindow {
         window.setObjectName("frmSample");
         window.setWindowTitle("样例列表");
         window.setProperty("Tag", functionId());
-        data.setFieldDefs({{"Code", FieldType::String, 10, false, "编号"},
-                           {"Name", FieldType::String, 40, false, "名称"},
-                           {"Amount", FieldType::Float, 0, false, "金额"},
-                           {"Memo", FieldType::String, 60, false, "备注"}});
+        data.setFieldDefs({{.name = "Code", .type = FieldType::String, .size = 10, .displayLabel = "编号"},
+                           {.name = "Name", .type = FieldType::String, .size = 40, .displayLabel = "名称"},
+                           {.name = "Amount", .type = FieldType::Float, .displayLabel = "金额"},
+                           {.name = "Memo", .type = FieldType::String, .size = 60, .displayLabel = "备注"}});
         data.createDataSet();
         source.setDataSet(&data);
         grid = new grid::DBGrid(&window);
@@ -169,7 +170,7 @@ TEST_F(ColumnSchemeTest, SavedChooserSchemeComesBackWhenTheListOpensAgain) {
     }
     ListWindow reopened;
     const ColumnSchemeFile file(ColumnSchemeFile::PathFor(functionId()));
-    EXPECT_EQ(file.ApplyTo(*reopened.grid->columns(), section()), 4);
+    EXPECT_EQ(ApplyColumnScheme(file, *reopened.grid->columns(), section()), 4);
     EXPECT_EQ(reopened.order(), QStringList({"Code", "Memo", "Name", "Amount"}));
     EXPECT_FALSE(reopened.column("Name")->isVisible());
     EXPECT_TRUE(reopened.column("Memo")->isVisible());
@@ -195,7 +196,7 @@ TEST_F(ColumnSchemeTest, SavedChooserSchemeComesBackWhenTheListOpensAgain) {
     EXPECT_EQ(shown.back().text,
               QStringLiteral("表格栏目已恢复成默认设置，请关闭【样例列表】功能，重新打开后生效。"));
     ListWindow fresh;
-    EXPECT_EQ(file.ApplyTo(*fresh.grid->columns(), section()), 0);
+    EXPECT_EQ(ApplyColumnScheme(file, *fresh.grid->columns(), section()), 0);
     EXPECT_EQ(fresh.order(), QStringList({"Code", "Name", "Amount", "Memo"}));
 }
 
@@ -262,7 +263,7 @@ TEST_F(ColumnSchemeTest, DamagedEntriesAreSkippedAndTheRestApplies) {
     writeFile(path(), body);
     ListWindow list;
     const ColumnSchemeFile file(path());
-    EXPECT_EQ(file.ApplyTo(*list.grid->columns(), section()), 1);
+    EXPECT_EQ(ApplyColumnScheme(file, *list.grid->columns(), section()), 1);
     EXPECT_EQ(list.order(), QStringList({"Code", "Amount", "Memo", "Name"}));
     EXPECT_EQ(list.column("Name")->title(), QStringLiteral("客户"));
     EXPECT_EQ(list.column("Name")->width(), 150);
@@ -272,7 +273,7 @@ TEST_F(ColumnSchemeTest, DamagedEntriesAreSkippedAndTheRestApplies) {
     }
     // A width that is not a number becomes 64; the entry still applies.
     writeFile(path(), "[frmSample.grdEdit]\nMemo=" + record("备注,,0,0,0,wide,0") + "\n");
-    EXPECT_EQ(file.ApplyTo(*list.grid->columns(), section()), 1);
+    EXPECT_EQ(ApplyColumnScheme(file, *list.grid->columns(), section()), 1);
     EXPECT_EQ(list.column("Memo")->width(), 64);
     EXPECT_FALSE(list.column("Memo")->isVisible());
     EXPECT_EQ(list.order().first(), QStringLiteral("Memo"));
@@ -288,12 +289,12 @@ TEST_F(ColumnSchemeTest, ADamagedOrMissingFileLeavesTheDesignedColumns) {
         SCOPED_TRACE(bytes.left(24).toHex().toStdString());
         writeFile(path(), bytes);
         ListWindow list;
-        EXPECT_EQ(ColumnSchemeFile(path()).ApplyTo(*list.grid->columns(), section()), 0);
+        EXPECT_EQ(ApplyColumnScheme(ColumnSchemeFile(path()), *list.grid->columns(), section()), 0);
         EXPECT_EQ(list.order(), QStringList({"Code", "Name", "Amount", "Memo"}));
         EXPECT_EQ(list.column("Name")->title(), QStringLiteral("名称"));
     }
     ListWindow list;
-    EXPECT_EQ(ColumnSchemeFile(path("absent.ini")).ApplyTo(*list.grid->columns(), section()), 0);
+    EXPECT_EQ(ApplyColumnScheme(ColumnSchemeFile(path("absent.ini")), *list.grid->columns(), section()), 0);
     // Saving over a damaged file keeps what it can and writes a readable section.
     writeFile(path(), binary);
     TColumnNode node;
@@ -329,7 +330,7 @@ TEST_F(ColumnSchemeTest, ValuesAreScrambledWithTheKeyFromTheSettings) {
     // Under another key the same file reads as damaged and is skipped.
     SetScrambleKey(DefaultScrambleKey());
     ListWindow list;
-    file.ApplyTo(*list.grid->columns(), section());
+    ApplyColumnScheme(file, *list.grid->columns(), section());
     EXPECT_EQ(list.column("Name")->width(), 80);
 
     // Saving again keeps the other sections and replaces the key of the same field.

@@ -4,6 +4,7 @@
 #include "Query.h"
 #include "TDeptTreeView.h"
 #include "TestDatabase.h"
+#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QTreeWidget>

@@ -80,7 +80,7 @@ protected:
     }
     // A one-column list of n rows "R<i>".
     void fillRows(int n) {
-        ds.setFieldDefs({{"Code", db::FieldType::String, 10}});
+        ds.setFieldDefs({{.name = "Code", .type = db::FieldType::String, .size = 10}});
         ds.createDataSet();
         ds.disableControls();
         for (int i = 0; i < n; ++i) {
@@ -101,16 +101,22 @@ protected:
 
 TEST_F(ExportExcelTest, WritesTitleHeaderTypedRowsAndFooter) {
     ds.setFieldDefs({
-        {"Code", db::FieldType::String, 10, false, QStringLiteral("编号")},
-        {"Secret", db::FieldType::String, 10},
-        {"Name", db::FieldType::String, 30, false, QStringLiteral("名称")},
-        {"Amount", db::FieldType::Float, 0, false, QStringLiteral("金额"), QStringLiteral(";;;2;0;Y;N;N")},
-        {"Price", db::FieldType::Currency, 0, false, QStringLiteral("单价"), QStringLiteral("0.00")},
-        {"Qty", db::FieldType::Integer, 0, false, QStringLiteral("数量")},
-        {"Made", db::FieldType::DateTime, 0, false, QStringLiteral("时间")},
-        {"Day", db::FieldType::Date, 0, false, QStringLiteral("日期")},
-        {"Ok", db::FieldType::Boolean, 0, false, QStringLiteral("完成")},
-        {"Note", db::FieldType::Memo, 0, false, QStringLiteral("备注")},
+        {.name = "Code", .type = db::FieldType::String, .size = 10, .displayLabel = QStringLiteral("编号")},
+        {.name = "Secret", .type = db::FieldType::String, .size = 10},
+        {.name = "Name", .type = db::FieldType::String, .size = 30, .displayLabel = QStringLiteral("名称")},
+        {.name = "Amount",
+         .type = db::FieldType::Float,
+         .displayLabel = QStringLiteral("金额"),
+         .displayFormat = QStringLiteral(";;;2;0;Y;N;N")},
+        {.name = "Price",
+         .type = db::FieldType::Currency,
+         .displayLabel = QStringLiteral("单价"),
+         .displayFormat = QStringLiteral("0.00")},
+        {.name = "Qty", .type = db::FieldType::Integer, .displayLabel = QStringLiteral("数量")},
+        {.name = "Made", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("时间")},
+        {.name = "Day", .type = db::FieldType::Date, .displayLabel = QStringLiteral("日期")},
+        {.name = "Ok", .type = db::FieldType::Boolean, .displayLabel = QStringLiteral("完成")},
+        {.name = "Note", .type = db::FieldType::Memo, .displayLabel = QStringLiteral("备注")},
     });
     ds.createDataSet();
     auto add = [&](const QString& code, const QVariant& amount, const QVariant& qty, const QVariant& note) {

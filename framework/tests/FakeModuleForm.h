@@ -5,12 +5,12 @@
 
 #include <QEvent>
 #include <QList>
+#include <QObject>
 #include <QPair>
-#include <QWidget>
 
 // A module window that records what its data module tells it: ShowMessage notifications and the
 // loading messages, and whether the loading panel would be up.
-class FakeModuleForm : public QWidget, public IModuleForm {
+class FakeModuleForm : public QObject, public IModuleForm {
     Q_OBJECT
     Q_INTERFACES(IModuleForm)
 public:
@@ -28,7 +28,7 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() != ModuleMessageEvent::EventType)
-            return QWidget::event(e);
+            return QObject::event(e);
         const int code = static_cast<ModuleMessageEvent*>(e)->code();
         loading.append(code);
         panelShown = code == WM_LOADING_SHOW;

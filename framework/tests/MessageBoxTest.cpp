@@ -7,6 +7,7 @@
 #include "TfrmInfoBox.h"
 #include "TfrmWaringBox.h"
 #include "TfrmYesNoBox.h"
+#include "forms/TMessageDialogs.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -45,6 +46,8 @@ bool SettlesTo(const QWidget& w, bool maximised) {
 
 class AnswererFixture : public ::testing::Test {
 protected:
+    // Without an answerer the requests reach the dialogs, as in the program.
+    void SetUp() override { TMessageDialogs::Install(); }
     void TearDown() override { SetMessageAnswerer({}); }
 };
 

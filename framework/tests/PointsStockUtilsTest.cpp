@@ -31,14 +31,47 @@ protected:
             .toInt();
     }
     void points(int comp, qint64 orderId, qint64 codeId, const QString& type, double sum) {
-        InsertIntegralOrder(conn(), comp, orderId, 7, 8, "01", sum, codeId, kNow, type, "P1", "备注",
-                            "管理员", kNow);
+        InsertIntegralOrder(conn(), {.CompID = comp,
+                                     .OrderID = orderId,
+                                     .CardID = 7,
+                                     .ClientID = 8,
+                                     .DeptID = "01",
+                                     .IntegralSum = sum,
+                                     .CodeID = codeId,
+                                     .OrderDate = kNow,
+                                     .OrderType = type,
+                                     .PersonID = "P1",
+                                     .Memo = "备注",
+                                     .Creator = "管理员",
+                                     .CreateTime = kNow});
     }
     void header(int comp, qint64 id) {
-        InsertStockOrder(conn(), comp, id, "XC-20240229-0001", kNow, "01", 11, "积分兑换", " ", "入帐", 5,
-                         "KH000005", "DH-20240229-0001", 10, 11.3, 1.3, 11.3,
-                         QDateTime(kNow.date(), QTime(0, 0)), 11.3, "N", "张三", "积分兑换", "摘要", "备注",
-                         "管理员", kNow, 0);
+        InsertStockOrder(conn(), {.CompID = comp,
+                                  .StockOrderID = id,
+                                  .StockOrderNumber = "XC-20240229-0001",
+                                  .StockOrderDate = kNow,
+                                  .DeptID = "01",
+                                  .DepotID = 11,
+                                  .StockOrderType = "积分兑换",
+                                  .Style = " ",
+                                  .State = "入帐",
+                                  .ClientID = 5,
+                                  .ClientNumber = "KH000005",
+                                  .IndentNumber = "DH-20240229-0001",
+                                  .NoTaxTotalSum = 10,
+                                  .TaxTotalSum = 11.3,
+                                  .TaxSum = 1.3,
+                                  .TotalSum = 11.3,
+                                  .SettleDate = QDateTime(kNow.date(), QTime(0, 0)),
+                                  .SettleSum = 11.3,
+                                  .Returned = "N",
+                                  .BusinessMan = "张三",
+                                  .OrderSource = "积分兑换",
+                                  .Summary = "摘要",
+                                  .Memo = "备注",
+                                  .Creator = "管理员",
+                                  .CreateTime = kNow,
+                                  .DBCStockOrderID = 0});
     }
     void inventory(int comp, const QString& code, const QVariant& price) {
         Query(conn(),
@@ -144,8 +177,24 @@ TEST_P(PointsStockUtilsTest, StockHeadersAreBornApprovedAndBookedInsideTheCaller
     EXPECT_EQ(count("StockOrder"), 0);
 
     conn().beginTransaction();
-    InsertStockOrderItem(conn(), 1, "CH000001", "瓶", 1, 1, 5, 5, 0, 0, 0, 2, 10, 10, 0, 0, 5, 10, 0, 5, 0,
-                         "DH-20240229-0001", 3, "", "油品", "");
+    InsertStockOrderItem(conn(), {.CompID = 1,
+                                  .InvCode = "CH000001",
+                                  .InvUnit = "瓶",
+                                  .StockOrderItemID = 1,
+                                  .StockOrderID = 1,
+                                  .NoTaxPrice = 5,
+                                  .TaxPrice = 5,
+                                  .CKAmount = 2,
+                                  .CKNoTaxTotalSum = 10,
+                                  .CKTaxTotalSum = 10,
+                                  .CostPrice = 5,
+                                  .CostSum = 10,
+                                  .RefrencePrice = 5,
+                                  .IndentNumber = "DH-20240229-0001",
+                                  .IndentItemID = 3,
+                                  .BusinessMan = "",
+                                  .CostObject = "油品",
+                                  .Memo = ""});
     header(1, 1);
     conn().rollback();
     EXPECT_EQ(count("StockOrder"), 0);

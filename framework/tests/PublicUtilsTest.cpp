@@ -2,10 +2,11 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "PublicUtilsFixture.h"
 #include "Query.h"
 #include "TestDatabase.h"
 
-#include <QComboBox>
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -14,35 +15,8 @@ using db::Query;
 
 namespace {
 
-class PublicUtilsTest : public testing::TestWithParam<Engine> {
+class PublicUtilsTest : public PublicUtilsFixture {
 protected:
-    static void SetUpTestSuite() {}
-    void SetUp() override {
-        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
-        tdb->applySchema();
-        Query(conn(),
-              "CREATE TABLE Scratch (CompID integer NOT NULL, TempID bigint NOT NULL, TimeStamp timestamp, "
-              "Code varchar(20), Name varchar(40))")
-            .exec();
-    }
-    db::Connection& conn() { return tdb->conn(); }
-    void scratch(int comp, qint64 run, const QDateTime& when, const QString& code = {},
-                 const QString& name = {}) {
-        Query(conn(),
-              "INSERT INTO Scratch (CompID, TempID, TimeStamp, Code, Name) VALUES (:C, :T, :W, :Code, :N)")
-            .bind("C", comp)
-            .bind("T", run)
-            .bind("W", when)
-            .bind("Code", code)
-            .bind("N", name)
-            .exec();
-    }
-    int scratchRows(int comp) {
-        return Query(conn(), "SELECT COUNT(*) FROM Scratch WHERE CompID = :C")
-            .bind("C", comp)
-            .scalar()
-            .toInt();
-    }
     // Four desktops draw rounds of perRound numbers from one counter at once; with batched, every
     // other desktop draws each round inside one transaction. Every number is drawn once, none skipped.
     void drawFromDesktops(int rounds, int perRound, bool batched) {
@@ -81,7 +55,6 @@ protected:
         EXPECT_EQ(all.size(), size_t(kThreads * rounds * perRound));
         EXPECT_EQ(*all.rbegin(), kThreads * rounds * perRound);
     }
-    std::unique_ptr<testsupport::TestDatabase> tdb;
 };
 
 TEST_P(PublicUtilsTest, NextIdReservesConsecutiveNumbersPerCompanyAndName) {
@@ -222,26 +195,12 @@ TEST_P(PublicUtilsTest, DateTimesReadAsTheSameTextOnEveryEngine) {
     QStringList values, items;
     FillStringLists(conn(), "SELECT TimeStamp, Code FROM Scratch WHERE CompID = 1", &values, &items);
     EXPECT_EQ(values, QStringList{expected});
-    QComboBox combo;
-    FillCombo(&combo, conn(), "SELECT TimeStamp FROM Scratch WHERE CompID = 1");
-    ASSERT_EQ(combo.count(), 1);
-    EXPECT_EQ(combo.itemText(0), expected);
 }
 
-TEST_P(PublicUtilsTest, CombosTakeValueAndTextColumns) {
+TEST_P(PublicUtilsTest, ChoiceListsTakeValueAndTextColumns) {
     const QDateTime now = conn().serverNow();
     scratch(1, 1, now, "K1", "First");
     scratch(1, 2, now, "K2", "Second");
-    QComboBox combo;
-    FillCombo(&combo, conn(), "SELECT Code, Name FROM Scratch WHERE CompID = :C ORDER BY Code", true, "",
-              "全部", {{"C", 1}});
-    ASSERT_EQ(combo.count(), 3);
-    EXPECT_EQ(combo.itemText(0), "全部");
-    EXPECT_EQ(combo.itemText(2), "Second");
-    EXPECT_EQ(combo.itemData(2).toString(), "K2");
-    QComboBox copy;
-    CopyComboItems(&combo, &copy);
-    EXPECT_EQ(copy.itemData(1).toString(), "K1");
     QStringList values, items;
     FillStringLists(conn(), "SELECT Name FROM Scratch WHERE CompID = 1 ORDER BY Code", &values, &items);
     EXPECT_TRUE(values.isEmpty());

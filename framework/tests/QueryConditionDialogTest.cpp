@@ -43,14 +43,15 @@ protected:
             .bind("B3", QDateTime(QDate(2024, 1, 30), QTime(0, 0)))
             .exec();
 
-        data.setFieldDefs({{"ID", FieldType::Integer},
-                           {"Name", FieldType::String, 40, false, "名称"},
-                           {"Amount", FieldType::Float, 0, false, "金额"},
-                           {"Born", FieldType::DateTime, 0, false, "日期"},
-                           {"Flag", FieldType::String, 1, false, "启用"},
-                           {"Kind", FieldType::Integer, 0, false, "类别"},
-                           {"Secret", FieldType::String, 20, false, "内部"},
-                           {"Hidden", FieldType::String, 20, false, "隐藏"}});
+        data.setFieldDefs(
+            {{.name = "ID", .type = FieldType::Integer},
+             {.name = "Name", .type = FieldType::String, .size = 40, .displayLabel = "名称"},
+             {.name = "Amount", .type = FieldType::Float, .displayLabel = "金额"},
+             {.name = "Born", .type = FieldType::DateTime, .displayLabel = "日期"},
+             {.name = "Flag", .type = FieldType::String, .size = 1, .displayLabel = "启用"},
+             {.name = "Kind", .type = FieldType::Integer, .displayLabel = "类别"},
+             {.name = "Secret", .type = FieldType::String, .size = 20, .displayLabel = "内部"},
+             {.name = "Hidden", .type = FieldType::String, .size = 20, .displayLabel = "隐藏"}});
         data.createDataSet();
         source.setDataSet(&data);
         grid.setDataSource(&source);

@@ -12,6 +12,7 @@
 #include "Query.h"
 #include "SpellCode.h"
 #include "TextUtils.h"
+#include "db/Transaction.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -38,25 +39,16 @@ bool TryExecSQL(const QString& sql, const QVariantMap& params, db::Connection* c
     db::Connection* conn = connectionOr(connection);
     if (!conn)
         return false;
-    // A savepoint of its own: on PostgreSQL a failed statement would otherwise poison the
-    // caller's transaction.
+    // A level of its own (a savepoint inside the caller's transaction): on PostgreSQL a failed
+    // statement would otherwise poison the caller's transaction.
     try {
-        conn->beginTransaction();
-    } catch (...) {
-        return false;
-    }
-    try {
+        db::Transaction transaction(*conn);
         db::Query query(*conn, sql);
         bindAll(query, params);
         query.exec();
-        conn->commit();
+        transaction.commit();
         return true;
     } catch (...) {
-        try {
-            conn->rollback();
-        } catch (...) {
-            // nothing more to undo
-        }
         return false;
     }
 }

@@ -5,6 +5,8 @@
 #include "DictLinks.h"
 #include "DictUtils.h"
 #include "PublicUtils.h"
+#include "forms/DataFillers.h"
+#include "forms/ModuleUtils.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -11,6 +11,7 @@
 #include "TfrmProgressBar.h"
 #include "WorkbookReader.h"
 #include "XlsError.h"
+#include "db/Transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QTime>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -270,8 +272,9 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
         }
         // Each row is written on its own: a failing row leaves nothing of itself (its dictionary
         // entries and counters included), and the rows before it stay.
+        std::optional<db::Transaction> transaction;
         try {
-            m_conn.beginTransaction();
+            transaction.emplace(m_conn);
         } catch (const db::Error& error) {
             throw RowError{index + 1, error.text(), result.Imported, error.kind()};
         }
@@ -334,15 +337,10 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
             insert.bind(QStringLiteral("Creator"), m_userName);
             insert.bind(QStringLiteral("CreateTime"), now);
             insert.exec();
-            m_conn.commit();
+            transaction->commit();
         } catch (const db::Error& error) {
-            if (m_conn.inTransaction())
-                m_conn.rollback();
+            transaction.reset(); // rolls the row back
             throw RowError{index + 1, error.text(), result.Imported, error.kind()};
-        } catch (...) {
-            if (m_conn.inTransaction())
-                m_conn.rollback();
-            throw;
         }
         ++result.Imported;
         if (OnProgress)

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "DictChangeNotifier.h"
 #include "DictUtils.h"
+#include "forms/DataFillers.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>

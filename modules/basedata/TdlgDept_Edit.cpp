@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "Pickers.h"
 #include "TdmlDept_D.h"
+#include "forms/ModuleUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -10,7 +10,11 @@ bool is(const db::Field& field, const char* name) {
 }
 
 db::FieldDef stamp(const char* name, db::FieldType type, int size, const QString& label) {
-    return {name, type, size, false, label, {}, false, false, true, false};
+    return {.name = QString::fromLatin1(name),
+            .type = type,
+            .size = size,
+            .displayLabel = label,
+            .visible = false};
 }
 
 } // namespace

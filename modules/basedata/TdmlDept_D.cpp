@@ -1,16 +1,14 @@
 #include "TdmlDept_D.h"
 
 #include "AssemblyUtils.h"
-#include "DBComboBox.h"
 #include "DeptUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "TextUtils.h"
+#include "db/Transaction.h"
 
-#include <QComboBox>
 #include <QSet>
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
@@ -25,36 +23,72 @@ TdmlDept_D::TdmlDept_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDept_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
     qryClientData->setFieldDefs({
-        {"CompID", db::FieldType::Integer, 0, true, QStringLiteral("企业号"), {}, false, true},
-        {"DeptID", db::FieldType::String, 10, true, QStringLiteral("门店编号"), {}, false, true},
-        {"DeptName", db::FieldType::String, 30, true, QStringLiteral("门店名称")},
-        {"SpellCode", db::FieldType::String, 30, false, QStringLiteral("助记码")},
-        {"ParentID", db::FieldType::String, 10, false, QStringLiteral("上级门店编号")},
-        {"PDeptName",
-         db::FieldType::String,
-         30,
-         false,
-         QStringLiteral("上级门店名称"),
-         {},
-         false,
-         false,
-         false},
-        {"IsShop", db::FieldType::String, 1, false, QStringLiteral("是否门店")},
-        {"IsLast", db::FieldType::String, 1, false, QStringLiteral("是否末级")},
-        {"Manager", db::FieldType::String, 10, false, QStringLiteral("负责人")},
-        {"Tel", db::FieldType::String, 30, false, QStringLiteral("电话")},
-        {"Address", db::FieldType::String, 100, false, QStringLiteral("地址")},
-        {"Long", db::FieldType::Float, 0, false, QStringLiteral("经度")},
-        {"lat", db::FieldType::Float, 0, false, QStringLiteral("纬度")},
-        {"GPS", db::FieldType::String, 1, false, QStringLiteral("GPS显示")},
-        {"Disabled", db::FieldType::String, 1, false, QStringLiteral("停用")},
-        {"DisabledTime", db::FieldType::DateTime, 0, false, QStringLiteral("停用日期")},
-        {"Memo", db::FieldType::String, 250, false, QStringLiteral("备注")},
-        {"Creator", db::FieldType::String, 30, false, QStringLiteral("登记人")},
-        {"CreateTime", db::FieldType::DateTime, 0, false, QStringLiteral("登记日期")},
-        {"Updater", db::FieldType::String, 30, false, QStringLiteral("变更人")},
-        {"UpdateTime", db::FieldType::DateTime, 0, false, QStringLiteral("变更时间")},
-        {"DepotID", db::FieldType::LargeInt, 0, false, QStringLiteral("仓库")},
+        {.name = "CompID",
+         .type = db::FieldType::Integer,
+         .required = true,
+         .displayLabel = QStringLiteral("企业号"),
+         .inKey = true},
+        {.name = "DeptID",
+         .type = db::FieldType::String,
+         .size = 10,
+         .required = true,
+         .displayLabel = QStringLiteral("门店编号"),
+         .inKey = true},
+        {.name = "DeptName",
+         .type = db::FieldType::String,
+         .size = 30,
+         .required = true,
+         .displayLabel = QStringLiteral("门店名称")},
+        {.name = "SpellCode",
+         .type = db::FieldType::String,
+         .size = 30,
+         .displayLabel = QStringLiteral("助记码")},
+        {.name = "ParentID",
+         .type = db::FieldType::String,
+         .size = 10,
+         .displayLabel = QStringLiteral("上级门店编号")},
+        {.name = "PDeptName",
+         .type = db::FieldType::String,
+         .size = 30,
+         .displayLabel = QStringLiteral("上级门店名称"),
+         .inUpdate = false},
+        {.name = "IsShop",
+         .type = db::FieldType::String,
+         .size = 1,
+         .displayLabel = QStringLiteral("是否门店")},
+        {.name = "IsLast",
+         .type = db::FieldType::String,
+         .size = 1,
+         .displayLabel = QStringLiteral("是否末级")},
+        {.name = "Manager",
+         .type = db::FieldType::String,
+         .size = 10,
+         .displayLabel = QStringLiteral("负责人")},
+        {.name = "Tel", .type = db::FieldType::String, .size = 30, .displayLabel = QStringLiteral("电话")},
+        {.name = "Address",
+         .type = db::FieldType::String,
+         .size = 100,
+         .displayLabel = QStringLiteral("地址")},
+        {.name = "Long", .type = db::FieldType::Float, .displayLabel = QStringLiteral("经度")},
+        {.name = "lat", .type = db::FieldType::Float, .displayLabel = QStringLiteral("纬度")},
+        {.name = "GPS", .type = db::FieldType::String, .size = 1, .displayLabel = QStringLiteral("GPS显示")},
+        {.name = "Disabled",
+         .type = db::FieldType::String,
+         .size = 1,
+         .displayLabel = QStringLiteral("停用")},
+        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用日期")},
+        {.name = "Memo", .type = db::FieldType::String, .size = 250, .displayLabel = QStringLiteral("备注")},
+        {.name = "Creator",
+         .type = db::FieldType::String,
+         .size = 30,
+         .displayLabel = QStringLiteral("登记人")},
+        {.name = "CreateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("登记日期")},
+        {.name = "Updater",
+         .type = db::FieldType::String,
+         .size = 30,
+         .displayLabel = QStringLiteral("变更人")},
+        {.name = "UpdateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("变更时间")},
+        {.name = "DepotID", .type = db::FieldType::LargeInt, .displayLabel = QStringLiteral("仓库")},
     });
     qryData().setSql(QStringLiteral("SELECT d.*, p.DeptName AS PDeptName FROM Dept d LEFT JOIN Dept p "
                                     "ON p.CompID = d.CompID AND p.DeptID = d.ParentID "
@@ -187,15 +221,10 @@ void TdmlDept_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
         TdmlBaseDBExp::qryClientDataAfterPost(dataSet);
         return;
     }
-    Connection->beginTransaction();
-    try {
-        WriteDepot(*write);
-        TdmlBaseDBExp::qryClientDataAfterPost(dataSet);
-        Connection->commit();
-    } catch (...) {
-        Connection->rollback();
-        throw;
-    }
+    db::Transaction transaction(*Connection);
+    WriteDepot(*write);
+    TdmlBaseDBExp::qryClientDataAfterPost(dataSet);
+    transaction.commit();
 }
 
 void TdmlDept_D::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
@@ -212,13 +241,4 @@ void TdmlDept_D::qryClientDataReconcileError(db::ClientDataSet& dataSet, const d
         return;
     }
     TdmlBaseDBExp::qryClientDataReconcileError(dataSet, error, kind, action);
-}
-
-void FillDeptDBCombo(QComboBox* combo, db::Connection& conn, int compId) {
-    {
-        const QSignalBlocker quiet(combo);
-        FillDeptCombo(combo, conn, compId);
-    }
-    if (auto* bound = qobject_cast<dbctrls::DBComboBox*>(combo))
-        bound->readField();
 }

@@ -4,8 +4,6 @@
 
 #include <optional>
 
-class QComboBox;
-
 // The departments and shops (table Dept) of the company. Every department owns a depot row
 // (table Depot) that carries its name, address, telephone and keeper; a save writes both in one
 // transaction, so a refused department leaves no depot behind.
@@ -43,7 +41,3 @@ private:
     std::optional<DepotWrite> pendingDepot_;
     bool deleting_ = false;
 };
-
-// A data-aware combo: a leading empty entry, then the company's departments in use, ordered by
-// DeptID (DeptID as value, DeptName as text).
-void FillDeptDBCombo(QComboBox* combo, db::Connection& conn, int compId);

@@ -5,6 +5,9 @@
 #include "DigestPassword.h"
 #include "MessageBoxes.h"
 #include "SpellCode.h"
+#include "contract/IModuleForm.h"
+#include "data/SearchCondition.h"
+#include "db/Transaction.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,25 +20,33 @@ const QString kSysUserTrue = QStringLiteral("Y");
 QVector<db::FieldDef> EmployeeFields() {
     using db::FieldType;
     auto text = [](const char* name, int size, const char* label) {
-        return db::FieldDef{QString::fromLatin1(name), FieldType::String, size, false,
-                            QString::fromUtf8(label)};
+        return db::FieldDef{.name = QString::fromLatin1(name),
+                            .type = FieldType::String,
+                            .size = size,
+                            .displayLabel = QString::fromUtf8(label)};
     };
     auto date = [](const char* name, const char* label) {
-        return db::FieldDef{QString::fromLatin1(name), FieldType::Date, 0, false, QString::fromUtf8(label)};
+        return db::FieldDef{.name = QString::fromLatin1(name),
+                            .type = FieldType::Date,
+                            .displayLabel = QString::fromUtf8(label)};
     };
     QVector<db::FieldDef> defs{
-        {QStringLiteral("CompID"),
-         FieldType::Integer,
-         0,
-         false,
-         QStringLiteral("企业号"),
-         {},
-         false,
-         true,
-         true,
-         false},
-        {QStringLiteral("PERSON_ID"), FieldType::String, 10, true, QStringLiteral("工号"), {}, false, true},
-        {QStringLiteral("PERSON_NAME"), FieldType::String, 30, true, QStringLiteral("姓名")},
+        {.name = QStringLiteral("CompID"),
+         .type = FieldType::Integer,
+         .displayLabel = QStringLiteral("企业号"),
+         .inKey = true,
+         .visible = false},
+        {.name = QStringLiteral("PERSON_ID"),
+         .type = FieldType::String,
+         .size = 10,
+         .required = true,
+         .displayLabel = QStringLiteral("工号"),
+         .inKey = true},
+        {.name = QStringLiteral("PERSON_NAME"),
+         .type = FieldType::String,
+         .size = 30,
+         .required = true,
+         .displayLabel = QStringLiteral("姓名")},
         text("PERSON_SYSUSER", 1, "系统用户"),
         text("PERSON_CYM", 30, "曾用名"),
         text("PERSON_SFZH", 18, "身份证号"),
@@ -51,7 +62,9 @@ QVector<db::FieldDef> EmployeeFields() {
         text("PERSON_RZBM", 10, "任职部门"),
         text("PERSON_RZGW", 10, "任职岗位"),
         text("PERSON_ZW", 20, "职务"),
-        {QStringLiteral("PERSON_HYGZJL"), FieldType::Float, 0, false, QStringLiteral("行业工作经历")},
+        {.name = QStringLiteral("PERSON_HYGZJL"),
+         .type = FieldType::Float,
+         .displayLabel = QStringLiteral("行业工作经历")},
         text("PERSON_YGXS", 10, "用工形式"),
         text("PERSON_GZZT", 10, "工作状态"),
         date("PERSON_CJGZRQ", "参加工作日期"),
@@ -76,16 +89,20 @@ QVector<db::FieldDef> EmployeeFields() {
         text("PERSON_ZJM", 30, "助记码"),
         text("PERSON_CREATORID", 10, "登记人工号"),
         text("PERSON_CREATOR", 30, "登记人"),
-        {QStringLiteral("PERSON_CREATETIME"), FieldType::DateTime, 0, false, QStringLiteral("登记时间")},
+        {.name = QStringLiteral("PERSON_CREATETIME"),
+         .type = FieldType::DateTime,
+         .displayLabel = QStringLiteral("登记时间")},
         text("PERSON_PASSWORD", 20, "密码"),
         text("PERSON_TY", 1, "停用"),
         text("PERSON_ISMANAGER", 1, "管理员"),
         text("PERSON_MEMO", 250, "备注"),
     };
     // Read through the join with Dept; never written.
-    db::FieldDef dept = text("DeptName", 50, "任职部门名称");
-    dept.inUpdate = false;
-    defs.append(dept);
+    defs.append({.name = QStringLiteral("DeptName"),
+                 .type = FieldType::String,
+                 .size = 50,
+                 .displayLabel = QStringLiteral("任职部门名称"),
+                 .inUpdate = false});
     return defs;
 }
 
@@ -109,14 +126,9 @@ QString UpperAscii(const QString& text) {
 
 // Runs fn inside a transaction of its own on conn (a savepoint when one is open already).
 void InTransaction(db::Connection& conn, const std::function<void()>& fn) {
-    conn.beginTransaction();
-    try {
-        fn();
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
-    conn.commit();
+    db::Transaction transaction(conn);
+    fn();
+    transaction.commit();
 }
 
 } // namespace
@@ -128,7 +140,7 @@ TdmlEmployees_D::TdmlEmployees_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryData().setSql(SelectSql() + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlEmployees_D::FieldChanged);
     qryClientData->afterScroll = [this](db::ClientDataSet&) {
-        NotifyForm(1, QStringLiteral("SetSysUser"), false);
+        NotifyForm(nkCommand, QStringLiteral("SetSysUser"), false);
     };
 }
 
@@ -152,10 +164,11 @@ void TdmlEmployees_D::OpenList(const ListFilter& filter) {
     const QString search = filter.SearchText.trimmed();
     if (!search.isEmpty()) {
         const db::Dialect dialect(Connection ? Connection->engine() : db::Engine::SQLite);
-        QStringList tests;
-        for (const char* column : {"P.PERSON_ID", "P.PERSON_NAME", "P.PERSON_ZJM", "P.PERSON_PHONE"})
-            tests << dialect.containsCondition(QString::fromLatin1(column), QStringLiteral("Search"));
-        where += QStringLiteral(" AND (%1)").arg(tests.join(QStringLiteral(" OR ")));
+        where += QStringLiteral(" AND ") +
+                 SearchCondition(dialect,
+                                 {QStringLiteral("P.PERSON_ID"), QStringLiteral("P.PERSON_NAME"),
+                                  QStringLiteral("P.PERSON_ZJM"), QStringLiteral("P.PERSON_PHONE")},
+                                 QStringLiteral("Search"));
     }
     OpenWhere(where, [&](db::Query& q) {
         if (!filter.DeptID.isEmpty())
@@ -165,7 +178,7 @@ void TdmlEmployees_D::OpenList(const ListFilter& filter) {
         if (!filter.Status.isEmpty())
             q.bind(QStringLiteral("Status"), filter.Status);
         if (!search.isEmpty())
-            q.bind(QStringLiteral("Search"), db::Dialect::containsPattern(search));
+            q.bind(QStringLiteral("Search"), SearchPattern(search));
     });
 }
 
@@ -248,22 +261,12 @@ void TdmlEmployees_D::DeleteRightsAndParams(db::Connection& conn, int compId, co
     }
 }
 
-void TdmlEmployees_D::SendFieldError(const QString& field, const QString& message) {
-    QJsonObject error;
-    error.insert(QStringLiteral("f"), qryClientData->name() + QLatin1Char('.') + field);
-    error.insert(QStringLiteral("m"), message);
-    const QString text = QString::fromUtf8(QJsonDocument(error).toJson(QJsonDocument::Compact));
-    if (MessageForm)
-        NotifyForm(3, text, true);
-    else
-        ShowInfoBox(message);
-}
-
 bool TdmlEmployees_D::ValidateBeforePost() {
     if (!TdmlBaseDBExp::ValidateBeforePost())
         return false;
     if (qryClientData->value(QStringLiteral("PERSON_RZBM")).toString().trimmed().isEmpty()) {
-        SendFieldError(QStringLiteral("PERSON_RZBM"), QString::fromUtf8(kNoDept));
+        if (!SendFieldError(*qryClientData, QStringLiteral("PERSON_RZBM"), QString::fromUtf8(kNoDept)))
+            ShowInfoBox(QString::fromUtf8(kNoDept));
         return false;
     }
     // Logging in with an empty password is never possible: a system user needs a password digest.

@@ -64,7 +64,6 @@ public:
 private:
     void FieldChanged(db::Field* field);
     void OpenWhere(const QString& where, const std::function<void(db::Query&)>& bind);
-    void SendFieldError(const QString& field, const QString& message);
     QString CurrentName() const;
 
     bool m_settingDefaults = false;

@@ -4,6 +4,7 @@
 #include "BasisUtils.h"
 #include "Dialect.h"
 #include "MessageBoxes.h"
+#include "data/SearchCondition.h"
 
 namespace {
 
@@ -12,29 +13,23 @@ bool sameName(const QString& a, const char* b) {
 }
 
 db::FieldDef text(const char* name, int size, const char* label, bool required = false) {
-    db::FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.type = db::FieldType::String;
-    def.size = size;
-    def.required = required;
-    def.displayLabel = QString::fromUtf8(label);
-    return def;
+    return {.name = QString::fromLatin1(name),
+            .type = db::FieldType::String,
+            .size = size,
+            .required = required,
+            .displayLabel = QString::fromUtf8(label)};
 }
 
 db::FieldDef number(const char* name, const char* label) {
-    db::FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.type = db::FieldType::Float;
-    def.displayLabel = QString::fromUtf8(label);
-    return def;
+    return {.name = QString::fromLatin1(name),
+            .type = db::FieldType::Float,
+            .displayLabel = QString::fromUtf8(label)};
 }
 
 db::FieldDef stamp(const char* name, const char* label) {
-    db::FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.type = db::FieldType::DateTime;
-    def.displayLabel = QString::fromUtf8(label);
-    return def;
+    return {.name = QString::fromLatin1(name),
+            .type = db::FieldType::DateTime,
+            .displayLabel = QString::fromUtf8(label)};
 }
 
 const char* const kColumns =
@@ -50,17 +45,18 @@ const char* const kColumns =
 TdmlInventory_D::TdmlInventory_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlInventory_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    db::FieldDef compId;
-    compId.name = QStringLiteral("CompID");
-    compId.type = db::FieldType::Integer;
-    compId.required = true;
-    compId.inKey = true;
-    compId.displayLabel = QStringLiteral("企业号");
-    db::FieldDef code = text("InvCode", 10, "商品编码", true);
-    code.inKey = true;
     qryClientData->setFieldDefs({
-        compId,
-        code,
+        {.name = QStringLiteral("CompID"),
+         .type = db::FieldType::Integer,
+         .required = true,
+         .displayLabel = QStringLiteral("企业号"),
+         .inKey = true},
+        {.name = QStringLiteral("InvCode"),
+         .type = db::FieldType::String,
+         .size = 10,
+         .required = true,
+         .displayLabel = QStringLiteral("商品编码"),
+         .inKey = true},
         text("InvName", 50, "商品名称"),
         text("InvStd", 40, "规格型号"),
         text("InvSpellCode", 50, "助记码"),
@@ -128,11 +124,11 @@ void TdmlInventory_D::Query(const QString& className, const QString& searchText)
         QStringLiteral("SELECT %1 FROM Inventory WHERE CompID = :CompID").arg(QString::fromLatin1(kColumns));
     const db::Dialect& dialect = DataSetProvider.connection()->dialect();
     if (!searchText.isEmpty()) {
-        sql += QStringLiteral(" AND (%1 OR %2 OR %3 OR %4)")
-                   .arg(dialect.containsCondition(QStringLiteral("InvName"), QStringLiteral("Search")),
-                        dialect.containsCondition(QStringLiteral("InvStd"), QStringLiteral("Search")),
-                        dialect.containsCondition(QStringLiteral("InvBarCode"), QStringLiteral("Search")),
-                        dialect.containsCondition(QStringLiteral("InvSpellCode"), QStringLiteral("Search")));
+        sql += QStringLiteral(" AND ") +
+               SearchCondition(dialect,
+                               {QStringLiteral("InvName"), QStringLiteral("InvStd"),
+                                QStringLiteral("InvBarCode"), QStringLiteral("InvSpellCode")},
+                               QStringLiteral("Search"));
     }
     if (!className.isEmpty())
         sql += QStringLiteral(" AND InvClass = :InvClass");
@@ -140,10 +136,19 @@ void TdmlInventory_D::Query(const QString& className, const QString& searchText)
     qryData().setSql(sql);
     qryData().bind(QStringLiteral("CompID"), GetCompID());
     if (!searchText.isEmpty())
-        qryData().bind(QStringLiteral("Search"), db::Dialect::containsPattern(searchText));
+        qryData().bind(QStringLiteral("Search"), SearchPattern(searchText));
     if (!className.isEmpty())
         qryData().bind(QStringLiteral("InvClass"), className);
     qryClientData->open();
+}
+
+bool TdmlInventory_D::BeginNew(const QString& className) {
+    if (className.isEmpty()) {
+        ShowInfoBox(QStringLiteral("必须先在左边树中选择商品分类，然后才可以新增商品！"));
+        return false;
+    }
+    CurrentClass = className;
+    return true;
 }
 
 QString TdmlInventory_D::NextInvCode() {

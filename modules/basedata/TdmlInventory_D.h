@@ -11,6 +11,10 @@ public:
 
     QString CurrentClass;
 
+    // A new goods item needs its class: takes className as CurrentClass, or tells the user to choose
+    // a class first and returns false when it is empty.
+    bool BeginNew(const QString& className);
+
     // The company's goods, ordered by InvCode: of one class unless className is empty, and
     // containing the search text in name, size (InvStd), bar code or spell code unless it is empty.
     void Query(const QString& className, const QString& searchText);

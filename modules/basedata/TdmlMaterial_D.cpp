@@ -28,14 +28,18 @@ bool is(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-db::FieldDef readAlong(const char* name, db::FieldType type, int size, const QString& label) {
-    return {name, type, size, false, label, {}, false, false, false, true};
+db::FieldDef readAlong(const char* name, db::FieldType type, int size, const QString& label,
+                       bool visible = true) {
+    return {.name = QString::fromLatin1(name),
+            .type = type,
+            .size = size,
+            .displayLabel = label,
+            .inUpdate = false,
+            .visible = visible};
 }
 
 db::FieldDef hidden(const char* name, int size) {
-    db::FieldDef def = readAlong(name, db::FieldType::String, size, {});
-    def.visible = false;
-    return def;
+    return readAlong(name, db::FieldType::String, size, {}, false);
 }
 
 } // namespace
@@ -45,45 +49,45 @@ TdmlMaterial_D::TdmlMaterial_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryMaterial"));
     DataSetProvider.setUpdateTable(QStringLiteral("Material"));
     qryData().setSql(kSelect + QStringLiteral(" ORDER BY MaterialID"));
-    db::FieldDef style = readAlong("InvStyle", db::FieldType::String, 30, QStringLiteral("商品类型"));
-    style.visible = false;
     qryClientData->setFieldDefs({
-        {"CompID", db::FieldType::LargeInt, 0, false, {}, {}, false, true, true, false},
-        {"MaterialID", db::FieldType::String, 30, false, QStringLiteral("材料号"), {}, false, true},
-        {"InvCode", db::FieldType::String, 10, false, QStringLiteral("商品编码")},
+        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
+        {.name = "MaterialID",
+         .type = db::FieldType::String,
+         .size = 30,
+         .displayLabel = QStringLiteral("材料号"),
+         .inKey = true},
+        {.name = "InvCode",
+         .type = db::FieldType::String,
+         .size = 10,
+         .displayLabel = QStringLiteral("商品编码")},
         readAlong("InvName", db::FieldType::String, 50, QStringLiteral("商品名称")),
         readAlong("InvStd", db::FieldType::String, 40, QStringLiteral("规格型号")),
         readAlong("InvClass", db::FieldType::String, 30, QStringLiteral("商品分类")),
-        style,
+        readAlong("InvStyle", db::FieldType::String, 30, QStringLiteral("商品类型"), false),
         hidden("InvBarCode", 30),
         hidden("InvSpellCode", 50),
-        {"UseTimes", db::FieldType::Float, 0, false, QStringLiteral("使用次数")},
+        {.name = "UseTimes", .type = db::FieldType::Float, .displayLabel = QStringLiteral("使用次数")},
         readAlong("CountTimes", db::FieldType::Integer, 0, QStringLiteral("已使用次数")),
-        {"Disabled", db::FieldType::String, 1, false, QStringLiteral("停用")},
-        {"DisabledTime", db::FieldType::DateTime, 0, false, QStringLiteral("停用时间")},
-        {"Memo", db::FieldType::String, 250, false, QStringLiteral("备注")},
-        {"Creator", db::FieldType::String, 30, false, QStringLiteral("创建人")},
-        {"CreateTime", db::FieldType::DateTime, 0, false, QStringLiteral("创建时间")},
-        {"Updater",
-         db::FieldType::String,
-         30,
-         false,
-         QStringLiteral("更新人"),
-         {},
-         false,
-         false,
-         true,
-         false},
-        {"UpdateTime",
-         db::FieldType::DateTime,
-         0,
-         false,
-         QStringLiteral("更新时间"),
-         {},
-         false,
-         false,
-         true,
-         false},
+        {.name = "Disabled",
+         .type = db::FieldType::String,
+         .size = 1,
+         .displayLabel = QStringLiteral("停用")},
+        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用时间")},
+        {.name = "Memo", .type = db::FieldType::String, .size = 250, .displayLabel = QStringLiteral("备注")},
+        {.name = "Creator",
+         .type = db::FieldType::String,
+         .size = 30,
+         .displayLabel = QStringLiteral("创建人")},
+        {.name = "CreateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("创建时间")},
+        {.name = "Updater",
+         .type = db::FieldType::String,
+         .size = 30,
+         .displayLabel = QStringLiteral("更新人"),
+         .visible = false},
+        {.name = "UpdateTime",
+         .type = db::FieldType::DateTime,
+         .displayLabel = QStringLiteral("更新时间"),
+         .visible = false},
     });
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)

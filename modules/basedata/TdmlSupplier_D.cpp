@@ -24,15 +24,20 @@ bool is(const db::Field& field, const char* name) {
 }
 
 db::FieldDef text(const char* name, int size, const QString& label, bool visible = false) {
-    return {name, db::FieldType::String, size, false, label, {}, false, false, true, visible};
+    return {
+        .name = name, .type = db::FieldType::String, .size = size, .displayLabel = label, .visible = visible};
 }
 
 db::FieldDef number(const char* name, const QString& label, bool visible = false) {
-    return {name, db::FieldType::Float, 0, false, label, kMoney, false, false, true, visible};
+    return {.name = name,
+            .type = db::FieldType::Float,
+            .displayLabel = label,
+            .displayFormat = kMoney,
+            .visible = visible};
 }
 
 db::FieldDef stamp(const char* name, const QString& label, bool visible = false) {
-    return {name, db::FieldType::DateTime, 0, false, label, {}, false, false, true, visible};
+    return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label, .visible = visible};
 }
 
 double amount(const QVariant& value) {
@@ -48,17 +53,12 @@ TdmlSupplier_D::TdmlSupplier_D(QObject* owner) : TdmlBaseDBExp(owner) {
     db::FieldDef beforeSum = number("BeforeSum", QStringLiteral("已支付欠款"));
     beforeSum.inUpdate = false;
     qryClientData->setFieldDefs({
-        {"CompID", db::FieldType::LargeInt, 0, false, {}, {}, false, true, true, false},
-        {"ClientID",
-         db::FieldType::LargeInt,
-         0,
-         false,
-         QStringLiteral("供应商ID"),
-         {},
-         false,
-         true,
-         true,
-         false},
+        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
+        {.name = "ClientID",
+         .type = db::FieldType::LargeInt,
+         .displayLabel = QStringLiteral("供应商ID"),
+         .inKey = true,
+         .visible = false},
         text("ClientNumber", 10, QStringLiteral("供应商编码")),
         text("ClientName", 40, QStringLiteral("供应商名称"), true),
         text("SpellCode", 40, QStringLiteral("助记码")),
@@ -89,10 +89,10 @@ TdmlSupplier_D::TdmlSupplier_D(QObject* owner) : TdmlBaseDBExp(owner) {
         text("cDefine4", 60, {}),
         text("cDefine5", 100, {}),
         text("cDefine6", 100, {}),
-        {"iDefine1", db::FieldType::Float, 0, false, {}, {}, false, false, true, false},
-        {"iDefine2", db::FieldType::Float, 0, false, {}, {}, false, false, true, false},
-        {"iDefine3", db::FieldType::Float, 0, false, {}, {}, false, false, true, false},
-        {"iDefine4", db::FieldType::Float, 0, false, {}, {}, false, false, true, false},
+        {.name = "iDefine1", .type = db::FieldType::Float, .visible = false},
+        {.name = "iDefine2", .type = db::FieldType::Float, .visible = false},
+        {.name = "iDefine3", .type = db::FieldType::Float, .visible = false},
+        {.name = "iDefine4", .type = db::FieldType::Float, .visible = false},
         stamp("dDefine1", {}),
         stamp("dDefine2", {}),
         stamp("dDefine3", {}),

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Query.h"
+#include "db/Transaction.h"
 
 TdmlWeChatHF_D::TdmlWeChatHF_D(QObject* owner) : TdmlBaseDataModule(owner) {
     setObjectName(QStringLiteral("dmlWeChatHF_D"));
@@ -26,25 +27,20 @@ void TdmlWeChatHF_D::SaveReplies(const QString& verified, const QString& booked)
     if (!Connection)
         throw db::Error(QStringLiteral("No connection"));
     db::Connection& conn = *Connection;
-    conn.beginTransaction();
-    try {
-        // Whether another desktop created the row meanwhile is decided here, not by what this
-        // window saw when it opened: the table keeps one row. Desktops saving at once take turns,
-        // so two that both find no row cannot both add one: SQLite's transaction holds the write
-        // lock from its start, PostgreSQL takes a lock of the transaction named after the table.
-        if (conn.engine() == db::Engine::PostgreSQL)
-            db::Query(conn, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || "
-                                           "'.WeChatHF'))"))
-                .exec();
-        db::Query update(conn, QStringLiteral("UPDATE WeChatHF SET YZHF = :YZHF, YYHF = :YYHF"));
-        update.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
-        if (update.numRowsAffected() <= 0) {
-            db::Query insert(conn, QStringLiteral("INSERT INTO WeChatHF (YZHF, YYHF) VALUES (:YZHF, :YYHF)"));
-            insert.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
-        }
-    } catch (...) {
-        conn.rollback();
-        throw;
+    db::Transaction transaction(conn);
+    // Whether another desktop created the row meanwhile is decided here, not by what this
+    // window saw when it opened: the table keeps one row. Desktops saving at once take turns,
+    // so two that both find no row cannot both add one: SQLite's transaction holds the write
+    // lock from its start, PostgreSQL takes a lock of the transaction named after the table.
+    if (conn.engine() == db::Engine::PostgreSQL)
+        db::Query(conn, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || "
+                                       "'.WeChatHF'))"))
+            .exec();
+    db::Query update(conn, QStringLiteral("UPDATE WeChatHF SET YZHF = :YZHF, YYHF = :YYHF"));
+    update.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
+    if (update.numRowsAffected() <= 0) {
+        db::Query insert(conn, QStringLiteral("INSERT INTO WeChatHF (YZHF, YYHF) VALUES (:YZHF, :YYHF)"));
+        insert.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
     }
-    conn.commit();
+    transaction.commit();
 }

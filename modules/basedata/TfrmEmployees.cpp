@@ -13,6 +13,8 @@
 #include "TdlgSysUserPassword.h"
 #include "TdmlEmployees_D.h"
 #include "TfrmEmployees_Edit.h"
+#include "contract/IModuleForm.h"
+#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -187,7 +189,7 @@ void TfrmEmployees::Query(int mode) {
 
 void TfrmEmployees::ShowMessage(quint8 kind, const QString& text) {
     TfrmBaseTreeCardGrid::ShowMessage(kind, text);
-    if (kind == 1 && text == QLatin1String("SetSysUser"))
+    if (kind == nkCommand && text == QLatin1String("SetSysUser"))
         UpdateSysUserButton();
 }
 

@@ -13,6 +13,7 @@
 #include "TDictLink.h"
 #include "TdmlBaseDataModule.h"
 #include "TdmlDept_D.h"
+#include "forms/DataFillers.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -13,6 +13,7 @@
 #include "TTreePanel.h"
 #include "TdmlInventory_D.h"
 #include "TfrmInventory_Edit.h"
+#include "data/UserRights.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -116,7 +117,7 @@ TfrmInventory::~TfrmInventory() {
 }
 
 bool TfrmInventory::CanSeeCost() {
-    return IsUserManager() || GetParam(QStringLiteral("10003")) == QLatin1String("Y");
+    return MaySeeCostPrices(GetParam(QString::fromLatin1(kSeeCostParam)));
 }
 
 void TfrmInventory::Initialise() {
@@ -137,11 +138,8 @@ void TfrmInventory::Query(int) {
 }
 
 void TfrmInventory::btnNewClick() {
-    if (pnlTree->SelectedClass().isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须先在左边树中选择商品分类，然后才可以新增商品！"));
+    if (!dml->BeginNew(pnlTree->SelectedClass()))
         return;
-    }
-    dml->CurrentClass = pnlTree->SelectedClass();
     TfrmBaseTreeCardGrid::btnNewClick();
     AfterCard();
 }
@@ -179,22 +177,5 @@ void TfrmInventory::btnNewClassClick() {
 }
 
 void TfrmInventory::ToggleDisabled() {
-    db::ClientDataSet* ds = dml->qryClientData;
-    if (!ds->active() || ds->isEmpty() || ds->isEditing())
-        return;
-    const QString name = ds->value(QStringLiteral("InvName")).toString();
-    const bool disabled = ds->value(QStringLiteral("Disabled")).toString() == QLatin1String("Y");
-    const QString question = disabled ? QStringLiteral("是否重新启用商品【%1】？").arg(name)
-                                      : QStringLiteral("是否停用商品【%1】？").arg(name);
-    if (!ShowYesNoBox(question))
-        return;
-    ds->edit();
-    ds->setValue(QStringLiteral("Disabled"), disabled ? QStringLiteral("N") : QStringLiteral("Y"));
-    try {
-        ds->post();
-    } catch (...) {
-        if (ds->isEditing())
-            ds->cancel();
-        throw;
-    }
+    dml->ToggleDisabled(QStringLiteral("InvName"), QStringLiteral("商品"));
 }

@@ -18,6 +18,7 @@
 #include "TNavDataLink.h"
 #include "TdlgStockConfirm.h"
 #include "TdmlInventory_D.h"
+#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -8,6 +8,7 @@
 #include "DictLinks.h"
 #include "TdmlService_D.h"
 #include "TfrmService_Edit.h"
+#include "data/UserRights.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TfrmService::~TfrmService() {
 }
 
 void TfrmService::InitialiseColumns() {
-    const bool seeCost = IsUserManager() || GetParam(QStringLiteral("10003")) == QLatin1String("Y");
+    const bool seeCost = MaySeeCostPrices(GetParam(QString::fromLatin1(kSeeCostParam)));
     if (grid::DBGridColumn* cost = grdEdit->columns()->find(QStringLiteral("ServiceCost")))
         cost->setVisible(seeCost);
 }

@@ -9,6 +9,7 @@
 #include "DBMemo.h"
 #include "TUpperCaseValidator.h"
 #include "TdmlService_D.h"
+#include "data/UserRights.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -128,7 +129,7 @@ void TfrmService_Edit::BuildControls() {
 
 void TfrmService_Edit::showEvent(QShowEvent* event) {
     BuildControls();
-    const bool seeCost = IsUserManager() || GetParam(QStringLiteral("10003")) == QLatin1String("Y");
+    const bool seeCost = MaySeeCostPrices(GetParam(QString::fromLatin1(kSeeCostParam)));
     lblServiceCost->setVisible(seeCost);
     edtServiceCost->setVisible(seeCost);
     UpdatePercentLabel();

@@ -86,24 +86,7 @@ void TfrmSupplier::Query(int) {
 }
 
 void TfrmSupplier::LinkColumnClick() {
-    db::ClientDataSet* ds = dml->qryClientData;
-    if (!ds->active() || ds->isEmpty() || ds->isEditing())
-        return;
-    const QString name = ds->value(QStringLiteral("ClientName")).toString();
-    const bool disable = ds->value(QStringLiteral("Disabled")).toString() != QLatin1String("Y");
-    const QString question = disable ? QStringLiteral("是否停用供应商【%1】？").arg(name)
-                                     : QStringLiteral("是否重新启用供应商【%1】？").arg(name);
-    if (!ShowYesNoBox(question))
-        return;
-    ds->edit();
-    try {
-        ds->setValue(QStringLiteral("Disabled"), disable ? QStringLiteral("Y") : QStringLiteral("N"));
-        ds->post();
-    } catch (...) {
-        if (ds->isEditing())
-            ds->cancel();
-        throw;
-    }
+    dml->ToggleDisabled(QStringLiteral("ClientName"), QStringLiteral("供应商"));
 }
 
 void TfrmSupplier::btnImportClick() {

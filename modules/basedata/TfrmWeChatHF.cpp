@@ -4,6 +4,7 @@
 #include "FormStyle.h"
 #include "MessageBoxes.h"
 #include "TdmlWeChatHF_D.h"
+#include "forms/ModuleUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

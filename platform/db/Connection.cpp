@@ -232,7 +232,7 @@ void Connection::noteFailure(const Error& error) {
 
 void Connection::beginTransaction() {
     if (!isOpen())
-        throw Error(QStringLiteral("SQLSTATE 08S01: Bad database Connection!"), ErrorKind::LostConnection);
+        throw lostConnectionError(QStringLiteral("Bad database Connection!"));
     if (m_depth == 0) {
         // IMMEDIATE takes SQLite's write lock at once, so counters read and written inside the
         // transaction cannot interleave with another desktop's.

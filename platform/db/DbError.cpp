@@ -9,6 +9,10 @@ Error::Error(QString text, ErrorKind kind, int code)
 
 namespace {
 
+constexpr char kDuplicateKeyCode[] = "SQL Error Code: 2627";
+constexpr char kInUseCode[] = "SQL Error Code: 3621";
+constexpr char kLostConnectionState[] = "SQLSTATE 08S01";
+
 // SQLite's primary result codes (the low byte of an extended code).
 constexpr int kSqliteIoError = 10;
 
@@ -49,17 +53,42 @@ Error classify(const QSqlError& e, Engine engine) {
     const bool foreign =
         state == QLatin1String("23503") || msg.contains(QLatin1String("FOREIGN KEY constraint failed"));
     if (unique)
-        return Error(QStringLiteral("SQL Error Code: 2627\r\n") + msg, ErrorKind::DuplicateKey);
+        return duplicateKeyError(msg);
     if (foreign)
-        return Error(QStringLiteral("SQL Error Code: 3621\r\n") + msg, ErrorKind::InUse);
+        return inUseError(msg);
     if (isLostConnection(e, engine, state, msg))
-        return Error(QStringLiteral("SQLSTATE 08S01: ") + msg, ErrorKind::LostConnection);
+        return lostConnectionError(msg);
     if (msg.contains(QLatin1String("file is not a database")) ||
         msg.contains(QLatin1String("unable to open database")))
         return Error(msg, ErrorKind::NotADatabase);
     if (msg.contains(QLatin1String("pattern too complex")))
         return Error(QString::fromUtf8(kSearchTooLongText) + QStringLiteral("\r\n") + msg, ErrorKind::Other);
     return Error(msg, ErrorKind::Other);
+}
+
+Error duplicateKeyError(const QString& message) {
+    return Error(QLatin1String(kDuplicateKeyCode) + QStringLiteral("\r\n") + message,
+                 ErrorKind::DuplicateKey);
+}
+
+Error inUseError(const QString& message) {
+    return Error(QLatin1String(kInUseCode) + QStringLiteral("\r\n") + message, ErrorKind::InUse);
+}
+
+Error lostConnectionError(const QString& message) {
+    return Error(QLatin1String(kLostConnectionState) + QStringLiteral(": ") + message,
+                 ErrorKind::LostConnection);
+}
+
+ErrorKind kindOfText(const QString& text) {
+    if (text.contains(QLatin1String(kDuplicateKeyCode)))
+        return ErrorKind::DuplicateKey;
+    if (text.contains(QLatin1String(kInUseCode)))
+        return ErrorKind::InUse;
+    // The state family 08 is the lost connection's.
+    if (text.contains(QLatin1String("08S0")))
+        return ErrorKind::LostConnection;
+    return ErrorKind::Other;
 }
 
 } // namespace db

@@ -60,4 +60,13 @@ inline constexpr auto kNulCharacterText = "输入的内容中含有无效的空�
 // The text shown when a search pattern is longer than the engine accepts.
 inline constexpr auto kSearchTooLongText = "查询内容太长，数据库无法处理，请缩短查询内容后再试！";
 
+// The errors whose texts carry the codes the windows show; the codes are written here only.
+Error duplicateKeyError(const QString& message);
+Error inUseError(const QString& message);
+Error lostConnectionError(const QString& message);
+// The kind of an error that reached the program as its text only (an exception handler's message):
+// the kinds above by their codes, Other for every other text. Code that holds the Error branches on
+// Error::kind() instead.
+ErrorKind kindOfText(const QString& text);
+
 } // namespace db

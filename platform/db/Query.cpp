@@ -172,7 +172,7 @@ QVariant Query::toDriverValue(const QVariant& v) const {
 Query& Query::exec() {
     if (!m_conn->isOpen())
         // The state code lets the shell reopen the connection (an earlier reopen may have failed).
-        throw Error(QStringLiteral("SQLSTATE 08S01: Bad database Connection!"), ErrorKind::LostConnection);
+        throw lostConnectionError(QStringLiteral("Bad database Connection!"));
     if (m_order.isEmpty()) {
         // PostgreSQL cannot prepare every statement (DDL among them); one without parameters runs
         // as it stands.

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Query.h"
 #include "SqlScript.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ void SchemaManager::apply() {
     const QString engineDir =
         m_conn.engine() == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg");
     const QStringList filter{QStringLiteral("*.sql")};
-    m_conn.beginTransaction();
+    Transaction transaction(m_conn);
     try {
         // Desktops that start an upgraded program at the same moment take turns: the version is read
         // only under the lock (SQLite's write lock is taken by the transaction itself).
@@ -86,9 +87,9 @@ void SchemaManager::apply() {
         Query(m_conn, QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (:V)"))
             .bind(QStringLiteral("V"), m_programVersion)
             .exec();
-        m_conn.commit();
+        transaction.commit();
     } catch (...) {
-        m_conn.rollback();
+        transaction.rollback();
         m_conn.clearMetadataCache();
         throw;
     }

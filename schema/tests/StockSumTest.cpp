@@ -775,8 +775,6 @@ INSTANTIATE_TEST_SUITE_P(Engines, StockSumPropertyTest, testing::ValuesIn(testsu
 class StockSumConcurrencyTest : public StockSumTest {};
 
 TEST_P(StockSumConcurrencyTest, ConcurrentPostingsOfOneGoodsItemLoseNothing) {
-    if (GetParam() != Engine::PostgreSQL)
-        GTEST_SKIP() << "SQLite has one writer at a time";
     constexpr int kThreads = 8;
     constexpr int kPostings = 25;
     std::latch start(kThreads);
@@ -866,8 +864,6 @@ const Race kRaces[] = {
 };
 
 TEST_P(StockSumConcurrencyTest, ALineChangedWhileAnotherConnectionPostsItsDocumentIsCounted) {
-    if (GetParam() != Engine::PostgreSQL)
-        GTEST_SKIP() << "SQLite has one writer at a time";
     for (const Race& race : kRaces) {
         SCOPED_TRACE(race.name);
         Query(conn(), "DELETE FROM StockOrderItem").exec();
@@ -917,7 +913,9 @@ TEST_P(StockSumConcurrencyTest, ALineChangedWhileAnotherConnectionPostsItsDocume
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StockSumConcurrencyTest, testing::ValuesIn(testsupport::engines()),
+// SQLite has one writer at a time: the races concern the server only.
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, StockSumConcurrencyTest,
+                         testing::ValuesIn(testsupport::enginesOnly(Engine::PostgreSQL)),
                          testsupport::engineName);
 
 } // namespace

@@ -298,9 +298,13 @@ TEST_P(ModuleOpeningTest, UnhandledErrorIsShownAndLostConnectionReopened) {
               1);
 }
 
-TEST_P(ModuleOpeningTest, ConnectionKilledByTheServerIsReopened) {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "only a server can end a connection";
+INSTANTIATE_TEST_SUITE_P(Engines, ModuleOpeningTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// Only a server can end a connection.
+class ModuleOpeningServerTest : public ModuleOpeningTest {};
+
+TEST_P(ModuleOpeningServerTest, ConnectionKilledByTheServerIsReopened) {
     Login();
     TakeBoxes();
     const qint64 pid =
@@ -319,7 +323,8 @@ TEST_P(ModuleOpeningTest, ConnectionKilledByTheServerIsReopened) {
               &window->SysConnection());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ModuleOpeningTest, testing::ValuesIn(testsupport::engines()),
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ModuleOpeningServerTest,
+                         testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
                          testsupport::engineName);
 
 } // namespace

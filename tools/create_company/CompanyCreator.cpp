@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "Schema.h"
 #include "SpellCode.h"
+#include "db/Transaction.h"
 
 #include <QRandomGenerator>
 
@@ -45,8 +46,9 @@ qint64 CompanyCreator::create(const Options& o) {
 
     schema::apply(m_conn);
 
-    m_conn.beginTransaction();
-    try {
+    // Everything of the company, or nothing.
+    db::Transaction transaction(m_conn);
+    {
         qint64 compId = o.compId;
         if (compId == 0)
             compId = Query(m_conn, QStringLiteral("SELECT coalesce(max(CompID), 0) + 1 FROM Company"))
@@ -144,10 +146,7 @@ qint64 CompanyCreator::create(const Options& o) {
         m_conn.analyze({QStringLiteral("Company"), QStringLiteral("NewID"), QStringLiteral("Depot"),
                         QStringLiteral("Dept"), QStringLiteral("SystemParam"), QStringLiteral("PERSON"),
                         QStringLiteral("UserRight"), QStringLiteral("UserParam")});
-        m_conn.commit();
+        transaction.commit();
         return compId;
-    } catch (...) {
-        m_conn.rollback();
-        throw;
     }
 }

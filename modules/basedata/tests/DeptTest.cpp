@@ -4,6 +4,7 @@
 #include "DBEdit.h"
 #include "TdlgDept_Edit.h"
 #include "TdmlDept_D.h"
+#include "forms/DataFillers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -19,10 +19,10 @@ namespace {
 std::unique_ptr<ClientDataSet> makeParts(const std::vector<QVariantList>& rows = {}) {
     auto ds = std::make_unique<ClientDataSet>();
     ds->setObjectName(QStringLiteral("cdsParts"));
-    ds->setFieldDefs({{"ID", FieldType::Integer, 0, false, {}, {}, false, true},
-                      {"Name", FieldType::String, 40},
-                      {"Qty", FieldType::Integer},
-                      {"Price", FieldType::Currency}});
+    ds->setFieldDefs({{.name = "ID", .type = FieldType::Integer, .inKey = true},
+                      {.name = "Name", .type = FieldType::String, .size = 40},
+                      {.name = "Qty", .type = FieldType::Integer},
+                      {.name = "Price", .type = FieldType::Currency}});
     ds->createDataSet();
     for (const QVariantList& r : rows) {
         ds->append();
@@ -656,7 +656,8 @@ protected:
     void SetUp() override {
         master = makeParts(threeParts());
         detail = std::make_unique<ClientDataSet>();
-        detail->setFieldDefs({{"PartID", FieldType::LargeInt}, {"Line", FieldType::Integer}});
+        detail->setFieldDefs(
+            {{.name = "PartID", .type = FieldType::LargeInt}, {.name = "Line", .type = FieldType::Integer}});
         detail->createDataSet();
         for (auto [part, line] : {std::pair{1, 1}, {2, 1}, {1, 2}, {3, 1}, {2, 2}, {1, 3}}) {
             detail->append();

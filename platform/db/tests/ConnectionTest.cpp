@@ -145,23 +145,6 @@ TEST_P(ConnectionTest, TableColumnsDescribeTheDeclaredTable) {
     EXPECT_TRUE(conn().tableColumns("NoSuchTable").isEmpty());
 }
 
-TEST_P(ConnectionTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
-    if (GetParam() != Engine::PostgreSQL)
-        GTEST_SKIP() << "an embedded file cannot lose its connection";
-    const int pid = Query(conn(), "SELECT pg_backend_pid()").scalar().toInt();
-    auto other = tdb->openAnother();
-    Query(*other, "SELECT pg_terminate_backend(:P)").bind("P", pid).exec();
-    try {
-        Query(conn(), "SELECT 1").exec();
-        FAIL() << "statement on a killed connection succeeded";
-    } catch (const db::Error& e) {
-        EXPECT_EQ(e.kind(), ErrorKind::LostConnection) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("08S0"));
-    }
-    ASSERT_TRUE(conn().reopen());
-    EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
-}
-
 TEST_P(ConnectionTest, ACommitAfterAFailedStatementNeverReportsSuccessWithoutWriting) {
     // A caller that catches a failed statement and commits: SQLite keeps what succeeded, PostgreSQL
     // has aborted the whole transaction, so its commit must fail instead of writing nothing silently.
@@ -258,6 +241,28 @@ TEST(ErrorClassification, OnlyAConnectionThatIsGoneIs08S01) {
         EXPECT_EQ(e.text().contains("08S01"), c.lost) << e.text().toStdString();
     }
 }
+
+// An embedded file cannot lose its connection: these concern the server only.
+class ConnectionServerTest : public ConnectionTest {};
+
+TEST_P(ConnectionServerTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
+    const int pid = Query(conn(), "SELECT pg_backend_pid()").scalar().toInt();
+    auto other = tdb->openAnother();
+    Query(*other, "SELECT pg_terminate_backend(:P)").bind("P", pid).exec();
+    try {
+        Query(conn(), "SELECT 1").exec();
+        FAIL() << "statement on a killed connection succeeded";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::LostConnection) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("08S0"));
+    }
+    ASSERT_TRUE(conn().reopen());
+    EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ConnectionServerTest,
+                         testing::ValuesIn(testsupport::enginesOnly(Engine::PostgreSQL)),
+                         testsupport::engineName);
 
 TEST(ConnectionOpen, FilesThatAreNotDatabasesGiveAClearMessage) {
     QTemporaryDir dir;

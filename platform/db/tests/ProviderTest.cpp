@@ -117,8 +117,12 @@ TEST_P(ProviderTest, OpenTakesTheShapeOfUndeclaredColumnsFromTheUpdateTable) {
 }
 
 TEST_P(ProviderTest, DeclaredDefinitionsStandAndKeepTheirSpelling) {
-    db::FieldDef name{"Name", FieldType::String, 40, true, QStringLiteral("名称")};
-    db::FieldDef extra{"Extra", FieldType::Integer};
+    db::FieldDef name{.name = "Name",
+                      .type = FieldType::String,
+                      .size = 40,
+                      .required = true,
+                      .displayLabel = QStringLiteral("名称")};
+    db::FieldDef extra{.name = "Extra", .type = FieldType::Integer};
     ds->setFieldDefs({name, extra});
     ds->open();
     ASSERT_EQ(ds->fieldCount(), 7);
@@ -161,11 +165,12 @@ TEST_P(ProviderTest, JoinedColumnsTakeTheirDeclaredTypeAndRepeatedNamesARenamedF
 }
 
 TEST_P(ProviderTest, NewDefinitionsReplaceTheFieldsSettings) {
-    ds->setFieldDefs({{"Name", FieldType::String, 40, true}});
+    ds->setFieldDefs({{.name = "Name", .type = FieldType::String, .size = 40, .required = true}});
     ds->open();
     EXPECT_TRUE(ds->fieldByName("Name").required());
     ds->close();
-    ds->setFieldDefs({{"Name", FieldType::String, 40, false, QStringLiteral("名称")}});
+    ds->setFieldDefs(
+        {{.name = "Name", .type = FieldType::String, .size = 40, .displayLabel = QStringLiteral("名称")}});
     ds->open();
     EXPECT_FALSE(ds->fieldByName("Name").required());
     EXPECT_EQ(ds->fieldByName("Name").displayLabel(), QStringLiteral("名称"));

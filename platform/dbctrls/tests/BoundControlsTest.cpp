@@ -25,14 +25,14 @@ class BoundControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ds.setObjectName(QStringLiteral("cdsCard"));
-        ds.setFieldDefs({{"ID", FieldType::Integer, 0, false, {}, {}, false, true},
-                         {"Name", FieldType::String, 10},
-                         {"Memo", FieldType::Memo},
-                         {"Kind", FieldType::String, 10},
-                         {"Active", FieldType::String, 1},
-                         {"Born", FieldType::Date},
-                         {"Price", FieldType::Currency},
-                         {"Locked", FieldType::String, 10, false, {}, {}, true}});
+        ds.setFieldDefs({{.name = "ID", .type = FieldType::Integer, .inKey = true},
+                         {.name = "Name", .type = FieldType::String, .size = 10},
+                         {.name = "Memo", .type = FieldType::Memo},
+                         {.name = "Kind", .type = FieldType::String, .size = 10},
+                         {.name = "Active", .type = FieldType::String, .size = 1},
+                         {.name = "Born", .type = FieldType::Date},
+                         {.name = "Price", .type = FieldType::Currency},
+                         {.name = "Locked", .type = FieldType::String, .size = 10, .readOnly = true}});
         ds.createDataSet();
         addRow({1, "Alice", "first", "A", "Y", QDate(2000, 1, 2), 1.5, "L1"});
         addRow({2, "Bob", "second", "B", "N", QVariant(), 2.0, "L2"});
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyTest,
 
 TEST_F(BoundControlsTest, ADataSetFreedUnderTheControlLeavesItEmptyAndReadOnly) {
     auto other = std::make_unique<ClientDataSet>();
-    other->setFieldDefs({{"Name", FieldType::String, 10}});
+    other->setFieldDefs({{.name = "Name", .type = FieldType::String, .size = 10}});
     other->createDataSet();
     other->append();
     other->setValue(QStringLiteral("Name"), QStringLiteral("kept"));

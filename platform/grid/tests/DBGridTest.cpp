@@ -430,7 +430,8 @@ TEST_F(GridTest, Screenshot) {
 
 TEST(GridLarge, HundredThousandRowsFollowTheCursor) {
     auto ds = std::make_unique<db::ClientDataSet>();
-    ds->setFieldDefs({{"N", db::FieldType::Integer}, {"Text", db::FieldType::String, 10}});
+    ds->setFieldDefs({{.name = "N", .type = db::FieldType::Integer},
+                      {.name = "Text", .type = db::FieldType::String, .size = 10}});
     ds->createDataSet();
     ds->disableControls();
     for (int i = 0; i < 100000; ++i) {

@@ -192,7 +192,7 @@ TEST_F(ModelTest, ColumnOrderAndRemovalReachTheModel) {
 
 TEST(DataSetModel, HundredThousandRowsAreReadInPlace) {
     auto ds = std::make_unique<db::ClientDataSet>();
-    ds->setFieldDefs({{"N", db::FieldType::Integer}});
+    ds->setFieldDefs({{.name = "N", .type = db::FieldType::Integer}});
     ds->createDataSet();
     for (int i = 0; i < 100000; ++i) {
         ds->append();

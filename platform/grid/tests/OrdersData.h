@@ -11,22 +11,22 @@ inline std::unique_ptr<db::ClientDataSet> makeOrders(const std::vector<QVariantL
     using db::FieldType;
     auto ds = std::make_unique<db::ClientDataSet>();
     ds->setObjectName(QStringLiteral("cdsOrders"));
-    db::FieldDef id{"ID", FieldType::Integer};
+    db::FieldDef id{.name = "ID", .type = FieldType::Integer};
     id.inKey = true;
-    db::FieldDef name{"Name", FieldType::String, 20};
+    db::FieldDef name{.name = "Name", .type = FieldType::String, .size = 20};
     name.displayLabel = QStringLiteral("名称");
-    db::FieldDef price{"Price", FieldType::Float};
+    db::FieldDef price{.name = "Price", .type = FieldType::Float};
     price.displayFormat = QStringLiteral("#,##0.00");
-    db::FieldDef note{"Note", FieldType::String, 40};
+    db::FieldDef note{.name = "Note", .type = FieldType::String, .size = 40};
     note.visible = false;
     ds->setFieldDefs({id,
                       name,
-                      {"Qty", FieldType::Integer},
+                      {.name = "Qty", .type = FieldType::Integer},
                       price,
-                      {"Paid", FieldType::String, 1},
-                      {"Kind", FieldType::String, 1},
-                      {"Day", FieldType::Date},
-                      {"Done", FieldType::Boolean},
+                      {.name = "Paid", .type = FieldType::String, .size = 1},
+                      {.name = "Kind", .type = FieldType::String, .size = 1},
+                      {.name = "Day", .type = FieldType::Date},
+                      {.name = "Done", .type = FieldType::Boolean},
                       note});
     ds->createDataSet();
     for (const QVariantList& r : rows) {

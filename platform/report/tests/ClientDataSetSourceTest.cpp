@@ -12,9 +12,9 @@ namespace {
 
 std::unique_ptr<db::ClientDataSet> cardsDataSet() {
     auto ds = std::make_unique<db::ClientDataSet>();
-    ds->setFieldDefs({{QStringLiteral("CardNo"), db::FieldType::String, 20},
-                      {QStringLiteral("Money"), db::FieldType::Currency},
-                      {QStringLiteral("OpenDate"), db::FieldType::Date}});
+    ds->setFieldDefs({{.name = QStringLiteral("CardNo"), .type = db::FieldType::String, .size = 20},
+                      {.name = QStringLiteral("Money"), .type = db::FieldType::Currency},
+                      {.name = QStringLiteral("OpenDate"), .type = db::FieldType::Date}});
     ds->createDataSet();
     const std::tuple<const char*, double, QDate> rows[] = {
         {"B", 20.5, QDate(2024, 2, 29)}, {"A", 10.25, QDate(2024, 3, 1)}, {"C", 30, QDate(2024, 3, 2)}};

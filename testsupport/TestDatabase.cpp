@@ -27,6 +27,14 @@ std::vector<db::Engine> configuredEngines() {
     return out;
 }
 
+std::vector<db::Engine> enginesOnly(db::Engine engine) {
+    std::vector<db::Engine> out;
+    for (db::Engine e : engines())
+        if (e == engine)
+            out.push_back(e);
+    return out;
+}
+
 std::string engineName(const testing::TestParamInfo<db::Engine>& info) {
     return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
 }

@@ -17,6 +17,11 @@ namespace testsupport {
 std::vector<db::Engine> engines();
 // The engines that can be reached now (SQLite, and PostgreSQL when configured); for the benchmarks.
 std::vector<db::Engine> configuredEngines();
+// The engines a test that concerns one engine only runs on: that engine when engines() holds it,
+// else none. Such a test is declared for its engine instead of skipping inside its body:
+//   INSTANTIATE_TEST_SUITE_P(PostgreSQL, MyServerTest,
+//       testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)), testsupport::engineName);
+std::vector<db::Engine> enginesOnly(db::Engine engine);
 // Names for parameterised suites: INSTANTIATE_TEST_SUITE_P(Engines, MyTest,
 //     testing::ValuesIn(testsupport::engines()), testsupport::engineName);
 std::string engineName(const testing::TestParamInfo<db::Engine>& info);
