@@ -917,5 +917,7 @@ TEST_P(StockSumConcurrencyTest, ALineChangedWhileAnotherConnectionPostsItsDocume
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, StockSumConcurrencyTest,
                          testing::ValuesIn(testsupport::enginesOnly(Engine::PostgreSQL)),
                          testsupport::engineName);
+// Without a PostgreSQL server the suite has no engine to run on.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StockSumConcurrencyTest);
 
 } // namespace

@@ -326,5 +326,7 @@ TEST_P(ModuleOpeningServerTest, ConnectionKilledByTheServerIsReopened) {
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ModuleOpeningServerTest,
                          testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
                          testsupport::engineName);
+// Without a PostgreSQL server the suite has no engine to run on.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ModuleOpeningServerTest);
 
 } // namespace

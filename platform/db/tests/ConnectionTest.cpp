@@ -263,6 +263,8 @@ TEST_P(ConnectionServerTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ConnectionServerTest,
                          testing::ValuesIn(testsupport::enginesOnly(Engine::PostgreSQL)),
                          testsupport::engineName);
+// Without a PostgreSQL server the suite has no engine to run on.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConnectionServerTest);
 
 TEST(ConnectionOpen, FilesThatAreNotDatabasesGiveAClearMessage) {
     QTemporaryDir dir;
