@@ -227,7 +227,7 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
                                                     QString::fromUtf8(d.content), QStringLiteral("类型值")),
                                    this);
         link->OnClick = [this, sort] {
-            if (sort == QLatin1String("商品分类"))
+            if (sort == QStringLiteral("商品分类"))
                 ClassDictOpened = true;
             Guarded([this, sort] { OpenDict(DictParams(sort)); });
         };
@@ -273,7 +273,7 @@ void TfrmInventory_Edit::UpdateButtons(TNavDataLink* link) {
 
 void TfrmInventory_Edit::UpdateBonusPercent() {
     if (lblPercent)
-        lblPercent->setVisible(cbxBonusType->currentText() == QLatin1String("比例"));
+        lblPercent->setVisible(cbxBonusType->currentText() == QStringLiteral("比例"));
 }
 
 void TfrmInventory_Edit::showEvent(QShowEvent* event) {

@@ -154,7 +154,7 @@ void TfrmService_Edit::DataStateChanged() {
 
 void TfrmService_Edit::UpdatePercentLabel() {
     if (lblPercent)
-        lblPercent->setVisible(cboBonusType->currentText() == QLatin1String("比例"));
+        lblPercent->setVisible(cboBonusType->currentText() == QStringLiteral("比例"));
 }
 
 void TfrmService_Edit::btnAutoNumberClick() {

@@ -181,6 +181,13 @@ TEST_P(ItemWindowsTest, ASalesItemIsAddedUnderTheSelectedClassThroughItsCard) {
     EXPECT_EQ(child<QLineEdit>(card, "edtServiceType")->text(), QStringLiteral("洗车"));
     EXPECT_TRUE(child<QLineEdit>(card, "edtServiceType")->isReadOnly());
     type(card, "edtServiceName", QStringLiteral("精洗"));
+    // The percent sign follows the bonus kind.
+    auto* bonusType = child<QComboBox>(card, "cboBonusType");
+    bonusType->setCurrentText(QStringLiteral("比例"));
+    EXPECT_TRUE(child<QLabel>(card, "lblPercent")->isVisible());
+    bonusType->setCurrentText(QStringLiteral("金额"));
+    EXPECT_FALSE(child<QLabel>(card, "lblPercent")->isVisible());
+    bonusType->setCurrentIndex(0);
     click(card, "btnAutoNumber");
     EXPECT_EQ(child<QLineEdit>(card, "edtServiceID")->text(), QStringLiteral("XM000001"));
     EXPECT_EQ(child<QLineEdit>(card, "edtSpellCode")->text(), QStringLiteral("JX"));
