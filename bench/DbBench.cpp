@@ -3,7 +3,10 @@
 // the same statements prepared and bound; both are run once to warm up, then in turns, and the
 // medians are printed with their range over the repetitions.
 //
-//   bench [--reps N] [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
+//   bench [--reps N] [--rows N] [--only load|counters|apply]
+//         [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
+// --rows sets the number of rows loaded (100000 by default; fewer suit a profiler), --only runs one
+// group of figures.
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "PublicUtils.h"
@@ -22,11 +25,16 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+int g_rows = 100000;
 constexpr int kDrawsCommitted = 300;
 constexpr int kDraws = 4000;
 constexpr int kApplied = 1000;
 int g_reps = 5;
+const char* g_only = nullptr;
+
+bool wanted(const char* group) {
+    return !g_only || std::strcmp(g_only, group) == 0;
+}
 
 const char* const kColumns = "CompID, ID, Name, Amount, Stamp, Memo";
 
@@ -116,7 +124,7 @@ void fill(db::Connection& conn) {
     db::Query ins(conn, "INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
                         "VALUES (1, :ID, :Name, :Amount, :Stamp, :Memo)");
     const QDateTime base(QDate(2026, 1, 1), QTime(8, 0));
-    for (int i = 1; i <= kRows; ++i)
+    for (int i = 1; i <= g_rows; ++i)
         ins.bind("ID", i)
             .bind("Name", QStringLiteral("客户%1").arg(i))
             .bind("Amount", i * 1.25)
@@ -133,7 +141,7 @@ void fill(db::Connection& conn) {
 void benchLoad(db::Connection& conn, const char* engine) {
     const QString select = QStringLiteral("SELECT %1 FROM BenchRow WHERE CompID = :CompID").arg(kColumns);
     std::vector<QVariant> sink;
-    sink.reserve(size_t(kRows) * 6);
+    sink.reserve(size_t(g_rows) * 6);
     db::Query plain(conn, select);
     auto base = [&] {
         sink.clear();
@@ -160,7 +168,7 @@ void benchLoad(db::Connection& conn, const char* engine) {
     };
     const Pair p = compare(base, cand);
     char what[96];
-    std::snprintf(what, sizeof what, "load %d rows and read every value once", kRows);
+    std::snprintf(what, sizeof what, "load %d rows and read every value once", g_rows);
     printMs(engine, what, "prepared query loop", "client data set", p, "   (target <= 1.50)");
 }
 
@@ -213,7 +221,7 @@ void benchCounters(db::Connection& conn, const char* engine) {
 void benchApply(db::Connection& conn, const char* engine) {
     const QDateTime stamp(QDate(2026, 6, 1), QTime(9, 30));
     auto clear = [&] {
-        db::Query(conn, QStringLiteral("DELETE FROM BenchRow WHERE ID > %1").arg(kRows)).exec();
+        db::Query(conn, QStringLiteral("DELETE FROM BenchRow WHERE ID > %1").arg(g_rows)).exec();
     };
     db::Query ins(conn, "INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
                         "VALUES (:CompID, :ID, :Name, :Amount, :Stamp, :Memo)");
@@ -221,7 +229,7 @@ void benchApply(db::Connection& conn, const char* engine) {
         conn.beginTransaction();
         for (int i = 0; i < kApplied; ++i)
             ins.bind("CompID", 1)
-                .bind("ID", kRows + 1 + i)
+                .bind("ID", g_rows + 1 + i)
                 .bind("Name", QStringLiteral("新%1").arg(i))
                 .bind("Amount", i * 0.5)
                 .bind("Stamp", stamp)
@@ -241,7 +249,7 @@ void benchApply(db::Connection& conn, const char* engine) {
         for (int i = 0; i < kApplied; ++i) {
             ds.append();
             ds.setValue("CompID", 1);
-            ds.setValue("ID", kRows + 1 + i);
+            ds.setValue("ID", g_rows + 1 + i);
             ds.setValue("Name", QStringLiteral("新%1").arg(i));
             ds.setValue("Amount", i * 0.5);
             ds.setValue("Stamp", stamp);
@@ -263,9 +271,12 @@ void run(db::Engine engine) {
     db::Connection& conn = tdb.conn();
     const char* name = engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
     fill(conn);
-    benchLoad(conn, name);
-    benchCounters(conn, name);
-    benchApply(conn, name);
+    if (wanted("load"))
+        benchLoad(conn, name);
+    if (wanted("counters"))
+        benchCounters(conn, name);
+    if (wanted("apply"))
+        benchApply(conn, name);
 }
 
 } // namespace
@@ -274,11 +285,21 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
             g_reps = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
+            g_rows = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            g_only = argv[++i];
+            if (!wanted("load") && !wanted("counters") && !wanted("apply")) {
+                std::fprintf(stderr, "--only takes load, counters or apply\n");
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc) {
             // The same parameters the database tests take from VT_TEST_PG.
             qputenv("VT_TEST_PG", argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench [--reps N] [--pg CONNECTION]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench [--reps N] [--rows N] [--only load|counters|apply] [--pg CONNECTION]\n");
             return 2;
         }
     }

@@ -126,6 +126,46 @@ Error fieldNotFound(const QString& name) {
 
 } // namespace
 
+// The values of a data set, kept in blocks of a fixed size. A large data set neither copies its
+// values while it grows nor takes them in one piece so large that the allocator maps fresh memory
+// for it on every load and gives it back on every close (the page faults of that cost more than
+// the loading itself); blocks freed by one data set are reused by the next.
+class CellStore {
+public:
+    qsizetype size() const { return m_size; }
+    const QVariant& at(qsizetype i) const { return m_blocks[size_t(i >> kShift)][size_t(i & kMask)]; }
+    QVariant& operator[](qsizetype i) { return m_blocks[size_t(i >> kShift)][size_t(i & kMask)]; }
+    void push_back(QVariant&& v) {
+        if (m_blocks.empty() || m_blocks.back().size() == size_t(kBlock)) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(size_t(kBlock));
+        }
+        m_blocks.back().push_back(std::move(v));
+        ++m_size;
+    }
+    void resize(qsizetype n) {
+        while (m_size < n)
+            push_back(QVariant());
+        while (m_size > n) {
+            m_blocks.back().pop_back();
+            if (m_blocks.back().empty())
+                m_blocks.pop_back();
+            --m_size;
+        }
+    }
+    void clear() {
+        m_blocks.clear();
+        m_size = 0;
+    }
+
+private:
+    static constexpr int kShift = 10; // 1,024 values, 32 KiB a block
+    static constexpr qsizetype kBlock = qsizetype(1) << kShift;
+    static constexpr qsizetype kMask = kBlock - 1;
+    std::vector<std::vector<QVariant>> m_blocks;
+    qsizetype m_size = 0;
+};
+
 struct ClientDataSet::Impl {
     struct RowMeta {
         UpdateStatus status = UpdateStatus::Unmodified;
@@ -166,10 +206,10 @@ struct ClientDataSet::Impl {
     std::vector<int> canon; // canonical metatype id per field
     int nf = 0;
 
-    // Rows in storage order, nf values each. Values are read through cell(), which turns a value
-    // as the driver gave it into the field's canonical value the first time it is read, so that
-    // opening costs little more than fetching.
-    mutable QList<QVariant> cells;
+    // Rows in storage order, nf values each, every value canonical for its field (null is an
+    // invalid QVariant). Values are converted while they are loaded, when the driver's value is
+    // still in the cache, so that reading a cell is a plain look-up.
+    CellStore cells;
     std::vector<RowMeta> meta;
     std::unordered_map<int, std::vector<QVariant>> originals; // values the database holds
     std::vector<LogEntry> log;
@@ -203,12 +243,7 @@ struct ClientDataSet::Impl {
 
     // --- storage
     int rowCount() const { return int(meta.size()); }
-    const QVariant& cell(int r, int f) const {
-        QVariant& v = cells[qsizetype(r) * nf + f];
-        if (v.isValid() && (v.isNull() || v.typeId() != canon[size_t(f)]))
-            v = Field::convert(types[size_t(f)], v);
-        return v;
-    }
+    const QVariant& cell(int r, int f) const { return cells.at(qsizetype(r) * nf + f); }
     std::vector<QVariant> rowValues(int r) const {
         std::vector<QVariant> out;
         out.reserve(size_t(nf));
@@ -217,7 +252,8 @@ struct ClientDataSet::Impl {
         return out;
     }
     void setRowValues(int r, const std::vector<QVariant>& values) {
-        std::copy(values.begin(), values.end(), cells.begin() + ptrdiff_t(r) * nf);
+        for (int f = 0; f < nf; ++f)
+            cells[qsizetype(r) * nf + f] = values[size_t(f)];
     }
     int currentRow() const { return cur >= 0 && cur < int(view.size()) ? view[cur] : -1; }
     int indexInView(int r) const {
@@ -353,7 +389,7 @@ void ClientDataSet::Impl::rebuildFields(const std::vector<FieldDef>& shape, bool
 }
 
 void ClientDataSet::Impl::clearRows() {
-    cells = QList<QVariant>();
+    cells.clear();
     meta.clear();
     originals.clear();
     log.clear();
@@ -444,23 +480,25 @@ void ClientDataSet::Impl::load() {
 
     clearRows();
     rebuildFields(shape, false);
-    if (raw.size() > 0)
-        cells.reserve(qsizetype(raw.size()) * nf);
-    // Date-times and currency come in their canonical type already but may still need
-    // normalising (to the second, to four decimals); cell() would not notice, so they are done now.
-    std::vector<int> eager(size_t(nq), QMetaType::UnknownType);
+    // A value the driver gives in the field's canonical type is kept as it is, unless the type
+    // needs normalising (date-times to the second, currency to four decimals); any other goes
+    // through Field::convert. Nulls of every type are stored as an invalid QVariant.
+    std::vector<int> keep(size_t(nq), QMetaType::UnknownType);
     for (int i = 0; i < nq; ++i)
-        if (types[size_t(i)] == FieldType::DateTime || types[size_t(i)] == FieldType::Currency)
-            eager[size_t(i)] = canon[size_t(i)];
+        if (types[size_t(i)] != FieldType::DateTime && types[size_t(i)] != FieldType::Currency)
+            keep[size_t(i)] = canon[size_t(i)];
     while (raw.next()) {
         for (int i = 0; i < nq; ++i) {
             QVariant v = raw.value(i);
-            if (v.typeId() == eager[size_t(i)] && !v.isNull())
-                v = Field::convert(types[size_t(i)], v);
-            cells.push_back(std::move(v));
+            if (v.isNull())
+                cells.push_back(QVariant());
+            else if (v.typeId() == keep[size_t(i)])
+                cells.push_back(std::move(v));
+            else
+                cells.push_back(Field::convert(types[size_t(i)], v));
         }
         for (int i = nq; i < nf; ++i)
-            cells.emplace_back();
+            cells.push_back(QVariant());
     }
     raw.finish();
     meta.resize(nf > 0 ? size_t(cells.size() / nf) : 0);
