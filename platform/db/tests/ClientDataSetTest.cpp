@@ -316,6 +316,45 @@ TEST(DataSetEditing, CancelOfAnInsertReturnsToThePreviousRow) {
     EXPECT_EQ(ds->changeCount(), 0);
 }
 
+// Values are stored in blocks of 1,024; with three fields a row straddles the end of the first.
+TEST(DataSetEditing, RowsAcrossStorageBlocksKeepTheirValuesThroughCancelAndUndo) {
+    ClientDataSet ds;
+    ds.setFieldDefs(
+        {{"ID", FieldType::Integer}, {"Name", FieldType::String, 20}, {"Stamp", FieldType::DateTime}});
+    ds.createDataSet();
+    const QDateTime base(QDate(2026, 3, 1), QTime(9, 0));
+    auto appendRow = [&](int id) {
+        ds.append();
+        ds.setValue("ID", id);
+        ds.setValue("Name", QStringLiteral("n%1").arg(id));
+        ds.setValue("Stamp", base.addSecs(id));
+    };
+    for (int id = 0; id < 341; ++id) { // 1,023 values: the next row starts in the first block
+        appendRow(id);
+        ds.post();
+    }
+    ds.mergeChangeLog();
+    appendRow(341);
+    ds.cancel();
+    EXPECT_EQ(ds.recordCount(), 341);
+    appendRow(342);
+    ds.post();
+    ds.first();
+    ds.edit();
+    ds.setValue("Name", QStringLiteral("changed"));
+    ds.post();
+    ASSERT_TRUE(ds.undoLastChange(false));
+
+    ASSERT_EQ(ds.recordCount(), 342);
+    for (int row = 0; row < 342; ++row) {
+        const int id = row < 341 ? row : 342;
+        EXPECT_EQ(ds.valueAt(row, 0), QVariant(id)) << row;
+        EXPECT_EQ(ds.valueAt(row, 1), QVariant(QStringLiteral("n%1").arg(id))) << row;
+        EXPECT_EQ(ds.valueAt(row, 2), QVariant(base.addSecs(id))) << row;
+    }
+    EXPECT_EQ(ds.changeCount(), 1);
+}
+
 TEST(DataSetEditing, EditOfAnEmptyDataSetInserts) {
     auto ds = makeParts();
     ds->edit();
