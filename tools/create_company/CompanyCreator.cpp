@@ -5,10 +5,12 @@
 #include "DigestPassword.h"
 #include "Query.h"
 #include "Schema.h"
+#include "ScramVerifier.h"
 #include "SpellCode.h"
 #include "db/Transaction.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using db::Query;
 
@@ -17,6 +19,11 @@ namespace {
 void require(bool condition, const QString& text) {
     if (!condition)
         throw db::Error(text);
+}
+
+bool isRoleName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
 }
 
 } // namespace
@@ -30,6 +37,42 @@ QString CompanyCreator::generatePassword(int length) {
     for (int i = 0; i < length; ++i)
         out += alphabet[int(QRandomGenerator::system()->bounded(quint32(alphabet.size())))];
     return out;
+}
+
+QString CompanyCreator::defaultRoleName(const QString& database, const QString& schema, qint64 compId) {
+    const QString name =
+        QStringLiteral("%1_%2_%3")
+            .arg(database.toLower(), schema.isEmpty() ? QStringLiteral("public") : schema.toLower())
+            .arg(compId);
+    return isRoleName(name) ? name : QString();
+}
+
+void CompanyCreator::createRole(qint64 compId, const Options& o) {
+    const QString role = o.roleName.isEmpty()
+                             ? defaultRoleName(m_conn.params().database, m_conn.params().schema, compId)
+                             : o.roleName;
+    require(isRoleName(role),
+            o.roleName.isEmpty()
+                ? QStringLiteral("无法从库名和 Schema 得出数据库角色名，请指定角色名。")
+                : QStringLiteral("数据库角色名只能由小写字母、数字和下划线组成，最长 63 个字符。"));
+    require(IsRolePasswordAcceptable(o.rolePassword),
+            QStringLiteral("数据库角色密码必须是 8 到 100 个可打印的 ASCII 字符。"));
+    // An existing role may belong to another installation on this server: it is never taken over.
+    require(!Query(m_conn, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :R"))
+                 .bind("R", role)
+                 .scalar()
+                 .isValid(),
+            QStringLiteral("数据库角色 %1 已存在，请另选角色名。").arg(role));
+    // The name is checked above and the verifier is our own base64 text: the password itself is
+    // neither part of the statement nor sent to the server.
+    Query(m_conn, QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT PASSWORD '%2'")
+                      .arg(role, ScramVerifier(o.rolePassword)))
+        .exec();
+    Query(m_conn, QStringLiteral("INSERT INTO CompanyRole (RoleName, CompID) VALUES (:R, :C)"))
+        .bind("R", role)
+        .bind("C", compId)
+        .exec();
+    Query(m_conn, QStringLiteral("SELECT CompanyRole_Grant(:R)")).bind("R", role).exec();
 }
 
 qint64 CompanyCreator::create(const Options& o) {
@@ -142,6 +185,8 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("C", compId)
             .bind("ID", userId)
             .exec();
+        if (m_conn.engine() == db::Engine::PostgreSQL)
+            createRole(compId, o);
         // The new company's first postings are planned with statistics that count its rows.
         m_conn.analyze({QStringLiteral("Company"), QStringLiteral("NewID"), QStringLiteral("Depot"),
                         QStringLiteral("Dept"), QStringLiteral("SystemParam"), QStringLiteral("PERSON"),

@@ -10,6 +10,11 @@ class Connection;
 // SystemParam row with the default settings, and a manager who may log in. The manager gets every
 // right of every function of the rights template (the first user must be able to grant them all)
 // and the default switches.
+//
+// On PostgreSQL the connection is the administration role, which owns the schema, and the company
+// gets its own login role in the same transaction: the role is created, recorded as the company's in
+// CompanyRole and granted what a company needs; row-level security keeps it to its company's rows.
+// The administration role needs CREATEROLE for that.
 class CompanyCreator {
 public:
     struct Options {
@@ -20,6 +25,10 @@ public:
         QString userId = QStringLiteral("ADMIN"); // stored in upper case, as the login compares it
         QString userName = QStringLiteral("管理员");
         QString password; // required; see generatePassword
+        // PostgreSQL: the company's database role, a new one (defaultRoleName when empty), and its
+        // password (required there: 8 to 100 printable ASCII characters).
+        QString roleName;
+        QString rolePassword;
     };
 
     explicit CompanyCreator(db::Connection& connection);
@@ -31,7 +40,13 @@ public:
 
     // A random password of letters and digits, without look-alike characters.
     static QString generatePassword(int length = 12);
+    // The role a company gets unless one is named: database, schema and company number, so that
+    // installations in other databases or schemas of one server get other names (roles belong to
+    // the whole server). Empty when that is no plain name of at most 63 characters.
+    static QString defaultRoleName(const QString& database, const QString& schema, qint64 compId);
 
 private:
+    void createRole(qint64 compId, const Options& options);
+
     db::Connection& m_conn;
 };

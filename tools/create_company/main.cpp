@@ -3,6 +3,9 @@
 // Without a password a password is generated and printed once; none is built in. --password-stdin
 // reads it from the first line of standard input, where the process list does not show it (as it
 // shows --password).
+// On PostgreSQL the company gets its own database role (--role, or database_schema_number); its
+// password is read from the file --role-password-file names ("-": standard input), never from the
+// command line, or generated and printed once. The connection is the administration role.
 
 #include "CompanyCreator.h"
 #include "Connection.h"
@@ -59,8 +62,17 @@ int main(int argc, char* argv[]) {
         QStringLiteral("settings"),
         QStringLiteral("设置文件（密码摘要常数取自这里；缺省为程序旁的 settings.ini）"),
         QStringLiteral("file"));
+    const QCommandLineOption roleOption(
+        QStringLiteral("role"), QStringLiteral("PostgreSQL：企业的数据库角色名（缺省为 库名_Schema_企业号）"),
+        QStringLiteral("name"));
+    const QCommandLineOption rolePasswordOption(
+        QStringLiteral("role-password-file"),
+        QStringLiteral(
+            "PostgreSQL：从此文件读取数据库角色的密码（- 为标准输入；缺省时生成一个，只显示一次）"),
+        QStringLiteral("file"));
     parser.addOptions({dbOption, compOption, nameOption, shopIdOption, shopNameOption, userIdOption,
-                       userNameOption, passwordOption, passwordStdinOption, settingsOption});
+                       userNameOption, passwordOption, passwordStdinOption, settingsOption, roleOption,
+                       rolePasswordOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption)) {
@@ -83,6 +95,10 @@ int main(int argc, char* argv[]) {
     options.userName = parser.value(userNameOption);
     if (parser.isSet(passwordOption) && parser.isSet(passwordStdinOption)) {
         print(stderr, QStringLiteral("--password 与 --password-stdin 只能用一个。"));
+        return 2;
+    }
+    if (parser.isSet(passwordStdinOption) && parser.value(rolePasswordOption) == QLatin1String("-")) {
+        print(stderr, QStringLiteral("标准输入只能给出一个密码：请用文件给出数据库角色的密码。"));
         return 2;
     }
     const bool generated = !parser.isSet(passwordOption) && !parser.isSet(passwordStdinOption);
@@ -116,15 +132,51 @@ int main(int argc, char* argv[]) {
     if (QFileInfo::exists(settingsFile))
         setDigestConstants(DigestConstants::fromSettings(QSettings(settingsFile, QSettings::IniFormat)));
 
+    const db::ConnectionParams params = db::ConnectionParams::parse(parser.value(dbOption));
+    bool roleGenerated = false;
+    if (params.engine == db::Engine::PostgreSQL) {
+        options.roleName = parser.value(roleOption).trimmed();
+        if (parser.isSet(rolePasswordOption)) {
+            const QString name = parser.value(rolePasswordOption);
+            QFile file;
+            const bool opened = name == QLatin1String("-")
+                                    ? file.open(stdin, QIODevice::ReadOnly)
+                                    : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+            if (!opened) {
+                print(stderr, QStringLiteral("无法读取数据库角色密码：%1").arg(name));
+                return 2;
+            }
+            // The first line; its line end is no part of the password.
+            options.rolePassword =
+                QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        } else {
+            options.rolePassword = CompanyCreator::generatePassword(20);
+            roleGenerated = true;
+        }
+    } else if (parser.isSet(roleOption) || parser.isSet(rolePasswordOption)) {
+        print(stderr, QStringLiteral("--role 和 --role-password-file 只用于 PostgreSQL。"));
+        return 2;
+    }
+
     try {
         db::Connection conn;
-        conn.open(db::ConnectionParams::parse(parser.value(dbOption)));
+        conn.open(params);
         const qint64 compId = CompanyCreator(conn).create(options);
         print(stdout, QStringLiteral("企业 %1 已创建：门店 %2，管理员 %3。")
                           .arg(compId)
                           .arg(options.shopId.trimmed(), options.userId.trimmed().toUpper()));
         if (generated)
             print(stdout, QStringLiteral("管理员密码（只显示这一次）：%1").arg(options.password));
+        if (params.engine == db::Engine::PostgreSQL) {
+            const QString role = options.roleName.isEmpty()
+                                     ? CompanyCreator::defaultRoleName(params.database, params.schema, compId)
+                                     : options.roleName;
+            print(stdout, QStringLiteral("数据库角色：%1（登录服务器中企业 %2 的 USERNAME 与 PASSWORD）")
+                              .arg(role)
+                              .arg(compId));
+            if (roleGenerated)
+                print(stdout, QStringLiteral("数据库角色密码（只显示这一次）：%1").arg(options.rolePassword));
+        }
         return 0;
     } catch (const db::Error& e) {
         print(stderr, e.text());

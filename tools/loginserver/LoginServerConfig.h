@@ -12,7 +12,9 @@
 //             AnnouncedUpdaterSize (announce this size but send only the file, then hang up:
 //             a broken-off download for tests)
 //   [<company number>]  DRIVER, SERVERNAME, PORT, DATABASENAME, USERNAME, PASSWORD, SCHEMA:
-//             the connection parameters handed out for that company;
+//             the connection parameters handed out for that company (on PostgreSQL USERNAME and
+//             PASSWORD are that company's own database role, as create_company made it: row-level
+//             security keeps the role to the company's rows);
 //             Code ("0"), Msg, NumericCode (send code as a JSON number), Reply (raw lines sent instead
 //             of the answer, after which the server hangs up; for tests)
 class LoginServerConfig {

@@ -18,7 +18,9 @@ namespace {
 class CompanyCreatorTest : public testing::TestWithParam<Engine> {
 protected:
     void SetUp() override { tdb = std::make_unique<testsupport::TestDatabase>(GetParam()); }
-    db::Connection& conn() { return tdb->conn(); }
+    // Companies are created by the administration role.
+    db::Connection& conn() { return tdb->admin(); }
+    bool pg() const { return GetParam() == Engine::PostgreSQL; }
     QVariant value(const QString& sql, qint64 compId) {
         return Query(conn(), sql).bind("C", compId).scalar();
     }
@@ -30,6 +32,7 @@ protected:
         o.compId = 7;
         o.companyName = QStringLiteral("榕岚汽车服务");
         o.password = password;
+        o.rolePassword = QStringLiteral("Role'pass-123"); // a quote is no part of any statement
         return o;
     }
     std::unique_ptr<testsupport::TestDatabase> tdb;
@@ -151,6 +154,63 @@ TEST_P(CompanyCreatorTest, InvalidOptionsWriteNothing) {
     }
     tdb->applySchema();
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM Company").scalar().toInt(), 0);
+}
+
+TEST_P(CompanyCreatorTest, OnPostgreSQLTheCompanyGetsItsOwnRoleThatSeesOnlyItsRows) {
+    if (!pg())
+        GTEST_SKIP() << "roles are PostgreSQL's";
+    CompanyCreator(conn()).create(options());
+    auto other = options();
+    other.compId = 8;
+    other.roleName = tdb->companyRole() + QStringLiteral("_eight");
+    CompanyCreator(conn()).create(other);
+
+    const QString role = CompanyCreator::defaultRoleName(conn().params().database, conn().params().schema, 7);
+    ASSERT_FALSE(role.isEmpty());
+    EXPECT_EQ(value("SELECT RoleName FROM CompanyRole WHERE CompID = :C", 7).toString(), role);
+    EXPECT_EQ(value("SELECT RoleName FROM CompanyRole WHERE CompID = :C", 8).toString(), other.roleName);
+    EXPECT_FALSE(value("SELECT rolsuper OR rolcreaterole OR rolbypassrls FROM pg_roles WHERE rolname = "
+                       "(SELECT RoleName FROM CompanyRole WHERE CompID = :C)",
+                       7)
+                     .toBool());
+
+    // The role logs in with the password given and sees its own company and the shared rows only.
+    db::ConnectionParams p = conn().params();
+    p.user = role;
+    p.password = QStringLiteral("Role'pass-123");
+    db::Connection company;
+    ASSERT_NO_THROW(company.open(p));
+    EXPECT_EQ(Query(company, "SELECT string_agg(DISTINCT CompID::text, ',') FROM PERSON").scalar().toString(),
+              "7");
+    EXPECT_EQ(Query(company, "SELECT COUNT(*) FROM UserRight WHERE CompID = 7").scalar().toInt(),
+              count("UserRight", 0));
+    EXPECT_GT(Query(company, "SELECT COUNT(*) FROM UserRight WHERE CompID = 0").scalar().toInt(), 0);
+    EXPECT_EQ(Query(company, "SELECT COUNT(*) FROM Dept WHERE CompID = 8").scalar().toInt(), 0);
+}
+
+TEST_P(CompanyCreatorTest, OnPostgreSQLAnExistingRoleOrABadRolePasswordWritesNothing) {
+    if (!pg())
+        GTEST_SKIP() << "roles are PostgreSQL's";
+    struct Case {
+        const char* name;
+        void (*change)(CompanyCreator::Options&, const QString& existing);
+    };
+    const Case cases[] = {
+        {"an existing role",
+         [](CompanyCreator::Options& o, const QString& existing) { o.roleName = existing; }},
+        {"a role name to quote", [](CompanyCreator::Options& o, const QString&) { o.roleName = "Bad Name"; }},
+        {"no role password", [](CompanyCreator::Options& o, const QString&) { o.rolePassword.clear(); }},
+        {"a short role password",
+         [](CompanyCreator::Options& o, const QString&) { o.rolePassword = "short"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = options();
+        c.change(o, tdb->companyRole());
+        EXPECT_THROW(CompanyCreator(conn()).create(o), db::Error);
+        EXPECT_EQ(count("Company", 7), 0);
+        EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM CompanyRole WHERE CompID = 7").scalar().toInt(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyCreatorTest, testing::ValuesIn(testsupport::engines()),
