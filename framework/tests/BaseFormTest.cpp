@@ -108,13 +108,13 @@ struct ParamCase {
 class GetParamTest : public ::testing::TestWithParam<std::tuple<db::Engine, ParamCase>> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(std::get<0>(GetParam()));
+        database = std::make_unique<testsupport::TestDatabase>(std::get<0>(GetParam()), 7);
         database->applySchema();
-        run(database->conn(), QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, "
+        run(database->admin(), QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, "
                                              "CanStopCard) VALUES (7, 'U1', 'Y', 'D1,D2', 'Y')"));
-        run(database->conn(),
+        run(database->admin(),
             QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanStopCard) VALUES (8, 'U2', 'Y')"));
-        run(database->conn(),
+        run(database->admin(),
             QStringLiteral(
                 "INSERT INTO SystemParam (CompID, GenIntegral, Requisitioned) VALUES (7, '2', 'N')"));
         TAssembly* a = GetAssembly();

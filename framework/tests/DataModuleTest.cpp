@@ -43,7 +43,7 @@ public:
 class DataModuleTest : public testing::TestWithParam<Engine> {
 public:
     void SetUp() override {
-        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         Query(conn(), "CREATE TABLE Item (ItemID varchar(20) NOT NULL PRIMARY KEY, CompID integer NOT NULL, "
                       "Name varchar(40) NOT NULL, Price double precision NOT NULL, "
                       "Qty integer NOT NULL CHECK (Qty >= 0), BuyDate timestamp NOT NULL, Memo varchar(40), "

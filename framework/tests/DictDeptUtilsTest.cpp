@@ -21,10 +21,12 @@ protected:
         tdb->applySchema();
     }
     db::Connection& conn() { return tdb->conn(); }
+    // The owner: rows of other companies, set up or checked.
+    db::Connection& admin() { return tdb->admin(); }
 
     void dict(int comp, qint64 id, const QString& sort, const QString& content, const QVariant& order,
               const QVariant& disabled = QStringLiteral("N"), double value = 0) {
-        Query(conn(),
+        Query(tdb->admin(),
               "INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, OrderNum, Disabled) "
               "VALUES (:C, :ID, :S, :T, :V, :O, :D)")
             .bind("C", comp)
@@ -38,7 +40,7 @@ protected:
     }
     void dept(int comp, const QString& id, const QString& name, const QVariant& parent, const QString& isShop,
               const QVariant& disabled = QStringLiteral("N"), const QVariant& depot = QVariant()) {
-        Query(conn(),
+        Query(tdb->admin(),
               "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled, DepotID) "
               "VALUES (:C, :ID, :N, :P, :S, 'Y', :D, :Depot)")
             .bind("C", comp)
@@ -51,7 +53,7 @@ protected:
             .exec();
     }
     void person(int comp, const QString& id, const QVariant& dept, const QVariant& manager) {
-        Query(conn(), "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM, PERSON_ISMANAGER) "
+        Query(tdb->admin(), "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM, PERSON_ISMANAGER) "
                       "VALUES (:C, :ID, :N, :D, :M)")
             .bind("C", comp)
             .bind("ID", id)
@@ -204,7 +206,7 @@ TEST_P(DictDeptUtilsTest, LookupsOfDepartmentsDepotsAndEmployeesStayInTheCompany
     dept(1, "01", "总店", "", "Y", "N", 11);
     dept(1, "0101", "维修部", "01", "N");
     dept(2, "01", "别家总店", "", "Y", "N", 22);
-    Query(conn(),
+    Query(tdb->admin(),
           "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (2, 11, '别家仓库')")
         .exec();
     person(1, "P1", "0101", "Y");
@@ -213,28 +215,28 @@ TEST_P(DictDeptUtilsTest, LookupsOfDepartmentsDepotsAndEmployeesStayInTheCompany
     person(2, "P2", "01", "Y");
 
     EXPECT_EQ(GetDeptName(conn(), 1, "01"), "总店");
-    EXPECT_EQ(GetDeptName(conn(), 2, "01"), "别家总店");
+    EXPECT_EQ(GetDeptName(admin(), 2, "01"), "别家总店");
     EXPECT_EQ(GetDeptName(conn(), 1, "99"), "");
 
     EXPECT_EQ(GetDeptDepotID(conn(), 1, "01"), 11);
-    EXPECT_EQ(GetDeptDepotID(conn(), 2, "01"), 22);
+    EXPECT_EQ(GetDeptDepotID(admin(), 2, "01"), 22);
     EXPECT_EQ(GetDeptDepotID(conn(), 1, "0101"), 0) << "no depot";
     EXPECT_EQ(GetDeptDepotID(conn(), 1, "99"), 0) << "no department";
 
     EXPECT_EQ(GetDepotName(conn(), 1, 11), "总店仓库");
-    EXPECT_EQ(GetDepotName(conn(), 2, 11), "别家仓库");
+    EXPECT_EQ(GetDepotName(admin(), 2, 11), "别家仓库");
     EXPECT_EQ(GetDepotName(conn(), 1, 12), "");
 
     EXPECT_EQ(GetPersonShopID(conn(), 1, "P1"), "01");
     EXPECT_EQ(GetPersonShopID(conn(), 1, "P2"), "") << "department not set";
     EXPECT_EQ(GetPersonShopID(conn(), 1, "P3"), "");
-    EXPECT_EQ(GetPersonShopID(conn(), 2, "P2"), "01");
+    EXPECT_EQ(GetPersonShopID(admin(), 2, "P2"), "01");
     EXPECT_EQ(GetPersonShopID(conn(), 1, "P9"), "");
 
     EXPECT_TRUE(IsPersonManager(conn(), 1, "P1"));
     EXPECT_FALSE(IsPersonManager(conn(), 1, "P2")) << "empty counts as N";
     EXPECT_FALSE(IsPersonManager(conn(), 1, "P3"));
-    EXPECT_TRUE(IsPersonManager(conn(), 2, "P2"));
+    EXPECT_TRUE(IsPersonManager(admin(), 2, "P2"));
     EXPECT_FALSE(IsPersonManager(conn(), 1, "P9"));
 }
 

@@ -56,7 +56,8 @@ protected:
         GetAssembly()->CompID = savedComp;
     }
     db::Connection& conn() { return tdb->conn(); }
-    void exec(const QString& sql) { Query(conn(), sql).exec(); }
+    // Rows of several companies: written by the owner.
+    void exec(const QString& sql) { Query(tdb->admin(), sql).exec(); }
     int count(const QString& sql) { return Query(conn(), sql).scalar().toInt(); }
     QString value(const QString& sql) { return Query(conn(), sql).scalar().toString(); }
     static void click(const QWidget& dlg, const char* name) { dlg.findChild<QPushButton*>(name)->click(); }

@@ -179,7 +179,7 @@ public:
 class ListWindowTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         exec(TdmlSampleItem::CreateTableSql());
         const QDateTime feb(QDate(2024, 2, 29), QTime(23, 59, 59));
         const QDateTime march(QDate(2024, 3, 1), QTime(0, 0, 0));
@@ -200,7 +200,7 @@ protected:
         GetAssembly()->Connection = nullptr;
         GetAssembly()->CompID = 0;
     }
-    void exec(const QString& sql) { db::Query(database->conn(), sql).exec(); }
+    void exec(const QString& sql) { db::Query(database->admin(), sql).exec(); }
     void insert(int comp, const QString& id, const QString& name, double price, const QDateTime& created) {
         db::Query q(database->conn(),
                     QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName, Price, "

@@ -126,7 +126,8 @@ protected:
         GetAssembly()->CompID = savedComp;
     }
     db::Connection& conn() { return tdb->conn(); }
-    void exec(const QString& sql) { Query(conn(), sql).exec(); }
+    // Rows of several companies: written by the owner.
+    void exec(const QString& sql) { Query(tdb->admin(), sql).exec(); }
     static QStringList column(const db::ClientDataSet& ds, const QString& field) {
         QStringList out;
         if (!ds.active())

@@ -23,15 +23,17 @@ protected:
         tdb->applySchema();
     }
     db::Connection& conn() { return tdb->conn(); }
+    // The owner: rows of other companies, set up or checked.
+    db::Connection& admin() { return tdb->admin(); }
 
     int count(const char* table, int comp = 1) {
-        return Query(conn(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompID = :C").arg(table))
+        return Query(tdb->connFor(comp), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompID = :C").arg(table))
             .bind("C", comp)
             .scalar()
             .toInt();
     }
     void points(int comp, qint64 orderId, qint64 codeId, const QString& type, double sum) {
-        InsertIntegralOrder(conn(), {.CompID = comp,
+        InsertIntegralOrder(tdb->connFor(comp), {.CompID = comp,
                                      .OrderID = orderId,
                                      .CardID = 7,
                                      .ClientID = 8,
@@ -46,7 +48,7 @@ protected:
                                      .CreateTime = kNow});
     }
     void header(int comp, qint64 id) {
-        InsertStockOrder(conn(), {.CompID = comp,
+        InsertStockOrder(tdb->connFor(comp), {.CompID = comp,
                                   .StockOrderID = id,
                                   .StockOrderNumber = "XC-20240229-0001",
                                   .StockOrderDate = kNow,
@@ -74,7 +76,7 @@ protected:
                                   .DBCStockOrderID = 0});
     }
     void inventory(int comp, const QString& code, const QVariant& price) {
-        Query(conn(),
+        Query(tdb->connFor(comp),
               "INSERT INTO Inventory (CompID, InvCode, InvName, Stockprice) VALUES (:C, :I, '机油', :P)")
             .bind("C", comp)
             .bind("I", code)
@@ -99,7 +101,7 @@ protected:
         p.DepotID = depot;
         p.Now = kNow;
         last = p;
-        const QStringList errors = p.Post(conn());
+        const QStringList errors = p.Post(tdb->connFor(comp));
         last = p;
         return errors;
     }
@@ -150,9 +152,11 @@ TEST_P(PointsStockUtilsTest, PointsRowsAreWrittenInsideTheCallersTransactionOnly
 }
 
 TEST_P(PointsStockUtilsTest, DocumentPointsAreReadPerCompanyAndKind) {
+    admin().beginTransaction();
+    points(2, 1, 500, "消费赠送", 99);
+    admin().commit();
     conn().beginTransaction();
     points(1, 1, 500, "消费赠送", 12.5);
-    points(2, 1, 500, "消费赠送", 99);
     points(1, 2, 500, "充值赠送", 40);
     points(1, 3, 500, "消费赠送", -12.5); // a later reversal of the same bill
     conn().commit();
@@ -168,7 +172,7 @@ TEST_P(PointsStockUtilsTest, DocumentPointsAreReadPerCompanyAndKind) {
                                            {1, "消费赠送", 501, 0},
                                            {3, "消费赠送", 500, 0}}) {
         SCOPED_TRACE(testing::Message() << c.comp << c.type << c.code);
-        EXPECT_EQ(GetDocumentIntegral(conn(), c.comp, c.type, c.code), c.points);
+        EXPECT_EQ(GetDocumentIntegral(tdb->connFor(c.comp), c.comp, c.type, c.code), c.points);
     }
 }
 
@@ -240,7 +244,7 @@ TEST_P(PointsStockUtilsTest, StockOnHandFollowsPostedQuickBillsPerDepotAndCompan
     EXPECT_EQ(last.StockOrderNumber, "OU-20240229-0001");
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 1, "CH000001", 11), 1.5);
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 1, "CH000001", 0), 5.5);
-    EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 2, "CH000001", 0), 7);
+    EXPECT_DOUBLE_EQ(GetStockAmount(admin(), 2, "CH000001", 0), 7);
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 1, "CH000009", 0), 0);
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 1, "CH000001", 13), 0);
     EXPECT_EQ(count("StockSum"), 2);
@@ -346,11 +350,11 @@ TEST_P(PointsStockUtilsTest, QuickPostingRunsInsideACallersTransactionAndIsRefus
 
 TEST_P(PointsStockUtilsTest, OverStockIsForbiddenUnlessTheSettingSaysY) {
     EXPECT_TRUE(IsSuperStockForbidden(conn(), 1)) << "no settings row";
-    Query(conn(), "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (1, 'Y'), (2, 'N'), (3, '')")
+    Query(admin(), "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (1, 'Y'), (2, 'N'), (3, '')")
         .exec();
     EXPECT_FALSE(IsSuperStockForbidden(conn(), 1));
-    EXPECT_TRUE(IsSuperStockForbidden(conn(), 2));
-    EXPECT_TRUE(IsSuperStockForbidden(conn(), 3));
+    EXPECT_TRUE(IsSuperStockForbidden(admin(), 2));
+    EXPECT_TRUE(IsSuperStockForbidden(admin(), 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PointsStockUtilsTest, testing::ValuesIn(testsupport::engines()),

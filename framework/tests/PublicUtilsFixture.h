@@ -21,6 +21,8 @@ protected:
             .exec();
     }
     db::Connection& conn() { return tdb->conn(); }
+    // The owner: rows of other companies, set up or checked.
+    db::Connection& admin() { return tdb->admin(); }
     void scratch(int comp, qint64 run, const QDateTime& when, const QString& code = {},
                  const QString& name = {}) {
         db::Query(

@@ -60,7 +60,7 @@ protected:
 TEST_P(PublicUtilsTest, NextIdReservesConsecutiveNumbersPerCompanyAndName) {
     EXPECT_EQ(NextID(conn(), 1, "VipCard", 3), 1);
     EXPECT_EQ(NextID(conn(), 1, "VipCard", 1), 4);
-    EXPECT_EQ(NextID(conn(), 2, "VipCard", 1), 1) << "each company counts on its own";
+    EXPECT_EQ(NextID(admin(), 2, "VipCard", 1), 1) << "each company counts on its own";
     EXPECT_EQ(NextID(conn(), 1, "SettleBill", 1), 1);
     EXPECT_EQ(
         Query(conn(), "SELECT IDValue FROM NewID WHERE CompID = 1 AND IDName = 'VipCard'").scalar().toInt(),
@@ -172,8 +172,8 @@ TEST_P(PublicUtilsTest, LookupsBindKeysAndStayInTheCompany) {
     EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code; TempID", "A1, 1"), "One");
     EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code", "O'Neil"), "Quote");
     EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code", "nobody"), "");
-    EXPECT_TRUE(RecordExistsByKeys(conn(), 2, "Scratch", "Code", "A1"));
-    EXPECT_FALSE(RecordExistsByKeys(conn(), 3, "Scratch", "", ""));
+    EXPECT_TRUE(RecordExistsByKeys(admin(), 2, "Scratch", "Code", "A1"));
+    EXPECT_FALSE(RecordExistsByKeys(admin(), 3, "Scratch", "", ""));
     try {
         LookupFieldValue(conn(), 1, "Scratch", "Name", "Code,TempID", "A1");
         FAIL();

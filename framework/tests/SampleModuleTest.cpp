@@ -37,7 +37,7 @@ const QString kRights =
 class SampleModuleTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         run(database->conn(), TdmlSampleItem::CreateTableSql());
         run(database->conn(),
             QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName, Kind, Active, Price) VALUES "

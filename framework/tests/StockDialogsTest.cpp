@@ -41,7 +41,7 @@ protected:
         a->CompID = 1;
         shell.values.insert("CURDATETIME", "2024-02-29 10:11:12");
         SetShellWindow(&shell);
-        Query(conn(),
+        Query(tdb->admin(),
               "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID) VALUES "
               "(1, '02', '二店', '', 'Y', 'N', 12), (1, '01', '总店', '', 'Y', 'N', 11), "
               "(1, '03', '停业店', '', 'Y', 'Y', 13), (1, '04', '无仓库店', '', 'Y', NULL, NULL), "
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_P(StockDialogsTest, SuperStockOffersOKOnlyWhenTheSettingAllowsIt) {
-    Query(conn(), "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (1, 'Y'), (2, 'N')").exec();
+    Query(tdb->admin(), "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (1, 'Y'), (2, 'N')").exec();
     struct Case {
         int comp;
         bool forbidden;
@@ -119,7 +119,7 @@ TEST_P(StockDialogsTest, SuperStockOffersOKOnlyWhenTheSettingAllowsIt) {
         EXPECT_EQ(dlg.cdsSuperStock->recordCount(), 0);
         dlg.AddLine(1, 11, "总店仓库", "CH000001", "机油", "4L", "瓶", 1234.5, 1000);
         dlg.AddLine(1, 12, "二店仓库", "CH000002", "滤芯", "", "个", 1, -2);
-        dlg.Forbidden = IsSuperStockForbidden(conn(), c.comp);
+        dlg.Forbidden = IsSuperStockForbidden(tdb->connFor(c.comp), c.comp);
         EXPECT_EQ(dlg.Forbidden, c.forbidden);
         dlg.show();
 

@@ -58,6 +58,8 @@ protected:
         settings = std::make_unique<WeChatSettingsScope>(server->address());
     }
     db::Connection& conn() { return tdb->conn(); }
+    // The owner: rows of other companies, set up or checked.
+    db::Connection& admin() { return tdb->admin(); }
 
     void addTemplate(const QString& id, const QString& type, const QVariant& enabled,
                      const QString& title = QStringLiteral("标题"),
@@ -349,7 +351,7 @@ TEST_P(WeChatTest, TheFollowerIsLookedUpInTheCurrentCompanyOnly) {
     EXPECT_EQ(GetVehicleOpenID(conn(), 1, 10), "oFollower");
     EXPECT_EQ(GetVehicleOpenID(conn(), 1, 11), QString());
     EXPECT_EQ(GetVehicleOpenID(conn(), 1, 12), QString());
-    EXPECT_EQ(GetVehicleOpenID(conn(), 2, 12), "oElsewhere");
+    EXPECT_EQ(GetVehicleOpenID(admin(), 2, 12), "oElsewhere");
     EXPECT_EQ(GetVehicleOpenID(conn(), 1, 99), QString());
     EXPECT_EQ(GetVehicleOpenID(10), QString()); // no module connection
 }

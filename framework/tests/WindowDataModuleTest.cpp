@@ -44,7 +44,7 @@ public:
 class WindowDataModuleTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         run(database->conn(), TdmlSampleItem::CreateTableSql());
         run(database->conn(),
             QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName) VALUES (7, 'I001', '扳手')"));

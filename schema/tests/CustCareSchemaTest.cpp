@@ -18,7 +18,8 @@ protected:
         tdb->applySchema();
     }
     db::Connection& conn() { return tdb->conn(); }
-    QVariant scalar(const QString& sql) { return Query(conn(), sql).scalar(); }
+    // Counts over every company, as the owner sees them.
+    QVariant scalar(const QString& sql) { return Query(tdb->admin(), sql).scalar(); }
     std::unique_ptr<testsupport::TestDatabase> tdb;
 };
 
@@ -50,7 +51,7 @@ TEST_P(CustCareSchemaTest, ValuesThatACompanyHoldsOnceAreRefusedTwice) {
     for (const UniqueCase& c : kUniqueCases) {
         SCOPED_TRACE(c.name);
         auto insert = [&](int compId, int id, const QString& value, const QString& other) {
-            Query(conn(), QString::fromUtf8(c.insert))
+            Query(tdb->connFor(compId), QString::fromUtf8(c.insert))
                 .bind("CompID", compId)
                 .bind("ID", id)
                 .bind("Value", value)
@@ -80,10 +81,10 @@ TEST_P(CustCareSchemaTest, DictionaryContentMayRepeatInAnotherSort) {
 }
 
 TEST_P(CustCareSchemaTest, PublicVehicleTypesDoNotBlockACompanysOwnType) {
-    Query(conn(), "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, IsPublic) "
-                  "VALUES (0, 1, '大众', '朗逸', 'Y')")
+    Query(tdb->admin(), "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, IsPublic) "
+                        "VALUES (0, 1, '大众', '朗逸', 'Y')")
         .exec();
-    EXPECT_NO_THROW(Query(conn(),
+    EXPECT_NO_THROW(Query(tdb->admin(),
                           "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, "
                           "IsPublic) VALUES (7, 1, '大众', '朗逸', 'N')")
                         .exec());
@@ -96,7 +97,7 @@ TEST_P(CustCareSchemaTest, CountersUpsertOnCompanyAndName) {
         "INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:CompID, :Name, :Count) "
         "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + :Count RETURNING IDValue");
     auto next = [&](int compId, int count) {
-        return Query(conn(), upsert)
+        return Query(tdb->connFor(compId), upsert)
             .bind("CompID", compId)
             .bind("Name", QStringLiteral("DH-20240101"))
             .bind("Count", count)

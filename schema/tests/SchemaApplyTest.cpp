@@ -12,7 +12,8 @@ namespace {
 class SchemaApplyTest : public testing::TestWithParam<Engine> {
 protected:
     void SetUp() override { tdb = std::make_unique<testsupport::TestDatabase>(GetParam()); }
-    db::Connection& conn() { return tdb->conn(); }
+    // The schema is the administration role's (on SQLite the one connection).
+    db::Connection& conn() { return tdb->admin(); }
     std::unique_ptr<testsupport::TestDatabase> tdb;
 };
 

@@ -441,12 +441,13 @@ TEST_P(StockSumRuleTest, ARolledBackPostingLeavesNothing) {
 
 TEST_P(StockSumRuleTest, CompaniesAreKeptApart) {
     Writer w{conn()};
+    Writer other{tdb->admin()}; // the other company's rows, written by the owner
     w.header(1, 1, day(1), 5, QStringLiteral("期初库存"), QStringLiteral("入帐"));
-    w.header(2, 1, day(1), 5, QStringLiteral("期初库存"), QStringLiteral("入帐"));
+    other.header(2, 1, day(1), 5, QStringLiteral("期初库存"), QStringLiteral("入帐"));
     w.line(1, 1, 1, QStringLiteral("A"), {5, 25});
-    w.line(2, 1, 1, QStringLiteral("A"), {7, 70});
+    other.line(2, 1, 1, QStringLiteral("A"), {7, 70});
     Query(conn(), "DELETE FROM StockOrder WHERE CompID = 1").exec();
-    const auto rows = stored(conn());
+    const auto rows = stored(tdb->admin());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_DOUBLE_EQ(rows.at(Key{2, 5, QStringLiteral("A")}).amount, 7);
 }
@@ -738,8 +739,10 @@ private:
 class StockSumPropertyTest : public StockSumTest {};
 
 TEST_P(StockSumPropertyTest, RandomHistoriesLeaveStockSumEqualToARecomputation) {
-    // Two companies share the tables: each history must leave the other's figures alone.
+    // Two companies share the tables: each history must leave the other's figures alone. The
+    // connection acts for the company of each history in turn; the owner checks both.
     for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        tdb->actAs(seed % 2 + 1);
         RandomStockHistory history(conn(), seed % 2 + 1, seed);
         std::mt19937 batches(seed * 7919u);
         for (int batch = 0; batch < 60; ++batch) {
@@ -760,7 +763,7 @@ TEST_P(StockSumPropertyTest, RandomHistoriesLeaveStockSumEqualToARecomputation) 
             std::ostringstream trail;
             for (const auto& d : done)
                 trail << "\n  " << d;
-            ASSERT_TRUE(sameStock(recompute(conn()), stored(conn())))
+            ASSERT_TRUE(sameStock(recompute(tdb->admin()), stored(tdb->admin())))
                 << "seed " << seed << ", batch " << batch << (rollBack ? " (rolled back)" : "")
                 << trail.str();
         }

@@ -38,7 +38,7 @@ TEST_P(WorkshopSchemaTest, RecordKeysAreUniquePerCompany) {
         const QString sql =
             QStringLiteral("INSERT INTO %1 (CompID, %2) VALUES (:CompID, :ID)").arg(t.table, t.key);
         Query(conn(), sql).bind("CompID", 1).bind("ID", 7).exec();
-        EXPECT_NO_THROW(Query(conn(), sql).bind("CompID", 2).bind("ID", 7).exec());
+        EXPECT_NO_THROW(Query(tdb->admin(), sql).bind("CompID", 2).bind("ID", 7).exec());
         try {
             Query(conn(), sql).bind("CompID", 1).bind("ID", 7).exec();
             ADD_FAILURE() << "a second row with the same key was accepted";

@@ -59,7 +59,7 @@ LoginSession ShellFixture::Session(const QString& isManager) {
 void ShellFixture::SetUp() {
     SetResourceInstance(
         skin::SkinLibrary::OpenBundle(skin::SkinLibrary::BundlePath(QStringLiteral(VT_TEST_BIN_DIR))));
-    database = std::make_unique<testsupport::TestDatabase>(GetParam());
+    database = std::make_unique<testsupport::TestDatabase>(GetParam(), kCompID);
     database->applySchema();
     const char* const statements[] = {
         "INSERT INTO Assembly (Assembly_Id, Assembly_MC) VALUES ('SHELLTEST', '外壳测试')",
@@ -106,7 +106,7 @@ void ShellFixture::Login(const LoginSession& session) {
 }
 
 void ShellFixture::Run(const QString& sql) {
-    db::Query(database->conn(), sql).exec();
+    db::Query(database->admin(), sql).exec();
 }
 
 std::vector<QString> ShellFixture::TakeBoxes() {

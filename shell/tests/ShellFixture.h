@@ -28,6 +28,7 @@ protected:
 
     // Creates the window and runs the after-login step.
     void Login(const LoginSession& session = Session());
+    // Runs a statement as the schema owner: fixtures write rows of several companies.
     void Run(const QString& sql);
     // Texts of the boxes shown since the last call, then forgets them.
     std::vector<QString> TakeBoxes();

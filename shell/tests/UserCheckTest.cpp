@@ -69,9 +69,9 @@ struct CheckCase {
 class UserCheckTest : public testing::TestWithParam<std::tuple<db::Engine, CheckCase>> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(std::get<0>(GetParam()));
+        database = std::make_unique<testsupport::TestDatabase>(std::get<0>(GetParam()), 1000);
         database->applySchema();
-        seed(database->conn());
+        seed(database->admin());
     }
     std::unique_ptr<testsupport::TestDatabase> database;
 };
@@ -119,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 class LoginSessionValues : public testing::TestWithParam<db::Engine> {};
 
 TEST_P(LoginSessionValues, CarryShopDepotAndManagerFlag) {
-    testsupport::TestDatabase database(GetParam());
+    testsupport::TestDatabase database(GetParam(), 1000);
     database.applySchema();
-    seed(database.conn());
+    seed(database.admin());
     LoginSession s;
     ASSERT_TRUE(UserCheck::CheckUser(database.conn(), "1000", "admin", "secret", &s).ok());
     EXPECT_EQ(s.userName, "管理员");
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, LoginSessionValues, testing::ValuesIn(testsupp
 class LoginFlow : public testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 1000);
         database->applySchema();
-        seed(database->conn());
+        seed(database->admin());
         LoginServerConfig server;
         LoginServerConfig::Company company;
         company.entries = LoginParameters::Entries(database->params());

@@ -18,7 +18,7 @@ protected:
     static constexpr int kComp = 7;
 
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), kComp);
         database->applySchema();
         GetAssembly()->Connection = &database->conn();
         GetAssembly()->CompID = kComp;
@@ -35,14 +35,16 @@ protected:
     }
 
     db::Connection& conn() { return database->conn(); }
+    // run/exec and scalar set up and check rows of every company, as the schema's owner; the code
+    // under test runs on conn(), the company's own role.
     void run(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(conn(), sql);
+        db::Query q(database->admin(), sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             q.bind(it.key(), it.value());
         q.exec();
     }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(conn(), sql);
+        db::Query q(database->admin(), sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             q.bind(it.key(), it.value());
         return q.scalar();

@@ -23,7 +23,7 @@ protected:
     static constexpr int kComp = 7;
 
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), kComp);
         database->applySchema();
         library = std::make_unique<QLibrary>(QStringLiteral(VT_BASIS_MODULE));
         ASSERT_TRUE(library->load()) << library->errorString().toStdString();

@@ -22,7 +22,7 @@ constexpr int kOtherComp = 8;
 class EmployeesTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), kComp);
         database->applySchema();
         run("INSERT INTO Dept (CompID, DeptID, DeptName, ParentID) VALUES (7, 'D01', '总店', ''), "
             "(7, 'D02', '二店', ''), (8, 'D01', '别家店', '')");
@@ -51,8 +51,8 @@ protected:
         GetAssembly()->Connection = nullptr;
     }
 
-    void run(const char* sql) { db::Query(database->conn(), QString::fromUtf8(sql)).exec(); }
-    int count(const QString& sql) { return db::Query(database->conn(), sql).scalar().toInt(); }
+    void run(const char* sql) { db::Query(database->admin(), QString::fromUtf8(sql)).exec(); }
+    int count(const QString& sql) { return db::Query(database->admin(), sql).scalar().toInt(); }
     int rights(int comp, const QString& id) {
         return count(QStringLiteral("SELECT COUNT(*) FROM UserRight WHERE CompID = %1 AND UserID = '%2'")
                          .arg(comp)

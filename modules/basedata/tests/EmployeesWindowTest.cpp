@@ -36,7 +36,7 @@ protected:
 class EmployeesWindowTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         database->applySchema();
         exec("INSERT INTO Dept (CompID, DeptID, DeptName, ParentID) VALUES (7, 'D01', '总店', ''), "
              "(7, 'D02', '二店', '')");
@@ -67,7 +67,7 @@ protected:
         GetAssembly()->Connection = nullptr;
     }
 
-    void exec(const char* sql) { db::Query(database->conn(), QString::fromUtf8(sql)).exec(); }
+    void exec(const char* sql) { db::Query(database->admin(), QString::fromUtf8(sql)).exec(); }
     QString person(const char* id, const char* column) {
         db::Query q(database->conn(),
                     QStringLiteral("SELECT %1 FROM PERSON WHERE CompID = 7 AND PERSON_ID = :ID")

@@ -26,7 +26,7 @@ using SheetRow = std::vector<QVariant>;
 class ImportTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         database->applySchema();
         GetAssembly()->Connection = &database->conn();
         GetAssembly()->CompID = 7;
@@ -64,8 +64,8 @@ protected:
         TExcelImport::ChooseFile = [path](QWidget*, const QString&) { return path; };
         return TExcelImport::Run(nullptr, kind);
     }
-    void exec(const char* sql) { db::Query(database->conn(), QString::fromUtf8(sql)).exec(); }
-    QVariant value(const QString& sql) { return db::Query(database->conn(), sql).scalar(); }
+    void exec(const char* sql) { db::Query(database->admin(), QString::fromUtf8(sql)).exec(); }
+    QVariant value(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }
     int count(const QString& sql) { return value(sql).toInt(); }
     QStringList column(const QString& sql) {
         db::Query q(database->conn(), sql);

@@ -21,7 +21,7 @@ protected:
     static constexpr int kOtherComp = 8;
 
     void SetUp() override {
-        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam(), kComp);
         tdb->applySchema();
         TAssembly* a = GetAssembly();
         a->Connection = &conn();
@@ -41,14 +41,16 @@ protected:
     }
 
     db::Connection& conn() { return tdb->conn(); }
+    // run/exec and scalar set up and check rows of every company, as the schema's owner; the code
+    // under test runs on conn(), the company's own role.
     void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(conn(), sql);
+        db::Query q(tdb->admin(), sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             q.bind(it.key(), it.value());
         q.exec();
     }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(conn(), sql);
+        db::Query q(tdb->admin(), sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             q.bind(it.key(), it.value());
         return q.scalar();

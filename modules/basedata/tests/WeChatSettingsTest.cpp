@@ -37,7 +37,7 @@ const QString kRights =
 class WeChatSettingsTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         database->applySchema();
         GetAssembly()->Connection = &database->conn();
         GetAssembly()->CompID = 7;
@@ -78,8 +78,8 @@ protected:
             QApplication::sendEvent(edit, &press);
         }
     }
-    void exec(const char* sql) { db::Query(database->conn(), QString::fromUtf8(sql)).exec(); }
-    QVariant value(const char* sql) { return db::Query(database->conn(), QString::fromUtf8(sql)).scalar(); }
+    void exec(const char* sql) { db::Query(database->admin(), QString::fromUtf8(sql)).exec(); }
+    QVariant value(const char* sql) { return db::Query(database->admin(), QString::fromUtf8(sql)).scalar(); }
 
     std::unique_ptr<testsupport::TestDatabase> database;
     std::unique_ptr<QWidget> form;
