@@ -1,9 +1,11 @@
 // Prints figures for the database layer on each engine: SQLite, and PostgreSQL when VT_TEST_PG holds
 // connection parameters or --pg names them. Every figure sets a candidate against a baseline that runs
 // the same statements prepared and bound; both are run once to warm up, then in turns, and the
-// medians are printed with their range over the repetitions.
+// medians are printed with their range over the repetitions. On PostgreSQL the figures run as a
+// company role under row-level security, and a last section prints the cost of row-level security:
+// the same load, counter draws and postings as the schema's owner (baseline) and as the company role.
 //
-//   bench [--reps N] [--rows N] [--only load|counters|apply]
+//   bench [--reps N] [--rows N] [--only load|counters|apply|rls]
 //         [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
 // --rows sets the number of rows loaded (100000 by default; fewer suit a profiler), --only runs one
 // group of figures.
@@ -11,6 +13,7 @@
 #include "Connection.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "TStockConfirmPosting.h"
 #include "TestDatabase.h"
 #include "db/Transaction.h"
 
@@ -29,6 +32,7 @@ int g_rows = 100000;
 constexpr int kDrawsCommitted = 300;
 constexpr int kDraws = 4000;
 constexpr int kApplied = 1000;
+constexpr int kPostings = 100;
 int g_reps = 5;
 const char* g_only = nullptr;
 
@@ -265,18 +269,89 @@ void benchApply(db::Connection& conn, const char* engine) {
     clear();
 }
 
+// The cost of row-level security: the owner, whom no policy limits, against a company role, while
+// another company holds rows of its own in the same tables.
+void benchRowSecurity(testsupport::TestDatabase& tdb) {
+    db::Connection& owner = tdb.admin();
+    db::Connection& role = tdb.conn();
+    const char* target = "  (goal: within 10%)";
+    db::Query(owner,
+              QStringLiteral("INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
+                             "SELECT 2, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE CompID = 1 AND "
+                             "ID <= %1")
+                  .arg(kRows / 10))
+        .exec();
+    db::Query(owner, "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID) "
+                     "VALUES (1, '01', '总店', '', 'Y', 'N', 11), (2, '01', '总店', '', 'Y', 'N', 11)")
+        .exec();
+    db::Query(owner,
+              "INSERT INTO Inventory (CompID, InvCode, InvName) VALUES (1, 'B1', '机油'), (2, 'B1', '机油')")
+        .exec();
+    db::Query(owner, "ANALYZE").exec();
+
+    const auto load = [](db::Connection& c) {
+        return [&c] {
+            db::Provider provider(&c);
+            provider.query().setSql(
+                QStringLiteral("SELECT %1 FROM BenchRow WHERE CompID = :CompID").arg(kColumns));
+            provider.query().bind("CompID", 1);
+            db::ClientDataSet ds;
+            ds.setProvider(&provider);
+            ds.open();
+        };
+    };
+    printMs("PostgreSQL", "row-level security: client data set load of one company's rows", "owner",
+            "company role", compare(load(owner), load(role)), target);
+
+    const auto draws = [](db::Connection& c) {
+        return [&c] {
+            for (int i = 0; i < kDraws; ++i)
+                NextID(c, 1, QStringLiteral("BenchRls"));
+        };
+    };
+    printRate("PostgreSQL", "row-level security: NextID draws", kDraws, "owner", "company role",
+              compare(draws(owner), draws(role)), target);
+
+    const auto postings = [](db::Connection& c) {
+        return [&c] {
+            for (int i = 0; i < kPostings; ++i) {
+                TStockConfirmPosting p;
+                p.CompID = 1;
+                p.InvCode = QStringLiteral("B1");
+                p.StockOrderType = QStringLiteral("其它入库");
+                p.Amount = 1;
+                p.Price = 10 + i % 7;
+                p.StockDate = QDate(2026, 1, 2);
+                p.DeptID = QStringLiteral("01");
+                p.DepotID = 11;
+                p.Now = QDateTime(p.StockDate, QTime(9, 0));
+                if (!p.Post(c).isEmpty())
+                    std::printf("PostgreSQL stock-in posting failed\n");
+            }
+        };
+    };
+    char what[100];
+    std::snprintf(what, sizeof what,
+                  "row-level security: %d stock-in postings (bill, line, counters, StockSum)", kPostings);
+    printMs("PostgreSQL", what, "owner", "company role", compare(postings(owner), postings(role)), target);
+}
+
 void run(db::Engine engine) {
     testsupport::TestDatabase tdb(engine);
+    // The bench table exists before the schema is applied, so it gets the policies and rights of
+    // every company table.
+    fill(tdb.admin());
     tdb.applySchema();
     db::Connection& conn = tdb.conn();
     const char* name = engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
-    fill(conn);
     if (wanted("load"))
         benchLoad(conn, name);
     if (wanted("counters"))
         benchCounters(conn, name);
     if (wanted("apply"))
         benchApply(conn, name);
+    if (engine == db::Engine::PostgreSQL && wanted("rls"))
+        benchRowSecurity(tdb);
 }
 
 } // namespace
@@ -289,8 +364,8 @@ int main(int argc, char** argv) {
             g_rows = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             g_only = argv[++i];
-            if (!wanted("load") && !wanted("counters") && !wanted("apply")) {
-                std::fprintf(stderr, "--only takes load, counters or apply\n");
+            if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls")) {
+                std::fprintf(stderr, "--only takes load, counters, apply or rls\n");
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc) {
@@ -299,7 +374,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(
                 stderr,
-                "usage: bench [--reps N] [--rows N] [--only load|counters|apply] [--pg CONNECTION]\n");
+                "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls] [--pg CONNECTION]\n");
             return 2;
         }
     }
