@@ -111,7 +111,7 @@ protected:
         database = std::make_unique<testsupport::TestDatabase>(std::get<0>(GetParam()), 7);
         database->applySchema();
         run(database->admin(), QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, "
-                                             "CanStopCard) VALUES (7, 'U1', 'Y', 'D1,D2', 'Y')"));
+                                              "CanStopCard) VALUES (7, 'U1', 'Y', 'D1,D2', 'Y')"));
         run(database->admin(),
             QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanStopCard) VALUES (8, 'U2', 'Y')"));
         run(database->admin(),

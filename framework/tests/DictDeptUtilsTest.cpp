@@ -53,8 +53,9 @@ protected:
             .exec();
     }
     void person(int comp, const QString& id, const QVariant& dept, const QVariant& manager) {
-        Query(tdb->admin(), "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM, PERSON_ISMANAGER) "
-                      "VALUES (:C, :ID, :N, :D, :M)")
+        Query(tdb->admin(),
+              "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM, PERSON_ISMANAGER) "
+              "VALUES (:C, :ID, :N, :D, :M)")
             .bind("C", comp)
             .bind("ID", id)
             .bind("N", "张三")
@@ -146,7 +147,7 @@ TEST_P(DictDeptUtilsTest, DictCombosStartBlankAndLeaveDisabledEntriesOutUnlessAs
         SCOPED_TRACE(testing::Message() << c.comp << " " << c.includeDisabled);
         QComboBox combo;
         combo.addItem("stale");
-        FillDictCombo(&combo, conn(), c.comp, "车辆颜色", c.includeDisabled);
+        FillDictCombo(&combo, tdb->connFor(c.comp), c.comp, "车辆颜色", c.includeDisabled);
         EXPECT_EQ(items(combo), c.items);
     }
 }
@@ -198,7 +199,7 @@ TEST_P(DictDeptUtilsTest, ShopOfADepartmentWalksUpTheParentsAndStopsOnACycle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dept << "@" << c.comp);
-        EXPECT_EQ(GetDeptShopID(conn(), c.comp, c.dept), QString(c.shop));
+        EXPECT_EQ(GetDeptShopID(tdb->connFor(c.comp), c.comp, c.dept), QString(c.shop));
     }
 }
 

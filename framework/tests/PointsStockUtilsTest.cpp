@@ -27,7 +27,8 @@ protected:
     db::Connection& admin() { return tdb->admin(); }
 
     int count(const char* table, int comp = 1) {
-        return Query(tdb->connFor(comp), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompID = :C").arg(table))
+        return Query(tdb->connFor(comp),
+                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompID = :C").arg(table))
             .bind("C", comp)
             .scalar()
             .toInt();

@@ -337,7 +337,7 @@ TEST_P(WeChatTest, FailuresReachTheCallerWithoutSecrets) {
 
 TEST_P(WeChatTest, TheFollowerIsLookedUpInTheCurrentCompanyOnly) {
     const auto vehicle = [&](int comp, qint64 id, const QString& plate, const QVariant& openId) {
-        Query(conn(),
+        Query(tdb->connFor(comp),
               "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, OpenID) VALUES (:C, :V, :N, :O)")
             .bind("C", comp)
             .bind("V", id)

@@ -81,8 +81,9 @@ TEST_P(CustCareSchemaTest, DictionaryContentMayRepeatInAnotherSort) {
 }
 
 TEST_P(CustCareSchemaTest, PublicVehicleTypesDoNotBlockACompanysOwnType) {
-    Query(tdb->admin(), "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, IsPublic) "
-                        "VALUES (0, 1, '大众', '朗逸', 'Y')")
+    Query(tdb->admin(),
+          "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, IsPublic) "
+          "VALUES (0, 1, '大众', '朗逸', 'Y')")
         .exec();
     EXPECT_NO_THROW(Query(tdb->admin(),
                           "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, "

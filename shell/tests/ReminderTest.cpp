@@ -15,14 +15,14 @@ protected:
     void Add(qint64 comp, const QVariant& type, int mdid, const QVariant& readed, int count = 1) {
         for (int i = 0; i < count; ++i) {
             db::Query q(
-                database->conn(),
+                database->connFor(comp),
                 QStringLiteral("INSERT INTO Msg (CompID, MsgType, MDID, Readed) VALUES (:C, :T, :M, :R)"));
             q.bind(QStringLiteral("C"), comp).bind(QStringLiteral("T"), type).bind(QStringLiteral("M"), mdid);
             q.bind(QStringLiteral("R"), readed);
             q.exec();
         }
     }
-    int Unread(qint64 comp) { return ReminderStore(database->conn(), comp).CountUnread(); }
+    int Unread(qint64 comp) { return ReminderStore(database->connFor(comp), comp).CountUnread(); }
     QLabel* Badge() { return window->findChild<QLabel*>(QStringLiteral("lblMsgCount")); }
 };
 

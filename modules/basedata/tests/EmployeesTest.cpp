@@ -165,7 +165,7 @@ TEST_P(EmployeesTest, DeletingAnEmployeeRemovesItsRightsInTheCompanyOnly) {
     dml->CurrentDeptID = QStringLiteral("D01");
     addEmployee(QStringLiteral("E01"), QStringLiteral("张三"));
     addEmployee(QStringLiteral("E02"), QStringLiteral("李四"));
-    TdmlEmployees_D::WriteRightsAndParams(database->conn(), kOtherComp, QStringLiteral("E01"));
+    TdmlEmployees_D::WriteRightsAndParams(database->admin(), kOtherComp, QStringLiteral("E01"));
     ASSERT_TRUE(locate(QStringLiteral("E01")));
     ds().remove();
     EXPECT_EQ(dml->DeletingPersonID, QStringLiteral("E01"));
