@@ -81,19 +81,22 @@ protected:
     }
     QVariant scalar(db::Connection& c, const QString& sql) { return Query(c, sql).scalar(); }
 
-    // A stock-in of goods A1 into depot 11 posted for the company, on the connection given.
-    static QStringList stockIn(db::Connection& c, qint64 comp) {
+    // A quick stock-in (or stock-out) of goods A1 in depot 11 posted for the company, on the
+    // connection given.
+    static QStringList stockIn(db::Connection& c, qint64 comp, bool in = true, double amount = 5) {
         TStockConfirmPosting p;
         p.CompID = int(comp);
         p.InvCode = "A1";
-        p.IsStockIn = true;
-        p.StockOrderType = "其它入库";
-        p.Amount = 5;
+        p.IsStockIn = in;
+        p.StockOrderType = in ? "其它入库" : "其它出库";
+        p.Amount = amount;
         p.Price = 9;
-        p.StockDate = QDate(2024, 2, 28);
+        p.StockDate = QDate(2024, 2, in ? 28 : 29);
         p.DeptID = "01";
         p.DepotID = 11;
-        p.Now = QDateTime(QDate(2024, 2, 28), QTime(9, 0));
+        p.Now = QDateTime(p.StockDate, QTime(9, 0));
+        if (!in)
+            p.PriceStockOut(c);
         return p.Post(c);
     }
 
@@ -298,18 +301,7 @@ TEST_F(RowSecurityTest, PostingsAsOneCompanyLeaveTheOtherWithTheSameCodesUnchang
     // Stock in and out; StockSum follows through the triggers.
     ASSERT_EQ(stockIn(conn(), kA).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), int(kA), "A1", 11), 5);
-    TStockConfirmPosting out;
-    out.CompID = int(kA);
-    out.InvCode = "A1";
-    out.IsStockIn = false;
-    out.StockOrderType = "其它出库";
-    out.Amount = 2;
-    out.StockDate = QDate(2024, 2, 29);
-    out.DeptID = "01";
-    out.DepotID = 11;
-    out.Now = QDateTime(QDate(2024, 2, 29), QTime(9, 0));
-    out.PriceStockOut(conn());
-    ASSERT_EQ(out.Post(conn()).join(QLatin1Char('\n')).toStdString(), "");
+    ASSERT_EQ(stockIn(conn(), kA, false, 2).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), int(kA), "A1", 11), 3);
     // Points.
     conn().beginTransaction();
