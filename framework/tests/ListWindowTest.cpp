@@ -200,7 +200,7 @@ protected:
         GetAssembly()->Connection = nullptr;
         GetAssembly()->CompID = 0;
     }
-    void exec(const QString& sql) { db::Query(database->admin(), sql).exec(); }
+    void exec(const QString& sql) { db::Query(database->conn(), sql).exec(); }
     void insert(int comp, const QString& id, const QString& name, double price, const QDateTime& created) {
         db::Query q(database->conn(),
                     QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName, Price, "

@@ -94,7 +94,7 @@ TEST_P(PublicUtilsTest, NextIdInsideATransactionHandsOutConsecutiveNumbersAndGiv
             ASSERT_EQ(NextID(conn(), 1, "B"), expectB++) << i;
         }
     }
-    EXPECT_EQ(NextID(conn(), 2, "A"), 1) << "another company's counter is its own";
+    EXPECT_EQ(NextID(admin(), 2, "A"), 1) << "another company's counter is its own";
     conn().commit();
     EXPECT_EQ(counter("A"), expectA - 1);
     EXPECT_EQ(counter("B"), expectB - 1);
@@ -172,8 +172,8 @@ TEST_P(PublicUtilsTest, LookupsBindKeysAndStayInTheCompany) {
     EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code; TempID", "A1, 1"), "One");
     EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code", "O'Neil"), "Quote");
     EXPECT_EQ(LookupFieldValue(conn(), 1, "Scratch", "Name", "Code", "nobody"), "");
-    EXPECT_TRUE(RecordExistsByKeys(admin(), 2, "Scratch", "Code", "A1"));
-    EXPECT_FALSE(RecordExistsByKeys(admin(), 3, "Scratch", "", ""));
+    EXPECT_TRUE(RecordExistsByKeys(conn(), 2, "Scratch", "Code", "A1"));
+    EXPECT_FALSE(RecordExistsByKeys(conn(), 3, "Scratch", "", ""));
     try {
         LookupFieldValue(conn(), 1, "Scratch", "Name", "Code,TempID", "A1");
         FAIL();

@@ -20,7 +20,6 @@ protected:
     void SetUp() override { tdb = std::make_unique<testsupport::TestDatabase>(GetParam()); }
     // Companies are created by the administration role.
     db::Connection& conn() { return tdb->admin(); }
-    bool pg() const { return GetParam() == Engine::PostgreSQL; }
     QVariant value(const QString& sql, qint64 compId) {
         return Query(conn(), sql).bind("C", compId).scalar();
     }
@@ -156,9 +155,10 @@ TEST_P(CompanyCreatorTest, InvalidOptionsWriteNothing) {
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM Company").scalar().toInt(), 0);
 }
 
-TEST_P(CompanyCreatorTest, OnPostgreSQLTheCompanyGetsItsOwnRoleThatSeesOnlyItsRows) {
-    if (!pg())
-        GTEST_SKIP() << "roles are PostgreSQL's";
+// Company roles are PostgreSQL's: SQLite holds one company per file.
+class CompanyRoleTest : public CompanyCreatorTest {};
+
+TEST_P(CompanyRoleTest, TheCompanyGetsItsOwnRoleThatSeesOnlyItsRows) {
     CompanyCreator(conn()).create(options());
     auto other = options();
     other.compId = 8;
@@ -188,9 +188,7 @@ TEST_P(CompanyCreatorTest, OnPostgreSQLTheCompanyGetsItsOwnRoleThatSeesOnlyItsRo
     EXPECT_EQ(Query(company, "SELECT COUNT(*) FROM Dept WHERE CompID = 8").scalar().toInt(), 0);
 }
 
-TEST_P(CompanyCreatorTest, OnPostgreSQLAnExistingRoleOrABadRolePasswordWritesNothing) {
-    if (!pg())
-        GTEST_SKIP() << "roles are PostgreSQL's";
+TEST_P(CompanyRoleTest, AnExistingRoleOrABadRolePasswordWritesNothing) {
     struct Case {
         const char* name;
         void (*change)(CompanyCreator::Options&, const QString& existing);
@@ -263,5 +261,9 @@ TEST(CreateCompanyCommand, TakesThePasswordFromStandardInput) {
     ASSERT_TRUE(both.waitForFinished(60000));
     EXPECT_EQ(both.exitCode(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, CompanyRoleTest,
+                         testing::ValuesIn(testsupport::enginesOnly(Engine::PostgreSQL)),
+                         testsupport::engineName);
 
 } // namespace

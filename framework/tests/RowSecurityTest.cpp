@@ -10,6 +10,7 @@
 #include "TStockConfirmPosting.h"
 #include "TVehicleRegistration.h"
 #include "TestDatabase.h"
+#include "db/Transaction.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,12 +23,10 @@ namespace {
 constexpr qint64 kA = 1; // the company the test's role is
 constexpr qint64 kB = 2; // the other company, with the same codes
 
-class RowSecurityTest : public testing::Test {
+class RowSecurityTest : public testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariable("VT_TEST_PG").isEmpty())
-            GTEST_SKIP() << "PostgreSQL only (VT_TEST_PG)";
-        tdb = std::make_unique<testsupport::TestDatabase>(db::Engine::PostgreSQL, kA);
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam(), kA);
         tdb->applySchema();
         for (const qint64 comp : {kA, kB}) {
             const QVariantMap c{{"C", comp}};
@@ -100,6 +99,24 @@ protected:
         return p.Post(c);
     }
 
+    // Ten points for the company's document 5.
+    static IntegralOrderRow points(qint64 comp, qint64 orderId) {
+        const QDateTime when(QDate(2024, 2, 29), QTime(9, 0));
+        return {.CompID = int(comp),
+                .OrderID = orderId,
+                .CardID = 1,
+                .ClientID = 1,
+                .DeptID = "01",
+                .IntegralSum = 10,
+                .CodeID = 5,
+                .OrderDate = when,
+                .OrderType = "消费积分",
+                .PersonID = "U1",
+                .Memo = "",
+                .Creator = "U1",
+                .CreateTime = when};
+    }
+
     // Every row of the company in every table with CompID, as the owner sees them.
     QStringList companyRows(qint64 comp) {
         QStringList out;
@@ -145,7 +162,7 @@ protected:
     QStringList beforeShared;
 };
 
-TEST_F(RowSecurityTest, TheRoleIsNeitherSuperuserNorOwnerAndEveryCompanyTableIsForced) {
+TEST_P(RowSecurityTest, TheRoleIsNeitherSuperuserNorOwnerAndEveryCompanyTableIsForced) {
     EXPECT_FALSE(scalar(conn(), "SELECT rolsuper OR rolbypassrls FROM pg_roles WHERE rolname = current_user")
                      .toBool());
     EXPECT_EQ(scalar(conn(),
@@ -169,7 +186,7 @@ TEST_F(RowSecurityTest, TheRoleIsNeitherSuperuserNorOwnerAndEveryCompanyTableIsF
               QString());
 }
 
-TEST_F(RowSecurityTest, ReadsShowOnlyTheCompanyAndTheSharedRows) {
+TEST_P(RowSecurityTest, ReadsShowOnlyTheCompanyAndTheSharedRows) {
     const struct {
         const char* sql;
         QVariant expected;
@@ -205,7 +222,7 @@ TEST_F(RowSecurityTest, ReadsShowOnlyTheCompanyAndTheSharedRows) {
     }
 }
 
-TEST_F(RowSecurityTest, WritesWithoutOrWithAnotherCompanyChangeNothingOfIt) {
+TEST_P(RowSecurityTest, WritesWithoutOrWithAnotherCompanyChangeNothingOfIt) {
     // Statements that run and touch only the company's own rows, or none.
     const struct {
         const char* sql;
@@ -263,7 +280,7 @@ TEST_F(RowSecurityTest, WritesWithoutOrWithAnotherCompanyChangeNothingOfIt) {
     expectOthersUnchanged();
 }
 
-TEST_F(RowSecurityTest, ATemporaryTableNamedLikeTheMappingChangesNoCompany) {
+TEST_P(RowSecurityTest, ATemporaryTableNamedLikeTheMappingChangesNoCompany) {
     run(conn(), "CREATE TEMP TABLE CompanyRole (RoleName varchar(63), CompID bigint)");
     run(conn(), "INSERT INTO CompanyRole VALUES (current_user, 2)");
     EXPECT_EQ(scalar(conn(), "SELECT string_agg(DISTINCT CompID::text, ',') FROM Inventory").toString(), "1");
@@ -271,7 +288,7 @@ TEST_F(RowSecurityTest, ATemporaryTableNamedLikeTheMappingChangesNoCompany) {
     expectOthersUnchanged();
 }
 
-TEST_F(RowSecurityTest, CopyOutShowsOnlyTheCompany) {
+TEST_P(RowSecurityTest, CopyOutShowsOnlyTheCompany) {
     const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
     if (psql.isEmpty())
         GTEST_SKIP() << "psql is not installed";
@@ -291,7 +308,7 @@ TEST_F(RowSecurityTest, CopyOutShowsOnlyTheCompany) {
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("1\tA1\n1\t1\n"));
 }
 
-TEST_F(RowSecurityTest, PostingsAsOneCompanyLeaveTheOtherWithTheSameCodesUnchanged) {
+TEST_P(RowSecurityTest, PostingsAsOneCompanyLeaveTheOtherWithTheSameCodesUnchanged) {
     // Counters, bill numbers and scratch rows.
     EXPECT_EQ(NextID(conn(), int(kA), "Client"), 41);
     EXPECT_FALSE(NewBillNumber(conn(), int(kA), "RK", QDate(2024, 2, 29)).isEmpty());
@@ -304,11 +321,11 @@ TEST_F(RowSecurityTest, PostingsAsOneCompanyLeaveTheOtherWithTheSameCodesUnchang
     ASSERT_EQ(stockIn(conn(), kA, false, 2).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), int(kA), "A1", 11), 3);
     // Points.
-    conn().beginTransaction();
-    InsertIntegralOrder(conn(), int(kA), NextID(conn(), int(kA), "IntegralOrder"), 1, 1, "01", 10, 5,
-                        QDateTime(QDate(2024, 2, 29), QTime(9, 0)), "消费积分", "U1", "", "U1",
-                        QDateTime(QDate(2024, 2, 29), QTime(9, 0)));
-    conn().commit();
+    {
+        db::Transaction t(conn());
+        InsertIntegralOrder(conn(), points(kA, NextID(conn(), int(kA), "IntegralOrder")));
+        t.commit();
+    }
     EXPECT_DOUBLE_EQ(GetDocumentIntegral(conn(), int(kA), "消费积分", 5), 10);
     // A vehicle and its new client.
     TVehicleRegistration r;
@@ -323,7 +340,7 @@ TEST_F(RowSecurityTest, PostingsAsOneCompanyLeaveTheOtherWithTheSameCodesUnchang
     expectOthersUnchanged();
 }
 
-TEST_F(RowSecurityTest, PostingsNamingTheOtherCompanyWriteNothingThere) {
+TEST_P(RowSecurityTest, PostingsNamingTheOtherCompanyWriteNothingThere) {
     // A client that passes another company's number: every posting fails as a whole.
     EXPECT_THROW(NextID(conn(), int(kB), "Client"), db::Error);
     EXPECT_FALSE(stockIn(conn(), kB).isEmpty());
@@ -333,28 +350,33 @@ TEST_F(RowSecurityTest, PostingsNamingTheOtherCompanyWriteNothingThere) {
     r.ClientName = "王五";
     r.Now = QDateTime(QDate(2024, 2, 29), QTime(9, 0));
     EXPECT_FALSE(r.Post(conn()).isEmpty());
-    conn().beginTransaction();
-    EXPECT_THROW(InsertIntegralOrder(conn(), int(kB), 1, 1, 1, "01", 10, 5,
-                                     QDateTime(QDate(2024, 2, 29), QTime(9, 0)), "消费积分", "U1", "", "U1",
-                                     QDateTime(QDate(2024, 2, 29), QTime(9, 0))),
-                 db::Error);
-    conn().rollback();
+    {
+        db::Transaction t(conn());
+        EXPECT_THROW(InsertIntegralOrder(conn(), points(kB, 1)), db::Error);
+    }
     expectOthersUnchanged();
     EXPECT_EQ(companyRows(kA).join(QString()).contains(QStringLiteral("王五")), false);
 }
 
-TEST_F(RowSecurityTest, ApplyingTheSchemaAgainKeepsThePoliciesAndTheRights) {
+TEST_P(RowSecurityTest, ApplyingTheSchemaAgainKeepsThePoliciesAndTheRights) {
     const QString policies =
-        scalar(admin(), "SELECT string_agg(tablename || '.' || policyname, ',' ORDER BY 1) "
-                        "FROM pg_policies WHERE schemaname = current_schema()")
+        scalar(admin(),
+               "SELECT string_agg(tablename || '.' || policyname, ',' ORDER BY tablename, policyname) "
+               "FROM pg_policies WHERE schemaname = current_schema()")
             .toString();
     tdb->applySchema();
-    EXPECT_EQ(scalar(admin(), "SELECT string_agg(tablename || '.' || policyname, ',' ORDER BY 1) "
-                              "FROM pg_policies WHERE schemaname = current_schema()")
+    EXPECT_EQ(scalar(admin(),
+                     "SELECT string_agg(tablename || '.' || policyname, ',' ORDER BY tablename, policyname) "
+                     "FROM pg_policies WHERE schemaname = current_schema()")
                   .toString(),
               policies);
     EXPECT_EQ(scalar(conn(), "SELECT COUNT(*) FROM Inventory").toInt(), 1);
     EXPECT_THROW(run(conn(), "UPDATE DictSort SET Sort = 0"), db::Error);
 }
+
+// Row-level security is PostgreSQL's; SQLite holds one company per file.
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, RowSecurityTest,
+                         testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
+                         testsupport::engineName);
 
 } // namespace
