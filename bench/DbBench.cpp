@@ -279,7 +279,7 @@ void benchRowSecurity(testsupport::TestDatabase& tdb) {
               QStringLiteral("INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
                              "SELECT 2, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE CompID = 1 AND "
                              "ID <= %1")
-                  .arg(kRows / 10))
+                  .arg(g_rows / 10))
         .exec();
     db::Query(owner, "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID) "
                      "VALUES (1, '01', '总店', '', 'Y', 'N', 11), (2, '01', '总店', '', 'Y', 'N', 11)")
