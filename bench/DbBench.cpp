@@ -287,7 +287,7 @@ void benchRowSecurity(testsupport::TestDatabase& tdb) {
     db::Query(owner,
               "INSERT INTO Inventory (CompID, InvCode, InvName) VALUES (1, 'B1', '机油'), (2, 'B1', '机油')")
         .exec();
-    db::Query(owner, "ANALYZE").exec();
+    owner.analyze({QStringLiteral("BenchRow"), QStringLiteral("Dept"), QStringLiteral("Inventory")});
 
     const auto load = [](db::Connection& c) {
         return [&c] {
