@@ -48,6 +48,16 @@ bool TvtWebBrowser::FunctionLinkID(const QString& link, int* functionId) {
     return true;
 }
 
+QVariant TvtWebBrowser::loadResource(int type, const QUrl& name) {
+    if (name.scheme() == QLatin1String("skin")) {
+        if (type != QTextDocument::ImageResource || !SkinImages)
+            return {};
+        const QPixmap image = SkinImages(name.path());
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
+    return QTextBrowser::loadResource(type, name);
+}
+
 void TvtWebBrowser::LinkClicked(const QUrl& link) {
     int functionId = 0;
     if (FunctionLinkID(link.toString(), &functionId)) {

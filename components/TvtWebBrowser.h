@@ -2,7 +2,9 @@
 
 #include "vtVCLExport.h"
 
+#include <QPixmap>
 #include <QTextBrowser>
+#include <functional>
 
 // The browser control of the home console: shows local HTML pages. A link whose target contains
 // "MDID:" (in any case) is not followed; it asks for the function whose ID follows that prefix
@@ -24,6 +26,10 @@ public:
     // Shows a local HTML file.
     void Navigate(const QString& fileName);
 
+    // Images of the pages written "skin:<name>" come from this provider (the skin library);
+    // without one, or when it has no such image, the page shows none.
+    std::function<QPixmap(const QString& name)> SkinImages;
+
     // The function ID of a function link: the text from its sixth character on as an integer (0
     // when it is not one). False for a link that is no function link.
     static bool FunctionLinkID(const QString& link, int* functionId);
@@ -32,6 +38,7 @@ signals:
     void FunctionLinkClicked(int functionId);
 
 protected:
+    QVariant loadResource(int type, const QUrl& name) override;
     // Applies the frame of the border style: none, a sunken edge (Ctl3D) or a plain line.
     virtual void RecreateWnd();
 

@@ -1,7 +1,8 @@
 #include "UserCheck.h"
 
 #include "Connection.h"
-#include "DigestPassword.h"
+#include "DbError.h"
+#include "PasswordHash.h"
 #include "Query.h"
 
 namespace {
@@ -15,6 +16,23 @@ QString flag(const QVariant& value) {
 }
 
 } // namespace
+
+void UserCheck::UpgradePassword(db::Connection& connection, qint64 compId, const QString& userId,
+                                const QString& stored, const QString& password) {
+    // Only while the row still holds what was verified: a password changed meanwhile stays.
+    try {
+        db::Query update(connection, QStringLiteral("UPDATE PERSON SET PERSON_PASSWORD = :New "
+                                                    "WHERE CompID = :CompID AND PERSON_ID = :UserID "
+                                                    "AND PERSON_PASSWORD = :Old"));
+        update.bind(QStringLiteral("New"), PasswordHash::Make(password))
+            .bind(QStringLiteral("CompID"), compId)
+            .bind(QStringLiteral("UserID"), userId)
+            .bind(QStringLiteral("Old"), stored)
+            .exec();
+    } catch (const db::Error&) {
+        // The older value keeps working; the next login tries again.
+    }
+}
 
 QString UserCheck::UpperAscii(const QString& text) {
     QString out = text;
@@ -46,7 +64,11 @@ LoginOutcome UserCheck::CheckUser(db::Connection& connection, const QString& com
     if (flag(q.value(QStringLiteral("PERSON_TY"))) == QLatin1String("Y") ||
         q.value(QStringLiteral("PERSON_SYSUSER")).toString().trimmed() != QLatin1String("Y"))
         return LoginOutcome::Balloon(QStringLiteral("edtUserID"), noUser);
-    if (q.value(QStringLiteral("PERSON_PASSWORD")).toString() != DigestPassword(userId + password))
+    // The ID as stored makes the older digest form; an empty password never matches.
+    const QString storedId = q.value(QStringLiteral("PERSON_ID")).toString();
+    const QString stored = q.value(QStringLiteral("PERSON_PASSWORD")).toString();
+    bool upgrade = false;
+    if (!PasswordHash::Verify(stored, storedId, password, &upgrade))
         return LoginOutcome::Balloon(QStringLiteral("edtUserID"), QString::fromUtf8(kWrongPassword));
 
     LoginSession s;
@@ -59,6 +81,9 @@ LoginOutcome UserCheck::CheckUser(db::Connection& connection, const QString& com
     const QVariant depot = q.value(QStringLiteral("DepotID"));
     s.depotId = depot.isNull() ? QString() : QString::number(depot.toLongLong());
     s.depotName = q.value(QStringLiteral("DepotName")).toString();
+    q.raw().finish();
+    if (upgrade)
+        UpgradePassword(connection, s.compId, storedId, stored, password);
     s.serverTime = connection.serverNow();
     s.localTime = QDateTime::currentDateTime();
     *session = s;

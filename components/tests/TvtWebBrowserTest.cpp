@@ -1,5 +1,6 @@
 #include "TvtWebBrowser.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -98,6 +99,26 @@ TEST_F(MenuPage, OtherLinkIsFollowedInsideTheControl) {
     EXPECT_EQ(opened.count(), 0);
     EXPECT_EQ(browser_.source(), QUrl::fromLocalFile(dir_.filePath(QStringLiteral("main_2.html"))));
     EXPECT_TRUE(browser_.toPlainText().contains(QStringLiteral("第二页")));
+}
+
+TEST(TvtWebBrowserImages, SkinPicturesComeFromTheProvider) {
+    TvtWebBrowser browser;
+    QStringList asked;
+    browser.SkinImages = [&](const QString& name) {
+        asked << name;
+        QPixmap p(48, 48);
+        p.fill(Qt::red);
+        return name == QLatin1String("mendian") ? p : QPixmap();
+    };
+    browser.setHtml(QStringLiteral("<p><img src=\"skin:mendian\"><img src=\"skin:nothing\"></p>"));
+    browser.resize(200, 100);
+    browser.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(asked.contains(QStringLiteral("mendian")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("nothing")));
+    const QVariant image =
+        browser.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("skin:mendian")));
+    EXPECT_TRUE(image.isValid());
 }
 
 namespace {

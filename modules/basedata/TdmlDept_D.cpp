@@ -98,9 +98,37 @@ TdmlDept_D::TdmlDept_D(QObject* owner) : TdmlBaseDBExp(owner) {
 }
 
 void TdmlDept_D::Query() {
+    QueryChildren(QString());
+}
+
+void TdmlDept_D::QueryChildren(const QString& parentId) {
     qryClientData->close();
+    qryData().setSql(
+        QStringLiteral("SELECT d.*, p.DeptName AS PDeptName FROM Dept d LEFT JOIN Dept p "
+                       "ON p.CompID = d.CompID AND p.DeptID = d.ParentID WHERE d.CompID = :CompID") +
+        (parentId.isEmpty() ? QString() : QStringLiteral(" AND d.ParentID = :ParentID")) +
+        QStringLiteral(" ORDER BY d.DeptID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (!parentId.isEmpty())
+        qryData().bind(QStringLiteral("ParentID"), parentId);
     qryClientData->open();
+}
+
+QString TdmlDept_D::DisableQuestion() const {
+    const QString name = qryClientData->value(QStringLiteral("DeptName")).toString().trimmed();
+    return qryClientData->value(QStringLiteral("Disabled")).toString().trimmed() == QLatin1String("N")
+               ? QStringLiteral("是否停用门店【%1】？").arg(name)
+               : QStringLiteral("是否重新启用门店【%1】？").arg(name);
+}
+
+void TdmlDept_D::ToggleDisabled() {
+    const bool disable =
+        qryClientData->value(QStringLiteral("Disabled")).toString().trimmed() == QLatin1String("N");
+    qryClientData->edit();
+    qryClientData->setValue(QStringLiteral("Disabled"), disable ? QStringLiteral("Y") : QStringLiteral("N"));
+    qryClientData->setValue(QStringLiteral("DisabledTime"),
+                            disable ? QVariant(QDateTime(GetServerToday(), QTime(0, 0))) : QVariant());
+    qryClientData->post();
 }
 
 QString TdmlDept_D::NextDeptID() {

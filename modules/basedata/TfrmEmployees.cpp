@@ -29,11 +29,6 @@ namespace {
 const QString kSetCaption = QStringLiteral("设置为系统用户");
 const QString kCancelCaption = QStringLiteral("取消系统用户");
 
-QString Bare(const QString& fieldName) {
-    const int dot = fieldName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? fieldName : fieldName.mid(dot + 1);
-}
-
 } // namespace
 
 TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
@@ -247,54 +242,9 @@ void TfrmEmployees::btnNewDeptClick() {
 
 void TfrmEmployees::OnQueryField(QString& fieldName, QString&, bool& include, bool& isPickList,
                                  db::FieldType&) {
-    const QString bare = Bare(fieldName);
-    if (bare.compare(QLatin1String("CompID"), Qt::CaseInsensitive) == 0 ||
-        bare.compare(QLatin1String("PERSON_PASSWORD"), Qt::CaseInsensitive) == 0) {
-        include = false;
-        return;
-    }
-    // The list joins Dept: every column is named by its table.
-    fieldName = (bare.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0 ? QStringLiteral("D.")
-                                                                                   : QStringLiteral("P.")) +
-                bare;
-    static const QStringList pickLists{"PERSON_SEX",  "PERSON_HKXZ", "PERSON_ZZMM", "PERSON_RZBM",
-                                       "PERSON_RZGW", "PERSON_GZZT", "PERSON_ZGXL"};
-    if (pickLists.contains(bare, Qt::CaseInsensitive))
-        isPickList = true;
+    TdmlBasePerson_D::QueryField(fieldName, include, isPickList);
 }
 
 void TfrmEmployees::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    const QString bare = Bare(fieldName).toUpper();
-    auto fixed = [&](const QStringList& list) {
-        values = list;
-        items = list;
-    };
-    if (bare == QLatin1String("PERSON_SEX"))
-        fixed({QStringLiteral("男"), QStringLiteral("女")});
-    else if (bare == QLatin1String("PERSON_HKXZ"))
-        fixed({QStringLiteral("农业户口"), QStringLiteral("非农户口")});
-    else if (bare == QLatin1String("PERSON_ZZMM"))
-        fixed(TfrmEmployees_Edit::PoliticalStatuses());
-    else if (bare == QLatin1String("PERSON_ZGXL"))
-        fixed(TfrmEmployees_Edit::Educations());
-    else if (db::Connection* conn = GetConnection()) {
-        const QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
-        if (bare == QLatin1String("PERSON_RZBM"))
-            FillStringLists(
-                *conn,
-                QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID ORDER BY DeptID"),
-                &values, &items, params);
-        else if (bare == QLatin1String("PERSON_RZGW") || bare == QLatin1String("PERSON_GZZT")) {
-            QVariantMap p = params;
-            p.insert(QStringLiteral("SortName"), bare == QLatin1String("PERSON_RZGW")
-                                                     ? QStringLiteral("员工-任职岗位")
-                                                     : QStringLiteral("员工-工作状态"));
-            FillStringLists(
-                *conn,
-                QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :CompID AND SortName = "
-                               ":SortName AND COALESCE(Disabled, 'N') <> 'Y' ORDER BY OrderNum, DictID"),
-                &values, &items, p);
-            values = items;
-        }
-    }
+    TdmlBasePerson_D::QueryFieldValues(GetConnection(), GetCompID(), fieldName, values, items);
 }

@@ -12,6 +12,7 @@
 #include "DictLinks.h"
 #include "TDictLink.h"
 #include "TdmlBaseDataModule.h"
+#include "TdmlBasePerson_D.h"
 #include "TdmlDept_D.h"
 #include "forms/DataFillers.h"
 
@@ -122,18 +123,11 @@ const QStringList& TfrmEmployees_Edit::EthnicGroups() {
 }
 
 const QStringList& TfrmEmployees_Edit::PoliticalStatuses() {
-    static const QStringList values =
-        QStringLiteral(
-            "普通公民,中共党员,中共预备党员,共青团员,民革党员,民盟盟员,民建会员,民进会员,农工党党员,"
-            "致公党党员,九三学社社员,台盟盟员,无党派人士")
-            .split(QLatin1Char(','));
-    return values;
+    return TdmlBasePerson_D::PoliticalStatuses();
 }
 
 const QStringList& TfrmEmployees_Edit::Educations() {
-    static const QStringList values =
-        QStringLiteral("小学,初中,技校,中专,高中,大专,本科,硕士,博士,博士后").split(QLatin1Char(','));
-    return values;
+    return TdmlBasePerson_D::Educations();
 }
 
 TfrmEmployees_Edit::TfrmEmployees_Edit(QWidget* owner) : TfrmBaseCardEdit(owner) {

@@ -17,8 +17,9 @@ CREATE TABLE IF NOT EXISTS Company (
   PRIMARY KEY (CompID)
 );
 
--- People of a company; system users among them may log in. PERSON_PASSWORD holds the digest of
--- the ID followed by the password, never the password.
+-- People of a company; system users among them may log in. PERSON_PASSWORD holds the salted
+-- PBKDF2 value of the password ("pbkdf2-sha256$..."), or the older digest of the ID followed by the
+-- password until that user's next login; never the password. Empty: no usable password.
 CREATE TABLE IF NOT EXISTS PERSON (
   CompID bigint NOT NULL,
   PERSON_ID varchar(10) NOT NULL,
@@ -64,7 +65,7 @@ CREATE TABLE IF NOT EXISTS PERSON (
   PERSON_CREATORID varchar(10),
   PERSON_CREATOR varchar(30),
   PERSON_CREATETIME timestamp,
-  PERSON_PASSWORD varchar(20),
+  PERSON_PASSWORD varchar(128),
   PERSON_TY varchar(1) DEFAULT 'N',
   PERSON_ISMANAGER varchar(1) DEFAULT 'N',
   PERSON_MEMO varchar(250),

@@ -6,6 +6,7 @@
 #include "LoginController.h"
 #include "LoginParameters.h"
 #include "LoginPeer.h"
+#include "PasswordHash.h"
 #include "QtPrinters.h"
 #include "Query.h"
 #include "TestDatabase.h"
@@ -43,6 +44,8 @@ void seed(db::Connection& conn) {
         {1000, "NULLS", "无标志", "Y", "pw", QVariant(), QVariant(), "99"},
         {1000, "张三", "张三", "Y", "密码", "N", "N", "01"},
         {2000, "ADMIN", "别家管理员", "Y", "other", "N", "Y", "01"},
+        {1000, "NEWFORM", "新式", "Y", "pbkdf2", "N", "N", "01"},
+        {1000, "NOPW", "无密码", "Y", "", "N", "N", "01"},
     };
     for (const Person& p : people) {
         db::Query q(conn,
@@ -50,7 +53,9 @@ void seed(db::Connection& conn) {
                     "PERSON_TY, PERSON_ISMANAGER, PERSON_RZBM) "
                     "VALUES (:C, :I, :N, :S, :P, :T, :M, :D)");
         q.bind("C", p.comp).bind("I", p.id).bind("N", p.name).bind("S", p.sysUser);
-        q.bind("P", DigestPassword(p.id + p.password))
+        // NEWFORM keeps the current salted form, everyone else the older digest.
+        q.bind("P", p.id == QLatin1String("NEWFORM") ? PasswordHash::Make(p.password)
+                                                     : DigestPassword(p.id + p.password))
             .bind("T", p.disabled)
             .bind("M", p.manager)
             .bind("D", p.dept);
@@ -109,12 +114,64 @@ INSTANTIATE_TEST_SUITE_P(
                         CheckCase{"CompanyNotANumber", "x", "admin", "secret", kNoUser},
                         CheckCase{"WrongPassword", "1000", "admin", "wrong", kWrongPassword},
                         CheckCase{"PasswordIsCaseSensitive", "1000", "admin", "SECRET", kWrongPassword},
-                        CheckCase{"PasswordOfTheOtherCompany", "1000", "admin", "other", kWrongPassword})),
+                        CheckCase{"PasswordOfTheOtherCompany", "1000", "admin", "other", kWrongPassword},
+                        CheckCase{"CurrentForm", "1000", "newform", "pbkdf2", ""},
+                        CheckCase{"CurrentFormWrongPassword", "1000", "newform", "pbkdf3", kWrongPassword},
+                        // The older digest of the ID alone: a user who never had a password.
+                        CheckCase{"EmptyPasswordNeverLogsIn", "1000", "nopw", "", kWrongPassword})),
     [](const testing::TestParamInfo<std::tuple<db::Engine, CheckCase>>& info) {
         return (std::get<0>(info.param) == db::Engine::SQLite ? std::string("SQLite_")
                                                               : std::string("PostgreSQL_")) +
                std::get<1>(info.param).name;
     });
+
+class PasswordUpgrade : public testing::TestWithParam<db::Engine> {};
+
+TEST_P(PasswordUpgrade, AnOlderDigestIsReplacedAtLoginAndKeepsWorking) {
+    testsupport::TestDatabase database(GetParam(), 1000);
+    database.applySchema();
+    seed(database.admin());
+    auto stored = [&] {
+        return db::Query(database.conn(),
+                         "SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = 1000 AND PERSON_ID = 'ADMIN'")
+            .scalar()
+            .toString();
+    };
+    ASSERT_FALSE(PasswordHash::IsCurrentForm(stored()));
+    LoginSession session;
+    ASSERT_TRUE(UserCheck::CheckUser(database.conn(), "1000", "admin", "secret", &session).ok());
+    const QString upgraded = stored();
+    EXPECT_TRUE(PasswordHash::IsCurrentForm(upgraded)) << upgraded.toStdString();
+    // The other company's ADMIN keeps its own value.
+    EXPECT_EQ(db::Query(database.admin(),
+                        "SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = 2000 AND PERSON_ID = 'ADMIN'")
+                  .scalar()
+                  .toString(),
+              DigestPassword("ADMINother"));
+    // The new value logs in, the next login leaves it as it is, a wrong password stays refused.
+    EXPECT_TRUE(UserCheck::CheckUser(database.conn(), "1000", "ADMIN", "secret", &session).ok());
+    EXPECT_EQ(stored(), upgraded);
+    EXPECT_FALSE(UserCheck::CheckUser(database.conn(), "1000", "ADMIN", "secreT", &session).ok());
+}
+
+TEST_P(PasswordUpgrade, AValueChangedMeanwhileIsNotOverwritten) {
+    testsupport::TestDatabase database(GetParam(), 1000);
+    database.applySchema();
+    seed(database.admin());
+    const QString old = DigestPassword("ADMINsecret");
+    db::Query(database.conn(), "UPDATE PERSON SET PERSON_PASSWORD = 'changed' WHERE PERSON_ID = 'ADMIN' "
+                               "AND CompID = 1000")
+        .exec();
+    UserCheck::UpgradePassword(database.conn(), 1000, "ADMIN", old, "secret");
+    EXPECT_EQ(db::Query(database.conn(),
+                        "SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = 1000 AND PERSON_ID = 'ADMIN'")
+                  .scalar()
+                  .toString(),
+              "changed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PasswordUpgrade, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 class LoginSessionValues : public testing::TestWithParam<db::Engine> {};
 

@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "DigestPassword.h"
+#include "PasswordHash.h"
 #include "Query.h"
 #include "Schema.h"
 #include "ScramVerifier.h"
@@ -155,7 +155,7 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("C", compId)
             .exec();
 
-        // The login digests the upper-cased ID followed by the typed password.
+        // Only the salted form of the password is stored.
         Query(m_conn, QStringLiteral(
                           "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_RZBM, "
                           "PERSON_ZJM, PERSON_CREATORID, PERSON_CREATOR, PERSON_CREATETIME, PERSON_PASSWORD, "
@@ -167,7 +167,7 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("Dept", shopId)
             .bind("Spell", MakeSpellCode(o.userName.trimmed()).toUpper())
             .bind("Now", now)
-            .bind("Digest", DigestPassword(userId + o.password))
+            .bind("Digest", PasswordHash::Make(o.password))
             .exec();
         Query(m_conn,
               QStringLiteral("INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort, CanUse, "

@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "DigestPassword.h"
+#include "PasswordHash.h"
 #include "Query.h"
 #include "TestDatabase.h"
 
@@ -81,7 +81,7 @@ TEST_P(CompanyCreatorTest, WritesTheCompanyItsShopDepotSettingsAndAManagerWhoCan
     EXPECT_EQ(value("SELECT VNPrefix FROM SystemParam WHERE CompID = :C", 7).toString(),
               QStringLiteral("苏A"));
 
-    // The login looks the typed ID up in upper case and compares the digest of ID + password.
+    // The login looks the typed ID up in upper case; only the salted form of the password is stored.
     Query user(conn(),
                "SELECT PERSON_ID, PERSON_SYSUSER, PERSON_TY, PERSON_ISMANAGER, PERSON_RZBM, PERSON_PASSWORD "
                "FROM PERSON WHERE CompID = :C");
@@ -92,7 +92,9 @@ TEST_P(CompanyCreatorTest, WritesTheCompanyItsShopDepotSettingsAndAManagerWhoCan
     EXPECT_EQ(user.value(2).toString(), QStringLiteral("N"));
     EXPECT_EQ(user.value(3).toString(), QStringLiteral("Y"));
     EXPECT_EQ(user.value(4).toString(), QStringLiteral("0001"));
-    EXPECT_EQ(user.value(5).toString(), DigestPassword(QStringLiteral("BOSSs3cret")));
+    EXPECT_TRUE(PasswordHash::IsCurrentForm(user.value(5).toString()));
+    EXPECT_TRUE(
+        PasswordHash::Verify(user.value(5).toString(), QStringLiteral("BOSS"), QStringLiteral("s3cret")));
     EXPECT_NE(user.value(5).toString(), QStringLiteral("s3cret"));
 
     EXPECT_EQ(count("UserRight", 7), count("UserRight", 0)) << "every function of the template";
@@ -119,8 +121,9 @@ TEST_P(CompanyCreatorTest, AnExistingCompanyIsRefusedAndLeftAlone) {
     EXPECT_THROW(CompanyCreator(conn()).create(second), db::Error);
     EXPECT_EQ(count("Dept", 7), 1);
     EXPECT_EQ(count("PERSON", 7), 1);
-    EXPECT_EQ(value("SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = :C", 7).toString(),
-              DigestPassword(QStringLiteral("ADMINs3cret")));
+    EXPECT_TRUE(
+        PasswordHash::Verify(value("SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = :C", 7).toString(),
+                             QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
     EXPECT_FALSE(conn().inTransaction());
 }
 
@@ -251,8 +254,9 @@ TEST(CreateCompanyCommand, TakesThePasswordFromStandardInput) {
     p.database = file;
     db::Connection conn;
     conn.open(p);
-    EXPECT_EQ(Query(conn, "SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = 7").scalar().toString(),
-              DigestPassword(QStringLiteral("ADMINpä ss")));
+    EXPECT_TRUE(PasswordHash::Verify(
+        Query(conn, "SELECT PERSON_PASSWORD FROM PERSON WHERE CompID = 7").scalar().toString(),
+        QStringLiteral("ADMIN"), QStringLiteral("pä ss")));
     EXPECT_EQ(Query(conn, "SELECT DeptID FROM Dept WHERE CompID = 7").scalar().toString(), "0001");
 
     QProcess both;

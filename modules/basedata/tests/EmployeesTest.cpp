@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "DigestPassword.h"
 #include "MessageBoxes.h"
+#include "PasswordHash.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdmlEmployees_D.h"
@@ -213,26 +214,29 @@ TEST_P(EmployeesTest, ANewEmployeeHasNoPasswordAndCannotLogIn) {
 
 TEST_P(EmployeesTest, ASystemUserGetsThePasswordChosenThen) {
     dml->CurrentDeptID = QStringLiteral("D01");
+    // Entered in lower case, kept as the login looks it up.
     addEmployee(QStringLiteral("ab1"), QStringLiteral("张三"));
+    EXPECT_TRUE(person(QStringLiteral("ab1"), "PERSON_ID").isNull());
     EXPECT_THROW(dml->SetSysUser(QString()), std::invalid_argument);
-    EXPECT_EQ(person(QStringLiteral("ab1"), "PERSON_SYSUSER").toString(), QStringLiteral("N"));
+    EXPECT_EQ(person(QStringLiteral("AB1"), "PERSON_SYSUSER").toString(), QStringLiteral("N"));
     EXPECT_FALSE(ds().isEditing());
 
     dml->SetSysUser(QStringLiteral("s3cret"));
-    EXPECT_EQ(person(QStringLiteral("ab1"), "PERSON_SYSUSER").toString(), QStringLiteral("Y"));
-    const QString digest = DigestPassword(QStringLiteral("AB1s3cret"));
-    EXPECT_EQ(person(QStringLiteral("ab1"), "PERSON_PASSWORD").toString(), digest);
-    EXPECT_EQ(TdmlEmployees_D::PasswordDigest(QStringLiteral("ab1"), QStringLiteral("s3cret")), digest);
+    EXPECT_EQ(person(QStringLiteral("AB1"), "PERSON_SYSUSER").toString(), QStringLiteral("Y"));
+    const QString stored = person(QStringLiteral("AB1"), "PERSON_PASSWORD").toString();
+    EXPECT_TRUE(PasswordHash::IsCurrentForm(stored));
+    EXPECT_TRUE(PasswordHash::Verify(stored, QStringLiteral("AB1"), QStringLiteral("s3cret")));
+    EXPECT_NE(stored, DigestPassword(QStringLiteral("AB1s3cret")));
 
     // Editing the employee keeps the password.
     ds().edit();
     ds().setValue(QStringLiteral("PERSON_NAME"), QStringLiteral("张三丰"));
     ds().post();
-    EXPECT_EQ(person(QStringLiteral("ab1"), "PERSON_PASSWORD").toString(), digest);
-    EXPECT_EQ(person(QStringLiteral("ab1"), "PERSON_ZJM").toString(), QStringLiteral("ZSF"));
+    EXPECT_EQ(person(QStringLiteral("AB1"), "PERSON_PASSWORD").toString(), stored);
+    EXPECT_EQ(person(QStringLiteral("AB1"), "PERSON_ZJM").toString(), QStringLiteral("ZSF"));
 
     dml->CancelSysUser();
-    EXPECT_EQ(person(QStringLiteral("ab1"), "PERSON_SYSUSER").toString(), QStringLiteral("N"));
+    EXPECT_EQ(person(QStringLiteral("AB1"), "PERSON_SYSUSER").toString(), QStringLiteral("N"));
 }
 
 TEST_P(EmployeesTest, ASystemUserWithoutPasswordIsNeverSaved) {

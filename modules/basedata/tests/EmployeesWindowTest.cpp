@@ -1,8 +1,8 @@
 // The employee list and card offscreen: the department tree, the filters, the system-user button
 // with its password, and the card's lists, on every engine.
 #include "Connection.h"
-#include "DigestPassword.h"
 #include "MessageBoxes.h"
+#include "PasswordHash.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TDictLink.h"
@@ -154,7 +154,9 @@ TEST_P(EmployeesWindowTest, TheSystemUserButtonAsksForAPassword) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1], QStringLiteral("技师甲"));
     EXPECT_EQ(person("W1", "PERSON_SYSUSER"), QStringLiteral("Y"));
-    EXPECT_EQ(person("W1", "PERSON_PASSWORD"), DigestPassword(QStringLiteral("W1n3w")));
+    EXPECT_TRUE(
+        PasswordHash::Verify(person("W1", "PERSON_PASSWORD"), QStringLiteral("W1"), QStringLiteral("n3w")));
+    EXPECT_TRUE(PasswordHash::IsCurrentForm(person("W1", "PERSON_PASSWORD")));
     EXPECT_EQ(form->btnSysUser->text(), QStringLiteral("取消系统用户"));
 
     boxes.clear();
@@ -193,7 +195,9 @@ TEST_P(EmployeesWindowTest, TheCardListsDepartmentsPostsAndShowsTheManagerStamp)
     EXPECT_EQ(form->cardShown, 1);
     EXPECT_EQ(ds().value(QStringLiteral("PERSON_RZBM")).toString(), QStringLiteral("D02"));
     EXPECT_EQ(card->cboDept->currentText(), QStringLiteral("二店"));
-    ds().setValue(QStringLiteral("PERSON_ID"), QStringLiteral("W2"));
+    // The job number is the login's user ID: it is upper-cased as it is entered.
+    ds().setValue(QStringLiteral("PERSON_ID"), QStringLiteral("w2"));
+    EXPECT_EQ(ds().value(QStringLiteral("PERSON_ID")).toString(), QStringLiteral("W2"));
     ds().setValue(QStringLiteral("PERSON_NAME"), QStringLiteral("技师乙"));
     card->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
     EXPECT_EQ(person("W2", "PERSON_RZBM"), QStringLiteral("D02"));

@@ -1,0 +1,106 @@
+#include "TfrmBULLETIN.h"
+
+#include "AssemblyUtils.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "TdlgBULLETINInfo.h"
+#include "TdmlBULLETIN_D.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A date edit that may stay empty: its minimum stands for "no date".
+QDateEdit* OptionalDate(QWidget* parent, const char* name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(QDate(1900, 1, 1));
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setDate(edit->minimumDate());
+    return edit;
+}
+
+QDate DateOf(const QDateEdit* edit) {
+    return edit->date() == edit->minimumDate() ? QDate() : edit->date();
+}
+
+} // namespace
+
+TfrmBULLETIN::TfrmBULLETIN(QWidget* owner) : TfrmBaseCardGrid(owner) {
+    setObjectName(QStringLiteral("frmBULLETIN"));
+    setWindowTitle(QStringLiteral("内部公告"));
+    dml = new TdmlBULLETIN_D(this);
+    SetDataModule(dml);
+    SetConnection(GetConnection());
+
+    auto add = [this](QWidget* w) { ConditionLayout->insertWidget(ConditionLayout->count() - 1, w); };
+    add(new QLabel(QStringLiteral("公告分类："), pnlConditionBody));
+    cboCategory = new QComboBox(pnlConditionBody);
+    cboCategory->setObjectName(QStringLiteral("cboCategory"));
+    cboCategory->setEditable(true);
+    cboCategory->setMinimumWidth(110);
+    add(cboCategory);
+    add(new QLabel(QStringLiteral("公告主题："), pnlConditionBody));
+    edtSubject = new QLineEdit(pnlConditionBody);
+    edtSubject->setObjectName(QStringLiteral("edtSubject"));
+    add(edtSubject);
+    add(new QLabel(QStringLiteral("公告日期："), pnlConditionBody));
+    edtDateFrom = OptionalDate(pnlConditionBody, "edtDateFrom");
+    add(edtDateFrom);
+    add(new QLabel(QStringLiteral("至"), pnlConditionBody));
+    edtDateTo = OptionalDate(pnlConditionBody, "edtDateTo");
+    add(edtDateTo);
+    btnSearch = new QPushButton(QStringLiteral("查找"), pnlConditionBody);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    add(btnSearch);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
+
+    grid::DBGridColumns* columns = grdEdit->columns();
+    columns->clear();
+    columns->add(QStringLiteral("BULLETIN_BH"), QStringLiteral("编号"), 80);
+    columns->add(QStringLiteral("BULLETIN_LX"), QStringLiteral("类型"), 80);
+    columns->add(QStringLiteral("BULLETIN_GGR"), QStringLiteral("公告人"), 80);
+    columns->add(QStringLiteral("BULLETIN_JSR"), QStringLiteral("接收人"), 120);
+    columns->add(QStringLiteral("BULLETIN_GGRQ"), QStringLiteral("公告日期"), 90);
+    columns->add(QStringLiteral("BULLETIN_SXRQ"), QStringLiteral("失效日期"), 90);
+    columns->add(QStringLiteral("BULLETIN_ZT"), QStringLiteral("公告主题"), 200);
+    columns->add(QStringLiteral("BULLETIN_WHR"), QStringLiteral("维护人"), 80);
+    columns->add(QStringLiteral("BULLETIN_WHSJ"), QStringLiteral("维护时间"), 130);
+    columns->add(QStringLiteral("BULLETIN_BLTS"), QStringLiteral("保留天数"))->setVisible(false);
+    columns->add(QStringLiteral("BULLETIN_NR"), QStringLiteral("公告内容"))->setVisible(false);
+
+    dlgInfo = new TdlgBULLETINInfo(this);
+    SetCardEdit(dlgInfo);
+}
+
+TfrmBULLETIN::~TfrmBULLETIN() {
+    if (dml)
+        dml->qryClientData->close();
+}
+
+void TfrmBULLETIN::Initialise() {
+    TfrmBaseCardGrid::Initialise();
+    const QString typed = cboCategory->currentText();
+    cboCategory->clear();
+    cboCategory->addItems(dml->Categories());
+    cboCategory->setCurrentText(typed);
+    Query(0);
+}
+
+void TfrmBULLETIN::Query(int) {
+    if (!dml || !dml->Connection)
+        return;
+    TdmlBULLETIN_D::Filter filter;
+    filter.Category = cboCategory->currentText().trimmed();
+    filter.Subject = edtSubject->text().trimmed();
+    filter.From = DateOf(edtDateFrom);
+    filter.To = DateOf(edtDateTo);
+    dml->Query(filter);
+}
