@@ -83,7 +83,8 @@ public:
     }
     void TearDown() override {
         form.reset();
-        if (conn().inTransaction())
+        // No database when the engine is not configured and SetUp skipped the test.
+        if (tdb && conn().inTransaction())
             conn().rollback();
     }
 
