@@ -221,6 +221,8 @@ void TdmlBaseBDODataModule::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     Copying = false;
 }
 
+void TdmlBaseBDODataModule::ApplyWithinSave(db::Connection&) {}
+
 bool TdmlBaseBDODataModule::SaveBill() {
     for (const TDataSourceData& detail : Details) {
         db::ClientDataSet& ds = *detail.DataSource->dataSet();
@@ -248,6 +250,8 @@ bool TdmlBaseBDODataModule::SaveBill() {
             if (ds.active())
                 stopped = ds.applyUpdates(0) > 0;
         }
+        if (!stopped)
+            ApplyWithinSave(*Connection);
     } catch (const db::Error& error) {
         ErrorList.append(error);
     } catch (const db::Abort&) {

@@ -58,6 +58,11 @@ public:
     // Reloads every detail for the current header.
     virtual void qryClientDataAfterScroll(db::ClientDataSet& dataSet);
 
+protected:
+    // Runs inside the save's transaction after header and lines were written, before the commit:
+    // statements a bill's save must make together with it. An error it raises fails the save.
+    virtual void ApplyWithinSave(db::Connection& connection);
+
 private:
     TDataSourceData* FindDetail(const db::ClientDataSet& dataSet);
 };

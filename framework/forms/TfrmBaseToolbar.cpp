@@ -166,9 +166,8 @@ QAction* TfrmBaseToolbar::AddShortcut(const QString& name, const QString& captio
     return item;
 }
 
-void TfrmBaseToolbar::BindButton(QPushButton* button, void (TfrmBaseToolbar::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+void TfrmBaseToolbar::BindButton(QPushButton* button, const std::function<void()>& handler) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded(handler); });
 }
 
 void TfrmBaseToolbar::Guarded(const std::function<void()>& handler) {

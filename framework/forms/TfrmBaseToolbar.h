@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <type_traits>
 
 class QAction;
 class QFrame;
@@ -107,8 +108,13 @@ protected:
     static void EnableByMask(QPushButton* button, int state, int mask);
     // Runs a handler for a button or shortcut: an abort ends it silently, other errors are shown.
     void Guarded(const std::function<void()>& handler);
-    // Connects a button to its handler through Guarded.
-    void BindButton(QPushButton* button, void (TfrmBaseToolbar::*handler)());
+    // Connects a button to its handler through Guarded; the handler may be a member of a derived form.
+    template <class Form> void BindButton(QPushButton* button, void (Form::*handler)()) {
+        static_assert(std::is_base_of_v<TfrmBaseToolbar, Form>);
+        Form* form = static_cast<Form*>(this);
+        BindButton(button, std::function<void()>([form, handler] { (form->*handler)(); }));
+    }
+    void BindButton(QPushButton* button, const std::function<void()>& handler);
     // Adds a button group panel to the toolbar.
     QFrame* AddButtonPanel(const QString& name, const QList<QPushButton*>& buttons);
     QPushButton* MakeButton(const QString& name, const QString& caption);

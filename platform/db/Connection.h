@@ -91,6 +91,11 @@ public:
 
     // The numbers this connection draws from the shared counters (see CounterBlocks).
     CounterBlocks& counters() { return m_counters; }
+    // Test seam: runs before every statement issued through a Query on this connection (transaction
+    // control excluded). A db::Error it throws fails that statement exactly as a database refusal
+    // would; an empty hook removes it.
+    using StatementHook = std::function<void(const QString& sql)>;
+    void setStatementHook(StatementHook hook) { m_statementHook = std::move(hook); }
 
     // Declared columns of a table, cached per connection. Empty when the table does not exist.
     const QVector<ColumnInfo>& tableColumns(const QString& table);
@@ -121,6 +126,7 @@ private:
     QHash<QString, QVector<ColumnInfo>> m_columns;
     std::unordered_map<QString, std::unique_ptr<Query>> m_cached;
     CounterBlocks m_counters{*this};
+    StatementHook m_statementHook;
 };
 
 } // namespace db

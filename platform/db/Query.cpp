@@ -173,6 +173,13 @@ Query& Query::exec() {
     if (!m_conn->isOpen())
         // The state code lets the shell reopen the connection (an earlier reopen may have failed).
         throw lostConnectionError(QStringLiteral("Bad database Connection!"));
+    if (m_conn->m_statementHook) {
+        try {
+            m_conn->m_statementHook(m_sql);
+        } catch (const Error& e) {
+            throw failed(e);
+        }
+    }
     if (m_order.isEmpty()) {
         // PostgreSQL cannot prepare every statement (DDL among them); one without parameters runs
         // as it stands.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace testsupport {
+
+// Makes a connection fail one of its statements: while the object lives, statement number failAt
+// (counted from 1 among the statements the connection runs through a Query; 0 never fails) is
+// refused with a database error instead of running. It also counts the statements, so a first run
+// with failAt 0 tells how many statements an operation issues.
+class StatementFault {
+public:
+    static constexpr auto kText = "injected fault";
+
+    StatementFault(db::Connection& conn, int failAt);
+    ~StatementFault();
+    StatementFault(const StatementFault&) = delete;
+    StatementFault& operator=(const StatementFault&) = delete;
+
+    int count() const { return m_count; }
+    // The statements run so far, in order (failed one included).
+    const QStringList& statements() const { return m_sql; }
+    bool fired() const { return m_failAt > 0 && m_count >= m_failAt; }
+
+private:
+    db::Connection& m_conn;
+    int m_failAt;
+    int m_count = 0;
+    QStringList m_sql;
+};
+
+// Every row of every table of the connection's schema, as text, so that a test can tell that an
+// operation left the database exactly as it was (counters included).
+class DatabaseSnapshot {
+public:
+    explicit DatabaseSnapshot(db::Connection& conn);
+    // The tables whose rows differ from other's, each with its first differing row; empty when equal.
+    QStringList differences(const DatabaseSnapshot& other) const;
+    bool operator==(const DatabaseSnapshot& other) const { return differences(other).isEmpty(); }
+
+private:
+    QMap<QString, QStringList> m_tables; // table -> sorted row texts
+};
+
+// Runs op with its first statement failing, then its second, and so on, until a run issues fewer
+// statements than the index to fail: that last run is the operation's faultless run, and it stays
+// done. check(index) runs after every failing run and should assert that nothing of the operation
+// remains (which is also what lets the next run start from the same database). Returns the number
+// of statements of the faultless run.
+int ForEachStatementFault(db::Connection& conn, const std::function<void()>& op,
+                          const std::function<void(int)>& check);
+
+} // namespace testsupport
