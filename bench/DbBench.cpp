@@ -5,7 +5,7 @@
 // company role under row-level security, and a last section prints the cost of row-level security:
 // the same load, counter draws and postings as the schema's owner (baseline) and as the company role.
 //
-//   bench [--reps N] [--rows N] [--only load|counters|apply|rls]
+//   bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle]
 //         [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
 // --rows sets the number of rows loaded (100000 by default; fewer suit a profiler), --only runs one
 // group of figures.
@@ -13,6 +13,7 @@
 #include "Connection.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "SettleBillBench.h"
 #include "TStockConfirmPosting.h"
 #include "TestDatabase.h"
 #include "db/Transaction.h"
@@ -336,7 +337,22 @@ void benchRowSecurity(testsupport::TestDatabase& tdb) {
     printMs("PostgreSQL", what, "owner", "company role", compare(postings(owner), postings(role)), target);
 }
 
+void runSettleBills(db::Engine engine) {
+    if (!wanted("settle"))
+        return;
+    testsupport::TestDatabase tdb(engine);
+    tdb.applySchema();
+    SettleBillBench bench(tdb.conn());
+    const Pair p = compare([&] { bench.Bare(); }, [&] { bench.Post(); }, [&] { bench.Prepare(); });
+    printRate(engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL",
+              "20-line settle-bill payment (voucher, ledger, stock issue, bill state)",
+              SettleBillBench::kBills, "bare script of the same rows", "PaySettleBill", p,
+              bench.Failed() ? "   (some payments failed)" : "   (target >= 0.50)");
+}
+
 void run(db::Engine engine) {
+    if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls"))
+        return;
     testsupport::TestDatabase tdb(engine);
     // The bench table exists before the schema is applied, so it gets the policies and rights of
     // every company table.
@@ -364,23 +380,25 @@ int main(int argc, char** argv) {
             g_rows = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             g_only = argv[++i];
-            if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls")) {
-                std::fprintf(stderr, "--only takes load, counters, apply or rls\n");
+            if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls") &&
+                !wanted("settle")) {
+                std::fprintf(stderr, "--only takes load, counters, apply, rls or settle\n");
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc) {
             // The same parameters the database tests take from VT_TEST_PG.
             qputenv("VT_TEST_PG", argv[++i]);
         } else {
-            std::fprintf(
-                stderr,
-                "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls] [--pg CONNECTION]\n");
+            std::fprintf(stderr, "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle] "
+                                 "[--pg CONNECTION]\n");
             return 2;
         }
     }
     QCoreApplication app(argc, argv);
     std::printf("medians of %d runs in turns after one warm-up each, [lowest - highest]\n", g_reps);
-    for (db::Engine e : testsupport::configuredEngines())
+    for (db::Engine e : testsupport::configuredEngines()) {
         run(e);
+        runSettleBills(e);
+    }
     return 0;
 }

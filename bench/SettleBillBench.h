@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtGlobal>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The rows of the settle-bill figure: a shop of company 1 with ten goods in stock, and walk-in bills
+// of ten service and ten goods lines in "在制". Prepare makes kBills fresh bills for each side;
+// Post pays its bills with PaySettleBill (voucher, its item, 20 ledger lines, the stock issue of
+// ten goods, the bill's new state); Bare writes the same rows for the other bills as a bare script
+// of plain statements in one transaction per bill.
+class SettleBillBench {
+public:
+    static constexpr int kBills = 40;
+
+    explicit SettleBillBench(db::Connection& conn);
+    void Prepare();
+    void Post();
+    void Bare();
+    // Payments that did not go through (a figure with failures means nothing).
+    int Failed() const { return m_failed; }
+
+private:
+    db::Connection& m_conn;
+    qint64 m_lastPosted = 0;
+    qint64 m_lastBare = 50000;
+    std::vector<qint64> m_posted, m_bare;
+    int m_failed = 0;
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "TPaymentInfo.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The postings of walk-in settle bills: payment and pre-payment, refund and write-off, audit,
+// reverse audit, suspension. Each is a plain function over the shared connection that runs as one
+// database transaction: it reads the bill as the database holds it, writes its vouchers, ledger
+// lines, stock documents and counters, and changes the bill's own columns as its last statement,
+// guarded by the state the bill must have. When that guard finds the bill changed (a second desktop
+// got there first) the whole posting is refused with the operation's failure text and nothing is
+// written. Windows only ask, confirm and show the outcome's message.
+
+// The user who posts, with the rights the windows compute (a manager holds every switch).
+struct TSettleBillUser {
+    int CompID = 0;
+    QString UserName;
+    bool IsManager = false;
+    bool CanCheckOut = false;  // switch 10008: audit
+    bool CanRPayMent = false;  // switch 10009: refund and write-off
+    bool CanRCheckOut = false; // switch 10010: reverse audit
+
+    bool MayAudit() const { return IsManager || CanCheckOut; }
+    bool MayRefund() const { return IsManager || CanRPayMent; }
+    bool MayReverseAudit() const { return IsManager || CanRCheckOut; }
+};
+
+// What an operation ended with. Message is the text to show: the completion text, the refusal,
+// or the failure text followed by the collected error texts, one per line.
+struct TSettleBillOutcome {
+    bool Done = false;
+    bool Refused = false; // stopped by a check before anything was posted
+    QString Message;
+    QStringList Errors;
+    QString WriteOffBillNumber; // the red bill of a write-off
+};
+
+// A settle bill's header as the database holds it, with the values the postings need.
+struct TSettleBillHead {
+    qint64 BillID = 0;
+    QString BillNumber;
+    QDateTime BillDate;
+    QString SellDeptID;
+    qint64 DepotID = 0;
+    QString BillStyle;
+    QString SettleStyle;
+    QString BillState;
+    QString IsCensor;
+    QString IsCancel;
+    double TotalMoney = 0;
+    double PaidMoney = 0;
+    qint64 VehicleID = 0;
+    QString VehicleNumber;
+    qint64 ClientID = 0;
+    QString PersonName; // the sales adviser's name
+    int ServiceLines = 0;
+    int GoodsLines = 0;
+    int OtherLines = 0;
+
+    bool Audited() const { return IsCensor == QLatin1String("Y"); }
+    bool Cancelled() const { return IsCancel == QLatin1String("Y"); }
+};
+
+// The walk-in bill of the company; none when there is no such bill.
+std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int compId, qint64 billId);
+
+// --- Payment and pre-payment -----------------------------------------------------------------
+
+// The refusal of 收款 (prePayment false) or 预收款 before the receipt dialog; empty when allowed.
+QString PaymentRefusal(const TSettleBillHead& bill, bool prePayment);
+// Takes the money of the receipt dialog's answer: the voucher, its ledger lines, the stock issue
+// of the goods not yet issued, and the bill's new state ("收讫" for cash, "入帐" on account) with
+// its payer and dates. now is the server time of the posting (read from the server when invalid).
+TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                 const TPaymentInfo& payment, bool prePayment, QDateTime now = {});
+
+// Goods the bill has still to issue that its depot does not hold enough of: the bill's demand
+// against the stock on hand, by depot and goods. Empty when the stock covers the bill.
+struct TStockShortage {
+    qint64 DepotID = 0;
+    QString DepotName, InvCode, InvName, InvStd, InvUnit;
+    double Demand = 0;
+    double OnHand = 0;
+};
+std::vector<TStockShortage> SettleBillStockShortages(db::Connection& conn, int compId, qint64 billId);
+
+// --- Refund and write-off --------------------------------------------------------------------
+
+// The refusal of 退款 (both ways) before its dialog; empty when allowed.
+QString ReversalRefusal(const TSettleBillUser& user, const TSettleBillHead& bill);
+// A "预收款" voucher exists for the bill.
+bool HasPrePayment(db::Connection& conn, int compId, qint64 billId);
+// The bill's date and today lie in different calendar months.
+bool IsCrossMonth(const QDate& billDate, const QDate& today);
+// Pays back the money still taken for the bill (the pre-payments too with refundPrePayment), gives
+// the issued goods back to stock with returnGoods, and returns the bill to "在制".
+TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                    bool refundPrePayment, bool returnGoods, QDateTime now = {});
+// Writes the red bill with every amount negated, pays back all money taken, gives the issued goods
+// back and marks the bill written off; the bill keeps its state.
+TSettleBillOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                      QDateTime now = {});
+
+// --- Audit, reverse audit, suspension --------------------------------------------------------
+
+// The refusals of 审核 differ between the walk-in editor and the card windows.
+enum class TAuditWindow { WalkInEditor, CardWindow };
+TSettleBillOutcome AuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                   TAuditWindow window = TAuditWindow::WalkInEditor, QDateTime now = {});
+TSettleBillOutcome ReverseAuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
+TSettleBillOutcome SuspendSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
+TSettleBillOutcome ResumeSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
+
+// The refusal text of the audit question step (no right, audited, not paid); empty when allowed.
+QString AuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill, TAuditWindow window);
+QString ReverseAuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill);
+
+// --- Bill information --------------------------------------------------------------------------
+
+// After "修改单据信息": the ledger lines of the bill (same BillID and BillNumber) take the shops,
+// depot, vehicle, client source, adviser and memo the saved header now has.
+void RestampAccountMX(db::Connection& conn, int compId, qint64 billId);

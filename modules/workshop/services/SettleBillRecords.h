@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// The words of settle bills, as the tables store them.
+namespace settlebill {
+
+// BillState
+inline const QString kInWork = QStringLiteral("在制");
+inline const QString kSuspended = QStringLiteral("挂起");
+inline const QString kOnAccount = QStringLiteral("入帐");
+inline const QString kSettled = QStringLiteral("收讫");
+inline const QString kWrittenOff = QStringLiteral("冲销");
+
+// BillStyle
+inline const QString kWalkIn = QStringLiteral("装饰结算");
+inline const QString kItemCard = QStringLiteral("项目卡结算");
+inline const QString kValueCard = QStringLiteral("金额卡结算");
+
+// SettleStyle
+inline const QString kCash = QStringLiteral("现款结算");
+inline const QString kCredit = QStringLiteral("挂帐结算");
+
+// Line SettleType
+inline const QString kSelfPaid = QStringLiteral("自付");
+inline const QString kGift = QStringLiteral("赠送");
+inline const QString kCardItem = QStringLiteral("消费卡");
+
+// Receipt kinds (AccountOrder.AccountType) and the item memos of reversals
+inline const QString kPrePayment = QStringLiteral("预收款");
+inline const QString kReceivable = QStringLiteral("应收收款");
+inline const QString kRefundMemo = QStringLiteral("结算退款");
+inline const QString kWriteOffMemo = QStringLiteral("结算冲销");
+
+// Client sources set by the bills
+inline const QString kReturningClient = QStringLiteral("老客户");
+inline const QString kMemberClient = QStringLiteral("会员");
+
+// Counters and number prefixes
+inline const QString kBillCounter = QStringLiteral("SettleBill");
+inline const QString kServiceLineCounter = QStringLiteral("SettleServiceItem");
+inline const QString kGoodsLineCounter = QStringLiteral("SettleInvItem");
+inline const QString kOtherLineCounter = QStringLiteral("SettleOther");
+inline const QString kBillPrefix = QStringLiteral("JS-");
+inline const QString kVoucherPrefix = QStringLiteral("SK-");
+inline const QString kStockPrefix = QStringLiteral("XC-");
+
+inline bool IsPaidState(const QString& state) {
+    return state == kOnAccount || state == kSettled;
+}
+
+} // namespace settlebill

@@ -1,0 +1,161 @@
+#include "TdlgReturnPayMent.h"
+
+#include "MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame* line(QWidget* parent, const char* name, bool vertical) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+    return f;
+}
+
+// While a click reaction runs, the changes it makes react no further.
+class Reacting {
+public:
+    explicit Reacting(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Reacting() { m_flag = false; }
+    Reacting(const Reacting&) = delete;
+    Reacting& operator=(const Reacting&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+TdlgReturnPayMent::TdlgReturnPayMent(QWidget* owner) : TfrmBaseDialog2(owner) {
+    setObjectName(QStringLiteral("dlgReturnPayMent"));
+    setWindowTitle(QStringLiteral("操作选择"));
+    auto* body = new QWidget(pnlClient);
+    auto* client = qobject_cast<QBoxLayout*>(pnlClient->layout());
+    if (!client)
+        client = new QVBoxLayout(pnlClient);
+    client->insertWidget(0, body, 1);
+    auto* g = new QGridLayout(body);
+    auto* refundText = new QLabel(QStringLiteral("退款：退回相应的款项，将单据置回可编辑的“在制”状态。\n"
+                                                 "用户可选择是否需要退“预收款”或“商品”。"),
+                                  pnlClient);
+    auto* writeOffText =
+        new QLabel(QStringLiteral("冲销：根据对应单据内容，新增一张负数的红冲单据，退所有款项与商品。\n"
+                                  "建议处理跨月单据时使用冲销。"),
+                   pnlClient);
+    chkRPayMent = new QCheckBox(QStringLiteral("退款"), pnlClient);
+    chkRPayMent->setObjectName(QStringLiteral("chkRPayMent"));
+    chkRPayMent->setChecked(true);
+    chkChargeOff = new QCheckBox(QStringLiteral("冲销"), pnlClient);
+    chkChargeOff->setObjectName(QStringLiteral("chkChargeOff"));
+    chkRPayPart = new QCheckBox(QStringLiteral("退预收款"), pnlClient);
+    chkRPayPart->setObjectName(QStringLiteral("chkRPayPart"));
+    chkRInv = new QCheckBox(QStringLiteral("退商品"), pnlClient);
+    chkRInv->setObjectName(QStringLiteral("chkRInv"));
+    lin1 = line(pnlClient, "lin1", true);
+    lin2 = line(pnlClient, "lin2", false);
+    lin3 = line(pnlClient, "lin3", true);
+    lin4 = line(pnlClient, "lin4", false);
+    lin5 = line(pnlClient, "lin5", true);
+    g->addWidget(chkRPayMent, 0, 0);
+    g->addWidget(refundText, 0, 1, 1, 3);
+    g->addWidget(lin1, 1, 0);
+    g->addWidget(lin2, 1, 1);
+    g->addWidget(lin3, 1, 2);
+    g->addWidget(chkRPayPart, 1, 3);
+    g->addWidget(lin4, 2, 1);
+    g->addWidget(lin5, 2, 2);
+    g->addWidget(chkRInv, 2, 3);
+    g->addWidget(chkChargeOff, 3, 0);
+    g->addWidget(writeOffText, 3, 1, 1, 3);
+    chkRPayPart->hide();
+    chkRInv->hide();
+    for (QFrame* f : {lin1, lin2, lin3, lin4, lin5})
+        f->hide();
+
+    connect(chkChargeOff, &QCheckBox::toggled, this, [this] { chargeOffClicked(); });
+    for (QCheckBox* box : {chkRPayMent, chkRPayPart, chkRInv})
+        connect(box, &QCheckBox::clicked, this, [this] { refundClicked(); });
+    connect(btnOK, &QPushButton::clicked, this, &TdlgReturnPayMent::btnOKClick);
+    connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TdlgReturnPayMent::showEvent(QShowEvent* event) {
+    TfrmBaseDialog2::showEvent(event);
+    chkRPayPart->hide();
+    chkRInv->hide();
+    for (QFrame* f : {lin1, lin2, lin3, lin4, lin5})
+        f->hide();
+    if (HasGoods || HasPrePayment)
+        lin1->show();
+    if (HasPrePayment) {
+        chkRPayPart->show();
+        lin2->show();
+        lin3->show();
+    }
+    if (HasGoods) {
+        chkRInv->show();
+        lin4->show();
+        lin5->show();
+    }
+    // A change of the box acts as a click: a bill of another month opens with 冲销 chosen.
+    if (chkChargeOff->isChecked() != CrossMonth)
+        chkChargeOff->setChecked(CrossMonth);
+    else
+        chargeOffClicked();
+}
+
+void TdlgReturnPayMent::chargeOffClicked() {
+    if (m_reacting)
+        return;
+    Reacting guard(m_reacting);
+    const bool off = chkChargeOff->isChecked();
+    chkRPayMent->setChecked(!off);
+    if (off) {
+        chkRPayPart->setChecked(false);
+        chkRInv->setChecked(false);
+    }
+    chkRPayPart->setEnabled(!off);
+    chkRInv->setEnabled(!off);
+}
+
+void TdlgReturnPayMent::refundClicked() {
+    if (m_reacting)
+        return;
+    Reacting guard(m_reacting);
+    chkChargeOff->setChecked(!chkRPayMent->isChecked());
+    chkRPayPart->setEnabled(true);
+    chkRInv->setEnabled(true);
+}
+
+bool TdlgReturnPayMent::RefundChosen() const {
+    return chkRPayMent->isChecked();
+}
+
+bool TdlgReturnPayMent::ConfirmChoice() {
+    const bool refund = chkRPayMent->isChecked();
+    if (!refund && !chkChargeOff->isChecked()) {
+        ShowInfoBox(QStringLiteral("请选择一种操作方式！"));
+        return false;
+    }
+    if (CrossMonth && !chkChargeOff->isChecked() &&
+        !ShowYesNoBox(QStringLiteral("跨月单据，确定不需要冲销？")))
+        return false;
+    if (HasGoods && refund && !chkRInv->isChecked() &&
+        !ShowYesNoBox(QStringLiteral("存在出库商品，确定不需要退商品？")))
+        return false;
+    if (HasPrePayment && refund && !chkRPayPart->isChecked() &&
+        !ShowYesNoBox(QStringLiteral("存在预收款，确定不需要退预收款？")))
+        return false;
+    return true;
+}
+
+void TdlgReturnPayMent::btnOKClick() {
+    if (ConfirmChoice())
+        accept();
+}

@@ -1,0 +1,760 @@
+#include "TdmlSettleBill_D.h"
+
+#include "AssemblyUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "SettleBillPostings.h"
+#include "SettleBillRecords.h"
+
+using namespace settlebill;
+
+namespace {
+
+bool is(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+db::FieldDef def(const char* name, db::FieldType type, const char* label, bool required = false) {
+    db::FieldDef d;
+    d.name = QString::fromLatin1(name);
+    d.type = type;
+    d.required = required;
+    d.displayLabel = QString::fromUtf8(label);
+    return d;
+}
+db::FieldDef text(const char* name, int size, const char* label, bool required = false) {
+    db::FieldDef d = def(name, db::FieldType::String, label, required);
+    d.size = size;
+    return d;
+}
+db::FieldDef money(const char* name, const char* label) {
+    db::FieldDef d = def(name, db::FieldType::Float, label);
+    d.displayFormat = QStringLiteral(",0.00;-,0.00");
+    return d;
+}
+db::FieldDef id(const char* name, const char* label, bool key = false) {
+    db::FieldDef d = def(name, db::FieldType::LargeInt, label, key);
+    d.inKey = key;
+    return d;
+}
+// A column read through a join: shown, never written back.
+db::FieldDef joined(db::FieldDef d) {
+    d.inUpdate = false;
+    return d;
+}
+db::FieldDef compId() {
+    db::FieldDef d = def("CompID", db::FieldType::Integer, "企业号", true);
+    d.inKey = true;
+    return d;
+}
+QVector<db::FieldDef> stamps() {
+    return {text("Creator", 30, "制单人"), def("CreateTime", db::FieldType::DateTime, "制单时间"),
+            text("Updater", 30, "变更人"), def("UpdateTime", db::FieldType::DateTime, "变更时间")};
+}
+
+double num(const db::ClientDataSet& ds, const char* field) {
+    return ds.fieldByName(QString::fromLatin1(field)).asFloat();
+}
+QString str(const db::ClientDataSet& ds, const char* field) {
+    return ds.fieldByName(QString::fromLatin1(field)).asString();
+}
+void put(db::ClientDataSet& ds, const char* field, const QVariant& v) {
+    ds.fieldByName(QString::fromLatin1(field)).setValue(v);
+}
+
+// The guard of the line arithmetic: false while a rule writes.
+class CalcGuard {
+public:
+    explicit CalcGuard(bool& flag) : m_flag(flag) { m_flag = false; }
+    ~CalcGuard() { m_flag = true; }
+    CalcGuard(const CalcGuard&) = delete;
+    CalcGuard& operator=(const CalcGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+QString TdmlSettleBill_D::MasterSelect() {
+    return QStringLiteral(
+        "SELECT SettleBill.CompID, BillID, BillNumber, BillDate, PersonID, PERSON.PERSON_NAME, SellDeptID, "
+        "DeptA.DeptName AS SellDeptName, SettleDeptID, DeptB.DeptName AS SettleDeptName, "
+        "SettleBill.VehicleID, "
+        "Client.ClientName, Client.MobilePhone, Vehicle.VehicleNumber, Vehicle.VehicleBrand, "
+        "Vehicle.VehicleStyle, "
+        "TotalMoney, PaidMoney, PaidDate, TotalCost, BillStyle, SettleStyle, VipCardID, BonusSum, "
+        "SettleBill.ClientSource, IsCensor, Censor, CheckOutDate, Accounter, AccountDate, BillState, "
+        "SettleBill.Memo, SettleBill.Creator, SettleBill.CreateTime, SettleBill.Updater, "
+        "SettleBill.UpdateTime, "
+        "Vehicle.ClientID, SettleBill.DepotID, Company.Tel, Company.Address, IsCancel, SettleBillType, "
+        "SettleBill.Requisitioned, SettleBill.Completed, Depot.DepotName, '操作' AS OpCell, CASE WHEN "
+        "BillState IN ('收讫', '入帐') THEN '退款' WHEN BillState = '在制' THEN '收款' ELSE '' END AS "
+        "ActionCell "
+        "FROM SettleBill LEFT JOIN PERSON ON PERSON.CompID = SettleBill.CompID AND PERSON.PERSON_ID = "
+        "SettleBill.PersonID LEFT JOIN Dept DeptA ON DeptA.CompID = SettleBill.CompID AND DeptA.DeptID = "
+        "SettleBill.SellDeptID LEFT JOIN Dept DeptB ON DeptB.CompID = SettleBill.CompID AND DeptB.DeptID = "
+        "SettleBill.SettleDeptID LEFT JOIN Depot ON Depot.CompID = SettleBill.CompID AND Depot.DepotID = "
+        "SettleBill.DepotID LEFT JOIN Vehicle ON Vehicle.CompID = SettleBill.CompID AND Vehicle.VehicleID = "
+        "SettleBill.VehicleID LEFT JOIN Client ON Client.CompID = SettleBill.CompID AND Client.ClientID = "
+        "Vehicle.ClientID LEFT JOIN Company ON Company.CompID = SettleBill.CompID "
+        "WHERE SettleBill.CompID = :CompID AND BillStyle = '装饰结算'");
+}
+
+TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
+    : TdmlBaseBDODataModule(owner), prvInv(&connTool, QStringLiteral("prvInv")),
+      cdsInv(new db::ClientDataSet(this)), dsInv(new db::DataSource(this, cdsInv)),
+      prvOther(&connTool, QStringLiteral("prvOther")), qryClientOther(new db::ClientDataSet(this)),
+      dsOtherService(new db::DataSource(this, qryClientOther)) {
+    setObjectName(QStringLiteral("dmlSettleBill_D"));
+    dsInv->setObjectName(QStringLiteral("dsInv"));
+    dsOtherService->setObjectName(QStringLiteral("dsOtherService"));
+    cdsInv->setObjectName(QStringLiteral("cdsInv"));
+    qryClientOther->setObjectName(QStringLiteral("qryClientOther"));
+    cdsInv->setProvider(&prvInv);
+    qryClientOther->setProvider(&prvOther);
+
+    QVector<db::FieldDef> master{
+        compId(),
+        id("BillID", "结算单编号", true),
+        text("BillNumber", 20, "结算单号", true),
+        def("BillDate", db::FieldType::DateTime, "销售日期", true),
+        text("PersonID", 10, "销售顾问工号"),
+        joined(text("PERSON_NAME", 30, "销售顾问")),
+        text("SellDeptID", 10, "销售门店", true),
+        joined(text("SellDeptName", 30, "销售门店", true)),
+        text("SettleDeptID", 10, "收款门店", true),
+        joined(text("SettleDeptName", 30, "收款门店", true)),
+        def("VehicleID", db::FieldType::Float, "车辆编码", true),
+        joined(text("ClientName", 50, "客户名称")),
+        joined(text("MobilePhone", 30, "手机号码")),
+        joined(text("VehicleNumber", 20, "车牌号", true)),
+        joined(text("VehicleBrand", 30, "品牌")),
+        joined(text("VehicleStyle", 30, "车型")),
+        money("TotalMoney", "应收金额"),
+        money("PaidMoney", "实收金额"),
+        def("PaidDate", db::FieldType::DateTime, "收款日期", true),
+        money("TotalCost", "总成本"),
+        text("BillStyle", 10, "单据类型"),
+        text("SettleStyle", 10, "结算方式"),
+        id("VipCardID", "会员卡号"),
+        money("BonusSum", "奖金"),
+        text("ClientSource", 20, "客户来源", true),
+        text("IsCensor", 1, "已审核"),
+        text("Censor", 30, "审核人"),
+        def("CheckOutDate", db::FieldType::DateTime, "审核时间"),
+        text("Accounter", 30, "入帐人"),
+        def("AccountDate", db::FieldType::DateTime, "入帐时间"),
+        text("BillState", 10, "单据状态"),
+        text("Memo", 250, "备注"),
+    };
+    master += stamps();
+    master +=
+        QVector<db::FieldDef>{joined(id("ClientID", "客户编码")),   id("DepotID", "仓库"),
+                              joined(text("Tel", 30, "电话")),      joined(text("Address", 100, "地址")),
+                              text("IsCancel", 1, "已冲销"),        text("SettleBillType", 10, "业务类型"),
+                              text("Requisitioned", 1, "已领料"),   text("Completed", 1, "已完工"),
+                              joined(text("DepotName", 30, "仓库"))};
+    qryClientData->setFieldDefs(master);
+    OpenNone();
+
+    QVector<db::FieldDef> service{compId(),
+                                  id("BillItemID", "项目明细编号", true),
+                                  id("BillID", "结算单号"),
+                                  text("ServiceID", 10, "项目编码", true),
+                                  joined(text("ServiceName", 60, "项目名称")),
+                                  money("Price", "价格"),
+                                  def("Agio", db::FieldType::Float, "折扣"),
+                                  money("iMoney", "金额"),
+                                  money("iPaidMoney", "实收金额"),
+                                  money("iJEKPaidMoney", "卡中扣除"),
+                                  money("Cost", "成本"),
+                                  money("Bonus", "奖金"),
+                                  text("PersonID", 10, "销售顾问工号"),
+                                  joined(text("PERSON_NAME", 30, "销售顾问")),
+                                  text("SettleType", 10, "结算类型"),
+                                  text("IsDispatching", 1, "派工"),
+                                  text("IsComplete", 1, "已完工"),
+                                  text("IsRequisitioned", 1, "已领料"),
+                                  text("Memo", 250, "备注"),
+                                  joined(text("BonusType", 4, "奖金计提方式")),
+                                  joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"))};
+    service += stamps();
+    qryClientDetail->setFieldDefs(service);
+    qryDetail().setSql(QStringLiteral(
+        "SELECT l.CompID, l.BillItemID, l.BillID, l.ServiceID, s.ServiceName, l.Price, l.Agio, l.iMoney, "
+        "l.iPaidMoney, l.iJEKPaidMoney, l.Cost, l.Bonus, l.PersonID, p.PERSON_NAME, l.SettleType, "
+        "l.IsDispatching, "
+        "l.IsComplete, l.IsRequisitioned, l.Memo, s.BonusType, s.BonusNumber, l.Creator, l.CreateTime, "
+        "l.Updater, "
+        "l.UpdateTime FROM SettleService l LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = "
+        "l.ServiceID "
+        "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
+        "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+    prvDetail.setUpdateTable(QStringLiteral("SettleService"));
+
+    QVector<db::FieldDef> goods{compId(),
+                                id("BillItemID", "材料明细编码", true),
+                                id("BillID", "单据编码"),
+                                text("InvCode", 20, "商品编码", true),
+                                joined(text("InvName", 50, "商品名称")),
+                                joined(text("InvBarCode", 30, "条形码")),
+                                id("DepotID", "仓库"),
+                                text("PackageType", 10, "包装类型"),
+                                text("InvUnit", 10, "单位"),
+                                def("AMount", db::FieldType::Float, "数量"),
+                                money("InvPrice", "单价"),
+                                def("Agio", db::FieldType::Float, "折扣"),
+                                money("iMoney", "金额"),
+                                money("iPaidMoney", "实收金额"),
+                                money("iJEKPaidMoney", "卡中扣除"),
+                                text("CostObject", 30, "成本对象"),
+                                money("iCostPrice", "单位成本"),
+                                money("iCost", "总成本"),
+                                text("PersonID", 10, "业务员"),
+                                joined(text("PERSON_NAME", 30, "业务员")),
+                                money("Bonus", "奖金"),
+                                text("SettleType", 10, "结算类型"),
+                                text("IsComplete", 1, "已出库"),
+                                text("Memo", 250, "备注"),
+                                joined(text("BonusType", 4, "奖金计提方式")),
+                                joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"))};
+    goods += stamps();
+    cdsInv->setFieldDefs(goods);
+    prvInv.query().setSql(QStringLiteral(
+        "SELECT l.CompID, l.BillItemID, l.BillID, l.InvCode, i.InvName, i.InvBarCode, l.DepotID, "
+        "l.PackageType, "
+        "l.InvUnit, l.AMount, l.InvPrice, l.Agio, l.iMoney, l.iPaidMoney, l.iJEKPaidMoney, l.CostObject, "
+        "l.iCostPrice, l.iCost, l.PersonID, p.PERSON_NAME, l.Bonus, l.SettleType, "
+        "COALESCE(NULLIF(l.IsComplete, ''), "
+        "'N') AS IsComplete, l.Memo, i.BonusType, i.BonusNumber, l.Creator, l.CreateTime, l.Updater, "
+        "l.UpdateTime "
+        "FROM SettleInv l LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.InvCode LEFT JOIN "
+        "PERSON p "
+        "ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = :CompID AND l.BillID = :BillID "
+        "ORDER BY l.BillItemID"));
+    prvInv.setUpdateTable(QStringLiteral("SettleInv"));
+
+    QVector<db::FieldDef> other{compId(),
+                                id("BillItemID", "单据明细编号", true),
+                                id("BillID", "单据编号"),
+                                text("OtherService", 100, "项目名称"),
+                                def("AMount", db::FieldType::Float, "数量"),
+                                money("Price", "单价"),
+                                def("Agio", db::FieldType::Float, "折扣"),
+                                money("iMoney", "应收金额"),
+                                money("iPaidMoney", "实收金额"),
+                                money("iJEKPaidMoney", "卡中扣除"),
+                                money("iCostPrice", "单位成本"),
+                                money("iCost", "总成本"),
+                                money("Bonus", "奖金"),
+                                text("PersonID", 10, "销售员"),
+                                joined(text("PERSON_NAME", 30, "销售员")),
+                                text("SettleType", 10, "结算类型"),
+                                text("Memo", 250, "备注")};
+    other += stamps();
+    qryClientOther->setFieldDefs(other);
+    prvOther.query().setSql(QStringLiteral(
+        "SELECT l.CompID, l.BillItemID, l.BillID, l.OtherService, l.AMount, l.Price, l.Agio, l.iMoney, "
+        "l.iPaidMoney, l.iJEKPaidMoney, l.iCostPrice, l.iCost, l.Bonus, l.PersonID, p.PERSON_NAME, "
+        "l.SettleType, "
+        "l.Memo, l.Creator, l.CreateTime, l.Updater, l.UpdateTime FROM SettleOther l LEFT JOIN PERSON p ON "
+        "p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = :CompID AND l.BillID = :BillID "
+        "ORDER BY l.BillItemID"));
+    prvOther.setUpdateTable(QStringLiteral("SettleOther"));
+
+    // The lines take their defaults here; registration chains their post and delete handlers.
+    for (db::ClientDataSet* lines : {qryClientDetail, cdsInv, qryClientOther}) {
+        lines->onNewRecord = [this](db::ClientDataSet& ds) { qryClientDataNewRecord(ds); };
+        lines->beforeInsert = [this](db::ClientDataSet& ds) { qryClientDataBeforeInsert(ds); };
+    }
+    qryClientData->afterScroll = [this](db::ClientDataSet& ds) { qryClientDataAfterScroll(ds); };
+    RegisterDetail(dsInv);
+    RegisterDetail(dsOtherService);
+    AddLinkField(QStringLiteral("CompID"));
+    AddLinkField(QStringLiteral("BillID"));
+
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::MasterFieldChanged);
+    connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::ServiceFieldChanged);
+    connect(cdsInv, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::GoodsFieldChanged);
+    connect(qryClientOther, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::OtherFieldChanged);
+}
+
+TdmlSettleBill_D::~TdmlSettleBill_D() {
+    delete cdsInv;
+    delete qryClientOther;
+}
+
+void TdmlSettleBill_D::OpenBill(qint64 billId) {
+    qryClientData->close();
+    qryData().setSql(MasterSelect() + QStringLiteral(" AND BillID = :BillID"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    qryData().bind(QStringLiteral("BillID"), billId);
+    if (Connection)
+        qryClientData->open();
+}
+
+void TdmlSettleBill_D::OpenNone() {
+    qryClientData->close();
+    qryData().setSql(MasterSelect() + QStringLiteral(" AND 1 <> 1"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (Connection)
+        qryClientData->open();
+}
+
+TdmlSettleBill_D::RuleOff::RuleOff(TdmlSettleBill_D& module, const QStringList& fields) : m_module(module) {
+    for (const QString& f : fields)
+        if (!m_module.m_rulesOff.contains(f.toLower())) {
+            m_module.m_rulesOff.insert(f.toLower());
+            m_added << f.toLower();
+        }
+}
+
+TdmlSettleBill_D::RuleOff::~RuleOff() {
+    for (const QString& f : std::as_const(m_added))
+        m_module.m_rulesOff.remove(f);
+}
+
+bool TdmlSettleBill_D::CanDelete() {
+    if (!TdmlBaseBDODataModule::CanDelete())
+        return false;
+    if (qryClientData->value(QStringLiteral("BillState")).toString() != kInWork) {
+        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许删除"));
+        return false;
+    }
+    return true;
+}
+
+bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
+    if (!TdmlBaseBDODataModule::ValidateDetail(ds))
+        return false;
+    auto agioOutOfRange = [&] {
+        const double agio = num(ds, "Agio");
+        return !(agio > 0) || agio > 1;
+    };
+    if (&ds == qryClientDetail) {
+        if (str(ds, "ServiceName").isEmpty()) {
+            ShowInfoBox(
+                QStringLiteral("销售项目【%1】不存在或已停用，明细记录无法保存！").arg(str(ds, "ServiceID")));
+            return false;
+        }
+    } else if (&ds == cdsInv) {
+        if (str(ds, "InvName").isEmpty()) {
+            ShowInfoBox(
+                QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode")));
+            return false;
+        }
+    } else {
+        return true;
+    }
+    if (agioOutOfRange()) {
+        ShowInfoBox(QStringLiteral("折扣在【0～1】之间，1表示不打折！"));
+        return false;
+    }
+    return true;
+}
+
+bool TdmlSettleBill_D::ClientHasBills(qint64 clientId, int compId) {
+    return Connection &&
+           RecordExists(*Connection,
+                        QStringLiteral("SELECT 1 FROM SettleBill b JOIN Vehicle v ON v.CompID = b.CompID AND "
+                                       "v.VehicleID = b.VehicleID WHERE b.CompID = :CompID AND v.ClientID = "
+                                       ":ClientID LIMIT 1"),
+                        {{QStringLiteral("CompID"), compId}, {QStringLiteral("ClientID"), clientId}});
+}
+
+void TdmlSettleBill_D::qryClientDataBeforeInsert(db::ClientDataSet& ds) {
+    TdmlBaseBDODataModule::qryClientDataBeforeInsert(ds);
+    if (&ds == qryClientDetail && qryClientData->value(QStringLiteral("PersonID")).toString().isEmpty()) {
+        ShowInfoBox(QStringLiteral("请先选择销售顾问！"));
+        throw db::Abort();
+    }
+}
+
+void TdmlSettleBill_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
+    TdmlBaseBDODataModule::qryClientDataNewRecord(ds);
+    const int comp = GetCompID();
+    if (&ds == qryClientData) {
+        RuleOff off(*this, {QStringLiteral("PersonID"), QStringLiteral("PERSON_NAME"),
+                            QStringLiteral("SettleDeptID"), QStringLiteral("SellDeptID"),
+                            QStringLiteral("DepotID")});
+        const QDateTime today(GetServerToday(), QTime(0, 0));
+        put(ds, "CompID", comp);
+        put(ds, "BillStyle", kWalkIn);
+        put(ds, "SettleStyle", kCash);
+        put(ds, "BillState", kInWork);
+        put(ds, "BillDate", today);
+        put(ds, "PaidDate", today);
+        put(ds, "BillID", NextID(*Connection, comp, kBillCounter));
+        put(ds, "BillNumber", NewBillNumber(*Connection, comp, kBillPrefix, today.date()));
+        for (const char* flag : {"IsCensor", "IsCancel", "Requisitioned", "Completed"})
+            put(ds, flag, QStringLiteral("N"));
+        const QString vehicle = NewVehicleNumber.trimmed();
+        NewVehicleNumber.clear();
+        if (!vehicle.isEmpty())
+            put(ds, "VehicleNumber", vehicle);
+        const QString type = NewSettleBillType.trimmed();
+        NewSettleBillType.clear();
+        put(ds, "SettleBillType", type.isEmpty() ? QStringLiteral("美容") : type);
+        put(ds, "PersonID", GetUserID());
+        put(ds, "PERSON_NAME", GetUserName());
+        const QString shop = GetLoginDeptID();
+        put(ds, "SettleDeptID", shop);
+        put(ds, "SellDeptID", shop);
+        put(ds, "SettleDeptName", GetLoginDeptName());
+        put(ds, "SellDeptName", GetLoginDeptName());
+        // A login shop without a depot leaves the bill's depot empty; goods then cost their price.
+        const QString depot = GetLoginDepotID().trimmed();
+        put(ds, "DepotID", depot.isEmpty() ? QVariant() : QVariant(depot.toLongLong()));
+        put(ds, "DepotName", GetLoginDepotName());
+        return;
+    }
+    const QVariant person = qryClientData->value(QStringLiteral("PersonID"));
+    put(ds, "CompID", comp);
+    put(ds, "BillID", qryClientData->value(QStringLiteral("BillID")));
+    put(ds, "PersonID", person);
+    if (&ds == qryClientDetail) {
+        put(ds, "BillItemID", NextID(*Connection, comp, kServiceLineCounter));
+        for (const char* flag : {"IsComplete", "IsDispatching", "IsRequisitioned"})
+            put(ds, flag, QStringLiteral("N"));
+        put(ds, "Agio", 1);
+        put(ds, "SettleType", kSelfPaid);
+    } else if (&ds == cdsInv) {
+        put(ds, "BillItemID", NextID(*Connection, comp, kGoodsLineCounter));
+        put(ds, "Agio", 1);
+        put(ds, "SettleType", kSelfPaid);
+        put(ds, "AMount", 1);
+        put(ds, "DepotID", qryClientData->value(QStringLiteral("DepotID")));
+        put(ds, "IsComplete", QStringLiteral("N"));
+    } else if (&ds == qryClientOther) {
+        put(ds, "BillItemID", NextID(*Connection, comp, kOtherLineCounter));
+        put(ds, "Agio", 1);
+        put(ds, "SettleType", kSelfPaid);
+        put(ds, "AMount", 1);
+    }
+}
+
+// --- Header rules ------------------------------------------------------------------------------
+
+void TdmlSettleBill_D::MasterFieldChanged(db::Field* field) {
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.isEditing() || !RuleIsOn(field->fieldName()))
+        return;
+    const QString& name = field->fieldName();
+    if (is(name, "VehicleNumber")) {
+        VehicleLookup(ds);
+    } else if (is(name, "PERSON_NAME")) {
+        AdviserChanged(ds);
+    } else if (is(name, "SellDeptID")) {
+        put(ds, "SellDeptName", GetDeptNameOf(field->asString()));
+        const QString depot =
+            LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"), QStringLiteral("DepotID"),
+                             QStringLiteral("DeptID"), field->asString());
+        put(ds, "DepotID", depot.isEmpty() ? QVariant() : QVariant(depot.toLongLong()));
+    } else if (is(name, "SettleDeptID")) {
+        put(ds, "SettleDeptName", GetDeptNameOf(field->asString()));
+    } else if (is(name, "DepotID")) {
+        DepotChanged(ds);
+    } else if (is(name, "TotalMoney")) {
+        put(ds, "PaidMoney", field->value());
+    }
+}
+
+QString TdmlSettleBill_D::GetDeptNameOf(const QString& deptId) {
+    return LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"), QStringLiteral("DeptName"),
+                            QStringLiteral("DeptID"), deptId);
+}
+
+void TdmlSettleBill_D::VehicleLookup(db::ClientDataSet& ds) {
+    db::Query q(*Connection,
+                QStringLiteral("SELECT v.VehicleID, v.VehicleBrand, v.VehicleStyle, v.ClientID, "
+                               "c.ClientName, c.MobilePhone, c.ClientSource FROM Vehicle v LEFT JOIN "
+                               "Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID WHERE "
+                               "v.CompID = :CompID AND v.VehicleNumber = :VehicleNumber"));
+    q.bind(QStringLiteral("CompID"), GetCompID())
+        .bind(QStringLiteral("VehicleNumber"), str(ds, "VehicleNumber"));
+    q.exec();
+    if (!q.next()) {
+        put(ds, "VehicleID", 0);
+        put(ds, "ClientID", 0);
+        for (const char* f : {"VehicleBrand", "VehicleStyle", "ClientName", "MobilePhone", "ClientSource"})
+            put(ds, f, QString());
+        return;
+    }
+    const qint64 clientId = q.value(3).toLongLong();
+    put(ds, "VehicleID", q.value(0));
+    put(ds, "VehicleBrand", q.value(1));
+    put(ds, "VehicleStyle", q.value(2));
+    put(ds, "ClientID", clientId);
+    put(ds, "ClientName", q.value(4));
+    put(ds, "MobilePhone", q.value(5));
+    put(ds, "ClientSource", q.value(6));
+    if (ClientHasBills(clientId, GetCompID()))
+        put(ds, "ClientSource", kReturningClient);
+}
+
+void TdmlSettleBill_D::AdviserChanged(db::ClientDataSet& ds) {
+    const QString personId =
+        LookupFieldValue(*Connection, GetCompID(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
+                         QStringLiteral("PERSON_NAME"), str(ds, "PERSON_NAME"));
+    put(ds, "PersonID", personId);
+    // Service and goods lines follow the bill's adviser; extra charges keep theirs.
+    for (db::ClientDataSet* lines : {qryClientDetail, cdsInv}) {
+        if (!lines->active())
+            continue;
+        lines->disableControls();
+        const int row = lines->row();
+        for (lines->first(); !lines->eof(); lines->next()) {
+            if (str(*lines, "PersonID") == personId)
+                continue;
+            lines->edit();
+            put(*lines, "PersonID", personId);
+            lines->post();
+        }
+        if (row >= 0)
+            lines->moveTo(row);
+        lines->enableControls();
+    }
+}
+
+double TdmlSettleBill_D::GoodsCost(const QString& invCode, qint64 depotId) {
+    db::Query q(*Connection,
+                QStringLiteral("SELECT s.ActualCost, i.StockPrice FROM Inventory i LEFT JOIN StockSum s "
+                               "ON s.CompID = i.CompID AND s.InvCode = i.InvCode AND s.DepotID = "
+                               ":DepotID WHERE i.CompID = :CompID AND i.InvCode = :InvCode"));
+    q.bind(QStringLiteral("CompID"), GetCompID())
+        .bind(QStringLiteral("DepotID"), depotId)
+        .bind(QStringLiteral("InvCode"), invCode);
+    q.exec();
+    if (!q.next())
+        return 0;
+    const double actual = q.value(0).toDouble();
+    return actual != 0 ? actual : q.value(1).toDouble();
+}
+
+void TdmlSettleBill_D::DepotChanged(db::ClientDataSet& ds) {
+    const qint64 depot = ds.fieldByName(QStringLiteral("DepotID")).asLargeInt();
+    put(ds, "DepotName",
+        LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Depot"), QStringLiteral("DepotName"),
+                         QStringLiteral("DepotID"), QString::number(depot)));
+    // The goods are re-costed at the new depot; each line keeps its own depot.
+    if (!cdsInv->active())
+        return;
+    cdsInv->disableControls();
+    const int row = cdsInv->row();
+    for (cdsInv->first(); !cdsInv->eof(); cdsInv->next()) {
+        cdsInv->edit();
+        put(*cdsInv, "iCostPrice", GoodsCost(str(*cdsInv, "InvCode"), depot));
+        cdsInv->post();
+    }
+    if (row >= 0)
+        cdsInv->moveTo(row);
+    cdsInv->enableControls();
+}
+
+// --- Service lines -----------------------------------------------------------------------------
+
+namespace {
+
+void commissionOn(db::ClientDataSet& ds, double base) {
+    const double number = num(ds, "BonusNumber");
+    put(ds, "Bonus", str(ds, "BonusType") == QStringLiteral("金额") ? number : base * number / 100);
+}
+
+// Goods and extra-charge lines: the unit cost and the line's cost follow each other.
+void costRule(db::ClientDataSet& ds, const QString& name, bool& autoCalc) {
+    if (!autoCalc)
+        return;
+    if (is(name, "iCostPrice")) {
+        CalcGuard guard(autoCalc);
+        put(ds, "iCost", num(ds, "AMount") * num(ds, "iCostPrice"));
+    } else if (is(name, "iCost") && num(ds, "AMount") != 0) {
+        CalcGuard guard(autoCalc);
+        put(ds, "iCostPrice", num(ds, "iCost") / num(ds, "AMount"));
+    }
+}
+
+void paidRule(db::ClientDataSet& ds) {
+    put(ds, "iPaidMoney", str(ds, "SettleType") == kGift ? 0.0 : num(ds, "iMoney"));
+}
+
+} // namespace
+
+void TdmlSettleBill_D::ServiceFieldChanged(db::Field* field) {
+    db::ClientDataSet& ds = *qryClientDetail;
+    if (!ds.isEditing() || !RuleIsOn(field->fieldName()))
+        return;
+    const QString& name = field->fieldName();
+    if (is(name, "ServiceID")) {
+        ServiceLookup(ds);
+    } else if (is(name, "Price") || is(name, "Agio")) {
+        if (!AutoCalc)
+            return;
+        CalcGuard guard(AutoCalc);
+        put(ds, "iMoney", num(ds, "Price") * num(ds, "Agio"));
+    } else if (is(name, "iMoney")) {
+        ServiceMoneyRule(ds);
+    } else if (is(name, "SettleType")) {
+        paidRule(ds);
+    }
+}
+
+void TdmlSettleBill_D::ServiceMoneyRule(db::ClientDataSet& ds) {
+    commissionOn(ds, num(ds, "iMoney"));
+    paidRule(ds);
+    if (!AutoCalc)
+        return;
+    CalcGuard guard(AutoCalc);
+    const double price = num(ds, "Price");
+    if (price != 0) {
+        put(ds, "Agio", num(ds, "iMoney") / price);
+    } else {
+        put(ds, "Agio", 1);
+        put(ds, "Price", num(ds, "iMoney"));
+    }
+}
+
+void TdmlSettleBill_D::ServiceLookup(db::ClientDataSet& ds) {
+    const QString code = str(ds, "ServiceID");
+    db::Query q(*Connection,
+                QStringLiteral("SELECT ServiceName, ServicePrice, ServiceCost, BonusType, BonusNumber, "
+                               "COALESCE(NULLIF(Disabled, ''), 'N') FROM Service WHERE CompID = :CompID "
+                               "AND ServiceID = :ServiceID"));
+    q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("ServiceID"), code);
+    q.exec();
+    const bool found = q.next();
+    if (!found || q.value(5).toString() == QLatin1String("Y")) {
+        put(ds, "ServiceName", QString());
+        for (const char* f : {"Price", "Cost", "iMoney", "BonusNumber", "Bonus"})
+            put(ds, f, 0);
+        put(ds, "BonusType", QString());
+        ShowInfoBox(found ? QStringLiteral("项目[%1]已经停用，请重新输入！").arg(code)
+                          : QStringLiteral("项目[%1]不存在，请重新输入！").arg(code));
+        return;
+    }
+    put(ds, "ServiceName", q.value(0));
+    put(ds, "BonusType", q.value(3));
+    put(ds, "BonusNumber", q.value(4).toDouble());
+    put(ds, "Price", q.value(1).toDouble());
+    put(ds, "Cost", q.value(2).toDouble());
+    put(ds, "iMoney", num(ds, "Price") * num(ds, "Agio"));
+    commissionOn(ds, num(ds, "iMoney"));
+}
+
+// --- Goods lines -------------------------------------------------------------------------------
+
+void TdmlSettleBill_D::GoodsFieldChanged(db::Field* field) {
+    db::ClientDataSet& ds = *cdsInv;
+    if (!ds.isEditing() || !RuleIsOn(field->fieldName()))
+        return;
+    const QString& name = field->fieldName();
+    if (is(name, "InvCode")) {
+        GoodsLookup(ds, false);
+    } else if (is(name, "InvBarCode")) {
+        GoodsLookup(ds, true);
+    } else if (is(name, "AMount") || is(name, "InvPrice") || is(name, "Agio")) {
+        if (!AutoCalc)
+            return;
+        CalcGuard guard(AutoCalc);
+        put(ds, "iMoney", num(ds, "InvPrice") * num(ds, "AMount") * num(ds, "Agio"));
+        put(ds, "iCost", num(ds, "AMount") * num(ds, "iCostPrice"));
+    } else if (is(name, "iMoney") || is(name, "SettleType")) {
+        GoodsMoneyRule(ds);
+    } else {
+        costRule(ds, name, AutoCalc);
+    }
+}
+
+void TdmlSettleBill_D::GoodsMoneyRule(db::ClientDataSet& ds) {
+    paidRule(ds);
+    commissionOn(ds, num(ds, "InvPrice"));
+    if (!AutoCalc)
+        return;
+    const double gross = num(ds, "AMount") * num(ds, "InvPrice");
+    if (gross == 0)
+        return;
+    CalcGuard guard(AutoCalc);
+    put(ds, "Agio", num(ds, "iMoney") / gross);
+}
+
+void TdmlSettleBill_D::GoodsLookup(db::ClientDataSet& ds, bool byBarCode) {
+    RuleOff off(*this, {byBarCode ? QStringLiteral("InvCode") : QStringLiteral("InvBarCode")});
+    const QString typed = str(ds, byBarCode ? "InvBarCode" : "InvCode");
+    const qint64 depot = qryClientData->fieldByName(QStringLiteral("DepotID")).asLargeInt();
+    db::Query q(
+        *Connection,
+        QStringLiteral("SELECT i.InvCode, i.InvName, i.InvUnit, i.CostObject, i.SellPrice, i.BonusType, "
+                       "i.BonusNumber, COALESCE(NULLIF(i.Disabled, ''), 'N'), i.InvBarCode, CASE WHEN "
+                       "COALESCE(s.ActualCost, 0) <> 0 THEN s.ActualCost ELSE COALESCE(i.StockPrice, 0) END "
+                       "FROM Inventory i LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.InvCode = "
+                       "i.InvCode AND s.DepotID = :DepotID WHERE i.CompID = :CompID AND i.%1 = :Code "
+                       "ORDER BY i.InvCode LIMIT 1")
+            .arg(byBarCode ? QStringLiteral("InvBarCode") : QStringLiteral("InvCode")));
+    q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("DepotID"), depot);
+    q.bind(QStringLiteral("Code"), typed);
+    q.exec();
+    const bool found = q.next();
+    const bool disabled = found && q.value(7).toString() == QLatin1String("Y");
+    if (!found || disabled) {
+        if (found)
+            ShowInfoBox(QStringLiteral("商品【%1-%2】已停用，请重新选择或输入！")
+                            .arg(q.value(0).toString(), q.value(1).toString()));
+        else
+            ShowInfoBox(QStringLiteral("商品【%1】不存在，请重新选择或输入！").arg(typed));
+        put(ds, byBarCode ? "InvCode" : "InvBarCode", QString());
+        for (const char* f : {"InvName", "InvUnit", "BonusType"})
+            put(ds, f, QString());
+        for (const char* f : {"InvPrice", "BonusNumber", "Bonus"})
+            put(ds, f, 0);
+        return;
+    }
+    if (byBarCode)
+        put(ds, "InvCode", q.value(0));
+    else
+        put(ds, "InvBarCode", q.value(8));
+    put(ds, "InvName", q.value(1));
+    put(ds, "BonusType", q.value(5));
+    put(ds, "BonusNumber", q.value(6).toDouble());
+    put(ds, "InvUnit", q.value(2));
+    put(ds, "CostObject", q.value(3));
+    put(ds, "iCostPrice", q.value(9).toDouble());
+    put(ds, "InvPrice", q.value(4).toDouble());
+    put(ds, "iCost", num(ds, "AMount") * q.value(9).toDouble());
+    commissionOn(ds, num(ds, "InvPrice"));
+}
+
+// --- Extra-charge lines ------------------------------------------------------------------------
+
+void TdmlSettleBill_D::OtherFieldChanged(db::Field* field) {
+    db::ClientDataSet& ds = *qryClientOther;
+    if (!ds.isEditing() || !RuleIsOn(field->fieldName()))
+        return;
+    const QString& name = field->fieldName();
+    if (is(name, "AMount") || is(name, "Price") || is(name, "Agio")) {
+        if (!AutoCalc)
+            return;
+        CalcGuard guard(AutoCalc);
+        put(ds, "iMoney", num(ds, "Price") * num(ds, "AMount") * num(ds, "Agio"));
+        put(ds, "iCost", num(ds, "AMount") * num(ds, "iCostPrice"));
+    } else if (is(name, "iMoney")) {
+        paidRule(ds);
+        const double gross = num(ds, "Price") * num(ds, "AMount");
+        if (!AutoCalc || gross == 0)
+            return;
+        CalcGuard guard(AutoCalc);
+        put(ds, "Agio", num(ds, "iMoney") / gross);
+    } else if (is(name, "SettleType")) {
+        paidRule(ds);
+    } else {
+        costRule(ds, name, AutoCalc);
+    }
+}
+
+// --- Save ----------------------------------------------------------------------------------------
+
+void TdmlSettleBill_D::ApplyWithinSave(db::Connection& connection) {
+    if (!RestampLedgerOnSave)
+        return;
+    RestampAccountMX(connection, GetCompID(),
+                     qryClientData->fieldByName(QStringLiteral("BillID")).asLargeInt());
+}

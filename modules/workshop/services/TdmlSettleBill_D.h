@@ -1,0 +1,85 @@
+#pragma once
+
+#include "TdmlBaseBDODataModule.h"
+
+#include <QSet>
+#include <QString>
+
+// One walk-in settle bill (or the bills of the walk-in list) in memory: the header SettleBill and
+// its service, goods and extra-charge lines. It numbers a new bill, fills a line when an item,
+// goods or bar code is typed, keeps the line arithmetic consistent while the user edits (the rules
+// write their dependent fields under the AutoCalc guard, so they never re-trigger each other),
+// re-costs the goods when the depot changes and refuses lines that break the rules. Saving header
+// and lines in one transaction is the base's.
+class TdmlSettleBill_D : public TdmlBaseBDODataModule {
+    Q_OBJECT
+public:
+    explicit TdmlSettleBill_D(QObject* owner = nullptr);
+    ~TdmlSettleBill_D() override;
+
+    db::Provider prvInv;
+    db::ClientDataSet* cdsInv;
+    db::DataSource* dsInv;
+    db::Provider prvOther;
+    db::ClientDataSet* qryClientOther;
+    db::DataSource* dsOtherService;
+
+    // Guard of the line arithmetic: guarded rules run only while it is true.
+    bool AutoCalc = true;
+    // Values for the next new bill, each used once.
+    QString NewVehicleNumber;
+    QString NewSettleBillType;
+    // After "修改单据信息" the ledger lines of the bill take the saved header's values, in the
+    // save's own transaction.
+    bool RestampLedgerOnSave = false;
+
+    // The master's columns and joins; the window adds its condition (no row: "1 <> 1").
+    static QString MasterSelect();
+    // Opens the master on one walk-in bill, or on none (a new bill follows).
+    void OpenBill(qint64 billId);
+    void OpenNone();
+
+    bool CanDelete() override;
+    bool ValidateDetail(db::ClientDataSet& dataSet) override;
+    // The tenant has a settle bill for a vehicle of that client.
+    bool ClientHasBills(qint64 clientId, int compId);
+
+    // Switches a field's change rule off while the returned guard lives (also on failure).
+    class RuleOff {
+    public:
+        RuleOff(TdmlSettleBill_D& module, const QStringList& fields);
+        ~RuleOff();
+        RuleOff(const RuleOff&) = delete;
+        RuleOff& operator=(const RuleOff&) = delete;
+
+    private:
+        TdmlSettleBill_D& m_module;
+        QStringList m_added;
+    };
+    bool RuleIsOn(const QString& field) const { return !m_rulesOff.contains(field.toLower()); }
+
+    void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
+    void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;
+
+protected:
+    void ApplyWithinSave(db::Connection& connection) override;
+
+private:
+    void MasterFieldChanged(db::Field* field);
+    void ServiceFieldChanged(db::Field* field);
+    void GoodsFieldChanged(db::Field* field);
+    void OtherFieldChanged(db::Field* field);
+
+    void ServiceMoneyRule(db::ClientDataSet& ds);
+    void ServiceLookup(db::ClientDataSet& ds);
+    void GoodsMoneyRule(db::ClientDataSet& ds);
+    void GoodsLookup(db::ClientDataSet& ds, bool byBarCode);
+    void VehicleLookup(db::ClientDataSet& ds);
+    void AdviserChanged(db::ClientDataSet& ds);
+    void DepotChanged(db::ClientDataSet& ds);
+    QString GetDeptNameOf(const QString& deptId);
+    // Unit cost of goods in a depot: its stock cost when known and not 0, else the purchase price.
+    double GoodsCost(const QString& invCode, qint64 depotId);
+
+    QSet<QString> m_rulesOff; // lower-case field names
+};

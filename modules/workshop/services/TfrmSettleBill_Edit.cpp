@@ -1,0 +1,850 @@
+#include "TfrmSettleBill_Edit.h"
+
+#include "AssemblyUtils.h"
+#include "DBComboBox.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DBMemo.h"
+#include "DataFillers.h"
+#include "DictUtils.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "PublicUtils.h"
+#include "SettleBillRecords.h"
+#include "StockUtils.h"
+#include "TdlgReturnPayMent.h"
+#include "TdlgServiceSelector.h"
+#include "TdlgSettleBill_Payment.h"
+#include "TdlgSuperStock.h"
+#include "TdmlSettleBill_D.h"
+#include "WorkshopUtils.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace settlebill;
+
+namespace {
+
+const QString kMoneyFormat = QStringLiteral(",0.00;-,0.00");
+
+dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field,
+                      const char* name = nullptr) {
+    auto* e = new dbctrls::DBEdit(parent);
+    e->setObjectName(QString::fromLatin1(name ? name : field));
+    e->bind(source, QString::fromLatin1(field));
+    return e;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+struct Col {
+    const char* field;
+    const char* title;
+    grid::FooterKind footer = grid::FooterKind::None;
+    const char* footerText = nullptr;
+};
+
+grid::DBGrid* lineGrid(QWidget* parent, const char* name, db::DataSource* source,
+                       const std::vector<Col>& cols) {
+    auto* g = new grid::DBGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setDataSource(source);
+    g->setFooterRowCount(1);
+    for (const Col& c : cols) {
+        grid::DBGridColumn* column =
+            g->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80);
+        if (c.footerText)
+            column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
+        else if (c.footer != grid::FooterKind::None)
+            column->setFooter({c.footer, {}});
+        const QString f = QString::fromLatin1(c.field);
+        if (f.startsWith(QLatin1Char('i')) || f == QLatin1String("Price") || f == QLatin1String("InvPrice") ||
+            f == QLatin1String("Bonus") || f == QLatin1String("Cost"))
+            column->setDisplayFormat(kMoneyFormat);
+        if (f.startsWith(QLatin1String("Is")))
+            column->setCheckBoxes(true);
+    }
+    return g;
+}
+
+QStringList settleTypes() {
+    QStringList types{kSelfPaid, kGift};
+    if (db::Connection* conn = GetConnection()) {
+        QStringList values, items;
+        FillStringLists(
+            *conn,
+            QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :CompID AND SortName = '结算类型'"),
+            &values, &items, {{QStringLiteral("CompID"), GetCompID()}});
+        types += items.isEmpty() ? values : items;
+    }
+    return types;
+}
+
+} // namespace
+
+TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
+    setObjectName(QStringLiteral("frmSettleBill_Edit"));
+    setWindowTitle(QStringLiteral("消费结算"));
+    lblModuleCaption->setText(QStringLiteral("装饰结算单"));
+    resize(1100, 720);
+    btnCopy->hide();
+
+    btnPayment = MakeButton(QStringLiteral("btnPayment"), QStringLiteral("收款"));
+    btnPayPart = MakeButton(QStringLiteral("btnPayPart"), QStringLiteral("预收款"));
+    btnRPayMent = MakeButton(QStringLiteral("btnRPayMent"), QStringLiteral("退款"));
+    AddButtonPanel(QStringLiteral("pnlBtnPayment"), {btnPayment, btnPayPart, btnRPayMent});
+    btnCheckOut = MakeButton(QStringLiteral("btnCheckOut"), QStringLiteral("审核"));
+    btnRCheckOut = MakeButton(QStringLiteral("btnRCheckOut"), QStringLiteral("反审"));
+    AddButtonPanel(QStringLiteral("pnlBtnCheckOut"), {btnCheckOut, btnRCheckOut});
+    btnXGXX = MakeButton(QStringLiteral("btnXGXX"), QStringLiteral("修改单据信息"));
+    AddButtonPanel(QStringLiteral("pnlBtnXGXX"), {btnXGXX});
+    BindButton(btnPayment, &TfrmSettleBill_Edit::btnPaymentClick);
+    BindButton(btnPayPart, &TfrmSettleBill_Edit::btnPayPartClick);
+    BindButton(btnRPayMent, &TfrmSettleBill_Edit::btnRPayMentClick);
+    BindButton(btnCheckOut, &TfrmSettleBill_Edit::btnCheckOutClick);
+    BindButton(btnRCheckOut, &TfrmSettleBill_Edit::btnRCheckOutClick);
+    BindButton(btnXGXX, &TfrmSettleBill_Edit::btnXGXXClick);
+
+    const TSettleBillUser user = LoggedInSettleBillUser();
+    CanCheckOut = user.MayAudit();
+    CanRPayMent = user.MayRefund();
+    CanRCheckOut = user.MayReverseAudit();
+    CanSeeCost = UserSeesCost();
+    PrintTitle = WorkshopParam(QStringLiteral("20009"));
+    PrintFoot = WorkshopParam(QStringLiteral("20010"));
+    LogoPath = WorkshopParam(QStringLiteral("20011"));
+}
+
+TfrmSettleBill_Edit::~TfrmSettleBill_Edit() {
+    // A data module owned by the editor goes while the editor is still whole; the rights follow
+    // no data module from then on.
+    TdmlSettleBill_D* dm = m_dm;
+    m_dm = nullptr;
+    if (dm && dm->parent() == this)
+        delete dm;
+}
+
+void TfrmSettleBill_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
+    TfrmBaseBDOEdit::SetDataModule(dataModule);
+    m_dm = qobject_cast<TdmlSettleBill_D*>(dataModule);
+    if (!m_dm)
+        return;
+    BuildControls();
+    db::ClientDataSet* lines[] = {m_dm->qryClientDetail, m_dm->cdsInv, m_dm->qryClientOther};
+    for (int i = 0; i < 3; ++i) {
+        m_savedAfterPost[i] = lines[i]->afterPost;
+        lines[i]->afterPost = [this, i](db::ClientDataSet& ds) {
+            if (m_savedAfterPost[i])
+                m_savedAfterPost[i](ds);
+            LineAfterPost(ds);
+        };
+    }
+    SetDetailSource(m_dm->dsDetail);
+    ApplyRights();
+}
+
+void TfrmSettleBill_Edit::BuildControls() {
+    if (edtBillNumber || !m_dm)
+        return;
+    db::DataSource* src = m_dm->dsData;
+    auto* header = qobject_cast<QHBoxLayout*>(pnlHeader->layout());
+    int at = 0;
+    auto put = [&](QWidget* w) { header->insertWidget(at++, w); };
+    put(caption(QStringLiteral("结算单号(*)："), pnlHeader));
+    edtBillNumber = edit(pnlHeader, src, "BillNumber", "edtBillNumber");
+    put(edtBillNumber);
+    chkCancel = new QLabel(QStringLiteral("已冲销"), pnlHeader);
+    chkCancel->setObjectName(QStringLiteral("chkCancel"));
+    chkCancel->setStyleSheet(QStringLiteral("color: red;"));
+    put(chkCancel);
+    put(caption(QStringLiteral("销售日期(*)："), pnlHeader));
+    edtBillDate = edit(pnlHeader, src, "BillDate", "edtBillDate");
+    put(edtBillDate);
+    put(caption(QStringLiteral("收款日期(*)："), pnlHeader));
+    datPaidDate = edit(pnlHeader, src, "PaidDate", "datPaidDate");
+    put(datPaidDate);
+    lblBillState = new QLabel(pnlHeader);
+    lblBillState->setObjectName(QStringLiteral("lblBillState"));
+    lblBillState->setStyleSheet(
+        QStringLiteral("color: #c00; font-size: 18px; font-weight: bold; border: 2px solid "
+                       "#c00; padding: 2px 8px;"));
+    put(lblBillState);
+
+    QGridLayout* g = ContentLayout;
+    int row = g->rowCount();
+    cbxSellDeptID = new dbctrls::DBComboBox(pnlContent);
+    cbxSellDeptID->setObjectName(QStringLiteral("cbxSellDeptID"));
+    cbxSettleDeptID = new dbctrls::DBComboBox(pnlContent);
+    cbxSettleDeptID->setObjectName(QStringLiteral("cbxSettleDeptID"));
+    LoadShopCombos();
+    cbxSellDeptID->bind(src, QStringLiteral("SellDeptID"));
+    cbxSettleDeptID->bind(src, QStringLiteral("SettleDeptID"));
+    edtPersonName = edit(pnlContent, src, "PERSON_NAME", "edtPersonName");
+    btnPerson = new QPushButton(QStringLiteral("选择"), pnlContent);
+    btnPerson->setObjectName(QStringLiteral("btnPerson"));
+    chkBillStyle = new dbctrls::DBComboBox(pnlContent);
+    chkBillStyle->setObjectName(QStringLiteral("chkBillStyle"));
+    chkBillStyle->addItem(kCash);
+    chkBillStyle->addItem(kCredit);
+    chkBillStyle->bind(src, QStringLiteral("SettleStyle"));
+    lblVehicleNumber = caption(QStringLiteral("车牌号(*)："), pnlContent);
+    lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
+    lblVehicleNumber->setToolTip(QStringLiteral("点击添加新车牌..."));
+    edtVehicleNumber = edit(pnlContent, src, "VehicleNumber", "edtVehicleNumber");
+    btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
+    btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
+    edtVehicleBrand = edit(pnlContent, src, "VehicleBrand", "edtVehicleBrand");
+    edtVehicleStyle = edit(pnlContent, src, "VehicleStyle", "edtVehicleStyle");
+    edtClientName = edit(pnlContent, src, "ClientName", "edtClientName");
+    edtMobilePhone = edit(pnlContent, src, "MobilePhone", "edtMobilePhone");
+    cbxClientSource = new dbctrls::DBComboBox(pnlContent);
+    cbxClientSource->setObjectName(QStringLiteral("cbxClientSource"));
+    if (db::Connection* conn = GetConnection())
+        FillDictDBCombo(cbxClientSource, *conn, GetCompID(), QStringLiteral("客户来源"), true);
+    cbxClientSource->bind(src, QStringLiteral("ClientSource"));
+    edtTotalMoney = edit(pnlContent, src, "TotalMoney", "edtTotalMoney");
+    edtPaidMoney = edit(pnlContent, src, "PaidMoney", "edtPaidMoney");
+    lblCost = caption(QStringLiteral("总成本："), pnlContent);
+    lblCost->setObjectName(QStringLiteral("lblCost"));
+    edtTotalCost = edit(pnlContent, src, "TotalCost", "edtTotalCost");
+    memMemo = new dbctrls::DBMemo(pnlContent);
+    memMemo->setObjectName(QStringLiteral("memMemo"));
+    memMemo->bind(src, QStringLiteral("Memo"));
+    memMemo->setMaximumHeight(48);
+
+    auto box = [&](QWidget* a, QWidget* b) {
+        auto* w = new QWidget(pnlContent);
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(a, 1);
+        l->addWidget(b);
+        return w;
+    };
+    auto cell = [&](const QString& text, QWidget* control, int column) {
+        g->addWidget(caption(text, pnlContent), row, column * 2);
+        g->addWidget(control, row, column * 2 + 1);
+    };
+    cell(QStringLiteral("销售门店(*)："), cbxSellDeptID, 0);
+    cell(QStringLiteral("收款门店(*)："), cbxSettleDeptID, 1);
+    cell(QStringLiteral("销售顾问(*)："), box(edtPersonName, btnPerson), 2);
+    cell(QStringLiteral("结算方式："), chkBillStyle, 3);
+    ++row;
+    g->addWidget(lblVehicleNumber, row, 0);
+    g->addWidget(box(edtVehicleNumber, btnVehicleNumber), row, 1);
+    cell(QStringLiteral("品牌："), edtVehicleBrand, 1);
+    cell(QStringLiteral("车型："), edtVehicleStyle, 2);
+    cell(QStringLiteral("客户来源(*)："), cbxClientSource, 3);
+    ++row;
+    cell(QStringLiteral("客户名称："), edtClientName, 0);
+    cell(QStringLiteral("手机号码："), edtMobilePhone, 1);
+    cell(QStringLiteral("应收金额："), edtTotalMoney, 2);
+    cell(QStringLiteral("实收金额："), edtPaidMoney, 3);
+    ++row;
+    g->addWidget(lblCost, row, 0);
+    g->addWidget(edtTotalCost, row, 1);
+    g->addWidget(caption(QStringLiteral("备注："), pnlContent), row, 2);
+    g->addWidget(memMemo, row, 3, 1, 5);
+
+    // The three kinds of lines.
+    pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("项目明细"));
+    grdDetail->columns()->clear();
+    const std::vector<Col> serviceCols{{"ServiceID", "项目编码", grid::FooterKind::None, "记录数："},
+                                       {"ServiceName", "项目名称", grid::FooterKind::Count},
+                                       {"Price", "价格"},
+                                       {"Agio", "折扣", grid::FooterKind::None, "合计："},
+                                       {"iMoney", "金额", grid::FooterKind::Sum},
+                                       {"SettleType", "结算类型"},
+                                       {"iPaidMoney", "实收金额", grid::FooterKind::Sum},
+                                       {"Bonus", "奖金", grid::FooterKind::Sum},
+                                       {"IsRequisitioned", "已领料"},
+                                       {"IsComplete", "已完工"},
+                                       {"IsDispatching", "派工"},
+                                       {"Cost", "成本", grid::FooterKind::Sum},
+                                       {"Memo", "备注"}};
+    grdDetail->setFooterRowCount(1);
+    for (const Col& c : serviceCols) {
+        grid::DBGridColumn* column =
+            grdDetail->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80);
+        if (c.footerText)
+            column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
+        else if (c.footer != grid::FooterKind::None)
+            column->setFooter({c.footer, {}});
+    }
+    for (const char* f : {"ServiceName", "IsRequisitioned", "IsComplete", "IsDispatching", "Cost"})
+        grdDetail->columns()->find(QString::fromLatin1(f))->setReadOnly(true);
+    for (const char* f : {"IsRequisitioned", "IsComplete", "IsDispatching"})
+        grdDetail->columns()->find(QString::fromLatin1(f))->setCheckBoxes(true);
+    btnNewRow->setText(QStringLiteral("增加项目"));
+    btnDeleteRow->setText(QStringLiteral("删除项目"));
+    btnDispatching = new QPushButton(QStringLiteral("派工"), pnlDetailToolbar);
+    btnDispatching->setObjectName(QStringLiteral("btnDispatching"));
+    btnLL = new QPushButton(QStringLiteral("领料"), pnlDetailToolbar);
+    btnLL->setObjectName(QStringLiteral("btnLL"));
+    if (auto* l = qobject_cast<QBoxLayout*>(pnlDetailToolbar->layout())) {
+        l->addWidget(btnLL);
+        l->addWidget(btnDispatching);
+        l->addWidget(new QLabel(QStringLiteral("折扣应在【0~1】之间"), pnlDetailToolbar));
+    }
+
+    auto page = [&](const char* name, const QString& title, grid::DBGrid* g2, QPushButton** add,
+                    QPushButton** del, const char* addName, const char* delName, const QString& addText,
+                    const QString& delText) {
+        auto* p = new QWidget(pgc);
+        p->setObjectName(QString::fromLatin1(name));
+        auto* v = new QVBoxLayout(p);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new QHBoxLayout;
+        *add = new QPushButton(addText, p);
+        (*add)->setObjectName(QString::fromLatin1(addName));
+        *del = new QPushButton(delText, p);
+        (*del)->setObjectName(QString::fromLatin1(delName));
+        bar->addWidget(*add);
+        bar->addWidget(*del);
+        bar->addWidget(new QLabel(QStringLiteral("折扣应在【0~1】之间"), p));
+        bar->addStretch();
+        v->addLayout(bar);
+        g2->setParent(p);
+        v->addWidget(g2, 1);
+        pgc->addTab(p, title);
+        return p;
+    };
+    grdInv = lineGrid(pgc, "grdInv", m_dm->dsInv,
+                      {{"InvCode", "商品编码", grid::FooterKind::None, "记录数："},
+                       {"InvName", "商品名称", grid::FooterKind::Count},
+                       {"InvBarCode", "条形码"},
+                       {"IsComplete", "已出库"},
+                       {"InvUnit", "单位", grid::FooterKind::None, "合计："},
+                       {"AMount", "数量", grid::FooterKind::Sum},
+                       {"InvPrice", "单价"},
+                       {"Agio", "折扣"},
+                       {"iMoney", "金额", grid::FooterKind::Sum},
+                       {"SettleType", "结算类型"},
+                       {"iPaidMoney", "实收金额", grid::FooterKind::Sum},
+                       {"iCostPrice", "单位成本"},
+                       {"iCost", "总成本", grid::FooterKind::Sum},
+                       {"Bonus", "奖金", grid::FooterKind::Sum},
+                       {"CostObject", "成本对象"},
+                       {"Memo", "备注"}});
+    for (const char* f : {"InvName", "InvBarCode", "IsComplete", "InvUnit", "CostObject"})
+        grdInv->columns()->find(QString::fromLatin1(f))->setReadOnly(true);
+    pagInv = page("pagInv", QStringLiteral("商品明细"), grdInv, &btnAddInv, &btnDeleteInv, "btnAddInv",
+                  "btnDeleteInv", QStringLiteral("增加商品"), QStringLiteral("删除商品"));
+    grdOther = lineGrid(pgc, "grdOther", m_dm->dsOtherService,
+                        {{"OtherService", "项目名称"},
+                         {"AMount", "数量"},
+                         {"Price", "单价", grid::FooterKind::None, "合计："},
+                         {"Agio", "折扣"},
+                         {"iMoney", "应收金额", grid::FooterKind::Sum},
+                         {"SettleType", "结算类型"},
+                         {"iPaidMoney", "实收金额", grid::FooterKind::Sum},
+                         {"iCostPrice", "单位成本"},
+                         {"iCost", "总成本", grid::FooterKind::Sum},
+                         {"Bonus", "奖金", grid::FooterKind::Sum},
+                         {"Memo", "备注"}});
+    pagOther = page("pagOther", QStringLiteral("附加费用"), grdOther, &btnAddOther, &btnDeleteOther,
+                    "btnAddOther", "btnDeleteOther", QStringLiteral("增加项目"), QStringLiteral("删除项目"));
+    const QStringList types = settleTypes();
+    for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
+        lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
+    if (WorkshopParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
+        pgc->setCurrentWidget(pagInv);
+
+    // The footer: who wrote, paid and audited the bill.
+    auto* footer = new QHBoxLayout(pnlFooter);
+    const std::pair<const char*, const char*> stamps[] = {
+        {"Creator", "制单人："},       {"CreateTime", "制单时间："}, {"Accounter", "入帐人："},
+        {"AccountDate", "入帐时间："}, {"Censor", "审核人："},       {"CheckOutDate", "审核时间："}};
+    for (const auto& [field, text] : stamps) {
+        footer->addWidget(caption(QString::fromUtf8(text), pnlFooter));
+        auto* e = edit(pnlFooter, src, field, (std::string("edt") + field).c_str());
+        FooterEdits << e;
+        footer->addWidget(e);
+    }
+
+    BindButton(btnAddInv, &TfrmSettleBill_Edit::btnAddInvClick);
+    BindButton(btnDeleteInv, &TfrmSettleBill_Edit::btnDeleteInvClick);
+    BindButton(btnAddOther, &TfrmSettleBill_Edit::btnAddOtherClick);
+    BindButton(btnDeleteOther, &TfrmSettleBill_Edit::btnDeleteOtherClick);
+    BindButton(btnPerson, &TfrmSettleBill_Edit::btnPersonClick);
+    BindButton(btnVehicleNumber, &TfrmSettleBill_Edit::btnVehicleNumberClick);
+}
+
+void TfrmSettleBill_Edit::LoadShopCombos() {
+    db::Connection* conn = GetConnection();
+    if (!conn || !cbxSellDeptID)
+        return;
+    QString sql =
+        QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
+                       "'N') <> 'Y' AND IsShop = 'Y'");
+    QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
+    QStringList shops;
+    for (const QString& s :
+         WorkshopParam(QStringLiteral("10002")).split(QRegularExpression(QStringLiteral("[,;]"))))
+        if (!s.trimmed().isEmpty())
+            shops << s.trimmed();
+    if (shops.isEmpty() && !IsUserManager())
+        shops << GetLoginDeptID();
+    if (!shops.isEmpty()) {
+        // One bound parameter per shop.
+        QStringList names;
+        for (int i = 0; i < shops.size(); ++i) {
+            names << QStringLiteral(":Shop%1").arg(i);
+            params.insert(QStringLiteral("Shop%1").arg(i), shops[i]);
+        }
+        sql += QStringLiteral(" AND DeptID IN (%1)").arg(names.join(QStringLiteral(", ")));
+    }
+    FillCombo(cbxSellDeptID, *conn, sql + QStringLiteral(" ORDER BY DeptID"), true, {}, {}, params);
+    CopyComboItems(cbxSellDeptID, cbxSettleDeptID);
+}
+
+bool TfrmSettleBill_Edit::HeaderOpen() const {
+    return m_dm && m_dm->qryClientData->active() && !m_dm->qryClientData->isEmpty();
+}
+
+qint64 TfrmSettleBill_Edit::BillID() const {
+    return HeaderOpen() ? m_dm->qryClientData->fieldByName(QStringLiteral("BillID")).asLargeInt() : 0;
+}
+
+void TfrmSettleBill_Edit::ApplyRights() {
+    TfrmBaseBDOEdit::ApplyRights();
+    if (!edtBillNumber)
+        return;
+    const bool editing = EditMode != emBrowse;
+    for (dbctrls::DBEdit* e : {edtBillNumber, edtVehicleBrand, edtVehicleStyle, edtClientName, edtMobilePhone,
+                               edtTotalMoney, edtTotalCost})
+        e->setReadOnly(true);
+    for (dbctrls::DBEdit* e : std::as_const(FooterEdits))
+        e->setReadOnly(true);
+    btnPerson->setEnabled(editing);
+    btnVehicleNumber->setEnabled(editing);
+    lblVehicleNumber->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    lblCaption->setText(QStringLiteral("装饰结算单(%1)").arg(EditModeName(EditMode)));
+    btnXGXX->setEnabled(btnEdit->isEnabled());
+    if (HeaderOpen()) {
+        const db::ClientDataSet& h = *m_dm->qryClientData;
+        lblBillState->setText(h.value(QStringLiteral("BillState")).toString());
+        lblBillState->show();
+        ShowStamp(h.value(QStringLiteral("IsCensor")).toString() == QLatin1String("Y")
+                      ? QStringLiteral("已审核")
+                      : QStringLiteral("未审核"));
+        chkCancel->setVisible(h.value(QStringLiteral("IsCancel")).toString() == QLatin1String("Y"));
+    } else {
+        lblBillState->hide();
+        HideStamp();
+        chkCancel->hide();
+    }
+    btnPayment->setEnabled(!editing);
+    btnPayPart->setEnabled(!editing);
+    btnDispatching->setEnabled(!editing);
+    btnLL->setEnabled(!editing);
+    btnCheckOut->setEnabled(!editing && CanCheckOut);
+    btnRPayMent->setEnabled(!editing && CanRPayMent);
+    btnRCheckOut->setEnabled(!editing && CanRCheckOut);
+    for (QPushButton* b : {btnAddInv, btnDeleteInv, btnAddOther, btnDeleteOther})
+        b->setEnabled(editing);
+    lblCost->setVisible(CanSeeCost);
+    edtTotalCost->setVisible(CanSeeCost);
+    for (auto [g, f] : {std::pair{grdDetail, "Cost"},
+                        {grdInv, "iCostPrice"},
+                        {grdInv, "iCost"},
+                        {grdOther, "iCostPrice"},
+                        {grdOther, "iCost"}})
+        if (grid::DBGridColumn* c = g->columns()->find(QString::fromLatin1(f)))
+            c->setVisible(CanSeeCost);
+    // 修改单据信息 of a bill that is no longer being written: only who, where and what for.
+    if (ModifyInfoMode && editing) {
+        for (dbctrls::DBEdit* e : {edtBillDate, datPaidDate, edtPaidMoney})
+            e->setReadOnly(true);
+        chkBillStyle->setReadOnly(true);
+        cbxSellDeptID->setReadOnly(m_dm->cdsInv->active() && !m_dm->cdsInv->isEmpty());
+        for (grid::DBGrid* g : {grdDetail, grdInv, grdOther})
+            g->setReadOnly(true);
+        for (QPushButton* b : {btnNewRow, btnDeleteRow, btnAddInv, btnDeleteInv, btnAddOther, btnDeleteOther})
+            b->setEnabled(false);
+    } else if (editing) {
+        chkBillStyle->setReadOnly(false);
+        cbxSellDeptID->setReadOnly(false);
+        for (grid::DBGrid* g : {grdDetail, grdInv, grdOther})
+            g->setReadOnly(false);
+    }
+}
+
+void TfrmSettleBill_Edit::LineAfterPost(db::ClientDataSet&) {
+    RecalcTotals();
+}
+
+void TfrmSettleBill_Edit::RecalcTotals() {
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    auto sum = [](db::ClientDataSet* ds, const char* field) {
+        return ds->active() ? ds->aggregate(QString::fromLatin1(field), db::AggregateKind::Sum).toDouble()
+                            : 0.0;
+    };
+    db::ClientDataSet& h = *m_dm->qryClientData;
+    const double total = sum(m_dm->qryClientDetail, "iPaidMoney") + sum(m_dm->cdsInv, "iPaidMoney") +
+                         sum(m_dm->qryClientOther, "iPaidMoney");
+    const double cost =
+        sum(m_dm->qryClientDetail, "Cost") + sum(m_dm->cdsInv, "iCost") + sum(m_dm->qryClientOther, "iCost");
+    const double bonus =
+        sum(m_dm->qryClientDetail, "Bonus") + sum(m_dm->cdsInv, "Bonus") + sum(m_dm->qryClientOther, "Bonus");
+    const std::pair<const char*, double> totals[] = {
+        {"TotalMoney", total}, {"TotalCost", cost}, {"BonusSum", bonus}};
+    for (const auto& [field, value] : totals)
+        if (h.value(QString::fromLatin1(field)).toDouble() != value)
+            h.setValue(QString::fromLatin1(field), value);
+}
+
+void TfrmSettleBill_Edit::btnEditClick() {
+    if (!HeaderOpen())
+        return;
+    if (!ModifyInfoMode && m_dm->qryClientData->value(QStringLiteral("BillState")).toString() != kInWork) {
+        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
+        return;
+    }
+    TfrmBaseBDOEdit::btnEditClick();
+}
+
+void TfrmSettleBill_Edit::btnSaveClick() {
+    // Header totals equal the lines also when the last line was never posted by itself.
+    for (db::ClientDataSet* lines : {m_dm->qryClientDetail, m_dm->cdsInv, m_dm->qryClientOther})
+        if (lines->isEditing())
+            lines->post();
+    RecalcTotals();
+    const bool info = ModifyInfoMode;
+    m_dm->RestampLedgerOnSave = info;
+    try {
+        TfrmBaseBDOEdit::btnSaveClick();
+    } catch (...) {
+        m_dm->RestampLedgerOnSave = false;
+        throw;
+    }
+    m_dm->RestampLedgerOnSave = false;
+    if (!m_dm->qryClientData->isEditing()) {
+        Changed = true;
+        ModifyInfoMode = false;
+        ApplyRights();
+    }
+}
+
+void TfrmSettleBill_Edit::btnCancelClick() {
+    TfrmBaseBDOEdit::btnCancelClick();
+    ModifyInfoMode = false;
+    ApplyRights();
+}
+
+void TfrmSettleBill_Edit::btnDeleteClick() {
+    TfrmBaseBDOEdit::btnDeleteClick();
+    Changed = true;
+}
+
+void TfrmSettleBill_Edit::btnXGXXClick() {
+    if (!HeaderOpen())
+        return;
+    const db::ClientDataSet& h = *m_dm->qryClientData;
+    if (h.value(QStringLiteral("IsCancel")).toString() == QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("已经冲销不允许修改记录！"));
+        return;
+    }
+    ModifyInfoMode = h.value(QStringLiteral("BillState")).toString() != kInWork;
+    if (!ModifyInfoMode && !btnEdit->isEnabled())
+        return;
+    btnEditClick();
+    ApplyRights();
+}
+
+void TfrmSettleBill_Edit::btnNewRowClick() {
+    TfrmBaseBDOEdit::btnNewRowClick();
+    if (grdDetail->isReadOnly())
+        return;
+    FillServices(SelectServices(QString(), true, false));
+}
+
+void TfrmSettleBill_Edit::FillServices(const QString& resultJson) {
+    const QJsonArray records =
+        QJsonDocument::fromJson(resultJson.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+    if (records.isEmpty())
+        return;
+    db::ClientDataSet& ds = *m_dm->qryClientDetail;
+    TdmlSettleBill_D::RuleOff off(*m_dm, {QStringLiteral("ServiceID")});
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject r = records[i].toObject();
+        if (i > 0)
+            ds.append();
+        else if (!ds.isEditing())
+            ds.edit();
+        auto text = [&](const char* key) { return r.value(QString::fromLatin1(key)).toString(); };
+        auto num = [&](const char* key) { return text(key).toDouble(); };
+        ds.setValue(QStringLiteral("ServiceID"), text("ServiceID"));
+        ds.setValue(QStringLiteral("ServiceName"), text("ServiceName"));
+        ds.setValue(QStringLiteral("BonusType"), text("BonusType"));
+        ds.setValue(QStringLiteral("BonusNumber"), num("BonusNumber"));
+        ds.setValue(QStringLiteral("Price"), num("ServicePrice"));
+        ds.setValue(QStringLiteral("Cost"), num("ServiceCost"));
+        const double money = ds.value(QStringLiteral("Agio")).toDouble() * num("ServicePrice");
+        ds.setValue(QStringLiteral("iMoney"), money);
+        ds.setValue(QStringLiteral("Bonus"), text("BonusType") == QStringLiteral("金额")
+                                                 ? num("BonusNumber")
+                                                 : money * num("BonusNumber") / 100);
+        if (records.size() > 1)
+            ds.post();
+    }
+}
+
+void TfrmSettleBill_Edit::btnAddInvClick() {
+    if (!m_dm->cdsInv->active())
+        return;
+    m_dm->cdsInv->append();
+    grdInv->focusColumn(QString(), true);
+    const QString picked = SelectInventory(
+        QString(), true, false, true, m_dm->qryClientData->value(QStringLiteral("DepotID")).toString(),
+        m_dm->qryClientData->value(QStringLiteral("DepotName")).toString());
+    const QJsonArray records =
+        QJsonDocument::fromJson(picked.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+    db::ClientDataSet& ds = *m_dm->cdsInv;
+    TdmlSettleBill_D::RuleOff off(*m_dm, {QStringLiteral("InvCode"), QStringLiteral("InvBarCode")});
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject r = records[i].toObject();
+        if (i > 0)
+            ds.append();
+        else if (!ds.isEditing())
+            ds.edit();
+        auto text = [&](const char* key) { return r.value(QString::fromLatin1(key)).toString(); };
+        for (const char* f : {"InvCode", "InvBarCode", "InvName", "InvUnit", "BonusType", "CostObject"})
+            ds.setValue(QString::fromLatin1(f), text(f));
+        ds.setValue(QStringLiteral("BonusNumber"), text("BonusNumber").toDouble());
+        ds.setValue(QStringLiteral("iCostPrice"), text("StockPrice").toDouble());
+        ds.setValue(QStringLiteral("InvPrice"), text("SellPrice").toDouble());
+        const double n = text("BonusNumber").toDouble();
+        ds.setValue(QStringLiteral("Bonus"),
+                    text("BonusType") == QStringLiteral("金额") ? n : text("SellPrice").toDouble() * n / 100);
+        if (records.size() > 1)
+            ds.post();
+    }
+}
+
+void TfrmSettleBill_Edit::btnDeleteInvClick() {
+    if (m_dm->cdsInv->active() && !m_dm->cdsInv->isEmpty())
+        m_dm->cdsInv->remove();
+    RecalcTotals();
+}
+
+void TfrmSettleBill_Edit::btnAddOtherClick() {
+    if (!m_dm->qryClientOther->active())
+        return;
+    m_dm->qryClientOther->append();
+    grdOther->focusColumn(QString(), true);
+}
+
+void TfrmSettleBill_Edit::btnDeleteOtherClick() {
+    if (m_dm->qryClientOther->active() && !m_dm->qryClientOther->isEmpty())
+        m_dm->qryClientOther->remove();
+    RecalcTotals();
+}
+
+void TfrmSettleBill_Edit::btnPersonClick() {
+    const QJsonArray records = QJsonDocument::fromJson(SelectPersons(false, false).toUtf8())
+                                   .object()
+                                   .value(QStringLiteral("Records"))
+                                   .toArray();
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    m_dm->qryClientData->setValue(QStringLiteral("PersonID"),
+                                  r.value(QStringLiteral("PERSON_ID")).toString());
+    m_dm->qryClientData->setValue(QStringLiteral("PERSON_NAME"),
+                                  r.value(QStringLiteral("PERSON_NAME")).toString());
+}
+
+void TfrmSettleBill_Edit::btnVehicleNumberClick() {
+    const QJsonArray records =
+        QJsonDocument::fromJson(SelectVehicles(edtVehicleNumber->text().trimmed(), false, true).toUtf8())
+            .object()
+            .value(QStringLiteral("Records"))
+            .toArray();
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    db::ClientDataSet& h = *m_dm->qryClientData;
+    auto text = [&](const char* key) { return r.value(QString::fromLatin1(key)).toString(); };
+    h.setValue(QStringLiteral("VehicleNumber"), text("VehicleNumber"));
+    h.setValue(QStringLiteral("VehicleID"), text("VehicleID").toDouble());
+    h.setValue(QStringLiteral("ClientID"), text("ClientID").toLongLong());
+    for (const char* f : {"VehicleBrand", "VehicleStyle", "ClientName", "MobilePhone", "ClientSource"})
+        h.setValue(QString::fromLatin1(f), text(f));
+}
+
+bool TfrmSettleBill_Edit::CheckStockShortage() {
+    db::Connection* conn = GetConnection();
+    const std::vector<TStockShortage> shortages = SettleBillStockShortages(*conn, GetCompID(), BillID());
+    if (shortages.empty())
+        return true;
+    TdlgSuperStock dialog(this);
+    for (const TStockShortage& l : shortages)
+        dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
+                       l.Demand, l.OnHand);
+    dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmSettleBill_Edit::ReloadBill() {
+    if (!HeaderOpen())
+        return;
+    m_dm->qryClientData->refresh();
+    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    ApplyRights();
+}
+
+void TfrmSettleBill_Edit::Report(const TSettleBillOutcome& outcome) {
+    if (!outcome.Message.isEmpty())
+        ShowInfoBox(outcome.Message);
+    if (outcome.Done) {
+        Changed = true;
+        ReloadBill();
+    }
+}
+
+void TfrmSettleBill_Edit::Pay(bool prePayment) {
+    if (!HeaderOpen())
+        return;
+    db::Connection* conn = GetConnection();
+    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    if (!bill)
+        return;
+    if (const QString refusal = PaymentRefusal(*bill, prePayment); !refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    if (bill->GoodsLines > 0 && !CheckStockShortage())
+        return;
+    PaymentInfo = AskPayment ? AskPayment(bill->SettleStyle, prePayment, bill->TotalMoney, bill->PaidMoney)
+                             : ConfirmSettleBillPayment(bill->SettleStyle, prePayment, false,
+                                                        bill->TotalMoney, bill->PaidMoney, false, 0);
+    if (!PaymentInfo.Confirmed)
+        return;
+    Report(PaySettleBill(*conn, LoggedInSettleBillUser(), bill->BillID, PaymentInfo, prePayment));
+}
+
+void TfrmSettleBill_Edit::btnPaymentClick() {
+    Pay(false);
+}
+
+void TfrmSettleBill_Edit::btnPayPartClick() {
+    Pay(true);
+}
+
+void TfrmSettleBill_Edit::btnRPayMentClick() {
+    if (!HeaderOpen())
+        return;
+    RefundPrePayment = false;
+    ReturnGoods = false;
+    db::Connection* conn = GetConnection();
+    const TSettleBillUser user = LoggedInSettleBillUser();
+    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    if (!bill)
+        return;
+    if (const QString refusal = ReversalRefusal(user, *bill); !refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    const bool crossMonth = IsCrossMonth(bill->BillDate.date(), GetServerToday());
+    const bool hasGoods = bill->GoodsLines > 0;
+    const bool hasPre = HasPrePayment(*conn, GetCompID(), bill->BillID);
+    bool refund = true;
+    if (AskReversal) {
+        if (!AskReversal(hasGoods, hasPre, crossMonth, &refund, &RefundPrePayment, &ReturnGoods))
+            return;
+    } else {
+        TdlgReturnPayMent dialog(this);
+        dialog.HasGoods = hasGoods;
+        dialog.HasPrePayment = hasPre;
+        dialog.CrossMonth = crossMonth;
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        refund = dialog.RefundChosen();
+        RefundPrePayment = dialog.chkRPayPart->isChecked();
+        ReturnGoods = dialog.chkRInv->isChecked();
+    }
+    if (!ShowYesNoBox(refund ? QStringLiteral("确认【退款】本单据吗？")
+                             : QStringLiteral("确认【冲销】本单据吗？")))
+        return;
+    const TSettleBillOutcome out =
+        refund ? RefundSettleBill(*conn, user, bill->BillID, RefundPrePayment, ReturnGoods)
+               : WriteOffSettleBill(*conn, user, bill->BillID);
+    if (out.Done && !refund)
+        WriteOffBillNumber = out.WriteOffBillNumber;
+    Report(out);
+}
+
+void TfrmSettleBill_Edit::btnCheckOutClick() {
+    if (!HeaderOpen())
+        return;
+    db::Connection* conn = GetConnection();
+    const TSettleBillUser user = LoggedInSettleBillUser();
+    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    if (!bill)
+        return;
+    if (const QString refusal = AuditRefusal(user, *bill, TAuditWindow::WalkInEditor); !refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
+        return;
+    Report(AuditSettleBill(*conn, user, bill->BillID));
+}
+
+void TfrmSettleBill_Edit::btnRCheckOutClick() {
+    if (!HeaderOpen())
+        return;
+    db::Connection* conn = GetConnection();
+    const TSettleBillUser user = LoggedInSettleBillUser();
+    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    if (!bill)
+        return;
+    if (const QString refusal = ReverseAuditRefusal(user, *bill); !refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))
+        return;
+    Report(ReverseAuditSettleBill(*conn, user, bill->BillID));
+}
+
+bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {
+    auto* editor = new TfrmSettleBill_Edit;
+    editor->SetRightsAndParams(rights, params);
+    auto* dm = new TdmlSettleBill_D(editor);
+    const bool required = WorkshopParam(QStringLiteral("20007")) == QLatin1String("Y");
+    dm->qryClientData->fieldByName(QStringLiteral("PersonID")).setRequired(required);
+    dm->qryClientData->fieldByName(QStringLiteral("PERSON_NAME")).setRequired(required);
+    dm->NewVehicleNumber = editor->GetParam(QStringLiteral("VehicleNumber"));
+    dm->NewSettleBillType = editor->GetParam(QStringLiteral("SettleBillType"));
+    editor->SetDataModule(dm);
+    if (mode == 3)
+        dm->OpenNone();
+    else
+        dm->OpenBill(billId);
+    editor->Initialise();
+    if (mode == 3)
+        editor->btnNewClick();
+    else if (mode == 2)
+        editor->btnEditClick();
+    editor->ShowModal();
+    const bool changed = editor->Changed;
+    delete editor;
+    return changed;
+}

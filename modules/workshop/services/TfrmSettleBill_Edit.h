@@ -1,0 +1,138 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "SettleBillPostings.h"
+#include "TPaymentInfo.h"
+#include "TfrmBaseBDOEdit.h"
+
+class QLabel;
+class QPushButton;
+class TdmlSettleBill_D;
+namespace dbctrls {
+class DBComboBox;
+class DBEdit;
+class DBMemo;
+} // namespace dbctrls
+namespace grid {
+class DBGrid;
+}
+
+// "消费结算": the editor of one walk-in settle bill with its service, goods and extra-charge lines,
+// and the bill's posting buttons (收款, 预收款, 退款, 审核, 反审). The walk-in list embeds one on its
+// own data module; other windows open a bill modally through EditSettleBill.
+class TfrmSettleBill_Edit : public TfrmBaseBDOEdit {
+    Q_OBJECT
+public:
+    explicit TfrmSettleBill_Edit(QWidget* owner = nullptr);
+    ~TfrmSettleBill_Edit() override;
+
+    void ApplyRights() override;
+    void SetDataModule(TdmlBaseDataModule* dataModule) override;
+
+    TPaymentInfo PaymentInfo;
+    bool CanCheckOut = false;
+    bool CanRPayMent = false;
+    bool CanRCheckOut = false;
+    bool CanSeeCost = false;
+    bool ModifyInfoMode = false;
+    bool Changed = false;
+    bool RefundPrePayment = false;
+    bool ReturnGoods = false;
+    QString WriteOffBillNumber;
+    QString PrintTitle, PrintFoot, LogoPath;
+
+    TdmlSettleBill_D* SettleBill() const { return m_dm; }
+    // The bill's shops: the visible ones (switch 10002), or the login shop for a non-manager.
+    void LoadShopCombos();
+    // Header totals from the three kinds of lines, while the header is being edited.
+    void RecalcTotals();
+    // Stock shortage of the bill's goods not yet issued; true when there is none or the user
+    // accepts it where over-stock is allowed.
+    bool CheckStockShortage();
+
+    void btnEditClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
+    void btnDeleteClick() override;
+    void btnXGXXClick();
+    void btnNewRowClick() override;
+    void btnAddInvClick();
+    void btnDeleteInvClick();
+    void btnAddOtherClick();
+    void btnDeleteOtherClick();
+    void btnPersonClick();
+    void btnVehicleNumberClick();
+    // Fills the current service line (and further lines) from a picker's answer.
+    void FillServices(const QString& resultJson);
+
+    // The postings; each shows its refusal, failure or completion text.
+    void btnPaymentClick();
+    void btnPayPartClick();
+    void btnRPayMentClick();
+    void btnCheckOutClick();
+    void btnRCheckOutClick();
+
+    // Seams of the modal steps (tests answer them).
+    std::function<TPaymentInfo(const QString&, bool, double, double)> AskPayment;
+    std::function<bool(bool hasGoods, bool hasPrePayment, bool crossMonth, bool* refund, bool* prePayment,
+                       bool* goods)>
+        AskReversal;
+
+    QPushButton* btnPayment = nullptr;
+    QPushButton* btnPayPart = nullptr;
+    QPushButton* btnRPayMent = nullptr;
+    QPushButton* btnCheckOut = nullptr;
+    QPushButton* btnRCheckOut = nullptr;
+    QPushButton* btnXGXX = nullptr;
+    QPushButton* btnAddInv = nullptr;
+    QPushButton* btnDeleteInv = nullptr;
+    QPushButton* btnAddOther = nullptr;
+    QPushButton* btnDeleteOther = nullptr;
+    QPushButton* btnPerson = nullptr;
+    QPushButton* btnVehicleNumber = nullptr;
+    QPushButton* btnDispatching = nullptr;
+    QPushButton* btnLL = nullptr;
+    dbctrls::DBEdit* edtBillNumber = nullptr;
+    dbctrls::DBEdit* edtBillDate = nullptr;
+    dbctrls::DBEdit* datPaidDate = nullptr;
+    dbctrls::DBComboBox* cbxSellDeptID = nullptr;
+    dbctrls::DBComboBox* cbxSettleDeptID = nullptr;
+    dbctrls::DBEdit* edtPersonName = nullptr;
+    dbctrls::DBComboBox* chkBillStyle = nullptr;
+    QLabel* lblVehicleNumber = nullptr;
+    dbctrls::DBEdit* edtVehicleNumber = nullptr;
+    dbctrls::DBEdit* edtVehicleBrand = nullptr;
+    dbctrls::DBEdit* edtVehicleStyle = nullptr;
+    dbctrls::DBEdit* edtClientName = nullptr;
+    dbctrls::DBEdit* edtMobilePhone = nullptr;
+    dbctrls::DBComboBox* cbxClientSource = nullptr;
+    dbctrls::DBEdit* edtTotalMoney = nullptr;
+    dbctrls::DBEdit* edtPaidMoney = nullptr;
+    QLabel* lblCost = nullptr;
+    dbctrls::DBEdit* edtTotalCost = nullptr;
+    dbctrls::DBMemo* memMemo = nullptr;
+    QLabel* lblBillState = nullptr;
+    QLabel* chkCancel = nullptr;
+    QWidget* pagInv = nullptr;
+    QWidget* pagOther = nullptr;
+    grid::DBGrid* grdInv = nullptr;
+    grid::DBGrid* grdOther = nullptr;
+    QList<dbctrls::DBEdit*> FooterEdits;
+
+private:
+    void BuildControls();
+    void LineAfterPost(db::ClientDataSet& lines);
+    bool HeaderOpen() const;
+    qint64 BillID() const;
+    // After a posting: the bill as the database now holds it.
+    void ReloadBill();
+    void Pay(bool prePayment);
+    void Report(const TSettleBillOutcome& outcome);
+
+    TdmlSettleBill_D* m_dm = nullptr;
+    db::ClientDataSet::Event m_savedAfterPost[3];
+};
+
+// Opens the editor modally on one walk-in bill (mode 1 show, 2 edit, 3 new) and answers whether the
+// bill was saved or posted while it was open.
+bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId);

@@ -1,0 +1,233 @@
+// The settle-bill data module: numbering and defaults of a new bill, the line arithmetic under its
+// guard, the look-ups, "老客户", re-costing at a new depot, validation and the save.
+#include "SettleBillPostings.h"
+#include "TAssembly.h"
+#include "TdmlSettleBill_D.h"
+#include "WorkshopFixture.h"
+
+#include <cmath>
+
+class SettleBillModule : public WorkshopFixture {
+protected:
+    void SetUp() override {
+        WorkshopFixture::SetUp();
+        GetAssembly()->Connection = &conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("P01");
+        GetAssembly()->UserName = QStringLiteral("李四");
+        dm = std::make_unique<TdmlSettleBill_D>();
+        dm->SetConnection(&conn());
+        dm->OpenNone();
+    }
+    void TearDown() override {
+        dm.reset();
+        GetAssembly()->Connection = nullptr;
+        WorkshopFixture::TearDown();
+    }
+    db::ClientDataSet& head() { return *dm->qryClientData; }
+    db::ClientDataSet& services() { return *dm->qryClientDetail; }
+    db::ClientDataSet& goods() { return *dm->cdsInv; }
+    db::ClientDataSet& others() { return *dm->qryClientOther; }
+    static double v(db::ClientDataSet& ds, const char* f) {
+        return ds.value(QString::fromLatin1(f)).toDouble();
+    }
+    static QString s(db::ClientDataSet& ds, const char* f) {
+        return ds.value(QString::fromLatin1(f)).toString();
+    }
+    static void set(db::ClientDataSet& ds, const char* f, const QVariant& value) {
+        ds.setValue(QString::fromLatin1(f), value);
+    }
+    // A new bill for the test vehicle.
+    void newBill() {
+        dm->NewVehicleNumber = QStringLiteral("京A12345");
+        head().append();
+    }
+    static bool post(db::ClientDataSet& ds) {
+        try {
+            ds.post();
+            return true;
+        } catch (const db::Abort&) {
+            return false;
+        }
+    }
+
+    std::unique_ptr<TdmlSettleBill_D> dm;
+};
+
+TEST_P(SettleBillModule, NewBillIsNumberedAndPreset) {
+    dm->NewSettleBillType = QStringLiteral("维修");
+    newBill();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(QStringLiteral("JS-%1-0001").arg(today), s(head(), "BillNumber"));
+    EXPECT_EQ(1, head().value(QStringLiteral("BillID")).toLongLong());
+    EXPECT_EQ(QStringLiteral("在制|装饰结算|现款结算|维修|N|N"),
+              QStringList({s(head(), "BillState"), s(head(), "BillStyle"), s(head(), "SettleStyle"),
+                           s(head(), "SettleBillType"), s(head(), "IsCensor"), s(head(), "IsCancel")})
+                  .join(QLatin1Char('|')));
+    // The vehicle look-up filled client and source; the values for the next bill are used up.
+    EXPECT_EQ(1, head().value(QStringLiteral("VehicleID")).toInt());
+    EXPECT_EQ(QStringLiteral("王五"), s(head(), "ClientName"));
+    EXPECT_EQ(QStringLiteral("路过"), s(head(), "ClientSource"));
+    EXPECT_EQ(QStringLiteral("P01"), s(head(), "PersonID"));
+    EXPECT_TRUE(dm->NewVehicleNumber.isEmpty());
+    EXPECT_TRUE(dm->NewSettleBillType.isEmpty());
+    // An unknown plate clears the vehicle silently; a known client with bills is "老客户".
+    set(head(), "VehicleNumber", QStringLiteral("沪B00000"));
+    EXPECT_EQ(0, head().value(QStringLiteral("VehicleID")).toInt());
+    EXPECT_EQ(QString(), s(head(), "ClientName"));
+    makeBill({});
+    set(head(), "VehicleNumber", QStringLiteral("京A12345"));
+    EXPECT_EQ(QStringLiteral("老客户"), s(head(), "ClientSource"));
+}
+
+struct ServiceCase {
+    const char* name;
+    std::function<void(db::ClientDataSet&)> type; // what the user types
+    double price, agio, money, paid, bonus;
+};
+
+TEST_P(SettleBillModule, ServiceLineArithmetic) {
+    newBill();
+    const std::vector<ServiceCase> cases{
+        {"price and discount",
+         [](auto& l) {
+             set(l, "Price", 100);
+             set(l, "Agio", 0.8);
+         },
+         100, 0.8, 80, 80, 8},
+        {"gift",
+         [](auto& l) {
+             set(l, "Price", 100);
+             set(l, "Agio", 0.8);
+             set(l, "SettleType", "赠送");
+         },
+         100, 0.8, 80, 0, 8},
+        {"typed amount gives the discount",
+         [](auto& l) {
+             set(l, "Price", 100);
+             set(l, "iMoney", 90);
+         },
+         100, 0.9, 90, 90, 9},
+        {"amount on a line without price", [](auto& l) { set(l, "iMoney", 80); }, 80, 1, 80, 80, 8},
+    };
+    for (const ServiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        services().append();
+        set(services(), "BonusType", QStringLiteral("比例"));
+        set(services(), "BonusNumber", 10);
+        c.type(services());
+        EXPECT_DOUBLE_EQ(c.price, v(services(), "Price"));
+        EXPECT_NEAR(c.agio, v(services(), "Agio"), 1e-12);
+        EXPECT_DOUBLE_EQ(c.money, v(services(), "iMoney"));
+        EXPECT_DOUBLE_EQ(c.paid, v(services(), "iPaidMoney"));
+        EXPECT_NEAR(c.bonus, v(services(), "Bonus"), 1e-9);
+        services().cancel();
+    }
+    // The look-up of a typed code fills the line; a fixed commission is the number itself.
+    services().append();
+    set(services(), "ServiceID", QStringLiteral("S1"));
+    EXPECT_EQ(QStringLiteral("洗车"), s(services(), "ServiceName"));
+    EXPECT_DOUBLE_EQ(100, v(services(), "iMoney"));
+    EXPECT_DOUBLE_EQ(10, v(services(), "Cost"));
+    EXPECT_DOUBLE_EQ(5, v(services(), "Bonus"));
+    set(services(), "Agio", 0.9);
+    set(services(), "ServiceID", QStringLiteral("S2"));
+    EXPECT_DOUBLE_EQ(180, v(services(), "iMoney"));
+    EXPECT_DOUBLE_EQ(18, v(services(), "Bonus"));
+    set(services(), "ServiceID", QStringLiteral("NONE"));
+    EXPECT_EQ(QStringLiteral("项目[NONE]不存在，请重新输入！"), boxes.back().text);
+    EXPECT_EQ(QString(), s(services(), "ServiceName"));
+    EXPECT_FALSE(post(services())); // no item: refused, the line stays open
+    EXPECT_EQ(QStringLiteral("销售项目【NONE】不存在或已停用，明细记录无法保存！"), boxes.back().text);
+    EXPECT_TRUE(services().isEditing());
+}
+
+TEST_P(SettleBillModule, GoodsAndExtraChargeArithmetic) {
+    newBill();
+    goods().append();
+    set(goods(), "InvCode", QStringLiteral("G1"));
+    EXPECT_EQ(QStringLiteral("机油"), s(goods(), "InvName"));
+    EXPECT_DOUBLE_EQ(20, v(goods(), "iCostPrice")); // the depot's stock cost
+    set(goods(), "AMount", 2);
+    EXPECT_DOUBLE_EQ(100, v(goods(), "iMoney"));
+    EXPECT_DOUBLE_EQ(40, v(goods(), "iCost"));
+    EXPECT_DOUBLE_EQ(5, v(goods(), "Bonus")); // on the unit price, whatever the quantity
+    set(goods(), "iMoney", 90);
+    EXPECT_NEAR(0.9, v(goods(), "Agio"), 1e-12);
+    set(goods(), "iCost", 50);
+    EXPECT_DOUBLE_EQ(25, v(goods(), "iCostPrice"));
+    set(goods(), "Agio", 0);
+    EXPECT_FALSE(post(goods()));
+    EXPECT_EQ(QStringLiteral("折扣在【0～1】之间，1表示不打折！"), boxes.back().text);
+    set(goods(), "Agio", 1);
+    EXPECT_TRUE(post(goods()));
+    // A line without a price keeps its discount.
+    goods().append();
+    set(goods(), "InvPrice", 0);
+    set(goods(), "Agio", 0.5);
+    set(goods(), "iMoney", 30);
+    EXPECT_DOUBLE_EQ(0.5, v(goods(), "Agio"));
+    goods().cancel();
+    // Extra charges: no commission rule, any discount.
+    others().append();
+    set(others(), "OtherService", QStringLiteral("停车费"));
+    set(others(), "Price", 10);
+    set(others(), "AMount", 3);
+    set(others(), "Agio", 1.5);
+    EXPECT_DOUBLE_EQ(45, v(others(), "iMoney"));
+    EXPECT_TRUE(post(others()));
+}
+
+TEST_P(SettleBillModule, ANewDepotRecostsTheGoodsButNotTheirDepot) {
+    run(QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 2, '二号仓')"),
+        {{QStringLiteral("C"), kComp}});
+    newBill();
+    set(head(), "DepotID", 1);
+    goods().append();
+    set(goods(), "InvCode", QStringLiteral("G2"));
+    ASSERT_TRUE(post(goods()));
+    EXPECT_DOUBLE_EQ(30, v(goods(), "iCostPrice"));
+    set(head(), "DepotID", 2); // no stock there: the purchase price
+    EXPECT_EQ(QStringLiteral("二号仓"), s(head(), "DepotName"));
+    EXPECT_DOUBLE_EQ(30, v(goods(), "iCostPrice"));
+    run(QStringLiteral("UPDATE Inventory SET StockPrice = 33 WHERE InvCode = 'G2'"));
+    set(head(), "DepotID", 2);
+    EXPECT_DOUBLE_EQ(33, v(goods(), "iCostPrice"));
+    EXPECT_EQ(1, goods().value(QStringLiteral("DepotID")).toInt());
+}
+
+TEST_P(SettleBillModule, SavesHeaderAndLinesAndRefusesToDeleteAPaidBill) {
+    newBill();
+    services().append();
+    set(services(), "ServiceID", QStringLiteral("S1"));
+    ASSERT_TRUE(post(services()));
+    set(head(), "TotalMoney", 100);
+    EXPECT_DOUBLE_EQ(100, v(head(), "PaidMoney"));
+    set(head(), "SellDeptID", QStringLiteral("D01"));
+    set(head(), "SettleDeptID", QStringLiteral("D01"));
+    ASSERT_TRUE(post(head()));
+    const qint64 bill = head().value(QStringLiteral("BillID")).toLongLong();
+    EXPECT_EQ(1, count(QStringLiteral("SettleService"), QStringLiteral("BillID = :B"),
+                       {{QStringLiteral("B"), bill}}));
+    EXPECT_EQ(QStringLiteral("总店"), s(head(), "SellDeptName"));
+    ASSERT_TRUE(PaySettleBill(conn(), user, bill, Cash(100), false).Done);
+    dm->OpenBill(bill);
+    EXPECT_EQ(QStringLiteral("收讫"), s(head(), "BillState"));
+    EXPECT_THROW(head().remove(), db::Abort);
+    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许删除"), boxes.back().text);
+    EXPECT_EQ(1, count(QStringLiteral("SettleBill")));
+
+    // 修改单据信息: the ledger lines take the new adviser in the save's own transaction.
+    run(QStringLiteral("INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME) VALUES (:C, 'P02', '赵六')"),
+        {{QStringLiteral("C"), kComp}});
+    dm->RestampLedgerOnSave = true;
+    head().edit();
+    set(head(), "PERSON_NAME", QStringLiteral("赵六"));
+    set(head(), "Memo", QStringLiteral("改顾问"));
+    ASSERT_TRUE(post(head()));
+    EXPECT_EQ(QStringLiteral("P02"), text(QStringLiteral("SELECT PersonID FROM AccountMX")));
+    EXPECT_EQ(QStringLiteral("改顾问"), text(QStringLiteral("SELECT Memo FROM AccountMX")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SettleBillModule, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);

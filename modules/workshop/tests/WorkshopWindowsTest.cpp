@@ -1,0 +1,219 @@
+// The module's registration, and its windows offscreen: the receipt and refund dialogs, the row
+// menu, and the walk-in list whose cells and row menu run the embedded editor's postings.
+#include "AssemblyUtils.h"
+#include "FakeClientShell.h"
+#include "TAssembly.h"
+#include "TdlgBill_OptionMenu.h"
+#include "TdlgReturnPayMent.h"
+#include "TdlgSettleBill_Payment.h"
+#include "TdmlSettleBill_D.h"
+#include "TfrmSettleBill.h"
+#include "TfrmSettleBill_Edit.h"
+#include "WorkshopFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLibrary>
+
+TEST(AtelierRegistration, RegistersTheFunctionTableOnce) {
+    QLibrary library(QStringLiteral(VT_ATELIER_MODULE));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    auto getAssembly = reinterpret_cast<TAssembly* (*)()>(library.resolve("GetAssembly"));
+    ASSERT_TRUE(getAssembly);
+    TAssembly* a = getAssembly();
+    EXPECT_EQ(a, getAssembly());
+    EXPECT_EQ(QStringLiteral("ATELIER"), a->ID);
+    EXPECT_EQ(QStringLiteral("装饰管理"), a->Caption);
+    const char* captions[] = {"装饰管理",     "消费结算(散客)",  "消费结算",         "结算收款",
+                              "施工单",       "营业报表",        "销售项目汇总分析", "销售商品汇总分析",
+                              "销售提成分析", "施工提成分析",    "营业额日报表",     "施工台帐统计",
+                              "销售台帐报表", "材料使用次数统计"};
+    ASSERT_EQ(14u, a->Modules.size());
+    for (int i = 0; i < 14; ++i) {
+        const TAssemblyModule& m = *a->Modules[size_t(i)];
+        EXPECT_EQ(40000 + i, m.ID);
+        EXPECT_EQ(i == 0 ? 0 : 40000, m.ParentID);
+        EXPECT_EQ(i == 0 ? QLatin1Char('C') : QLatin1Char('F'), m.Kind);
+        EXPECT_EQ(QString::fromUtf8(captions[i]), m.Caption);
+    }
+    EXPECT_EQ(nullptr, a->FindModule(40000)->FormClass);
+    EXPECT_NE(nullptr, a->FindModule(40001)->FormClass);
+}
+
+class WorkshopWindows : public WorkshopFixture {
+public:
+    void SetUp() override {
+        WorkshopFixture::SetUp();
+        GetAssembly()->Connection = &conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("P01");
+        GetAssembly()->UserName = QStringLiteral("李四");
+        shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("Y"));
+        shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("D01"));
+        shell.values.insert(QStringLiteral("CURDATETIME"),
+                            QDateTime::currentDateTime().toString(QLatin1String(kShellDateTimeFormat)));
+        SetShellWindow(&shell);
+        run(QStringLiteral(
+                "INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum, Disabled) VALUES "
+                "(:C, 1, '客户付款方式', '现金', 1, 'N'), (:C, 2, '客户付款方式', '微信', 2, 'N')"),
+            {{QStringLiteral("C"), kComp}});
+    }
+    void TearDown() override {
+        QApplication::processEvents();
+        SetShellWindow(nullptr);
+        GetAssembly()->Connection = nullptr;
+        WorkshopFixture::TearDown();
+    }
+    FakeClientShell shell;
+};
+
+TEST_P(WorkshopWindows, ReceiptDialogComparesInCentsAndKnowsItsCases) {
+    TdlgSettleBill_Payment cash(&conn(), kComp);
+    cash.SetSettleStyle(QStringLiteral("现款结算"));
+    cash.SetPaidMoney(0.3);
+    EXPECT_EQ(QStringLiteral("现金"), cash.cbxPayType1->currentText());
+    cash.edtMoney1->setValue(0.1);
+    cash.edtMoney2->setValue(0.2);
+    EXPECT_EQ(QStringLiteral("【付款方式2】不可以为空！"), cash.CheckEntries());
+    cash.cbxPayType2->setCurrentText(QStringLiteral("微信"));
+    EXPECT_EQ(QString(), cash.CheckEntries());
+    cash.edtMoney2->setValue(0.1);
+    EXPECT_EQ(QStringLiteral("【付款合计】必须与【实收合计】相等！"), cash.CheckEntries());
+    cash.edtMoney2->setValue(0.2);
+    cash.btnOKClick();
+    const TPaymentInfo paid = cash.Result();
+    EXPECT_TRUE(paid.Confirmed);
+    EXPECT_EQ(QStringLiteral("应收收款"), paid.AccountType);
+    EXPECT_DOUBLE_EQ(0.3, paid.Total());
+
+    TdlgSettleBill_Payment credit(&conn(), kComp);
+    credit.SetSettleStyle(QStringLiteral("挂帐结算"));
+    credit.SetPaidMoney(100);
+    EXPECT_EQ(QStringLiteral("挂帐结算，直接确认即可！"), credit.lblInfo->text());
+    EXPECT_TRUE(credit.edtMoney1->isReadOnly());
+    credit.btnOKClick();
+    EXPECT_EQ(QString(), credit.Result().PayType1);
+    EXPECT_DOUBLE_EQ(0, credit.Result().Total());
+
+    TdlgSettleBill_Payment pre(&conn(), kComp);
+    pre.SetSettleStyle(QStringLiteral("挂帐结算"));
+    pre.SetPrePayment(true);
+    EXPECT_FALSE(pre.edtMoney1->isReadOnly());
+    EXPECT_EQ(QStringLiteral("现金"), pre.cbxPayType1->currentText());
+    pre.edtMoney1->setValue(40);
+    pre.btnOKClick();
+    EXPECT_EQ(QStringLiteral("预收款"), pre.Result().AccountType);
+
+    TdlgSettleBill_Payment given(&conn(), kComp);
+    given.reject();
+    EXPECT_FALSE(given.Result().Confirmed);
+    EXPECT_EQ(0, given.Result().Total());
+}
+
+TEST_P(WorkshopWindows, RefundDialogChoosesBetweenRefundAndWriteOff) {
+    TdlgReturnPayMent dialog;
+    dialog.HasGoods = true;
+    dialog.HasPrePayment = true;
+    dialog.CrossMonth = true;
+    dialog.show();
+    EXPECT_TRUE(dialog.chkChargeOff->isChecked());
+    EXPECT_FALSE(dialog.chkRPayMent->isChecked());
+    EXPECT_FALSE(dialog.chkRInv->isEnabled());
+    dialog.chkRPayMent->click();
+    EXPECT_FALSE(dialog.chkChargeOff->isChecked());
+    EXPECT_TRUE(dialog.chkRInv->isEnabled());
+    boxes.clear();
+    EXPECT_TRUE(dialog.ConfirmChoice()); // every question answered yes
+    ASSERT_EQ(3u, boxes.size());
+    EXPECT_EQ(QStringLiteral("跨月单据，确定不需要冲销？"), boxes[0].text);
+    EXPECT_EQ(QStringLiteral("存在出库商品，确定不需要退商品？"), boxes[1].text);
+    EXPECT_EQ(QStringLiteral("存在预收款，确定不需要退预收款？"), boxes[2].text);
+    dialog.chkRPayMent->click();
+    EXPECT_TRUE(dialog.chkChargeOff->isChecked());
+    dialog.chkChargeOff->setChecked(false); // acts as a click: 退款 comes back
+    EXPECT_TRUE(dialog.chkRPayMent->isChecked());
+    dialog.chkRPayMent->setChecked(false);
+    boxes.clear();
+    EXPECT_FALSE(dialog.ConfirmChoice());
+    EXPECT_EQ(QStringLiteral("请选择一种操作方式！"), boxes.back().text);
+}
+
+TEST_P(WorkshopWindows, RowMenuSendsTheCommandAfterClosing) {
+    QWidget list;
+    auto* menu = new TdlgBill_OptionMenu(&list);
+    QList<int> sent;
+    QObject::connect(menu, &TdlgBill_OptionMenu::RowCommand, &list, [&sent, menu](int code) {
+        EXPECT_FALSE(menu->isVisible()); // closed before the list hears of it
+        sent << code;
+    });
+    menu->PlaceUnder(QPoint(100, 200), 46);
+    EXPECT_EQ(46, menu->LeftLineWidth());
+    EXPECT_EQ(QPoint(99, 199), menu->pos());
+    menu->show();
+    menu->Click(4);
+    EXPECT_EQ(QList<int>{4}, sent);
+}
+
+TEST_P(WorkshopWindows, ListCellsAndRowMenuRunTheEditorsPostings) {
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    const qint64 bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5},
+                                  {TestLine::Goods, QStringLiteral("G1"), 1, 50, 1, 20, 5}},
+                                 QStringLiteral("现款结算"), today);
+    makeBill({}, QStringLiteral("现款结算"), today.addDays(-40)); // not today's
+    TfrmSettleBill list;
+    list.SetRightsAndParams(
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+        QStringLiteral("{}"));
+    list.Initialise();
+    list.show();
+    ASSERT_EQ(1, list.Bills->qryClientData->recordCount());
+    EXPECT_EQ(QStringLiteral("收款"),
+              list.Bills->qryClientData->value(QStringLiteral("ActionCell")).toString());
+
+    list.Editor->AskPayment = [](const QString& style, bool pre, double, double paid) {
+        EXPECT_EQ(QStringLiteral("现款结算"), style);
+        EXPECT_FALSE(pre);
+        return Cash(paid);
+    };
+    boxes.clear();
+    list.ActionCellClicked(0);
+    EXPECT_EQ(QStringLiteral("该装饰结算单，现款结算付款完成"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("收讫"), billState(bill));
+    EXPECT_EQ(QStringLiteral("退款"),
+              list.Bills->qryClientData->value(QStringLiteral("ActionCell")).toString());
+    EXPECT_TRUE(list.Editor->Changed);
+
+    // 挂起 and 取消挂起 mean nothing on this list; 审核 audits.
+    list.RowCommand(6);
+    EXPECT_EQ(QStringLiteral("收讫"), billState(bill));
+    list.RowCommand(3);
+    EXPECT_EQ(QStringLiteral("Y"), billColumn(bill, QStringLiteral("IsCensor")));
+    list.RowCommand(5);
+    EXPECT_EQ(QStringLiteral("N"), billColumn(bill, QStringLiteral("IsCensor")));
+
+    // Editing a paid bill is refused; the refund goes through the action cell.
+    boxes.clear();
+    list.btnEditClick();
+    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许编辑！"), boxes.back().text);
+    list.Editor->AskReversal = [](bool hasGoods, bool hasPre, bool crossMonth, bool* refund, bool* pre,
+                                  bool* goods) {
+        EXPECT_TRUE(hasGoods);
+        EXPECT_FALSE(hasPre);
+        EXPECT_FALSE(crossMonth);
+        *refund = true;
+        *pre = false;
+        *goods = true;
+        return true;
+    };
+    list.ActionCellClicked(0);
+    EXPECT_EQ(QStringLiteral("该装饰结算单，退款完成"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("在制"), billState(bill));
+    EXPECT_DOUBLE_EQ(10, stockOnHand(QStringLiteral("G1")));
+    expectMoneyNetsToZero(bill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
