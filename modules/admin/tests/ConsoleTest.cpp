@@ -18,18 +18,35 @@ class ConsoleTest : public StewardModuleFixture {
 protected:
     void SetUp() override {
         StewardModuleFixture::SetUp();
-        basis = std::make_unique<QLibrary>(QStringLiteral(VT_BASIS_MODULE));
-        ASSERT_TRUE(basis->load());
-        basisModule = reinterpret_cast<TAssembly* (*)()>(basis->resolve("GetAssembly"))();
-        basisModule->Connection = &database->conn();
-        basisModule->CompID = kComp;
-        shell.assemblies = {module, basisModule};
+        shell.assemblies = {module};
+        // Every other module built, loaded as the shell loads it.
+        for (const QString& file :
+             QStringLiteral(VT_MODULE_FILES).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            auto library = std::make_unique<QLibrary>(file);
+            ASSERT_TRUE(library->load()) << file.toStdString();
+            auto* assembly = reinterpret_cast<TAssembly* (*)()>(library->resolve("GetAssembly"))();
+            if (assembly == module)
+                continue;
+            assembly->Connection = &database->conn();
+            assembly->CompID = kComp;
+            others.push_back(assembly);
+            libraries.push_back(std::move(library));
+            shell.assemblies.push_back(assembly);
+        }
     }
     void TearDown() override {
         // None when the engine is not configured and SetUp skipped the test.
-        if (basisModule)
-            basisModule->Connection = nullptr;
+        for (TAssembly* a : others)
+            a->Connection = nullptr;
         StewardModuleFixture::TearDown();
+    }
+    const TAssemblyModule* FindAnywhere(int id) const {
+        if (const TAssemblyModule* entry = module->FindModule(id))
+            return entry;
+        for (TAssembly* a : others)
+            if (const TAssemblyModule* entry = a->FindModule(id))
+                return entry;
+        return nullptr;
     }
     static QList<int> PageLinks() {
         QFile page(QStringLiteral(VT_MENU_PAGE));
@@ -45,17 +62,15 @@ protected:
         }
         return ids;
     }
-    std::unique_ptr<QLibrary> basis;
-    TAssembly* basisModule = nullptr;
+    std::vector<std::unique_ptr<QLibrary>> libraries;
+    std::vector<TAssembly*> others;
 };
 
 TEST_P(ConsoleTest, EveryPageLinkNamesARegisteredWindow) {
     const QList<int> links = PageLinks();
     ASSERT_FALSE(links.isEmpty());
     for (const int id : links) {
-        const TAssemblyModule* entry = module->FindModule(id);
-        if (!entry)
-            entry = basisModule->FindModule(id);
+        const TAssemblyModule* entry = FindAnywhere(id);
         ASSERT_NE(entry, nullptr) << id;
         EXPECT_NE(entry->FormClass, nullptr) << id;
     }
@@ -70,7 +85,9 @@ TEST_P(ConsoleTest, EveryWindowOfTheLoadedModulesIsReachable) {
             reachable.insert(t.functionId);
     // The console itself is the page; the dictionary card opens from the windows that use it.
     const QSet<int> elsewhere{10007, 30002};
-    for (TAssembly* a : {module, basisModule})
+    std::vector<TAssembly*> all = others;
+    all.push_back(module);
+    for (TAssembly* a : all)
         for (const auto& m : a->Modules)
             if (m->FormClass && !elsewhere.contains(m->ID)) {
                 EXPECT_TRUE(reachable.contains(m->ID)) << m->ID << " " << m->Caption.toStdString();
