@@ -100,6 +100,7 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     headerLayout->addWidget(btnLinkModule);
 
     pnlContent = makePanel(QStringLiteral("pnlContent"), pnlEdit, 16710908);
+    pnlContent->installEventFilter(this);
     lblModuleCaption = new QLabel(pnlContent);
     lblModuleCaption->setObjectName(QStringLiteral("lblModuleCaption"));
     lblModuleCaption->setFont(QFont(QStringLiteral("微软雅黑"), 16, QFont::Bold));
@@ -268,5 +269,8 @@ bool TfrmBaseCardEdit::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Resize)
             PlaceCaptionItems();
     }
+    // The stamp keeps to the content's right edge as the content is laid out and resized.
+    if (watched == pnlContent && event->type() == QEvent::Resize)
+        PlaceCaptionItems();
     return TfrmBaseToolbar::eventFilter(watched, event);
 }

@@ -184,6 +184,10 @@ void TfrmSettleBill_Edit::BuildControls() {
         QStringLiteral("color: #c00; font-size: 18px; font-weight: bold; border: 2px solid "
                        "#c00; padding: 2px 8px;"));
     put(lblBillState);
+    // Date and time in full, "2026-12-14 09:30:00".
+    for (QWidget* date : {static_cast<QWidget*>(edtBillDate), static_cast<QWidget*>(datPaidDate)})
+        date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+                              16);
 
     QGridLayout* g = ContentLayout;
     int row = g->rowCount();
