@@ -30,27 +30,105 @@
 --   Counts and price adjustments set neither date.
 -- * A key without counting lines has no StockSum row.
 --
--- Every statement on StockOrder or StockOrderItem recomputes the keys it touched from their
--- counting lines. It first takes a transaction-level advisory lock on each document it touched,
--- then one on each key, both in order, and reads headers and lines only after that: postings of
--- the same goods from several connections serialise, each recomputation sees what the others
--- committed, and a line changed while another connection posts or writes its header is counted
--- by whichever of the two commits last.
+-- Upkeep that does not grow with history. StockSumState keeps, per key, the last document applied
+-- (in the order above) and the figures before it. A statement that touches only that document or
+-- documents after it folds just those documents into the stored figures: from the current figures
+-- when the last document is not among them, from the figures before it when it is. A document
+-- earlier than the last one, a key without state, or a last document that no longer counts with
+-- nothing after it recomputes the key from all its counting lines, which also rebuilds the state.
+-- Both ways apply the same steps in the same order, so they give the same figures.
+--
+-- Every statement on StockOrder or StockOrderItem brings the keys it touched up to date. It first
+-- takes a transaction-level advisory lock on each document it touched, then one on each key, both in
+-- order, and reads headers, lines and figures only after that: postings of the same goods from
+-- several connections serialise, each sees what the others committed, and a line changed while
+-- another connection posts or writes its header is counted by whichever of the two commits last.
 
-CREATE OR REPLACE FUNCTION StockSum_Refresh(pCompID bigint, pDepotID bigint, pInvCode varchar)
+-- The upkeep's earlier form took three arguments.
+DROP FUNCTION IF EXISTS StockSum_Refresh(bigint, bigint, varchar);
+
+-- One document applied to the figures (q, c, inDate, outDate) of its key.
+CREATE OR REPLACE FUNCTION StockSum_Step(INOUT q double precision, INOUT c double precision,
+    INOUT inDate timestamp, INOUT outDate timestamp, pKind varchar, pRQ double precision,
+    pRV double precision, pCQ double precision, pAQ double precision, pAV double precision,
+    pInDate timestamp, pOutDate timestamp) AS $$
+BEGIN
+  IF pKind = 'C' THEN
+    q := pAQ;
+    IF pAQ > 1e-9 AND pAV <> 0 THEN
+      c := pAV / pAQ;
+    END IF;
+  ELSIF pKind = 'A' THEN
+    IF pAQ > 1e-9 THEN
+      IF q <= pAQ + 1e-9 THEN
+        c := pAV / pAQ;
+      ELSE
+        c := ((q - pAQ) * c + pAV) / q;
+      END IF;
+    END IF;
+  ELSE
+    IF q > 1e-9 AND q + pRQ > 1e-9 THEN
+      c := (q * c + pRV) / (q + pRQ);
+    ELSIF pRQ > 1e-9 THEN
+      c := pRV / pRQ;
+    END IF;
+    q := q + pRQ - pCQ;
+    inDate := greatest(inDate, pInDate);
+    outDate := greatest(outDate, pOutDate);
+  END IF;
+END;
+$$ LANGUAGE plpgsql IMMUTABLE;
+
+-- Brings one key up to date. pDocs: the documents the statement touched for this key (NULL
+-- recomputes the key from all its lines); pFirstDate, pFirstID: the earliest place in the order that
+-- any of them held before or holds after the statement.
+CREATE OR REPLACE FUNCTION StockSum_Refresh(pCompID bigint, pDepotID bigint, pInvCode varchar,
+    pDocs bigint[] DEFAULT NULL, pFirstDate timestamp DEFAULT NULL, pFirstID bigint DEFAULT NULL)
 RETURNS void AS $$
 DECLARE
   m record;
+  st record;
+  cur record;
   q double precision := 0;
   c double precision := 0;
   inDate timestamp;
   outDate timestamp;
+  pq double precision := 0;
+  pc double precision := 0;
+  pIn timestamp;
+  pOut timestamp;
+  lastDate timestamp;
+  lastID bigint;
+  fromDate timestamp := '-infinity';
+  fromID bigint := 0;
+  incremental boolean := false;
+  withLast boolean := false;
   seen boolean := false;
 BEGIN
   PERFORM pg_advisory_xact_lock(hashtext(current_schema() || '.StockSum'),
                                 hashtext(pCompID::text || '/' || pDepotID::text || '/' || pInvCode));
+  IF pDocs IS NOT NULL THEN
+    SELECT * INTO st FROM StockSumState WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
+    IF FOUND THEN
+      SELECT * INTO cur FROM StockSum WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
+      IF FOUND AND (coalesce(pFirstDate, '-infinity'), pFirstID)
+                   >= (coalesce(st.LastDate, '-infinity'), st.LastOrderID) THEN
+        incremental := true;
+        fromDate := coalesce(st.LastDate, '-infinity');
+        fromID := st.LastOrderID;
+        withLast := pFirstID = st.LastOrderID;
+        IF withLast THEN
+          q := st.PrevAmount; c := st.PrevCost; inDate := st.PrevInDate; outDate := st.PrevOutDate;
+        ELSE
+          q := cur.Amount; c := cur.ActualCost; inDate := cur.StockInDate; outDate := cur.StockOutDate;
+        END IF;
+      END IF;
+    END IF;
+  END IF;
+
   FOR m IN
-    SELECT CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
+    SELECT h.StockOrderDate, h.StockOrderID,
+           CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
            coalesce(sum(i.RKAmount), 0) AS RQ,
            coalesce(sum(i.RKNoTaxTotalSum), 0) AS RV,
            coalesce(sum(i.CKAmount), 0) AS CQ,
@@ -66,37 +144,29 @@ BEGIN
     JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
     WHERE h.CompID = pCompID AND h.DepotID = pDepotID AND i.InvCode = pInvCode
       AND coalesce(h.State, '') NOT IN ('在制', '审核')
+      AND (NOT incremental OR (h.StockOrderID = ANY (pDocs)
+           AND (coalesce(h.StockOrderDate, '-infinity'), h.StockOrderID) >= (fromDate, fromID)))
     GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
     ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID
   LOOP
     seen := true;
-    IF m.Kind = 'C' THEN
-      q := m.AQ;
-      IF m.AQ > 1e-9 AND m.AV <> 0 THEN
-        c := m.AV / m.AQ;
-      END IF;
-    ELSIF m.Kind = 'A' THEN
-      IF m.AQ > 1e-9 THEN
-        IF q <= m.AQ + 1e-9 THEN
-          c := m.AV / m.AQ;
-        ELSE
-          c := ((q - m.AQ) * c + m.AV) / q;
-        END IF;
-      END IF;
-    ELSE
-      IF q > 1e-9 AND q + m.RQ > 1e-9 THEN
-        c := (q * c + m.RV) / (q + m.RQ);
-      ELSIF m.RQ > 1e-9 THEN
-        c := m.RV / m.RQ;
-      END IF;
-      q := q + m.RQ - m.CQ;
-      inDate := greatest(inDate, m.InDate);
-      outDate := greatest(outDate, m.OutDate);
-    END IF;
+    pq := q; pc := c; pIn := inDate; pOut := outDate;
+    lastDate := m.StockOrderDate;
+    lastID := m.StockOrderID;
+    SELECT * INTO q, c, inDate, outDate
+    FROM StockSum_Step(q, c, inDate, outDate, m.Kind, m.RQ, m.RV, m.CQ, m.AQ, m.AV, m.InDate, m.OutDate);
   END LOOP;
 
+  IF incremental AND NOT seen THEN
+    IF withLast THEN
+      -- The last document left and nothing follows it: the figures before it are not kept.
+      PERFORM StockSum_Refresh(pCompID, pDepotID, pInvCode);
+    END IF;
+    RETURN;
+  END IF;
   IF NOT seen THEN
     DELETE FROM StockSum WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
+    DELETE FROM StockSumState WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
     RETURN;
   END IF;
   INSERT INTO StockSum (CompID, DepotID, InvCode, Amount, NoTaxTotalSum, ActualCost, StockInDate, StockOutDate)
@@ -104,6 +174,12 @@ BEGIN
   ON CONFLICT (CompID, DepotID, InvCode) DO UPDATE
     SET Amount = EXCLUDED.Amount, NoTaxTotalSum = EXCLUDED.NoTaxTotalSum, ActualCost = EXCLUDED.ActualCost,
         StockInDate = EXCLUDED.StockInDate, StockOutDate = EXCLUDED.StockOutDate;
+  INSERT INTO StockSumState (CompID, DepotID, InvCode, LastDate, LastOrderID, PrevAmount, PrevCost, PrevInDate,
+      PrevOutDate)
+  VALUES (pCompID, pDepotID, pInvCode, lastDate, lastID, pq, pc, pIn, pOut)
+  ON CONFLICT (CompID, DepotID, InvCode) DO UPDATE
+    SET LastDate = EXCLUDED.LastDate, LastOrderID = EXCLUDED.LastOrderID, PrevAmount = EXCLUDED.PrevAmount,
+        PrevCost = EXCLUDED.PrevCost, PrevInDate = EXCLUDED.PrevInDate, PrevOutDate = EXCLUDED.PrevOutDate;
 END;
 $$ LANGUAGE plpgsql;
 
@@ -121,37 +197,52 @@ CREATE OR REPLACE FUNCTION StockSum_Counts(pState varchar) RETURNS boolean AS $$
   SELECT coalesce(pState, '') NOT IN ('在制', '审核');
 $$ LANGUAGE sql IMMUTABLE;
 
+-- Brings every touched key up to date, in key order. pCompIDs .. pDates: one entry per touched
+-- line of a counting document (its key, its document and the document's date, before or after the
+-- statement).
+CREATE OR REPLACE FUNCTION StockSum_RefreshTouched(pCompIDs bigint[], pDepotIDs bigint[], pInvCodes varchar[],
+    pDocs bigint[], pDates timestamp[]) RETURNS void AS $$
+DECLARE
+  k record;
+BEGIN
+  FOR k IN
+    SELECT t.CompID, t.DepotID, t.InvCode, array_agg(DISTINCT t.Doc) AS Docs,
+           (array_agg(t.Date ORDER BY t.Date NULLS FIRST, t.Doc))[1] AS FirstDate,
+           (array_agg(t.Doc ORDER BY t.Date NULLS FIRST, t.Doc))[1] AS FirstID
+    FROM unnest(pCompIDs, pDepotIDs, pInvCodes, pDocs, pDates) AS t (CompID, DepotID, InvCode, Doc, Date)
+    WHERE t.DepotID IS NOT NULL AND t.InvCode IS NOT NULL
+    GROUP BY t.CompID, t.DepotID, t.InvCode
+    ORDER BY 1, 2, 3
+  LOOP
+    PERFORM StockSum_Refresh(k.CompID, k.DepotID, k.InvCode, k.Docs, k.FirstDate, k.FirstID);
+  END LOOP;
+END;
+$$ LANGUAGE plpgsql;
+
 -- Lines inserted, changed or deleted: the keys of the lines whose header counts.
 CREATE OR REPLACE FUNCTION StockOrderItem_StockSum() RETURNS trigger AS $$
 DECLARE
   k record;
+  t record;
 BEGIN
   IF TG_OP = 'INSERT' THEN
     FOR k IN SELECT DISTINCT CompID, StockOrderID FROM newrows WHERE StockOrderID IS NOT NULL ORDER BY 1, 2 LOOP
       PERFORM StockSum_LockDocument(k.CompID, k.StockOrderID);
     END LOOP;
-    FOR k IN
-      SELECT DISTINCT h.CompID, h.DepotID, n.InvCode
-      FROM newrows n
-      JOIN StockOrder h ON h.CompID = n.CompID AND h.StockOrderID = n.StockOrderID
-      WHERE h.DepotID IS NOT NULL AND n.InvCode IS NOT NULL AND StockSum_Counts(h.State)
-      ORDER BY 1, 2, 3
-    LOOP
-      PERFORM StockSum_Refresh(k.CompID, k.DepotID, k.InvCode);
-    END LOOP;
+    SELECT array_agg(h.CompID) AS c, array_agg(h.DepotID) AS d, array_agg(n.InvCode) AS i,
+           array_agg(h.StockOrderID) AS o, array_agg(h.StockOrderDate) AS dt INTO t
+    FROM newrows n
+    JOIN StockOrder h ON h.CompID = n.CompID AND h.StockOrderID = n.StockOrderID
+    WHERE StockSum_Counts(h.State);
   ELSIF TG_OP = 'DELETE' THEN
     FOR k IN SELECT DISTINCT CompID, StockOrderID FROM oldrows WHERE StockOrderID IS NOT NULL ORDER BY 1, 2 LOOP
       PERFORM StockSum_LockDocument(k.CompID, k.StockOrderID);
     END LOOP;
-    FOR k IN
-      SELECT DISTINCT h.CompID, h.DepotID, o.InvCode
-      FROM oldrows o
-      JOIN StockOrder h ON h.CompID = o.CompID AND h.StockOrderID = o.StockOrderID
-      WHERE h.DepotID IS NOT NULL AND o.InvCode IS NOT NULL AND StockSum_Counts(h.State)
-      ORDER BY 1, 2, 3
-    LOOP
-      PERFORM StockSum_Refresh(k.CompID, k.DepotID, k.InvCode);
-    END LOOP;
+    SELECT array_agg(h.CompID) AS c, array_agg(h.DepotID) AS d, array_agg(o.InvCode) AS i,
+           array_agg(h.StockOrderID) AS o, array_agg(h.StockOrderDate) AS dt INTO t
+    FROM oldrows o
+    JOIN StockOrder h ON h.CompID = o.CompID AND h.StockOrderID = o.StockOrderID
+    WHERE StockSum_Counts(h.State);
   ELSE
     FOR k IN
       SELECT CompID, StockOrderID FROM oldrows WHERE StockOrderID IS NOT NULL
@@ -161,111 +252,101 @@ BEGIN
     LOOP
       PERFORM StockSum_LockDocument(k.CompID, k.StockOrderID);
     END LOOP;
-    FOR k IN
-      WITH changed AS (
-        SELECT o.CompID, o.StockOrderID, o.InvCode FROM oldrows o
-        WHERE NOT EXISTS (
-          SELECT 1 FROM newrows n
-          WHERE n.CompID = o.CompID AND n.StockOrderItemID = o.StockOrderItemID
-            AND n.StockOrderID IS NOT DISTINCT FROM o.StockOrderID
-            AND n.InvCode IS NOT DISTINCT FROM o.InvCode
-            AND n.RKAmount IS NOT DISTINCT FROM o.RKAmount
-            AND n.RKNoTaxTotalSum IS NOT DISTINCT FROM o.RKNoTaxTotalSum
-            AND n.CKAmount IS NOT DISTINCT FROM o.CKAmount
-            AND n.Amount IS NOT DISTINCT FROM o.Amount
-            AND n.NoTaxTotalSum IS NOT DISTINCT FROM o.NoTaxTotalSum
-            AND n.StockInDate IS NOT DISTINCT FROM o.StockInDate)
-        UNION
-        SELECT n.CompID, n.StockOrderID, n.InvCode FROM newrows n
-        WHERE NOT EXISTS (
-          SELECT 1 FROM oldrows o
-          WHERE o.CompID = n.CompID AND o.StockOrderItemID = n.StockOrderItemID
-            AND o.StockOrderID IS NOT DISTINCT FROM n.StockOrderID
-            AND o.InvCode IS NOT DISTINCT FROM n.InvCode
-            AND o.RKAmount IS NOT DISTINCT FROM n.RKAmount
-            AND o.RKNoTaxTotalSum IS NOT DISTINCT FROM n.RKNoTaxTotalSum
-            AND o.CKAmount IS NOT DISTINCT FROM n.CKAmount
-            AND o.Amount IS NOT DISTINCT FROM n.Amount
-            AND o.NoTaxTotalSum IS NOT DISTINCT FROM n.NoTaxTotalSum
-            AND o.StockInDate IS NOT DISTINCT FROM n.StockInDate))
-      SELECT DISTINCT h.CompID, h.DepotID, x.InvCode
-      FROM changed x
-      JOIN StockOrder h ON h.CompID = x.CompID AND h.StockOrderID = x.StockOrderID
-      WHERE h.DepotID IS NOT NULL AND x.InvCode IS NOT NULL AND StockSum_Counts(h.State)
-      ORDER BY 1, 2, 3
-    LOOP
-      PERFORM StockSum_Refresh(k.CompID, k.DepotID, k.InvCode);
-    END LOOP;
+    WITH changed AS (
+      SELECT o.CompID, o.StockOrderID, o.InvCode FROM oldrows o
+      WHERE NOT EXISTS (
+        SELECT 1 FROM newrows n
+        WHERE n.CompID = o.CompID AND n.StockOrderItemID = o.StockOrderItemID
+          AND n.StockOrderID IS NOT DISTINCT FROM o.StockOrderID
+          AND n.InvCode IS NOT DISTINCT FROM o.InvCode
+          AND n.RKAmount IS NOT DISTINCT FROM o.RKAmount
+          AND n.RKNoTaxTotalSum IS NOT DISTINCT FROM o.RKNoTaxTotalSum
+          AND n.CKAmount IS NOT DISTINCT FROM o.CKAmount
+          AND n.Amount IS NOT DISTINCT FROM o.Amount
+          AND n.NoTaxTotalSum IS NOT DISTINCT FROM o.NoTaxTotalSum
+          AND n.StockInDate IS NOT DISTINCT FROM o.StockInDate)
+      UNION
+      SELECT n.CompID, n.StockOrderID, n.InvCode FROM newrows n
+      WHERE NOT EXISTS (
+        SELECT 1 FROM oldrows o
+        WHERE o.CompID = n.CompID AND o.StockOrderItemID = n.StockOrderItemID
+          AND o.StockOrderID IS NOT DISTINCT FROM n.StockOrderID
+          AND o.InvCode IS NOT DISTINCT FROM n.InvCode
+          AND o.RKAmount IS NOT DISTINCT FROM n.RKAmount
+          AND o.RKNoTaxTotalSum IS NOT DISTINCT FROM n.RKNoTaxTotalSum
+          AND o.CKAmount IS NOT DISTINCT FROM n.CKAmount
+          AND o.Amount IS NOT DISTINCT FROM n.Amount
+          AND o.NoTaxTotalSum IS NOT DISTINCT FROM n.NoTaxTotalSum
+          AND o.StockInDate IS NOT DISTINCT FROM n.StockInDate))
+    SELECT array_agg(h.CompID) AS c, array_agg(h.DepotID) AS d, array_agg(x.InvCode) AS i,
+           array_agg(h.StockOrderID) AS o, array_agg(h.StockOrderDate) AS dt INTO t
+    FROM changed x
+    JOIN StockOrder h ON h.CompID = x.CompID AND h.StockOrderID = x.StockOrderID
+    WHERE StockSum_Counts(h.State);
+  END IF;
+  IF t.c IS NOT NULL THEN
+    PERFORM StockSum_RefreshTouched(t.c, t.d, t.i, t.o, t.dt);
   END IF;
   RETURN NULL;
 END;
 $$ LANGUAGE plpgsql;
 
--- Headers inserted, changed or deleted: the keys of their lines, for the old and the new header
--- when it counted or counts.
+-- Headers inserted, changed or deleted: the keys of their lines, for the old header when it counted
+-- and the new one when it counts, each at its own place in the order.
 CREATE OR REPLACE FUNCTION StockOrder_StockSum() RETURNS trigger AS $$
 DECLARE
   k record;
+  t record;
 BEGIN
   IF TG_OP = 'INSERT' THEN
     FOR k IN SELECT DISTINCT CompID, StockOrderID FROM newrows ORDER BY 1, 2 LOOP
       PERFORM StockSum_LockDocument(k.CompID, k.StockOrderID);
     END LOOP;
-    FOR k IN
-      SELECT DISTINCT n.CompID, n.DepotID, l.InvCode
-      FROM newrows n
-      JOIN StockOrderItem l ON l.CompID = n.CompID AND l.StockOrderID = n.StockOrderID
-      WHERE n.DepotID IS NOT NULL AND l.InvCode IS NOT NULL AND StockSum_Counts(n.State)
-      ORDER BY 1, 2, 3
-    LOOP
-      PERFORM StockSum_Refresh(k.CompID, k.DepotID, k.InvCode);
-    END LOOP;
+    SELECT array_agg(n.CompID) AS c, array_agg(n.DepotID) AS d, array_agg(l.InvCode) AS i,
+           array_agg(n.StockOrderID) AS o, array_agg(n.StockOrderDate) AS dt INTO t
+    FROM newrows n
+    JOIN StockOrderItem l ON l.CompID = n.CompID AND l.StockOrderID = n.StockOrderID
+    WHERE StockSum_Counts(n.State);
   ELSIF TG_OP = 'DELETE' THEN
     FOR k IN SELECT DISTINCT CompID, StockOrderID FROM oldrows ORDER BY 1, 2 LOOP
       PERFORM StockSum_LockDocument(k.CompID, k.StockOrderID);
     END LOOP;
-    FOR k IN
-      SELECT DISTINCT o.CompID, o.DepotID, l.InvCode
-      FROM oldrows o
-      JOIN StockOrderItem l ON l.CompID = o.CompID AND l.StockOrderID = o.StockOrderID
-      WHERE o.DepotID IS NOT NULL AND l.InvCode IS NOT NULL AND StockSum_Counts(o.State)
-      ORDER BY 1, 2, 3
-    LOOP
-      PERFORM StockSum_Refresh(k.CompID, k.DepotID, k.InvCode);
-    END LOOP;
+    SELECT array_agg(o.CompID) AS c, array_agg(o.DepotID) AS d, array_agg(l.InvCode) AS i,
+           array_agg(o.StockOrderID) AS o, array_agg(o.StockOrderDate) AS dt INTO t
+    FROM oldrows o
+    JOIN StockOrderItem l ON l.CompID = o.CompID AND l.StockOrderID = o.StockOrderID
+    WHERE StockSum_Counts(o.State);
   ELSE
     FOR k IN
       SELECT CompID, StockOrderID FROM oldrows UNION SELECT CompID, StockOrderID FROM newrows ORDER BY 1, 2
     LOOP
       PERFORM StockSum_LockDocument(k.CompID, k.StockOrderID);
     END LOOP;
-    FOR k IN
-      WITH changed AS (
-        SELECT o.CompID, o.StockOrderID, o.DepotID FROM oldrows o
-        WHERE StockSum_Counts(o.State) AND NOT EXISTS (
-          SELECT 1 FROM newrows n
-          WHERE n.CompID = o.CompID AND n.StockOrderID = o.StockOrderID
-            AND n.DepotID IS NOT DISTINCT FROM o.DepotID
-            AND n.StockOrderDate IS NOT DISTINCT FROM o.StockOrderDate
-            AND n.StockOrderType IS NOT DISTINCT FROM o.StockOrderType
-            AND StockSum_Counts(n.State))
-        UNION
-        SELECT n.CompID, n.StockOrderID, n.DepotID FROM newrows n
-        WHERE StockSum_Counts(n.State) AND NOT EXISTS (
-          SELECT 1 FROM oldrows o
-          WHERE o.CompID = n.CompID AND o.StockOrderID = n.StockOrderID
-            AND o.DepotID IS NOT DISTINCT FROM n.DepotID
-            AND o.StockOrderDate IS NOT DISTINCT FROM n.StockOrderDate
-            AND o.StockOrderType IS NOT DISTINCT FROM n.StockOrderType
-            AND StockSum_Counts(o.State)))
-      SELECT DISTINCT x.CompID, x.DepotID, l.InvCode
-      FROM changed x
-      JOIN StockOrderItem l ON l.CompID = x.CompID AND l.StockOrderID = x.StockOrderID
-      WHERE x.DepotID IS NOT NULL AND l.InvCode IS NOT NULL
-      ORDER BY 1, 2, 3
-    LOOP
-      PERFORM StockSum_Refresh(k.CompID, k.DepotID, k.InvCode);
-    END LOOP;
+    WITH changed AS (
+      SELECT o.CompID, o.StockOrderID, o.DepotID, o.StockOrderDate FROM oldrows o
+      WHERE StockSum_Counts(o.State) AND NOT EXISTS (
+        SELECT 1 FROM newrows n
+        WHERE n.CompID = o.CompID AND n.StockOrderID = o.StockOrderID
+          AND n.DepotID IS NOT DISTINCT FROM o.DepotID
+          AND n.StockOrderDate IS NOT DISTINCT FROM o.StockOrderDate
+          AND n.StockOrderType IS NOT DISTINCT FROM o.StockOrderType
+          AND StockSum_Counts(n.State))
+      UNION
+      SELECT n.CompID, n.StockOrderID, n.DepotID, n.StockOrderDate FROM newrows n
+      WHERE StockSum_Counts(n.State) AND NOT EXISTS (
+        SELECT 1 FROM oldrows o
+        WHERE o.CompID = n.CompID AND o.StockOrderID = n.StockOrderID
+          AND o.DepotID IS NOT DISTINCT FROM n.DepotID
+          AND o.StockOrderDate IS NOT DISTINCT FROM n.StockOrderDate
+          AND o.StockOrderType IS NOT DISTINCT FROM n.StockOrderType
+          AND StockSum_Counts(o.State)))
+    SELECT array_agg(x.CompID) AS c, array_agg(x.DepotID) AS d, array_agg(l.InvCode) AS i,
+           array_agg(x.StockOrderID) AS o, array_agg(x.StockOrderDate) AS dt INTO t
+    FROM changed x
+    JOIN StockOrderItem l ON l.CompID = x.CompID AND l.StockOrderID = x.StockOrderID;
+  END IF;
+  IF t.c IS NOT NULL THEN
+    PERFORM StockSum_RefreshTouched(t.c, t.d, t.i, t.o, t.dt);
   END IF;
   RETURN NULL;
 END;

@@ -30,37 +30,122 @@
 --   Counts and price adjustments set neither date.
 -- * A key without counting lines has no StockSum row.
 --
--- Every change of StockOrder or StockOrderItem queues the keys it touched in StockSumQueue; the
--- queue's trigger recomputes each key from its counting lines (ordered in StockSumWork) and removes
--- the queue row. SQLite has one writer at a time, so no recomputation misses another's lines.
+-- Upkeep that does not grow with history. StockSumState keeps, per key, the last document applied
+-- (in the order above) and the figures before it. A change of a document that is that last one or
+-- comes after it folds just that document into the stored figures: from the current figures when it
+-- comes after, from the figures before it when it is the last one. A document earlier than the last
+-- one, a key without state, or a last document that no longer counts recomputes the key from all
+-- its counting lines, which also rebuilds the state. Both ways apply the same steps in the same
+-- order, so they give the same figures.
+--
+-- Every change of StockOrder or StockOrderItem queues the keys it touched in StockSumQueue, each
+-- with the document and the place in the order it held (the old place of a header that changed,
+-- then the new one); the queue's trigger brings each key up to date and removes the queue row.
+-- SQLite has one writer at a time, so no upkeep misses another's lines.
 
--- Keys waiting for recomputation; empty outside a trigger.
-CREATE TABLE IF NOT EXISTS StockSumQueue (
+-- Keys waiting for their upkeep; empty outside a trigger. Mode: 0 nothing to do, 1 fold the
+-- document into the current figures, 2 fold it into the figures before the last document, 3
+-- recompute the key.
+DROP TABLE IF EXISTS StockSumQueue;
+CREATE TABLE StockSumQueue (
   CompID bigint NOT NULL,
   DepotID bigint NOT NULL,
-  InvCode varchar(10) NOT NULL
+  InvCode varchar(10) NOT NULL,
+  DocID bigint,
+  DocDate timestamp,
+  Mode integer
 );
 
--- The documents of the key being recomputed, in order; empty outside a trigger.
-CREATE TABLE IF NOT EXISTS StockSumWork (
+-- The starting figures (Seq 0) and the documents of the key being brought up to date, in order;
+-- empty outside a trigger.
+DROP TABLE IF EXISTS StockSumWork;
+CREATE TABLE StockSumWork (
   Seq integer PRIMARY KEY,
   Kind varchar(1),
+  Q0 double,
+  C0 double,
   RQ double,
   RV double,
   CQ double,
   AQ double,
   AV double,
   InDate timestamp,
-  OutDate timestamp
+  OutDate timestamp,
+  DocID bigint,
+  DocDate timestamp
+);
+
+-- The figures after each document of StockSumWork; empty outside a trigger.
+CREATE TABLE IF NOT EXISTS StockSumFold (
+  Seq integer PRIMARY KEY,
+  Q double,
+  C double
 );
 
 DROP TRIGGER IF EXISTS StockSumQueue_Refresh;
 CREATE TRIGGER StockSumQueue_Refresh AFTER INSERT ON StockSumQueue
 BEGIN
+  UPDATE StockSumQueue SET Mode = (
+    SELECT CASE
+      WHEN st.LastOrderID IS NULL OR s.InvCode IS NULL THEN 3
+      WHEN (coalesce(NEW.DocDate, ''), NEW.DocID) < (coalesce(st.LastDate, ''), st.LastOrderID) THEN 3
+      WHEN NEW.DocID = st.LastOrderID THEN
+        CASE WHEN EXISTS (
+               SELECT 1 FROM StockOrder h
+               JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+               WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.DocID AND h.DepotID = NEW.DepotID
+                 AND i.InvCode = NEW.InvCode AND coalesce(h.State, '') NOT IN ('在制', '审核')
+                 AND (coalesce(h.StockOrderDate, ''), h.StockOrderID) >= (coalesce(st.LastDate, ''), st.LastOrderID))
+             THEN 2 ELSE 3 END
+      WHEN EXISTS (
+             SELECT 1 FROM StockOrder h
+             JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+             WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.DocID AND h.DepotID = NEW.DepotID
+               AND i.InvCode = NEW.InvCode AND coalesce(h.State, '') NOT IN ('在制', '审核'))
+        THEN 1
+      ELSE 0 END
+    FROM (SELECT 1) x
+    LEFT JOIN StockSumState st ON st.CompID = NEW.CompID AND st.DepotID = NEW.DepotID AND st.InvCode = NEW.InvCode
+    LEFT JOIN StockSum s ON s.CompID = NEW.CompID AND s.DepotID = NEW.DepotID AND s.InvCode = NEW.InvCode)
+  WHERE rowid = NEW.rowid;
+
   DELETE FROM StockSumWork;
-  INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate)
+  DELETE FROM StockSumFold;
+  INSERT INTO StockSumWork (Seq, Kind, Q0, C0, InDate, OutDate)
+  SELECT 0, 'B',
+         CASE q.Mode WHEN 1 THEN s.Amount WHEN 2 THEN st.PrevAmount ELSE 0.0 END,
+         CASE q.Mode WHEN 1 THEN s.ActualCost WHEN 2 THEN st.PrevCost ELSE 0.0 END,
+         CASE q.Mode WHEN 1 THEN s.StockInDate WHEN 2 THEN st.PrevInDate END,
+         CASE q.Mode WHEN 1 THEN s.StockOutDate WHEN 2 THEN st.PrevOutDate END
+  FROM StockSumQueue q
+  LEFT JOIN StockSumState st ON st.CompID = NEW.CompID AND st.DepotID = NEW.DepotID AND st.InvCode = NEW.InvCode
+  LEFT JOIN StockSum s ON s.CompID = NEW.CompID AND s.DepotID = NEW.DepotID AND s.InvCode = NEW.InvCode
+  WHERE q.rowid = NEW.rowid AND q.Mode <> 0;
+
+  -- The one document of an incremental upkeep.
+  INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate, DocID, DocDate)
+  SELECT 1,
+         CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END,
+         coalesce(sum(i.RKAmount), 0.0), coalesce(sum(i.RKNoTaxTotalSum), 0.0), coalesce(sum(i.CKAmount), 0.0),
+         coalesce(sum(i.Amount), 0.0), coalesce(sum(i.NoTaxTotalSum), 0.0),
+         max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
+                  THEN CASE WHEN h.StockOrderType = '调拨入库'
+                            THEN coalesce(i.StockInDate, h.StockOrderDate)
+                            ELSE h.StockOrderDate END END),
+         max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
+                  THEN h.StockOrderDate END),
+         h.StockOrderID, h.StockOrderDate
+  FROM StockOrder h
+  JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+  WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.DocID AND h.DepotID = NEW.DepotID
+    AND i.InvCode = NEW.InvCode AND coalesce(h.State, '') NOT IN ('在制', '审核')
+    AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) IN (1, 2)
+  GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType;
+
+  -- Every counting document of the key, for a recomputation.
+  INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate, DocID, DocDate)
   SELECT row_number() OVER (ORDER BY d.StockOrderDate, d.StockOrderID),
-         d.Kind, d.RQ, d.RV, d.CQ, d.AQ, d.AV, d.InDate, d.OutDate
+         d.Kind, d.RQ, d.RV, d.CQ, d.AQ, d.AV, d.InDate, d.OutDate, d.StockOrderID, d.StockOrderDate
   FROM (
     SELECT h.StockOrderDate, h.StockOrderID,
            CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
@@ -79,39 +164,77 @@ BEGIN
     JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
     WHERE h.CompID = NEW.CompID AND h.DepotID = NEW.DepotID AND i.InvCode = NEW.InvCode
       AND coalesce(h.State, '') NOT IN ('在制', '审核')
+      AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3
     GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType
   ) d;
+
+  INSERT INTO StockSumFold (Seq, Q, C)
+  WITH RECURSIVE r (Seq, q, c) AS (
+    SELECT 0, Q0, C0 FROM StockSumWork WHERE Seq = 0
+    UNION ALL
+    SELECT w.Seq,
+           CASE w.Kind WHEN 'C' THEN w.AQ WHEN 'A' THEN r.q ELSE r.q + w.RQ - w.CQ END,
+           CASE w.Kind
+             WHEN 'C' THEN CASE WHEN w.AQ > 1e-9 AND w.AV <> 0 THEN w.AV / w.AQ ELSE r.c END
+             WHEN 'A' THEN CASE WHEN w.AQ <= 1e-9 THEN r.c
+                                WHEN r.q <= w.AQ + 1e-9 THEN w.AV / w.AQ
+                                ELSE ((r.q - w.AQ) * r.c + w.AV) / r.q END
+             ELSE CASE WHEN r.q > 1e-9 AND r.q + w.RQ > 1e-9 THEN (r.q * r.c + w.RV) / (r.q + w.RQ)
+                       WHEN w.RQ > 1e-9 THEN w.RV / w.RQ
+                       ELSE r.c END
+           END
+    FROM r JOIN StockSumWork w ON w.Seq = r.Seq + 1
+  )
+  SELECT Seq, q, c FROM r;
+
+  -- A recomputation without counting documents: the key has no figures.
   DELETE FROM StockSum
   WHERE CompID = NEW.CompID AND DepotID = NEW.DepotID AND InvCode = NEW.InvCode
-    AND NOT EXISTS (SELECT 1 FROM StockSumWork);
+    AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3
+    AND NOT EXISTS (SELECT 1 FROM StockSumWork WHERE Seq > 0);
+  DELETE FROM StockSumState
+  WHERE CompID = NEW.CompID AND DepotID = NEW.DepotID AND InvCode = NEW.InvCode
+    AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3
+    AND NOT EXISTS (SELECT 1 FROM StockSumWork WHERE Seq > 0);
+
+  -- The state first: it reads the figures before they change.
+  INSERT INTO StockSumState (CompID, DepotID, InvCode, LastDate, LastOrderID, PrevAmount, PrevCost, PrevInDate,
+      PrevOutDate)
+  SELECT NEW.CompID, NEW.DepotID, NEW.InvCode, w.DocDate, w.DocID, p.Q, p.C,
+         CASE WHEN b.InDate IS NULL THEN x.InDate WHEN x.InDate IS NULL OR b.InDate >= x.InDate THEN b.InDate
+              ELSE x.InDate END,
+         CASE WHEN b.OutDate IS NULL THEN x.OutDate WHEN x.OutDate IS NULL OR b.OutDate >= x.OutDate THEN b.OutDate
+              ELSE x.OutDate END
+  FROM StockSumWork w
+  JOIN StockSumFold p ON p.Seq = w.Seq - 1
+  JOIN StockSumWork b ON b.Seq = 0
+  JOIN (SELECT max(CASE WHEN Kind = 'M' THEN InDate END) AS InDate,
+               max(CASE WHEN Kind = 'M' THEN OutDate END) AS OutDate
+        FROM StockSumWork
+        WHERE Seq > 0 AND Seq < (SELECT max(Seq) FROM StockSumWork)) x
+  WHERE w.Seq > 0 AND w.Seq = (SELECT max(Seq) FROM StockSumWork)
+  ON CONFLICT (CompID, DepotID, InvCode) DO UPDATE
+    SET LastDate = excluded.LastDate, LastOrderID = excluded.LastOrderID, PrevAmount = excluded.PrevAmount,
+        PrevCost = excluded.PrevCost, PrevInDate = excluded.PrevInDate, PrevOutDate = excluded.PrevOutDate;
+
   INSERT INTO StockSum (CompID, DepotID, InvCode, Amount, NoTaxTotalSum, ActualCost, StockInDate, StockOutDate)
-  SELECT NEW.CompID, NEW.DepotID, NEW.InvCode, f.q, f.q * f.c, f.c,
-         (SELECT max(InDate) FROM StockSumWork WHERE Kind = 'M'),
-         (SELECT max(OutDate) FROM StockSumWork WHERE Kind = 'M')
-  FROM (
-    WITH RECURSIVE r (Seq, q, c) AS (
-      SELECT 0, 0.0, 0.0
-      UNION ALL
-      SELECT w.Seq,
-             CASE w.Kind WHEN 'C' THEN w.AQ WHEN 'A' THEN r.q ELSE r.q + w.RQ - w.CQ END,
-             CASE w.Kind
-               WHEN 'C' THEN CASE WHEN w.AQ > 1e-9 AND w.AV <> 0 THEN w.AV / w.AQ ELSE r.c END
-               WHEN 'A' THEN CASE WHEN w.AQ <= 1e-9 THEN r.c
-                                  WHEN r.q <= w.AQ + 1e-9 THEN w.AV / w.AQ
-                                  ELSE ((r.q - w.AQ) * r.c + w.AV) / r.q END
-               ELSE CASE WHEN r.q > 1e-9 AND r.q + w.RQ > 1e-9 THEN (r.q * r.c + w.RV) / (r.q + w.RQ)
-                         WHEN w.RQ > 1e-9 THEN w.RV / w.RQ
-                         ELSE r.c END
-             END
-      FROM r JOIN StockSumWork w ON w.Seq = r.Seq + 1
-    )
-    SELECT q, c FROM r ORDER BY Seq DESC LIMIT 1
-  ) f
-  WHERE EXISTS (SELECT 1 FROM StockSumWork)
+  SELECT NEW.CompID, NEW.DepotID, NEW.InvCode, f.Q, f.Q * f.C, f.C,
+         CASE WHEN b.InDate IS NULL THEN x.InDate WHEN x.InDate IS NULL OR b.InDate >= x.InDate THEN b.InDate
+              ELSE x.InDate END,
+         CASE WHEN b.OutDate IS NULL THEN x.OutDate WHEN x.OutDate IS NULL OR b.OutDate >= x.OutDate THEN b.OutDate
+              ELSE x.OutDate END
+  FROM StockSumFold f
+  JOIN StockSumWork b ON b.Seq = 0
+  JOIN (SELECT max(CASE WHEN Kind = 'M' THEN InDate END) AS InDate,
+               max(CASE WHEN Kind = 'M' THEN OutDate END) AS OutDate
+        FROM StockSumWork WHERE Seq > 0) x
+  WHERE f.Seq > 0 AND f.Seq = (SELECT max(Seq) FROM StockSumFold)
   ON CONFLICT (CompID, DepotID, InvCode) DO UPDATE
     SET Amount = excluded.Amount, NoTaxTotalSum = excluded.NoTaxTotalSum, ActualCost = excluded.ActualCost,
         StockInDate = excluded.StockInDate, StockOutDate = excluded.StockOutDate;
+
   DELETE FROM StockSumWork;
+  DELETE FROM StockSumFold;
   DELETE FROM StockSumQueue WHERE rowid = NEW.rowid;
 END;
 
@@ -119,8 +242,8 @@ DROP TRIGGER IF EXISTS StockOrderItem_StockSum_Ins;
 CREATE TRIGGER StockOrderItem_StockSum_Ins AFTER INSERT ON StockOrderItem
 BEGIN
   -- Lines: the key of the line when its header counts.
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT h.CompID, h.DepotID, NEW.InvCode FROM StockOrder h
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT h.CompID, h.DepotID, NEW.InvCode, h.StockOrderID, h.StockOrderDate FROM StockOrder h
   WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID
     AND h.DepotID IS NOT NULL AND NEW.InvCode IS NOT NULL AND coalesce(h.State, '') NOT IN ('在制', '审核');
 END;
@@ -128,8 +251,8 @@ END;
 DROP TRIGGER IF EXISTS StockOrderItem_StockSum_Del;
 CREATE TRIGGER StockOrderItem_StockSum_Del AFTER DELETE ON StockOrderItem
 BEGIN
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT h.CompID, h.DepotID, OLD.InvCode FROM StockOrder h
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT h.CompID, h.DepotID, OLD.InvCode, h.StockOrderID, h.StockOrderDate FROM StockOrder h
   WHERE h.CompID = OLD.CompID AND h.StockOrderID = OLD.StockOrderID
     AND h.DepotID IS NOT NULL AND OLD.InvCode IS NOT NULL AND coalesce(h.State, '') NOT IN ('在制', '审核');
 END;
@@ -139,13 +262,13 @@ CREATE TRIGGER StockOrderItem_StockSum_Upd
 AFTER UPDATE OF CompID, StockOrderID, InvCode, RKAmount, RKNoTaxTotalSum, CKAmount, Amount, NoTaxTotalSum,
   StockInDate ON StockOrderItem
 BEGIN
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT h.CompID, h.DepotID, OLD.InvCode FROM StockOrder h
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT h.CompID, h.DepotID, OLD.InvCode, h.StockOrderID, h.StockOrderDate FROM StockOrder h
   WHERE h.CompID = OLD.CompID AND h.StockOrderID = OLD.StockOrderID
     AND h.DepotID IS NOT NULL AND OLD.InvCode IS NOT NULL AND coalesce(h.State, '') NOT IN ('在制', '审核')
     AND NOT (NEW.CompID IS OLD.CompID AND NEW.StockOrderID IS OLD.StockOrderID AND NEW.InvCode IS OLD.InvCode);
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT h.CompID, h.DepotID, NEW.InvCode FROM StockOrder h
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT h.CompID, h.DepotID, NEW.InvCode, h.StockOrderID, h.StockOrderDate FROM StockOrder h
   WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID
     AND h.DepotID IS NOT NULL AND NEW.InvCode IS NOT NULL AND coalesce(h.State, '') NOT IN ('在制', '审核');
 END;
@@ -154,10 +277,10 @@ DROP TRIGGER IF EXISTS StockOrder_StockSum_Ins;
 CREATE TRIGGER StockOrder_StockSum_Ins AFTER INSERT ON StockOrder
 WHEN NEW.DepotID IS NOT NULL AND coalesce(NEW.State, '') NOT IN ('在制', '审核')
 BEGIN
-  -- Headers: the keys of their lines, for the old header when it counted and the new one when it
-  -- counts.
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT DISTINCT NEW.CompID, NEW.DepotID, l.InvCode FROM StockOrderItem l
+  -- Headers: the keys of their lines, for the old header when it counted (at its old place) and the
+  -- new one when it counts.
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT DISTINCT NEW.CompID, NEW.DepotID, l.InvCode, NEW.StockOrderID, NEW.StockOrderDate FROM StockOrderItem l
   WHERE l.CompID = NEW.CompID AND l.StockOrderID = NEW.StockOrderID AND l.InvCode IS NOT NULL;
 END;
 
@@ -165,8 +288,8 @@ DROP TRIGGER IF EXISTS StockOrder_StockSum_Del;
 CREATE TRIGGER StockOrder_StockSum_Del AFTER DELETE ON StockOrder
 WHEN OLD.DepotID IS NOT NULL AND coalesce(OLD.State, '') NOT IN ('在制', '审核')
 BEGIN
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT DISTINCT OLD.CompID, OLD.DepotID, l.InvCode FROM StockOrderItem l
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT DISTINCT OLD.CompID, OLD.DepotID, l.InvCode, OLD.StockOrderID, OLD.StockOrderDate FROM StockOrderItem l
   WHERE l.CompID = OLD.CompID AND l.StockOrderID = OLD.StockOrderID AND l.InvCode IS NOT NULL;
 END;
 
@@ -177,14 +300,12 @@ WHEN NOT (NEW.CompID IS OLD.CompID AND NEW.StockOrderID IS OLD.StockOrderID AND 
           AND NEW.StockOrderDate IS OLD.StockOrderDate AND NEW.StockOrderType IS OLD.StockOrderType
           AND (coalesce(NEW.State, '') NOT IN ('在制', '审核')) = (coalesce(OLD.State, '') NOT IN ('在制', '审核')))
 BEGIN
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT DISTINCT OLD.CompID, OLD.DepotID, l.InvCode FROM StockOrderItem l
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT DISTINCT OLD.CompID, OLD.DepotID, l.InvCode, OLD.StockOrderID, OLD.StockOrderDate FROM StockOrderItem l
   WHERE l.CompID = OLD.CompID AND l.StockOrderID = OLD.StockOrderID AND l.InvCode IS NOT NULL
-    AND OLD.DepotID IS NOT NULL AND coalesce(OLD.State, '') NOT IN ('在制', '审核')
-    AND NOT (NEW.CompID IS OLD.CompID AND NEW.StockOrderID IS OLD.StockOrderID AND NEW.DepotID IS OLD.DepotID
-             AND coalesce(NEW.State, '') NOT IN ('在制', '审核'));
-  INSERT INTO StockSumQueue (CompID, DepotID, InvCode)
-  SELECT DISTINCT NEW.CompID, NEW.DepotID, l.InvCode FROM StockOrderItem l
+    AND OLD.DepotID IS NOT NULL AND coalesce(OLD.State, '') NOT IN ('在制', '审核');
+  INSERT INTO StockSumQueue (CompID, DepotID, InvCode, DocID, DocDate)
+  SELECT DISTINCT NEW.CompID, NEW.DepotID, l.InvCode, NEW.StockOrderID, NEW.StockOrderDate FROM StockOrderItem l
   WHERE l.CompID = NEW.CompID AND l.StockOrderID = NEW.StockOrderID AND l.InvCode IS NOT NULL
     AND NEW.DepotID IS NOT NULL AND coalesce(NEW.State, '') NOT IN ('在制', '审核');
 END;

@@ -123,6 +123,22 @@ CREATE TABLE IF NOT EXISTS StockSum (
 );
 CREATE INDEX IF NOT EXISTS IX_StockSum_Inv ON StockSum (CompID, InvCode);
 
+-- What the upkeep of StockSum keeps beside it, per key: the last document applied (in the order of
+-- 09_stock_triggers.sql) and the figures before it, so that a posting folds in only its own
+-- document. Written by those triggers only.
+CREATE TABLE IF NOT EXISTS StockSumState (
+  CompID bigint NOT NULL,
+  DepotID bigint NOT NULL,
+  InvCode varchar(10) NOT NULL,
+  LastDate timestamp,
+  LastOrderID bigint NOT NULL,
+  PrevAmount double precision DEFAULT 0,
+  PrevCost double precision DEFAULT 0,
+  PrevInDate timestamp,
+  PrevOutDate timestamp,
+  PRIMARY KEY (CompID, DepotID, InvCode)
+);
+
 -- Stock age brackets of a company: day limits (0 = none) and names.
 CREATE TABLE IF NOT EXISTS StockAge (
   CompID bigint NOT NULL,

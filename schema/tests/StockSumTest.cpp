@@ -57,6 +57,7 @@ struct OnHand {
     double cost = 0;
     QDateTime inDate;
     QDateTime outDate;
+    qint64 lastDocument = 0; // the last counting document in the order of application
 };
 
 std::string describe(const Key& k) {
@@ -133,6 +134,7 @@ std::map<Key, OnHand> recompute(db::Connection& c) {
         double q = 0, cost = 0;
         OnHand r;
         for (const auto& [order, d] : list) {
+            r.lastDocument = order.second;
             if (d.type == QStringLiteral("库存盘点")) {
                 q = d.aq;
                 if (d.aq > kEps && d.av != 0)
@@ -171,6 +173,36 @@ std::map<Key, OnHand> stored(db::Connection& c) {
             OnHand{s.value(3).toDouble(), s.value(4).toDouble(), s.value(5).toDouble(),
                    toDateTime(s.value(6)), toDateTime(s.value(7))};
     return out;
+}
+
+// The upkeep's own record per key: the last document it applied.
+std::map<Key, qint64> storedLastDocuments(db::Connection& c) {
+    std::map<Key, qint64> out;
+    Query s(c, QStringLiteral("SELECT CompID, DepotID, InvCode, LastOrderID FROM StockSumState"));
+    s.exec();
+    while (s.next())
+        out[{s.value(0).toLongLong(), s.value(1).toLongLong(), s.value(2).toString()}] =
+            s.value(3).toLongLong();
+    return out;
+}
+
+// Every key with figures records the last document of its order, and no other key has a record:
+// what the incremental upkeep relies on to fold in only the documents after it.
+testing::AssertionResult sameLastDocuments(const std::map<Key, OnHand>& expected,
+                                           const std::map<Key, qint64>& actual) {
+    for (const auto& [key, e] : expected) {
+        const auto it = actual.find(key);
+        if (it == actual.end())
+            return testing::AssertionFailure() << "no StockSumState row for " << describe(key);
+        if (it->second != e.lastDocument)
+            return testing::AssertionFailure() << describe(key) << ": last document " << e.lastDocument
+                                               << " expected, " << it->second << " recorded";
+    }
+    for (const auto& [key, a] : actual)
+        if (!expected.count(key))
+            return testing::AssertionFailure()
+                   << "StockSumState row without counting lines: " << describe(key);
+    return testing::AssertionSuccess();
 }
 
 bool near(double a, double b) {
@@ -763,9 +795,12 @@ TEST_P(StockSumPropertyTest, RandomHistoriesLeaveStockSumEqualToARecomputation) 
             std::ostringstream trail;
             for (const auto& d : done)
                 trail << "\n  " << d;
-            ASSERT_TRUE(sameStock(recompute(tdb->admin()), stored(tdb->admin())))
+            const auto expected = recompute(tdb->admin());
+            ASSERT_TRUE(sameStock(expected, stored(tdb->admin())))
                 << "seed " << seed << ", batch " << batch << (rollBack ? " (rolled back)" : "")
                 << trail.str();
+            ASSERT_TRUE(sameLastDocuments(expected, storedLastDocuments(tdb->admin())))
+                << "seed " << seed << ", batch " << batch << trail.str();
         }
     }
 }
