@@ -5,7 +5,7 @@
 // company role under row-level security, and a last section prints the cost of row-level security:
 // the same load, counter draws and postings as the schema's owner (baseline) and as the company role.
 //
-//   bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle]
+//   bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock]
 //         [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
 // --rows sets the number of rows loaded (100000 by default; fewer suit a profiler), --only runs one
 // group of figures.
@@ -26,6 +26,8 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+void RunStockHistoryBench(db::Connection& conn, db::Connection& owner, const char* engineName);
 
 namespace {
 
@@ -350,6 +352,14 @@ void runSettleBills(db::Engine engine) {
               bench.Failed() ? "   (some payments failed)" : "   (target >= 0.50)");
 }
 
+void runStockHistory(db::Engine engine) {
+    if (!wanted("stock"))
+        return;
+    testsupport::TestDatabase tdb(engine);
+    tdb.applySchema();
+    RunStockHistoryBench(tdb.conn(), tdb.admin(), engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 void run(db::Engine engine) {
     if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls"))
         return;
@@ -381,16 +391,17 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             g_only = argv[++i];
             if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls") &&
-                !wanted("settle")) {
-                std::fprintf(stderr, "--only takes load, counters, apply, rls or settle\n");
+                !wanted("settle") && !wanted("stock")) {
+                std::fprintf(stderr, "--only takes load, counters, apply, rls, settle or stock\n");
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc) {
             // The same parameters the database tests take from VT_TEST_PG.
             qputenv("VT_TEST_PG", argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle] "
-                                 "[--pg CONNECTION]\n");
+            std::fprintf(stderr,
+                         "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock] "
+                         "[--pg CONNECTION]\n");
             return 2;
         }
     }
@@ -399,6 +410,7 @@ int main(int argc, char** argv) {
     for (db::Engine e : testsupport::configuredEngines()) {
         run(e);
         runSettleBills(e);
+        runStockHistory(e);
     }
     return 0;
 }

@@ -86,6 +86,7 @@ CREATE OR REPLACE FUNCTION StockSum_Refresh(pCompID bigint, pDepotID bigint, pIn
     pDocs bigint[] DEFAULT NULL, pFirstDate timestamp DEFAULT NULL, pFirstID bigint DEFAULT NULL)
 RETURNS void AS $$
 DECLARE
+  docs refcursor;
   m record;
   st record;
   cur record;
@@ -126,29 +127,56 @@ BEGIN
     END IF;
   END IF;
 
-  FOR m IN
-    SELECT h.StockOrderDate, h.StockOrderID,
-           CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
-           coalesce(sum(i.RKAmount), 0) AS RQ,
-           coalesce(sum(i.RKNoTaxTotalSum), 0) AS RV,
-           coalesce(sum(i.CKAmount), 0) AS CQ,
-           coalesce(sum(i.Amount), 0) AS AQ,
-           coalesce(sum(i.NoTaxTotalSum), 0) AS AV,
-           max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
-                    THEN CASE WHEN h.StockOrderType = '调拨入库'
-                              THEN coalesce(i.StockInDate, h.StockOrderDate)
-                              ELSE h.StockOrderDate END END) AS InDate,
-           max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
-                    THEN h.StockOrderDate END) AS OutDate
-    FROM StockOrder h
-    JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
-    WHERE h.CompID = pCompID AND h.DepotID = pDepotID AND i.InvCode = pInvCode
-      AND coalesce(h.State, '') NOT IN ('在制', '审核')
-      AND (NOT incremental OR (h.StockOrderID = ANY (pDocs)
-           AND (coalesce(h.StockOrderDate, '-infinity'), h.StockOrderID) >= (fromDate, fromID)))
-    GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
-    ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID
+  -- Two statements, so that each keeps a plan of its own: the incremental one reads only the
+  -- touched documents, the recomputation every line of the key.
+  IF incremental THEN
+    OPEN docs FOR
+      SELECT h.StockOrderDate, h.StockOrderID,
+             CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
+             coalesce(sum(i.RKAmount), 0) AS RQ,
+             coalesce(sum(i.RKNoTaxTotalSum), 0) AS RV,
+             coalesce(sum(i.CKAmount), 0) AS CQ,
+             coalesce(sum(i.Amount), 0) AS AQ,
+             coalesce(sum(i.NoTaxTotalSum), 0) AS AV,
+             max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
+                      THEN CASE WHEN h.StockOrderType = '调拨入库'
+                                THEN coalesce(i.StockInDate, h.StockOrderDate)
+                                ELSE h.StockOrderDate END END) AS InDate,
+             max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
+                      THEN h.StockOrderDate END) AS OutDate
+      FROM StockOrder h
+      JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+      WHERE h.CompID = pCompID AND h.DepotID = pDepotID AND i.InvCode = pInvCode
+        AND coalesce(h.State, '') NOT IN ('在制', '审核')
+        AND h.StockOrderID = ANY (pDocs)
+        AND (coalesce(h.StockOrderDate, '-infinity'), h.StockOrderID) >= (fromDate, fromID)
+      GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
+      ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID;
+  ELSE
+    OPEN docs FOR
+      SELECT h.StockOrderDate, h.StockOrderID,
+             CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
+             coalesce(sum(i.RKAmount), 0) AS RQ,
+             coalesce(sum(i.RKNoTaxTotalSum), 0) AS RV,
+             coalesce(sum(i.CKAmount), 0) AS CQ,
+             coalesce(sum(i.Amount), 0) AS AQ,
+             coalesce(sum(i.NoTaxTotalSum), 0) AS AV,
+             max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
+                      THEN CASE WHEN h.StockOrderType = '调拨入库'
+                                THEN coalesce(i.StockInDate, h.StockOrderDate)
+                                ELSE h.StockOrderDate END END) AS InDate,
+             max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
+                      THEN h.StockOrderDate END) AS OutDate
+      FROM StockOrder h
+      JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+      WHERE h.CompID = pCompID AND h.DepotID = pDepotID AND i.InvCode = pInvCode
+        AND coalesce(h.State, '') NOT IN ('在制', '审核')
+      GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
+      ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID;
+  END IF;
   LOOP
+    FETCH docs INTO m;
+    EXIT WHEN NOT FOUND;
     seen := true;
     pq := q; pc := c; pIn := inDate; pOut := outDate;
     lastDate := m.StockOrderDate;
@@ -156,6 +184,7 @@ BEGIN
     SELECT * INTO q, c, inDate, outDate
     FROM StockSum_Step(q, c, inDate, outDate, m.Kind, m.RQ, m.RV, m.CQ, m.AQ, m.AV, m.InDate, m.OutDate);
   END LOOP;
+  CLOSE docs;
 
   IF incremental AND NOT seen THEN
     IF withLast THEN

@@ -135,14 +135,16 @@ BEGIN
          max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
                   THEN h.StockOrderDate END),
          h.StockOrderID, h.StockOrderDate
-  FROM StockOrder h
+  FROM StockSumQueue g
+  CROSS JOIN StockOrder h
   JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
-  WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.DocID AND h.DepotID = NEW.DepotID
+  WHERE g.rowid = NEW.rowid AND g.Mode IN (1, 2)
+    AND h.CompID = NEW.CompID AND h.StockOrderID = NEW.DocID AND h.DepotID = NEW.DepotID
     AND i.InvCode = NEW.InvCode AND coalesce(h.State, '') NOT IN ('在制', '审核')
-    AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) IN (1, 2)
   GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType;
 
-  -- Every counting document of the key, for a recomputation.
+  -- Every counting document of the key, for a recomputation. The queue row leads the join (CROSS
+  -- JOIN keeps SQLite's planner to that order), so that no other mode reads the key's history.
   INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate, DocID, DocDate)
   SELECT row_number() OVER (ORDER BY d.StockOrderDate, d.StockOrderID),
          d.Kind, d.RQ, d.RV, d.CQ, d.AQ, d.AV, d.InDate, d.OutDate, d.StockOrderID, d.StockOrderDate
@@ -160,11 +162,12 @@ BEGIN
                               ELSE h.StockOrderDate END END) AS InDate,
            max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
                     THEN h.StockOrderDate END) AS OutDate
-    FROM StockOrder h
+    FROM StockSumQueue g
+    CROSS JOIN StockOrder h
     JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
-    WHERE h.CompID = NEW.CompID AND h.DepotID = NEW.DepotID AND i.InvCode = NEW.InvCode
+    WHERE g.rowid = NEW.rowid AND g.Mode = 3
+      AND h.CompID = NEW.CompID AND h.DepotID = NEW.DepotID AND i.InvCode = NEW.InvCode
       AND coalesce(h.State, '') NOT IN ('在制', '审核')
-      AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3
     GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType
   ) d;
 
