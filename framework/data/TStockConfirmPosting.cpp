@@ -23,6 +23,9 @@ QString TStockConfirmPosting::CheckEntries() const {
         return Word() + QStringLiteral("日期不允许为空！");
     if (DeptID.isEmpty())
         return Word() + QStringLiteral("门店不允许为空！");
+    // A bill needs a depot: a shop without one would book goods nowhere.
+    if (DepotID == 0)
+        return Word() + QStringLiteral("门店没有仓库，不允许") + Word() + QStringLiteral("！");
     return {};
 }
 

@@ -43,7 +43,8 @@ public:
 
     // "入库" or "出库", the word every text of the dialog uses.
     QString Word() const;
-    // The first refusal of the entries (zero amount, no date, no shop); empty when they pass.
+    // The first refusal of the entries (zero amount, no date, no shop, a shop without a depot); empty
+    // when they pass.
     QString CheckEntries() const;
     // Stock-out beyond the quantity on hand.
     bool ExceedsStock(double onHand) const;

@@ -237,10 +237,15 @@ TEST_P(StockDialogsTest, StockInThenOutWritesPostedBillsNumberedByTheServerDate)
             .toDouble(),
         11.25);
 
-    // A shop without a depot shows the stock of all depots and books into depot 0.
+    // A shop without a depot shows the stock of all depots, and books nothing.
     auto nodepot = open(true, "无仓库店");
     EXPECT_EQ(nodepot->DepotID, 0);
     EXPECT_EQ(nodepot->edtStockSum->text(), "2.50");
+    const int bills = Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt();
+    nodepot->edtAmount->setValue(1);
+    clickOK(*nodepot);
+    EXPECT_EQ(shown.back().text, "入库门店没有仓库，不允许入库！");
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), bills);
 }
 
 TEST_P(StockDialogsTest, EmptyEntriesAreRefusedWithTheDialogLeftOpen) {

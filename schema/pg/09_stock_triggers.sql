@@ -221,6 +221,27 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 
+-- Takes the locks that the upkeep takes for a document and the keys of its lines (depot of the
+-- header, goods of each line), in the same order, so that a posting can read the stock on hand and
+-- rely on it until it commits.
+CREATE OR REPLACE FUNCTION StockSum_LockKeys(pCompID bigint, pStockOrderID bigint) RETURNS void AS $$
+DECLARE
+  k record;
+BEGIN
+  PERFORM StockSum_LockDocument(pCompID, pStockOrderID);
+  FOR k IN
+    SELECT DISTINCT h.CompID, h.DepotID, i.InvCode
+    FROM StockOrder h
+    JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+    WHERE h.CompID = pCompID AND h.StockOrderID = pStockOrderID AND h.DepotID IS NOT NULL AND i.InvCode IS NOT NULL
+    ORDER BY 1, 2, 3
+  LOOP
+    PERFORM pg_advisory_xact_lock(hashtext(current_schema() || '.StockSum'),
+                                  hashtext(k.CompID::text || '/' || k.DepotID::text || '/' || k.InvCode));
+  END LOOP;
+END;
+$$ LANGUAGE plpgsql;
+
 -- Whether a header state makes its lines count.
 CREATE OR REPLACE FUNCTION StockSum_Counts(pState varchar) RETURNS boolean AS $$
   SELECT coalesce(pState, '') NOT IN ('在制', '审核');

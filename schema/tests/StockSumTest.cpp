@@ -6,6 +6,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Query.h"
+#include "StockSumCheck.h"
 #include "TestDatabase.h"
 
 #include <QDateTime>
@@ -27,18 +28,16 @@ using db::Query;
 
 namespace {
 
-constexpr double kEps = 1e-9;
+using Key = testsupport::StockKey;
+using OnHand = testsupport::StockOnHand;
+using testsupport::RecomputeStockSum;
+using testsupport::SameLastDocuments;
+using testsupport::SameStock;
+using testsupport::StoredLastDocuments;
+using testsupport::StoredStockSum;
 
 QDateTime day(int d) {
     return QDateTime(QDate(2024, 5, 1).addDays(d), QTime(0, 0));
-}
-
-QDateTime toDateTime(const QVariant& v) {
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QString)
-        return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return v.toDateTime();
 }
 
 QVariant orNull(const std::optional<double>& v) {
@@ -47,190 +46,6 @@ QVariant orNull(const std::optional<double>& v) {
 
 QVariant orNull(const QDateTime& v) {
     return v.isValid() ? QVariant(v) : QVariant();
-}
-
-using Key = std::tuple<qint64, qint64, QString>; // CompID, DepotID, InvCode
-
-struct OnHand {
-    double amount = 0;
-    double value = 0;
-    double cost = 0;
-    QDateTime inDate;
-    QDateTime outDate;
-    qint64 lastDocument = 0; // the last counting document in the order of application
-};
-
-std::string describe(const Key& k) {
-    std::ostringstream s;
-    s << "CompID " << std::get<0>(k) << ", DepotID " << std::get<1>(k) << ", InvCode "
-      << std::get<2>(k).toStdString();
-    return s.str();
-}
-
-bool counts(const QVariant& state) {
-    const QString s = state.toString();
-    return s != QStringLiteral("在制") && s != QStringLiteral("审核");
-}
-
-// The stock on hand computed from scratch from every stock document, by the rules that the
-// triggers follow (see 09_stock_triggers.sql).
-std::map<Key, OnHand> recompute(db::Connection& c) {
-    struct Header {
-        QDateTime date;
-        QVariant depot;
-        QString type;
-        bool counts = false;
-    };
-    std::map<std::pair<qint64, qint64>, Header> headers;
-    Query h(c, QStringLiteral("SELECT CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State "
-                              "FROM StockOrder"));
-    h.exec();
-    while (h.next())
-        headers[{h.value(0).toLongLong(), h.value(1).toLongLong()}] =
-            Header{toDateTime(h.value(2)), h.value(3), h.value(4).toString(), counts(h.value(5))};
-
-    struct Doc {
-        QString type;
-        double rq = 0, rv = 0, cq = 0, aq = 0, av = 0;
-        QDateTime inDate, outDate;
-    };
-    // Per key, the documents in the order (date, missing first; StockOrderID).
-    std::map<Key, std::map<std::pair<qint64, qint64>, Doc>> docs;
-    Query l(c, QStringLiteral(
-                   "SELECT CompID, StockOrderID, InvCode, RKAmount, RKNoTaxTotalSum, CKAmount, Amount, "
-                   "NoTaxTotalSum, StockInDate FROM StockOrderItem"));
-    l.exec();
-    while (l.next()) {
-        if (l.value(1).isNull() || l.value(2).isNull())
-            continue;
-        const auto it = headers.find({l.value(0).toLongLong(), l.value(1).toLongLong()});
-        if (it == headers.end() || !it->second.counts || it->second.depot.isNull())
-            continue;
-        const Header& hd = it->second;
-        const Key key{l.value(0).toLongLong(), hd.depot.toLongLong(), l.value(2).toString()};
-        const qint64 order =
-            hd.date.isValid() ? hd.date.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        Doc& d = docs[key][{order, l.value(1).toLongLong()}];
-        d.type = hd.type;
-        const double rk = l.value(3).toDouble(), ck = l.value(5).toDouble();
-        d.rq += rk;
-        d.rv += l.value(4).toDouble();
-        d.cq += ck;
-        d.aq += l.value(6).toDouble();
-        d.av += l.value(7).toDouble();
-        if (rk > 0 || ck < 0) {
-            QDateTime in = hd.date;
-            if (hd.type == QStringLiteral("调拨入库") && !l.value(8).isNull())
-                in = toDateTime(l.value(8));
-            if (in.isValid() && (!d.inDate.isValid() || in > d.inDate))
-                d.inDate = in;
-        }
-        if ((ck > 0 || rk < 0) && hd.date.isValid() && (!d.outDate.isValid() || hd.date > d.outDate))
-            d.outDate = hd.date;
-    }
-
-    std::map<Key, OnHand> out;
-    for (const auto& [key, list] : docs) {
-        double q = 0, cost = 0;
-        OnHand r;
-        for (const auto& [order, d] : list) {
-            r.lastDocument = order.second;
-            if (d.type == QStringLiteral("库存盘点")) {
-                q = d.aq;
-                if (d.aq > kEps && d.av != 0)
-                    cost = d.av / d.aq;
-            } else if (d.type == QStringLiteral("库存调价")) {
-                if (d.aq > kEps)
-                    cost = q <= d.aq + kEps ? d.av / d.aq : ((q - d.aq) * cost + d.av) / q;
-            } else {
-                if (q > kEps && q + d.rq > kEps)
-                    cost = (q * cost + d.rv) / (q + d.rq);
-                else if (d.rq > kEps)
-                    cost = d.rv / d.rq;
-                q = q + d.rq - d.cq;
-                if (d.inDate.isValid() && (!r.inDate.isValid() || d.inDate > r.inDate))
-                    r.inDate = d.inDate;
-                if (d.outDate.isValid() && (!r.outDate.isValid() || d.outDate > r.outDate))
-                    r.outDate = d.outDate;
-            }
-        }
-        r.amount = q;
-        r.cost = cost;
-        r.value = q * cost;
-        out[key] = r;
-    }
-    return out;
-}
-
-std::map<Key, OnHand> stored(db::Connection& c) {
-    std::map<Key, OnHand> out;
-    Query s(c,
-            QStringLiteral("SELECT CompID, DepotID, InvCode, Amount, NoTaxTotalSum, ActualCost, StockInDate, "
-                           "StockOutDate FROM StockSum"));
-    s.exec();
-    while (s.next())
-        out[{s.value(0).toLongLong(), s.value(1).toLongLong(), s.value(2).toString()}] =
-            OnHand{s.value(3).toDouble(), s.value(4).toDouble(), s.value(5).toDouble(),
-                   toDateTime(s.value(6)), toDateTime(s.value(7))};
-    return out;
-}
-
-// The upkeep's own record per key: the last document it applied.
-std::map<Key, qint64> storedLastDocuments(db::Connection& c) {
-    std::map<Key, qint64> out;
-    Query s(c, QStringLiteral("SELECT CompID, DepotID, InvCode, LastOrderID FROM StockSumState"));
-    s.exec();
-    while (s.next())
-        out[{s.value(0).toLongLong(), s.value(1).toLongLong(), s.value(2).toString()}] =
-            s.value(3).toLongLong();
-    return out;
-}
-
-// Every key with figures records the last document of its order, and no other key has a record:
-// what the incremental upkeep relies on to fold in only the documents after it.
-testing::AssertionResult sameLastDocuments(const std::map<Key, OnHand>& expected,
-                                           const std::map<Key, qint64>& actual) {
-    for (const auto& [key, e] : expected) {
-        const auto it = actual.find(key);
-        if (it == actual.end())
-            return testing::AssertionFailure() << "no StockSumState row for " << describe(key);
-        if (it->second != e.lastDocument)
-            return testing::AssertionFailure() << describe(key) << ": last document " << e.lastDocument
-                                               << " expected, " << it->second << " recorded";
-    }
-    for (const auto& [key, a] : actual)
-        if (!expected.count(key))
-            return testing::AssertionFailure()
-                   << "StockSumState row without counting lines: " << describe(key);
-    return testing::AssertionSuccess();
-}
-
-bool near(double a, double b) {
-    return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
-
-testing::AssertionResult sameStock(const std::map<Key, OnHand>& expected,
-                                   const std::map<Key, OnHand>& actual) {
-    for (const auto& [key, e] : expected) {
-        const auto it = actual.find(key);
-        if (it == actual.end())
-            return testing::AssertionFailure() << "no StockSum row for " << describe(key);
-        const OnHand& a = it->second;
-        if (!near(e.amount, a.amount) || !near(e.cost, a.cost) || !near(e.value, a.value))
-            return testing::AssertionFailure()
-                   << describe(key) << ": expected Amount " << e.amount << ", ActualCost " << e.cost
-                   << ", NoTaxTotalSum " << e.value << "; stored " << a.amount << ", " << a.cost << ", "
-                   << a.value;
-        if (e.inDate != a.inDate || e.outDate != a.outDate)
-            return testing::AssertionFailure()
-                   << describe(key) << ": expected dates " << e.inDate.toString().toStdString() << " / "
-                   << e.outDate.toString().toStdString() << ", stored " << a.inDate.toString().toStdString()
-                   << " / " << a.outDate.toString().toStdString();
-    }
-    for (const auto& [key, a] : actual)
-        if (!expected.count(key))
-            return testing::AssertionFailure() << "StockSum row without counting lines: " << describe(key);
-    return testing::AssertionSuccess();
 }
 
 // Statements a test writes stock documents with.
@@ -417,10 +232,10 @@ TEST_P(StockSumRuleTest, StoredFiguresFollowTheRules) {
             if (!d.linesFirst)
                 writeLines();
         }
-        const auto rows = stored(conn());
+        const auto rows = StoredStockSum(conn());
         const auto it = rows.find(Key{1, 5, QStringLiteral("A")});
         ASSERT_EQ(it != rows.end(), rc.rowExpected);
-        EXPECT_TRUE(sameStock(recompute(conn()), rows));
+        EXPECT_TRUE(SameStock(RecomputeStockSum(conn()), rows));
         if (!rc.rowExpected)
             continue;
         EXPECT_NEAR(it->second.amount, rc.amount, 1e-9);
@@ -436,7 +251,7 @@ TEST_P(StockSumRuleTest, ATransferInKeepsTheDateTheGoodsFirstCameIn) {
     w.header(1, 1, day(9), 6, QStringLiteral("调拨入库"), QStringLiteral("入帐"));
     w.line(1, 1, 1, QStringLiteral("A"), {3, 15, 0, {}, {}, day(-30)});
     w.line(1, 2, 1, QStringLiteral("B"), {3, 15, 0, {}, {}, {}});
-    const auto rows = stored(conn());
+    const auto rows = StoredStockSum(conn());
     EXPECT_EQ(rows.at(Key{1, 6, QStringLiteral("A")}).inDate, day(-30));
     EXPECT_EQ(rows.at(Key{1, 6, QStringLiteral("B")}).inDate, day(9)) << "without a carried date, its own";
 }
@@ -446,16 +261,16 @@ TEST_P(StockSumRuleTest, StateChangesAndDeletionsTakeStockBackOut) {
     const Key a{1, 5, QStringLiteral("A")};
     w.header(1, 1, day(1), 5, QStringLiteral("其它入库"), QStringLiteral("在制"));
     w.line(1, 1, 1, QStringLiteral("A"), {8, 40});
-    EXPECT_FALSE(stored(conn()).count(a)) << "a draft counts nowhere";
+    EXPECT_FALSE(StoredStockSum(conn()).count(a)) << "a draft counts nowhere";
     Query(conn(), "UPDATE StockOrder SET State = '入帐' WHERE StockOrderID = 1").exec();
-    EXPECT_DOUBLE_EQ(stored(conn()).at(a).amount, 8);
+    EXPECT_DOUBLE_EQ(StoredStockSum(conn()).at(a).amount, 8);
     Query(conn(), "UPDATE StockOrder SET State = '在制' WHERE StockOrderID = 1").exec();
-    EXPECT_FALSE(stored(conn()).count(a)) << "back to draft (a refunded purchase)";
+    EXPECT_FALSE(StoredStockSum(conn()).count(a)) << "back to draft (a refunded purchase)";
     Query(conn(), "UPDATE StockOrder SET State = '付讫', DepotID = 7 WHERE StockOrderID = 1").exec();
-    EXPECT_FALSE(stored(conn()).count(a));
-    EXPECT_DOUBLE_EQ(stored(conn()).at(Key{1, 7, QStringLiteral("A")}).amount, 8);
+    EXPECT_FALSE(StoredStockSum(conn()).count(a));
+    EXPECT_DOUBLE_EQ(StoredStockSum(conn()).at(Key{1, 7, QStringLiteral("A")}).amount, 8);
     Query(conn(), "DELETE FROM StockOrder WHERE StockOrderID = 1").exec();
-    EXPECT_TRUE(stored(conn()).empty()) << "lines without their header count nowhere";
+    EXPECT_TRUE(StoredStockSum(conn()).empty()) << "lines without their header count nowhere";
 }
 
 TEST_P(StockSumRuleTest, ARolledBackPostingLeavesNothing) {
@@ -465,10 +280,10 @@ TEST_P(StockSumRuleTest, ARolledBackPostingLeavesNothing) {
     conn().beginTransaction();
     w.header(1, 2, day(2), 5, QStringLiteral("其它出库"), QStringLiteral("入帐"));
     w.line(1, 2, 2, QStringLiteral("A"), {0, 0, 5});
-    EXPECT_DOUBLE_EQ(stored(conn()).at(Key{1, 5, QStringLiteral("A")}).amount, 0)
+    EXPECT_DOUBLE_EQ(StoredStockSum(conn()).at(Key{1, 5, QStringLiteral("A")}).amount, 0)
         << "current inside the posting";
     conn().rollback();
-    EXPECT_DOUBLE_EQ(stored(conn()).at(Key{1, 5, QStringLiteral("A")}).amount, 5);
+    EXPECT_DOUBLE_EQ(StoredStockSum(conn()).at(Key{1, 5, QStringLiteral("A")}).amount, 5);
 }
 
 TEST_P(StockSumRuleTest, CompaniesAreKeptApart) {
@@ -479,7 +294,7 @@ TEST_P(StockSumRuleTest, CompaniesAreKeptApart) {
     w.line(1, 1, 1, QStringLiteral("A"), {5, 25});
     other.line(2, 1, 1, QStringLiteral("A"), {7, 70});
     Query(conn(), "DELETE FROM StockOrder WHERE CompID = 1").exec();
-    const auto rows = stored(tdb->admin());
+    const auto rows = StoredStockSum(tdb->admin());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_DOUBLE_EQ(rows.at(Key{2, 5, QStringLiteral("A")}).amount, 7);
 }
@@ -795,11 +610,11 @@ TEST_P(StockSumPropertyTest, RandomHistoriesLeaveStockSumEqualToARecomputation) 
             std::ostringstream trail;
             for (const auto& d : done)
                 trail << "\n  " << d;
-            const auto expected = recompute(tdb->admin());
-            ASSERT_TRUE(sameStock(expected, stored(tdb->admin())))
+            const auto expected = RecomputeStockSum(tdb->admin());
+            ASSERT_TRUE(SameStock(expected, StoredStockSum(tdb->admin())))
                 << "seed " << seed << ", batch " << batch << (rollBack ? " (rolled back)" : "")
                 << trail.str();
-            ASSERT_TRUE(sameLastDocuments(expected, storedLastDocuments(tdb->admin())))
+            ASSERT_TRUE(SameLastDocuments(expected, StoredLastDocuments(tdb->admin())))
                 << "seed " << seed << ", batch " << batch << trail.str();
         }
     }
@@ -867,10 +682,10 @@ TEST_P(StockSumConcurrencyTest, ConcurrentPostingsOfOneGoodsItemLoseNothing) {
     for (int t = 0; t < kThreads; ++t)
         for (int k = 0; k < kPostings; ++k)
             expected += (t + k) % 3 != 0 ? 2 : -1;
-    const auto rows = stored(conn());
+    const auto rows = StoredStockSum(conn());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_DOUBLE_EQ(rows.begin()->second.amount, expected);
-    EXPECT_TRUE(sameStock(recompute(conn()), rows));
+    EXPECT_TRUE(SameStock(RecomputeStockSum(conn()), rows));
 }
 
 // A connection changes a document's lines while another one, still uncommitted, posts the document
@@ -944,10 +759,10 @@ TEST_P(StockSumConcurrencyTest, ALineChangedWhileAnotherConnectionPostsItsDocume
         poster->commit();
         editor.join();
         ASSERT_TRUE(error.empty()) << error;
-        const auto rows = stored(conn());
+        const auto rows = StoredStockSum(conn());
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_DOUBLE_EQ(rows.begin()->second.amount, race.expected);
-        EXPECT_TRUE(sameStock(recompute(conn()), rows));
+        EXPECT_TRUE(SameStock(RecomputeStockSum(conn()), rows));
     }
 }
 

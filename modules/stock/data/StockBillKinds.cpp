@@ -1,0 +1,28 @@
+#include "StockBillKinds.h"
+
+const QVector<TStockBillKind>& StockBillKinds() {
+    static const QVector<TStockBillKind> kinds = {
+        {"期初库存", "QC-", StockColumns::In, true, OverStockForm::None, "单据"},
+        {"其它入库", "OI-", StockColumns::In, false, OverStockForm::None, "入库单"},
+        {"其它出库", "OU-", StockColumns::Out, false, OverStockForm::Summed, "出库单"},
+        {"调拨出库", "DB-", StockColumns::Out, false, OverStockForm::Summed, "调拨单"},
+        {"调拨入库", "DR-", StockColumns::In, false, OverStockForm::None, "调拨单"},
+        {"库存调价", "TJ-", StockColumns::Amount, true, OverStockForm::LineByLine, "单据"},
+        {"库存盘点", "PD-", StockColumns::Amount, false, OverStockForm::LineByLine, "单据"},
+        {"内部领料", "LL-", StockColumns::Out, false, OverStockForm::None, "领料单"},
+        {"采购入库", "CG-", StockColumns::In, true, OverStockForm::None, "单据"},
+        {"采购退货", "CT-", StockColumns::In, true, OverStockForm::None, "单据"},
+        {"销售出库", "XS-", StockColumns::Out, true, OverStockForm::None, "单据"},
+        {"装饰结算", "XC-", StockColumns::Out, false, OverStockForm::None, "单据"},
+        {"消费结算", "XC-", StockColumns::Out, false, OverStockForm::None, "单据"},
+        {"积分兑换", "XC-", StockColumns::Out, false, OverStockForm::None, "单据"},
+    };
+    return kinds;
+}
+
+const TStockBillKind* FindStockBillKind(const QString& type) {
+    for (const TStockBillKind& k : StockBillKinds())
+        if (k.Type == type)
+            return &k;
+    return nullptr;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// The stock document types: the text in StockOrder.StockOrderType, the number prefix, the line
+// columns that carry the quantity and amounts, the arithmetic of the lines, the over-stock check that
+// posting runs, and the word the stock windows' messages use for a bill of the type.
+
+// Which line columns a type fills: RKAmount/RKNoTaxTotalSum/RKTaxTotalSum (In),
+// CKAmount/CKNoTaxTotalSum/CKTaxTotalSum (Out) or Amount/NoTaxTotalSum/TaxTotalSum (Amount).
+enum class StockColumns { In, Out, Amount };
+
+// The over-stock check of posting: none; the quantities of the bill summed per depot and goods
+// (issues and transfers); every line held alone against the stock on hand (counts and price
+// adjustments).
+enum class OverStockForm { None, Summed, LineByLine };
+
+struct TStockBillKind {
+    QString Type;
+    QString Prefix;
+    StockColumns Columns = StockColumns::In;
+    bool WithTax = false; // the line arithmetic with tax (opening stock, price adjustments)
+    OverStockForm Check = OverStockForm::None;
+    QString Word; // "入库单", "出库单", "调拨单" or "单据"
+};
+
+// The fourteen types, in the order of the document table.
+const QVector<TStockBillKind>& StockBillKinds();
+// The type named so; nullptr for any other text.
+const TStockBillKind* FindStockBillKind(const QString& type);

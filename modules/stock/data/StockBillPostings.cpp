@@ -1,0 +1,355 @@
+#include "StockBillPostings.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "StockBillKinds.h"
+#include "StockUtils.h"
+#include "db/Transaction.h"
+
+namespace {
+
+const QString kDraft = QStringLiteral("在制");
+const QString kAudited = QStringLiteral("审核");
+const QString kPosted = QStringLiteral("入帐");
+const QString kTransferOut = QStringLiteral("调拨出库");
+
+// Quantities below this count as zero (rounding residues).
+constexpr double kEpsilon = 1e-9;
+
+struct Header {
+    bool found = false;
+    QString type;
+    QString state;
+    QVariant depotId;
+    QVariant inDepotId;
+    QString deptId;
+    QDateTime date;
+    QString keeper;
+};
+
+Header loadHeader(db::Connection& conn, int compId, qint64 id) {
+    db::Query q(conn,
+                QStringLiteral("SELECT StockOrderType, State, DepotID, InDepotID, DeptID, StockOrderDate, "
+                               "BusinessMan FROM StockOrder WHERE CompID = :C AND StockOrderID = :ID"));
+    q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).exec();
+    Header h;
+    if (!q.next())
+        return h;
+    h.found = true;
+    h.type = q.value(0).toString();
+    h.state = q.value(1).toString();
+    h.depotId = q.value(2);
+    h.inDepotId = q.value(3);
+    h.deptId = q.value(4).toString();
+    const QVariant date = q.value(5);
+    h.date = date.typeId() == QMetaType::QString
+                 ? QDateTime::fromString(date.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                 : date.toDateTime();
+    h.keeper = q.value(6).toString();
+    return h;
+}
+
+int lineCount(db::Connection& conn, int compId, qint64 id) {
+    return db::Query(
+               conn,
+               QStringLiteral("SELECT COUNT(*) FROM StockOrderItem WHERE CompID = :C AND StockOrderID = :ID"))
+        .bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("ID"), id)
+        .scalar()
+        .toInt();
+}
+
+bool noDepot(const QVariant& depot) {
+    return depot.isNull() || depot.toLongLong() == 0;
+}
+
+// The types whose bills the stock module writes and moves through the states.
+bool ownType(const QString& type) {
+    static const QStringList own = {QStringLiteral("期初库存"), QStringLiteral("其它入库"),
+                                    QStringLiteral("其它出库"), kTransferOut,
+                                    QStringLiteral("库存调价"), QStringLiteral("库存盘点")};
+    return own.contains(type);
+}
+
+TStockBillResult refused(const QString& message) {
+    return {false, message, {}};
+}
+
+// The line columns of a type: quantity, amount before and with tax.
+struct LineColumns {
+    QString quantity, amount, taxAmount;
+};
+
+LineColumns columnsOf(const TStockBillKind& kind) {
+    switch (kind.Columns) {
+    case StockColumns::In:
+        return {QStringLiteral("RKAmount"), QStringLiteral("RKNoTaxTotalSum"),
+                QStringLiteral("RKTaxTotalSum")};
+    case StockColumns::Out:
+        return {QStringLiteral("CKAmount"), QStringLiteral("CKNoTaxTotalSum"),
+                QStringLiteral("CKTaxTotalSum")};
+    case StockColumns::Amount:
+        break;
+    }
+    return {QStringLiteral("Amount"), QStringLiteral("NoTaxTotalSum"), QStringLiteral("TaxTotalSum")};
+}
+
+// On PostgreSQL, the locks the database's StockSum upkeep takes for the bill's document and keys, so
+// that what posting reads of the stock on hand stays true until it commits. SQLite's write lock
+// (taken when the transaction begins) already does that.
+void lockStock(db::Connection& conn, int compId, qint64 id) {
+    if (conn.engine() != db::Engine::PostgreSQL)
+        return;
+    db::Query(conn, QStringLiteral("SELECT StockSum_LockKeys(:C, :ID)"))
+        .bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("ID"), id)
+        .exec();
+}
+
+TStockShortage shortageOf(db::Query& q) {
+    TStockShortage s;
+    s.DepotID = q.value(0).toLongLong();
+    s.DepotName = q.value(1).toString();
+    s.InvCode = q.value(2).toString();
+    s.InvName = q.value(3).toString();
+    s.InvStd = q.value(4).toString();
+    s.InvUnit = q.value(5).toString();
+    s.DemandAmount = q.value(6).toDouble();
+    s.Amount = q.value(7).toDouble();
+    s.SuperAmount = s.DemandAmount - s.Amount;
+    return s;
+}
+
+// The stock writes a posting makes: the transfer-in bill of a transfer-out bill, in the receiving
+// depot, already posted. Its lines come from the stored lines in one statement, numbered from one
+// block of the line counter in the order of the source lines.
+void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Header& out, const QString& user,
+                     const QDateTime& now, int lines) {
+    const qint64 inId = NextID(conn, compId, QStringLiteral("StockOrder"));
+    const QString number = NewBillNumber(conn, compId, QStringLiteral("DR-"), now.date());
+    const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), lines) - 1;
+    db::Query(
+        conn,
+        QStringLiteral(
+            "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, PackType, "
+            "PackAmount, NoTaxPrice, TaxPrice, Tax, TaxSum, CostPrice, CostSum, ProfitSum, RefrencePrice, "
+            "Agio, "
+            "IndentNumber, IndentItemID, BusinessMan, CostObject, Memo, RKAmount, RKNoTaxTotalSum, "
+            "RKTaxTotalSum, CKAmount, CKNoTaxTotalSum, CKTaxTotalSum, DBCStockOrderID, DBCStockOrderItemID, "
+            "StockInDate) "
+            "SELECT i.CompID, :Base + row_number() OVER (ORDER BY i.StockOrderItemID), :InID, i.InvCode, "
+            "i.InvUnit, i.PackType, i.PackAmount, i.NoTaxPrice, i.TaxPrice, i.Tax, i.TaxSum, i.CostPrice, "
+            "i.CostSum, i.ProfitSum, i.RefrencePrice, i.Agio, i.IndentNumber, i.IndentItemID, i.BusinessMan, "
+            "i.CostObject, i.Memo, i.CKAmount, i.CKNoTaxTotalSum, i.CKTaxTotalSum, 0, 0, 0, i.StockOrderID, "
+            "i.StockOrderItemID, COALESCE((SELECT s.StockInDate FROM StockSum s WHERE s.CompID = i.CompID "
+            "AND s.DepotID = :OutDepot AND s.InvCode = i.InvCode), :OutDate) "
+            "FROM StockOrderItem i WHERE i.CompID = :C AND i.StockOrderID = :OutID"))
+        .bind(QStringLiteral("Base"), base)
+        .bind(QStringLiteral("InID"), inId)
+        .bind(QStringLiteral("OutDepot"), out.depotId.toLongLong())
+        .bind(QStringLiteral("OutDate"), out.date)
+        .bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("OutID"), outId)
+        .exec();
+    const double total =
+        db::Query(conn, QStringLiteral("SELECT TotalSum FROM StockOrder WHERE CompID = :C AND "
+                                       "StockOrderID = :ID"))
+            .bind(QStringLiteral("C"), compId)
+            .bind(QStringLiteral("ID"), outId)
+            .scalar()
+            .toDouble();
+    InsertStockOrder(conn, {.CompID = compId,
+                            .StockOrderID = inId,
+                            .StockOrderNumber = number,
+                            .StockOrderDate = out.date,
+                            .DeptID = out.deptId,
+                            .DepotID = out.inDepotId.toLongLong(),
+                            .StockOrderType = QStringLiteral("调拨入库"),
+                            .State = kPosted,
+                            .NoTaxTotalSum = total,
+                            .TaxTotalSum = total,
+                            .TotalSum = total,
+                            .SettleDate = QDateTime(now.date(), QTime(0, 0)),
+                            .SettleSum = total,
+                            .Returned = QStringLiteral("N"),
+                            .BusinessMan = out.keeper,
+                            .OrderSource = QStringLiteral("调拨入库"),
+                            .Creator = user,
+                            .CreateTime = now,
+                            .DBCStockOrderID = outId});
+}
+
+// Moves the bill from the state it had when the action started; false when another desktop moved
+// it first.
+bool moveState(db::Connection& conn, int compId, qint64 id, const QString& from, const QString& sets,
+               const QVariantMap& values) {
+    db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :C AND StockOrderID = :ID AND "
+                                     "State = :From")
+                          .arg(sets));
+    q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).bind(QStringLiteral("From"), from);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return q.numRowsAffected() == 1;
+}
+
+} // namespace
+
+QVector<TStockShortage> CollectShortages(db::Connection& conn, int compId, qint64 stockOrderId) {
+    const Header h = loadHeader(conn, compId, stockOrderId);
+    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+    if (!kind || kind->Check == OverStockForm::None)
+        return {};
+    const QString joins = QStringLiteral(
+        "FROM StockOrderItem i JOIN StockOrder h ON h.CompID = i.CompID AND h.StockOrderID = i.StockOrderID "
+        "LEFT JOIN StockSum s ON s.CompID = h.CompID AND s.DepotID = h.DepotID AND s.InvCode = i.InvCode "
+        "LEFT JOIN Depot d ON d.CompID = h.CompID AND d.DepotID = h.DepotID "
+        "LEFT JOIN Inventory v ON v.CompID = i.CompID AND v.InvCode = i.InvCode "
+        "WHERE i.CompID = :C AND i.StockOrderID = :ID ");
+    QString sql;
+    if (kind->Check == OverStockForm::Summed)
+        sql = QStringLiteral("SELECT h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, "
+                             "SUM(COALESCE(i.%1, 0)), COALESCE(s.Amount, 0) ")
+                  .arg(columnsOf(*kind).quantity) +
+              joins +
+              QStringLiteral(
+                  "GROUP BY h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, s.Amount "
+                  "HAVING SUM(COALESCE(i.%1, 0)) - COALESCE(s.Amount, 0) > %2 "
+                  "ORDER BY h.DepotID, i.InvCode")
+                  .arg(columnsOf(*kind).quantity)
+                  .arg(kEpsilon);
+    else
+        sql = QStringLiteral("SELECT h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, "
+                             "COALESCE(i.%1, 0), COALESCE(s.Amount, 0) ")
+                  .arg(columnsOf(*kind).quantity) +
+              joins +
+              QStringLiteral("AND COALESCE(i.%1, 0) - COALESCE(s.Amount, 0) > %2 ORDER BY i.StockOrderItemID")
+                  .arg(columnsOf(*kind).quantity)
+                  .arg(kEpsilon);
+    db::Query q(conn, sql);
+    q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), stockOrderId).exec();
+    QVector<TStockShortage> out;
+    while (q.next())
+        out.append(shortageOf(q));
+    return out;
+}
+
+void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId) {
+    const Header h = loadHeader(conn, compId, stockOrderId);
+    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+    if (!kind)
+        return;
+    const LineColumns c = columnsOf(*kind);
+    const QString sum = QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM StockOrderItem i WHERE i.CompID = "
+                                       "StockOrder.CompID AND i.StockOrderID = StockOrder.StockOrderID)");
+    const QString amount = sum.arg(c.amount);
+    const QString withTax = kind->WithTax ? sum.arg(c.taxAmount) : amount;
+    db::Query(conn,
+              QStringLiteral("UPDATE StockOrder SET NoTaxTotalSum = %1, TaxTotalSum = %2, TotalSum = %2 "
+                             "WHERE CompID = :C AND StockOrderID = :ID")
+                  .arg(amount, withTax))
+        .bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("ID"), stockOrderId)
+        .exec();
+}
+
+TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const QDateTime& now) {
+    db::Transaction tx(conn);
+    const Header h = loadHeader(conn, compId, stockOrderId);
+    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+    if (!kind || !ownType(h.type))
+        return refused(QStringLiteral("该单据不存在！"));
+    if (lineCount(conn, compId, stockOrderId) == 0)
+        return refused(QStringLiteral("不能执行空单操作！"));
+    const QString notDraft = QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！").arg(kind->Word);
+    if (h.state != kDraft)
+        return refused(notDraft);
+    if (!moveState(
+            conn, compId, stockOrderId, kDraft,
+            QStringLiteral("State = :To, Censor = :User, CheckoutDate = :Now, Updater = :User, "
+                           "UpdateTime = :Now"),
+            {{QStringLiteral("To"), kAudited}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
+        return refused(notDraft);
+    tx.commit();
+    return {true, QStringLiteral("该%1审核成功！").arg(kind->Word), {}};
+}
+
+TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                        const QString& user, const QDateTime& now) {
+    db::Transaction tx(conn);
+    const Header h = loadHeader(conn, compId, stockOrderId);
+    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+    if (!kind || !ownType(h.type))
+        return refused(QStringLiteral("该单据不存在！"));
+    if (lineCount(conn, compId, stockOrderId) == 0)
+        return refused(QStringLiteral("不能执行空单操作！"));
+    const QString notAudited = QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(kind->Word);
+    if (h.state != kAudited)
+        return refused(notAudited);
+    if (!moveState(
+            conn, compId, stockOrderId, kAudited,
+            QStringLiteral(
+                "State = :To, Censor = ' ', CheckoutDate = NULL, Updater = :User, UpdateTime = :Now"),
+            {{QStringLiteral("To"), kDraft}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
+        return refused(notAudited);
+    tx.commit();
+    return {true, QStringLiteral("该%1反审成功！").arg(kind->Word), {}};
+}
+
+TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const QDateTime& now) {
+    try {
+        db::Transaction tx(conn);
+        const Header h = loadHeader(conn, compId, stockOrderId);
+        const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+        if (!kind || !ownType(h.type))
+            return refused(QStringLiteral("该单据不存在！"));
+        const int lines = lineCount(conn, compId, stockOrderId);
+        if (lines == 0)
+            return refused(QStringLiteral("不能执行空单操作！"));
+        const QString alreadyPosted = QStringLiteral("该%1已入帐，不允许入帐！").arg(kind->Word);
+        if (h.state != kDraft && h.state != kAudited)
+            return refused(alreadyPosted);
+        if (h.type == kTransferOut) {
+            if (noDepot(h.depotId))
+                return refused(QStringLiteral("调出仓库不允许为空！"));
+            if (noDepot(h.inDepotId))
+                return refused(QStringLiteral("调入仓库不允许为空！"));
+            if (h.depotId.toLongLong() == h.inDepotId.toLongLong())
+                return refused(QStringLiteral("调出仓库与调入仓库不允许相同！"));
+            // One transfer-in bill per transfer-out bill, whatever another desktop did.
+            if (RecordExists(
+                    conn,
+                    QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :C AND DBCStockOrderID = :ID "
+                                   "AND StockOrderType = '调拨入库'"),
+                    {{QStringLiteral("C"), compId}, {QStringLiteral("ID"), stockOrderId}}))
+                return refused(alreadyPosted);
+        } else if (noDepot(h.depotId)) {
+            return refused(QStringLiteral("仓库不允许为空！"));
+        }
+
+        lockStock(conn, compId, stockOrderId);
+        if (kind->Check != OverStockForm::None && IsSuperStockForbidden(conn, compId)) {
+            const QVector<TStockShortage> shortages = CollectShortages(conn, compId, stockOrderId);
+            if (!shortages.isEmpty())
+                return {false, QStringLiteral("不允许超库存出库！"), shortages};
+        }
+        SyncStockBillTotals(conn, compId, stockOrderId);
+        if (h.type == kTransferOut)
+            writeTransferIn(conn, compId, stockOrderId, h, user, now, lines);
+        if (!moveState(conn, compId, stockOrderId, h.state,
+                       QStringLiteral("State = :To, Accounter = :User, AccountDate = :Now, Updater = :User, "
+                                      "UpdateTime = :Now"),
+                       {{QStringLiteral("To"), kPosted},
+                        {QStringLiteral("User"), user},
+                        {QStringLiteral("Now"), now}}))
+            return refused(alreadyPosted);
+        tx.commit();
+        return {true, QStringLiteral("该%1入帐成功！").arg(kind->Word), {}};
+    } catch (const db::Error& e) {
+        return refused(QStringLiteral("入帐失败,原因：") + e.text());
+    }
+}

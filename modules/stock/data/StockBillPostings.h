@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+namespace db {
+class Connection;
+}
+
+// The state changes of the stock module's own bills (opening stock, other stock-in and stock-out,
+// transfers, price adjustments, counts), each one transaction on the connection: 在制 -> 审核 (audit),
+// 审核 -> 在制 (audit withdrawn), 在制 or 审核 -> 入帐 (posting). Every change is guarded by the state
+// it starts from, so two desktops acting on one bill cannot both succeed. Posting a transfer-out
+// bill writes its transfer-in bill in the same transaction. When company setting 20002 forbids
+// over-stock, posting checks the stock again inside its transaction, against what the database holds
+// (two desktops issuing the last units at once cannot both succeed).
+
+// One goods item short in a depot: what the over-stock dialog lists.
+struct TStockShortage {
+    qint64 DepotID = 0;
+    QString DepotName;
+    QString InvCode;
+    QString InvName;
+    QString InvStd;
+    QString InvUnit;
+    double DemandAmount = 0; // 需求数量
+    double Amount = 0;       // 库存数量, on hand
+    double SuperAmount = 0;  // 超库存数量
+};
+
+// The outcome of an action: done with its message, or refused with the reason (nothing written).
+struct TStockBillResult {
+    bool Done = false;
+    QString Message;
+    QVector<TStockShortage> Shortages; // a posting refused for over-stock: the goods short
+};
+
+// The goods a stored bill would take below the stock on hand, in the form of its type: summed per
+// depot and goods over the stored lines (other stock-out, transfers; ordered by depot and goods), or
+// line by line in line order (counts, price adjustments). Empty for the other types.
+QVector<TStockShortage> CollectShortages(db::Connection& conn, int compId, qint64 stockOrderId);
+
+// Header totals from the stored lines, by the bill's type: the amount column into NoTaxTotalSum,
+// and the amount column (or, with tax, the amount-with-tax column) into TaxTotalSum and TotalSum.
+void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId);
+
+TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const QDateTime& now);
+TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                        const QString& user, const QDateTime& now);
+// Posts the bill (a transfer-out bill with its transfer-in bill). now: the server time; its date
+// numbers a transfer-in bill.
+TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const QDateTime& now);

@@ -1,0 +1,70 @@
+#include "StockLineArithmetic.h"
+
+namespace {
+
+double ratio(double a, double b) {
+    return b != 0 ? a / b : 0;
+}
+
+} // namespace
+
+void RecalcWithoutTax(TStockLineFigures& l, StockLineField changed) {
+    switch (changed) {
+    case StockLineField::Quantity:
+        l.Amount = l.Quantity * l.NoTaxPrice;
+        l.TaxAmount = l.Amount;
+        break;
+    case StockLineField::NoTaxPrice:
+        l.Amount = l.Quantity * l.NoTaxPrice;
+        l.TaxPrice = l.NoTaxPrice;
+        l.TaxAmount = l.Amount;
+        break;
+    case StockLineField::Amount:
+        l.NoTaxPrice = ratio(l.Amount, l.Quantity);
+        l.TaxAmount = l.Amount;
+        l.TaxPrice = l.NoTaxPrice;
+        break;
+    default:
+        break;
+    }
+}
+
+void RecalcWithTax(TStockLineFigures& l, StockLineField changed) {
+    const double r = 1 + l.Tax / 100;
+    switch (changed) {
+    case StockLineField::Quantity:
+        l.Amount = l.Quantity * l.NoTaxPrice;
+        l.TaxAmount = l.Quantity * l.TaxPrice;
+        break;
+    case StockLineField::NoTaxPrice:
+        l.Amount = l.Quantity * l.NoTaxPrice;
+        l.TaxPrice = r * l.NoTaxPrice;
+        l.TaxAmount = l.Quantity * l.TaxPrice;
+        break;
+    case StockLineField::TaxPrice:
+        l.TaxAmount = l.Quantity * l.TaxPrice;
+        l.NoTaxPrice = ratio(l.TaxPrice, r);
+        l.Amount = l.Quantity * l.NoTaxPrice;
+        break;
+    case StockLineField::Amount:
+        l.NoTaxPrice = ratio(l.Amount, l.Quantity);
+        l.TaxAmount = r * l.Amount;
+        l.TaxPrice = ratio(l.TaxAmount, l.Quantity);
+        break;
+    case StockLineField::TaxAmount:
+        l.TaxPrice = ratio(l.TaxAmount, l.Quantity);
+        l.Amount = ratio(l.TaxAmount, r);
+        l.NoTaxPrice = ratio(l.Amount, l.Quantity);
+        break;
+    case StockLineField::Tax:
+        l.TaxPrice = r * l.NoTaxPrice;
+        l.TaxAmount = r * l.Amount;
+        break;
+    case StockLineField::TaxSum:
+        l.TaxAmount = l.Amount + l.TaxSum;
+        l.TaxPrice = ratio(l.TaxAmount, l.Quantity);
+        l.Tax = ratio(l.TaxSum, l.Amount) * 100;
+        return; // the tax sum is the figure typed
+    }
+    l.TaxSum = l.TaxAmount - l.Amount;
+}
