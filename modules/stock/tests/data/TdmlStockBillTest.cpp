@@ -1,0 +1,183 @@
+// The stock bills' data module without a window: new bills and lines, the goods lookup and the line
+// arithmetic on typed figures, the header totals, the checks of a save, and the state changes.
+#include "AssemblyUtils.h"
+#include "IClientShell.h"
+#include "MessageRecorder.h"
+#include "StockFixture.h"
+#include "TAssembly.h"
+#include "TdmlStockBill_D.h"
+
+#include <QCoreApplication>
+#include <QMap>
+
+using db::Query;
+
+namespace {
+
+// The logged-in user's shop and depot, as the shell tells them.
+class LoginShell : public QObject, public IClientShell {
+    Q_OBJECT
+    Q_INTERFACES(IClientShell)
+public:
+    QMap<QString, QString> values;
+    void OpenModule(int, const QString&) override {}
+    void AddFormTab(QWidget*, double) override {}
+    QWidget* GetMainForm() override { return nullptr; }
+    void ActivateTab(QWidget*, double) override {}
+    QByteArray GetResourceStream(const QString&, const QString&, const QString&) override { return {}; }
+    QString GetValue(const QString& name, const QString&) override { return values.value(name.toUpper()); }
+};
+
+class TdmlStockBillTest : public StockFixture {
+protected:
+    void SetUp() override {
+        StockFixture::SetUp();
+        exec("INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled) VALUES "
+             "(1, '03', '无仓库店', '', 'Y', 'Y', 'N')");
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserName = QStringLiteral("张三");
+        GetAssembly()->Connection = &conn();
+        shell.values = {{"DEPTID", "01"}, {"DEPTNAME", "总店"}, {"DEPOTID", "11"}, {"DEPOTNAME", "总店仓库"}};
+        SetShellWindow(&shell);
+    }
+    void TearDown() override {
+        SetShellWindow(nullptr);
+        GetAssembly()->Connection = nullptr;
+    }
+
+    std::unique_ptr<TdmlStockBill_D> open(const char* type) {
+        auto dm = std::make_unique<TdmlStockBill_D>(QString::fromUtf8(type));
+        dm->SetConnection(&conn());
+        dm->Query();
+        return dm;
+    }
+    static void line(TdmlStockBill_D& dm, const char* inv, const char* quantityField, double q,
+                     double price) {
+        db::ClientDataSet& l = *dm.qryClientDetail;
+        l.append();
+        l.setValue("InvCode", inv);
+        l.setValue(quantityField, q);
+        l.setValue("NoTaxPrice", price);
+        l.post();
+    }
+    QString today() { return conn().serverNow().date().toString("yyyyMMdd"); }
+
+    LoginShell shell;
+    MessageRecorder boxes;
+};
+
+TEST_P(TdmlStockBillTest, ANewBillTakesItsNumberDefaultsAndTheLoginShopButATransferDoesNot) {
+    auto in = open("其它入库");
+    db::ClientDataSet& h = *in->qryClientData;
+    h.append();
+    EXPECT_EQ(h.value("StockOrderNumber").toString(), "OI-" + today() + "-0001");
+    EXPECT_EQ(h.value("StockOrderType").toString(), "其它入库");
+    EXPECT_EQ(h.value("State").toString(), "在制");
+    EXPECT_EQ(h.value("OrderSource").toString(), "直接维护");
+    EXPECT_EQ(h.value("DeptID").toString(), "01");
+    EXPECT_EQ(h.value("DepotID").toLongLong(), 11);
+    EXPECT_EQ(h.value("DepotName").toString(), "总店仓库");
+    EXPECT_EQ(h.value("BusinessMan").toString(), "张三");
+
+    auto transfer = open("调拨出库");
+    transfer->qryClientData->append();
+    EXPECT_EQ(transfer->qryClientData->value("StockOrderNumber").toString(), "DB-" + today() + "-0001");
+    EXPECT_TRUE(transfer->qryClientData->value("DeptID").isNull());
+    EXPECT_TRUE(transfer->qryClientData->value("DepotID").isNull());
+    EXPECT_TRUE(transfer->qryClientData->value("BusinessMan").isNull());
+    // A line needs both depots.
+    transfer->qryClientData->setValue("DepotID", 11);
+    EXPECT_EQ(transfer->qryClientData->value("DepotName").toString(), "总店仓库");
+    EXPECT_THROW(transfer->qryClientDetail->append(), db::Abort);
+    EXPECT_EQ(boxes.back().text, "调入仓库不允许为空，请先选择调入仓库！");
+}
+
+TEST_P(TdmlStockBillTest, TypedFiguresRunTheLineArithmeticAndTheTotalsFollowTheLines) {
+    auto dm = open("其它入库");
+    dm->qryClientData->append();
+    line(*dm, "A", "RKAmount", 2, 5);
+    db::ClientDataSet& l = *dm->qryClientDetail;
+    EXPECT_EQ(l.value("InvName").toString(), "机油");
+    EXPECT_DOUBLE_EQ(l.value("RefrencePrice").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(l.value("RKNoTaxTotalSum").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(l.value("RKTaxTotalSum").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(l.value("TaxPrice").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(l.value("CKAmount").toDouble(), 0);
+    line(*dm, "B", "RKAmount", 3, 2);
+    EXPECT_DOUBLE_EQ(dm->qryClientData->value("TotalSum").toDouble(), 16);
+    // Typing the amount sets the price.
+    l.edit();
+    l.setValue("RKNoTaxTotalSum", 9);
+    l.post();
+    EXPECT_DOUBLE_EQ(l.value("NoTaxPrice").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(dm->qryClientData->value("TotalSum").toDouble(), 19);
+    // Deleting a line takes its amount out of the totals at once.
+    l.remove();
+    EXPECT_DOUBLE_EQ(dm->qryClientData->value("NoTaxTotalSum").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(dm->qryClientData->value("TotalSum").toDouble(), 10);
+    ASSERT_TRUE(dm->SaveStockBill());
+    const qint64 id = dm->qryClientData->value("StockOrderID").toLongLong();
+    EXPECT_DOUBLE_EQ(Query(conn(), "SELECT TotalSum FROM StockOrder WHERE StockOrderID = :ID")
+                         .bind("ID", id)
+                         .scalar()
+                         .toDouble(),
+                     10);
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrderItem WHERE StockOrderID = :ID")
+                  .bind("ID", id)
+                  .scalar()
+                  .toInt(),
+              1);
+    const TStockBillResult posted = dm->Post();
+    EXPECT_TRUE(posted.Done) << posted.Message.toStdString();
+    EXPECT_EQ(state(id), "入帐");
+    EXPECT_DOUBLE_EQ(onHand(11, "A").first, 2);
+}
+
+TEST_P(TdmlStockBillTest, OpeningStockLinesCarryTheTaxAndIssuesStartAtTheDepotsCost) {
+    auto opening = open("期初库存");
+    opening->qryClientData->append();
+    line(*opening, "A", "RKAmount", 10, 5);
+    db::ClientDataSet& l = *opening->qryClientDetail;
+    l.edit();
+    l.setValue("Tax", 13);
+    l.post();
+    EXPECT_NEAR(l.value("TaxPrice").toDouble(), 5.65, 1e-9);
+    EXPECT_NEAR(l.value("RKTaxTotalSum").toDouble(), 56.5, 1e-9);
+    EXPECT_NEAR(l.value("TaxSum").toDouble(), 6.5, 1e-9);
+    EXPECT_NEAR(opening->qryClientData->value("NoTaxTotalSum").toDouble(), 50, 1e-9);
+    EXPECT_NEAR(opening->qryClientData->value("TotalSum").toDouble(), 56.5, 1e-9);
+    ASSERT_TRUE(opening->SaveStockBill());
+    ASSERT_TRUE(opening->Post().Done);
+
+    auto out = open("其它出库");
+    out->qryClientData->append();
+    out->qryClientDetail->append();
+    out->qryClientDetail->setValue("InvCode", "A");
+    EXPECT_DOUBLE_EQ(out->qryClientDetail->value("NoTaxPrice").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(out->qryClientDetail->value("CostPrice").toDouble(), 5);
+    out->qryClientDetail->setValue("InvCode", "ZZ");
+    EXPECT_EQ(out->qryClientDetail->value("InvName").toString(), "");
+    EXPECT_DOUBLE_EQ(out->qryClientDetail->value("NoTaxPrice").toDouble(), 0);
+    out->qryClientDetail->setValue("CKAmount", 1);
+    EXPECT_THROW(out->qryClientDetail->post(), db::Abort);
+    EXPECT_EQ(boxes.back().text, "商品【ZZ】不存在或已停用，明细记录无法保存!");
+}
+
+TEST_P(TdmlStockBillTest, AShopWithoutADepotCannotWriteStockBills) {
+    shell.values = {{"DEPTID", "03"}, {"DEPTNAME", "无仓库店"}, {"DEPOTID", ""}, {"DEPOTNAME", ""}};
+    auto dm = open("其它入库");
+    dm->qryClientData->append();
+    EXPECT_TRUE(dm->qryClientData->value("DepotID").isNull());
+    EXPECT_THROW(dm->qryClientDetail->append(), db::Abort);
+    EXPECT_EQ(boxes.back().text, "请先选择仓库！");
+    EXPECT_FALSE(dm->ValidateBeforePost());
+    EXPECT_EQ(boxes.back().text, "门店【无仓库店】没有仓库，不能登记库存单据！");
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TdmlStockBillTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
+
+#include "TdmlStockBillTest.moc"
