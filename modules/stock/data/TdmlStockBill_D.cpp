@@ -380,14 +380,24 @@ void TdmlStockBill_D::SyncTotals() {
             h.setValue(QLatin1String(f), withTax);
 }
 
+void TdmlStockBill_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
+    if (&ds == qryClientData) {
+        if (qryClientDetail->isEditing())
+            qryClientDetail->post();
+        SyncTotals();
+    }
+    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
+}
+
 bool TdmlStockBill_D::SaveStockBill() {
-    if (qryClientDetail->isEditing())
-        qryClientDetail->post();
-    if (!qryClientData->isEditing())
-        qryClientData->edit();
-    SyncTotals();
-    qryClientData->post();
-    return SaveBill();
+    try {
+        if (!qryClientData->isEditing())
+            qryClientData->edit();
+        qryClientData->post();
+    } catch (const db::Abort&) {
+        return false;
+    }
+    return !qryClientData->isEditing();
 }
 
 TStockBillResult TdmlStockBill_D::Audit() {
