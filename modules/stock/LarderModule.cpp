@@ -1,5 +1,11 @@
 // Registration of the module Larder: stock (function block 70000).
 #include "TAssembly.h"
+#include "TfrmAdjustmentPrice.h"
+#include "TfrmAllocateStock.h"
+#include "TfrmOtherStockIn.h"
+#include "TfrmOtherStockOut.h"
+#include "TfrmPriorStock.h"
+#include "TfrmStockCount.h"
 
 namespace {
 
@@ -7,14 +13,25 @@ void Register(TAssembly& a) {
     a.SetID(QStringLiteral("Larder"));
     a.Caption = QStringLiteral("库存");
     a.AddModule(70000, 0, QStringLiteral("库存"), QLatin1Char('C'));
-    // The windows of these functions are still to come: opening them opens nothing yet.
-    const std::pair<int, const char*> functions[] = {
-        {70001, "登记期初库存"}, {70002, "其它入库"},     {70003, "其它出库"},     {70004, "库存调拨"},
-        {70005, "库存调价"},     {70006, "商品价格分析"}, {70007, "库存状况"},     {70008, "费用管理"},
-        {70009, "其它支出"},     {70010, "其它收入"},     {70011, "库存盘点"},     {70012, "库存台帐"},
-        {70013, "内部领料"},     {70014, "库存货龄"},     {70015, "呆滞物料分析"}, {70016, "内部领料分析"},
+    a.AddModule(70001, 70000, QStringLiteral("登记期初库存"), QLatin1Char('F'), &CreateForm<TfrmPriorStock>);
+    a.AddModule(70002, 70000, QStringLiteral("其它入库"), QLatin1Char('F'), &CreateForm<TfrmOtherStockIn>);
+    a.AddModule(70003, 70000, QStringLiteral("其它出库"), QLatin1Char('F'), &CreateForm<TfrmOtherStockOut>);
+    a.AddModule(70004, 70000, QStringLiteral("库存调拨"), QLatin1Char('F'), &CreateForm<TfrmAllocateStock>);
+    a.AddModule(70005, 70000, QStringLiteral("库存调价"), QLatin1Char('F'), &CreateForm<TfrmAdjustmentPrice>);
+    // The windows of the reports, money bills and requisitions are still to come: opening them opens
+    // nothing yet.
+    const std::pair<int, const char*> later[] = {
+        {70006, "商品价格分析"}, {70007, "库存状况"}, {70008, "费用管理"},
+        {70009, "其它支出"},     {70010, "其它收入"},
     };
-    for (const auto& [id, caption] : functions)
+    for (const auto& [id, caption] : later)
+        a.AddModule(id, 70000, QString::fromUtf8(caption), QLatin1Char('F'));
+    a.AddModule(70011, 70000, QStringLiteral("库存盘点"), QLatin1Char('F'), &CreateForm<TfrmStockCount>);
+    const std::pair<int, const char*> reports[] = {
+        {70012, "库存台帐"},     {70013, "内部领料"},     {70014, "库存货龄"},
+        {70015, "呆滞物料分析"}, {70016, "内部领料分析"},
+    };
+    for (const auto& [id, caption] : reports)
         a.AddModule(id, 70000, QString::fromUtf8(caption), QLatin1Char('F'));
 }
 

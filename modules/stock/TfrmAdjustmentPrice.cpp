@@ -1,0 +1,6 @@
+#include "TfrmAdjustmentPrice.h"
+
+TfrmAdjustmentPrice::TfrmAdjustmentPrice(QWidget* owner)
+    : TfrmStockBill(QStringLiteral("库存调价"), QStringLiteral("库存调价"), false, owner) {
+    setObjectName(QStringLiteral("frmAdjustmentPrice"));
+}

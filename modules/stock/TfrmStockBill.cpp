@@ -1,0 +1,190 @@
+#include "TfrmStockBill.h"
+
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "MessageBoxes.h"
+#include "TPeriodBox.h"
+#include "TdmlStockBill_D.h"
+#include "TfrmStockBill_Edit.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+
+} // namespace
+
+TfrmStockBill::TfrmStockBill(const QString& stockOrderType, const QString& caption, bool numberFilter,
+                             QWidget* owner)
+    : TfrmBaseBDOGrid(owner) {
+    setWindowTitle(caption);
+    btnCopy->hide();
+    btnNew->setFixedWidth(64);
+    pnlBtnNew->setFixedWidth(78);
+    dml = new TdmlStockBill_D(stockOrderType, this);
+    SetDataModule(dml);
+
+    cbxOrderDate = AddPeriodBox(QStringLiteral("单据日期："));
+    connect(cbxOrderDate->cbxPeriod, &QComboBox::activated, this, [this] {
+        Guarded([this] {
+            cbxOrderDate->ApplyPreset();
+            if (cbxOrderDate->Preset() != QStringLiteral("自定义"))
+                Query(0);
+        });
+    });
+    if (numberFilter) {
+        ConditionLayout->insertWidget(ConditionLayout->count() - 1,
+                                      new QLabel(QStringLiteral("单据编号："), this));
+        edtStockOrderNumber = new QLineEdit(pnlConditionBody);
+        edtStockOrderNumber->setObjectName(QStringLiteral("edtStockOrderNumber"));
+        ConditionLayout->insertWidget(ConditionLayout->count() - 1, edtStockOrderNumber);
+    }
+    auto* btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
+    btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
+    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnQuery2);
+    connect(btnQuery2, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
+
+    grid::DBGridColumns* columns = grdEdit->columns();
+    columns->clear();
+    columns->add(QStringLiteral("StockOrderNumber"), QStringLiteral("单据编号"), 140);
+    columns->add(QStringLiteral("StockOrderDate"), QStringLiteral("单据日期"), 100);
+    columns->add(QStringLiteral("DepotName"), QStringLiteral("仓库名称"), 100);
+    if (stockOrderType == QStringLiteral("调拨出库"))
+        columns->add(QStringLiteral("InDepotName"), QStringLiteral("调入仓库名称"), 100);
+    columns->add(QStringLiteral("DeptName"), QStringLiteral("门店名称"), 100);
+    columns->add(QStringLiteral("TotalSum"), QStringLiteral("总金额"), 90)->setDisplayFormat(kMoney);
+    columns->add(QStringLiteral("BusinessMan"), QStringLiteral("保管员"), 80);
+    columns->add(QStringLiteral("State"), QStringLiteral("状态"), 60);
+    columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
+    grdDetail->setDataSource(dml->dsDetail);
+    grid::DBGridColumns* lines = grdDetail->columns();
+    lines->clear();
+    const QString prefix = dml->Kind().Columns == StockColumns::In    ? QStringLiteral("RK")
+                           : dml->Kind().Columns == StockColumns::Out ? QStringLiteral("CK")
+                                                                      : QString();
+    lines->add(QStringLiteral("InvName"), QStringLiteral("商品名称"), 160);
+    lines->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 100);
+    lines->add(prefix + QStringLiteral("Amount"), QStringLiteral("数量"), 80);
+    lines->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 70);
+    lines->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(kMoney);
+    lines->add(prefix + QStringLiteral("NoTaxTotalSum"), QStringLiteral("金额"), 90)
+        ->setDisplayFormat(kMoney);
+    lines->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
+    lines->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
+
+    frmEdit = new TfrmStockBill_Edit(caption, this);
+    SetCardEdit(frmEdit);
+}
+
+TfrmStockBill::~TfrmStockBill() {
+    delete frmEdit;
+    if (dml)
+        dml->qryClientData->close();
+}
+
+bool TfrmStockBill::TakeBillParams() {
+    const QString number = GetParam(QStringLiteral("StockOrderNumber")).trimmed();
+    const QString date = GetParam(QStringLiteral("StockOrderDate")).trimmed();
+    if (!number.isEmpty() && edtStockOrderNumber)
+        edtStockOrderNumber->setText(number);
+    if (!date.isEmpty()) {
+        QDateTime when = QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!when.isValid())
+            when = QDateTime(QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        cbxOrderDate->SetCustom(when.date(), when.date());
+    }
+    return !number.isEmpty() || !date.isEmpty();
+}
+
+void TfrmStockBill::Initialise() {
+    TfrmBaseBDOGrid::Initialise();
+    const bool given = TakeBillParams();
+    if (GetParam(QStringLiteral("StockOrderDate")).trimmed().isEmpty())
+        cbxOrderDate->SetPreset(QStringLiteral("今天"));
+    Q_UNUSED(given);
+    Query(0);
+}
+
+void TfrmStockBill::SetParams(const QString& params) {
+    TfrmBaseBDOGrid::SetParams(params);
+    if (TakeBillParams())
+        Query(0);
+}
+
+void TfrmStockBill::Query(int mode) {
+    if (!dml->Connection)
+        return;
+    if (mode == 1) {
+        const QueryCondition condition = GetQueryCondition();
+        dml->Query(condition.IsEmpty() ? QStringLiteral("1 = 1") : condition.Text(), condition.ParamMap());
+        return;
+    }
+    QStringList where{QStringLiteral("1 = 1")};
+    QVariantMap params;
+    if (cbxOrderDate->From().isValid()) {
+        where << QStringLiteral("h.StockOrderDate >= :DateFrom");
+        params.insert(QStringLiteral("DateFrom"), QDateTime(cbxOrderDate->From(), QTime(0, 0)));
+    }
+    if (cbxOrderDate->To().isValid()) {
+        where << QStringLiteral("h.StockOrderDate <= :DateTo");
+        params.insert(QStringLiteral("DateTo"), QDateTime(cbxOrderDate->To(), QTime(23, 59, 59)));
+    }
+    if (edtStockOrderNumber && !edtStockOrderNumber->text().trimmed().isEmpty()) {
+        where << dml->Connection->dialect().containsCondition(QStringLiteral("h.StockOrderNumber"),
+                                                              QStringLiteral("Number"));
+        params.insert(QStringLiteral("Number"),
+                      db::Dialect::containsPattern(edtStockOrderNumber->text().trimmed()));
+    }
+    dml->Query(where.join(QStringLiteral(" AND ")), params);
+}
+
+bool TfrmStockBill::Draft(const QString& action) {
+    const db::ClientDataSet& h = *dml->qryClientData;
+    if (!h.active() || h.isEmpty() || h.value(QStringLiteral("State")).toString() == QStringLiteral("在制"))
+        return true;
+    ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许%2！").arg(dml->Kind().Word, action));
+    return false;
+}
+
+void TfrmStockBill::btnEditClick() {
+    if (Draft(QStringLiteral("编辑")))
+        TfrmBaseBDOGrid::btnEditClick();
+}
+
+void TfrmStockBill::btnDeleteClick() {
+    if (Draft(QStringLiteral("删除")))
+        TfrmBaseBDOGrid::btnDeleteClick();
+}
+
+void TfrmStockBill::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
+                                 db::FieldType& dataType) {
+    TfrmBaseBDOGrid::OnQueryField(fieldName, caption, include, isPickList, dataType);
+    static const QStringList headerColumns = {
+        QStringLiteral("CompID"),         QStringLiteral("DeptID"),     QStringLiteral("DepotID"),
+        QStringLiteral("Memo"),           QStringLiteral("Creator"),    QStringLiteral("CreateTime"),
+        QStringLiteral("Updater"),        QStringLiteral("UpdateTime"), QStringLiteral("StockOrderNumber"),
+        QStringLiteral("StockOrderDate"), QStringLiteral("State"),      QStringLiteral("TotalSum"),
+        QStringLiteral("BusinessMan")};
+    if (fieldName.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0)
+        fieldName = QStringLiteral("d.DeptName");
+    else if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
+        fieldName = QStringLiteral("p.DepotName");
+    else if (fieldName.compare(QLatin1String("InDepotName"), Qt::CaseInsensitive) == 0)
+        fieldName = QStringLiteral("q.DepotName");
+    else if (headerColumns.contains(fieldName, Qt::CaseInsensitive))
+        fieldName = QStringLiteral("h.") + fieldName;
+    else
+        include = false;
+}
+
+void TfrmStockBill::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
+    TfrmBaseBDOGrid::OnQueryFieldValues(fieldName, values, items);
+    if (fieldName.endsWith(QLatin1String("State"), Qt::CaseInsensitive))
+        values = items = {QStringLiteral("在制"), QStringLiteral("审核"), QStringLiteral("入帐")};
+}

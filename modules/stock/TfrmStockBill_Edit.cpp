@@ -1,0 +1,262 @@
+#include "TfrmStockBill_Edit.h"
+
+#include "ClientDataSet.h"
+#include "DBComboBox.h"
+#include "DBDateEdit.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DataFillers.h"
+#include "MessageBoxes.h"
+#include "StockUtils.h"
+#include "TdlgSuperStock.h"
+#include "TdmlStockBill_D.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+const QString kQuantity = QStringLiteral("#,##0.00");
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+TfrmStockBill_Edit::TfrmStockBill_Edit(const QString& title, QWidget* owner) : TfrmBaseBDOEdit(owner) {
+    setWindowTitle(title);
+    lblModuleCaption->setText(title);
+    pnlHeader->hide();
+    btnCopy->hide();
+    btnNew->setFixedWidth(64);
+    pnlBtnNew->setFixedWidth(78);
+    btnVetting = MakeButton(QStringLiteral("btnVetting"), QStringLiteral("审核"));
+    btnCheckout = MakeButton(QStringLiteral("btnCheckout"), QStringLiteral("入帐"));
+    AddButtonPanel(QStringLiteral("pnlBtnState"), {btnVetting, btnCheckout});
+    connect(btnVetting, &QPushButton::clicked, this, [this] { Guarded([this] { btnVettingClick(); }); });
+    connect(btnCheckout, &QPushButton::clicked, this, [this] { Guarded([this] { btnCheckoutClick(); }); });
+    resize(900, 620);
+}
+
+TdmlStockBill_D* TfrmStockBill_Edit::Dml() const {
+    return qobject_cast<TdmlStockBill_D*>(DataModule);
+}
+
+void TfrmStockBill_Edit::BuildControls() {
+    TdmlStockBill_D* dml = Dml();
+    if (edtStockOrderNumber || !dml)
+        return;
+    const bool transfer = dml->Kind().Type == QStringLiteral("调拨出库");
+    db::DataSource* source = dml->dsData;
+    QGridLayout* grid = ContentLayout;
+    int row = grid->rowCount();
+    int column = 0;
+    const auto put = [&](const QString& label, QWidget* control) {
+        grid->addWidget(caption(label, pnlContent), row, column * 2);
+        grid->addWidget(control, row, column * 2 + 1);
+        if (++column > 2) {
+            column = 0;
+            ++row;
+        }
+    };
+    const auto edit = [&](const char* field) {
+        auto* e = new dbctrls::DBEdit(pnlContent);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(source, QLatin1String(field));
+        return e;
+    };
+    const auto combo = [&](const char* name, const char* field) {
+        auto* c = new dbctrls::DBComboBox(pnlContent);
+        c->setObjectName(QLatin1String(name));
+        c->bind(source, QLatin1String(field));
+        return c;
+    };
+    edtStockOrderNumber = edit("StockOrderNumber");
+    put(QStringLiteral("单据编号(*)："), edtStockOrderNumber);
+    edtStockOrderDate = new dbctrls::DBDateEdit(pnlContent);
+    edtStockOrderDate->setObjectName(QStringLiteral("edtStockOrderDate"));
+    edtStockOrderDate->bind(source, QStringLiteral("StockOrderDate"));
+    put(QStringLiteral("单据日期(*)："), edtStockOrderDate);
+    cbxDeptID = combo("cbxDeptID", "DeptID");
+    put(QStringLiteral("门店："), cbxDeptID);
+    cbxDepotID = combo("cbxDepotID", "DepotID");
+    put(transfer ? QStringLiteral("调出仓库(*)：") : QStringLiteral("仓库(*)："), cbxDepotID);
+    if (transfer) {
+        cbxInDepotID = combo("cbxInDepotID", "InDepotID");
+        put(QStringLiteral("调入仓库(*)："), cbxInDepotID);
+    }
+    edtTotalSum = edit("TotalSum");
+    put(QStringLiteral("总金额："), edtTotalSum);
+    edtBusinessMan = edit("BusinessMan");
+    put(QStringLiteral("保管员："), edtBusinessMan);
+    put(QStringLiteral("备注："), edit("Memo"));
+
+    SetDetailSource(dml->dsDetail);
+    const QString quantity = dml->Kind().Columns == StockColumns::In    ? QStringLiteral("RKAmount")
+                             : dml->Kind().Columns == StockColumns::Out ? QStringLiteral("CKAmount")
+                                                                        : QStringLiteral("Amount");
+    const QString amount = dml->Kind().Columns == StockColumns::In    ? QStringLiteral("RKNoTaxTotalSum")
+                           : dml->Kind().Columns == StockColumns::Out ? QStringLiteral("CKNoTaxTotalSum")
+                                                                      : QStringLiteral("NoTaxTotalSum");
+    grid::DBGridColumns* columns = grdDetail->columns();
+    columns->clear();
+    columns->add(QStringLiteral("InvCode"), QStringLiteral("商品编码"), 90);
+    columns->add(QStringLiteral("InvName"), QStringLiteral("商品名称"), 160)->setReadOnly(true);
+    columns->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 100)->setReadOnly(true);
+    columns->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 70)->setReadOnly(true);
+    columns->add(quantity, QStringLiteral("数量"), 80)->setDisplayFormat(kQuantity);
+    columns->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(kMoney);
+    columns->add(amount, QStringLiteral("金额"), 90)->setDisplayFormat(kMoney);
+    if (dml->Kind().Type == QStringLiteral("库存调价"))
+        columns->add(QStringLiteral("CostPrice"), QStringLiteral("成本单价"), 80)->setReadOnly(true);
+    columns->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
+    columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
+}
+
+void TfrmStockBill_Edit::Initialise() {
+    BuildControls();
+    TfrmBaseBDOEdit::Initialise();
+    if (Connection && cbxDeptID) {
+        const int comp = Dml()->GetCompID();
+        FillCombo(
+            cbxDeptID, *Connection,
+            QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
+                           "'N') <> 'Y' AND IsLast = 'Y' ORDER BY DeptID"),
+            true, {}, {}, {{QStringLiteral("CompID"), comp}});
+        for (dbctrls::DBComboBox* depots : {cbxDepotID, cbxInDepotID})
+            if (depots)
+                FillCombo(
+                    depots, *Connection,
+                    QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY "
+                                   "DepotID"),
+                    true, {}, {}, {{QStringLiteral("CompID"), comp}});
+        for (dbctrls::DBComboBox* c : {cbxDeptID, cbxDepotID, cbxInDepotID})
+            if (c)
+                c->readField();
+    }
+    ApplyRights();
+}
+
+void TfrmStockBill_Edit::ApplyRights() {
+    BuildControls();
+    TfrmBaseBDOEdit::ApplyRights();
+    if (!edtStockOrderNumber)
+        return;
+    edtStockOrderNumber->setReadOnly(true);
+    edtTotalSum->setReadOnly(true);
+    btnVetting->setEnabled(EditMode == emBrowse);
+    btnCheckout->setEnabled(EditMode == emBrowse);
+    ShowState();
+}
+
+void TfrmStockBill_Edit::ShowState() {
+    const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
+    const QString state =
+        h && h->active() && !h->isEmpty() ? h->value(QStringLiteral("State")).toString() : QString();
+    if (state == QStringLiteral("审核") || state == QStringLiteral("入帐")) {
+        ShowStamp(state);
+        btnVetting->setText(QStringLiteral("反审"));
+    } else {
+        HideStamp();
+        btnVetting->setText(QStringLiteral("审核"));
+    }
+}
+
+bool TfrmStockBill_Edit::HasLines() {
+    TdmlStockBill_D* dml = Dml();
+    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+        return false;
+    if (!dml->qryClientDetail->active() || dml->qryClientDetail->isEmpty()) {
+        ShowWarningBox(QStringLiteral("不能执行空单操作！"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmStockBill_Edit::btnEditClick() {
+    TdmlStockBill_D* dml = Dml();
+    if (dml && dml->qryClientData->value(QStringLiteral("State")).toString() != QStringLiteral("在制")) {
+        ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许编辑！").arg(dml->Kind().Word));
+        return;
+    }
+    TfrmBaseBDOEdit::btnEditClick();
+}
+
+void TfrmStockBill_Edit::btnDeleteClick() {
+    TdmlStockBill_D* dml = Dml();
+    if (dml && dml->qryClientData->value(QStringLiteral("State")).toString() != QStringLiteral("在制")) {
+        ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许删除！").arg(dml->Kind().Word));
+        return;
+    }
+    TfrmBaseBDOEdit::btnDeleteClick();
+}
+
+void TfrmStockBill_Edit::btnVettingClick() {
+    if (!HasLines())
+        return;
+    TdmlStockBill_D& dml = *Dml();
+    const bool withdraw = btnVetting->text() == QStringLiteral("反审");
+    const QString state = dml.qryClientData->value(QStringLiteral("State")).toString();
+    if (withdraw && state != QStringLiteral("审核")) {
+        ShowWarningBox(QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(dml.Kind().Word));
+        return;
+    }
+    if (!withdraw && state != QStringLiteral("在制")) {
+        ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！").arg(dml.Kind().Word));
+        return;
+    }
+    if (!ShowYesNoBox(withdraw ? QStringLiteral("是否确定\"反审\"？") : QStringLiteral("是否确定\"审核\"?")))
+        return;
+    const TStockBillResult r = withdraw ? dml.WithdrawAudit() : dml.Audit();
+    if (!r.Done) {
+        ShowWarningBox(r.Message);
+        return;
+    }
+    dml.Query(QStringLiteral("h.StockOrderID = :Current"),
+              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
+    ShowState();
+    ShowInfoBox(r.Message);
+}
+
+bool TfrmStockBill_Edit::ConfirmOverStock(TdmlStockBill_D& dml) {
+    const QVector<TStockShortage> shortages = dml.Shortages();
+    if (shortages.isEmpty())
+        return true;
+    TdlgSuperStock dialog(this);
+    dialog.Forbidden = IsSuperStockForbidden(*Connection, dml.GetCompID());
+    for (const TStockShortage& s : shortages)
+        dialog.AddLine(dml.GetCompID(), s.DepotID, s.DepotName, s.InvCode, s.InvName, s.InvStd, s.InvUnit,
+                       s.DemandAmount, s.Amount);
+    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+}
+
+void TfrmStockBill_Edit::btnCheckoutClick() {
+    if (!HasLines())
+        return;
+    TdmlStockBill_D& dml = *Dml();
+    if (dml.qryClientData->value(QStringLiteral("State")).toString() == QStringLiteral("入帐")) {
+        ShowWarningBox(QStringLiteral("该%1已入帐，不允许入帐！").arg(dml.Kind().Word));
+        return;
+    }
+    if (dml.Kind().Check != OverStockForm::None && !ConfirmOverStock(dml))
+        return;
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"入帐\"?")))
+        return;
+    const TStockBillResult r = dml.Post();
+    if (!r.Done) {
+        ShowInfoBox(r.Message);
+        return;
+    }
+    dml.Query(QStringLiteral("h.StockOrderID = :Current"),
+              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
+    ShowState();
+    ShowInfoBox(r.Message);
+}

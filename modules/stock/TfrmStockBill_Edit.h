@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TfrmBaseBDOEdit.h"
+
+class QPushButton;
+class TdmlStockBill_D;
+
+namespace dbctrls {
+class DBComboBox;
+class DBDateEdit;
+class DBEdit;
+} // namespace dbctrls
+
+// The card editor of a stock bill type (opening stock, other stock-in and stock-out, transfers,
+// price adjustments, counts), over the list's TdmlStockBill_D: number and date, shop, depot (and the
+// receiving depot of a transfer), keeper, total and remarks above the lines; 审核 (or 反审) and 入帐
+// while browsing. Posting an issue, transfer, count or adjustment first lists the goods short in
+// the over-stock dialog; company setting 20002 decides whether the user may go on.
+class TfrmStockBill_Edit : public TfrmBaseBDOEdit {
+    Q_OBJECT
+public:
+    TfrmStockBill_Edit(const QString& caption, QWidget* owner = nullptr);
+
+    void Initialise() override;
+    void ApplyRights() override;
+    void btnEditClick() override;
+    void btnDeleteClick() override;
+
+    // 审核 or 反审, by the button's caption.
+    void btnVettingClick();
+    // 入帐.
+    void btnCheckoutClick();
+
+    QPushButton* btnVetting = nullptr;
+    QPushButton* btnCheckout = nullptr;
+    dbctrls::DBEdit* edtStockOrderNumber = nullptr;
+    dbctrls::DBDateEdit* edtStockOrderDate = nullptr;
+    dbctrls::DBComboBox* cbxDeptID = nullptr;
+    dbctrls::DBComboBox* cbxDepotID = nullptr;
+    dbctrls::DBComboBox* cbxInDepotID = nullptr;
+    dbctrls::DBEdit* edtTotalSum = nullptr;
+    dbctrls::DBEdit* edtBusinessMan = nullptr;
+
+protected:
+    // The over-stock dialog; true when the user may and does go on.
+    virtual bool ConfirmOverStock(TdmlStockBill_D& dml);
+
+private:
+    TdmlStockBill_D* Dml() const;
+    void BuildControls();
+    void ShowState();
+    // The bill shown, when there is one with lines; the warning otherwise.
+    bool HasLines();
+};

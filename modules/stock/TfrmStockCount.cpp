@@ -1,0 +1,6 @@
+#include "TfrmStockCount.h"
+
+TfrmStockCount::TfrmStockCount(QWidget* owner)
+    : TfrmStockBill(QStringLiteral("库存盘点"), QStringLiteral("库存盘点"), false, owner) {
+    setObjectName(QStringLiteral("frmStockCount"));
+}
