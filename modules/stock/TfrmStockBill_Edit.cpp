@@ -9,6 +9,7 @@
 #include "DBGridColumns.h"
 #include "DataFillers.h"
 #include "MessageBoxes.h"
+#include "Pickers.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStockBill_D.h"
@@ -259,4 +260,41 @@ void TfrmStockBill_Edit::btnCheckoutClick() {
               {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
     ShowState();
     ShowInfoBox(r.Message);
+}
+
+QString TfrmStockBill_Edit::RunGoodsPicker(const QString& depotId, const QString& depotName) {
+    return SelectInventory(QString(), true, false, !depotId.isEmpty(), depotId, depotName);
+}
+
+void TfrmStockBill_Edit::btnNewRowClick() {
+    TdmlStockBill_D* dml = Dml();
+    TfrmBaseBDOEdit::btnNewRowClick();
+    const QString type = dml ? dml->Kind().Type : QString();
+    if (dml && dml->qryClientDetail->isEditing() && type != QStringLiteral("期初库存") &&
+        type != QStringLiteral("库存调价"))
+        PickGoods();
+}
+
+void TfrmStockBill_Edit::PickGoods() {
+    TdmlStockBill_D* dml = Dml();
+    if (!dml || EditMode == emBrowse)
+        return;
+    const db::ClientDataSet& h = *dml->qryClientData;
+    const bool withStock =
+        dml->Kind().Columns == StockColumns::Out || dml->Kind().Type == QStringLiteral("库存调价");
+    const QString depot = h.value(QStringLiteral("DepotID")).toString();
+    if (withStock && dml->Kind().Type != QStringLiteral("库存调价") &&
+        (depot.trimmed().isEmpty() || depot == "0")) {
+        ShowInfoBox(dml->Kind().Type == QStringLiteral("调拨出库")
+                        ? QStringLiteral("调出仓库不允许为空，请先选择仓库！")
+                        : QStringLiteral("仓库不允许为空，请先选择仓库！"));
+        return;
+    }
+    const QString picked = withStock ? RunGoodsPicker(depot, h.value(QStringLiteral("DepotName")).toString())
+                                     : RunGoodsPicker(QString(), QString());
+    if (!picked.isEmpty()) {
+        if (!dml->qryClientDetail->isEditing())
+            dml->qryClientDetail->append();
+        dml->FillPickedGoods(picked);
+    }
 }

@@ -26,6 +26,11 @@ public:
     void btnEditClick() override;
     void btnDeleteClick() override;
 
+    // 插行: a new line, then the goods picker (opening stock and price adjustments only append).
+    void btnNewRowClick() override;
+    // The goods picker; issues and transfers need the depot first and show its stock.
+    void PickGoods();
+
     // 审核 or 反审, by the button's caption.
     void btnVettingClick();
     // 入帐.
@@ -44,6 +49,8 @@ public:
 protected:
     // The over-stock dialog; true when the user may and does go on.
     virtual bool ConfirmOverStock(TdmlStockBill_D& dml);
+    // The goods picker's result (see SelectInventory); empty when cancelled.
+    virtual QString RunGoodsPicker(const QString& depotId, const QString& depotName);
 
 private:
     TdmlStockBill_D* Dml() const;

@@ -8,6 +8,9 @@
 #include "StockBillFields.h"
 #include "StockUtils.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 
 namespace {
@@ -421,4 +424,46 @@ TStockBillResult TdmlStockBill_D::Post() {
 QVector<TStockShortage> TdmlStockBill_D::Shortages() {
     return CollectShortages(*Connection, GetCompID(),
                             qryClientData->value(QStringLiteral("StockOrderID")).toLongLong());
+}
+
+void TdmlStockBill_D::FillPickedGoods(const QString& pickerResult) {
+    const QJsonArray records =
+        QJsonDocument::fromJson(pickerResult.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+    if (records.isEmpty())
+        return;
+    db::ClientDataSet& l = *qryClientDetail;
+    const bool adjustment = m_kind->Type == kAdjustment;
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject goods = records.at(i).toObject();
+        const auto text = [&](const char* key) { return goods.value(QLatin1String(key)).toString(); };
+        bool numeric = false;
+        const double price = text("StockPrice").toDouble(&numeric);
+        if (!l.isEditing())
+            l.edit();
+        RecalcOpen = false;
+        {
+            const auto restore = qScopeGuard([this] { RecalcOpen = true; });
+            l.setValue(QStringLiteral("CompID"), GetCompID());
+            l.setValue(QStringLiteral("InvCode"), text("InvCode"));
+            l.setValue(QStringLiteral("InvName"), text("InvName"));
+            l.setValue(QStringLiteral("InvStd"), text("InvStd"));
+            l.setValue(QStringLiteral("InvUnit"), text("InvUnit"));
+            l.setValue(QStringLiteral("RefrencePrice"), numeric ? price : 0.0);
+            const double p = adjustment ? 0.0 : (numeric ? price : 0.0);
+            if (adjustment)
+                l.setValue(QStringLiteral("CostPrice"), numeric ? price : 0.0);
+            l.setValue(LineColumn(StockLineField::Quantity), 1);
+            l.setValue(QStringLiteral("NoTaxPrice"), p);
+            l.setValue(QStringLiteral("TaxPrice"), p);
+            l.setValue(QStringLiteral("Tax"), 0);
+            l.setValue(LineColumn(StockLineField::Amount), p);
+            l.setValue(LineColumn(StockLineField::TaxAmount), p);
+            l.setValue(QStringLiteral("TaxSum"), 0);
+        }
+        if (records.size() > 1) {
+            l.post();
+            if (i + 1 < records.size())
+                l.append();
+        }
+    }
 }

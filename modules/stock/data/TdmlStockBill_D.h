@@ -41,6 +41,11 @@ public:
     TStockBillResult Audit();
     TStockBillResult WithdrawAudit();
     TStockBillResult Post();
+    // Fills lines from the goods picker's result ({"Records":[{"InvCode","InvName","InvStd","InvUnit",
+    // "StockPrice"},...]}), starting on the line being inserted: quantity 1 at the picked price (a
+    // price adjustment: at price 0, the picked price kept as cost), without a look-up per line.
+    // Several goods are posted one by one; a single one stays open for its quantity.
+    void FillPickedGoods(const QString& pickerResult);
     // The goods the current bill would take below the stock on hand (see CollectShortages).
     QVector<TStockShortage> Shortages();
 

@@ -163,6 +163,37 @@ TEST_P(TdmlStockBillTest, OpeningStockLinesCarryTheTaxAndIssuesStartAtTheDepotsC
     EXPECT_EQ(boxes.back().text, "商品【ZZ】不存在或已停用，明细记录无法保存!");
 }
 
+TEST_P(TdmlStockBillTest, PickedGoodsBecomeLinesOfOneAtTheirPrice) {
+    const QString picked = QStringLiteral(
+        R"({"Records":[{"InvCode":"A","InvName":"机油","InvStd":"4L","InvUnit":"桶","StockPrice":"5"},)"
+        R"({"InvCode":"B","InvName":"滤芯","InvStd":"X1","InvUnit":"个","StockPrice":"2.5"}]})");
+    auto in = open("其它入库");
+    in->qryClientData->append();
+    in->qryClientDetail->append();
+    in->FillPickedGoods(picked);
+    db::ClientDataSet& l = *in->qryClientDetail;
+    ASSERT_EQ(l.recordCount(), 2);
+    EXPECT_FALSE(l.isEditing()) << "several goods are posted one by one";
+    l.first();
+    EXPECT_EQ(l.value("InvCode").toString(), "A");
+    EXPECT_DOUBLE_EQ(l.value("RKAmount").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(l.value("RKNoTaxTotalSum").toDouble(), 5);
+    l.next();
+    EXPECT_DOUBLE_EQ(l.value("RKNoTaxTotalSum").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(in->qryClientData->value("TotalSum").toDouble(), 7.5);
+
+    auto adjust = open("库存调价");
+    adjust->qryClientData->append();
+    adjust->qryClientData->setValue("DepotID", 11);
+    adjust->qryClientDetail->append();
+    adjust->FillPickedGoods(
+        QStringLiteral(R"({"Records":[{"InvCode":"A","InvName":"机油","StockPrice":"6"}]})"));
+    EXPECT_TRUE(adjust->qryClientDetail->isEditing()) << "one goods stays open for its quantity";
+    EXPECT_DOUBLE_EQ(adjust->qryClientDetail->value("Amount").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(adjust->qryClientDetail->value("NoTaxPrice").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(adjust->qryClientDetail->value("CostPrice").toDouble(), 6);
+}
+
 TEST_P(TdmlStockBillTest, AShopWithoutADepotCannotWriteStockBills) {
     shell.values = {{"DEPTID", "03"}, {"DEPTNAME", "无仓库店"}, {"DEPOTID", ""}, {"DEPOTNAME", ""}};
     auto dm = open("其它入库");
