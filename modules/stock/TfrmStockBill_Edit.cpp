@@ -182,22 +182,23 @@ bool TfrmStockBill_Edit::HasLines() {
     return true;
 }
 
-void TfrmStockBill_Edit::btnEditClick() {
+bool TfrmStockBill_Edit::Draft(const QString& action) {
     TdmlStockBill_D* dml = Dml();
-    if (dml && dml->qryClientData->value(QStringLiteral("State")).toString() != QStringLiteral("在制")) {
-        ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许编辑！").arg(dml->Kind().Word));
-        return;
-    }
-    TfrmBaseBDOEdit::btnEditClick();
+    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty() ||
+        dml->qryClientData->value(QStringLiteral("State")).toString() == QStringLiteral("在制"))
+        return true;
+    ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许%2！").arg(dml->Kind().Word, action));
+    return false;
+}
+
+void TfrmStockBill_Edit::btnEditClick() {
+    if (Draft(QStringLiteral("编辑")))
+        TfrmBaseBDOEdit::btnEditClick();
 }
 
 void TfrmStockBill_Edit::btnDeleteClick() {
-    TdmlStockBill_D* dml = Dml();
-    if (dml && dml->qryClientData->value(QStringLiteral("State")).toString() != QStringLiteral("在制")) {
-        ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许删除！").arg(dml->Kind().Word));
-        return;
-    }
-    TfrmBaseBDOEdit::btnDeleteClick();
+    if (Draft(QStringLiteral("删除")))
+        TfrmBaseBDOEdit::btnDeleteClick();
 }
 
 void TfrmStockBill_Edit::btnVettingClick() {

@@ -54,6 +54,8 @@ protected:
 
 private:
     TdmlStockBill_D* Dml() const;
+    // Refuses an action on a bill that is not "在制".
+    bool Draft(const QString& action);
     void BuildControls();
     void ShowState();
     // The bill shown, when there is one with lines; the warning otherwise.

@@ -255,48 +255,46 @@ void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId) 
         .exec();
 }
 
-TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const QDateTime& now) {
+namespace {
+
+// 审核 and its withdrawal: the bill must have lines and be in `from`; it moves to `to` with the
+// audit stamps given.
+TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const QString& user,
+                             const QDateTime& now, const QString& from, const QString& to,
+                             const QString& stamps, const QString& wrongState, const QString& done) {
     db::Transaction tx(conn);
-    const Header h = loadHeader(conn, compId, stockOrderId);
+    const Header h = loadHeader(conn, compId, id);
     const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
     if (!kind || !ownType(h.type))
         return refused(QStringLiteral("该单据不存在！"));
-    if (lineCount(conn, compId, stockOrderId) == 0)
+    if (lineCount(conn, compId, id) == 0)
         return refused(QStringLiteral("不能执行空单操作！"));
-    const QString notDraft = QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！").arg(kind->Word);
-    if (h.state != kDraft)
-        return refused(notDraft);
-    if (!moveState(
-            conn, compId, stockOrderId, kDraft,
-            QStringLiteral("State = :To, Censor = :User, CheckoutDate = :Now, Updater = :User, "
-                           "UpdateTime = :Now"),
-            {{QStringLiteral("To"), kAudited}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
-        return refused(notDraft);
+    if (h.state != from ||
+        !moveState(
+            conn, compId, id, from,
+            QStringLiteral("State = :To, ") + stamps + QStringLiteral(", Updater = :User, UpdateTime = :Now"),
+            {{QStringLiteral("To"), to}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
+        return refused(wrongState.arg(kind->Word));
     tx.commit();
-    return {true, QStringLiteral("该%1审核成功！").arg(kind->Word), {}};
+    return {true, done.arg(kind->Word), {}};
+}
+
+} // namespace
+
+TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const QDateTime& now) {
+    return changeAudit(conn, compId, stockOrderId, user, now, kDraft, kAudited,
+                       QStringLiteral("Censor = :User, CheckoutDate = :Now"),
+                       QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！"),
+                       QStringLiteral("该%1审核成功！"));
 }
 
 TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
                                         const QString& user, const QDateTime& now) {
-    db::Transaction tx(conn);
-    const Header h = loadHeader(conn, compId, stockOrderId);
-    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
-    if (!kind || !ownType(h.type))
-        return refused(QStringLiteral("该单据不存在！"));
-    if (lineCount(conn, compId, stockOrderId) == 0)
-        return refused(QStringLiteral("不能执行空单操作！"));
-    const QString notAudited = QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(kind->Word);
-    if (h.state != kAudited)
-        return refused(notAudited);
-    if (!moveState(
-            conn, compId, stockOrderId, kAudited,
-            QStringLiteral(
-                "State = :To, Censor = ' ', CheckoutDate = NULL, Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("To"), kDraft}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
-        return refused(notAudited);
-    tx.commit();
-    return {true, QStringLiteral("该%1反审成功！").arg(kind->Word), {}};
+    return changeAudit(conn, compId, stockOrderId, user, now, kAudited, kDraft,
+                       QStringLiteral("Censor = ' ', CheckoutDate = NULL"),
+                       QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！"),
+                       QStringLiteral("该%1反审成功！"));
 }
 
 TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
