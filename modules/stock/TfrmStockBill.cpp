@@ -104,10 +104,10 @@ bool TfrmStockBill::TakeBillParams() {
 
 void TfrmStockBill::Initialise() {
     TfrmBaseBDOGrid::Initialise();
-    const bool given = TakeBillParams();
+    TakeBillParams();
+    // Without a bill's date the list shows today's bills at once.
     if (GetParam(QStringLiteral("StockOrderDate")).trimmed().isEmpty())
         cbxOrderDate->SetPreset(QStringLiteral("今天"));
-    Q_UNUSED(given);
     Query(0);
 }
 
