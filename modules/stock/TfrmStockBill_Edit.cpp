@@ -109,13 +109,22 @@ void TfrmStockBill_Edit::BuildControls() {
                                                                       : QStringLiteral("NoTaxTotalSum");
     grid::DBGridColumns* columns = grdDetail->columns();
     columns->clear();
-    columns->add(QStringLiteral("InvCode"), QStringLiteral("商品编码"), 90);
-    columns->add(QStringLiteral("InvName"), QStringLiteral("商品名称"), 160)->setReadOnly(true);
+    columns->add(QStringLiteral("InvCode"), QStringLiteral("商品编码"), 90)
+        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
+    grid::DBGridColumn* name = columns->add(QStringLiteral("InvName"), QStringLiteral("商品名称"), 160);
+    name->setReadOnly(true);
+    name->setFooter({grid::FooterKind::Count});
     columns->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 100)->setReadOnly(true);
-    columns->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 70)->setReadOnly(true);
-    columns->add(quantity, QStringLiteral("数量"), 80)->setDisplayFormat(kQuantity);
+    grid::DBGridColumn* unit = columns->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 70);
+    unit->setReadOnly(true);
+    unit->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
+    grid::DBGridColumn* q = columns->add(quantity, QStringLiteral("数量"), 80);
+    q->setDisplayFormat(kQuantity);
+    q->setFooter({grid::FooterKind::Sum});
     columns->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(kMoney);
-    columns->add(amount, QStringLiteral("金额"), 90)->setDisplayFormat(kMoney);
+    grid::DBGridColumn* a = columns->add(amount, QStringLiteral("金额"), 90);
+    a->setDisplayFormat(kMoney);
+    a->setFooter({grid::FooterKind::Sum});
     if (dml->Kind().Type == QStringLiteral("库存调价"))
         columns->add(QStringLiteral("CostPrice"), QStringLiteral("成本单价"), 80)->setReadOnly(true);
     columns->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
