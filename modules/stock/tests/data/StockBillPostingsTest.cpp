@@ -318,6 +318,33 @@ TEST_P(StockBillRaceTest, TwoDesktopsIssuingTheLastUnitsCannotBothSucceed) {
     EXPECT_TRUE(stockAsRecomputed());
 }
 
+TEST_P(StockBillRaceTest, TwoDesktopsPostingOneTransferWriteOneTransferInBill) {
+    setOverStock("Y");
+    const qint64 out = writeBill("调拨出库", "DB-", 11, {{"A", 2, 5}, {"B", 1, 2}}, 12);
+    auto a = tdb->openAnother();
+    auto b = tdb->openAnother();
+    std::latch start(2);
+    TStockBillResult ra, rb;
+    std::thread ta([&] {
+        start.arrive_and_wait();
+        ra = PostStockBill(*a, kComp, out, "甲", kNow);
+    });
+    std::thread tb([&] {
+        start.arrive_and_wait();
+        rb = PostStockBill(*b, kComp, out, "乙", kNow);
+    });
+    ta.join();
+    tb.join();
+    EXPECT_NE(ra.Done, rb.Done) << ra.Message.toStdString() << " / " << rb.Message.toStdString();
+    EXPECT_EQ((ra.Done ? rb : ra).Message, "该调拨单已入帐，不允许入帐！");
+    EXPECT_EQ(
+        Query(conn(), "SELECT COUNT(*) FROM StockOrder WHERE StockOrderType = '调拨入库'").scalar().toInt(),
+        1);
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrderItem WHERE RKAmount > 0").scalar().toInt(), 2);
+    EXPECT_DOUBLE_EQ(onHand(12, "A").first, 2);
+    EXPECT_TRUE(stockAsRecomputed());
+}
+
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, StockBillRaceTest,
                          testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
                          testsupport::engineName);
