@@ -3,6 +3,7 @@
 // transfer posting and the state changes.
 #include "StockBillPostings.h"
 
+#include "StatementFault.h"
 #include "StockFixture.h"
 #include "StockUtils.h"
 #include "TStockConfirmPosting.h"
@@ -202,6 +203,27 @@ TEST_P(StockBillPostingsTest, ATransferPostsItsTransferInBillOnceAndCarriesTheRe
     EXPECT_DOUBLE_EQ(onHand(12, "A").first, 5);
 }
 
+TEST_P(StockBillPostingsTest, AFaultAtAnyStatementOfATransferPostingLeavesEveryTableAsItWas) {
+    ASSERT_TRUE(post(writeBill("其它入库", "OI-", 11, {{"A", 10, 5}, {"B", 4, 2}})).Done);
+    const qint64 out = writeBill("调拨出库", "DB-", 11, {{"A", 3, 5}, {"B", 1, 2}, {"A", 2, 5}}, 12);
+    const testsupport::DatabaseSnapshot before(tdb->admin());
+    TStockBillResult r;
+    const int statements = testsupport::ForEachStatementFault(
+        conn(), [&] { r = post(out); },
+        [&](int index) {
+            SCOPED_TRACE(index);
+            EXPECT_FALSE(r.Done);
+            EXPECT_TRUE(r.Message.startsWith("入帐失败,原因：")) << r.Message.toStdString();
+            const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
+            EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+        });
+    EXPECT_TRUE(r.Done) << r.Message.toStdString();
+    EXPECT_GT(statements, 5);
+    EXPECT_EQ(state(out), "入帐");
+    EXPECT_DOUBLE_EQ(onHand(12, "A").first, 5);
+    EXPECT_TRUE(stockAsRecomputed());
+}
+
 TEST_P(StockBillPostingsTest, StateChangesAreGuardedAndSayWhy) {
     const qint64 id = writeBill("其它入库", "OI-", 11, {{"A", 1, 5}});
     const auto audit = [&] { return AuditStockBill(conn(), kComp, id, "李四", kNow); };
@@ -292,26 +314,33 @@ INSTANTIATE_TEST_SUITE_P(Engines, StockBillPostingsTest, testing::ValuesIn(tests
                          testsupport::engineName);
 
 // Two desktops posting issues of the last units at once, with over-stock forbidden: one succeeds.
-class StockBillRaceTest : public StockBillPostingsTest {};
+class StockBillRaceTest : public StockBillPostingsTest {
+protected:
+    // Posts the two bills from two more connections of the company at the same moment.
+    std::pair<TStockBillResult, TStockBillResult> postAtOnce(qint64 first, qint64 second) {
+        auto a = tdb->openAnother();
+        auto b = tdb->openAnother();
+        std::latch start(2);
+        TStockBillResult ra, rb;
+        std::thread ta([&] {
+            start.arrive_and_wait();
+            ra = PostStockBill(*a, kComp, first, "甲", kNow);
+        });
+        std::thread tb([&] {
+            start.arrive_and_wait();
+            rb = PostStockBill(*b, kComp, second, "乙", kNow);
+        });
+        ta.join();
+        tb.join();
+        return {ra, rb};
+    }
+};
 
 TEST_P(StockBillRaceTest, TwoDesktopsIssuingTheLastUnitsCannotBothSucceed) {
     ASSERT_TRUE(post(writeBill("其它入库", "OI-", 11, {{"A", 5, 5}})).Done);
     const qint64 first = writeBill("其它出库", "OU-", 11, {{"A", 5, 5}});
     const qint64 second = writeBill("调拨出库", "DB-", 11, {{"A", 4, 5}}, 12);
-    auto a = tdb->openAnother();
-    auto b = tdb->openAnother();
-    std::latch start(2);
-    TStockBillResult ra, rb;
-    std::thread ta([&] {
-        start.arrive_and_wait();
-        ra = PostStockBill(*a, kComp, first, "甲", kNow);
-    });
-    std::thread tb([&] {
-        start.arrive_and_wait();
-        rb = PostStockBill(*b, kComp, second, "乙", kNow);
-    });
-    ta.join();
-    tb.join();
+    const auto [ra, rb] = postAtOnce(first, second);
     EXPECT_NE(ra.Done, rb.Done) << ra.Message.toStdString() << " / " << rb.Message.toStdString();
     EXPECT_EQ((ra.Done ? rb : ra).Message, "不允许超库存出库！");
     EXPECT_GE(onHand(11, "A").first, 0);
@@ -321,20 +350,7 @@ TEST_P(StockBillRaceTest, TwoDesktopsIssuingTheLastUnitsCannotBothSucceed) {
 TEST_P(StockBillRaceTest, TwoDesktopsPostingOneTransferWriteOneTransferInBill) {
     setOverStock("Y");
     const qint64 out = writeBill("调拨出库", "DB-", 11, {{"A", 2, 5}, {"B", 1, 2}}, 12);
-    auto a = tdb->openAnother();
-    auto b = tdb->openAnother();
-    std::latch start(2);
-    TStockBillResult ra, rb;
-    std::thread ta([&] {
-        start.arrive_and_wait();
-        ra = PostStockBill(*a, kComp, out, "甲", kNow);
-    });
-    std::thread tb([&] {
-        start.arrive_and_wait();
-        rb = PostStockBill(*b, kComp, out, "乙", kNow);
-    });
-    ta.join();
-    tb.join();
+    const auto [ra, rb] = postAtOnce(out, out);
     EXPECT_NE(ra.Done, rb.Done) << ra.Message.toStdString() << " / " << rb.Message.toStdString();
     EXPECT_EQ((ra.Done ? rb : ra).Message, "该调拨单已入帐，不允许入帐！");
     EXPECT_EQ(
