@@ -1,0 +1,75 @@
+#pragma once
+
+#include "VipCardRules.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace db {
+class Connection;
+}
+
+// The operations on an issued VIP card: opening, stop and resume, erasing, transfer, points
+// adjustment, sharing and limiting shops. Each is a plain function over the shared connection that
+// runs as one database transaction: it reads the card as the database holds it, checks the
+// operation's rights and preconditions again, and changes the card with a statement guarded by the
+// state it found, so a second desktop that got there first makes it refuse with nothing written.
+// Windows only ask, collect the dialog's values and show the outcome's message.
+
+// Who runs an operation.
+struct TCardUser {
+    int CompID = 0;
+    QString UserID;
+    QString UserName;
+    QString DeptID; // the login shop
+    TCardRights Rights;
+};
+
+struct TCardOutcome {
+    bool Done = false;
+    bool Refused = false; // stopped by a check before anything was written
+    // The completion text, the refusal, or the failure text followed by the error texts.
+    QString Message;
+    QStringList Errors;
+};
+
+// The opening dialog's rule: every item starts on openDate and keeps the span it had (an item
+// without end date keeps none; an item whose start lies after its end gets span 0).
+void ShiftItemsToDate(QVector<TVipCardItem>& items, const QDate& openDate);
+// Opens the card on openDate. items: the dialog's copy of the card's items with their new dates;
+// erased items keep theirs. An item card ends with its latest item; a stored-value card with an end
+// date keeps the length of its validity from the opening.
+TCardOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 cardId, const QDate& openDate,
+                          const QVector<TVipCardItem>& items);
+// Stops a card that is not stopped, resumes one that is.
+TCardOutcome StopOrResumeCard(db::Connection& conn, const TCardUser& user, qint64 cardId);
+TCardOutcome EraseCard(db::Connection& conn, const TCardUser& user, qint64 cardId);
+
+// The transfer dialog's check on 确认; empty when it may close.
+QString TransferRefusal(const QString& plate, const QString& clientName, qint64 oldVehicleId,
+                        qint64 oldClientId, qint64 newVehicleId, qint64 newClientId);
+// "会员卡转让给【plate-client】！"
+QString TransferNote(const QString& plate, const QString& clientName);
+// Moves the card to the company's vehicle newVehicleId and that vehicle's client (who becomes a
+// member); note is appended to the card's memo.
+TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 cardId, qint64 newVehicleId,
+                          const QString& note);
+
+// The points dialog's check on 确认; empty when it may close.
+QString PointsAdjustmentRefusal(double points, const QString& reason);
+// One IntegralOrder "调整积分" and the card's totals; a card's available points never go below 0.
+TCardOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint64 cardId, double points,
+                              const QString& reason, QDateTime now = {});
+
+// The vehicle list dialog: plates appended to the memo's text, separated by ','.
+QString AppendPlates(const QString& list, const QStringList& plates);
+TCardOutcome SetCardSharing(db::Connection& conn, const TCardUser& user, qint64 cardId, bool shared,
+                            const QString& vehicleList);
+TCardOutcome SetCardLimitDept(db::Connection& conn, const TCardUser& user, qint64 cardId,
+                              const QString& deptIds);
+
+// Marks the card's client a member (MemberSign 'Y'), as every save of a card does.
+void MarkClientMember(db::Connection& conn, int compId, qint64 clientId);
