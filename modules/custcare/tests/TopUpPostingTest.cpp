@@ -1,0 +1,159 @@
+// Top-ups: preparing one from the card, the rules of its lines, and what a line does to the card's
+// item of the same sales item.
+#include "CustCareFixture.h"
+#include "PublicUtils.h"
+#include "TopUpPostings.h"
+
+namespace {
+
+class TopUpTest : public CustCareFixture {};
+
+TEST_P(TopUpTest, PrepareTakesOneLinePerItemOfTheCard) {
+    const QDate d(2024, 3, 1);
+    insertCard(1, "C1", {{"State", "收讫"}, {"Activation", "Y"}});
+    insertCardItem(11, 1, "S1", "次数", 5, d, {});
+    insertCardItem(12, 1, "S2", "时间", 0, d, d.addDays(30));
+    insertCardItem(13, 1, "S1", "时间次数", 3, d, d.addDays(365));
+    run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop) VALUES (1, '01', '总店', 'Y')");
+    run("UPDATE PERSON SET PERSON_RZBM = '01' WHERE PERSON_ID = 'P1'");
+    TCardUser u = user();
+    u.UserID = "P1";
+    u.UserName = "李四";
+    const TTopUp t = PrepareTopUp(conn(), u, 1, d.addDays(5));
+    EXPECT_GT(t.FillCardID, 0);
+    EXPECT_EQ(t.CardID, 1);
+    EXPECT_EQ(t.CardNumber, "C1");
+    EXPECT_EQ(t.ClientName, "王五");
+    EXPECT_EQ(t.FillDate, d.addDays(5));
+    EXPECT_EQ(t.DeptID, "01");
+    EXPECT_EQ(t.DeptName, "总店");
+    EXPECT_EQ(t.PersonID, "P1");
+    ASSERT_EQ(t.Lines.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.Lines[i].FillItemID, t.Lines[0].FillItemID + i);
+        EXPECT_EQ(t.Lines[i].FillCount, 0);
+        EXPECT_EQ(t.Lines[i].BeginDate, d);
+    }
+    EXPECT_EQ(t.Lines[1].ConsumeType, "时间");
+    EXPECT_EQ(t.Lines[1].EndDate, d.addDays(30));
+    EXPECT_FALSE(t.Lines[0].EndDate.isValid());
+
+    const TTopUp none = PrepareTopUp(conn(), u, 99, d);
+    EXPECT_EQ(none.FillCardID, 0);
+    EXPECT_TRUE(none.Lines.isEmpty());
+    EXPECT_EQ(none.PersonName, "李四");
+
+    const TTopUpLine added = NewTopUpLine(conn(), kComp, d);
+    EXPECT_EQ(added.FillItemID, t.Lines[2].FillItemID + 1);
+    EXPECT_EQ(added.ConsumeType, "时间次数");
+    EXPECT_EQ(added.FillCount, 1);
+    EXPECT_EQ(added.EndDate, d.addDays(365));
+}
+
+TEST_P(TopUpTest, Validation) {
+    TTopUp t;
+    EXPECT_EQ(TopUpRefusal(t, false), "充值日期不允许为空！");
+    t.FillDate = QDate(2024, 3, 1);
+    t.PersonID = "P1";
+    EXPECT_EQ(TopUpRefusal(t, true), "导购员不允许为空！");
+    t.PersonName = "李四";
+    EXPECT_EQ(TopUpRefusal(t, true), "");
+    EXPECT_EQ(TopUpAddLineRefusal("N"), "该类型的卡不允许编辑，无法增加新的明细项目！");
+    EXPECT_EQ(TopUpAddLineRefusal("Y"), "");
+
+    const QDate d1(2024, 1, 1), d2(2024, 2, 1);
+    auto line = [](const QString& id, const QString& name, const QString& type, double n, QDate b, QDate e) {
+        TTopUpLine l;
+        l.ServiceID = id;
+        l.ServiceName = name;
+        l.ConsumeType = type;
+        l.FillCount = n;
+        l.BeginDate = b;
+        l.EndDate = e;
+        return l;
+    };
+    struct Case {
+        TTopUpLine line;
+        QString message;
+    } cases[] = {
+        {line("", "洗车", "次数", 1, d1, {}), "【项目明细】中【项目编码】不可以为空，请选择项目！"},
+        {line("S9", "", "次数", 1, d1, {}), "【项目明细】中项目【S9】不存在，请重新选择！"},
+        {line("S1", "洗车", "次数", 1, d1, d2), "类型是次数，失效日期必须为空！"},
+        {line("S1", "洗车", "时间次数", 1, {}, d2), "类型是时间次数, 开始时间不允许为空！"},
+        {line("S1", "洗车", "时间", 0, d1, {}), "类型是时间, 失效日期不允许为空！"},
+        {line("S1", "洗车", "时间", 2, d1, d2), "类型是时间，充值次数必须为零！"},
+        {line("S1", "洗车", "时间次数", 2, d2, d1), "失效日期不允许小于开始日期！"},
+        {line("S1", "洗车", "次数", 0, d1, {}), ""},
+        {line("S1", "洗车", "时间次数", 2, d1, d2), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TopUpLineRefusal(c.line), c.message) << c.message.toStdString();
+}
+
+TEST_P(TopUpTest, ALineChangesTheItemByOldAndNewKind) {
+    const QDate b(2024, 5, 1), e(2024, 9, 1);
+    struct Case {
+        QString oldType;
+        bool stored;
+        QString newType;
+        double count, have, remain, n;
+        double expectCount, expectRemain;
+        bool expectEnd;
+    } cases[] = {
+        {"次数", true, "次数", 5, 2, 3, 5, 10, 8, false},
+        {"时间次数", true, "时间次数", 5, 2, 3, 5, 10, 8, true},
+        {"次数", true, "时间", 5, 2, 3, 0, 0, 0, true},
+        {"时间", true, "时间", 0, 4, 0, 0, 0, 0, true},
+        {"时间", true, "次数", 0, 4, 0, 5, 9, 5, false},
+        {"", true, "次数", 2, 0, 2, 3, 5, 5, false},  // an empty kind counts as not "时间"
+        {"", false, "次数", 2, 0, 2, 3, 0, 0, false}, // no kind stored at all
+    };
+    for (const Case& c : cases) {
+        TVipCardItem item;
+        item.ConsumeType = c.oldType;
+        item.ConsumeCount = c.count;
+        item.HaveConsumeCount = c.have;
+        item.RemainConsumeCount = c.remain;
+        item.EndDate = QDate(2020, 1, 1);
+        TTopUpLine line;
+        line.ConsumeType = c.newType;
+        line.FillCount = c.n;
+        line.BeginDate = b;
+        line.EndDate = e;
+        ApplyTopUpLine(item, c.stored, line);
+        const std::string what = (c.oldType + "→" + c.newType).toStdString();
+        EXPECT_EQ(item.ConsumeCount, c.expectCount) << what;
+        EXPECT_EQ(item.RemainConsumeCount, c.expectRemain) << what;
+        EXPECT_EQ(item.BeginDate, b) << what;
+        EXPECT_EQ(item.EndDate.isValid(), c.expectEnd) << what;
+        EXPECT_EQ(item.ConsumeType, c.newType) << what;
+    }
+
+    const QDate today(2024, 6, 1);
+    struct Erase {
+        QString type;
+        double remain;
+        QDate end;
+        QString flag;
+    } erase[] = {
+        {"次数", 1, {}, "N"},
+        {"次数", 0, {}, "Y"},
+        {"时间", 0, today, "N"},
+        {"时间", 0, today.addDays(-1), "Y"},
+        {"时间次数", 1, today, "N"},
+        {"时间次数", 0, today, "Y"},
+        {"时间次数", 1, today.addDays(-1), "Y"},
+    };
+    for (const Erase& c : erase) {
+        TVipCardItem item;
+        item.ConsumeType = c.type;
+        item.RemainConsumeCount = c.remain;
+        item.EndDate = c.end;
+        EXPECT_EQ(ItemEraseFlag(item, today), c.flag) << c.type.toStdString() << c.remain;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TopUpTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
