@@ -1,8 +1,11 @@
 #include "PublicUtils.h"
 
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "Query.h"
+#include "SpellCode.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -164,4 +167,26 @@ void FillStringLists(db::Connection& conn, const QString& sql, QStringList* valu
 
 QString GetAppFolder() {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QString UpperSpellCode(const QString& name) {
+    return MakeSpellCode(name).toUpper();
+}
+
+void ApplyDisabledChange(db::ClientDataSet& dataSet, const QString& disabledField, const QString& timeField) {
+    if (!dataSet.isEditing())
+        return;
+    db::Field* disabled = dataSet.findField(disabledField);
+    db::Field* time = dataSet.findField(timeField);
+    if (!disabled || !time)
+        return;
+    if (disabled->asString() == QLatin1String("Y"))
+        time->setValue(GetServerDateTime());
+    else
+        time->clear();
+}
+
+QString NextCode(db::Connection& conn, int compId, const QString& prefix, const QString& counter) {
+    // Padded, never cut: a serial that outgrew six digits keeps them all.
+    return prefix + QString::number(NextID(conn, compId, counter, 1)).rightJustified(6, QLatin1Char('0'));
 }

@@ -6,8 +6,9 @@
 #include <QVariantMap>
 
 namespace db {
+class ClientDataSet;
 class Connection;
-}
+} // namespace db
 
 // Counters, bill numbers, scratch rows and look-ups on the shared connection. Every statement on a
 // company's table is limited to that company; every value is bound. Table and column names come from
@@ -49,5 +50,14 @@ ChoiceList LoadChoices(db::Connection& conn, const QString& sql, const QVariantM
 void FillStringLists(db::Connection& conn, const QString& sql, QStringList* values, QStringList* items,
                      const QVariantMap& params = {});
 
+// The upper-cased spell code of a name, as the SpellCode columns store it.
+QString UpperSpellCode(const QString& name);
+// After a change of the current row's Disabled: "Y" stamps DisabledTime with the server time,
+// anything else clears it. Nothing happens while the data set is not editing or lacks the fields.
+void ApplyDisabledChange(db::ClientDataSet& dataSet,
+                         const QString& disabledField = QStringLiteral("Disabled"),
+                         const QString& timeField = QStringLiteral("DisabledTime"));
+// prefix + the next value of the NewID counter, left-padded with "0" to 6 digits (never cut).
+QString NextCode(db::Connection& conn, int compId, const QString& prefix, const QString& counter);
 // Folder of the running program, with a trailing separator.
 QString GetAppFolder();

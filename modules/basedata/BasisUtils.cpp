@@ -86,28 +86,6 @@ void FillColumnLists(grid::DBGridColumn* column, const QString& sql, const QVari
     column->setPickList(picks, keys);
 }
 
-QString UpperSpellCode(const QString& name) {
-    return MakeSpellCode(name).toUpper();
-}
-
-void ApplyDisabledChange(db::ClientDataSet& dataSet, const QString& disabledField, const QString& timeField) {
-    if (!dataSet.isEditing())
-        return;
-    db::Field* disabled = dataSet.findField(disabledField);
-    db::Field* time = dataSet.findField(timeField);
-    if (!disabled || !time)
-        return;
-    if (disabled->asString() == QLatin1String("Y"))
-        time->setValue(GetServerDateTime());
-    else
-        time->clear();
-}
-
-QString NextCode(db::Connection& conn, int compId, const QString& prefix, const QString& counter) {
-    // Padded, never cut: a serial that outgrew six digits keeps them all.
-    return prefix + QString::number(NextID(conn, compId, counter, 1)).rightJustified(6, QLatin1Char('0'));
-}
-
 bool IsDictEntryDisabled(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
     db::Query q(conn,
                 QStringLiteral("SELECT Disabled FROM Dict WHERE CompID = :CompID AND SortName = :SortName "

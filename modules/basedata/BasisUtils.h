@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PublicUtils.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -44,15 +46,6 @@ class ClientDataSet;
 class DataSource;
 } // namespace db
 
-// The upper-cased spell code of a name, as the SpellCode columns store it.
-QString UpperSpellCode(const QString& name);
-// After a change of the current row's Disabled: "Y" stamps DisabledTime with the server time,
-// anything else clears it. Nothing happens while the data set is not editing or lacks the fields.
-void ApplyDisabledChange(db::ClientDataSet& dataSet,
-                         const QString& disabledField = QStringLiteral("Disabled"),
-                         const QString& timeField = QStringLiteral("DisabledTime"));
-// prefix + the next value of the NewID counter, left-padded with "0" to 6 digits (never cut).
-QString NextCode(db::Connection& conn, int compId, const QString& prefix, const QString& counter);
 // Whether the company's entry of a dictionary sort is marked disabled.
 bool IsDictEntryDisabled(db::Connection& conn, int compId, const QString& sortName, const QString& content);
 

@@ -7,8 +7,7 @@
 QString NextClientNumber(db::Connection& conn, int compId, const QString& current) {
     if (!current.trimmed().isEmpty())
         return current;
-    const qint64 serial = NextID(conn, compId, QStringLiteral("ClientNumber"));
-    return QStringLiteral("KH") + QString::number(serial).rightJustified(6, QLatin1Char('0'));
+    return NextCode(conn, compId, QStringLiteral("KH"), QStringLiteral("ClientNumber"));
 }
 
 QString ClientRefusal(const QString& clientNumber, const QString& clientName) {
