@@ -1,0 +1,84 @@
+#include "CardControls.h"
+
+#include "DBCheckBox.h"
+#include "DBEdit.h"
+#include "DBMemo.h"
+#include "DBText.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QLabel* NewCardCaption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+dbctrls::DBEdit* NewCardEdit(QWidget* parent, db::DataSource* source, const char* field) {
+    auto* e = new dbctrls::DBEdit(parent);
+    e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+    e->bind(source, QLatin1String(field));
+    return e;
+}
+
+QWidget* NewEditBox(QWidget* parent, QWidget* control, QWidget* after) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 1);
+    layout->addWidget(after);
+    return box;
+}
+
+QPushButton* NewAutoNumberButton(QWidget* parent) {
+    auto* button = new QPushButton(QStringLiteral("自动编号"), parent);
+    button->setObjectName(QStringLiteral("btnAutoNumber"));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+dbctrls::DBCheckBox* NewDisabledCheckBox(QWidget* parent, db::DataSource* source) {
+    auto* check = new dbctrls::DBCheckBox(QStringLiteral("停用"), parent);
+    check->setObjectName(QStringLiteral("chkDisabled"));
+    check->setValues(QStringLiteral("Y"), QStringLiteral("N"));
+    check->bind(source, QStringLiteral("Disabled"));
+    return check;
+}
+
+void AddCardMemoRow(QGridLayout* grid, int row, QWidget* parent, db::DataSource* source, int height) {
+    auto* memo = new dbctrls::DBMemo(parent);
+    memo->setObjectName(QStringLiteral("memMemo"));
+    memo->setFixedHeight(height);
+    memo->bind(source, QStringLiteral("Memo"));
+    grid->addWidget(NewCardCaption(QStringLiteral("备注："), parent), row, 0);
+    grid->addWidget(memo, row, 1, 1, 3);
+}
+
+void AddCardStamps(QWidget* footer, db::DataSource* source) {
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(16, 4, 16, 4);
+    const std::pair<const char*, const char*> stamps[] = {{"Creator", "创建人："},
+                                                          {"CreateTime", "创建时间："},
+                                                          {"Updater", "修改人："},
+                                                          {"UpdateTime", "修改时间："}};
+    for (const auto& [field, text] : stamps) {
+        layout->addWidget(new QLabel(QString::fromUtf8(text), footer));
+        auto* t = new dbctrls::DBText(footer);
+        t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+        t->bind(source, QLatin1String(field));
+        layout->addWidget(t, 1);
+    }
+}
+
+QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {
+    auto* button = new QPushButton(QStringLiteral("查找(F5)"), search->parentWidget());
+    button->setObjectName(QStringLiteral("btnSearch"));
+    button->setShortcut(QKeySequence(Qt::Key_F5));
+    layout->insertWidget(layout->count() - 1, button);
+    QObject::connect(search, &QLineEdit::returnPressed, button, &QPushButton::click);
+    return button;
+}

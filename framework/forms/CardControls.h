@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class DataSource;
+}
+
+namespace dbctrls {
+class DBCheckBox;
+class DBEdit;
+} // namespace dbctrls
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Card editors' controls.
+
+// A right-aligned caption for a card's control.
+QLabel* NewCardCaption(const QString& text, QWidget* parent);
+// An edit named "edt" + field, bound to the field.
+dbctrls::DBEdit* NewCardEdit(QWidget* parent, db::DataSource* source, const char* field);
+// One box holding a stretching control and, tight after it, another (a button, a unit).
+QWidget* NewEditBox(QWidget* parent, QWidget* control, QWidget* after);
+// The "自动编号" button beside a code edit; it takes no focus.
+QPushButton* NewAutoNumberButton(QWidget* parent);
+// The "停用" switch chkDisabled, bound to Disabled with the values "Y" and "N".
+dbctrls::DBCheckBox* NewDisabledCheckBox(QWidget* parent, db::DataSource* source);
+// The "备注：" row of a card's grid: the memo memMemo (of the given height) over columns 1 to 3.
+void AddCardMemoRow(QGridLayout* grid, int row, QWidget* parent, db::DataSource* source, int height);
+// The creator and updater stamps (lblCreator ... lblUpdateTime) in a row across the card's footer.
+void AddCardStamps(QWidget* footer, db::DataSource* source);
+
+// The "查找(F5)" button btnSearch after a list's search box, at the end of the box's condition
+// layout (before its closing stretch): F5 presses it, so does Enter in the box.
+QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search);

@@ -1,0 +1,37 @@
+// Registration of the module Patron: clients, vehicles and VIP cards (function block 20000).
+#include "TAssembly.h"
+#include "TfrmVehicle.h"
+
+namespace {
+
+void Register(TAssembly& a) {
+    a.SetID(QStringLiteral("Patron"));
+    a.Caption = QStringLiteral("顾客会员管理");
+    const QChar form = QLatin1Char('F');
+    a.AddModule(20000, 0, QStringLiteral("顾客会员管理"), QLatin1Char('C'));
+    a.AddModule(20001, 20000, QStringLiteral("会员卡定义"), form);
+    a.AddModule(20002, 20000, QStringLiteral("会员发卡"), form);
+    a.AddModule(20003, 20000, QStringLiteral("客户会员登记"), form);
+    a.AddModule(20004, 20000, QStringLiteral("车辆登记"), form, &CreateForm<TfrmVehicle>);
+    // Listed without a window: opening them opens nothing.
+    a.AddModule(20005, 20000, QStringLiteral("客户回访"), form);
+    a.AddModule(20006, 20000, QStringLiteral("维修记录"), form);
+    a.AddModule(20007, 20000, QStringLiteral("统计分析"), form);
+    a.AddModule(20008, 20000, QStringLiteral("积分兑换"), form);
+    a.AddModule(20009, 20000, QStringLiteral("过期会员统计"), form);
+    a.AddModule(20010, 20000, QStringLiteral("客户流失分析"), form);
+    a.AddModule(20011, 20000, QStringLiteral("会员流失分析"), form);
+    a.AddModule(20012, 20000, QStringLiteral("会员余额统计"), form);
+    a.AddModule(20013, 20000, QStringLiteral("会员生日提醒"), form);
+    a.AddModule(20014, 20000, QStringLiteral("经营报告"), form);
+    a.AddModule(20015, 20000, QStringLiteral("客户来源汇总分析"), form);
+    a.AddModule(20016, 20000, QStringLiteral("售卡充值统计"), form);
+    a.AddModule(20017, 20000, QStringLiteral("会员积分统计"), form);
+    a.AddModule(20018, 20000, QStringLiteral("过期项目统计"), form);
+    a.AddModule(20019, 20000, QStringLiteral("客户预约"), form);
+    a.AddModule(20020, 20000, QStringLiteral("客户回访"), form);
+}
+
+} // namespace
+
+VT_MODULE_STARTUP(Register)

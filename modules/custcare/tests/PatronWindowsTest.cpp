@@ -1,0 +1,126 @@
+// The module Patron as the shell loads it: its function table and its windows, offscreen.
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "FakeClientShell.h"
+#include "IModuleForm.h"
+#include "MessageBoxes.h"
+#include "Query.h"
+#include "TAssembly.h"
+#include "TSearchEdit.h"
+#include "TdmlVehicle_D.h"
+#include "TestDatabase.h"
+#include "TfrmVehicle.h"
+
+#include <QApplication>
+#include <QLibrary>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class PatronWindowsTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    static constexpr int kComp = int(testsupport::kTestCompany);
+
+    void SetUp() override {
+        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database->applySchema();
+        library = std::make_unique<QLibrary>(QStringLiteral(VT_PATRON_MODULE));
+        ASSERT_TRUE(library->load()) << library->errorString().toStdString();
+        auto getAssembly = reinterpret_cast<TAssembly* (*)()>(library->resolve("GetAssembly"));
+        ASSERT_TRUE(getAssembly);
+        module = getAssembly();
+        module->Connection = &database->conn();
+        module->CompID = kComp;
+        module->UserID = QStringLiteral("U1");
+        module->UserName = QStringLiteral("张三");
+        previous = SetMessageAnswerer([this](const MessageRequest& r) {
+            boxes.push_back(r.text);
+            return true;
+        });
+        shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("Y"));
+        SetShellWindow(&shell);
+        db::Query(database->admin(), "INSERT INTO SystemParam (CompID, VNPrefix) VALUES (1, '粤')").exec();
+    }
+    void TearDown() override {
+        if (form)
+            delete form.data();
+        QApplication::processEvents();
+        SetMessageAnswerer(previous);
+        if (module)
+            module->Connection = nullptr;
+        SetShellWindow(nullptr);
+    }
+    QWidget* open(int id, const QString& params = QStringLiteral("{}")) {
+        TAssemblyModule* entry = module->FindModule(id);
+        if (!entry || !entry->FormClass)
+            return nullptr;
+        form = entry->FormClass(&shell);
+        entry->Form = form.data();
+        form->setProperty("Tag", id);
+        auto* moduleForm = qobject_cast<IModuleForm*>(form.data());
+        moduleForm->SetRightsAndParams(
+            QStringLiteral(
+                R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+            params);
+        moduleForm->Initialise();
+        form->show();
+        return form.data();
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> database;
+    std::unique_ptr<QLibrary> library;
+    TAssembly* module = nullptr;
+    MessageAnswerer previous;
+    FakeClientShell shell;
+    QPointer<QWidget> form;
+    std::vector<QString> boxes;
+};
+
+TEST_P(PatronWindowsTest, RegistersTwentyOneFunctionsWithOneGroup) {
+    EXPECT_EQ(module->ID, "PATRON");
+    EXPECT_EQ(module->Caption, "顾客会员管理");
+    ASSERT_EQ(module->Modules.size(), 21u);
+    for (size_t i = 0; i < module->Modules.size(); ++i) {
+        const TAssemblyModule& m = *module->Modules[i];
+        EXPECT_EQ(m.ID, 20000 + int(i));
+        EXPECT_EQ(m.ParentID, i == 0 ? 0 : 20000);
+        EXPECT_EQ(m.Kind, i == 0 ? QLatin1Char('C') : QLatin1Char('F'));
+    }
+    EXPECT_EQ(module->FindModule(20005)->Caption, module->FindModule(20020)->Caption);
+    EXPECT_EQ(open(20005), nullptr);
+}
+
+TEST_P(PatronWindowsTest, VehicleListOpenedForAClientStartsItsNewVehicle) {
+    ASSERT_NE(open(20004), nullptr) << "opens through the module's factory";
+    // The window's own class is checked on the copy this test links.
+    GetAssembly()->Connection = &database->conn();
+    GetAssembly()->CompID = kComp;
+    GetAssembly()->UserName = QStringLiteral("张三");
+    auto owned = std::make_unique<TfrmVehicle>(&shell);
+    TfrmVehicle* w = owned.get();
+    w->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    w->Initialise();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(w->dml->PresetPlate, "粤");
+    w->dml->PresetClientID = 12;
+    w->dml->OpenClientVehicles(12);
+    w->dml->qryClientData->append();
+    EXPECT_EQ(w->dml->qryClientData->value("ClientID").toLongLong(), 12);
+    EXPECT_EQ(w->dml->qryClientData->value("VehicleNumber").toString(), "粤");
+    w->dml->qryClientData->setValue("VehicleNumber", QStringLiteral("粤F12345"));
+    w->dml->qryClientData->post();
+    w->edtSearch->setText(QStringLiteral("粤F"));
+    w->Query(0);
+    EXPECT_EQ(w->dml->qryClientData->recordCount(), 1);
+    owned.reset();
+    GetAssembly()->Connection = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PatronWindowsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
