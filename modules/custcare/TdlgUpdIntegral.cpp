@@ -1,0 +1,40 @@
+#include "TdlgUpdIntegral.h"
+
+#include "MessageBoxes.h"
+#include "VipCardOperations.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
+    setObjectName(QStringLiteral("dlgUpdIntegral"));
+    setWindowTitle(QStringLiteral("调整积分"));
+    lblCaption->setText(QStringLiteral("调整积分"));
+    resize(420, 280);
+    auto* form = new QFormLayout;
+    edtIntegral = new QSpinBox(pnlClient);
+    edtIntegral->setObjectName(QStringLiteral("edtIntegral"));
+    edtIntegral->setRange(-999999999, 999999999);
+    edtIntegral->setGroupSeparatorShown(true);
+    edtMemo = new QPlainTextEdit(pnlClient);
+    edtMemo->setObjectName(QStringLiteral("edtMemo"));
+    form->addRow(QStringLiteral("调整积分(*)："), edtIntegral);
+    form->addRow(QStringLiteral("调整原因(*)："), edtMemo);
+    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, form);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TdlgUpdIntegral::btnOKClick() {
+    const QString refusal = PointsAdjustmentRefusal(edtIntegral->value(), edtMemo->toPlainText());
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    accept();
+}

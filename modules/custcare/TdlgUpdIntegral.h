@@ -1,0 +1,18 @@
+#pragma once
+
+#include "TfrmBaseDialog2.h"
+
+class QPlainTextEdit;
+class QSpinBox;
+
+// "调整积分": a whole number of points (negative takes points off) and the reason, both required.
+class TdlgUpdIntegral : public TfrmBaseDialog2 {
+    Q_OBJECT
+public:
+    explicit TdlgUpdIntegral(QWidget* owner = nullptr);
+
+    void btnOKClick();
+
+    QSpinBox* edtIntegral = nullptr;
+    QPlainTextEdit* edtMemo = nullptr;
+};

@@ -1,0 +1,50 @@
+#include "TdlgVipCard_Activation.h"
+
+#include "AssemblyUtils.h"
+#include "Connection.h"
+#include "VipCardOperations.h"
+
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+TdlgVipCard_Activation::TdlgVipCard_Activation(QWidget* owner) : TfrmBaseDialog2(owner) {
+    setObjectName(QStringLiteral("dlgVipCard_Activation"));
+    setWindowTitle(QStringLiteral("会员卡开卡确认"));
+    lblCaption->setText(QStringLiteral("会员卡开卡确认"));
+    resize(420, 220);
+    auto* form = new QFormLayout;
+    datActivationDate = new QDateEdit(pnlClient);
+    datActivationDate->setDate(GetServerDate());
+    datActivationDate->setObjectName(QStringLiteral("datActivationDate"));
+    datActivationDate->setCalendarPopup(true);
+    datActivationDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form->addRow(QStringLiteral("开卡日期："), datActivationDate);
+    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, form);
+    connect(datActivationDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (!Items.isEmpty())
+            ShiftItemsToDate(Items, date);
+    });
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TdlgVipCard_Activation::LoadItems(qint64 cardId) {
+    if (cardId == CardID && !Items.isEmpty())
+        return;
+    CardID = cardId;
+    if (db::Connection* conn = GetConnection())
+        Items = LoadVipCardItems(*conn, GetCompID(), cardId);
+    ShiftItemsToDate(Items, ActivationDate());
+}
+
+QDate TdlgVipCard_Activation::ActivationDate() const {
+    return datActivationDate->date();
+}
+
+void TdlgVipCard_Activation::SetActivationDate(const QDate& date) {
+    datActivationDate->setDate(date);
+}

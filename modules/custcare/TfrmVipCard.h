@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TfrmBaseGrid.h"
+#include "VipCardOperations.h"
+
+class QButtonGroup;
+class QPushButton;
+class TPeriodBox;
+class TSearchEdit;
+class TdlgVipCard_OptionMenu;
+class TdmlVipCard_D;
+
+// The VIP card list (function 20002, "会员发卡"): the cards issued in a period, of a kind, matching a
+// search text. Its first column "操作" drops the row menu, whose choice arrives as RowMenuCommand;
+// "充值" starts the top-up. Every operation checks its rights and preconditions, asks its dialog,
+// runs its posting and reloads the list. Opened with {"CardNumber", "CardDate"} it shows that card.
+class TfrmVipCard : public TfrmBaseGrid {
+    Q_OBJECT
+public:
+    explicit TfrmVipCard(QWidget* owner = nullptr);
+    ~TfrmVipCard() override;
+
+    void Initialise() override;
+    void SetParams(const QString& params) override;
+    void Query(int mode) override;
+
+    // The user and switches the operations run with.
+    TCardUser CardUser();
+    // Drops the row menu under the current row's cell of the column (the "操作" column by default).
+    TdlgVipCard_OptionMenu* ShowRowMenu();
+
+    static constexpr int kMenuColumnTag = -11;
+    static constexpr int kTopUpColumnTag = -12;
+
+    TdmlVipCard_D* dml = nullptr;
+    TPeriodBox* prdCardDate = nullptr;
+    QButtonGroup* grpCardType = nullptr;
+    TSearchEdit* edtCondition = nullptr;
+    QPushButton* btnQuery2 = nullptr;
+
+public slots:
+    // A row-menu command (1 查看会员卡详情 ... 10 限制门店) on the current card; other codes do nothing.
+    void RowMenuCommand(int code);
+
+private:
+    // The current card as the database holds it; none (and nothing to do) when the list is empty.
+    std::optional<TVipCard> CurrentCard();
+    // Shows the precondition's refusal; true when the operation may go on.
+    bool MayRun(TCardOperation op, const TVipCard& card);
+    void Finish(const TCardOutcome& outcome, bool messageOnSuccess = true);
+    void ApplyCardParams();
+
+    void Activate(const TVipCard& card);
+    void TopUp(const TVipCard& card);
+    void StopOrResume(const TVipCard& card);
+    void Erase(const TVipCard& card);
+    void Transfer(const TVipCard& card);
+    void AdjustPoints(const TVipCard& card);
+    void ShareVehicles(const TVipCard& card);
+    void LimitShops(const TVipCard& card);
+};
