@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TPaymentInfo.h"
+#include "VipCardOperations.h"
+
+#include <QDateTime>
+
+namespace db {
+class Connection;
+}
+
+// Taking the money for a card and paying it back. Each posting is one database transaction: the
+// receipt or refund vouchers (through the shared voucher helper), the points, and the card's new
+// state as the last statement, guarded by the state the card had; a second desktop that got there
+// first makes it refuse with the operation's failure text, and nothing is written.
+
+// The company settings the payments read.
+struct TCardPaymentSettings {
+    bool GrantPointsOnPayment = false; // IntegralType (20003) is "充值"
+    double GrantPointsRate = 1;        // GenIntegral (20004), 1 when empty
+    bool ActivateNewCards = true;      // ActivatedNewCar (20006) is not "N"
+};
+
+// "付款失败，原因：" and "该会员发卡退款失败,原因："
+inline constexpr auto kPaymentFailed = "付款失败，原因：";
+inline constexpr auto kRefundFailed = "该会员发卡退款失败,原因：";
+
+// The latest end of the card's "时间" and "时间次数" items; invalid when there is none.
+QDate MaxItemEndDate(db::Connection& conn, int compId, qint64 cardId);
+// The company has settle bills paid with the card.
+bool CardHasSettleBills(db::Connection& conn, int compId, qint64 cardId);
+
+// 收款: a "现款结算" card writes one "FK-" voucher of kind "发卡结算" for the payment (its amounts
+// must add up to the card's 实收金额), grants its points and becomes "收讫" (and opened, unless the
+// company opens cards by hand); a "挂帐结算" card becomes "入帐" without voucher. now: the server
+// time of the posting (read from the server when invalid).
+TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
+                             const TCardPaymentSettings& settings, qint64 cardId, const TPaymentInfo& payment,
+                             QDateTime now = {});
+// 退款: one negative voucher per pay-type group of what the card's vouchers still hold (groups that
+// net to zero write nothing), the points its payments granted taken back, and the card back to
+// "在制". A card already used by settle bills is refunded only when usedCardConfirmed (the user
+// answered "已经开消费结算单，是否需要退款？" with yes).
+TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 cardId,
+                            bool usedCardConfirmed, QDateTime now = {});
