@@ -3,9 +3,13 @@
 #include "CardTypeRules.h"
 #include "Connection.h"
 #include "CustCareValues.h"
+#include "DbError.h"
 #include "DeptUtils.h"
+#include "IntegralUtils.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "Transaction.h"
+#include "VoucherUtils.h"
 
 TTopUp PrepareTopUp(db::Connection& conn, const TCardUser& user, qint64 cardId, const QDate& today) {
     TTopUp t;
@@ -118,4 +122,252 @@ QString ItemEraseFlag(const TVipCardItem& item, const QDate& today) {
     else if (item.ConsumeType == QString::fromUtf8(kConsumeTimeCount))
         usable = usesLeft && inTime;
     return usable ? QStringLiteral("N") : QStringLiteral("Y");
+}
+
+namespace {
+
+struct Refused {
+    QString text;
+};
+
+void insertFillCard(db::Connection& conn, const TCardUser& user, const TTopUp& t, const QDateTime& now) {
+    db::Query q(conn,
+                QStringLiteral("INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, FillSum, PaySum,"
+                               " DeptID, PersonID, Memo, Creator, CreateTime, Updater, UpdateTime) VALUES"
+                               " (:CompID, :ID, :CardID, :FillDate, :FillSum, :PaySum, :DeptID, :PersonID,"
+                               " :Memo, :User, :Now, :User, :Now)"));
+    q.bind(QStringLiteral("CompID"), user.CompID)
+        .bind(QStringLiteral("ID"), t.FillCardID)
+        .bind(QStringLiteral("CardID"), t.CardID)
+        .bind(QStringLiteral("FillDate"), DateValue(t.FillDate))
+        .bind(QStringLiteral("FillSum"), t.FillSum)
+        .bind(QStringLiteral("PaySum"), t.PaySum)
+        .bind(QStringLiteral("DeptID"), t.DeptID)
+        .bind(QStringLiteral("PersonID"), t.PersonID)
+        .bind(QStringLiteral("Memo"), t.Memo)
+        .bind(QStringLiteral("User"), user.UserName)
+        .bind(QStringLiteral("Now"), now)
+        .exec();
+    db::Query line(
+        conn, QStringLiteral("INSERT INTO FillCardItem (CompID, FillItemID, FillID, ServiceID, ConsumeType,"
+                             " FillCount, BeginDate, EndDate, PersonID, Cost, Creator, CreateTime)"
+                             " VALUES (:CompID, :ID, :FillID, :ServiceID, :Type, :Count, :Begin, :End,"
+                             " :PersonID, 0, :User, :Now)"));
+    for (const TTopUpLine& l : t.Lines) {
+        line.bind(QStringLiteral("CompID"), user.CompID)
+            .bind(QStringLiteral("ID"), l.FillItemID != 0
+                                            ? l.FillItemID
+                                            : NextID(conn, user.CompID, QStringLiteral("FillCardItem")))
+            .bind(QStringLiteral("FillID"), t.FillCardID)
+            .bind(QStringLiteral("ServiceID"), l.ServiceID)
+            .bind(QStringLiteral("Type"), l.ConsumeType)
+            .bind(QStringLiteral("Count"), l.FillCount)
+            .bind(QStringLiteral("Begin"), DateValue(l.BeginDate))
+            .bind(QStringLiteral("End"), DateValue(l.EndDate))
+            .bind(QStringLiteral("PersonID"), l.PersonID)
+            .bind(QStringLiteral("User"), user.UserName)
+            .bind(QStringLiteral("Now"), now)
+            .exec();
+    }
+}
+
+// The line's effect on the card's item of its sales item; a new item when the card has none.
+void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const TTopUp& t,
+               const TTopUpLine& l, const QDate& today, const QDateTime& now) {
+    db::Query find(conn,
+                   QStringLiteral("SELECT CardItemID, ConsumeType, ConsumeCount, HaveConsumeCount,"
+                                  " RemainConsumeCount FROM VipCardItem WHERE CompID = :CompID AND CardID ="
+                                  " :CardID AND ServiceID = :ServiceID ORDER BY CardItemID"));
+    find.bind(QStringLiteral("CompID"), user.CompID)
+        .bind(QStringLiteral("CardID"), cardId)
+        .bind(QStringLiteral("ServiceID"), l.ServiceID)
+        .exec();
+    TVipCardItem item;
+    if (!find.next()) {
+        item.ConsumeType = l.ConsumeType;
+        item.ConsumeCount = l.FillCount;
+        item.RemainConsumeCount = l.FillCount;
+        item.BeginDate = l.BeginDate;
+        item.EndDate = l.EndDate;
+        db::Query ins(conn,
+                      QStringLiteral(
+                          "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName,"
+                          " ConsumeType, InitCount, ConsumeCount, HaveConsumeCount, RemainConsumeCount,"
+                          " BeginDate, EndDate, IsErase, IsComplete, CompleteDate, Memo, Creator, CreateTime)"
+                          " VALUES (:CompID, :ID, :CardID, :ServiceID, :ServiceName, :Type, 0, :Count, 0,"
+                          " :Count, :Begin, :End, :Erase, 'Y', :FillDate, '', :User, :Now)"));
+        ins.bind(QStringLiteral("CompID"), user.CompID)
+            .bind(QStringLiteral("ID"), NextID(conn, user.CompID, QStringLiteral("VipCardItem")))
+            .bind(QStringLiteral("CardID"), cardId)
+            .bind(QStringLiteral("ServiceID"), l.ServiceID)
+            .bind(QStringLiteral("ServiceName"), l.ServiceName)
+            .bind(QStringLiteral("Type"), l.ConsumeType)
+            .bind(QStringLiteral("Count"), l.FillCount)
+            .bind(QStringLiteral("Begin"), DateValue(l.BeginDate))
+            .bind(QStringLiteral("End"), DateValue(l.EndDate))
+            .bind(QStringLiteral("Erase"), ItemEraseFlag(item, today))
+            .bind(QStringLiteral("FillDate"), DateValue(t.FillDate))
+            .bind(QStringLiteral("User"), user.UserName)
+            .bind(QStringLiteral("Now"), now)
+            .exec();
+        return;
+    }
+    item.CardItemID = find.value(0).toLongLong();
+    const bool typeStored = !find.value(1).isNull();
+    item.ConsumeType = find.value(1).toString().trimmed();
+    item.ConsumeCount = find.value(2).toDouble();
+    item.HaveConsumeCount = find.value(3).toDouble();
+    item.RemainConsumeCount = find.value(4).toDouble();
+    ApplyTopUpLine(item, typeStored, l);
+    db::Query upd(conn,
+                  QStringLiteral("UPDATE VipCardItem SET ConsumeCount = :Count, RemainConsumeCount = :Remain,"
+                                 " BeginDate = :Begin, EndDate = :End, ConsumeType = :Type, IsErase = :Erase,"
+                                 " Updater = :User, UpdateTime = :Now WHERE CompID = :CompID AND CardItemID ="
+                                 " :ID"));
+    upd.bind(QStringLiteral("Count"), item.ConsumeCount)
+        .bind(QStringLiteral("Remain"), item.RemainConsumeCount)
+        .bind(QStringLiteral("Begin"), DateValue(item.BeginDate))
+        .bind(QStringLiteral("End"), DateValue(item.EndDate))
+        .bind(QStringLiteral("Type"), item.ConsumeType)
+        .bind(QStringLiteral("Erase"), ItemEraseFlag(item, today))
+        .bind(QStringLiteral("User"), user.UserName)
+        .bind(QStringLiteral("Now"), now)
+        .bind(QStringLiteral("CompID"), user.CompID)
+        .bind(QStringLiteral("ID"), item.CardItemID)
+        .exec();
+}
+
+} // namespace
+
+TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
+                       const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now) {
+    TCardOutcome out;
+    try {
+        db::Transaction tx(conn);
+        const std::optional<TVipCard> found = LoadVipCard(conn, user.CompID, topUp.CardID);
+        if (!found || topUp.FillCardID == 0)
+            throw Refused{QStringLiteral("会员卡不存在！")};
+        const TVipCard& card = *found;
+        const TCardOperationCheck check = CheckCardOperation(TCardOperation::TopUp, card, user.Rights, true);
+        if (!check.Allowed)
+            throw Refused{check.Message};
+        QString refusal = TopUpRefusal(topUp, false);
+        for (const TTopUpLine& l : topUp.Lines)
+            if (refusal.isEmpty())
+                refusal = TopUpLineRefusal(l);
+        if (refusal.isEmpty() && !SameCents(payment.Total(), topUp.PaySum))
+            refusal = QStringLiteral("【付款合计】必须与【实收合计】相等！");
+        if (!refusal.isEmpty())
+            throw Refused{refusal};
+        if (!now.isValid())
+            now = conn.serverNow();
+        const QDate today = now.date();
+
+        insertFillCard(conn, user, topUp, now);
+
+        AccountOrderRow order;
+        order.CompID = user.CompID;
+        order.OrderID = NextID(conn, user.CompID, QStringLiteral("AccountOrder"));
+        order.OrderNumber = NewVoucherNumber(conn, user.CompID, QStringLiteral("FK-"), today);
+        order.OrderDate = today.startOfDay();
+        order.DeptID = topUp.DeptID;
+        order.AccountType = payment.AccountType;
+        order.PayType1 = payment.PayType1;
+        order.PayType2 = payment.PayType2;
+        order.PayType3 = payment.PayType3;
+        order.PayNumber1 = payment.PayNumber1;
+        order.PayNumber2 = payment.PayNumber2;
+        order.PayNumber3 = payment.PayNumber3;
+        order.VipCardID = card.CardID;
+        order.ClientID = card.ClientID;
+        order.VehicleID = card.VehicleID;
+        order.Summary = QStringLiteral("向【%1】的【%2】等单据收款%3元")
+                            .arg(card.VehicleNumber, card.CardNumber, MoneyText(topUp.PaySum));
+        order.Memo = PayTypeMemo(payment.PayType1, payment.PayNumber1, payment.PayType2, payment.PayNumber2,
+                                 payment.PayType3, payment.PayNumber3);
+        order.Poster = user.UserName;
+        order.Time = now;
+        InsertAccountOrder(conn, order);
+        AccountOrderItemRow item;
+        item.CompID = user.CompID;
+        item.OrderItemID = NextID(conn, user.CompID, QStringLiteral("AccountOrderItem"));
+        item.OrderID = order.OrderID;
+        item.BillID = topUp.FillCardID;
+        item.BillType = QStringLiteral("充值结算");
+        item.TotalSum = topUp.PaySum;
+        item.HaveSum = topUp.PaySum;
+        item.SettleSum = topUp.PaySum;
+        item.IsCompleted = QStringLiteral("Y");
+        item.Poster = user.UserName;
+        item.Time = now;
+        InsertAccountOrderItem(conn, item);
+
+        for (const TTopUpLine& l : topUp.Lines)
+            applyLine(conn, user, card.CardID, topUp, l, today, now);
+
+        if (card.EarnsPoints() && settings.GrantPointsOnPayment) {
+            const double points = settings.GrantPointsRate * topUp.PaySum;
+            db::Query add(conn,
+                          QStringLiteral("UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :P,"
+                                         " RemainIntegral = COALESCE(RemainIntegral, 0) + :P WHERE CompID ="
+                                         " :CompID AND CardID = :CardID"));
+            add.bind(QStringLiteral("P"), points)
+                .bind(QStringLiteral("CompID"), user.CompID)
+                .bind(QStringLiteral("CardID"), card.CardID)
+                .exec();
+            IntegralOrderRow row;
+            row.CompID = user.CompID;
+            row.OrderID = NextID(conn, user.CompID, QStringLiteral("IntegralOrder"));
+            row.CardID = card.CardID;
+            row.ClientID = card.ClientID;
+            row.DeptID = topUp.DeptID;
+            row.IntegralSum = points;
+            row.CodeID = topUp.FillCardID;
+            row.OrderDate = today.startOfDay();
+            row.OrderType = QStringLiteral("充值赠送");
+            row.PersonID = topUp.PersonID;
+            row.Memo = QStringLiteral("充值%1元送%2积分").arg(MoneyText(topUp.PaySum), MoneyText(points));
+            row.Creator = user.UserName;
+            row.CreateTime = now;
+            InsertIntegralOrder(conn, row);
+        }
+
+        // Last, the card's amounts, guarded by what it held when it was read.
+        TVipCard raised = card;
+        raised.TotalSum += topUp.FillSum;
+        SetCardSum(raised, card.CardSum + topUp.PaySum);
+        db::Query q(
+            conn,
+            QStringLiteral(
+                "UPDATE VipCard SET TotalSum = :Total, RemainTotalSum = COALESCE(RemainTotalSum, 0) +"
+                " :Fill, CardSum = :CardSum, RemainBlanceSum = :Remain, Bonus = :Bonus, Updater ="
+                " :User, UpdateTime = :Now WHERE CompID = :CompID AND CardID = :CardID AND"
+                " COALESCE(TotalSum, 0) = :OldTotal AND COALESCE(CardSum, 0) = :OldCardSum AND"
+                " Activation = 'Y' AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y'"));
+        q.bind(QStringLiteral("Total"), raised.TotalSum)
+            .bind(QStringLiteral("Fill"), topUp.FillSum)
+            .bind(QStringLiteral("CardSum"), raised.CardSum)
+            .bind(QStringLiteral("Remain"), raised.RemainBlanceSum)
+            .bind(QStringLiteral("Bonus"), raised.Bonus)
+            .bind(QStringLiteral("User"), user.UserName)
+            .bind(QStringLiteral("Now"), now)
+            .bind(QStringLiteral("CompID"), user.CompID)
+            .bind(QStringLiteral("CardID"), card.CardID)
+            .bind(QStringLiteral("OldTotal"), card.TotalSum)
+            .bind(QStringLiteral("OldCardSum"), card.CardSum)
+            .exec();
+        if (q.numRowsAffected() != 1)
+            throw Refused{QString::fromUtf8(kTopUpFailed) +
+                          QStringLiteral("该会员卡已被其他用户修改，请刷新后重试！")};
+        tx.commit();
+        out.Done = true;
+        out.Message = QStringLiteral("会员卡【%1-%2】充值成功!").arg(card.CardNumber, card.ClientName);
+    } catch (const Refused& r) {
+        out.Refused = true;
+        out.Message = r.text;
+    } catch (const db::Error& e) {
+        out.Errors << e.text();
+        out.Message = QString::fromUtf8(kTopUpFailed) + e.text();
+    }
+    return out;
 }

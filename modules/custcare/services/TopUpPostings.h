@@ -1,6 +1,8 @@
 #pragma once
 
+#include "TPaymentInfo.h"
 #include "VipCardOperations.h"
+#include "VipCardPayments.h"
 #include "VipCardRules.h"
 
 #include <QDate>
@@ -65,3 +67,14 @@ QString TopUpAddLineRefusal(const QString& canEdit);
 void ApplyTopUpLine(TVipCardItem& item, bool typeStored, const TTopUpLine& line);
 // "N" while the item can still be used on day today, else "Y".
 QString ItemEraseFlag(const TVipCardItem& item, const QDate& today);
+
+// "充值失败，原因："
+inline constexpr auto kTopUpFailed = "充值失败，原因：";
+
+// Posts a top-up in one transaction: its FillCard row and lines, the "FK-" receipt voucher of kind
+// "充值结算" (the payment must add up to PaySum), the card's items (new ones inserted, the others
+// changed by ApplyTopUpLine, their erased flag recomputed), the points when the company earns them
+// on top-ups, and last the card's amounts (办卡金额 and 剩余金额 by FillSum, 实收金额 by PaySum),
+// guarded by what the card held. A failure leaves none of it.
+TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
+                       const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now = {});

@@ -1,7 +1,9 @@
 // Top-ups: preparing one from the card, the rules of its lines, and what a line does to the card's
 // item of the same sales item.
 #include "CustCareFixture.h"
+#include "CustCareValues.h"
 #include "PublicUtils.h"
+#include "StatementFault.h"
 #include "TopUpPostings.h"
 
 namespace {
@@ -153,6 +155,130 @@ TEST_P(TopUpTest, ALineChangesTheItemByOldAndNewKind) {
     }
 }
 
+class TopUpPostingTest : public CustCareFixture {
+protected:
+    const QDate d{2024, 3, 1};
+    const QDateTime now{QDate(2024, 3, 10), QTime(9, 0)};
+    // An opened service card: 1000 credited, 300 left, 900 received; three items.
+    void openCard() {
+        insertCard(1, "C1",
+                   {{"State", "收讫"}, {"Activation", "Y"}, {"TotalSum", 1000.0}, {"CardSum", 900.0}});
+        run("UPDATE VipCard SET RemainTotalSum = 300, RemainBlanceSum = 0 WHERE CompID = 1 AND CardID = 1");
+        run("UPDATE Card SET SCIntegral = 'Y' WHERE CompID = 1 AND CardID = 'T1'");
+        insertCardItem(11, 1, "S1", "次数", 5, d, {});
+        insertCardItem(12, 1, "S2", "时间", 0, d, d.addDays(30));
+        insertCardItem(13, 1, "S9", "时间次数", 3, d, d.addDays(365));
+        run("UPDATE VipCardItem SET HaveConsumeCount = 2, RemainConsumeCount = 3 WHERE CardItemID = 11");
+    }
+    TTopUp prepared(double fill, double paid) {
+        TTopUp t = PrepareTopUp(conn(), user(), 1, now.date());
+        t.FillSum = fill;
+        t.PaySum = paid;
+        return t;
+    }
+    static TPaymentInfo cash(double amount) {
+        TPaymentInfo p;
+        p.PayType1 = QStringLiteral("现金");
+        p.PayNumber1 = amount;
+        p.AccountType = QStringLiteral("应收收款");
+        p.Confirmed = true;
+        return p;
+    }
+    TCardPaymentSettings points(double rate) const {
+        TCardPaymentSettings s;
+        s.GrantPointsOnPayment = true;
+        s.GrantPointsRate = rate;
+        return s;
+    }
+};
+
+TEST_P(TopUpPostingTest, ATopUpRaisesTheCardItsItemsAndPointsTogether) {
+    openCard();
+    TTopUp t = prepared(500, 450);
+    ASSERT_EQ(t.Lines.size(), 3);
+    t.Lines[0].FillCount = 5;        // 次数 + 5
+    t.Lines[1].ConsumeType = "次数"; // 时间 → 次数: used + n, n, no end
+    t.Lines[1].FillCount = 4;
+    t.Lines[1].EndDate = QDate();
+    t.Lines[2].ConsumeType = "时间"; // 时间次数 → 时间: both counts 0
+    t.Lines[2].FillCount = 0;
+    TTopUpLine extra = NewTopUpLine(conn(), kComp, now.date()); // a sales item the card lacks
+    extra.ServiceID = "S3";
+    extra.ServiceName = "抛光";
+    extra.FillCount = 2;
+    t.Lines.append(extra);
+
+    const TCardOutcome out = PostTopUp(conn(), user(), points(1.5), t, cash(450), now);
+    ASSERT_TRUE(out.Done) << out.Message.toStdString();
+    EXPECT_EQ(out.Message, "会员卡【C1-王五】充值成功!");
+    EXPECT_EQ(cardValue(1, "TotalSum").toDouble(), 1500);
+    EXPECT_EQ(cardValue(1, "RemainTotalSum").toDouble(), 800);
+    EXPECT_EQ(cardValue(1, "CardSum").toDouble(), 1350);
+    EXPECT_EQ(cardValue(1, "RemainBlanceSum").toDouble(), 1350);
+    EXPECT_EQ(count("FillCard", "FillCardID = :F AND CardID = 1 AND FillSum = 500 AND PaySum = 450",
+                    {{"F", t.FillCardID}}),
+              1);
+    EXPECT_EQ(count("FillCardItem", "FillID = :F", {{"F", t.FillCardID}}), 4);
+    EXPECT_EQ(
+        count("AccountOrder", "OrderNumber = 'FK-20240310-0001' AND VipCardID = 1 AND PayNumberSum = 450"),
+        1);
+    EXPECT_EQ(count("AccountOrderItem",
+                    "BillID = :F AND BillType = '充值结算' AND SettleSum = 450 AND IsCompleted = 'Y'",
+                    {{"F", t.FillCardID}}),
+              1);
+    auto item = [&](qint64 id, const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM VipCardItem WHERE CompID = 1 AND CardItemID = :ID")
+                          .arg(QLatin1String(column)),
+                      {{"ID", id}});
+    };
+    EXPECT_EQ(item(11, "ConsumeCount").toDouble(), 10);
+    EXPECT_EQ(item(11, "RemainConsumeCount").toDouble(), 8);
+    EXPECT_EQ(item(12, "ConsumeType").toString(), "次数");
+    EXPECT_EQ(item(12, "ConsumeCount").toDouble(), 4);
+    EXPECT_EQ(item(12, "RemainConsumeCount").toDouble(), 4);
+    EXPECT_TRUE(item(12, "EndDate").isNull());
+    EXPECT_EQ(item(12, "IsErase").toString(), "N");
+    EXPECT_EQ(item(13, "ConsumeCount").toDouble(), 0);
+    EXPECT_EQ(item(13, "IsErase").toString(), "N") << "a 时间 item within its period";
+    EXPECT_EQ(count("VipCardItem",
+                    "CardID = 1 AND ServiceID = 'S3' AND InitCount = 0 AND ConsumeCount = 2 AND"
+                    " RemainConsumeCount = 2 AND IsComplete = 'Y'"),
+              1);
+    EXPECT_EQ(cardValue(1, "TotalIntegral").toDouble(), 675);
+    EXPECT_EQ(count("IntegralOrder",
+                    "IntegralSum = 675 AND CodeID = :F AND Memo = '充值450.00元送675.00积分'",
+                    {{"F", t.FillCardID}}),
+              1);
+}
+
+TEST_P(TopUpPostingTest, RefusalsAndAFaultAtAnyStatementLeaveNoTopUp) {
+    insertCard(2, "C2", {{"State", "收讫"}});
+    TTopUp closed = PrepareTopUp(conn(), user(), 2, now.date());
+    closed.PaySum = 10;
+    EXPECT_EQ(PostTopUp(conn(), user(), points(1), closed, cash(10), now).Message,
+              "该卡还未开卡，无法充值！");
+
+    openCard();
+    TTopUp t = prepared(200, 200);
+    t.Lines[0].FillCount = 1;
+    EXPECT_EQ(PostTopUp(conn(), user(), points(1), t, cash(150), now).Message,
+              "【付款合计】必须与【实收合计】相等！");
+    EXPECT_EQ(count("FillCard"), 0);
+
+    const testsupport::DatabaseSnapshot before(admin());
+    testsupport::ForEachStatementFault(
+        conn(), [&] { PostTopUp(conn(), user(), points(1), t, cash(200), now); },
+        [&](int at) {
+            const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+            EXPECT_TRUE(diff.isEmpty()) << "statement " << at << ": " << diff.join("; ").toStdString();
+        });
+    EXPECT_EQ(count("FillCard"), 1);
+    EXPECT_EQ(cardValue(1, "TotalSum").toDouble(), 1200);
+    EXPECT_EQ(cardValue(1, "RemainIntegral").toDouble(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TopUpPostingTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, TopUpTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
