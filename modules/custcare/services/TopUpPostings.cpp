@@ -126,10 +126,6 @@ QString ItemEraseFlag(const TVipCardItem& item, const QDate& today) {
 
 namespace {
 
-struct Refused {
-    QString text;
-};
-
 void insertFillCard(db::Connection& conn, const TCardUser& user, const TTopUp& t, const QDateTime& now) {
     db::Query q(conn,
                 QStringLiteral("INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, FillSum, PaySum,"
@@ -241,133 +237,72 @@ void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const
 
 TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
                        const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now) {
-    TCardOutcome out;
-    try {
-        db::Transaction tx(conn);
-        const std::optional<TVipCard> found = LoadVipCard(conn, user.CompID, topUp.CardID);
-        if (!found || topUp.FillCardID == 0)
-            throw Refused{QStringLiteral("会员卡不存在！")};
-        const TVipCard& card = *found;
-        const TCardOperationCheck check = CheckCardOperation(TCardOperation::TopUp, card, user.Rights, true);
-        if (!check.Allowed)
-            throw Refused{check.Message};
-        QString refusal = TopUpRefusal(topUp, false);
-        for (const TTopUpLine& l : topUp.Lines)
-            if (refusal.isEmpty())
-                refusal = TopUpLineRefusal(l);
-        if (refusal.isEmpty() && !SameCents(payment.Total(), topUp.PaySum))
-            refusal = QStringLiteral("【付款合计】必须与【实收合计】相等！");
-        if (!refusal.isEmpty())
-            throw Refused{refusal};
-        if (!now.isValid())
-            now = conn.serverNow();
-        const QDate today = now.date();
+    return RunCardPosting(
+        conn, user, topUp.CardID, TCardOperation::TopUp, QString::fromUtf8(kTopUpFailed),
+        [&](const TVipCard& card) {
+            QString refusal =
+                topUp.FillCardID == 0 ? QStringLiteral("会员卡不存在！") : TopUpRefusal(topUp, false);
+            for (const TTopUpLine& l : topUp.Lines)
+                if (refusal.isEmpty())
+                    refusal = TopUpLineRefusal(l);
+            if (refusal.isEmpty() && !SameCents(payment.Total(), topUp.PaySum))
+                refusal = QStringLiteral("【付款合计】必须与【实收合计】相等！");
+            if (!refusal.isEmpty())
+                throw TCardRefusal{refusal};
+            if (!now.isValid())
+                now = conn.serverNow();
+            const QDate today = now.date();
 
-        insertFillCard(conn, user, topUp, now);
-
-        AccountOrderRow order;
-        order.CompID = user.CompID;
-        order.OrderID = NextID(conn, user.CompID, QStringLiteral("AccountOrder"));
-        order.OrderNumber = NewVoucherNumber(conn, user.CompID, QStringLiteral("FK-"), today);
-        order.OrderDate = today.startOfDay();
-        order.DeptID = topUp.DeptID;
-        order.AccountType = payment.AccountType;
-        order.PayType1 = payment.PayType1;
-        order.PayType2 = payment.PayType2;
-        order.PayType3 = payment.PayType3;
-        order.PayNumber1 = payment.PayNumber1;
-        order.PayNumber2 = payment.PayNumber2;
-        order.PayNumber3 = payment.PayNumber3;
-        order.VipCardID = card.CardID;
-        order.ClientID = card.ClientID;
-        order.VehicleID = card.VehicleID;
-        order.Summary = QStringLiteral("向【%1】的【%2】等单据收款%3元")
+            insertFillCard(conn, user, topUp, now);
+            TCardVoucher v;
+            v.DeptID = topUp.DeptID;
+            v.AccountType = payment.AccountType;
+            v.PayType1 = payment.PayType1;
+            v.PayType2 = payment.PayType2;
+            v.PayType3 = payment.PayType3;
+            v.PayNumber1 = payment.PayNumber1;
+            v.PayNumber2 = payment.PayNumber2;
+            v.PayNumber3 = payment.PayNumber3;
+            v.VipCardID = card.CardID;
+            v.Summary = QStringLiteral("向【%1】的【%2】等单据收款%3元")
                             .arg(card.VehicleNumber, card.CardNumber, MoneyText(topUp.PaySum));
-        order.Memo = PayTypeMemo(payment.PayType1, payment.PayNumber1, payment.PayType2, payment.PayNumber2,
-                                 payment.PayType3, payment.PayNumber3);
-        order.Poster = user.UserName;
-        order.Time = now;
-        InsertAccountOrder(conn, order);
-        AccountOrderItemRow item;
-        item.CompID = user.CompID;
-        item.OrderItemID = NextID(conn, user.CompID, QStringLiteral("AccountOrderItem"));
-        item.OrderID = order.OrderID;
-        item.BillID = topUp.FillCardID;
-        item.BillType = QStringLiteral("充值结算");
-        item.TotalSum = topUp.PaySum;
-        item.HaveSum = topUp.PaySum;
-        item.SettleSum = topUp.PaySum;
-        item.IsCompleted = QStringLiteral("Y");
-        item.Poster = user.UserName;
-        item.Time = now;
-        InsertAccountOrderItem(conn, item);
+            v.BillID = topUp.FillCardID;
+            v.BillType = QStringLiteral("充值结算");
+            v.TotalSum = topUp.PaySum;
+            v.SettleSum = topUp.PaySum;
+            WriteCardVoucher(conn, user, card, v, now);
+            for (const TTopUpLine& l : topUp.Lines)
+                applyLine(conn, user, card.CardID, topUp, l, today, now);
+            if (card.EarnsPoints() && settings.GrantPointsOnPayment)
+                GrantCardPoints(conn, user, card, settings.GrantPointsRate * topUp.PaySum, topUp.PaySum,
+                                topUp.FillCardID, topUp.DeptID, topUp.PersonID, now);
 
-        for (const TTopUpLine& l : topUp.Lines)
-            applyLine(conn, user, card.CardID, topUp, l, today, now);
-
-        if (card.EarnsPoints() && settings.GrantPointsOnPayment) {
-            const double points = settings.GrantPointsRate * topUp.PaySum;
-            db::Query add(conn,
-                          QStringLiteral("UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :P,"
-                                         " RemainIntegral = COALESCE(RemainIntegral, 0) + :P WHERE CompID ="
-                                         " :CompID AND CardID = :CardID"));
-            add.bind(QStringLiteral("P"), points)
+            // Last, the card's amounts, guarded by what it held when it was read.
+            TVipCard raised = card;
+            raised.TotalSum += topUp.FillSum;
+            SetCardSum(raised, card.CardSum + topUp.PaySum);
+            db::Query q(
+                conn,
+                QStringLiteral(
+                    "UPDATE VipCard SET TotalSum = :Total, RemainTotalSum = COALESCE(RemainTotalSum, 0) +"
+                    " :Fill, CardSum = :CardSum, RemainBlanceSum = :Remain, Bonus = :Bonus, Updater ="
+                    " :User, UpdateTime = :Now WHERE CompID = :CompID AND CardID = :CardID AND"
+                    " COALESCE(TotalSum, 0) = :OldTotal AND COALESCE(CardSum, 0) = :OldCardSum AND"
+                    " Activation = 'Y' AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y'"));
+            q.bind(QStringLiteral("Total"), raised.TotalSum)
+                .bind(QStringLiteral("Fill"), topUp.FillSum)
+                .bind(QStringLiteral("CardSum"), raised.CardSum)
+                .bind(QStringLiteral("Remain"), raised.RemainBlanceSum)
+                .bind(QStringLiteral("Bonus"), raised.Bonus)
+                .bind(QStringLiteral("User"), user.UserName)
+                .bind(QStringLiteral("Now"), now)
                 .bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), card.CardID)
+                .bind(QStringLiteral("OldTotal"), card.TotalSum)
+                .bind(QStringLiteral("OldCardSum"), card.CardSum)
                 .exec();
-            IntegralOrderRow row;
-            row.CompID = user.CompID;
-            row.OrderID = NextID(conn, user.CompID, QStringLiteral("IntegralOrder"));
-            row.CardID = card.CardID;
-            row.ClientID = card.ClientID;
-            row.DeptID = topUp.DeptID;
-            row.IntegralSum = points;
-            row.CodeID = topUp.FillCardID;
-            row.OrderDate = today.startOfDay();
-            row.OrderType = QStringLiteral("充值赠送");
-            row.PersonID = topUp.PersonID;
-            row.Memo = QStringLiteral("充值%1元送%2积分").arg(MoneyText(topUp.PaySum), MoneyText(points));
-            row.Creator = user.UserName;
-            row.CreateTime = now;
-            InsertIntegralOrder(conn, row);
-        }
-
-        // Last, the card's amounts, guarded by what it held when it was read.
-        TVipCard raised = card;
-        raised.TotalSum += topUp.FillSum;
-        SetCardSum(raised, card.CardSum + topUp.PaySum);
-        db::Query q(
-            conn,
-            QStringLiteral(
-                "UPDATE VipCard SET TotalSum = :Total, RemainTotalSum = COALESCE(RemainTotalSum, 0) +"
-                " :Fill, CardSum = :CardSum, RemainBlanceSum = :Remain, Bonus = :Bonus, Updater ="
-                " :User, UpdateTime = :Now WHERE CompID = :CompID AND CardID = :CardID AND"
-                " COALESCE(TotalSum, 0) = :OldTotal AND COALESCE(CardSum, 0) = :OldCardSum AND"
-                " Activation = 'Y' AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y'"));
-        q.bind(QStringLiteral("Total"), raised.TotalSum)
-            .bind(QStringLiteral("Fill"), topUp.FillSum)
-            .bind(QStringLiteral("CardSum"), raised.CardSum)
-            .bind(QStringLiteral("Remain"), raised.RemainBlanceSum)
-            .bind(QStringLiteral("Bonus"), raised.Bonus)
-            .bind(QStringLiteral("User"), user.UserName)
-            .bind(QStringLiteral("Now"), now)
-            .bind(QStringLiteral("CompID"), user.CompID)
-            .bind(QStringLiteral("CardID"), card.CardID)
-            .bind(QStringLiteral("OldTotal"), card.TotalSum)
-            .bind(QStringLiteral("OldCardSum"), card.CardSum)
-            .exec();
-        if (q.numRowsAffected() != 1)
-            throw Refused{QString::fromUtf8(kTopUpFailed) +
-                          QStringLiteral("该会员卡已被其他用户修改，请刷新后重试！")};
-        tx.commit();
-        out.Done = true;
-        out.Message = QStringLiteral("会员卡【%1-%2】充值成功!").arg(card.CardNumber, card.ClientName);
-    } catch (const Refused& r) {
-        out.Refused = true;
-        out.Message = r.text;
-    } catch (const db::Error& e) {
-        out.Errors << e.text();
-        out.Message = QString::fromUtf8(kTopUpFailed) + e.text();
-    }
-    return out;
+            if (q.numRowsAffected() != 1)
+                throw TCardRefusal{CardChangedText(), true};
+            return QStringLiteral("会员卡【%1-%2】充值成功!").arg(card.CardNumber, card.ClientName);
+        });
 }

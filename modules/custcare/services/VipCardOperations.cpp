@@ -12,44 +12,12 @@
 
 namespace {
 
-const QString kChanged = QStringLiteral("该会员卡已被其他用户修改，请刷新后重试！");
-
-// A refusal found inside the transaction: rolls it back and is reported as the outcome's message.
-struct Refusal {
-    QString text;
-};
-
-// Runs body in one transaction on the card as the database holds it, after the operation's checks.
-TCardOutcome runOnCard(db::Connection& conn, const TCardUser& user, qint64 cardId, TCardOperation op,
-                       const QString& failurePrefix, const std::function<QString(const TVipCard&)>& body) {
-    TCardOutcome out;
-    try {
-        db::Transaction tx(conn);
-        const std::optional<TVipCard> card = LoadVipCard(conn, user.CompID, cardId);
-        if (!card)
-            throw Refusal{QStringLiteral("会员卡不存在！")};
-        const TCardOperationCheck check = CheckCardOperation(op, *card, user.Rights, true);
-        if (!check.Allowed)
-            throw Refusal{check.Message};
-        out.Message = body(*card);
-        tx.commit();
-        out.Done = true;
-    } catch (const Refusal& r) {
-        out.Refused = true;
-        out.Message = r.text;
-    } catch (const db::Error& e) {
-        out.Errors << e.text();
-        out.Message = failurePrefix + out.Errors.join(QLatin1Char('\n'));
-    }
-    return out;
-}
-
 // Runs an update whose WHERE names the state the card was found in; no row changed means another
 // desktop changed the card in between.
 void guardedUpdate(db::Query& q) {
     q.exec();
     if (q.numRowsAffected() != 1)
-        throw Refusal{kChanged};
+        throw TCardRefusal{CardChangedText(), true};
 }
 
 db::Query cardUpdate(db::Connection& conn, const TCardUser& user, qint64 cardId, const QString& set,
@@ -66,6 +34,37 @@ db::Query cardUpdate(db::Connection& conn, const TCardUser& user, qint64 cardId,
 
 } // namespace
 
+QString CardChangedText() {
+    return QStringLiteral("该会员卡已被其他用户修改，请刷新后重试！");
+}
+
+TCardOutcome RunCardPosting(db::Connection& conn, const TCardUser& user, qint64 cardId, TCardOperation op,
+                            const QString& failurePrefix,
+                            const std::function<QString(const TVipCard&)>& body) {
+    TCardOutcome out;
+    try {
+        db::Transaction tx(conn);
+        const std::optional<TVipCard> card = LoadVipCard(conn, user.CompID, cardId);
+        if (!card)
+            throw TCardRefusal{QStringLiteral("会员卡不存在！")};
+        const TCardOperationCheck check = CheckCardOperation(op, *card, user.Rights, true);
+        if (!check.Allowed)
+            throw TCardRefusal{check.Message};
+        out.Message = body(*card);
+        tx.commit();
+        out.Done = true;
+    } catch (const TCardRefusal& r) {
+        out.Refused = true;
+        out.Message = r.Failure ? failurePrefix + r.Text : r.Text;
+        if (r.Failure)
+            out.Errors << r.Text;
+    } catch (const db::Error& e) {
+        out.Errors << e.text();
+        out.Message = failurePrefix + e.text();
+    }
+    return out;
+}
+
 void ShiftItemsToDate(QVector<TVipCardItem>& items, const QDate& openDate) {
     for (TVipCardItem& it : items) {
         qint64 span = 0;
@@ -79,7 +78,7 @@ void ShiftItemsToDate(QVector<TVipCardItem>& items, const QDate& openDate) {
 
 TCardOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 cardId, const QDate& openDate,
                           const QVector<TVipCardItem>& items) {
-    return runOnCard(
+    return RunCardPosting(
         conn, user, cardId, TCardOperation::Activate, QStringLiteral("开卡失败，原因："),
         [&](const TVipCard& card) {
             QVector<TVipCardItem> stored = LoadVipCardItems(conn, user.CompID, cardId);
@@ -124,28 +123,28 @@ TCardOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 ca
 }
 
 TCardOutcome StopOrResumeCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
-    return runOnCard(conn, user, cardId, TCardOperation::StopOrResume, QStringLiteral("操作失败，原因："),
-                     [&](const TVipCard& card) {
-                         const bool stop = !card.Stopped();
-                         db::Query q = cardUpdate(conn, user, cardId, QStringLiteral("IsStop = :New"),
-                                                  QStringLiteral("COALESCE(IsStop, 'N') = :Old AND"
-                                                                 " COALESCE(IsErase, 'N') <> 'Y'"));
-                         q.bind(QStringLiteral("New"), stop ? QStringLiteral("Y") : QStringLiteral("N"))
-                             .bind(QStringLiteral("Old"), stop ? QStringLiteral("N") : QStringLiteral("Y"));
-                         guardedUpdate(q);
-                         return stop ? QStringLiteral("该卡挂失停用成功！")
-                                     : QStringLiteral("该卡取消挂失成功！");
-                     });
+    return RunCardPosting(
+        conn, user, cardId, TCardOperation::StopOrResume, QStringLiteral("操作失败，原因："),
+        [&](const TVipCard& card) {
+            const bool stop = !card.Stopped();
+            db::Query q = cardUpdate(conn, user, cardId, QStringLiteral("IsStop = :New"),
+                                     QStringLiteral("COALESCE(IsStop, 'N') = :Old AND"
+                                                    " COALESCE(IsErase, 'N') <> 'Y'"));
+            q.bind(QStringLiteral("New"), stop ? QStringLiteral("Y") : QStringLiteral("N"))
+                .bind(QStringLiteral("Old"), stop ? QStringLiteral("N") : QStringLiteral("Y"));
+            guardedUpdate(q);
+            return stop ? QStringLiteral("该卡挂失停用成功！") : QStringLiteral("该卡取消挂失成功！");
+        });
 }
 
 TCardOutcome EraseCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
-    return runOnCard(conn, user, cardId, TCardOperation::Erase, QStringLiteral("作废失败，原因："),
-                     [&](const TVipCard&) {
-                         db::Query q = cardUpdate(conn, user, cardId, QStringLiteral("IsErase = 'Y'"),
-                                                  QStringLiteral("COALESCE(IsErase, 'N') <> 'Y'"));
-                         guardedUpdate(q);
-                         return QStringLiteral("该卡作废成功！");
-                     });
+    return RunCardPosting(conn, user, cardId, TCardOperation::Erase, QStringLiteral("作废失败，原因："),
+                          [&](const TVipCard&) {
+                              db::Query q = cardUpdate(conn, user, cardId, QStringLiteral("IsErase = 'Y'"),
+                                                       QStringLiteral("COALESCE(IsErase, 'N') <> 'Y'"));
+                              guardedUpdate(q);
+                              return QStringLiteral("该卡作废成功！");
+                          });
 }
 
 QString TransferRefusal(const QString& plate, const QString& clientName, qint64 oldVehicleId,
@@ -165,7 +164,7 @@ QString TransferNote(const QString& plate, const QString& clientName) {
 
 TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 cardId, qint64 newVehicleId,
                           const QString& note) {
-    return runOnCard(
+    return RunCardPosting(
         conn, user, cardId, TCardOperation::Transfer, QStringLiteral("转让失败，原因："),
         [&](const TVipCard& card) {
             db::Query v(conn, QStringLiteral("SELECT VehicleNumber, ClientID FROM Vehicle WHERE"
@@ -174,15 +173,15 @@ TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 ca
                 .bind(QStringLiteral("VehicleID"), newVehicleId)
                 .exec();
             if (!v.next())
-                throw Refusal{QStringLiteral("车牌号不允许为空！")};
+                throw TCardRefusal{QStringLiteral("车牌号不允许为空！")};
             const QString plate = v.value(0).toString();
             const qint64 clientId = v.value(1).toLongLong();
             if (clientId == 0)
-                throw Refusal{QStringLiteral("客户名称不允许为空！")};
+                throw TCardRefusal{QStringLiteral("客户名称不允许为空！")};
             const QString refusal = TransferRefusal(plate, QStringLiteral("-"), card.VehicleID, card.ClientID,
                                                     newVehicleId, clientId);
             if (!refusal.isEmpty())
-                throw Refusal{refusal};
+                throw TCardRefusal{refusal};
             db::Query q =
                 cardUpdate(conn, user, cardId,
                            QStringLiteral("VehicleID = :NewVehicle, ClientID = :NewClient, VehicleNumber ="
@@ -220,7 +219,7 @@ TCardOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint6
         out.Message = refusal;
         return out;
     }
-    return runOnCard(
+    return RunCardPosting(
         conn, user, cardId, TCardOperation::AdjustPoints, QStringLiteral("调整积分失败，原因："),
         [&](const TVipCard& card) {
             if (!now.isValid())
@@ -249,7 +248,7 @@ TCardOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint6
                 .bind(QStringLiteral("CardID"), cardId)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw Refusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！")};
+                throw TCardRefusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！")};
             return QString();
         });
 }
@@ -267,29 +266,31 @@ QString AppendPlates(const QString& list, const QStringList& plates) {
 
 TCardOutcome SetCardSharing(db::Connection& conn, const TCardUser& user, qint64 cardId, bool shared,
                             const QString& vehicleList) {
-    return runOnCard(conn, user, cardId, TCardOperation::ShareVehicles, QStringLiteral("操作失败，原因："),
-                     [&](const TVipCard&) {
-                         db::Query q = cardUpdate(conn, user, cardId,
-                                                  QStringLiteral("IsMulti = :Multi, VehicleList = :List"),
-                                                  QStringLiteral("1 = 1"));
-                         q.bind(QStringLiteral("Multi"), shared ? QStringLiteral("Y") : QStringLiteral("N"))
-                             .bind(QStringLiteral("List"), vehicleList.trimmed());
-                         guardedUpdate(q);
-                         return QString();
-                     });
+    return RunCardPosting(
+        conn, user, cardId, TCardOperation::ShareVehicles, QStringLiteral("操作失败，原因："),
+        [&](const TVipCard&) {
+            db::Query q =
+                cardUpdate(conn, user, cardId, QStringLiteral("IsMulti = :Multi, VehicleList = :List"),
+                           QStringLiteral("1 = 1"));
+            q.bind(QStringLiteral("Multi"), shared ? QStringLiteral("Y") : QStringLiteral("N"))
+                .bind(QStringLiteral("List"), vehicleList.trimmed());
+            guardedUpdate(q);
+            return QString();
+        });
 }
 
 TCardOutcome SetCardLimitDept(db::Connection& conn, const TCardUser& user, qint64 cardId,
                               const QString& deptIds) {
-    return runOnCard(conn, user, cardId, TCardOperation::LimitShops, QStringLiteral("操作失败，原因："),
-                     [&](const TVipCard&) {
-                         db::Query q = cardUpdate(conn, user, cardId, QStringLiteral("LimitDept = :Depts"),
-                                                  QStringLiteral("COALESCE(IsStop, 'N') <> 'Y' AND"
-                                                                 " COALESCE(IsErase, 'N') <> 'Y'"));
-                         q.bind(QStringLiteral("Depts"), deptIds);
-                         guardedUpdate(q);
-                         return QString();
-                     });
+    return RunCardPosting(conn, user, cardId, TCardOperation::LimitShops, QStringLiteral("操作失败，原因："),
+                          [&](const TVipCard&) {
+                              db::Query q =
+                                  cardUpdate(conn, user, cardId, QStringLiteral("LimitDept = :Depts"),
+                                             QStringLiteral("COALESCE(IsStop, 'N') <> 'Y' AND"
+                                                            " COALESCE(IsErase, 'N') <> 'Y'"));
+                              q.bind(QStringLiteral("Depts"), deptIds);
+                              guardedUpdate(q);
+                              return QString();
+                          });
 }
 
 void MarkClientMember(db::Connection& conn, int compId, qint64 clientId) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -35,6 +36,22 @@ struct TCardOutcome {
     QString Message;
     QStringList Errors;
 };
+
+// Thrown inside a card posting to refuse it: the text is shown as it is, or after the posting's
+// failure text when Failure is set (a state found changed, a balance that would go below zero).
+// Either rolls the whole posting back.
+struct TCardRefusal {
+    QString Text;
+    bool Failure = false;
+};
+// "该会员卡已被其他用户修改，请刷新后重试！": a guarded statement found the card changed.
+QString CardChangedText();
+// Runs one card posting in one transaction: reads the card as the database holds it, checks the
+// operation (rights and preconditions) again, then runs body, whose text is the outcome's message.
+// Refusals and database errors roll it back and become the outcome.
+TCardOutcome RunCardPosting(db::Connection& conn, const TCardUser& user, qint64 cardId, TCardOperation op,
+                            const QString& failurePrefix,
+                            const std::function<QString(const TVipCard&)>& body);
 
 // The opening dialog's rule: every item starts on openDate and keeps the span it had (an item
 // without end date keeps none; an item whose start lies after its end gets span 0).

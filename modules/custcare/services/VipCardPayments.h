@@ -25,6 +25,32 @@ struct TCardPaymentSettings {
 inline constexpr auto kPaymentFailed = "付款失败，原因：";
 inline constexpr auto kRefundFailed = "该会员发卡退款失败,原因：";
 
+// One receipt or refund voucher of a card: an AccountOrder header and its one AccountOrderItem,
+// written through the shared voucher helper.
+struct TCardVoucher {
+    QString NumberPrefix = QStringLiteral("FK-"); // one daily series with or without the dash
+    QString DeptID;
+    QString AccountType;
+    QString PayType1, PayType2, PayType3;
+    double PayNumber1 = 0, PayNumber2 = 0, PayNumber3 = 0;
+    qint64 VipCardID = 0;
+    QString Summary;
+    qint64 BillID = 0;
+    QString BillType;
+    double TotalSum = 0; // the item's TotalSum and HaveSum
+    double SettleSum = 0;
+    QString IsCompleted = QStringLiteral("Y");
+    QString ItemMemo;
+};
+void WriteCardVoucher(db::Connection& conn, const TCardUser& user, const TVipCard& card,
+                      const TCardVoucher& voucher, const QDateTime& now);
+// Adds points to the card (negative points take them back; the card's available points never go
+// below 0) with their IntegralOrder "充值赠送" for document codeId; amount is the money they were
+// given for.
+void GrantCardPoints(db::Connection& conn, const TCardUser& user, const TVipCard& card, double points,
+                     double amount, qint64 codeId, const QString& deptId, const QString& personId,
+                     const QDateTime& now);
+
 // The latest end of the card's "时间" and "时间次数" items; invalid when there is none.
 QDate MaxItemEndDate(db::Connection& conn, int compId, qint64 cardId);
 // The company has settle bills paid with the card.
