@@ -3,6 +3,7 @@
 #include "CustCareFixture.h"
 #include "CustCareValues.h"
 #include "DbError.h"
+#include "StatementFault.h"
 #include "VipCardOperations.h"
 
 #include <atomic>
@@ -130,6 +131,39 @@ TEST_P(CardOperationTest, SharingAndShops) {
     ASSERT_TRUE(SetCardLimitDept(conn(), user(false), 1, "01,03").Done);
     EXPECT_EQ(cardValue(1, "LimitDept").toString(), "01,03");
     EXPECT_EQ(SetCardLimitDept(conn(), user(), 99, "01").Message, "会员卡不存在！");
+}
+
+TEST_P(CardOperationTest, AFaultAtAnyStatementLeavesTheCardAndItsMovementsAsTheyWere) {
+    const QDate d(2024, 3, 1);
+    insertCard(1, "C1", {{"State", "收讫"}});
+    insertCardItem(11, 1, "S2", "时间", 0, d, d.addDays(30));
+    insertCardItem(12, 1, "S1", "次数", 3, d, {});
+    run("UPDATE VipCard SET TotalIntegral = 100, RemainIntegral = 100 WHERE CardID = 1");
+    struct Op {
+        const char* what;
+        std::function<TCardOutcome()> run;
+    } ops[] = {
+        {"open", [&] { return ActivateCard(conn(), user(), 1, d.addDays(3), {}); }},
+        {"points", [&] { return AdjustCardPoints(conn(), user(), 1, -40, "扣减"); }},
+        {"transfer", [&] { return TransferCard(conn(), user(), 1, 101, "转让"); }},
+        {"stop", [&] { return StopOrResumeCard(conn(), user(), 1); }},
+    };
+    for (const Op& op : ops) {
+        const testsupport::DatabaseSnapshot before(admin());
+        bool done = false;
+        testsupport::ForEachStatementFault(
+            conn(), [&] { done = op.run().Done; },
+            [&](int at) {
+                const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+                EXPECT_TRUE(diff.isEmpty())
+                    << op.what << " statement " << at << ": " << diff.join("; ").toStdString();
+            });
+        EXPECT_TRUE(done) << op.what;
+    }
+    EXPECT_EQ(cardValue(1, "Activation").toString(), "Y");
+    EXPECT_EQ(cardValue(1, "RemainIntegral").toDouble(), 60);
+    EXPECT_EQ(cardValue(1, "VehicleID").toLongLong(), 101);
+    EXPECT_EQ(cardValue(1, "IsStop").toString(), "Y");
 }
 
 TEST_P(CardOperationTest, AnotherCompanysCardIsNotFound) {
