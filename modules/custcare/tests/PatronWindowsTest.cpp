@@ -92,6 +92,14 @@ TEST_P(PatronWindowsTest, RegistersTwentyOneFunctionsWithOneGroup) {
     }
     EXPECT_EQ(module->FindModule(20005)->Caption, module->FindModule(20020)->Caption);
     EXPECT_EQ(open(20005), nullptr);
+    for (const int id : {20002, 20004}) {
+        QWidget* w = open(id);
+        ASSERT_NE(w, nullptr) << id;
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible()) << id;
+        EXPECT_TRUE(boxes.empty()) << id << ": " << (boxes.empty() ? "" : boxes.back().toStdString());
+        delete form.data();
+    }
 }
 
 TEST_P(PatronWindowsTest, VehicleListOpenedForAClientStartsItsNewVehicle) {
