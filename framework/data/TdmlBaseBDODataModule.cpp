@@ -223,6 +223,8 @@ void TdmlBaseBDODataModule::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
 
 void TdmlBaseBDODataModule::ApplyWithinSave(db::Connection&) {}
 
+void TdmlBaseBDODataModule::ApplyWithinDelete(db::Connection&) {}
+
 bool TdmlBaseBDODataModule::SaveBill() {
     for (const TDataSourceData& detail : Details) {
         db::ClientDataSet& ds = *detail.DataSource->dataSet();
@@ -371,6 +373,8 @@ bool TdmlBaseBDODataModule::DeleteBill() {
         }
         if (!stopped)
             stopped = qryClientData->applyUpdates(0) > 0;
+        if (!stopped)
+            ApplyWithinDelete(*Connection);
     } catch (const db::Error& error) {
         ErrorList.append(error);
     } catch (const db::Abort&) {

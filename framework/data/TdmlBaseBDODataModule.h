@@ -62,6 +62,10 @@ protected:
     // Runs inside the save's transaction after header and lines were written, before the commit:
     // statements a bill's save must make together with it. An error it raises fails the save.
     virtual void ApplyWithinSave(db::Connection& connection);
+    // Runs inside the delete's transaction after the lines and the header were deleted, before the
+    // commit: statements a bill's delete must make together with it. An error it raises fails the
+    // delete.
+    virtual void ApplyWithinDelete(db::Connection& connection);
 
 private:
     TDataSourceData* FindDetail(const db::ClientDataSet& dataSet);

@@ -18,6 +18,41 @@
 
 using namespace settlebill;
 
+TSettleBillOutcome PostingRefused(const QString& text) {
+    TSettleBillOutcome out;
+    out.Refused = true;
+    out.Message = text;
+    return out;
+}
+
+TSettleBillOutcome PostingFailSafe(const QString& failureText, const std::function<TSettleBillOutcome()>& body) {
+    try {
+        return body();
+    } catch (const db::Error& e) {
+        TSettleBillOutcome out;
+        out.Errors = QStringList{e.text()};
+        out.Message = failureText + e.text();
+        return out;
+    }
+}
+
+TSettleBillOutcome RunPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
+                              const std::function<void(QStringList&)>& posting) {
+    TvtTransaction tx(&conn);
+    tx.OnExecute = [&](const QString&, QStringList& errors) { posting(errors); };
+    tx.Execute();
+    TSettleBillOutcome out;
+    out.Errors = tx.Errors;
+    if (!tx.Errors.isEmpty()) {
+        out.Message = failureText + tx.Errors.join(QLatin1Char('\n'));
+        return out;
+    }
+    out.Done = true;
+    out.Message = doneText;
+    return out;
+}
+
+
 namespace {
 
 // Quantities below this count as zero (rounding residues).
@@ -39,23 +74,10 @@ double number(const QVariant& v) {
 }
 
 TSettleBillOutcome refused(const QString& text) {
-    TSettleBillOutcome out;
-    out.Refused = true;
-    out.Message = text;
-    return out;
+    return PostingRefused(text);
 }
-
-// A database error outside the posting's transaction (reading the bill, the server time) ends the
-// operation like one inside it: with its failure text and nothing written.
 TSettleBillOutcome failSafe(const QString& failureText, const std::function<TSettleBillOutcome()>& body) {
-    try {
-        return body();
-    } catch (const db::Error& e) {
-        TSettleBillOutcome out;
-        out.Errors = QStringList{e.text()};
-        out.Message = failureText + e.text();
-        return out;
-    }
+    return PostingFailSafe(failureText, body);
 }
 
 // The start every posting shares: the walk-in bill as the database holds it (kNoBill when there is
@@ -74,21 +96,9 @@ TSettleBillOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId
     });
 }
 
-// Runs a posting as one transaction; failureText precedes the collected error texts.
 TSettleBillOutcome runPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
                               const std::function<void(QStringList&)>& posting) {
-    TvtTransaction tx(&conn);
-    tx.OnExecute = [&](const QString&, QStringList& errors) { posting(errors); };
-    tx.Execute();
-    TSettleBillOutcome out;
-    out.Errors = tx.Errors;
-    if (!tx.Errors.isEmpty()) {
-        out.Message = failureText + tx.Errors.join(QLatin1Char('\n'));
-        return out;
-    }
-    out.Done = true;
-    out.Message = doneText;
-    return out;
+    return RunPosting(conn, failureText, doneText, posting);
 }
 
 // The last statement of a posting: the bill's own change, guarded by the state it must have. No row
@@ -157,21 +167,6 @@ void insertStockHead(db::Connection& conn, const TSettleBillUser& user, const TS
 
 // With over-stock forbidden, no goods of the document may have gone below zero in the bill's depot:
 // checked against the stock the database holds inside the posting.
-void refuseOverStock(db::Connection& conn, int compId, qint64 stockOrderId, qint64 depotId,
-                     QStringList& errors) {
-    if (!IsSuperStockForbidden(conn, compId))
-        return;
-    db::Query q(conn, QStringLiteral("SELECT i.InvCode FROM StockOrderItem i LEFT JOIN StockSum s ON "
-                                     "s.CompID = i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
-                                     "WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID "
-                                     "AND COALESCE(s.Amount, 0) < :Epsilon"));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("DepotID"), depotId)
-        .bind(QStringLiteral("StockOrderID"), stockOrderId)
-        .bind(QStringLiteral("Epsilon"), -kQuantityEpsilon);
-    if (q.scalar().isValid())
-        errors.append(QStringLiteral("不允许超库存出库！"));
-}
 
 // The issue of the bill's goods lines not issued yet, at the depot's current cost.
 void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettleBillHead& bill,
@@ -215,7 +210,7 @@ void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettle
     if (lines.numRowsAffected() != n)
         throw db::Error(kBillChanged);
     insertStockHead(conn, user, bill, stockOrderId, {number, bill.BillDate, bill.BillNumber}, now);
-    refuseOverStock(conn, comp, stockOrderId, bill.DepotID, errors);
+    RefuseOverStock(conn, comp, stockOrderId, bill.DepotID, errors);
     db::Query done(conn, QStringLiteral("UPDATE SettleInv SET IsComplete = 'Y' WHERE CompID = :CompID AND "
                                         "BillID = :BillID AND COALESCE(IsComplete, 'N') <> 'Y'"));
     done.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("BillID"), bill.BillID).exec();
@@ -930,4 +925,20 @@ void RestampAccountMX(db::Connection& conn, int compId, qint64 billId) {
                              "WHERE b.CompID = :CompID AND b.BillID = :BillID AND AccountMX.CompID = :CompID "
                              "AND AccountMX.BillID = b.BillID AND AccountMX.BillNumber = b.BillNumber"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId).exec();
+}
+
+void RefuseOverStock(db::Connection& conn, int compId, qint64 stockOrderId, qint64 depotId,
+                     QStringList& errors) {
+    if (!IsSuperStockForbidden(conn, compId))
+        return;
+    db::Query q(conn, QStringLiteral("SELECT i.InvCode FROM StockOrderItem i LEFT JOIN StockSum s ON "
+                                     "s.CompID = i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
+                                     "WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID "
+                                     "AND COALESCE(s.Amount, 0) < :Epsilon"));
+    q.bind(QStringLiteral("CompID"), compId)
+        .bind(QStringLiteral("DepotID"), depotId)
+        .bind(QStringLiteral("StockOrderID"), stockOrderId)
+        .bind(QStringLiteral("Epsilon"), -1e-9);
+    if (q.scalar().isValid())
+        errors.append(QStringLiteral("不允许超库存出库！"));
 }

@@ -1,0 +1,257 @@
+#include "RequisitionPostings.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "StockUtils.h"
+#include "WorkOrderPostings.h"
+
+#include <functional>
+
+using namespace requisition;
+
+namespace {
+
+const QString kNoRequisition = QStringLiteral("领料单不存在，或已经被其他用户删除，请刷新数据后重试！");
+const QString kChanged = QStringLiteral("该领料单已经被其他用户修改，请刷新数据后重试！");
+
+double number(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// The start every requisition operation shares: the requisition as the database holds it and the
+// refusal of the operation's checks; body runs when nothing refuses.
+TSettleBillOutcome onRequisition(db::Connection& conn, int compId, qint64 id, const QString& failure,
+                                 const std::function<QString(const TRequisitionHead&)>& refusal,
+                                 const std::function<TSettleBillOutcome(const TRequisitionHead&)>& body) {
+    return PostingFailSafe(failure, [&]() -> TSettleBillOutcome {
+        const auto head = LoadRequisitionHead(conn, compId, id);
+        if (!head)
+            return PostingRefused(kNoRequisition);
+        if (const QString r = refusal(*head); !r.isEmpty())
+            return PostingRefused(r);
+        return body(*head);
+    });
+}
+
+// The requisition's own change, guarded by the state it must have.
+void guardedUpdate(db::Connection& conn, int compId, qint64 id, const QString& set, const QString& guard,
+                   const QVariantMap& params, QStringList& errors) {
+    db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :CompID AND StockOrderID = :ID "
+                                     "AND StockOrderType = :Type AND %2")
+                          .arg(set, guard));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), id).bind(QStringLiteral("Type"), kType);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    if (q.numRowsAffected() != 1)
+        errors.append(kChanged);
+}
+
+// The source line is requisitioned; a settle bill is too once none of its service lines is open.
+void markSourceRequisitioned(db::Connection& conn, int compId, const TRequisitionHead& r) {
+    if (r.BillNumber.trimmed().isEmpty())
+        return;
+    if (r.OrderSource == workorder::kFromSettleBill) {
+        db::Query line(conn, QStringLiteral("UPDATE SettleService SET IsRequisitioned = 'Y' WHERE CompID = "
+                                            ":CompID AND BillItemID = :LineID"));
+        line.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("LineID"), r.BillItemID).exec();
+        db::Query bill(conn, QStringLiteral("UPDATE SettleBill SET Requisitioned = 'Y' WHERE CompID = :CompID "
+                                            "AND BillID = :BillID AND NOT EXISTS (SELECT 1 FROM SettleService "
+                                            "l WHERE l.CompID = :CompID AND l.BillID = :BillID AND "
+                                            "COALESCE(l.IsRequisitioned, 'N') = 'N')"));
+        bill.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), r.BillID).exec();
+    } else if (r.OrderSource == workorder::kFromRedemption) {
+        db::Query line(conn, QStringLiteral("UPDATE RedeemOrder SET IsRequisitioned = 'Y' WHERE CompID = "
+                                            ":CompID AND RedeemOrderID = :LineID"));
+        line.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("LineID"), r.BillItemID).exec();
+    }
+}
+
+QString emptyRefusal(const TRequisitionHead& r) {
+    return r.Lines == 0 ? QStringLiteral("不能执行空单操作！") : QString();
+}
+
+} // namespace
+
+std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int compId, qint64 stockOrderId) {
+    db::Query q(conn, QStringLiteral("SELECT StockOrderID, StockOrderNumber, State, COALESCE(IsCensor, 'N'), "
+                                     "OrderSource, BillID, BillNumber, BillItemID, (SELECT COUNT(*) FROM "
+                                     "StockOrderItem l WHERE l.CompID = o.CompID AND l.StockOrderID = "
+                                     "o.StockOrderID) FROM StockOrder o WHERE o.CompID = :CompID AND "
+                                     "o.StockOrderID = :ID AND o.StockOrderType = :Type"));
+    q.bind(QStringLiteral("CompID"), compId)
+        .bind(QStringLiteral("ID"), stockOrderId)
+        .bind(QStringLiteral("Type"), kType);
+    q.exec();
+    if (!q.next())
+        return std::nullopt;
+    TRequisitionHead h;
+    h.StockOrderID = q.value(0).toLongLong();
+    h.StockOrderNumber = q.value(1).toString();
+    h.State = q.value(2).toString();
+    h.IsCensor = q.value(3).toString();
+    h.OrderSource = q.value(4).toString();
+    h.BillID = q.value(5).toLongLong();
+    h.BillNumber = q.value(6).toString();
+    h.BillItemID = q.value(7).toLongLong();
+    h.Lines = q.value(8).toInt();
+    return h;
+}
+
+std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int compId, qint64 stockOrderId) {
+    db::Query q(
+        conn,
+        QStringLiteral(
+            "SELECT d.DepotID, p.DepotName, d.InvCode, i.InvName, i.InvStd, i.InvUnit, d.Demand, "
+            "COALESCE(s.Amount, 0) FROM (SELECT o.DepotID, l.InvCode, SUM(COALESCE(l.CKAmount, 0)) AS Demand "
+            "FROM StockOrderItem l JOIN StockOrder o ON o.CompID = l.CompID AND o.StockOrderID = "
+            "l.StockOrderID WHERE l.CompID = :CompID AND l.StockOrderID = :ID GROUP BY o.DepotID, l.InvCode) d "
+            "LEFT JOIN StockSum s ON s.CompID = :CompID AND s.DepotID = d.DepotID AND s.InvCode = d.InvCode "
+            "LEFT JOIN Depot p ON p.CompID = :CompID AND p.DepotID = d.DepotID LEFT JOIN Inventory i ON "
+            "i.CompID = :CompID AND i.InvCode = d.InvCode WHERE d.Demand - COALESCE(s.Amount, 0) > 0 "
+            "ORDER BY d.DepotID, d.InvCode"));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), stockOrderId).exec();
+    std::vector<TStockShortage> out;
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                       number(q.value(6)), number(q.value(7))});
+    return out;
+}
+
+TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                    QDateTime now) {
+    const QString failure = QStringLiteral("出库失败,原因：");
+    return onRequisition(
+        conn, user.CompID, stockOrderId, failure,
+        [](const TRequisitionHead& r) {
+            if (const QString empty = emptyRefusal(r); !empty.isEmpty())
+                return empty;
+            return r.Issued() ? QStringLiteral("该领料单已出库，不允许重复出库！") : QString();
+        },
+        [&](const TRequisitionHead& r) {
+            const QDateTime at = now.isValid() ? now : conn.serverNow();
+            return RunPosting(conn, failure, QStringLiteral("该领料单出库成功！"), [&](QStringList& errors) {
+                guardedUpdate(conn, user.CompID, stockOrderId,
+                              QStringLiteral("State = :Issued, Accounter = :User, AccountDate = :Now, "
+                                             "Updater = :User, UpdateTime = :Now"),
+                              QStringLiteral("State = :InWork"),
+                              {{QStringLiteral("Issued"), kIssued},
+                               {QStringLiteral("InWork"), kInWork},
+                               {QStringLiteral("User"), user.UserName},
+                               {QStringLiteral("Now"), at}},
+                              errors);
+                if (!errors.isEmpty())
+                    return;
+                db::Query depot(conn, QStringLiteral("SELECT DepotID FROM StockOrder WHERE CompID = :CompID "
+                                                     "AND StockOrderID = :ID"));
+                depot.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("ID"), stockOrderId);
+                RefuseOverStock(conn, user.CompID, stockOrderId, depot.scalar().toLongLong(), errors);
+                if (errors.isEmpty())
+                    markSourceRequisitioned(conn, user.CompID, r);
+            });
+        });
+}
+
+TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                    QDateTime now) {
+    const QString failure = QStringLiteral("审核失败,原因：");
+    return onRequisition(
+        conn, user.CompID, stockOrderId, failure,
+        [](const TRequisitionHead& r) {
+            if (const QString empty = emptyRefusal(r); !empty.isEmpty())
+                return empty;
+            if (r.Audited())
+                return QStringLiteral("已经审核，不允许重复审核！");
+            return r.Issued() ? QString() : QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！");
+        },
+        [&](const TRequisitionHead&) {
+            const QDateTime at = now.isValid() ? now : conn.serverNow();
+            return RunPosting(conn, failure, QStringLiteral("该领料单审核成功！"), [&](QStringList& errors) {
+                guardedUpdate(conn, user.CompID, stockOrderId,
+                              QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now"),
+                              QStringLiteral("State = :Issued AND COALESCE(IsCensor, 'N') <> 'Y'"),
+                              {{QStringLiteral("Issued"), kIssued},
+                               {QStringLiteral("User"), user.UserName},
+                               {QStringLiteral("Now"), at}},
+                              errors);
+            });
+        });
+}
+
+TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,
+                                           qint64 stockOrderId, QDateTime) {
+    const QString failure = QStringLiteral("反审失败,原因：");
+    return onRequisition(
+        conn, user.CompID, stockOrderId, failure,
+        [](const TRequisitionHead& r) {
+            return r.Audited() ? QString() : QStringLiteral("单据未审核，不允许反审！");
+        },
+        [&](const TRequisitionHead&) {
+            return RunPosting(conn, failure, QStringLiteral("该领料单已反审！"), [&](QStringList& errors) {
+                guardedUpdate(conn, user.CompID, stockOrderId,
+                              QStringLiteral("IsCensor = 'N', Censor = '', CheckoutDate = NULL"),
+                              QStringLiteral("IsCensor = 'Y'"), {}, errors);
+            });
+        });
+}
+
+qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId, QDateTime now) {
+    qint64 newId = 0;
+    const TSettleBillOutcome out = onRequisition(
+        conn, user.CompID, stockOrderId, QStringLiteral("复制失败,原因："),
+        [](const TRequisitionHead&) { return QString(); },
+        [&](const TRequisitionHead& r) {
+            const QDateTime at = now.isValid() ? now : conn.serverNow();
+            const QDateTime day(at.date(), QTime(0, 0));
+            return RunPosting(conn, QStringLiteral("复制失败,原因："), QString(), [&](QStringList&) {
+                const qint64 id = NextID(conn, user.CompID, kCounter);
+                const QString number = NewBillNumber(conn, user.CompID, kPrefix, day.date());
+                db::Query head(
+                    conn,
+                    QStringLiteral(
+                        "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+                        "DepotID, StockOrderType, State, NoTaxTotalSum, TaxTotalSum, TotalSum, Memo, "
+                        "BusinessMan, OrderSource, BillNumber, VehicleID, IsCensor, IsCancel, Creator, "
+                        "CreateTime, Updater, UpdateTime) SELECT CompID, :NewID, :Number, :Day, DeptID, DepotID, "
+                        "StockOrderType, :InWork, NoTaxTotalSum, TaxTotalSum, TotalSum, Memo, BusinessMan, "
+                        ":Direct, '', VehicleID, 'N', 'N', :User, :Now, :User, :Now FROM StockOrder WHERE "
+                        "CompID = :CompID AND StockOrderID = :ID"));
+                head.bind(QStringLiteral("NewID"), id)
+                    .bind(QStringLiteral("Number"), number)
+                    .bind(QStringLiteral("Day"), day)
+                    .bind(QStringLiteral("InWork"), kInWork)
+                    .bind(QStringLiteral("Direct"), workorder::kDirect)
+                    .bind(QStringLiteral("User"), user.UserName)
+                    .bind(QStringLiteral("Now"), at)
+                    .bind(QStringLiteral("CompID"), user.CompID)
+                    .bind(QStringLiteral("ID"), stockOrderId)
+                    .exec();
+                if (r.Lines > 0) {
+                    const qint64 first = NextID(conn, user.CompID, kLineCounter, r.Lines);
+                    db::Query lines(
+                        conn,
+                        QStringLiteral(
+                            "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                            "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, Tax, TaxPrice, TaxSum, "
+                            "CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, CostSum, RefrencePrice, CostObject, "
+                            "Memo, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY "
+                            "StockOrderItemID), :NewID, InvCode, InvUnit, PackType, PackAmount, CKAmount, "
+                            "NoTaxPrice, Tax, TaxPrice, TaxSum, CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, "
+                            "CostSum, RefrencePrice, CostObject, Memo, 0, 0, 0 FROM "
+                            "StockOrderItem WHERE CompID = :CompID AND StockOrderID = :ID"));
+                    lines.bind(QStringLiteral("First"), first)
+                        .bind(QStringLiteral("NewID"), id)
+                        .bind(QStringLiteral("CompID"), user.CompID)
+                        .bind(QStringLiteral("ID"), stockOrderId);
+                    lines.exec();
+                    if (lines.numRowsAffected() != r.Lines)
+                        throw db::Error(kChanged);
+                }
+                newId = id;
+            });
+        });
+    return out.Done ? newId : 0;
+}

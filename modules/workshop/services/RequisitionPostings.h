@@ -1,0 +1,65 @@
+#pragma once
+
+#include "SettleBillPostings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// Material requisitions (内部领料): stock documents (StockOrder of type "内部领料" with StockOrderItem
+// lines) that take goods out of a depot for one service line. Saved in "在制" they move no stock;
+// 出库 turns them "入帐", which is when the database counts them against the stock on hand, and
+// marks their source line requisitioned in the same transaction. Audit and its reversal only stamp
+// the document.
+namespace requisition {
+
+inline const QString kType = QStringLiteral("内部领料");
+inline const QString kPrefix = QStringLiteral("LL-");
+inline const QString kCounter = QStringLiteral("StockOrder");
+inline const QString kLineCounter = QStringLiteral("StockOrderItem");
+inline const QString kInWork = QStringLiteral("在制");
+inline const QString kIssued = QStringLiteral("入帐");
+
+} // namespace requisition
+
+struct TRequisitionHead {
+    qint64 StockOrderID = 0;
+    QString StockOrderNumber;
+    QString State;
+    QString IsCensor;
+    QString OrderSource;
+    qint64 BillID = 0;
+    QString BillNumber;
+    qint64 BillItemID = 0;
+    int Lines = 0;
+
+    bool Issued() const { return State == requisition::kIssued; }
+    bool Audited() const { return IsCensor == QLatin1String("Y"); }
+};
+std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int compId, qint64 stockOrderId);
+
+// The goods of the requisition's saved lines that its depot does not hold enough of (demand summed
+// per depot and goods against StockSum), ordered by depot and goods. Empty when the stock covers it.
+std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int compId, qint64 stockOrderId);
+
+// 出库. When issuing beyond stock is forbidden (setting 20002) the stock is checked again inside the
+// transaction, after the issue has drawn it, so that two desktops cannot both take the last pieces;
+// a shortage refuses the whole issue. With allowed the window has let the user confirm a shortage.
+TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                    QDateTime now = {});
+// 审核 (only once issued) and 反审 (the issue itself stays).
+TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                    QDateTime now = {});
+TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,
+                                           qint64 stockOrderId, QDateTime now = {});
+// 复制: a new draft requisition with a new number, today's date, the source's depot, shop, vehicle,
+// requisitioner, memo and lines (line IDs drawn as one block); it is "在制", entered directly, and
+// carries no audit, issue or source-line stamps. Returns the new StockOrderID, 0 on failure.
+qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                       QDateTime now = {});

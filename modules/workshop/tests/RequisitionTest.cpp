@@ -1,0 +1,235 @@
+// Material requisitions: the issue moves the stock and marks the source line in one transaction,
+// re-checks the stock inside it when over-stock is forbidden, audit and reverse audit, and a copy
+// that starts as a new draft.
+#include "RequisitionPostings.h"
+#include "StatementFault.h"
+#include "WorkOrderPostings.h"
+#include "WorkshopFixture.h"
+
+#include <thread>
+
+namespace {
+
+const QDateTime kJan6(QDate(2024, 1, 6), QTime(16, 0));
+
+struct Line {
+    const char* invCode;
+    double amount;
+};
+
+} // namespace
+
+class Requisitions : public WorkshopFixture {
+protected:
+    void SetUp() override {
+        WorkshopFixture::SetUp();
+        bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100},
+                         {TestLine::Service, QStringLiteral("S2"), 1, 200}});
+        db::Query q(conn(), QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = "
+                                           ":B ORDER BY BillItemID"));
+        q.bind(QStringLiteral("C"), kComp).bind(QStringLiteral("B"), bill).exec();
+        while (q.next())
+            lines.push_back(q.value(0).toLongLong());
+    }
+
+    // A requisition in "在制" as the editor saves it, for a settle-bill line (0: entered directly).
+    qint64 requisition(qint64 lineId, const std::vector<Line>& goods) {
+        const qint64 id = NextID(conn(), kComp, QStringLiteral("StockOrder"));
+        const bool sourced = lineId != 0;
+        run(QStringLiteral(
+                "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
+                "StockOrderType, State, IsCensor, OrderSource, BillID, BillNumber, BillItemID, VehicleID, "
+                "BusinessMan, Creator, CreateTime) VALUES (:C, :ID, :N, '2024-01-06 00:00:00', 'D01', 1, "
+                "'内部领料', '在制', 'N', :Src, :B, :BN, :L, 1, '张三', '张三', '2024-01-06 10:00:00')"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("N"), QStringLiteral("LL-20240106-%1").arg(id, 4, 10, QLatin1Char('0'))},
+             {QStringLiteral("Src"), sourced ? workorder::kFromSettleBill : workorder::kDirect},
+             {QStringLiteral("B"), sourced ? QVariant(bill) : QVariant()},
+             {QStringLiteral("BN"), sourced ? billNumber : QString()},
+             {QStringLiteral("L"), sourced ? QVariant(lineId) : QVariant()}});
+        for (const Line& g : goods)
+            run(QStringLiteral("INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                               "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, TaxPrice, CKNoTaxTotalSum, "
+                               "CKTaxTotalSum, Tax, TaxSum, CostPrice, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) "
+                               "VALUES (:C, :I, :ID, :Inv, '瓶', '基本单位', 1, :A, 20, 20, :S, :S, 0, 0, 20, 0, 0, "
+                               "0)"),
+                {{QStringLiteral("I"), NextID(conn(), kComp, QStringLiteral("StockOrderItem"))},
+                 {QStringLiteral("ID"), id},
+                 {QStringLiteral("Inv"), QString::fromLatin1(g.invCode)},
+                 {QStringLiteral("A"), g.amount},
+                 {QStringLiteral("S"), g.amount * 20}});
+        return id;
+    }
+    void forbidOverStock(bool forbid) {
+        run(QStringLiteral("UPDATE SystemParam SET SupperStockOut = :F WHERE CompID = :C"),
+            {{QStringLiteral("F"), forbid ? QStringLiteral("N") : QStringLiteral("Y")}});
+    }
+    QString column(qint64 id, const char* expr) {
+        return text(QStringLiteral("SELECT %1 FROM StockOrder WHERE CompID = :C AND StockOrderID = :ID")
+                        .arg(QLatin1String(expr)),
+                    {{QStringLiteral("ID"), id}});
+    }
+    QString lineFlag(qint64 lineId) {
+        return text(QStringLiteral("SELECT COALESCE(IsRequisitioned, 'N') FROM SettleService WHERE CompID = :C "
+                                   "AND BillItemID = :L"),
+                    {{QStringLiteral("L"), lineId}});
+    }
+
+    qint64 bill = 0;
+    std::vector<qint64> lines;
+    const QString billNumber = QStringLiteral("JS-20240105-0001");
+};
+
+TEST_P(Requisitions, IssueTakesTheStockAndMarksTheLineAndTheBill) {
+    const qint64 first = requisition(lines[0], {{"G1", 3}, {"G1", 4}});
+    EXPECT_TRUE(RequisitionStockShortages(conn(), kComp, first).empty()); // 7 of 10
+    EXPECT_TRUE(LineHasRequisitions(conn(), kComp, bill, lines[0]));
+    EXPECT_FALSE(LineHasRequisitions(conn(), kComp, bill, lines[1]));
+    EXPECT_DOUBLE_EQ(10, stockOnHand(QStringLiteral("G1"))); // a draft moves nothing
+
+    TSettleBillOutcome out = IssueRequisition(conn(), user, first, kJan6);
+    ASSERT_TRUE(out.Done) << out.Message.toStdString();
+    EXPECT_EQ(QStringLiteral("该领料单出库成功！"), out.Message);
+    EXPECT_EQ(QStringLiteral("入帐|张三"), column(first, "State || '|' || Accounter"));
+    EXPECT_DOUBLE_EQ(3, stockOnHand(QStringLiteral("G1")));
+    EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0]));
+    EXPECT_EQ(QStringLiteral("N"), billColumn(bill, QStringLiteral("Requisitioned")));
+    EXPECT_EQ(QStringLiteral("该领料单已出库，不允许重复出库！"), IssueRequisition(conn(), user, first, kJan6).Message);
+
+    // The bill's last line issued: the bill is requisitioned. A direct requisition touches no source.
+    ASSERT_TRUE(IssueRequisition(conn(), user, requisition(lines[1], {{"G2", 1}}), kJan6).Done);
+    EXPECT_EQ(QStringLiteral("Y"), billColumn(bill, QStringLiteral("Requisitioned")));
+    ASSERT_TRUE(IssueRequisition(conn(), user, requisition(0, {{"G2", 1}}), kJan6).Done);
+    EXPECT_DOUBLE_EQ(3, stockOnHand(QStringLiteral("G2")));
+    EXPECT_EQ(QStringLiteral("不能执行空单操作！"), IssueRequisition(conn(), user, requisition(0, {}), kJan6).Message);
+}
+
+TEST_P(Requisitions, ShortStockIsRefusedWhenForbiddenAndIssuedWhenAllowed) {
+    forbidOverStock(true);
+    stockIn(QStringLiteral("G3"), 5, 25);
+    const qint64 id = requisition(lines[0], {{"G3", 3}, {"G3", 4}, {"G1", 1}});
+    const auto shortages = RequisitionStockShortages(conn(), kComp, id);
+    ASSERT_EQ(1u, shortages.size());
+    EXPECT_EQ(QStringLiteral("G3"), shortages[0].InvCode);
+    EXPECT_DOUBLE_EQ(7, shortages[0].Demand);
+    EXPECT_DOUBLE_EQ(5, shortages[0].OnHand);
+
+    const testsupport::DatabaseSnapshot before(admin());
+    const TSettleBillOutcome out = IssueRequisition(conn(), user, id, kJan6);
+    EXPECT_FALSE(out.Done);
+    EXPECT_EQ(QStringLiteral("出库失败,原因：不允许超库存出库！"), out.Message);
+    EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(before).isEmpty());
+
+    forbidOverStock(false);
+    ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
+    EXPECT_DOUBLE_EQ(-2, stockOnHand(QStringLiteral("G3")));
+    EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0]));
+}
+
+// Two desktops issue requisitions that the stock covers one at a time: when over-stock is forbidden,
+// the check inside the issue lets only one through.
+TEST_P(Requisitions, TwoDesktopsCannotBothTakeTheLastPieces) {
+    forbidOverStock(true);
+    const qint64 a = requisition(lines[0], {{"G1", 6}});
+    const qint64 b = requisition(lines[1], {{"G1", 6}});
+    const db::ConnectionParams params = database->params();
+    TSettleBillOutcome first, second;
+    const TSettleBillUser poster = user;
+    auto issue = [&](qint64 id, TSettleBillOutcome& out) {
+        db::Connection c;
+        c.open(params);
+        out = IssueRequisition(c, poster, id, kJan6);
+    };
+    std::thread ta(issue, a, std::ref(first));
+    std::thread tb(issue, b, std::ref(second));
+    ta.join();
+    tb.join();
+    EXPECT_NE(first.Done, second.Done) << first.Message.toStdString() << " / " << second.Message.toStdString();
+    EXPECT_DOUBLE_EQ(4, stockOnHand(QStringLiteral("G1")));
+    EXPECT_EQ(1, count(QStringLiteral("SettleService"), QStringLiteral("IsRequisitioned = 'Y'")));
+}
+
+TEST_P(Requisitions, AuditNeedsTheIssueAndItsReversalKeepsIt) {
+    const qint64 id = requisition(lines[0], {{"G1", 1}});
+    EXPECT_EQ(QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！"), AuditRequisition(conn(), user, id, kJan6).Message);
+    EXPECT_EQ(QStringLiteral("单据未审核，不允许反审！"), ReverseAuditRequisition(conn(), user, id).Message);
+    ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
+    TSettleBillOutcome out = AuditRequisition(conn(), user, id, kJan6);
+    ASSERT_TRUE(out.Done) << out.Message.toStdString();
+    EXPECT_EQ(QStringLiteral("该领料单审核成功！"), out.Message);
+    EXPECT_EQ(QStringLiteral("Y|张三"), column(id, "IsCensor || '|' || Censor"));
+    EXPECT_EQ(QStringLiteral("已经审核，不允许重复审核！"), AuditRequisition(conn(), user, id, kJan6).Message);
+    out = ReverseAuditRequisition(conn(), user, id);
+    ASSERT_TRUE(out.Done);
+    EXPECT_EQ(QStringLiteral("该领料单已反审！"), out.Message);
+    EXPECT_EQ(QStringLiteral("入帐|N|"), column(id, "State || '|' || IsCensor || '|' || COALESCE(Censor, '')"));
+    EXPECT_DOUBLE_EQ(9, stockOnHand(QStringLiteral("G1")));
+}
+
+TEST_P(Requisitions, ACopyStartsAsANewDraft) {
+    const qint64 id = requisition(lines[0], {{"G1", 2}, {"G2", 1}, {"G1", 3}});
+    ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
+    ASSERT_TRUE(AuditRequisition(conn(), user, id, kJan6).Done);
+    const double onHand = stockOnHand(QStringLiteral("G1"));
+    const qint64 firstLine = NextID(conn(), kComp, QStringLiteral("StockOrderItem")) + 1;
+
+    const qint64 copy = CopyRequisition(conn(), user, id, kJan6);
+    ASSERT_NE(0, copy);
+    EXPECT_EQ(QStringLiteral("LL-20240106-0001|在制|N|直接维护"),
+              column(copy, "StockOrderNumber || '|' || State || '|' || IsCensor || '|' || OrderSource"));
+    EXPECT_EQ(QStringLiteral("||||||"),
+              column(copy, "COALESCE(Censor, '') || '|' || COALESCE(Accounter, '') || '|' || COALESCE(BillNumber, "
+                           "'') || '|' || COALESCE(CAST(BillID AS varchar(20)), '') || '|' || "
+                           "COALESCE(CAST(BillItemID AS varchar(20)), '') || '|' || COALESCE(CAST(CheckoutDate AS "
+                           "varchar(30)), '') || '|' || COALESCE(CAST(AccountDate AS varchar(30)), '')"));
+    // The lines keep goods, quantities and prices under one block of consecutive IDs.
+    db::Query q(conn(), QStringLiteral("SELECT StockOrderItemID, InvCode, CKAmount, NoTaxPrice FROM StockOrderItem "
+                                       "WHERE CompID = :C AND StockOrderID = :ID ORDER BY StockOrderItemID"));
+    q.bind(QStringLiteral("C"), kComp).bind(QStringLiteral("ID"), copy).exec();
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1:%2:%3:%4")
+                    .arg(q.value(0).toLongLong() - firstLine)
+                    .arg(q.value(1).toString())
+                    .arg(q.value(2).toDouble())
+                    .arg(q.value(3).toDouble());
+    EXPECT_EQ(QStringLiteral("0:G1:2:20|1:G2:1:20|2:G1:3:20"), rows.join(QLatin1Char('|')));
+    EXPECT_DOUBLE_EQ(onHand, stockOnHand(QStringLiteral("G1"))); // the draft moves nothing
+}
+
+// Issue, audit and copy are each one transaction: a fault at any statement leaves every table and
+// counter as it was.
+TEST_P(Requisitions, AFaultAtAnyStatementLeavesEverythingAsItWas) {
+    forbidOverStock(true);
+    const qint64 id = requisition(lines[0], {{"G1", 2}, {"G2", 1}});
+    struct Step {
+        const char* name;
+        std::function<bool()> run;
+    };
+    const std::vector<Step> steps{
+        {"issue", [&] { return IssueRequisition(conn(), user, id, kJan6).Done; }},
+        {"audit", [&] { return AuditRequisition(conn(), user, id, kJan6).Done; }},
+        {"reverse audit", [&] { return ReverseAuditRequisition(conn(), user, id).Done; }},
+        {"copy", [&] { return CopyRequisition(conn(), user, id, kJan6) != 0; }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const testsupport::DatabaseSnapshot before(admin());
+        bool done = false;
+        const int statements = testsupport::ForEachStatementFault(
+            conn(), [&] { done = s.run(); },
+            [&](int index) {
+                SCOPED_TRACE(index);
+                EXPECT_FALSE(done);
+                const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+                EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+            });
+        EXPECT_TRUE(done);
+        EXPECT_GT(statements, 1);
+    }
+    EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0]));
+    EXPECT_DOUBLE_EQ(8, stockOnHand(QStringLiteral("G1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Requisitions, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
