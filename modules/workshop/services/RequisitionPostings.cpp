@@ -41,7 +41,9 @@ void guardedUpdate(db::Connection& conn, int compId, qint64 id, const QString& s
     db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :CompID AND StockOrderID = :ID "
                                      "AND StockOrderType = :Type AND %2")
                           .arg(set, guard));
-    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), id).bind(QStringLiteral("Type"), kType);
+    q.bind(QStringLiteral("CompID"), compId)
+        .bind(QStringLiteral("ID"), id)
+        .bind(QStringLiteral("Type"), kType);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
@@ -57,10 +59,11 @@ void markSourceRequisitioned(db::Connection& conn, int compId, const TRequisitio
         db::Query line(conn, QStringLiteral("UPDATE SettleService SET IsRequisitioned = 'Y' WHERE CompID = "
                                             ":CompID AND BillItemID = :LineID"));
         line.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("LineID"), r.BillItemID).exec();
-        db::Query bill(conn, QStringLiteral("UPDATE SettleBill SET Requisitioned = 'Y' WHERE CompID = :CompID "
-                                            "AND BillID = :BillID AND NOT EXISTS (SELECT 1 FROM SettleService "
-                                            "l WHERE l.CompID = :CompID AND l.BillID = :BillID AND "
-                                            "COALESCE(l.IsRequisitioned, 'N') = 'N')"));
+        db::Query bill(conn,
+                       QStringLiteral("UPDATE SettleBill SET Requisitioned = 'Y' WHERE CompID = :CompID "
+                                      "AND BillID = :BillID AND NOT EXISTS (SELECT 1 FROM SettleService "
+                                      "l WHERE l.CompID = :CompID AND l.BillID = :BillID AND "
+                                      "COALESCE(l.IsRequisitioned, 'N') = 'N')"));
         bill.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), r.BillID).exec();
     } else if (r.OrderSource == workorder::kFromRedemption) {
         db::Query line(conn, QStringLiteral("UPDATE RedeemOrder SET IsRequisitioned = 'Y' WHERE CompID = "
@@ -107,7 +110,8 @@ std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int 
             "SELECT d.DepotID, p.DepotName, d.InvCode, i.InvName, i.InvStd, i.InvUnit, d.Demand, "
             "COALESCE(s.Amount, 0) FROM (SELECT o.DepotID, l.InvCode, SUM(COALESCE(l.CKAmount, 0)) AS Demand "
             "FROM StockOrderItem l JOIN StockOrder o ON o.CompID = l.CompID AND o.StockOrderID = "
-            "l.StockOrderID WHERE l.CompID = :CompID AND l.StockOrderID = :ID GROUP BY o.DepotID, l.InvCode) d "
+            "l.StockOrderID WHERE l.CompID = :CompID AND l.StockOrderID = :ID GROUP BY o.DepotID, l.InvCode) "
+            "d "
             "LEFT JOIN StockSum s ON s.CompID = :CompID AND s.DepotID = d.DepotID AND s.InvCode = d.InvCode "
             "LEFT JOIN Depot p ON p.CompID = :CompID AND p.DepotID = d.DepotID LEFT JOIN Inventory i ON "
             "i.CompID = :CompID AND i.InvCode = d.InvCode WHERE d.Demand - COALESCE(s.Amount, 0) > 0 "
@@ -198,7 +202,8 @@ TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBi
         });
 }
 
-qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId, QDateTime now) {
+qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                       QDateTime now) {
     qint64 newId = 0;
     const TSettleBillOutcome out = onRequisition(
         conn, user.CompID, stockOrderId, QStringLiteral("复制失败,原因："),
@@ -212,10 +217,12 @@ qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64
                 db::Query head(
                     conn,
                     QStringLiteral(
-                        "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+                        "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, "
+                        "DeptID, "
                         "DepotID, StockOrderType, State, NoTaxTotalSum, TaxTotalSum, TotalSum, Memo, "
                         "BusinessMan, OrderSource, BillNumber, VehicleID, IsCensor, IsCancel, Creator, "
-                        "CreateTime, Updater, UpdateTime) SELECT CompID, :NewID, :Number, :Day, DeptID, DepotID, "
+                        "CreateTime, Updater, UpdateTime) SELECT CompID, :NewID, :Number, :Day, DeptID, "
+                        "DepotID, "
                         "StockOrderType, :InWork, NoTaxTotalSum, TaxTotalSum, TotalSum, Memo, BusinessMan, "
                         ":Direct, '', VehicleID, 'N', 'N', :User, :Now, :User, :Now FROM StockOrder WHERE "
                         "CompID = :CompID AND StockOrderID = :ID"));
@@ -237,7 +244,8 @@ qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64
                             "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
                             "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, Tax, TaxPrice, TaxSum, "
                             "CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, CostSum, RefrencePrice, CostObject, "
-                            "Memo, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY "
+                            "Memo, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) SELECT CompID, :First - 1 + "
+                            "ROW_NUMBER() OVER (ORDER BY "
                             "StockOrderItemID), :NewID, InvCode, InvUnit, PackType, PackAmount, CKAmount, "
                             "NoTaxPrice, Tax, TaxPrice, TaxSum, CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, "
                             "CostSum, RefrencePrice, CostObject, Memo, 0, 0, 0 FROM "

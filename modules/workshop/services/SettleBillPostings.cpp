@@ -25,7 +25,8 @@ TSettleBillOutcome PostingRefused(const QString& text) {
     return out;
 }
 
-TSettleBillOutcome PostingFailSafe(const QString& failureText, const std::function<TSettleBillOutcome()>& body) {
+TSettleBillOutcome PostingFailSafe(const QString& failureText,
+                                   const std::function<TSettleBillOutcome()>& body) {
     try {
         return body();
     } catch (const db::Error& e) {
@@ -51,7 +52,6 @@ TSettleBillOutcome RunPosting(db::Connection& conn, const QString& failureText, 
     out.Message = doneText;
     return out;
 }
-
 
 namespace {
 

@@ -53,7 +53,8 @@ struct TSettleBillOutcome {
 TSettleBillOutcome PostingRefused(const QString& text);
 // A database error outside the posting's transaction (reading the document, the server time) ends
 // the operation like one inside it: with its failure text and nothing written.
-TSettleBillOutcome PostingFailSafe(const QString& failureText, const std::function<TSettleBillOutcome()>& body);
+TSettleBillOutcome PostingFailSafe(const QString& failureText,
+                                   const std::function<TSettleBillOutcome()>& body);
 // Runs a posting as one transaction; failureText precedes the collected error texts.
 TSettleBillOutcome RunPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
                               const std::function<void(QStringList&)>& posting);
@@ -62,7 +63,8 @@ TSettleBillOutcome RunPosting(db::Connection& conn, const QString& failureText, 
 // beyond stock is forbidden (setting 20002), a line whose goods now stand below zero there adds the
 // refusal "不允许超库存出库！" to errors. The database's stock rows are locked by the issue itself, so
 // two desktops cannot both take the last pieces.
-void RefuseOverStock(db::Connection& conn, int compId, qint64 stockOrderId, qint64 depotId, QStringList& errors);
+void RefuseOverStock(db::Connection& conn, int compId, qint64 stockOrderId, qint64 depotId,
+                     QStringList& errors);
 
 // A settle bill's header as the database holds it, with the values the postings need.
 struct TSettleBillHead {

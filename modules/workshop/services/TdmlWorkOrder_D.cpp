@@ -38,13 +38,16 @@ QString TdmlWorkOrder_D::MasterSelect() {
         "WorkOrder.OrderSource, WorkOrder.BonusSum, COALESCE(WorkOrder.IsCensor, 'N') AS IsCensor, "
         "WorkOrder.Censor, WorkOrder.CheckOutDate, WorkOrder.DeptID, WorkOrder.Memo, WorkOrder.Creator, "
         "WorkOrder.CreateTime, WorkOrder.Updater, WorkOrder.UpdateTime, Vehicle.VehicleNumber, "
-        "Vehicle.VehicleBrand, Vehicle.VehicleStyle, Vehicle.ClientID, Client.ClientName, Client.MobilePhone, "
+        "Vehicle.VehicleBrand, Vehicle.VehicleStyle, Vehicle.ClientID, Client.ClientName, "
+        "Client.MobilePhone, "
         "Dept.DeptName, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.ServiceID WHEN B.RedeemOrderID IS NOT NULL THEN B.ServiceID "
+        "CASE WHEN A.BillItemID IS NOT NULL THEN A.ServiceID WHEN B.RedeemOrderID IS NOT NULL THEN "
+        "B.ServiceID "
         "ELSE '' END AS ServiceID, "
         "CASE WHEN A.BillItemID IS NOT NULL THEN A.ServiceName WHEN B.RedeemOrderID IS NOT NULL THEN "
         "B.ServiceName ELSE '' END AS ServiceName, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.BillDate WHEN B.RedeemOrderID IS NOT NULL THEN B.OrderDate "
+        "CASE WHEN A.BillItemID IS NOT NULL THEN A.BillDate WHEN B.RedeemOrderID IS NOT NULL THEN "
+        "B.OrderDate "
         "END AS BillDate, "
         "CASE WHEN A.BillItemID IS NOT NULL THEN A.PersonID WHEN B.RedeemOrderID IS NOT NULL THEN B.PersonID "
         "ELSE '' END AS PersonID, "
@@ -58,17 +61,20 @@ QString TdmlWorkOrder_D::MasterSelect() {
         "B.ClientSource ELSE '' END AS ClientSource "
         "FROM WorkOrder LEFT JOIN Vehicle ON Vehicle.CompID = WorkOrder.CompID AND Vehicle.VehicleID = "
         "WorkOrder.VehicleID LEFT JOIN Client ON Client.CompID = Vehicle.CompID AND Client.ClientID = "
-        "Vehicle.ClientID LEFT JOIN Dept ON Dept.CompID = WorkOrder.CompID AND Dept.DeptID = WorkOrder.DeptID "
+        "Vehicle.ClientID LEFT JOIN Dept ON Dept.CompID = WorkOrder.CompID AND Dept.DeptID = "
+        "WorkOrder.DeptID "
         "LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID, s.ServiceName, "
         "b.BillDate, b.PersonID, p.PERSON_NAME, b.SellDeptID, d.DeptName, b.ClientSource FROM SettleBill b "
-        "JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID LEFT JOIN Service s ON s.CompID = "
+        "JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID LEFT JOIN Service s ON s.CompID "
+        "= "
         "l.CompID AND s.ServiceID = l.ServiceID LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = "
         "b.PersonID LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID) A ON A.CompID = "
         "WorkOrder.CompID AND A.BillID = WorkOrder.SettleBillID AND A.BillNumber = WorkOrder.BillNumber AND "
         "A.BillItemID = WorkOrder.SettleBillItemID "
         "LEFT JOIN (SELECT o.CompID, o.OrderID, o.IntegralBH, r.RedeemOrderID, r.GoodsID AS ServiceID, "
         "s.ServiceName, o.OrderDate, o.PersonID, p.PERSON_NAME, o.DeptID, d.DeptName, c.ClientSource FROM "
-        "IntegralOrder o JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID LEFT JOIN Service s "
+        "IntegralOrder o JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID LEFT JOIN "
+        "Service s "
         "ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID LEFT JOIN PERSON p ON p.CompID = o.CompID AND "
         "p.PERSON_ID = o.PersonID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID LEFT JOIN "
         "Client c ON c.CompID = o.CompID AND c.ClientID = o.ClientID WHERE o.OrderType = '积分兑换' AND "
@@ -139,10 +145,12 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
         "SELECT l.CompID, l.OrderItemID, l.OrderID, 'N' AS XZ, l.WorkServiceID, w.ServiceName, l.PersonID, "
         "p.PERSON_NAME AS Person_Name, l.BonusPrice, l.WorkNumber, l.Bonus, l.Completion, l.MaterialID, "
         "m.InvCode, i.InvName, l.Demo, l.Creator, l.CreateTime, l.Updater, l.UpdateTime FROM WorkOrderItem l "
-        "LEFT JOIN WorkService w ON w.CompID = l.CompID AND w.ServiceID = l.WorkServiceID LEFT JOIN PERSON p ON "
+        "LEFT JOIN WorkService w ON w.CompID = l.CompID AND w.ServiceID = l.WorkServiceID LEFT JOIN PERSON p "
+        "ON "
         "p.CompID = l.CompID AND p.PERSON_ID = l.PersonID LEFT JOIN Material m ON m.CompID = l.CompID AND "
         "m.MaterialID = l.MaterialID LEFT JOIN Inventory i ON i.CompID = m.CompID AND i.InvCode = m.InvCode "
-        "WHERE l.CompID = :CompID AND l.OrderID = :OrderID ORDER BY l.CompID, l.WorkServiceID, l.OrderItemID"));
+        "WHERE l.CompID = :CompID AND l.OrderID = :OrderID ORDER BY l.CompID, l.WorkServiceID, "
+        "l.OrderItemID"));
     prvDetail.setUpdateTable(QStringLiteral("WorkOrderItem"));
     qryClientDetail->onNewRecord = [this](db::ClientDataSet& ds) { qryClientDataNewRecord(ds); };
     qryClientData->afterScroll = [this](db::ClientDataSet& ds) { qryClientDataAfterScroll(ds); };
@@ -178,7 +186,8 @@ bool TdmlWorkOrder_D::CanEdit() {
     if (!TdmlBaseBDODataModule::CanEdit())
         return false;
     if (str(*qryClientData, "IsCensor") == QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("施工单【%1】已审核，不允许修改！").arg(str(*qryClientData, "OrderNumber")));
+        ShowInfoBox(
+            QStringLiteral("施工单【%1】已审核，不允许修改！").arg(str(*qryClientData, "OrderNumber")));
         return false;
     }
     return true;
@@ -188,7 +197,8 @@ bool TdmlWorkOrder_D::CanDelete() {
     if (!TdmlBaseBDODataModule::CanDelete())
         return false;
     if (str(*qryClientData, "IsCensor") == QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("施工单【%1】已审核，不允许删除！").arg(str(*qryClientData, "OrderNumber")));
+        ShowInfoBox(
+            QStringLiteral("施工单【%1】已审核，不允许删除！").arg(str(*qryClientData, "OrderNumber")));
         return false;
     }
     return true;
@@ -228,7 +238,7 @@ void TdmlWorkOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     put(ds, "SettleBillItemID", static_cast<qint64>(NewSettleBillItemID));
     put(ds, "BillNumber", NewBillNumber);
     put(ds, "VehicleNumber", NewVehicleNumber); // its rule fills the vehicle and client
-    put(ds, "BillDate", NewBillDate);
+    put(ds, "BillDate", NewBillDate.isValid() ? QVariant(NewBillDate) : QVariant());
     put(ds, "SellDeptID", NewSellDeptID);
     put(ds, "SellDeptName", NewSellDeptName);
     put(ds, "PersonID", NewPersonID);
@@ -340,10 +350,11 @@ void TdmlWorkOrder_D::MasterFieldChanged(db::Field* field) {
 }
 
 void TdmlWorkOrder_D::VehicleLookup(db::ClientDataSet& ds) {
-    db::Query q(*Connection,
-                QStringLiteral("SELECT v.VehicleID, v.VehicleBrand, v.VehicleStyle, v.ClientID, c.ClientName, "
-                               "c.MobilePhone FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND "
-                               "c.ClientID = v.ClientID WHERE v.CompID = :CompID AND v.VehicleNumber = :Number"));
+    db::Query q(
+        *Connection,
+        QStringLiteral("SELECT v.VehicleID, v.VehicleBrand, v.VehicleStyle, v.ClientID, c.ClientName, "
+                       "c.MobilePhone FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND "
+                       "c.ClientID = v.ClientID WHERE v.CompID = :CompID AND v.VehicleNumber = :Number"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Number"), str(ds, "VehicleNumber"));
     q.exec();
     const bool found = q.next();
@@ -368,8 +379,8 @@ void TdmlWorkOrder_D::LineFieldChanged(db::Field* field) {
         MaterialLookup(ds);
     } else if (is(name, "PersonID")) {
         put(ds, "Person_Name",
-            LookupFieldValue(*Connection, GetCompID(), QStringLiteral("PERSON"), QStringLiteral("PERSON_NAME"),
-                             QStringLiteral("PERSON_ID"), field->asString()));
+            LookupFieldValue(*Connection, GetCompID(), QStringLiteral("PERSON"),
+                             QStringLiteral("PERSON_NAME"), QStringLiteral("PERSON_ID"), field->asString()));
     }
 }
 
@@ -386,9 +397,10 @@ void TdmlWorkOrder_D::WorkItemLookup(db::ClientDataSet& ds) {
 }
 
 void TdmlWorkOrder_D::MaterialLookup(db::ClientDataSet& ds) {
-    db::Query q(*Connection, QStringLiteral("SELECT m.InvCode, i.InvName FROM Material m LEFT JOIN Inventory i "
-                                            "ON i.CompID = m.CompID AND i.InvCode = m.InvCode WHERE m.CompID = "
-                                            ":CompID AND m.MaterialID = :MaterialID"));
+    db::Query q(*Connection,
+                QStringLiteral("SELECT m.InvCode, i.InvName FROM Material m LEFT JOIN Inventory i "
+                               "ON i.CompID = m.CompID AND i.InvCode = m.InvCode WHERE m.CompID = "
+                               ":CompID AND m.MaterialID = :MaterialID"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("MaterialID"), str(ds, "MaterialID").trimmed());
     q.exec();

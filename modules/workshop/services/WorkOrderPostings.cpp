@@ -104,19 +104,21 @@ void UnmarkSourceDispatched(db::Connection& conn, int compId, const QString& ord
 }
 
 bool BillHasWorkOrders(db::Connection& conn, int compId, qint64 billId) {
-    return RecordExists(conn,
-                        QStringLiteral("SELECT 1 FROM WorkOrder WHERE CompID = :CompID AND SettleBillID = :BillID "
-                                       "LIMIT 1"),
-                        {{QStringLiteral("CompID"), compId}, {QStringLiteral("BillID"), billId}});
+    return RecordExists(
+        conn,
+        QStringLiteral("SELECT 1 FROM WorkOrder WHERE CompID = :CompID AND SettleBillID = :BillID "
+                       "LIMIT 1"),
+        {{QStringLiteral("CompID"), compId}, {QStringLiteral("BillID"), billId}});
 }
 
 bool LineHasRequisitions(db::Connection& conn, int compId, qint64 billId, qint64 lineId) {
-    return RecordExists(conn,
-                        QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :CompID AND BillID = :BillID AND "
-                                       "BillItemID = :LineID LIMIT 1"),
-                        {{QStringLiteral("CompID"), compId},
-                         {QStringLiteral("BillID"), billId},
-                         {QStringLiteral("LineID"), lineId}});
+    return RecordExists(
+        conn,
+        QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :CompID AND BillID = :BillID AND "
+                       "BillItemID = :LineID LIMIT 1"),
+        {{QStringLiteral("CompID"), compId},
+         {QStringLiteral("BillID"), billId},
+         {QStringLiteral("LineID"), lineId}});
 }
 
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId) {
@@ -167,7 +169,8 @@ TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser&
     });
     if (!unread.Errors.isEmpty())
         return unread;
-    const QString failure = QStringLiteral("施工单【%1】确认失败！").arg(order ? order->OrderNumber : QString());
+    const QString failure =
+        QStringLiteral("施工单【%1】确认失败！").arg(order ? order->OrderNumber : QString());
     return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TSettleBillOutcome {
         if (!order)
             return PostingRefused(kNoOrder);
@@ -178,7 +181,8 @@ TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser&
             return PostingRefused(notRequisitioned);
         const QDateTime at = now.isValid() ? now : conn.serverNow();
         TSettleBillOutcome out = RunPosting(
-            conn, failure, QStringLiteral("施工单【%1】确认完成！").arg(order->OrderNumber), [&](QStringList& errors) {
+            conn, failure, QStringLiteral("施工单【%1】确认完成！").arg(order->OrderNumber),
+            [&](QStringList& errors) {
                 // The line may have lost its requisition since the check above.
                 if (requisitionFirst && order->HasSource() && !lineRequisitioned(conn, user.CompID, *order)) {
                     errors.append(notRequisitioned);
@@ -208,25 +212,27 @@ TSettleBillOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettle
     });
     if (!unread.Errors.isEmpty())
         return unread;
-    const QString failure = QStringLiteral("施工单【%1】取消完工失败！").arg(order ? order->OrderNumber : QString());
+    const QString failure =
+        QStringLiteral("施工单【%1】取消完工失败！").arg(order ? order->OrderNumber : QString());
     return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TSettleBillOutcome {
         if (!order)
             return PostingRefused(kNoOrder);
         if (!order->Confirmed())
             return PostingRefused(QStringLiteral("该施工单未完工，不允许取消完工！"));
         const QDateTime at = now.isValid() ? now : conn.serverNow();
-        TSettleBillOutcome out = RunPosting(
-            conn, failure, QStringLiteral("施工单【%1】取消完工！").arg(order->OrderNumber), [&](QStringList& errors) {
-                guardedOrderUpdate(conn, user.CompID, *order, false, user.UserName, at, errors);
-                if (!errors.isEmpty() || !order->HasSource())
-                    return;
-                setLineFlag(conn, user.CompID, order->OrderSource, order->SettleBillItemID,
-                            QStringLiteral("IsComplete"), QStringLiteral("N"),
-                            QStringLiteral(" AND COALESCE(w.IsCensor, 'N') = 'Y'"));
-                if (order->OrderSource == kFromSettleBill)
-                    followLines(conn, user.CompID, order->SettleBillID, QStringLiteral("Completed"),
-                                QStringLiteral("IsComplete"));
-            });
+        TSettleBillOutcome out =
+            RunPosting(conn, failure, QStringLiteral("施工单【%1】取消完工！").arg(order->OrderNumber),
+                       [&](QStringList& errors) {
+                           guardedOrderUpdate(conn, user.CompID, *order, false, user.UserName, at, errors);
+                           if (!errors.isEmpty() || !order->HasSource())
+                               return;
+                           setLineFlag(conn, user.CompID, order->OrderSource, order->SettleBillItemID,
+                                       QStringLiteral("IsComplete"), QStringLiteral("N"),
+                                       QStringLiteral(" AND COALESCE(w.IsCensor, 'N') = 'Y'"));
+                           if (order->OrderSource == kFromSettleBill)
+                               followLines(conn, user.CompID, order->SettleBillID,
+                                           QStringLiteral("Completed"), QStringLiteral("IsComplete"));
+                       });
         if (!out.Done)
             out.Message = failure + QLatin1Char('\n') + out.Errors.join(QLatin1Char('\n'));
         return out;

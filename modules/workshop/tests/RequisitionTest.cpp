@@ -25,8 +25,9 @@ protected:
         WorkshopFixture::SetUp();
         bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100},
                          {TestLine::Service, QStringLiteral("S2"), 1, 200}});
-        db::Query q(conn(), QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = "
-                                           ":B ORDER BY BillItemID"));
+        db::Query q(conn(),
+                    QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = "
+                                   ":B ORDER BY BillItemID"));
         q.bind(QStringLiteral("C"), kComp).bind(QStringLiteral("B"), bill).exec();
         while (q.next())
             lines.push_back(q.value(0).toLongLong());
@@ -37,7 +38,8 @@ protected:
         const qint64 id = NextID(conn(), kComp, QStringLiteral("StockOrder"));
         const bool sourced = lineId != 0;
         run(QStringLiteral(
-                "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
+                "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+                "DepotID, "
                 "StockOrderType, State, IsCensor, OrderSource, BillID, BillNumber, BillItemID, VehicleID, "
                 "BusinessMan, Creator, CreateTime) VALUES (:C, :ID, :N, '2024-01-06 00:00:00', 'D01', 1, "
                 "'内部领料', '在制', 'N', :Src, :B, :BN, :L, 1, '张三', '张三', '2024-01-06 10:00:00')"),
@@ -48,11 +50,12 @@ protected:
              {QStringLiteral("BN"), sourced ? billNumber : QString()},
              {QStringLiteral("L"), sourced ? QVariant(lineId) : QVariant()}});
         for (const Line& g : goods)
-            run(QStringLiteral("INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
-                               "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, TaxPrice, CKNoTaxTotalSum, "
-                               "CKTaxTotalSum, Tax, TaxSum, CostPrice, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) "
-                               "VALUES (:C, :I, :ID, :Inv, '瓶', '基本单位', 1, :A, 20, 20, :S, :S, 0, 0, 20, 0, 0, "
-                               "0)"),
+            run(QStringLiteral(
+                    "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                    "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, TaxPrice, CKNoTaxTotalSum, "
+                    "CKTaxTotalSum, Tax, TaxSum, CostPrice, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) "
+                    "VALUES (:C, :I, :ID, :Inv, '瓶', '基本单位', 1, :A, 20, 20, :S, :S, 0, 0, 20, 0, 0, "
+                    "0)"),
                 {{QStringLiteral("I"), NextID(conn(), kComp, QStringLiteral("StockOrderItem"))},
                  {QStringLiteral("ID"), id},
                  {QStringLiteral("Inv"), QString::fromLatin1(g.invCode)},
@@ -70,9 +73,10 @@ protected:
                     {{QStringLiteral("ID"), id}});
     }
     QString lineFlag(qint64 lineId) {
-        return text(QStringLiteral("SELECT COALESCE(IsRequisitioned, 'N') FROM SettleService WHERE CompID = :C "
-                                   "AND BillItemID = :L"),
-                    {{QStringLiteral("L"), lineId}});
+        return text(
+            QStringLiteral("SELECT COALESCE(IsRequisitioned, 'N') FROM SettleService WHERE CompID = :C "
+                           "AND BillItemID = :L"),
+            {{QStringLiteral("L"), lineId}});
     }
 
     qint64 bill = 0;
@@ -94,14 +98,16 @@ TEST_P(Requisitions, IssueTakesTheStockAndMarksTheLineAndTheBill) {
     EXPECT_DOUBLE_EQ(3, stockOnHand(QStringLiteral("G1")));
     EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0]));
     EXPECT_EQ(QStringLiteral("N"), billColumn(bill, QStringLiteral("Requisitioned")));
-    EXPECT_EQ(QStringLiteral("该领料单已出库，不允许重复出库！"), IssueRequisition(conn(), user, first, kJan6).Message);
+    EXPECT_EQ(QStringLiteral("该领料单已出库，不允许重复出库！"),
+              IssueRequisition(conn(), user, first, kJan6).Message);
 
     // The bill's last line issued: the bill is requisitioned. A direct requisition touches no source.
     ASSERT_TRUE(IssueRequisition(conn(), user, requisition(lines[1], {{"G2", 1}}), kJan6).Done);
     EXPECT_EQ(QStringLiteral("Y"), billColumn(bill, QStringLiteral("Requisitioned")));
     ASSERT_TRUE(IssueRequisition(conn(), user, requisition(0, {{"G2", 1}}), kJan6).Done);
     EXPECT_DOUBLE_EQ(3, stockOnHand(QStringLiteral("G2")));
-    EXPECT_EQ(QStringLiteral("不能执行空单操作！"), IssueRequisition(conn(), user, requisition(0, {}), kJan6).Message);
+    EXPECT_EQ(QStringLiteral("不能执行空单操作！"),
+              IssueRequisition(conn(), user, requisition(0, {}), kJan6).Message);
 }
 
 TEST_P(Requisitions, ShortStockIsRefusedWhenForbiddenAndIssuedWhenAllowed) {
@@ -144,25 +150,29 @@ TEST_P(Requisitions, TwoDesktopsCannotBothTakeTheLastPieces) {
     std::thread tb(issue, b, std::ref(second));
     ta.join();
     tb.join();
-    EXPECT_NE(first.Done, second.Done) << first.Message.toStdString() << " / " << second.Message.toStdString();
+    EXPECT_NE(first.Done, second.Done)
+        << first.Message.toStdString() << " / " << second.Message.toStdString();
     EXPECT_DOUBLE_EQ(4, stockOnHand(QStringLiteral("G1")));
     EXPECT_EQ(1, count(QStringLiteral("SettleService"), QStringLiteral("IsRequisitioned = 'Y'")));
 }
 
 TEST_P(Requisitions, AuditNeedsTheIssueAndItsReversalKeepsIt) {
     const qint64 id = requisition(lines[0], {{"G1", 1}});
-    EXPECT_EQ(QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！"), AuditRequisition(conn(), user, id, kJan6).Message);
+    EXPECT_EQ(QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！"),
+              AuditRequisition(conn(), user, id, kJan6).Message);
     EXPECT_EQ(QStringLiteral("单据未审核，不允许反审！"), ReverseAuditRequisition(conn(), user, id).Message);
     ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
     TSettleBillOutcome out = AuditRequisition(conn(), user, id, kJan6);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(QStringLiteral("该领料单审核成功！"), out.Message);
     EXPECT_EQ(QStringLiteral("Y|张三"), column(id, "IsCensor || '|' || Censor"));
-    EXPECT_EQ(QStringLiteral("已经审核，不允许重复审核！"), AuditRequisition(conn(), user, id, kJan6).Message);
+    EXPECT_EQ(QStringLiteral("已经审核，不允许重复审核！"),
+              AuditRequisition(conn(), user, id, kJan6).Message);
     out = ReverseAuditRequisition(conn(), user, id);
     ASSERT_TRUE(out.Done);
     EXPECT_EQ(QStringLiteral("该领料单已反审！"), out.Message);
-    EXPECT_EQ(QStringLiteral("入帐|N|"), column(id, "State || '|' || IsCensor || '|' || COALESCE(Censor, '')"));
+    EXPECT_EQ(QStringLiteral("入帐|N|"),
+              column(id, "State || '|' || IsCensor || '|' || COALESCE(Censor, '')"));
     EXPECT_DOUBLE_EQ(9, stockOnHand(QStringLiteral("G1")));
 }
 
@@ -178,13 +188,15 @@ TEST_P(Requisitions, ACopyStartsAsANewDraft) {
     EXPECT_EQ(QStringLiteral("LL-20240106-0001|在制|N|直接维护"),
               column(copy, "StockOrderNumber || '|' || State || '|' || IsCensor || '|' || OrderSource"));
     EXPECT_EQ(QStringLiteral("||||||"),
-              column(copy, "COALESCE(Censor, '') || '|' || COALESCE(Accounter, '') || '|' || COALESCE(BillNumber, "
-                           "'') || '|' || COALESCE(CAST(BillID AS varchar(20)), '') || '|' || "
-                           "COALESCE(CAST(BillItemID AS varchar(20)), '') || '|' || COALESCE(CAST(CheckoutDate AS "
-                           "varchar(30)), '') || '|' || COALESCE(CAST(AccountDate AS varchar(30)), '')"));
+              column(copy,
+                     "COALESCE(Censor, '') || '|' || COALESCE(Accounter, '') || '|' || COALESCE(BillNumber, "
+                     "'') || '|' || COALESCE(CAST(BillID AS varchar(20)), '') || '|' || "
+                     "COALESCE(CAST(BillItemID AS varchar(20)), '') || '|' || COALESCE(CAST(CheckoutDate AS "
+                     "varchar(30)), '') || '|' || COALESCE(CAST(AccountDate AS varchar(30)), '')"));
     // The lines keep goods, quantities and prices under one block of consecutive IDs.
-    db::Query q(conn(), QStringLiteral("SELECT StockOrderItemID, InvCode, CKAmount, NoTaxPrice FROM StockOrderItem "
-                                       "WHERE CompID = :C AND StockOrderID = :ID ORDER BY StockOrderItemID"));
+    db::Query q(conn(),
+                QStringLiteral("SELECT StockOrderItemID, InvCode, CKAmount, NoTaxPrice FROM StockOrderItem "
+                               "WHERE CompID = :C AND StockOrderID = :ID ORDER BY StockOrderItemID"));
     q.bind(QStringLiteral("C"), kComp).bind(QStringLiteral("ID"), copy).exec();
     QStringList rows;
     while (q.next())
