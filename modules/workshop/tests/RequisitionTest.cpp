@@ -3,6 +3,8 @@
 // that starts as a new draft.
 #include "RequisitionPostings.h"
 #include "StatementFault.h"
+#include "TAssembly.h"
+#include "TdmlStoreRequisition_D.h"
 #include "WorkOrderPostings.h"
 #include "WorkshopFixture.h"
 
@@ -241,6 +243,73 @@ TEST_P(Requisitions, AFaultAtAnyStatementLeavesEverythingAsItWas) {
     }
     EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0]));
     EXPECT_DOUBLE_EQ(8, stockOnHand(QStringLiteral("G1")));
+}
+
+// The data module: a new requisition filled from its source line, the line arithmetic, the refusals
+// and the save; once issued it can be neither edited nor deleted.
+TEST_P(Requisitions, TheModuleFillsComputesAndSavesARequisition) {
+    GetAssembly()->Connection = &conn();
+    GetAssembly()->CompID = kComp;
+    GetAssembly()->UserName = QStringLiteral("李四");
+    TdmlStoreRequisition_D dm;
+    dm.SetConnection(&conn());
+    dm.OpenForLine(bill, lines[0], billNumber);
+    dm.NewBillID = double(bill);
+    dm.NewBillItemID = double(lines[0]);
+    dm.NewBillNumber = billNumber;
+    dm.NewVehicleNumber = QStringLiteral("京A12345");
+    dm.NewDeptID = QStringLiteral("D01");
+    dm.NewDeptName = QStringLiteral("总店");
+    dm.NewOrderSource = workorder::kFromSettleBill;
+    db::ClientDataSet& head = *dm.qryClientData;
+    db::ClientDataSet& l = *dm.qryClientDetail;
+    head.append();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(QStringLiteral("LL-%1-0001|在制|结算单|1|D01").arg(today),
+              QStringList({head.value(QStringLiteral("StockOrderNumber")).toString(),
+                           head.value(QStringLiteral("State")).toString(),
+                           head.value(QStringLiteral("OrderSource")).toString(),
+                           head.value(QStringLiteral("VehicleID")).toString(),
+                           head.value(QStringLiteral("DeptID")).toString()})
+                  .join(QLatin1Char('|')));
+    // A depot is needed before goods.
+    boxes.clear();
+    EXPECT_THROW(l.append(), db::Abort);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(QStringLiteral("仓库不允许为空，请先选择仓库！"), boxes.back().text);
+    head.setValue(QStringLiteral("DepotID"), kDepot);
+    EXPECT_EQ(QStringLiteral("一号仓"), head.value(QStringLiteral("DepotName")).toString());
+
+    l.append();
+    l.setValue(QStringLiteral("InvCode"), QStringLiteral("G1"));
+    EXPECT_DOUBLE_EQ(20, l.value(QStringLiteral("NoTaxPrice")).toDouble()); // the depot's cost
+    l.setValue(QStringLiteral("CKAmount"), 2);
+    EXPECT_DOUBLE_EQ(40, l.value(QStringLiteral("CKNoTaxTotalSum")).toDouble());
+    l.setValue(QStringLiteral("CKNoTaxTotalSum"), 50);
+    EXPECT_DOUBLE_EQ(25, l.value(QStringLiteral("NoTaxPrice")).toDouble());
+    l.setValue(QStringLiteral("PackType"), QStringLiteral("包装单位"));
+    EXPECT_DOUBLE_EQ(2, l.value(QStringLiteral("CKAmount")).toDouble());
+    l.post();
+    // Quantity and amount both 0 are refused.
+    l.append();
+    l.setValue(QStringLiteral("InvCode"), QStringLiteral("G2"));
+    boxes.clear();
+    EXPECT_ANY_THROW(l.post());
+    EXPECT_EQ(QStringLiteral("数量与金额不允许都为零！"), boxes.empty() ? QString() : boxes.back().text);
+    l.cancel();
+    head.post();
+    ASSERT_EQ(db::DataSetState::Browse, head.state());
+    const qint64 id = head.value(QStringLiteral("StockOrderID")).toLongLong();
+    EXPECT_EQ(QStringLiteral("50|在制|李四"),
+              column(id, "CAST(CAST(TotalSum AS integer) AS varchar(10)) || '|' || "
+                         "State || '|' || BusinessMan"));
+    EXPECT_EQ(QStringLiteral("N"), lineFlag(lines[0])); // saving requisitions nothing yet
+
+    ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
+    dm.OpenRequisition(id);
+    EXPECT_FALSE(dm.CanEdit());
+    EXPECT_FALSE(dm.CanDelete());
+    GetAssembly()->Connection = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Requisitions, testing::ValuesIn(testsupport::engines()),
