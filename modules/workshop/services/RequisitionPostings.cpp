@@ -16,10 +16,6 @@ namespace {
 const QString kNoRequisition = QStringLiteral("领料单不存在，或已经被其他用户删除，请刷新数据后重试！");
 const QString kChanged = QStringLiteral("该领料单已经被其他用户修改，请刷新数据后重试！");
 
-double number(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
 // The start every requisition operation shares: the requisition as the database holds it and the
 // refusal of the operation's checks; body runs when nothing refuses.
 TSettleBillOutcome onRequisition(db::Connection& conn, int compId, qint64 id, const QString& failure,
@@ -104,25 +100,13 @@ std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int co
 }
 
 std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int compId, qint64 stockOrderId) {
-    db::Query q(
-        conn,
-        QStringLiteral(
-            "SELECT d.DepotID, p.DepotName, d.InvCode, i.InvName, i.InvStd, i.InvUnit, d.Demand, "
-            "COALESCE(s.Amount, 0) FROM (SELECT o.DepotID, l.InvCode, SUM(COALESCE(l.CKAmount, 0)) AS Demand "
-            "FROM StockOrderItem l JOIN StockOrder o ON o.CompID = l.CompID AND o.StockOrderID = "
-            "l.StockOrderID WHERE l.CompID = :CompID AND l.StockOrderID = :ID GROUP BY o.DepotID, l.InvCode) "
-            "d "
-            "LEFT JOIN StockSum s ON s.CompID = :CompID AND s.DepotID = d.DepotID AND s.InvCode = d.InvCode "
-            "LEFT JOIN Depot p ON p.CompID = :CompID AND p.DepotID = d.DepotID LEFT JOIN Inventory i ON "
-            "i.CompID = :CompID AND i.InvCode = d.InvCode WHERE d.Demand - COALESCE(s.Amount, 0) > 0 "
-            "ORDER BY d.DepotID, d.InvCode"));
-    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), stockOrderId).exec();
-    std::vector<TStockShortage> out;
-    while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                       number(q.value(6)), number(q.value(7))});
-    return out;
+    return StockShortages(
+        conn, compId,
+        QStringLiteral("SELECT o.DepotID, l.InvCode, SUM(COALESCE(l.CKAmount, 0)) AS Demand FROM "
+                       "StockOrderItem l JOIN StockOrder o ON o.CompID = l.CompID AND "
+                       "o.StockOrderID = l.StockOrderID WHERE l.CompID = :CompID AND "
+                       "l.StockOrderID = :ID GROUP BY o.DepotID, l.InvCode"),
+        QStringLiteral("ID"), stockOrderId);
 }
 
 TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,

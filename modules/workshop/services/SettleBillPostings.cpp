@@ -572,25 +572,33 @@ TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& us
         });
 }
 
-std::vector<TStockShortage> SettleBillStockShortages(db::Connection& conn, int compId, qint64 billId) {
-    db::Query q(
-        conn,
-        QStringLiteral(
-            "SELECT d.DepotID, p.DepotName, d.InvCode, i.InvName, i.InvStd, i.InvUnit, d.Demand, "
-            "COALESCE(s.Amount, 0) FROM (SELECT b.DepotID, l.InvCode, SUM(COALESCE(l.AMount, 0)) AS Demand "
-            "FROM SettleInv l JOIN SettleBill b ON b.CompID = l.CompID AND b.BillID = l.BillID WHERE "
-            "l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y' GROUP BY "
-            "b.DepotID, l.InvCode) d LEFT JOIN StockSum s ON s.CompID = :CompID AND s.DepotID = d.DepotID "
-            "AND s.InvCode = d.InvCode LEFT JOIN Depot p ON p.CompID = :CompID AND p.DepotID = d.DepotID "
-            "LEFT JOIN Inventory i ON i.CompID = :CompID AND i.InvCode = d.InvCode WHERE d.Demand - "
-            "COALESCE(s.Amount, 0) > 0 ORDER BY d.DepotID, d.InvCode"));
-    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId).exec();
+std::vector<TStockShortage> StockShortages(db::Connection& conn, int compId, const QString& demand,
+                                           const QString& idName, qint64 id) {
+    db::Query q(conn,
+                QStringLiteral("SELECT d.DepotID, p.DepotName, d.InvCode, i.InvName, i.InvStd, i.InvUnit, "
+                               "d.Demand, COALESCE(s.Amount, 0) FROM (%1) d LEFT JOIN StockSum s ON "
+                               "s.CompID = :CompID AND s.DepotID = d.DepotID AND s.InvCode = d.InvCode "
+                               "LEFT JOIN Depot p ON p.CompID = :CompID AND p.DepotID = d.DepotID LEFT JOIN "
+                               "Inventory i ON i.CompID = :CompID AND i.InvCode = d.InvCode WHERE d.Demand "
+                               "- COALESCE(s.Amount, 0) > 0 ORDER BY d.DepotID, d.InvCode")
+                    .arg(demand));
+    q.bind(QStringLiteral("CompID"), compId).bind(idName, id).exec();
     std::vector<TStockShortage> out;
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                        number(q.value(6)), number(q.value(7))});
     return out;
+}
+
+std::vector<TStockShortage> SettleBillStockShortages(db::Connection& conn, int compId, qint64 billId) {
+    return StockShortages(
+        conn, compId,
+        QStringLiteral("SELECT b.DepotID, l.InvCode, SUM(COALESCE(l.AMount, 0)) AS Demand FROM "
+                       "SettleInv l JOIN SettleBill b ON b.CompID = l.CompID AND b.BillID = "
+                       "l.BillID WHERE l.CompID = :CompID AND l.BillID = :BillID AND "
+                       "COALESCE(l.IsComplete, 'N') <> 'Y' GROUP BY b.DepotID, l.InvCode"),
+        QStringLiteral("BillID"), billId);
 }
 
 // --- Refund and write-off --------------------------------------------------------------------

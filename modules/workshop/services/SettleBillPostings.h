@@ -114,6 +114,10 @@ struct TStockShortage {
     double OnHand = 0;
 };
 std::vector<TStockShortage> SettleBillStockShortages(db::Connection& conn, int compId, qint64 billId);
+// The rows of a demand query (DepotID, InvCode, Demand; bound :CompID and :<idName>) that the
+// depots' stock on hand does not cover, with the names of depot and goods.
+std::vector<TStockShortage> StockShortages(db::Connection& conn, int compId, const QString& demand,
+                                           const QString& idName, qint64 id);
 
 // --- Refund and write-off --------------------------------------------------------------------
 
