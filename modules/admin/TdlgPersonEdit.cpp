@@ -7,6 +7,7 @@
 #include "DBMemo.h"
 #include "DictUtils.h"
 #include "ModuleUtils.h"
+#include "TNavDataLink.h"
 #include "TdlgDept_Edit.h"
 #include "TdmlBaseDataModule.h"
 #include "TdmlDept_D.h"
@@ -105,10 +106,12 @@ void TdlgPersonEdit::DataStateChanged() {
 }
 
 void TdlgPersonEdit::UpdateStamp() {
-    auto* dml = qobject_cast<TdmlBaseDBExp*>(DataModule);
-    const bool manager = dml && dml->qryClientData->active() && !dml->qryClientData->isEmpty() &&
-                         dml->qryClientData->value(QStringLiteral("PERSON_ISMANAGER")).toString().trimmed() ==
-                             QLatin1String("Y");
+    // Through the navigation link: it lets go of the data set as soon as the data module that owns
+    // it starts to go, and the window is told of that too.
+    db::ClientDataSet* ds = NavLink ? NavLink->DataSet() : nullptr;
+    const bool manager =
+        ds && ds->active() && !ds->isEmpty() &&
+        ds->value(QStringLiteral("PERSON_ISMANAGER")).toString().trimmed() == QLatin1String("Y");
     if (manager)
         ShowStamp(QStringLiteral("管理员"));
     else
