@@ -99,8 +99,15 @@ TfrmVipCard::~TfrmVipCard() {
         dml->qryClientData->close();
 }
 
+void TfrmVipCard::ApplyRights() {
+    TfrmBaseGrid::ApplyRights();
+    for (QPushButton* b : {btnNew, btnCopy, btnEdit, btnDelete})
+        b->setEnabled(false);
+}
+
 void TfrmVipCard::Initialise() {
     TfrmBaseGrid::Initialise();
+    grdEdit->setReadOnly(true);
     dml->SalerRequired = GetParam(QStringLiteral("20007")) == QLatin1String("Y");
     prdCardDate->SetPreset(QStringLiteral("今天"));
     ApplyCardParams();

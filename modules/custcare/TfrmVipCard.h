@@ -23,6 +23,13 @@ public:
     void Initialise() override;
     void SetParams(const QString& params) override;
     void Query(int mode) override;
+    // Cards are issued, changed and removed in the card editor, never in the list's grid: the
+    // list's own new, copy, edit and delete stay off.
+    void ApplyRights() override;
+    void btnNewClick() override {}
+    void btnCopyClick() override {}
+    void btnEditClick() override {}
+    void btnDeleteClick() override {}
 
     // The user and switches the operations run with.
     TCardUser CardUser();

@@ -1,6 +1,7 @@
 // The card list 20002 offscreen: its row menu's command drives each card operation once.
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
+#include "DBGrid.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "Query.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <functional>
 #include <gtest/gtest.h>
@@ -102,6 +104,12 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     list->Initialise();
     list->show();
     ASSERT_EQ(list->dml->qryClientData->recordCount(), 1) << "opened on the card of the parameters";
+    // Even with every right, the list writes no card rows of its own: no new row, no edits.
+    for (const char* name : {"btnNew", "btnEdit", "btnDelete"})
+        EXPECT_FALSE(list->findChild<QPushButton*>(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_TRUE(list->findChild<grid::DBGrid*>()->isReadOnly());
+    list->btnNewClick();
+    EXPECT_EQ(list->dml->qryClientData->recordCount(), 1);
 
     // 2 开卡 on a chosen date.
     list->answer = [](QDialog* d) {
