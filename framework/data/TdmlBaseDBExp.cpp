@@ -73,6 +73,16 @@ void TdmlBaseDBExp::SetConnection(db::Connection* connection) {
     DataSetProvider.setConnection(connection ? connection : &connTool);
 }
 
+void TdmlBaseDBExp::ReopenData(const QString& sql, const QVariantMap& params) {
+    qryClientData->close();
+    qryData().setSql(sql);
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        qryData().bind(it.key(), it.value());
+    if (Connection)
+        qryClientData->open();
+}
+
 int TdmlBaseDBExp::GetCompID() const {
     return ::GetCompID();
 }

@@ -32,6 +32,9 @@ public:
 
     // The SQL query behind qryClientData (recreated by SetConnection: do not keep the reference).
     db::Query& qryData() { return DataSetProvider.query(); }
+    // Reopens qryClientData on sql with the company's CompID and params bound; without a connection
+    // the data set stays closed.
+    void ReopenData(const QString& sql, const QVariantMap& params = {});
 
     bool ValidateBeforePost() override;
     void SetConnection(db::Connection* connection) override;

@@ -220,20 +220,12 @@ TdmlSettleBill_D::~TdmlSettleBill_D() {
 }
 
 void TdmlSettleBill_D::OpenBill(qint64 billId) {
-    qryClientData->close();
-    qryData().setSql(MasterSelect() + QStringLiteral(" AND BillID = :BillID"));
-    qryData().bind(QStringLiteral("CompID"), GetCompID());
-    qryData().bind(QStringLiteral("BillID"), billId);
-    if (Connection)
-        qryClientData->open();
+    ReopenData(MasterSelect() + QStringLiteral(" AND BillID = :BillID"),
+               {{QStringLiteral("BillID"), billId}});
 }
 
 void TdmlSettleBill_D::OpenNone() {
-    qryClientData->close();
-    qryData().setSql(MasterSelect() + QStringLiteral(" AND 1 <> 1"));
-    qryData().bind(QStringLiteral("CompID"), GetCompID());
-    if (Connection)
-        qryClientData->open();
+    ReopenData(MasterSelect() + QStringLiteral(" AND 1 <> 1"));
 }
 
 TdmlSettleBill_D::RuleOff::RuleOff(TdmlSettleBill_D& module, const QStringList& fields) : m_module(module) {

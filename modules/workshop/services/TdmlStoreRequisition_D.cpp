@@ -144,25 +144,16 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
 }
 
 void TdmlStoreRequisition_D::OpenForLine(qint64 billId, qint64 billItemId, const QString& billNumber) {
-    qryClientData->close();
-    qryData().setSql(MasterSelect() +
-                     QStringLiteral(" AND o.BillID = :BillID AND o.BillItemID = :BillItemID "
-                                    "AND o.BillNumber = :BillNumber ORDER BY o.StockOrderID"));
-    qryData().bind(QStringLiteral("CompID"), GetCompID());
-    qryData().bind(QStringLiteral("BillID"), billId);
-    qryData().bind(QStringLiteral("BillItemID"), billItemId);
-    qryData().bind(QStringLiteral("BillNumber"), billNumber.trimmed());
-    if (Connection)
-        qryClientData->open();
+    ReopenData(MasterSelect() + QStringLiteral(" AND o.BillID = :BillID AND o.BillItemID = :BillItemID "
+                                               "AND o.BillNumber = :BillNumber ORDER BY o.StockOrderID"),
+               {{QStringLiteral("BillID"), billId},
+                {QStringLiteral("BillItemID"), billItemId},
+                {QStringLiteral("BillNumber"), billNumber.trimmed()}});
 }
 
 void TdmlStoreRequisition_D::OpenRequisition(qint64 stockOrderId) {
-    qryClientData->close();
-    qryData().setSql(MasterSelect() + QStringLiteral(" AND o.StockOrderID = :StockOrderID"));
-    qryData().bind(QStringLiteral("CompID"), GetCompID());
-    qryData().bind(QStringLiteral("StockOrderID"), stockOrderId);
-    if (Connection)
-        qryClientData->open();
+    ReopenData(MasterSelect() + QStringLiteral(" AND o.StockOrderID = :StockOrderID"),
+               {{QStringLiteral("StockOrderID"), stockOrderId}});
 }
 
 bool TdmlStoreRequisition_D::ValidateBeforePost() {

@@ -162,24 +162,16 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
 }
 
 void TdmlWorkOrder_D::OpenForSource(qint64 settleBillId, const QString& billNumber) {
-    qryClientData->close();
-    qryData().setSql(MasterSelect() + QStringLiteral(" AND WorkOrder.SettleBillID = :SettleBillID AND "
-                                                     "WorkOrder.BillNumber = :BillNumber ORDER BY "
-                                                     "WorkOrder.OrderID"));
-    qryData().bind(QStringLiteral("CompID"), GetCompID());
-    qryData().bind(QStringLiteral("SettleBillID"), settleBillId);
-    qryData().bind(QStringLiteral("BillNumber"), billNumber.trimmed());
-    if (Connection)
-        qryClientData->open();
+    ReopenData(MasterSelect() +
+                   QStringLiteral(" AND WorkOrder.SettleBillID = :SettleBillID AND "
+                                  "WorkOrder.BillNumber = :BillNumber ORDER BY WorkOrder.OrderID"),
+               {{QStringLiteral("SettleBillID"), settleBillId},
+                {QStringLiteral("BillNumber"), billNumber.trimmed()}});
 }
 
 void TdmlWorkOrder_D::OpenOrder(qint64 orderId) {
-    qryClientData->close();
-    qryData().setSql(MasterSelect() + QStringLiteral(" AND WorkOrder.OrderID = :OrderID"));
-    qryData().bind(QStringLiteral("CompID"), GetCompID());
-    qryData().bind(QStringLiteral("OrderID"), orderId);
-    if (Connection)
-        qryClientData->open();
+    ReopenData(MasterSelect() + QStringLiteral(" AND WorkOrder.OrderID = :OrderID"),
+               {{QStringLiteral("OrderID"), orderId}});
 }
 
 bool TdmlWorkOrder_D::CanEdit() {
