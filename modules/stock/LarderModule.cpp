@@ -6,6 +6,7 @@
 #include "TfrmOtherStockOut.h"
 #include "TfrmPriorStock.h"
 #include "TfrmStockCount.h"
+#include "TfrmStoreRequisition.h"
 
 namespace {
 
@@ -27,9 +28,13 @@ void Register(TAssembly& a) {
     for (const auto& [id, caption] : later)
         a.AddModule(id, 70000, QString::fromUtf8(caption), QLatin1Char('F'));
     a.AddModule(70011, 70000, QStringLiteral("库存盘点"), QLatin1Char('F'), &CreateForm<TfrmStockCount>);
+    a.AddModule(70012, 70000, QStringLiteral("库存台帐"), QLatin1Char('F'));
+    a.AddModule(70013, 70000, QStringLiteral("内部领料"), QLatin1Char('F'),
+                &CreateForm<TfrmStoreRequisition>);
     const std::pair<int, const char*> reports[] = {
-        {70012, "库存台帐"},     {70013, "内部领料"},     {70014, "库存货龄"},
-        {70015, "呆滞物料分析"}, {70016, "内部领料分析"},
+        {70014, "库存货龄"},
+        {70015, "呆滞物料分析"},
+        {70016, "内部领料分析"},
     };
     for (const auto& [id, caption] : reports)
         a.AddModule(id, 70000, QString::fromUtf8(caption), QLatin1Char('F'));

@@ -2,6 +2,7 @@
 // service reports (function block 40000).
 #include "TAssembly.h"
 #include "TfrmSettleBill.h"
+#include "TfrmWorkOrder.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void Register(TAssembly& a) {
     // Registered without a window until their windows are built: opening them opens nothing.
     a.AddModule(40002, 40000, QStringLiteral("消费结算"), QLatin1Char('F'));
     a.AddModule(40003, 40000, QStringLiteral("结算收款"), QLatin1Char('F'));
-    a.AddModule(40004, 40000, QStringLiteral("施工单"), QLatin1Char('F'));
+    a.AddModule(40004, 40000, QStringLiteral("施工单"), QLatin1Char('F'), &CreateForm<TfrmWorkOrder>);
     a.AddModule(40005, 40000, QStringLiteral("营业报表"), QLatin1Char('F'));
     a.AddModule(40006, 40000, QStringLiteral("销售项目汇总分析"), QLatin1Char('F'));
     a.AddModule(40007, 40000, QStringLiteral("销售商品汇总分析"), QLatin1Char('F'));

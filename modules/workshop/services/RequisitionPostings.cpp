@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StockUtils.h"
@@ -246,4 +247,69 @@ qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64
             });
         });
     return out.Done ? newId : 0;
+}
+
+TBoundSql RequisitionSourceLinesSql(const db::Dialect& dialect, int compId,
+                                    const TRequisitionSourceFilter& f) {
+    TBoundSql out;
+    out.Params.insert(QStringLiteral("CompID"), compId);
+    if (f.From.isValid())
+        out.Params.insert(QStringLiteral("DateFrom"), QDateTime(f.From, QTime(0, 0)));
+    if (f.To.isValid())
+        out.Params.insert(QStringLiteral("DateTo"), QDateTime(f.To, QTime(23, 59, 59)));
+    const QString text = f.Text.trimmed();
+    if (!text.isEmpty())
+        out.Params.insert(QStringLiteral("Text"), db::Dialect::containsPattern(text));
+    // The conditions both parts share, on their own date, flag and number columns.
+    auto conditions = [&](const QString& date, const QString& flag, const QString& number) {
+        QString c;
+        if (f.From.isValid())
+            c += QStringLiteral(" AND %1 >= :DateFrom").arg(date);
+        if (f.To.isValid())
+            c += QStringLiteral(" AND %1 <= :DateTo").arg(date);
+        if (!f.ShowRequisitioned)
+            c += QStringLiteral(" AND COALESCE(%1, 'N') <> 'Y'").arg(flag);
+        if (!text.isEmpty()) {
+            QStringList any;
+            for (const QString& column :
+                 {number, QStringLiteral("c.ClientName"), QStringLiteral("k.CardNumber"),
+                  QStringLiteral("v.VehicleNumber"), QStringLiteral("c.MobilePhone")})
+                any << dialect.containsCondition(column, QStringLiteral("Text"));
+            c += QStringLiteral(" AND (%1)").arg(any.join(QStringLiteral(" OR ")));
+        }
+        return c;
+    };
+    const QString bills =
+        QStringLiteral(
+            "SELECT b.CompID, l.BillItemID, b.BillID, b.BillNumber, b.BillDate, b.VehicleID, c.ClientName, "
+            "c.MobilePhone, v.VehicleNumber, l.ServiceID, s.ServiceName, v.VehicleStyle, "
+            "COALESCE(l.IsRequisitioned, 'N') AS IsRequisitioned, '结算单' AS OrderSource, b.PersonID, "
+            "p.PERSON_NAME, 1 AS SourceRank FROM SettleBill b JOIN SettleService l ON l.CompID = b.CompID "
+            "AND "
+            "l.BillID = b.BillID LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
+            "LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID LEFT JOIN Client c ON "
+            "c.CompID = v.CompID AND c.ClientID = v.ClientID LEFT JOIN VipCard k ON k.CompID = b.CompID AND "
+            "k.CardID = b.VipCardID LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID "
+            "WHERE b.CompID = :CompID") +
+        conditions(QStringLiteral("b.BillDate"), QStringLiteral("l.IsRequisitioned"),
+                   QStringLiteral("b.BillNumber"));
+    const QString redemptions =
+        QStringLiteral(
+            "SELECT o.CompID, r.RedeemOrderID, o.OrderID, o.IntegralBH, o.OrderDate, v.VehicleID, "
+            "c.ClientName, c.MobilePhone, v.VehicleNumber, r.GoodsID, s.ServiceName, v.VehicleStyle, "
+            "COALESCE(r.IsRequisitioned, 'N'), '积分兑换', o.PersonID, p.PERSON_NAME, 0 FROM IntegralOrder o "
+            "JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID AND r.GoodsType = 'S' "
+            "LEFT JOIN PERSON p ON p.CompID = o.CompID AND p.PERSON_ID = o.PersonID LEFT JOIN VipCard k ON "
+            "k.CompID = o.CompID AND k.CardID = o.CardID LEFT JOIN Client c ON c.CompID = o.CompID AND "
+            "c.ClientID = o.ClientID LEFT JOIN Vehicle v ON v.CompID = k.CompID AND v.VehicleID = "
+            "k.VehicleID "
+            "LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID WHERE o.CompID = :CompID "
+            "AND o.OrderType = '积分兑换'") +
+        conditions(QStringLiteral("o.OrderDate"), QStringLiteral("r.IsRequisitioned"),
+                   QStringLiteral("o.IntegralBH"));
+    // Redemptions first, by an explicit rank (the two words sort differently under each engine).
+    out.Sql =
+        QStringLiteral("SELECT * FROM (%1 UNION ALL %2) x ORDER BY SourceRank, BillDate, BillID, ServiceID")
+            .arg(bills, redemptions);
+    return out;
 }

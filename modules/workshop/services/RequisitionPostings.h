@@ -4,13 +4,15 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
 
 namespace db {
 class Connection;
-}
+class Dialect;
+} // namespace db
 
 // Material requisitions (内部领料): stock documents (StockOrder of type "内部领料" with StockOrderItem
 // lines) that take goods out of a depot for one service line. Saved in "在制" they move no stock;
@@ -63,3 +65,21 @@ TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBi
 // carries no audit, issue or source-line stamps. Returns the new StockOrderID, 0 on failure.
 qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
                        QDateTime now = {});
+
+// The service lines a requisition can be made for (the settle-line picker): settle-bill service lines
+// ("结算单") and redeemed services of points redemptions ("积分兑换"), redemptions first, then by date,
+// document and service. Dates bound the document date (from 00:00:00, to 23:59:59) when valid; lines
+// already requisitioned only with showRequisitioned; a non-blank text must occur in the document
+// number, client name, card number, plate or mobile phone.
+struct TRequisitionSourceFilter {
+    QDate From;
+    QDate To;
+    bool ShowRequisitioned = false;
+    QString Text;
+};
+struct TBoundSql {
+    QString Sql;
+    QVariantMap Params;
+};
+TBoundSql RequisitionSourceLinesSql(const db::Dialect& dialect, int compId,
+                                    const TRequisitionSourceFilter& f);

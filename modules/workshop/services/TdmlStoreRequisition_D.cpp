@@ -294,14 +294,20 @@ void TdmlStoreRequisition_D::MasterFieldChanged(db::Field* field) {
     if (!ds.isEditing() || m_rulesOff)
         return;
     const QString& name = field->fieldName();
+    // A cleared shop or depot clears its name.
     if (is(name, "DeptID")) {
         put(ds, "DeptName",
-            LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"), QStringLiteral("DeptName"),
-                             QStringLiteral("DeptID"), field->asString()));
+            field->asString().trimmed().isEmpty()
+                ? QString()
+                : LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"),
+                                   QStringLiteral("DeptName"), QStringLiteral("DeptID"), field->asString()));
     } else if (is(name, "DepotID")) {
         put(ds, "DepotName",
-            LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Depot"), QStringLiteral("DepotName"),
-                             QStringLiteral("DepotID"), field->asString()));
+            field->asString().trimmed().isEmpty()
+                ? QString()
+                : LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Depot"),
+                                   QStringLiteral("DepotName"), QStringLiteral("DepotID"),
+                                   field->asString()));
     } else if (is(name, "VehicleNumber")) {
         VehicleLookup(ds);
     }

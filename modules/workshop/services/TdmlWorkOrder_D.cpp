@@ -334,8 +334,11 @@ void TdmlWorkOrder_D::MasterFieldChanged(db::Field* field) {
         return;
     if (is(field->fieldName(), "DeptID")) {
         put(ds, "DeptName",
-            LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"), QStringLiteral("DeptName"),
-                             QStringLiteral("DeptID"), field->asString().trimmed()));
+            field->asString().trimmed().isEmpty()
+                ? QString()
+                : LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"),
+                                   QStringLiteral("DeptName"), QStringLiteral("DeptID"),
+                                   field->asString().trimmed()));
     } else if (is(field->fieldName(), "VehicleNumber")) {
         VehicleLookup(ds);
     }
@@ -370,9 +373,13 @@ void TdmlWorkOrder_D::LineFieldChanged(db::Field* field) {
     } else if (is(name, "MaterialID")) {
         MaterialLookup(ds);
     } else if (is(name, "PersonID")) {
+        // A cleared worker clears the name.
         put(ds, "Person_Name",
-            LookupFieldValue(*Connection, GetCompID(), QStringLiteral("PERSON"),
-                             QStringLiteral("PERSON_NAME"), QStringLiteral("PERSON_ID"), field->asString()));
+            field->asString().trimmed().isEmpty()
+                ? QString()
+                : LookupFieldValue(*Connection, GetCompID(), QStringLiteral("PERSON"),
+                                   QStringLiteral("PERSON_NAME"), QStringLiteral("PERSON_ID"),
+                                   field->asString()));
     }
 }
 

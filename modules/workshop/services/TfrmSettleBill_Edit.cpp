@@ -18,6 +18,9 @@
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgSuperStock.h"
 #include "TdmlSettleBill_D.h"
+#include "TfrmStoreRequisition_Edit.h"
+#include "TfrmWorkOrder_Edit.h"
+#include "WorkOrderPostings.h"
 #include "WorkshopUtils.h"
 
 #include <QCheckBox>
@@ -27,10 +30,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace settlebill;
 
@@ -119,6 +123,24 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
     BindButton(btnCheckOut, &TfrmSettleBill_Edit::btnCheckOutClick);
     BindButton(btnRCheckOut, &TfrmSettleBill_Edit::btnRCheckOutClick);
     BindButton(btnXGXX, &TfrmSettleBill_Edit::btnXGXXClick);
+
+    // 派工 and 领料: the buttons come with the service lines; their menus are made here.
+    mnuDispatching = new QMenu(this);
+    mnuDispatching->setObjectName(QStringLiteral("mnuDispatching"));
+    mnuWork = mnuDispatching->addAction(QStringLiteral("开施工单"));
+    mnuWork->setObjectName(QStringLiteral("mnuWork"));
+    mnuWorkList = mnuDispatching->addAction(QStringLiteral("查看历史派工记录"));
+    mnuWorkList->setObjectName(QStringLiteral("mnuWorkList"));
+    mnuDispactRequisition = new QMenu(this);
+    mnuDispactRequisition->setObjectName(QStringLiteral("mnuDispactRequisition"));
+    mnuLL = mnuDispactRequisition->addAction(QStringLiteral("开领料单"));
+    mnuLL->setObjectName(QStringLiteral("mnuLL"));
+    mnuLLlist = mnuDispactRequisition->addAction(QStringLiteral("查看历史领料记录"));
+    mnuLLlist->setObjectName(QStringLiteral("mnuLLlist"));
+    connect(mnuWork, &QAction::triggered, this, [this] { Guarded([this] { mnuWorkClick(); }); });
+    connect(mnuWorkList, &QAction::triggered, this, [this] { Guarded([this] { mnuWorkListClick(); }); });
+    connect(mnuLL, &QAction::triggered, this, [this] { Guarded([this] { mnuLLClick(); }); });
+    connect(mnuLLlist, &QAction::triggered, this, [this] { Guarded([this] { mnuLLlistClick(); }); });
 
     const TSettleBillUser user = LoggedInSettleBillUser();
     CanCheckOut = user.MayAudit();
@@ -384,35 +406,16 @@ void TfrmSettleBill_Edit::BuildControls() {
     BindButton(btnDeleteInv, &TfrmSettleBill_Edit::btnDeleteInvClick);
     BindButton(btnAddOther, &TfrmSettleBill_Edit::btnAddOtherClick);
     BindButton(btnDeleteOther, &TfrmSettleBill_Edit::btnDeleteOtherClick);
+    BindButton(btnDispatching, &TfrmSettleBill_Edit::btnDispatchingClick);
+    BindButton(btnLL, &TfrmSettleBill_Edit::btnLLClick);
     BindButton(btnPerson, &TfrmSettleBill_Edit::btnPersonClick);
     BindButton(btnVehicleNumber, &TfrmSettleBill_Edit::btnVehicleNumberClick);
 }
 
 void TfrmSettleBill_Edit::LoadShopCombos() {
-    db::Connection* conn = GetConnection();
-    if (!conn || !cbxSellDeptID)
+    if (!cbxSellDeptID)
         return;
-    QString sql =
-        QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
-                       "'N') <> 'Y' AND IsShop = 'Y'");
-    QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
-    QStringList shops;
-    for (const QString& s :
-         WorkshopParam(QStringLiteral("10002")).split(QRegularExpression(QStringLiteral("[,;]"))))
-        if (!s.trimmed().isEmpty())
-            shops << s.trimmed();
-    if (shops.isEmpty() && !IsUserManager())
-        shops << GetLoginDeptID();
-    if (!shops.isEmpty()) {
-        // One bound parameter per shop.
-        QStringList names;
-        for (int i = 0; i < shops.size(); ++i) {
-            names << QStringLiteral(":Shop%1").arg(i);
-            params.insert(QStringLiteral("Shop%1").arg(i), shops[i]);
-        }
-        sql += QStringLiteral(" AND DeptID IN (%1)").arg(names.join(QStringLiteral(", ")));
-    }
-    FillCombo(cbxSellDeptID, *conn, sql + QStringLiteral(" ORDER BY DeptID"), true, {}, {}, params);
+    FillShopCombo(cbxSellDeptID);
     CopyComboItems(cbxSellDeptID, cbxSettleDeptID);
 }
 
@@ -826,6 +829,122 @@ void TfrmSettleBill_Edit::btnRCheckOutClick() {
     if (!ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))
         return;
     Report(ReverseAuditSettleBill(*conn, user, bill->BillID));
+}
+
+namespace {
+
+// The values 派工 and 领料 hand over: the bill's header and its current service line.
+struct TLineHandOver {
+    qint64 BillID = 0;
+    qint64 BillItemID = 0;
+    QString BillNumber, VehicleNumber, SellDeptID, SellDeptName, PersonID, PersonName, ClientSource,
+        ServiceID, ServiceName;
+    QDateTime BillDate;
+};
+
+std::optional<TLineHandOver> currentLine(TdmlBaseDataModule* dataModule) {
+    auto* dm = qobject_cast<TdmlBaseBDODataModule*>(dataModule);
+    if (!dm || !dm->qryClientData->active() || dm->qryClientData->isEmpty() ||
+        !dm->qryClientDetail->active() || dm->qryClientDetail->isEmpty())
+        return std::nullopt;
+    const db::ClientDataSet& h = *dm->qryClientData;
+    const db::ClientDataSet& l = *dm->qryClientDetail;
+    auto text = [](const db::ClientDataSet& ds, const char* f) {
+        return ds.value(QString::fromLatin1(f)).toString();
+    };
+    TLineHandOver v;
+    v.BillID = h.fieldByName(QStringLiteral("BillID")).asLargeInt();
+    v.BillItemID = l.fieldByName(QStringLiteral("BillItemID")).asLargeInt();
+    v.BillNumber = text(h, "BillNumber");
+    v.VehicleNumber = text(h, "VehicleNumber");
+    v.SellDeptID = text(h, "SellDeptID");
+    v.SellDeptName = text(h, "SellDeptName");
+    v.PersonID = text(h, "PersonID");
+    v.PersonName = text(h, "PERSON_NAME");
+    v.ClientSource = text(h, "ClientSource");
+    v.BillDate = h.value(QStringLiteral("BillDate")).toDateTime();
+    v.ServiceID = text(l, "ServiceID");
+    v.ServiceName = text(l, "ServiceName");
+    return v;
+}
+
+// The parameter text of the two history lists.
+QString billNumberParams(const QString& billNumber) {
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("SettleBillNumber"), billNumber}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+void TfrmSettleBill_Edit::btnDispatchingClick() {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    if (!BillHasWorkOrders(*GetConnection(), GetCompID(), line->BillID)) {
+        mnuWorkClick();
+        return;
+    }
+    if (PopupMenu)
+        PopupMenu(mnuDispatching, btnDispatching);
+    else
+        mnuDispatching->popup(btnDispatching->mapToGlobal(QPoint(0, btnDispatching->height())));
+}
+
+void TfrmSettleBill_Edit::mnuWorkClick() {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    if (OpenLineEditor) {
+        OpenLineEditor(true);
+        return;
+    }
+    NewWorkOrderForLine(line->BillNumber, line->VehicleNumber, line->SellDeptID, line->BillID,
+                        line->BillItemID, line->BillDate, line->SellDeptName, line->PersonID,
+                        line->PersonName, line->ServiceID, line->ServiceName, line->ClientSource,
+                        workorder::kFromSettleBill);
+}
+
+void TfrmSettleBill_Edit::mnuWorkListClick() {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    OpenFunctionWithRight(40004, billNumberParams(line->BillNumber));
+    close();
+}
+
+void TfrmSettleBill_Edit::btnLLClick() {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    if (!LineHasRequisitions(*GetConnection(), GetCompID(), line->BillID, line->BillItemID)) {
+        mnuLLClick();
+        return;
+    }
+    if (PopupMenu)
+        PopupMenu(mnuDispactRequisition, btnLL);
+    else
+        mnuDispactRequisition->popup(btnLL->mapToGlobal(QPoint(0, btnLL->height())));
+}
+
+void TfrmSettleBill_Edit::mnuLLClick() {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    if (OpenLineEditor) {
+        OpenLineEditor(false);
+        return;
+    }
+    NewRequisitionForLine(line->BillNumber, line->VehicleNumber, line->PersonID, workorder::kFromSettleBill,
+                          line->SellDeptName, line->SellDeptID, line->ServiceName, line->ServiceID,
+                          line->PersonName, line->BillDate, line->BillItemID, line->BillID);
+}
+
+void TfrmSettleBill_Edit::mnuLLlistClick() {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    OpenFunctionWithRight(70013, billNumberParams(line->BillNumber));
+    close();
 }
 
 bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {

@@ -5,7 +5,9 @@
 #include "TPaymentInfo.h"
 #include "TfrmBaseBDOEdit.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class TdmlSettleBill_D;
 namespace dbctrls {
@@ -71,6 +73,28 @@ public:
     void btnRPayMentClick();
     void btnCheckOutClick();
     void btnRCheckOutClick();
+
+    // 派工 and 领料 of the current service line: a work order or requisition for it, or, when the
+    // bill already has work orders (the line requisitions), the menu that also offers their history
+    // (the work-order list, the requisition list, filtered by the bill number; the editor closes).
+    // Read from the data module by field name, so that every settle-bill editor derived from this
+    // one carries them.
+    void btnDispatchingClick();
+    void mnuWorkClick();
+    void mnuWorkListClick();
+    void btnLLClick();
+    void mnuLLClick();
+    void mnuLLlistClick();
+    QMenu* mnuDispatching = nullptr;
+    QAction* mnuWork = nullptr;
+    QAction* mnuWorkList = nullptr;
+    QMenu* mnuDispactRequisition = nullptr;
+    QAction* mnuLL = nullptr;
+    QAction* mnuLLlist = nullptr;
+    // Seams of 派工 and 领料 (tests answer them): the menu shown under its button, and the editor
+    // opened for the line (true: work order, false: requisition).
+    std::function<void(QMenu* menu, QPushButton* button)> PopupMenu;
+    std::function<void(bool workOrder)> OpenLineEditor;
 
     // Seams of the modal steps (tests answer them).
     std::function<TPaymentInfo(const QString&, bool, double, double)> AskPayment;

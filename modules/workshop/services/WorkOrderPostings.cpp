@@ -121,6 +121,45 @@ bool LineHasRequisitions(db::Connection& conn, int compId, qint64 billId, qint64
          {QStringLiteral("LineID"), lineId}});
 }
 
+TWorkOrderPrintValues LoadWorkOrderPrintValues(db::Connection& conn, int compId, qint64 settleBillId) {
+    TWorkOrderPrintValues v;
+    db::Query q(conn, QStringLiteral("SELECT b.ClientSource, p.PERSON_NAME, a.PayType1, a.PayNumber1, "
+                                     "a.PayType2, a.PayNumber2, a.PayType3, a.PayNumber3 FROM SettleBill b "
+                                     "LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
+                                     "LEFT JOIN AccountOrderItem i ON i.CompID = b.CompID AND i.BillID = "
+                                     "b.BillID AND i.BillType IN ('装饰结算', '消费结算') AND "
+                                     "COALESCE(i.Memo, '') <> '结算退款' LEFT JOIN AccountOrder a ON "
+                                     "a.CompID = i.CompID AND a.OrderID = i.OrderID WHERE b.CompID = :CompID "
+                                     "AND b.BillID = :BillID ORDER BY a.OrderID"));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), settleBillId);
+    q.exec();
+    if (!q.next())
+        return v;
+    v.ClientSource = q.value(0).toString();
+    v.Salesman = q.value(1).toString();
+    for (int i = 0; i < 3; ++i) {
+        const QString type = q.value(2 + 2 * i).toString();
+        if (type.isEmpty())
+            continue;
+        const QString paid = QStringLiteral("%1:%2").arg(type).arg(q.value(3 + 2 * i).toDouble(), 0, 'f', 2);
+        v.Payment = v.Payment.isEmpty() ? paid : v.Payment + QLatin1Char(';') + paid;
+    }
+    db::Query names(conn, QStringLiteral("SELECT s.ServiceName FROM SettleService l LEFT JOIN Service s ON "
+                                         "s.CompID = l.CompID AND s.ServiceID = l.ServiceID WHERE l.CompID = "
+                                         ":CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+    names.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), settleBillId);
+    names.exec();
+    QStringList services;
+    while (names.next())
+        services << names.value(0).toString();
+    v.Services = services.join(QLatin1Char('+'));
+    return v;
+}
+
+bool SourceLineRequisitioned(db::Connection& conn, int compId, const TWorkOrderHead& order) {
+    return lineRequisitioned(conn, compId, order);
+}
+
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId) {
     db::Query q(conn, QStringLiteral("SELECT OrderID, OrderNumber, OrderSource, SettleBillID, BillNumber, "
                                      "SettleBillItemID, COALESCE(IsCensor, 'N') FROM WorkOrder WHERE "

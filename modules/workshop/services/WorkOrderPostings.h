@@ -46,6 +46,17 @@ void UnmarkSourceDispatched(db::Connection& conn, int compId, const QString& ord
 bool BillHasWorkOrders(db::Connection& conn, int compId, qint64 billId);
 bool LineHasRequisitions(db::Connection& conn, int compId, qint64 billId, qint64 lineId);
 
+// What a work order's print shows of its source settle bill: the client source, the sales adviser,
+// the payments of its receipt vouchers ("现金:100.00;微信:20.00", refunds left out) and its service
+// names joined with "+". Empty for an order without a settle bill.
+struct TWorkOrderPrintValues {
+    QString ClientSource;
+    QString Salesman;
+    QString Payment;
+    QString Services;
+};
+TWorkOrderPrintValues LoadWorkOrderPrintValues(db::Connection& conn, int compId, qint64 settleBillId);
+
 // --- Completion --------------------------------------------------------------------------------
 
 // A work order's header as the database holds it.
@@ -62,6 +73,10 @@ struct TWorkOrderHead {
     bool HasSource() const { return !BillNumber.trimmed().isEmpty(); }
 };
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId);
+
+// The source line of the order's own source kind has been requisitioned (orders entered directly
+// always count as requisitioned).
+bool SourceLineRequisitioned(db::Connection& conn, int compId, const TWorkOrderHead& order);
 
 // Work items of the order's lines that name no worker, in line order (the question before a
 // confirmation lists them).

@@ -312,5 +312,49 @@ TEST_P(Requisitions, TheModuleFillsComputesAndSavesARequisition) {
     GetAssembly()->Connection = nullptr;
 }
 
+// The settle-line picker's rows: redemptions first whatever the engine's collation, lines already
+// requisitioned only on request, and a card number finding both kinds of lines paid with that card.
+TEST_P(Requisitions, SourceLinesListRedemptionsFirstAndHideRequisitionedLines) {
+    run(QStringLiteral("INSERT INTO VipCard (CompID, CardID, CardNumber, ClientID, VehicleID) VALUES (:C, 9, "
+                       "'VIP-0009', 1, 1)"));
+    run(QStringLiteral("UPDATE SettleBill SET VipCardID = 9 WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), bill}});
+    run(QStringLiteral("INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, DeptID, "
+                       "OrderDate, OrderType, PersonID) VALUES (:C, 50, 'DH-20240105-0001', 9, 1, 'D01', "
+                       "'2024-01-05 00:00:00', '积分兑换', 'P01')"));
+    run(QStringLiteral(
+        "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, ClientID, GoodsType, GoodsID, "
+        "Amount, IsRequisitioned) VALUES (:C, 501, 50, 1, 'S', 'S2', 1, 'N'), (:C, 502, 50, 1, "
+        "'I', 'G1', 1, 'N')"));
+    run(QStringLiteral(
+            "UPDATE SettleService SET IsRequisitioned = 'Y' WHERE CompID = :C AND BillItemID = :L"),
+        {{QStringLiteral("L"), lines[1]}});
+    auto rows = [&](const TRequisitionSourceFilter& f) {
+        const TBoundSql q = RequisitionSourceLinesSql(conn().dialect(), kComp, f);
+        db::Query query(conn(), q.Sql);
+        for (auto it = q.Params.cbegin(); it != q.Params.cend(); ++it)
+            query.bind(it.key(), it.value());
+        query.exec();
+        QStringList out;
+        while (query.next())
+            out << QStringLiteral("%1/%2/%3/%4")
+                       .arg(query.value(QStringLiteral("OrderSource")).toString(),
+                            query.value(QStringLiteral("BillNumber")).toString(),
+                            query.value(QStringLiteral("ServiceID")).toString(),
+                            query.value(QStringLiteral("VehicleNumber")).toString());
+        return out;
+    };
+    const QDate day(2024, 1, 5);
+    const QString redeemed = QStringLiteral("积分兑换/DH-20240105-0001/S2/京A12345");
+    const QString first = QStringLiteral("结算单/%1/S1/京A12345").arg(billNumber);
+    const QString second = QStringLiteral("结算单/%1/S2/京A12345").arg(billNumber);
+    EXPECT_EQ((QStringList{redeemed, first}), rows({day, day, false, {}}));
+    EXPECT_EQ((QStringList{redeemed, first, second}), rows({day, day, true, {}}));
+    EXPECT_EQ((QStringList{redeemed, first}), rows({day, day, false, QStringLiteral("vip-0009")}));
+    EXPECT_EQ((QStringList{first}), rows({{}, {}, false, QStringLiteral("JS-2024")}));
+    EXPECT_TRUE(rows({day.addDays(1), {}, true, {}}).isEmpty());
+    EXPECT_TRUE(rows({{}, {}, true, QStringLiteral("%")}).isEmpty()); // typed text, never a pattern
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Requisitions, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);

@@ -1,0 +1,537 @@
+#include "TfrmStoreRequisition_Edit.h"
+
+#include "AssemblyUtils.h"
+#include "ClientDataSetSource.h"
+#include "DBComboBox.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DBMemo.h"
+#include "DataFillers.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "ReportEngine.h"
+#include "ReportObject.h"
+#include "RequisitionPostings.h"
+#include "StockUtils.h"
+#include "TdlgSettleServiceSelect.h"
+#include "TdlgSuperStock.h"
+#include "TdmlStoreRequisition_D.h"
+#include "WorkshopUtils.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QJsonArray recordsOf(const QString& result) {
+    return QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+}
+
+QString textOf(const QJsonObject& r, const char* key) {
+    const QJsonValue v = r.value(QString::fromLatin1(key));
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+}
+
+const QString kTemplate = QStringLiteral("内部领料单");
+
+} // namespace
+
+TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
+    setObjectName(QStringLiteral("frmStoreRequisition_Edit"));
+    setWindowTitle(QStringLiteral("内部领料"));
+    lblModuleCaption->setText(QStringLiteral("内部领料单"));
+    resize(1000, 640);
+    btnAccount = MakeButton(QStringLiteral("btnAccount"), QStringLiteral("出库"));
+    AddButtonPanel(QStringLiteral("pnlBtnAccount"), {btnAccount});
+    btnCheckout = MakeButton(QStringLiteral("btnCheckout"), QStringLiteral("审核"));
+    btnRCheckout = MakeButton(QStringLiteral("btnRCheckout"), QStringLiteral("反审"));
+    AddButtonPanel(QStringLiteral("pnlBtnCheckout"), {btnCheckout, btnRCheckout});
+    BindButton(btnAccount, &TfrmStoreRequisition_Edit::btnAccountClick);
+    BindButton(btnCheckout, &TfrmStoreRequisition_Edit::btnCheckoutClick);
+    BindButton(btnRCheckout, &TfrmStoreRequisition_Edit::btnRCheckoutClick);
+    pnlBtnPrint->show();
+    BindButton(btnPrint, &TfrmStoreRequisition_Edit::btnPreviewClick);
+    BindButton(btnPreview, &TfrmStoreRequisition_Edit::btnPreviewClick);
+
+    const TSettleBillUser user = LoggedInSettleBillUser();
+    CanCheckOut = user.MayAudit();
+    CanRCheckOut = user.MayReverseAudit();
+    LogoPath = WorkshopParam(QStringLiteral("20011"));
+    PrintTitle = WorkshopParam(QStringLiteral("20009"));
+}
+
+TfrmStoreRequisition_Edit::~TfrmStoreRequisition_Edit() {
+    TdmlStoreRequisition_D* dm = m_dm;
+    m_dm = nullptr;
+    if (dm && dm->parent() == this)
+        delete dm;
+}
+
+void TfrmStoreRequisition_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
+    TfrmBaseBDOEdit::SetDataModule(dataModule);
+    m_dm = qobject_cast<TdmlStoreRequisition_D*>(dataModule);
+    if (!m_dm)
+        return;
+    BuildControls();
+    m_savedAfterPost = m_dm->qryClientDetail->afterPost;
+    m_dm->qryClientDetail->afterPost = [this](db::ClientDataSet& ds) {
+        if (m_savedAfterPost)
+            m_savedAfterPost(ds);
+        m_dm->UpdateTotals();
+    };
+    SetDetailSource(m_dm->dsDetail);
+    ApplyRights();
+}
+
+void TfrmStoreRequisition_Edit::BuildControls() {
+    if (edtStockOrderNumber || !m_dm)
+        return;
+    db::DataSource* src = m_dm->dsData;
+    auto edit = [&](const char* field, bool readOnly = false) {
+        auto* e = new dbctrls::DBEdit(pnlContent);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(src, QString::fromLatin1(field));
+        if (readOnly)
+            ReadOnlyEdits << e;
+        return e;
+    };
+    auto withButton = [&](QWidget* control, QPushButton** button, const char* name) {
+        *button = new QPushButton(QStringLiteral("选择"), pnlContent);
+        (*button)->setObjectName(QString::fromLatin1(name));
+        auto* w = new QWidget(pnlContent);
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(control, 1);
+        l->addWidget(*button);
+        return w;
+    };
+    QGridLayout* g = ContentLayout;
+    int row = g->rowCount();
+    int column = 0;
+    auto put = [&](const QString& label, QWidget* control, int span = 1) {
+        g->addWidget(caption(label, pnlContent), row, column * 2);
+        g->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
+        column += span;
+        if (column > 2) {
+            column = 0;
+            ++row;
+        }
+    };
+    edtStockOrderNumber = edit("StockOrderNumber", true);
+    put(QStringLiteral("领料单号(*)："), edtStockOrderNumber);
+    put(QStringLiteral("领料日期(*)："), edit("StockOrderDate"));
+    cbxDeptID = new dbctrls::DBComboBox(pnlContent);
+    cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
+    FillShopCombo(cbxDeptID);
+    cbxDeptID->bind(src, QStringLiteral("DeptID"));
+    put(QStringLiteral("门店(*)："), cbxDeptID);
+    cbxDepotID = new dbctrls::DBComboBox(pnlContent);
+    cbxDepotID->setObjectName(QStringLiteral("cbxDepotID"));
+    if (db::Connection* conn = GetConnection())
+        FillCombo(
+            cbxDepotID, *conn,
+            QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
+            true, {}, {}, {{QStringLiteral("CompID"), GetCompID()}});
+    cbxDepotID->bind(src, QStringLiteral("DepotID"));
+    put(QStringLiteral("仓库(*)："), cbxDepotID);
+    put(QStringLiteral("领料人："), withButton(edit("BusinessMan"), &btnPerson, "btnPerson"));
+    put(QStringLiteral("单据来源："), edit("OrderSource", true));
+    put(QStringLiteral("单据编号："), withButton(edit("BillNumber", true), &btnBillNumber, "btnBillNumber"));
+    put(QStringLiteral("项目名称："), edit("ServiceName", true));
+    edtVehicleNumber = edit("VehicleNumber");
+    put(QStringLiteral("车牌号："), withButton(edtVehicleNumber, &btnVehicleNumber, "btnVehicleNumber"));
+    put(QStringLiteral("车型："), edit("VehicleStyle", true));
+    put(QStringLiteral("总金额："), edit("TotalSum", true));
+    lblState = new QLabel(pnlContent);
+    lblState->setObjectName(QStringLiteral("lblState"));
+    lblState->setStyleSheet(QStringLiteral("color: #c00; font-size: 16px; font-weight: bold;"));
+    g->addWidget(lblState, row, column * 2, 1, 2);
+    ++column;
+    auto* memo = new dbctrls::DBMemo(pnlContent);
+    memo->setObjectName(QStringLiteral("memMemo"));
+    memo->bind(src, QStringLiteral("Memo"));
+    memo->setMaximumHeight(40);
+    if (column > 0) {
+        column = 0;
+        ++row;
+    }
+    put(QStringLiteral("备注："), memo, 3);
+
+    auto* footer = new QHBoxLayout(pnlFooter);
+    const std::pair<const char*, const char*> stamps[] = {
+        {"Creator", "制单人："},       {"CreateTime", "制单时间："}, {"Accounter", "出库人："},
+        {"AccountDate", "出库时间："}, {"Censor", "审核人："},       {"CheckoutDate", "审核时间："}};
+    for (const auto& [field, text] : stamps) {
+        footer->addWidget(caption(QString::fromUtf8(text), pnlFooter));
+        auto* e = new dbctrls::DBEdit(pnlFooter);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(src, QString::fromLatin1(field));
+        ReadOnlyEdits << e;
+        footer->addWidget(e);
+    }
+
+    pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("领料明细"));
+    btnNewRow->setText(QStringLiteral("新增商品"));
+    btnDeleteRow->setText(QStringLiteral("删除商品"));
+    grid::DBGridColumns* columns = grdDetail->columns();
+    columns->clear();
+    columns->add(QStringLiteral("InvCode"), QStringLiteral("商品编码"), 90)
+        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
+    grid::DBGridColumn* name = columns->add(QStringLiteral("InvName"), QStringLiteral("商品名称"), 160);
+    name->setReadOnly(true);
+    name->setFooter({grid::FooterKind::Count, {}});
+    columns->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 100)->setReadOnly(true);
+    grid::DBGridColumn* unit = columns->add(QStringLiteral("InvUnit"), QStringLiteral("单位"), 60);
+    unit->setReadOnly(true);
+    unit->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
+    grid::DBGridColumn* amount = columns->add(QStringLiteral("CKAmount"), QStringLiteral("数量"), 80);
+    amount->setDisplayFormat(QStringLiteral(",0.00"));
+    amount->setFooter({grid::FooterKind::Sum, {}});
+    columns->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)
+        ->setDisplayFormat(QStringLiteral(",0.00"));
+    grid::DBGridColumn* sum = columns->add(QStringLiteral("CKNoTaxTotalSum"), QStringLiteral("金额"), 90);
+    sum->setDisplayFormat(QStringLiteral(",0.00"));
+    sum->setFooter({grid::FooterKind::Sum, {}});
+    columns->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
+    columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
+    grdDetail->setToolTip(QStringLiteral("双击商品编码选择商品"));
+
+    BindButton(btnPerson, &TfrmStoreRequisition_Edit::btnPersonClick);
+    BindButton(btnBillNumber, &TfrmStoreRequisition_Edit::btnBillNumberClick);
+    BindButton(btnVehicleNumber, &TfrmStoreRequisition_Edit::btnVehicleNumberClick);
+}
+
+bool TfrmStoreRequisition_Edit::HeaderOpen() const {
+    return m_dm && m_dm->qryClientData->active() && !m_dm->qryClientData->isEmpty();
+}
+
+qint64 TfrmStoreRequisition_Edit::StockOrderID() const {
+    return HeaderOpen() ? m_dm->qryClientData->fieldByName(QStringLiteral("StockOrderID")).asLargeInt() : 0;
+}
+
+void TfrmStoreRequisition_Edit::ApplyRights() {
+    TfrmBaseBDOEdit::ApplyRights();
+    if (!edtStockOrderNumber)
+        return;
+    const bool editing = EditMode != emBrowse;
+    for (dbctrls::DBEdit* e : std::as_const(ReadOnlyEdits))
+        e->setReadOnly(true);
+    for (QPushButton* b : {btnPerson, btnBillNumber, btnVehicleNumber})
+        b->setEnabled(editing);
+    btnAccount->setEnabled(!editing);
+    btnCheckout->setEnabled(!editing && CanCheckOut);
+    btnRCheckout->setEnabled(!editing && CanRCheckOut);
+    lblCaption->setText(QStringLiteral("内部领料单(%1)").arg(EditModeName(EditMode)));
+    if (HeaderOpen()) {
+        const db::ClientDataSet& h = *m_dm->qryClientData;
+        lblState->setText(h.value(QStringLiteral("State")).toString() == QStringLiteral("入帐")
+                              ? QStringLiteral("已出库")
+                              : QStringLiteral("在制"));
+        lblState->show();
+        ShowStamp(h.value(QStringLiteral("IsCensor")).toString() == QLatin1String("Y")
+                      ? QStringLiteral("已审核")
+                      : QStringLiteral("未审核"));
+    } else {
+        lblState->hide();
+        HideStamp();
+    }
+}
+
+QString TfrmStoreRequisition_Edit::Pick(const QString& kind) {
+    if (AskPicker)
+        return AskPicker(kind);
+    const db::ClientDataSet& h = *m_dm->qryClientData;
+    if (kind == QLatin1String("Inventory"))
+        return SelectInventory(QString(), true, false, true, h.value(QStringLiteral("DepotID")).toString(),
+                               h.value(QStringLiteral("DepotName")).toString());
+    if (kind == QLatin1String("Persons"))
+        return SelectPersons(false, false);
+    return SelectVehicles(edtVehicleNumber->text().trimmed(), false, true);
+}
+
+bool TfrmStoreRequisition_Edit::DepotChosen() {
+    if (!m_dm->qryClientData->value(QStringLiteral("DepotID")).toString().trimmed().isEmpty())
+        return true;
+    ShowInfoBox(QStringLiteral("仓库不允许为空，请先选择仓库！"));
+    return false;
+}
+
+void TfrmStoreRequisition_Edit::btnSaveClick() {
+    if (m_dm && m_dm->qryClientDetail->isEditing())
+        m_dm->qryClientDetail->post();
+    if (m_dm)
+        m_dm->UpdateTotals();
+    TfrmBaseBDOEdit::btnSaveClick();
+    if (m_dm && !m_dm->qryClientData->isEditing())
+        Changed = true;
+    ApplyRights();
+}
+
+void TfrmStoreRequisition_Edit::btnNewRowClick() {
+    if (!m_dm || !m_dm->qryClientData->isEditing() || !DepotChosen())
+        return;
+    TfrmBaseBDOEdit::btnNewRowClick();
+    PickGoods();
+}
+
+void TfrmStoreRequisition_Edit::btnDeleteRowClick() {
+    TfrmBaseBDOEdit::btnDeleteRowClick();
+    if (m_dm)
+        m_dm->UpdateTotals();
+}
+
+void TfrmStoreRequisition_Edit::grdDetailDblClick() {
+    if (grdDetail->selectedField().compare(QLatin1String("InvCode"), Qt::CaseInsensitive) == 0)
+        PickGoods();
+}
+
+void TfrmStoreRequisition_Edit::PickGoods() {
+    if (!m_dm || grdDetail->isReadOnly() || !m_dm->qryClientData->isEditing() || !DepotChosen())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("Inventory")));
+    db::ClientDataSet& lines = *m_dm->qryClientDetail;
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject r = records[i].toObject();
+        if (lines.isEmpty() || (i > 0 && !lines.isEditing()))
+            lines.append();
+        else if (!lines.isEditing())
+            lines.edit();
+        lines.setValue(QStringLiteral("CompID"), GetCompID());
+        lines.setValue(QStringLiteral("InvCode"), textOf(r, "InvCode")); // its lookup fills the goods
+        for (const char* f : {"InvName", "InvStd", "InvUnit"})
+            lines.setValue(QString::fromLatin1(f), textOf(r, f));
+        bool isNumber = false;
+        double price = textOf(r, "StockPrice").toDouble(&isNumber);
+        if (!isNumber)
+            price = 0;
+        lines.setValue(QStringLiteral("RefrencePrice"), price);
+        {
+            m_dm->AutoCalc = false;
+            lines.setValue(QStringLiteral("CKAmount"), 1);
+            lines.setValue(QStringLiteral("NoTaxPrice"), price);
+            lines.setValue(QStringLiteral("TaxPrice"), price);
+            lines.setValue(QStringLiteral("Tax"), 0);
+            lines.setValue(QStringLiteral("CKNoTaxTotalSum"), price);
+            lines.setValue(QStringLiteral("CKTaxTotalSum"), price);
+            lines.setValue(QStringLiteral("TaxSum"), 0);
+            m_dm->AutoCalc = true;
+        }
+        if (records.size() > 1) {
+            lines.post();
+            if (i + 1 < records.size())
+                lines.append();
+        }
+    }
+}
+
+void TfrmStoreRequisition_Edit::btnPersonClick() {
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("Persons")));
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    m_dm->qryClientData->setValue(QStringLiteral("BusinessMan"), textOf(r, "PERSON_NAME"));
+    m_dm->qryClientData->setValue(QStringLiteral("DeptID"), textOf(r, "PERSON_RZBM"));
+}
+
+void TfrmStoreRequisition_Edit::btnBillNumberClick() {
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    QVariantMap line;
+    if (AskSourceLine) {
+        if (!AskSourceLine(line))
+            return;
+    } else {
+        TdlgSettleServiceSelect dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        for (const char* f :
+             {"BillID", "BillNumber", "BillItemID", "ServiceID", "ServiceName", "VehicleID", "VehicleNumber",
+              "VehicleStyle", "OrderSource", "BillDate", "PersonID", "PERSON_NAME"})
+            line.insert(QString::fromLatin1(f), dialog.Lines->value(QString::fromLatin1(f)));
+    }
+    db::ClientDataSet& h = *m_dm->qryClientData;
+    // The plate first (its lookup runs), then the chosen line's own values.
+    h.setValue(QStringLiteral("VehicleNumber"), line.value(QStringLiteral("VehicleNumber")));
+    for (auto it = line.cbegin(); it != line.cend(); ++it)
+        h.setValue(it.key(), it.value());
+}
+
+void TfrmStoreRequisition_Edit::btnVehicleNumberClick() {
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("Vehicles")));
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    db::ClientDataSet& h = *m_dm->qryClientData;
+    h.setValue(QStringLiteral("VehicleNumber"), textOf(r, "VehicleNumber"));
+    h.setValue(QStringLiteral("VehicleID"), textOf(r, "VehicleID").toLongLong());
+    h.setValue(QStringLiteral("VehicleStyle"), textOf(r, "VehicleStyle"));
+}
+
+void TfrmStoreRequisition_Edit::btnCopyClick() {
+    if (!HeaderOpen())
+        return;
+    const qint64 copied = CopyRequisition(*GetConnection(), LoggedInSettleBillUser(), StockOrderID());
+    if (copied == 0) {
+        ShowInfoBox(QStringLiteral("复制失败！"));
+        return;
+    }
+    // The copy is a new draft: shown alone, ready for editing.
+    Changed = true;
+    m_dm->OpenRequisition(copied);
+    ApplyRights();
+    btnEditClick();
+}
+
+void TfrmStoreRequisition_Edit::ReloadRequisition() {
+    if (!HeaderOpen())
+        return;
+    m_dm->qryClientData->refresh();
+    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    ApplyRights();
+}
+
+void TfrmStoreRequisition_Edit::Report(const TSettleBillOutcome& outcome) {
+    if (!outcome.Message.isEmpty())
+        ShowInfoBox(outcome.Message);
+    if (outcome.Done) {
+        Changed = true;
+        ReloadRequisition();
+    }
+}
+
+bool TfrmStoreRequisition_Edit::ConfirmStockSufficient() {
+    db::Connection* conn = GetConnection();
+    const std::vector<TStockShortage> shortages =
+        RequisitionStockShortages(*conn, GetCompID(), StockOrderID());
+    if (shortages.empty())
+        return true;
+    TdlgSuperStock dialog(this);
+    for (const TStockShortage& l : shortages)
+        dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
+                       l.Demand, l.OnHand);
+    dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
+    if (AskOverStock)
+        return AskOverStock(dialog) && !dialog.Forbidden;
+    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+}
+
+void TfrmStoreRequisition_Edit::btnAccountClick() {
+    if (!HeaderOpen())
+        return;
+    if (m_dm->qryClientDetail->isEmpty()) {
+        ShowWarningBox(QStringLiteral("不能执行空单操作！"));
+        return;
+    }
+    if (m_dm->qryClientData->value(QStringLiteral("State")).toString() == QStringLiteral("入帐")) {
+        ShowWarningBox(QStringLiteral("该领料单已出库，不允许重复出库！"));
+        return;
+    }
+    if (!ConfirmStockSufficient())
+        return;
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"出库\"?")))
+        return;
+    Report(IssueRequisition(*GetConnection(), LoggedInSettleBillUser(), StockOrderID()));
+}
+
+void TfrmStoreRequisition_Edit::btnCheckoutClick() {
+    if (!HeaderOpen())
+        return;
+    const db::ClientDataSet& h = *m_dm->qryClientData;
+    QString refusal;
+    if (m_dm->qryClientDetail->isEmpty())
+        refusal = QStringLiteral("不能执行空单操作！");
+    else if (h.value(QStringLiteral("IsCensor")).toString() == QLatin1String("Y"))
+        refusal = QStringLiteral("已经审核，不允许重复审核！");
+    else if (h.value(QStringLiteral("State")).toString() != QStringLiteral("入帐"))
+        refusal = QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！");
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    if (!CanCheckOut || !ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
+        return;
+    Report(AuditRequisition(*GetConnection(), LoggedInSettleBillUser(), StockOrderID()));
+}
+
+void TfrmStoreRequisition_Edit::btnRCheckoutClick() {
+    if (!HeaderOpen())
+        return;
+    if (m_dm->qryClientData->value(QStringLiteral("IsCensor")).toString() != QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("单据未审核，不允许反审！"));
+        return;
+    }
+    if (!CanRCheckOut || !ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))
+        return;
+    Report(ReverseAuditRequisition(*GetConnection(), LoggedInSettleBillUser(), StockOrderID()));
+}
+
+void TfrmStoreRequisition_Edit::btnPreviewClick() {
+    if (!HeaderOpen())
+        return;
+    const QString path = report::ReportEngine::templatePath(kTemplate);
+    if (!QFileInfo::exists(path)) {
+        ShowInfoBox(QStringLiteral("【内部领料单】打印格式不存在，请联系管理员增加此打印格式！"));
+        return;
+    }
+    report::ReportEngine engine;
+    if (!engine.loadFile(path, kTemplate)) {
+        ShowInfoBox(engine.errorText());
+        return;
+    }
+    engine.bindDataSource(QStringLiteral("dsMasterData"),
+                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
+    engine.bindDataSource(QStringLiteral("dsDetail"),
+                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
+    if (report::ReportObject* title = engine.findObject(QStringLiteral("MEMTITLE"));
+        title && title->text.trimmed() == QStringLiteral("装潢领料单"))
+        title->text = PrintTitle + QStringLiteral("装潢领料单");
+    if (!LogoPath.isEmpty() && QFileInfo::exists(LogoPath))
+        engine.setPictureFile(QStringLiteral("PICTLOGO"), LogoPath);
+    engine.preview(this);
+}
+
+void NewRequisitionForLine(const QString& billNumber, const QString& vehicleNumber, const QString& personId,
+                           const QString& orderSource, const QString& deptName, const QString& deptId,
+                           const QString& serviceName, const QString& serviceId, const QString& personName,
+                           const QDateTime& billDate, qint64 billItemId, qint64 billId) {
+    auto* editor = new TfrmStoreRequisition_Edit;
+    editor->SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+    auto* dm = new TdmlStoreRequisition_D(editor);
+    editor->SetDataModule(dm);
+    dm->NewBillID = double(billId);
+    dm->NewBillItemID = double(billItemId);
+    dm->NewBillDate = billDate;
+    dm->NewBillNumber = billNumber;
+    dm->NewVehicleNumber = vehicleNumber;
+    dm->NewDeptID = deptId;
+    dm->NewDeptName = deptName;
+    dm->NewOrderSource = orderSource;
+    dm->NewPersonID = personId;
+    dm->NewPersonName = personName;
+    dm->NewServiceID = serviceId;
+    dm->NewServiceName = serviceName;
+    dm->OpenForLine(billId, billItemId, billNumber);
+    editor->Initialise();
+    editor->btnNewClick();
+    editor->ShowModal();
+    delete editor;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "TfrmBaseBDOEdit.h"
+
+#include <QDateTime>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class TdmlStoreRequisition_D;
+class TdlgSuperStock;
+namespace dbctrls {
+class DBComboBox;
+class DBEdit;
+class DBMemo;
+} // namespace dbctrls
+
+// "内部领料": the editor of one material requisition with its goods lines. The stock module's
+// requisition list embeds one on its own data module; the settle-bill editors and the redemption
+// windows open a new requisition for one service line through NewRequisitionForLine. 出库 issues
+// it (after the over-stock check), 审核 and 反审 stamp it; an issued requisition stays as it is.
+class TfrmStoreRequisition_Edit : public TfrmBaseBDOEdit {
+    Q_OBJECT
+public:
+    explicit TfrmStoreRequisition_Edit(QWidget* owner = nullptr);
+    ~TfrmStoreRequisition_Edit() override;
+
+    void ApplyRights() override;
+    void SetDataModule(TdmlBaseDataModule* dataModule) override;
+    TdmlStoreRequisition_D* Requisition() const { return m_dm; }
+
+    void btnSaveClick() override;
+    void btnCopyClick() override;
+    void btnNewRowClick() override;
+    void btnDeleteRowClick() override;
+    void grdDetailDblClick() override;
+    // The goods picker: one line per chosen goods, quantity 1 at the depot's cost.
+    void PickGoods();
+    void btnPersonClick();
+    // The service line the requisition serves (the settle-line picker).
+    void btnBillNumberClick();
+    void btnVehicleNumberClick();
+    void btnAccountClick();
+    void btnCheckoutClick();
+    void btnRCheckoutClick();
+    void btnPreviewClick();
+    // The goods of the saved lines that the depot does not hold enough of, in the over-stock dialog;
+    // true when there is no shortage or the user may and does go on.
+    bool ConfirmStockSufficient();
+
+    bool CanCheckOut = false;
+    bool CanRCheckOut = false;
+    QString LogoPath, PrintTitle;
+    bool Changed = false;
+
+    // Seams of the modal steps (tests answer them): the pickers by kind ("Inventory", "Persons",
+    // "Vehicles") and the settle-line picker (false: cancelled; else fills the chosen line's
+    // values), and the over-stock dialog (its answer).
+    std::function<QString(const QString& kind)> AskPicker;
+    std::function<bool(QVariantMap& line)> AskSourceLine;
+    std::function<bool(TdlgSuperStock& dialog)> AskOverStock;
+
+    QPushButton* btnAccount = nullptr;
+    QPushButton* btnCheckout = nullptr;
+    QPushButton* btnRCheckout = nullptr;
+    QPushButton* btnPerson = nullptr;
+    QPushButton* btnBillNumber = nullptr;
+    QPushButton* btnVehicleNumber = nullptr;
+    QLabel* lblState = nullptr;
+    dbctrls::DBEdit* edtStockOrderNumber = nullptr;
+    dbctrls::DBComboBox* cbxDeptID = nullptr;
+    dbctrls::DBComboBox* cbxDepotID = nullptr;
+    dbctrls::DBEdit* edtVehicleNumber = nullptr;
+    QList<dbctrls::DBEdit*> ReadOnlyEdits;
+
+private:
+    void BuildControls();
+    bool HeaderOpen() const;
+    qint64 StockOrderID() const;
+    bool DepotChosen();
+    QString Pick(const QString& kind);
+    void Report(const struct TSettleBillOutcome& outcome);
+    void ReloadRequisition();
+
+    TdmlStoreRequisition_D* m_dm = nullptr;
+    db::ClientDataSet::Event m_savedAfterPost;
+};
+
+// Opens the editor modally on a new requisition for one service line of a source document (a settle
+// bill, "结算单", or a points redemption, "积分兑换"), beside the requisitions already made for that
+// line. The editor holds the print right only.
+void NewRequisitionForLine(const QString& billNumber, const QString& vehicleNumber, const QString& personId,
+                           const QString& orderSource, const QString& deptName, const QString& deptId,
+                           const QString& serviceName, const QString& serviceId, const QString& personName,
+                           const QDateTime& billDate, qint64 billItemId, qint64 billId);

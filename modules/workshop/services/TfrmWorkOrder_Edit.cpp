@@ -1,0 +1,638 @@
+#include "TfrmWorkOrder_Edit.h"
+
+#include "AssemblyUtils.h"
+#include "ClientDataSetSource.h"
+#include "DBComboBox.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DBMemo.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "ReportEngine.h"
+#include "TdlgInsertVehicle.h"
+#include "TdlgMaterialSelector.h"
+#include "TdlgWorkServiceSelector.h"
+#include "TdmlWorkOrder_D.h"
+#include "TextUtils.h"
+#include "WorkOrderPostings.h"
+#include "WorkshopUtils.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QJsonArray recordsOf(const QString& result) {
+    return QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+}
+
+QString textOf(const QJsonObject& r, const char* key) {
+    const QJsonValue v = r.value(QString::fromLatin1(key));
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+}
+
+} // namespace
+
+TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
+    setObjectName(QStringLiteral("frmWorkOrder_Edit"));
+    setWindowTitle(QStringLiteral("施工单维护"));
+    lblModuleCaption->setText(QStringLiteral("施工单"));
+    resize(1000, 660);
+    btnCopy->hide();
+    btnNew->setFixedWidth(64);
+    pnlBtnNew->setFixedWidth(78);
+    btnCheckOut = MakeButton(QStringLiteral("btnCheckOut"), QStringLiteral("确认完工"));
+    btnRCheckOut = MakeButton(QStringLiteral("btnRCheckOut"), QStringLiteral("取消完工"));
+    AddButtonPanel(QStringLiteral("pnlBtnCheckOut"), {btnCheckOut, btnRCheckOut});
+    BindButton(btnCheckOut, &TfrmWorkOrder_Edit::btnCheckOutClick);
+    BindButton(btnRCheckOut, &TfrmWorkOrder_Edit::btnRCheckOutClick);
+
+    // Print and preview both open the menu of the work-order sheets, below the button.
+    pnlBtnPrint->show();
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    for (const char* name : {"贴膜施工单", "美容施工单", "镀膜施工单", "装潢施工单-标准格式"}) {
+        const QString title = QString::fromUtf8(name);
+        mnuPrint->addAction(title, this, [this, title] { Guarded([this, title] { PrintWith(title); }); });
+    }
+    for (QPushButton* b : {btnPrint, btnPreview})
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { mnuPrint->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+
+    // The shops the user may choose: switch 10002, else the login shop for a non-manager.
+    ShopFilter = QuoteListItems(WorkshopParam(QStringLiteral("10002")));
+    if (ShopFilter.isEmpty() && !IsUserManager())
+        ShopFilter = QuoteListItems(GetLoginDeptID());
+    LogoPath = WorkshopParam(QStringLiteral("20011"));
+}
+
+TfrmWorkOrder_Edit::~TfrmWorkOrder_Edit() {
+    TdmlWorkOrder_D* dm = m_dm;
+    m_dm = nullptr;
+    if (dm && dm->parent() == this)
+        delete dm;
+}
+
+void TfrmWorkOrder_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
+    TfrmBaseBDOEdit::SetDataModule(dataModule);
+    m_dm = qobject_cast<TdmlWorkOrder_D*>(dataModule);
+    if (!m_dm)
+        return;
+    BuildControls();
+    m_savedAfterPost = m_dm->qryClientDetail->afterPost;
+    m_dm->qryClientDetail->afterPost = [this](db::ClientDataSet& ds) {
+        if (m_savedAfterPost)
+            m_savedAfterPost(ds);
+        DetailAfterPost(ds);
+    };
+    SetDetailSource(m_dm->dsDetail);
+    ApplyRights();
+}
+
+void TfrmWorkOrder_Edit::BuildControls() {
+    if (edtOrderNumber || !m_dm)
+        return;
+    db::DataSource* src = m_dm->dsData;
+    auto edit = [&](const char* field, bool readOnly = false) {
+        auto* e = new dbctrls::DBEdit(pnlContent);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(src, QString::fromLatin1(field));
+        if (readOnly)
+            ReadOnlyEdits << e;
+        return e;
+    };
+    QGridLayout* g = ContentLayout;
+    int row = g->rowCount();
+    auto cell = [&](QWidget* label, QWidget* control, int column, int span = 1) {
+        g->addWidget(label, row, column * 2);
+        g->addWidget(control, row, column * 2 + 1, 1, span);
+    };
+    edtOrderNumber = edit("OrderNumber", true);
+    edtWorkDate = edit("WorkDate");
+    edtWorkDate->setMinimumWidth(
+        edtWorkDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
+    cbxDeptID = new dbctrls::DBComboBox(pnlContent);
+    cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
+    FillShopCombo(cbxDeptID);
+    cbxDeptID->bind(src, QStringLiteral("DeptID"));
+    cell(caption(QStringLiteral("施工单号(*)："), pnlContent), edtOrderNumber, 0);
+    cell(caption(QStringLiteral("施工日期(*)："), pnlContent), edtWorkDate, 1);
+    cell(caption(QStringLiteral("施工门店(*)："), pnlContent), cbxDeptID, 2);
+    ++row;
+    lblVehicleNumber = caption(QStringLiteral("车牌号(*)："), pnlContent);
+    lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
+    lblVehicleNumber->setToolTip(QStringLiteral("点击添加新车牌..."));
+    lblVehicleNumber->installEventFilter(this);
+    edtVehicleNumber = edit("VehicleNumber");
+    btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
+    btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
+    auto* plate = new QWidget(pnlContent);
+    auto* plateRow = new QHBoxLayout(plate);
+    plateRow->setContentsMargins(0, 0, 0, 0);
+    plateRow->addWidget(edtVehicleNumber, 1);
+    plateRow->addWidget(btnVehicleNumber);
+    cell(lblVehicleNumber, plate, 0);
+    cell(caption(QStringLiteral("车型："), pnlContent), edit("VehicleStyle", true), 1);
+    cell(caption(QStringLiteral("客户名称："), pnlContent), edit("ClientName", true), 2);
+    ++row;
+    cell(caption(QStringLiteral("手机号码："), pnlContent), edit("MobilePhone", true), 0);
+    cell(caption(QStringLiteral("单据来源："), pnlContent), edit("OrderSource", true), 1);
+    cell(caption(QStringLiteral("单号编号："), pnlContent), edit("BillNumber", true), 2);
+    ++row;
+    cell(caption(QStringLiteral("项目名称："), pnlContent), edit("ServiceName", true), 0);
+    auto* memo = new dbctrls::DBMemo(pnlContent);
+    memo->setObjectName(QStringLiteral("memMemo"));
+    memo->bind(src, QStringLiteral("Memo"));
+    memo->setMaximumHeight(48);
+    cell(caption(QStringLiteral("备注："), pnlContent), memo, 1, 3);
+
+    auto* footer = new QHBoxLayout(pnlFooter);
+    const std::pair<const char*, const char*> stamps[] = {
+        {"Creator", "制单人："},      {"CreateTime", "制单时间："}, {"Updater", "变更人："},
+        {"UpdateTime", "变更时间："}, {"Censor", "确认人："},       {"CheckOutDate", "确认时间："}};
+    for (const auto& [field, text] : stamps) {
+        footer->addWidget(caption(QString::fromUtf8(text), pnlFooter));
+        auto* e = new dbctrls::DBEdit(pnlFooter);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(src, QString::fromLatin1(field));
+        ReadOnlyEdits << e;
+        footer->addWidget(e);
+    }
+
+    // The worker lines.
+    pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("施工单明细"));
+    grid::DBGridColumns* columns = grdDetail->columns();
+    columns->clear();
+    struct C {
+        const char* field;
+        const char* title;
+        int width;
+        grid::FooterKind footer;
+        const char* footerText;
+    };
+    const C cols[] = {{"XZ", "选择", 40, grid::FooterKind::None, nullptr},
+                      {"WorkServiceID", "施工项目", 80, grid::FooterKind::None, "记录数："},
+                      {"ServiceName", "施工项目名称", 140, grid::FooterKind::Count, nullptr},
+                      {"PersonID", "施工员工号", 80, grid::FooterKind::None, nullptr},
+                      {"Person_Name", "施工员", 80, grid::FooterKind::None, "合计："},
+                      {"BonusPrice", "奖金单价", 80, grid::FooterKind::None, nullptr},
+                      {"WorkNumber", "施工数量", 70, grid::FooterKind::Sum, nullptr},
+                      {"Bonus", "奖金", 80, grid::FooterKind::Sum, nullptr},
+                      {"Completion", "完成情况", 120, grid::FooterKind::None, nullptr},
+                      {"MaterialID", "材料号", 90, grid::FooterKind::None, nullptr},
+                      {"InvName", "商品名称", 120, grid::FooterKind::None, nullptr},
+                      {"Demo", "备注", 160, grid::FooterKind::None, nullptr}};
+    for (const C& c : cols) {
+        grid::DBGridColumn* column =
+            columns->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        if (c.footerText)
+            column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
+        else if (c.footer != grid::FooterKind::None)
+            column->setFooter({c.footer, {}});
+        const QString f = QString::fromLatin1(c.field);
+        if (f == QLatin1String("BonusPrice") || f == QLatin1String("WorkNumber") ||
+            f == QLatin1String("Bonus"))
+            column->setDisplayFormat(QStringLiteral(",0.00"));
+        if (f == QLatin1String("ServiceName") || f == QLatin1String("Person_Name") ||
+            f == QLatin1String("InvName"))
+            column->setReadOnly(true);
+    }
+    columns->find(QStringLiteral("XZ"))->setCheckBoxes(true, QStringLiteral("Y"));
+    grdDetail->setFrozenColumnCount(6);
+    grdDetail->setToolTip(QStringLiteral("双击施工项目、施工员工号或材料号选择"));
+
+    // 全选 and 全清 at the left, 多人施工, 新增明细 and 删除明细 at the right.
+    btnNewRow->setText(QStringLiteral("新增明细"));
+    btnDeleteRow->setText(QStringLiteral("删除明细"));
+    btnAll = new QPushButton(QStringLiteral("全选"), pnlDetailToolbar);
+    btnAll->setObjectName(QStringLiteral("btnAll"));
+    btnNo = new QPushButton(QStringLiteral("全清"), pnlDetailToolbar);
+    btnNo->setObjectName(QStringLiteral("btnNo"));
+    btnBathDisp = new QPushButton(QStringLiteral("多人施工"), pnlDetailToolbar);
+    btnBathDisp->setObjectName(QStringLiteral("btnBathDisp"));
+    if (auto* bar = qobject_cast<QBoxLayout*>(pnlDetailToolbar->layout())) {
+        bar->insertWidget(1, btnAll);
+        bar->insertWidget(2, btnNo);
+        bar->addWidget(btnBathDisp);
+    }
+    BindButton(btnAll, &TfrmWorkOrder_Edit::btnAllClick);
+    BindButton(btnNo, &TfrmWorkOrder_Edit::btnNoClick);
+    BindButton(btnBathDisp, &TfrmWorkOrder_Edit::btnBathDispClick);
+    BindButton(btnVehicleNumber, &TfrmWorkOrder_Edit::btnVehicleNumberClick);
+}
+
+bool TfrmWorkOrder_Edit::HeaderOpen() const {
+    return m_dm && m_dm->qryClientData->active() && !m_dm->qryClientData->isEmpty();
+}
+
+bool TfrmWorkOrder_Edit::LinesEditable() const {
+    return m_dm && m_dm->qryClientDetail->active() && m_dm->qryClientData->isEditing();
+}
+
+void TfrmWorkOrder_Edit::ApplyRights() {
+    TfrmBaseBDOEdit::ApplyRights();
+    if (!edtOrderNumber)
+        return;
+    const bool editing = EditMode != emBrowse;
+    for (dbctrls::DBEdit* e : std::as_const(ReadOnlyEdits))
+        e->setReadOnly(true);
+    btnAll->setEnabled(editing);
+    btnNo->setEnabled(editing);
+    btnBathDisp->setEnabled(editing);
+    btnVehicleNumber->setEnabled(editing);
+    lblVehicleNumber->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    btnCheckOut->setEnabled(!editing);
+    btnRCheckOut->setEnabled(!editing);
+    lblCaption->setText(QStringLiteral("施工单(%1)").arg(EditModeName(EditMode)));
+    if (m_dm && m_dm->qryClientData->active() && !m_dm->qryClientData->isEmpty())
+        ShowStamp(m_dm->qryClientData->value(QStringLiteral("IsCensor")).toString() == QLatin1String("Y")
+                      ? QStringLiteral("审核")
+                      : QStringLiteral("在制"));
+    else
+        HideStamp();
+}
+
+bool TfrmWorkOrder_Edit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblVehicleNumber) {
+        const bool editing = EditMode != emBrowse;
+        if (event->type() == QEvent::MouseButtonRelease && editing)
+            Guarded([this] { lblVehicleNumberClick(); });
+        else if (event->type() == QEvent::Enter)
+            lblVehicleNumber->setStyleSheet(
+                editing ? QStringLiteral("color: blue; text-decoration: underline;") : QString());
+        else if (event->type() == QEvent::Leave)
+            lblVehicleNumber->setStyleSheet(QString());
+    }
+    return TfrmBaseBDOEdit::eventFilter(watched, event);
+}
+
+QString TfrmWorkOrder_Edit::Pick(const QString& kind, bool multiSelect) {
+    if (AskPicker)
+        return AskPicker(kind, multiSelect);
+    if (kind == QLatin1String("WorkService"))
+        return SelectWorkServices(QString(), multiSelect, false);
+    if (kind == QLatin1String("Material"))
+        return SelectMaterials(QString(), multiSelect, false);
+    if (kind == QLatin1String("Persons"))
+        return SelectPersons(multiSelect, false);
+    return SelectVehicles(edtVehicleNumber->text().trimmed(), multiSelect, true);
+}
+
+void TfrmWorkOrder_Edit::DetailAfterPost(db::ClientDataSet&) {
+    m_dm->UpdateBonusSum();
+}
+
+void TfrmWorkOrder_Edit::btnSaveClick() {
+    if (m_dm && m_dm->qryClientDetail->isEditing())
+        m_dm->qryClientDetail->post();
+    if (m_dm)
+        m_dm->UpdateBonusSum();
+    TfrmBaseBDOEdit::btnSaveClick();
+    ApplyRights();
+}
+
+void TfrmWorkOrder_Edit::btnNewRowClick() {
+    if (!LinesEditable())
+        return;
+    TfrmBaseBDOEdit::btnNewRowClick();
+    PickWorkItems();
+}
+
+void TfrmWorkOrder_Edit::btnDeleteRowClick() {
+    TfrmBaseBDOEdit::btnDeleteRowClick();
+    if (m_dm)
+        m_dm->UpdateBonusSum();
+}
+
+void TfrmWorkOrder_Edit::grdDetailDblClick() {
+    const QString field = grdDetail->selectedField();
+    if (field.compare(QLatin1String("WorkServiceID"), Qt::CaseInsensitive) == 0)
+        PickWorkItems();
+    else if (field.compare(QLatin1String("PersonID"), Qt::CaseInsensitive) == 0)
+        PickWorker();
+    else if (field.compare(QLatin1String("MaterialID"), Qt::CaseInsensitive) == 0)
+        PickMaterial();
+    db::ClientDataSet& lines = *m_dm->qryClientDetail;
+    if (!lines.active() || lines.isEmpty() || lines.state() != db::DataSetState::Browse || !LinesEditable())
+        return;
+    lines.edit();
+    lines.setValue(QStringLiteral("XZ"), lines.value(QStringLiteral("XZ")).toString() == QLatin1String("N")
+                                             ? QStringLiteral("Y")
+                                             : QStringLiteral("N"));
+    lines.post();
+}
+
+void TfrmWorkOrder_Edit::PickWorkItems() {
+    if (!LinesEditable())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("WorkService"), true));
+    db::ClientDataSet& lines = *m_dm->qryClientDetail;
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject r = records[i].toObject();
+        if (!lines.isEditing())
+            lines.edit();
+        lines.setValue(QStringLiteral("XZ"), QStringLiteral("N"));
+        // The code's lookup runs; the picker's name and price have the last word.
+        lines.setValue(QStringLiteral("WorkServiceID"), textOf(r, "ServiceID"));
+        lines.setValue(QStringLiteral("ServiceName"), textOf(r, "ServiceName"));
+        bool isNumber = false;
+        const double price = textOf(r, "BonusPrice").toDouble(&isNumber);
+        lines.setValue(QStringLiteral("BonusPrice"), isNumber ? price : 0.0);
+        if (records.size() > 1) {
+            lines.post();
+            if (i + 1 < records.size())
+                lines.append();
+        }
+    }
+}
+
+void TfrmWorkOrder_Edit::PickWorker() {
+    if (!LinesEditable())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("Persons"), false));
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    db::ClientDataSet& lines = *m_dm->qryClientDetail;
+    if (lines.isEmpty())
+        lines.append();
+    else if (!lines.isEditing())
+        lines.edit();
+    lines.setValue(QStringLiteral("PersonID"), textOf(r, "PERSON_ID"));
+    lines.setValue(QStringLiteral("Person_Name"), textOf(r, "PERSON_NAME"));
+}
+
+void TfrmWorkOrder_Edit::PickMaterial() {
+    if (!LinesEditable())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("Material"), false));
+    db::ClientDataSet& lines = *m_dm->qryClientDetail;
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject r = records[i].toObject();
+        if (!lines.isEditing())
+            lines.edit();
+        lines.setValue(QStringLiteral("MaterialID"), textOf(r, "MaterialID"));
+        lines.setValue(QStringLiteral("InvCode"), textOf(r, "InvCode"));
+        lines.setValue(QStringLiteral("InvName"), textOf(r, "InvName"));
+        if (records.size() > 1) {
+            lines.post();
+            if (i + 1 < records.size())
+                lines.append();
+        }
+    }
+}
+
+void TfrmWorkOrder_Edit::btnBathDispClick() {
+    if (!LinesEditable())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("Persons"), true));
+    if (records.isEmpty())
+        return;
+    QVector<TdmlWorkOrder_D::Worker> workers;
+    for (const QJsonValue& v : records)
+        workers.append({textOf(v.toObject(), "PERSON_ID"), textOf(v.toObject(), "PERSON_NAME")});
+    db::ClientDataSet& lines = *m_dm->qryClientDetail;
+    if (lines.isEditing())
+        lines.post();
+    QList<qint64> marked;
+    const int xz = lines.fieldIndex(QStringLiteral("XZ"));
+    const int key = lines.fieldIndex(QStringLiteral("OrderItemID"));
+    for (int row = 0; row < lines.recordCount(); ++row)
+        if (lines.valueAt(row, xz).toString() == QLatin1String("Y"))
+            marked << lines.valueAt(row, key).toLongLong();
+    m_dm->DispatchToWorkers(marked, workers);
+    m_dm->UpdateBonusSum();
+}
+
+void TfrmWorkOrder_Edit::btnAllClick() {
+    MarkAllLines(QStringLiteral("Y"));
+}
+
+void TfrmWorkOrder_Edit::btnNoClick() {
+    MarkAllLines(QStringLiteral("N"));
+}
+
+void TfrmWorkOrder_Edit::MarkAllLines(const QString& mark) {
+    if (!LinesEditable())
+        return;
+    db::ClientDataSet& lines = *m_dm->qryClientDetail;
+    if (lines.isEditing())
+        lines.post();
+    const int row = lines.row();
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        lines.moveTo(i);
+        lines.edit();
+        lines.setValue(QStringLiteral("XZ"), mark);
+        lines.post();
+    }
+    if (row >= 0 && row < lines.recordCount())
+        lines.moveTo(row);
+}
+
+void TfrmWorkOrder_Edit::btnVehicleNumberClick() {
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    const QJsonArray records = recordsOf(Pick(QStringLiteral("Vehicles"), false));
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    db::ClientDataSet& h = *m_dm->qryClientData;
+    h.setValue(QStringLiteral("VehicleNumber"), textOf(r, "VehicleNumber")); // its rule runs
+    h.setValue(QStringLiteral("VehicleID"), textOf(r, "VehicleID").toDouble());
+    h.setValue(QStringLiteral("ClientID"), textOf(r, "ClientID").toLongLong());
+    for (const char* f : {"VehicleBrand", "VehicleStyle", "ClientName", "MobilePhone"})
+        h.setValue(QString::fromLatin1(f), textOf(r, f));
+}
+
+void TfrmWorkOrder_Edit::lblVehicleNumberClick() {
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    TdlgInsertVehicle dialog(this);
+    dialog.InitialPlate = WorkshopParam(QStringLiteral("20008"));
+    dialog.CreatorName = GetUserName();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    db::ClientDataSet& h = *m_dm->qryClientData;
+    // The plate's lookup finds the vehicle the dialog wrote; the dialog's texts have the last word.
+    h.setValue(QStringLiteral("VehicleNumber"), dialog.edtPlate->text().trimmed());
+    h.setValue(QStringLiteral("VehicleID"), double(dialog.VehicleID));
+    h.setValue(QStringLiteral("VehicleBrand"), dialog.edtBrand->text().trimmed());
+    h.setValue(QStringLiteral("VehicleStyle"), dialog.edtStyle->text().trimmed());
+    h.setValue(QStringLiteral("ClientID"), dialog.ClientID);
+    h.setValue(QStringLiteral("ClientName"), dialog.edtClientName->text().trimmed());
+    h.setValue(QStringLiteral("MobilePhone"), dialog.edtMobile->text().trimmed());
+}
+
+void TfrmWorkOrder_Edit::ReloadOrder() {
+    if (!HeaderOpen())
+        return;
+    m_dm->qryClientData->refresh();
+    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    ApplyRights();
+}
+
+void TfrmWorkOrder_Edit::btnCheckOutClick() {
+    if (!HeaderOpen())
+        return;
+    db::Connection* conn = GetConnection();
+    const qint64 id = m_dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt();
+    const auto order = LoadWorkOrderHead(*conn, GetCompID(), id);
+    if (!order)
+        return;
+    if (order->Confirmed()) {
+        ShowInfoBox(QStringLiteral("该施工单已确认完工，不能重复确认！"));
+        return;
+    }
+    const bool requisitionFirst = IsRequisitionFirst(*conn, GetCompID());
+    if (requisitionFirst && order->HasSource() && !SourceLineRequisitioned(*conn, GetCompID(), *order)) {
+        ShowInfoBox(QStringLiteral("对应的项目没有领料，不允许确认完工！"));
+        return;
+    }
+    const QStringList noWorker = WorkOrderLinesWithoutWorker(*conn, GetCompID(), id);
+    if (!noWorker.isEmpty() &&
+        !ShowYesNoBox(
+            QStringLiteral("【%1】项目未填写施工人员，将会导致该施工项目无法核算施工提成，是否确认完工？")
+                .arg(noWorker.join(QStringLiteral(",\r")))))
+        return;
+    if (!ShowYesNoBox(QStringLiteral("单据确认完工后将无法进行修改，您确定完工该施工单？")))
+        return;
+    const TSettleBillOutcome out = ConfirmWorkOrder(*conn, LoggedInSettleBillUser(), id, requisitionFirst);
+    ShowInfoBox(out.Message);
+    if (out.Done) {
+        Changed = true;
+        ReloadOrder();
+    }
+}
+
+void TfrmWorkOrder_Edit::btnRCheckOutClick() {
+    if (!HeaderOpen())
+        return;
+    db::Connection* conn = GetConnection();
+    const qint64 id = m_dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt();
+    const auto order = LoadWorkOrderHead(*conn, GetCompID(), id);
+    if (!order)
+        return;
+    if (!order->Confirmed()) {
+        ShowInfoBox(QStringLiteral("该施工单未完工，不允许取消完工！"));
+        return;
+    }
+    if (!ShowYesNoBox(QStringLiteral("确认【取消完工】本单据吗？")))
+        return;
+    const TSettleBillOutcome out = CancelWorkOrderCompletion(*conn, LoggedInSettleBillUser(), id);
+    ShowInfoBox(out.Message);
+    if (out.Done) {
+        Changed = true;
+        ReloadOrder();
+    }
+}
+
+void TfrmWorkOrder_Edit::LoadPrintValues() {
+    PrintClientSource.clear();
+    PrintPayment.clear();
+    PrintSalesman.clear();
+    PrintServices.clear();
+    if (!HeaderOpen())
+        return;
+    const TWorkOrderPrintValues v = LoadWorkOrderPrintValues(
+        *GetConnection(), GetCompID(),
+        m_dm->qryClientData->fieldByName(QStringLiteral("SettleBillID")).asLargeInt());
+    PrintClientSource = v.ClientSource;
+    PrintPayment = v.Payment;
+    PrintSalesman = v.Salesman;
+    PrintServices = v.Services;
+}
+
+void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
+    if (!HeaderOpen())
+        return;
+    const QString path = report::ReportEngine::templatePath(templateName);
+    if (!QFileInfo::exists(path)) {
+        ShowInfoBox(QStringLiteral("【%1】打印格式不存在，请联系管理员增加此打印格式！").arg(templateName));
+        return;
+    }
+    LoadPrintValues();
+    report::ReportEngine engine;
+    if (!engine.loadFile(path, templateName)) {
+        ShowInfoBox(engine.errorText());
+        return;
+    }
+    engine.bindDataSource(QStringLiteral("dsMasterData"),
+                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
+    engine.bindDataSource(QStringLiteral("dsDetail"),
+                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
+    const db::ClientDataSet& h = *m_dm->qryClientData;
+    const QString number = h.value(QStringLiteral("OrderNumber")).toString();
+    const QString workDate =
+        h.value(QStringLiteral("WorkDate")).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString style = h.value(QStringLiteral("VehicleStyle")).toString();
+    const QString plate = h.value(QStringLiteral("VehicleNumber")).toString();
+    const std::pair<const char*, QString> memos[] = {
+        {"lblZFFS", PrintPayment},
+        {"lblSGDH", number},
+        {"lblXSDH", h.value(QStringLiteral("BillNumber")).toString()},
+        {"lblSGSJ", workDate},
+        {"lblCX", style},
+        {"lblXSGW", PrintSalesman},
+        {"lblCPH", plate},
+        {"lblKHLY", PrintClientSource},
+        {"lblXSMX", PrintServices},
+        {"MEMWORKNUMBER", number},
+        {"MEMSGDATE", workDate},
+        {"MEMKGDATE", QString()},
+        {"MEMXSY", PrintSalesman},
+        {"MEMVEHICLESTYLE", style},
+        {"MEMVEHICLENUMBER", plate},
+        {"MEMCLIENTLY", PrintClientSource}};
+    for (const auto& [name, text] : memos)
+        engine.setObjectText(QString::fromLatin1(name), text);
+    if (!LogoPath.isEmpty() && QFileInfo::exists(LogoPath))
+        engine.setPictureFile(QStringLiteral("PICTLOGO"), LogoPath);
+    engine.preview(this);
+}
+
+void NewWorkOrderForLine(const QString& billNumber, const QString& vehicleNumber, const QString& sellDeptId,
+                         qint64 settleBillId, qint64 settleBillItemId, const QDateTime& billDate,
+                         const QString& sellDeptName, const QString& personId, const QString& personName,
+                         const QString& serviceId, const QString& serviceName, const QString& clientSource,
+                         const QString& orderSource) {
+    auto* editor = new TfrmWorkOrder_Edit;
+    editor->SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+    auto* dm = new TdmlWorkOrder_D(editor);
+    editor->SetDataModule(dm);
+    dm->NewSettleBillID = double(settleBillId);
+    dm->NewSettleBillItemID = double(settleBillItemId);
+    dm->NewBillDate = billDate;
+    dm->NewBillNumber = billNumber;
+    dm->NewVehicleNumber = vehicleNumber;
+    dm->NewOrderSource = orderSource;
+    dm->NewSellDeptID = sellDeptId;
+    dm->NewSellDeptName = sellDeptName;
+    dm->NewPersonID = personId;
+    dm->NewPersonName = personName;
+    dm->NewServiceID = serviceId;
+    dm->NewServiceName = serviceName;
+    dm->NewClientSource = clientSource;
+    dm->OpenForSource(settleBillId, billNumber);
+    editor->Initialise();
+    editor->btnNewClick();
+    editor->ShowModal();
+    delete editor;
+}

@@ -1,0 +1,375 @@
+// The work-order and requisition editors offscreen, over the shop of the workshop fixture: dispatch to
+// several workers and completion through the editor's buttons, a requisition picked, saved, refused
+// beyond stock, issued and audited, the settle-bill editor's 派工 and 领料 menus with their history,
+// and the work-order list opened on a settle bill's number.
+#include "AssemblyUtils.h"
+#include "FakeClientShell.h"
+#include "TAssembly.h"
+#include "TSearchEdit.h"
+#include "TdlgSuperStock.h"
+#include "TdmlSettleBill_D.h"
+#include "TdmlStoreRequisition_D.h"
+#include "TdmlWorkOrder_D.h"
+#include "TfrmSettleBill_Edit.h"
+#include "TfrmStoreRequisition_Edit.h"
+#include "TfrmWorkOrder.h"
+#include "TfrmWorkOrder_Edit.h"
+#include "WorkOrderPostings.h"
+#include "WorkshopFixture.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+// A picker's answer: {"Records":[...]}.
+QString records(const QList<QVariantMap>& rows) {
+    QJsonArray a;
+    for (const QVariantMap& r : rows)
+        a.append(QJsonObject::fromVariantMap(r));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("Records"), a}}).toJson());
+}
+
+QVariantMap person(const char* id, const char* name) {
+    return {{QStringLiteral("PERSON_ID"), QString::fromUtf8(id)},
+            {QStringLiteral("PERSON_NAME"), QString::fromUtf8(name)}};
+}
+
+const QString kAllRights =
+    QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
+
+} // namespace
+
+class WorkshopEditors : public WorkshopFixture {
+public:
+    void SetUp() override {
+        WorkshopFixture::SetUp();
+        GetAssembly()->Connection = &conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("P01");
+        GetAssembly()->UserName = QStringLiteral("李四");
+        shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("Y"));
+        shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("D01"));
+        shell.values.insert(QStringLiteral("CURDATETIME"),
+                            QDateTime::currentDateTime().toString(QLatin1String(kShellDateTimeFormat)));
+        SetShellWindow(&shell);
+        run(QStringLiteral("INSERT INTO WorkService (CompID, ServiceID, ServiceName, BonusPrice) VALUES "
+                           "(:C, 'W1', '贴膜', 30), (:C, 'W2', '抛光', 20)"));
+        run(QStringLiteral("INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (:C, "
+                           "'P02', '赵一', 'D01'), (:C, 'P03', '钱二', 'D01')"));
+        bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100},
+                         {TestLine::Service, QStringLiteral("S2"), 1, 200}},
+                        QStringLiteral("现款结算"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        db::Query q(conn(),
+                    QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = "
+                                   ":B ORDER BY BillItemID"));
+        q.bind(QStringLiteral("C"), kComp).bind(QStringLiteral("B"), bill).exec();
+        while (q.next())
+            lines.push_back(q.value(0).toLongLong());
+        billNumber = billColumn(bill, QStringLiteral("BillNumber"));
+    }
+    void TearDown() override {
+        QApplication::processEvents();
+        SetShellWindow(nullptr);
+        GetAssembly()->Connection = nullptr;
+        WorkshopFixture::TearDown();
+    }
+    QString lineFlag(qint64 lineId, const char* flag) {
+        return text(QStringLiteral("SELECT COALESCE(%1, 'N') FROM SettleService WHERE CompID = :C AND "
+                                   "BillItemID = :L")
+                        .arg(QLatin1String(flag)),
+                    {{QStringLiteral("L"), lineId}});
+    }
+    // The editor as NewWorkOrderForLine leaves it: a new order for the bill's first line.
+    void newOrder(TfrmWorkOrder_Edit& editor, TdmlWorkOrder_D& dm, qint64 lineId) {
+        editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+        editor.SetDataModule(&dm);
+        dm.NewSettleBillID = double(bill);
+        dm.NewSettleBillItemID = double(lineId);
+        dm.NewBillNumber = billNumber;
+        dm.NewVehicleNumber = QStringLiteral("京A12345");
+        dm.NewOrderSource = workorder::kFromSettleBill;
+        dm.OpenForSource(bill, billNumber);
+        editor.Initialise();
+        editor.btnNewClick();
+        dm.qryClientData->setValue(QStringLiteral("DeptID"), QStringLiteral("D01"));
+    }
+
+    FakeClientShell shell;
+    qint64 bill = 0;
+    std::vector<qint64> lines;
+    QString billNumber;
+};
+
+TEST_P(WorkshopEditors, WorkOrderDispatchedToThreeWorkersAndCompleted) {
+    TfrmWorkOrder_Edit editor;
+    auto* dm = new TdmlWorkOrder_D(&editor);
+    newOrder(editor, *dm, lines[0]);
+    EXPECT_EQ(QStringLiteral("结算单"), dm->qryClientData->value(QStringLiteral("OrderSource")).toString());
+    EXPECT_EQ(QStringLiteral("王五"), dm->qryClientData->value(QStringLiteral("ClientName")).toString());
+    EXPECT_TRUE(editor.btnBathDisp->isEnabled());
+    EXPECT_FALSE(editor.btnCheckOut->isEnabled());
+
+    QStringList asked;
+    editor.AskPicker = [&](const QString& kind, bool multi) {
+        asked << kind + (multi ? QStringLiteral("*") : QString());
+        if (kind == QStringLiteral("WorkService"))
+            return records({{{QStringLiteral("ServiceID"), QStringLiteral("W1")},
+                             {QStringLiteral("ServiceName"), QStringLiteral("贴膜")},
+                             {QStringLiteral("BonusPrice"), QStringLiteral("30")}}});
+        return records({person("P01", "李四"), person("P02", "赵一"), person("P03", "钱二")});
+    };
+    editor.btnNewRowClick();
+    dm->qryClientDetail->setValue(QStringLiteral("WorkNumber"), 3);
+    dm->qryClientDetail->post();
+    EXPECT_DOUBLE_EQ(90, dm->qryClientData->value(QStringLiteral("BonusSum")).toDouble());
+    editor.btnBathDispClick();
+    EXPECT_EQ((QStringList{QStringLiteral("WorkService*"), QStringLiteral("Persons*")}), asked);
+    ASSERT_EQ(3, dm->qryClientDetail->recordCount());
+    editor.btnSaveClick();
+    ASSERT_EQ(db::DataSetState::Browse, dm->qryClientData->state());
+    const qint64 orderId = dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt();
+    db::Query q(conn(), QStringLiteral("SELECT PersonID, WorkNumber, Bonus FROM WorkOrderItem WHERE CompID = "
+                                       ":C AND OrderID = :O ORDER BY PersonID"));
+    q.bind(QStringLiteral("C"), kComp).bind(QStringLiteral("O"), orderId).exec();
+    QStringList written;
+    while (q.next())
+        written << QStringLiteral("%1:%2:%3")
+                       .arg(q.value(0).toString())
+                       .arg(q.value(1).toDouble())
+                       .arg(q.value(2).toDouble());
+    EXPECT_EQ(QStringLiteral("P01:1:30|P02:1:30|P03:1:30"), written.join(QLatin1Char('|')));
+    EXPECT_DOUBLE_EQ(
+        90, number(QStringLiteral("SELECT BonusSum FROM WorkOrder WHERE CompID = :C AND OrderID = :O"),
+                   {{QStringLiteral("O"), orderId}}));
+    EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0], "IsDispatching"));
+
+    // "Requisition first": refused while the line has no issued requisition.
+    run(QStringLiteral("UPDATE SystemParam SET Requisitioned = 'Y' WHERE CompID = :C"));
+    boxes.clear();
+    editor.btnCheckOutClick();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(QStringLiteral("对应的项目没有领料，不允许确认完工！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("N"), lineFlag(lines[0], "IsComplete"));
+    run(QStringLiteral("UPDATE SystemParam SET Requisitioned = 'N' WHERE CompID = :C"));
+
+    // A "no" to the question leaves everything; a "yes" confirms the order and its line.
+    const MessageAnswerer yes = SetMessageAnswerer([this](const MessageRequest& r) {
+        boxes.push_back(r);
+        return r.kind != MessageKind::Question;
+    });
+    boxes.clear();
+    editor.btnCheckOutClick();
+    EXPECT_EQ(QStringLiteral("单据确认完工后将无法进行修改，您确定完工该施工单？"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("N"), dm->qryClientData->value(QStringLiteral("IsCensor")).toString());
+    SetMessageAnswerer(yes);
+    boxes.clear();
+    editor.btnCheckOutClick();
+    EXPECT_EQ(QStringLiteral("施工单【%1】确认完成！")
+                  .arg(dm->qryClientData->value(QStringLiteral("OrderNumber")).toString()),
+              boxes.back().text);
+    EXPECT_EQ(QStringLiteral("Y"), dm->qryClientData->value(QStringLiteral("IsCensor")).toString());
+    EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0], "IsComplete"));
+    EXPECT_EQ(QStringLiteral("N"), billColumn(bill, QStringLiteral("Completed"))); // the second line is open
+    boxes.clear();
+    editor.btnCheckOutClick();
+    EXPECT_EQ(QStringLiteral("该施工单已确认完工，不能重复确认！"), boxes.back().text);
+
+    editor.btnRCheckOutClick();
+    EXPECT_EQ(QStringLiteral("N"), dm->qryClientData->value(QStringLiteral("IsCensor")).toString());
+    EXPECT_EQ(QStringLiteral("N"), lineFlag(lines[0], "IsComplete"));
+    EXPECT_TRUE(editor.Changed);
+
+    // A missing print template names itself.
+    boxes.clear();
+    editor.PrintWith(QStringLiteral("贴膜施工单"));
+    EXPECT_EQ(QStringLiteral("【贴膜施工单】打印格式不存在，请联系管理员增加此打印格式！"),
+              boxes.back().text);
+}
+
+TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited) {
+    TfrmStoreRequisition_Edit editor;
+    auto* dm = new TdmlStoreRequisition_D(&editor);
+    editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+    editor.SetDataModule(dm);
+    dm->NewBillID = double(bill);
+    dm->NewBillItemID = double(lines[0]);
+    dm->NewBillNumber = billNumber;
+    dm->NewVehicleNumber = QStringLiteral("京A12345");
+    dm->NewOrderSource = workorder::kFromSettleBill;
+    dm->NewDeptID = QStringLiteral("D01");
+    dm->OpenForLine(bill, lines[0], billNumber);
+    editor.Initialise();
+    editor.btnNewClick();
+    db::ClientDataSet& h = *dm->qryClientData;
+    EXPECT_EQ(QStringLiteral("在制"), h.value(QStringLiteral("State")).toString());
+
+    // Goods need the depot first.
+    h.setValue(QStringLiteral("DepotID"), QVariant());
+    boxes.clear();
+    editor.btnNewRowClick();
+    EXPECT_EQ(QStringLiteral("仓库不允许为空，请先选择仓库！"), boxes.back().text);
+    h.setValue(QStringLiteral("DepotID"), kDepot);
+
+    editor.AskPicker = [](const QString& kind) {
+        EXPECT_EQ(QStringLiteral("Inventory"), kind);
+        return records({{{QStringLiteral("InvCode"), QStringLiteral("G1")},
+                         {QStringLiteral("InvName"), QStringLiteral("机油")},
+                         {QStringLiteral("InvUnit"), QStringLiteral("瓶")},
+                         {QStringLiteral("StockPrice"), QStringLiteral("20")}},
+                        {{QStringLiteral("InvCode"), QStringLiteral("G2")},
+                         {QStringLiteral("InvName"), QStringLiteral("滤芯")},
+                         {QStringLiteral("InvUnit"), QStringLiteral("个")},
+                         {QStringLiteral("StockPrice"), QStringLiteral("30")}}});
+    };
+    editor.btnNewRowClick();
+    ASSERT_EQ(2, dm->qryClientDetail->recordCount());
+    EXPECT_DOUBLE_EQ(50, h.value(QStringLiteral("TotalSum")).toDouble());
+    dm->qryClientDetail->first();
+    dm->qryClientDetail->edit();
+    dm->qryClientDetail->setValue(QStringLiteral("CKAmount"), 12); // 10 on hand
+    dm->qryClientDetail->post();
+    EXPECT_DOUBLE_EQ(270, h.value(QStringLiteral("TotalSum")).toDouble());
+    editor.btnSaveClick();
+    ASSERT_EQ(db::DataSetState::Browse, h.state());
+    const qint64 id = h.fieldByName(QStringLiteral("StockOrderID")).asLargeInt();
+
+    // Over-stock forbidden: the dialog offers no way on and nothing is issued.
+    run(QStringLiteral("UPDATE SystemParam SET SupperStockOut = 'N' WHERE CompID = :C"));
+    int shown = 0;
+    editor.AskOverStock = [&](TdlgSuperStock& dialog) {
+        ++shown;
+        EXPECT_TRUE(dialog.Forbidden);
+        return true;
+    };
+    editor.btnAccountClick();
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(QStringLiteral("在制"), h.value(QStringLiteral("State")).toString());
+    EXPECT_DOUBLE_EQ(10, stockOnHand(QStringLiteral("G1")));
+
+    // Audit before the issue is refused; within stock the issue goes through and marks the line.
+    boxes.clear();
+    editor.btnCheckoutClick();
+    EXPECT_EQ(QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！"), boxes.back().text);
+    editor.btnEditClick();
+    dm->qryClientDetail->first();
+    dm->qryClientDetail->edit();
+    dm->qryClientDetail->setValue(QStringLiteral("CKAmount"), 4);
+    dm->qryClientDetail->post();
+    editor.btnSaveClick();
+    EXPECT_DOUBLE_EQ(110, number(QStringLiteral("SELECT TotalSum FROM StockOrder WHERE CompID = :C AND "
+                                                "StockOrderID = :ID"),
+                                 {{QStringLiteral("ID"), id}}));
+    boxes.clear();
+    editor.btnAccountClick();
+    EXPECT_EQ(QStringLiteral("该领料单出库成功！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("入帐"), h.value(QStringLiteral("State")).toString());
+    EXPECT_DOUBLE_EQ(6, stockOnHand(QStringLiteral("G1")));
+    EXPECT_DOUBLE_EQ(4, stockOnHand(QStringLiteral("G2")));
+    EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0], "IsRequisitioned"));
+    boxes.clear();
+    editor.btnAccountClick();
+    EXPECT_EQ(QStringLiteral("该领料单已出库，不允许重复出库！"), boxes.back().text);
+    boxes.clear();
+    EXPECT_THROW(editor.btnEditClick(), db::Abort); // the toolbar's guard swallows it
+    EXPECT_EQ(QStringLiteral("该领料单已出库，不允许编辑！"), boxes.back().text);
+
+    editor.btnCheckoutClick();
+    EXPECT_EQ(QStringLiteral("Y"), h.value(QStringLiteral("IsCensor")).toString());
+    editor.btnRCheckoutClick();
+    EXPECT_EQ(QStringLiteral("N"), h.value(QStringLiteral("IsCensor")).toString());
+    EXPECT_EQ(QStringLiteral("入帐"), h.value(QStringLiteral("State")).toString());
+
+    // 复制: a new draft of the same goods, entered directly.
+    editor.btnCopyClick();
+    EXPECT_NE(id, h.fieldByName(QStringLiteral("StockOrderID")).asLargeInt());
+    EXPECT_EQ(QStringLiteral("在制"), h.value(QStringLiteral("State")).toString());
+    EXPECT_EQ(QStringLiteral("直接维护"), h.value(QStringLiteral("OrderSource")).toString());
+    EXPECT_EQ(2, dm->qryClientDetail->recordCount());
+}
+
+TEST_P(WorkshopEditors, DispatchAndRequisitionMenusOfferTheHistoryOnceThereIsSome) {
+    TfrmSettleBill_Edit editor;
+    auto* dm = new TdmlSettleBill_D(&editor);
+    editor.SetRightsAndParams(kAllRights, QStringLiteral("{}"));
+    editor.SetDataModule(dm);
+    dm->OpenBill(bill);
+    editor.Initialise();
+    QStringList events;
+    editor.PopupMenu = [&](QMenu* menu, QPushButton*) { events << menu->objectName(); };
+    editor.OpenLineEditor = [&](bool workOrder) {
+        events << (workOrder ? QStringLiteral("work:") : QStringLiteral("requisition:")) +
+                      dm->qryClientDetail->value(QStringLiteral("ServiceID")).toString();
+    };
+    dm->qryClientDetail->first();
+    editor.btnDispatchingClick();
+    editor.btnLLClick();
+    EXPECT_EQ((QStringList{QStringLiteral("work:S1"), QStringLiteral("requisition:S1")}), events);
+
+    // With a work order for the bill and a requisition for its first line.
+    run(QStringLiteral("INSERT INTO WorkOrder (CompID, OrderID, OrderNumber, SettleBillID, BillNumber, "
+                       "SettleBillItemID, OrderSource) VALUES (:C, 900, 'SG-1', :B, :N, :L, '结算单')"),
+        {{QStringLiteral("B"), bill}, {QStringLiteral("N"), billNumber}, {QStringLiteral("L"), lines[0]}});
+    run(QStringLiteral(
+            "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderType, State, "
+            "BillID, BillNumber, BillItemID) VALUES (:C, 900, 'LL-1', '内部领料', '在制', :B, :N, :L)"),
+        {{QStringLiteral("B"), bill}, {QStringLiteral("N"), billNumber}, {QStringLiteral("L"), lines[0]}});
+    events.clear();
+    editor.btnDispatchingClick();
+    editor.btnLLClick();
+    dm->qryClientDetail->next(); // the second line has no requisition yet
+    editor.btnDispatchingClick();
+    editor.btnLLClick();
+    EXPECT_EQ((QStringList{QStringLiteral("mnuDispatching"), QStringLiteral("mnuDispactRequisition"),
+                           QStringLiteral("mnuDispatching"), QStringLiteral("requisition:S2")}),
+              events);
+
+    editor.show();
+    editor.mnuLLlistClick();
+    ASSERT_EQ(1, shell.opened.size());
+    EXPECT_EQ(70013, shell.opened[0].first);
+    EXPECT_EQ(billNumber, QJsonDocument::fromJson(shell.opened[0].second.toUtf8())
+                              .object()
+                              .value(QStringLiteral("SettleBillNumber"))
+                              .toString());
+    EXPECT_FALSE(editor.isVisible());
+    editor.mnuWorkListClick();
+    EXPECT_EQ(40004, shell.opened.back().first);
+}
+
+TEST_P(WorkshopEditors, WorkOrderListOpensOnASettleBillsNumber) {
+    for (const qint64 line : lines) {
+        TfrmWorkOrder_Edit editor;
+        auto* dm = new TdmlWorkOrder_D(&editor);
+        newOrder(editor, *dm, line);
+        editor.btnSaveClick();
+        ASSERT_EQ(db::DataSetState::Browse, dm->qryClientData->state());
+    }
+    const qint64 other = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100}});
+    run(QStringLiteral(
+            "INSERT INTO WorkOrder (CompID, OrderID, OrderNumber, WorkDate, SettleBillID, BillNumber, "
+            "OrderSource, DeptID, VehicleID) VALUES (:C, 901, 'SG-X', :D, :B, 'JS-OTHER', '结算单', "
+            "'D01', 1)"),
+        {{QStringLiteral("B"), other}, {QStringLiteral("D"), QDateTime(QDate::currentDate(), QTime(9, 0))}});
+
+    TfrmWorkOrder list;
+    QJsonObject params{{QStringLiteral("SettleBillNumber"), billNumber}};
+    list.SetRightsAndParams(kAllRights, QString::fromUtf8(QJsonDocument(params).toJson()));
+    list.Initialise();
+    EXPECT_EQ(billNumber, list.edtBillNumber->text());
+    EXPECT_EQ(2, list.WorkOrders->qryClientData->recordCount());
+    list.edtBillNumber->clear();
+    list.Query(0);
+    EXPECT_EQ(3, list.WorkOrders->qryClientData->recordCount());
+    list.edtCondition->SetSearchText(QStringLiteral("13800000000"));
+    list.Query(0);
+    EXPECT_EQ(3, list.WorkOrders->qryClientData->recordCount()); // one client, one phone
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WorkshopEditors, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
