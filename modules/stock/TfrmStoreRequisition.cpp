@@ -38,8 +38,6 @@ QString sourceExpression(const char* settleBill, const char* redemption, const c
 TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     setObjectName(QStringLiteral("frmStoreRequisition"));
     setWindowTitle(QStringLiteral("内部领料"));
-    btnNew->setFixedWidth(64);
-    pnlBtnNew->setFixedWidth(78);
 
     Requisitions = new TdmlStoreRequisition_D(this);
     SetDataModule(Requisitions);
