@@ -8,9 +8,7 @@
 #include "MessageBoxes.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
-#include "TdlgDeptSelector.h"
 #include "TdmlStoreRequisition_D.h"
-#include "TextUtils.h"
 #include "TfrmStoreRequisition_Edit.h"
 #include "WorkshopUtils.h"
 
@@ -305,15 +303,5 @@ void TfrmStoreRequisition::OnQueryFieldValues(const QString& fieldName, QStringL
 }
 
 void TfrmStoreRequisition::pnlDeptsClick() {
-    TdlgDeptSelector picker(this);
-    picker.MultiSelect = true;
-    picker.SetSelectedDeptIDs(PickedShops.join(QLatin1Char(',')));
-    picker.AllowedDeptIDs = QuoteListItems(VisibleDeptIDs.join(QLatin1Char(',')));
-    picker.LoadShops();
-    if (picker.exec() != QDialog::Accepted)
-        return;
-    PickedShops = picker.SelectedDeptIDs.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    pnlDepts->setToolTip(picker.SelectedDeptNames);
-    pnlDepts->setText(pnlDepts->fontMetrics().elidedText(picker.SelectedDeptNames, Qt::ElideRight,
-                                                         qMax(0, pnlDepts->width() - 46)));
+    PickShops(this, VisibleDeptIDs, PickedShops, pnlDepts);
 }

@@ -7,7 +7,6 @@
 #include "MessageBoxes.h"
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
-#include "TdlgDeptSelector.h"
 #include "TdmlSettleBill_D.h"
 #include "TextUtils.h"
 #include "TfrmSettleBill_Edit.h"
@@ -324,15 +323,5 @@ void TfrmSettleBill::RowCommand(int code) {
 }
 
 void TfrmSettleBill::pnlDeptsClick() {
-    TdlgDeptSelector picker(this);
-    picker.MultiSelect = true;
-    picker.SetSelectedDeptIDs(PickedShops.join(QLatin1Char(',')));
-    picker.AllowedDeptIDs = QuoteListItems(VisibleShops.join(QLatin1Char(',')));
-    picker.LoadShops();
-    if (picker.exec() != QDialog::Accepted)
-        return;
-    PickedShops = picker.SelectedDeptIDs.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    pnlDepts->setToolTip(picker.SelectedDeptNames);
-    pnlDepts->setText(pnlDepts->fontMetrics().elidedText(picker.SelectedDeptNames, Qt::ElideRight,
-                                                         qMax(0, pnlDepts->width() - 46)));
+    PickShops(this, VisibleShops, PickedShops, pnlDepts);
 }

@@ -18,6 +18,7 @@
 #include "TdlgSettleServiceSelect.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStoreRequisition_D.h"
+#include "WorkshopFields.h"
 #include "WorkshopUtils.h"
 
 #include <QFileInfo>
@@ -36,15 +37,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
-}
-
-QJsonArray recordsOf(const QString& result) {
-    return QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
-}
-
-QString textOf(const QJsonObject& r, const char* key) {
-    const QJsonValue v = r.value(QString::fromLatin1(key));
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
 }
 
 const QString kTemplate = QStringLiteral("内部领料单");
@@ -303,51 +295,37 @@ void TfrmStoreRequisition_Edit::grdDetailDblClick() {
 void TfrmStoreRequisition_Edit::PickGoods() {
     if (!m_dm || grdDetail->isReadOnly() || !m_dm->qryClientData->isEditing() || !DepotChosen())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("Inventory")));
     db::ClientDataSet& lines = *m_dm->qryClientDetail;
-    for (int i = 0; i < records.size(); ++i) {
-        const QJsonObject r = records[i].toObject();
-        if (lines.isEmpty() || (i > 0 && !lines.isEditing()))
-            lines.append();
-        else if (!lines.isEditing())
-            lines.edit();
+    FillLinesFromRecords(lines, PickerRecords(Pick(QStringLiteral("Inventory"))), [&](const QJsonObject& r) {
         lines.setValue(QStringLiteral("CompID"), GetCompID());
-        lines.setValue(QStringLiteral("InvCode"), textOf(r, "InvCode")); // its lookup fills the goods
+        lines.setValue(QStringLiteral("InvCode"), RecordText(r, "InvCode")); // its lookup fills the goods
         for (const char* f : {"InvName", "InvStd", "InvUnit"})
-            lines.setValue(QString::fromLatin1(f), textOf(r, f));
+            lines.setValue(QString::fromLatin1(f), RecordText(r, f));
         bool isNumber = false;
-        double price = textOf(r, "StockPrice").toDouble(&isNumber);
+        double price = RecordText(r, "StockPrice").toDouble(&isNumber);
         if (!isNumber)
             price = 0;
         lines.setValue(QStringLiteral("RefrencePrice"), price);
-        {
-            m_dm->AutoCalc = false;
-            lines.setValue(QStringLiteral("CKAmount"), 1);
-            lines.setValue(QStringLiteral("NoTaxPrice"), price);
-            lines.setValue(QStringLiteral("TaxPrice"), price);
-            lines.setValue(QStringLiteral("Tax"), 0);
-            lines.setValue(QStringLiteral("CKNoTaxTotalSum"), price);
-            lines.setValue(QStringLiteral("CKTaxTotalSum"), price);
-            lines.setValue(QStringLiteral("TaxSum"), 0);
-            m_dm->AutoCalc = true;
-        }
-        if (records.size() > 1) {
-            lines.post();
-            if (i + 1 < records.size())
-                lines.append();
-        }
-    }
+        // The picker's price, quantity 1: written as it is, without the line arithmetic.
+        workshopfields::CalcGuard guard(m_dm->AutoCalc);
+        const std::pair<const char*, double> values[] = {
+            {"CKAmount", 1}, {"NoTaxPrice", price},      {"TaxPrice", price},
+            {"Tax", 0},      {"CKNoTaxTotalSum", price}, {"CKTaxTotalSum", price},
+            {"TaxSum", 0}};
+        for (const auto& [field, value] : values)
+            lines.setValue(QString::fromLatin1(field), value);
+    });
 }
 
 void TfrmStoreRequisition_Edit::btnPersonClick() {
     if (!m_dm || !m_dm->qryClientData->isEditing())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("Persons")));
+    const QJsonArray records = PickerRecords(Pick(QStringLiteral("Persons")));
     if (records.isEmpty())
         return;
     const QJsonObject r = records.first().toObject();
-    m_dm->qryClientData->setValue(QStringLiteral("BusinessMan"), textOf(r, "PERSON_NAME"));
-    m_dm->qryClientData->setValue(QStringLiteral("DeptID"), textOf(r, "PERSON_RZBM"));
+    m_dm->qryClientData->setValue(QStringLiteral("BusinessMan"), RecordText(r, "PERSON_NAME"));
+    m_dm->qryClientData->setValue(QStringLiteral("DeptID"), RecordText(r, "PERSON_RZBM"));
 }
 
 void TfrmStoreRequisition_Edit::btnBillNumberClick() {
@@ -376,14 +354,14 @@ void TfrmStoreRequisition_Edit::btnBillNumberClick() {
 void TfrmStoreRequisition_Edit::btnVehicleNumberClick() {
     if (!m_dm || !m_dm->qryClientData->isEditing())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("Vehicles")));
+    const QJsonArray records = PickerRecords(Pick(QStringLiteral("Vehicles")));
     if (records.isEmpty())
         return;
     const QJsonObject r = records.first().toObject();
     db::ClientDataSet& h = *m_dm->qryClientData;
-    h.setValue(QStringLiteral("VehicleNumber"), textOf(r, "VehicleNumber"));
-    h.setValue(QStringLiteral("VehicleID"), textOf(r, "VehicleID").toLongLong());
-    h.setValue(QStringLiteral("VehicleStyle"), textOf(r, "VehicleStyle"));
+    h.setValue(QStringLiteral("VehicleNumber"), RecordText(r, "VehicleNumber"));
+    h.setValue(QStringLiteral("VehicleID"), RecordText(r, "VehicleID").toLongLong());
+    h.setValue(QStringLiteral("VehicleStyle"), RecordText(r, "VehicleStyle"));
 }
 
 void TfrmStoreRequisition_Edit::btnCopyClick() {

@@ -40,15 +40,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return l;
 }
 
-QJsonArray recordsOf(const QString& result) {
-    return QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
-}
-
-QString textOf(const QJsonObject& r, const char* key) {
-    const QJsonValue v = r.value(QString::fromLatin1(key));
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
-}
-
 } // namespace
 
 TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
@@ -343,31 +334,23 @@ void TfrmWorkOrder_Edit::grdDetailDblClick() {
 void TfrmWorkOrder_Edit::PickWorkItems() {
     if (!LinesEditable())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("WorkService"), true));
-    db::ClientDataSet& lines = *m_dm->qryClientDetail;
-    for (int i = 0; i < records.size(); ++i) {
-        const QJsonObject r = records[i].toObject();
-        if (!lines.isEditing())
-            lines.edit();
-        lines.setValue(QStringLiteral("XZ"), QStringLiteral("N"));
-        // The code's lookup runs; the picker's name and price have the last word.
-        lines.setValue(QStringLiteral("WorkServiceID"), textOf(r, "ServiceID"));
-        lines.setValue(QStringLiteral("ServiceName"), textOf(r, "ServiceName"));
-        bool isNumber = false;
-        const double price = textOf(r, "BonusPrice").toDouble(&isNumber);
-        lines.setValue(QStringLiteral("BonusPrice"), isNumber ? price : 0.0);
-        if (records.size() > 1) {
-            lines.post();
-            if (i + 1 < records.size())
-                lines.append();
-        }
-    }
+    FillLinesFromRecords(*m_dm->qryClientDetail, PickerRecords(Pick(QStringLiteral("WorkService"), true)),
+                         [this](const QJsonObject& r) {
+                             db::ClientDataSet& lines = *m_dm->qryClientDetail;
+                             lines.setValue(QStringLiteral("XZ"), QStringLiteral("N"));
+                             // The code's lookup runs; the picker's name and price have the last word.
+                             lines.setValue(QStringLiteral("WorkServiceID"), RecordText(r, "ServiceID"));
+                             lines.setValue(QStringLiteral("ServiceName"), RecordText(r, "ServiceName"));
+                             bool isNumber = false;
+                             const double price = RecordText(r, "BonusPrice").toDouble(&isNumber);
+                             lines.setValue(QStringLiteral("BonusPrice"), isNumber ? price : 0.0);
+                         });
 }
 
 void TfrmWorkOrder_Edit::PickWorker() {
     if (!LinesEditable())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("Persons"), false));
+    const QJsonArray records = PickerRecords(Pick(QStringLiteral("Persons"), false));
     if (records.isEmpty())
         return;
     const QJsonObject r = records.first().toObject();
@@ -376,39 +359,31 @@ void TfrmWorkOrder_Edit::PickWorker() {
         lines.append();
     else if (!lines.isEditing())
         lines.edit();
-    lines.setValue(QStringLiteral("PersonID"), textOf(r, "PERSON_ID"));
-    lines.setValue(QStringLiteral("Person_Name"), textOf(r, "PERSON_NAME"));
+    lines.setValue(QStringLiteral("PersonID"), RecordText(r, "PERSON_ID"));
+    lines.setValue(QStringLiteral("Person_Name"), RecordText(r, "PERSON_NAME"));
 }
 
 void TfrmWorkOrder_Edit::PickMaterial() {
     if (!LinesEditable())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("Material"), false));
-    db::ClientDataSet& lines = *m_dm->qryClientDetail;
-    for (int i = 0; i < records.size(); ++i) {
-        const QJsonObject r = records[i].toObject();
-        if (!lines.isEditing())
-            lines.edit();
-        lines.setValue(QStringLiteral("MaterialID"), textOf(r, "MaterialID"));
-        lines.setValue(QStringLiteral("InvCode"), textOf(r, "InvCode"));
-        lines.setValue(QStringLiteral("InvName"), textOf(r, "InvName"));
-        if (records.size() > 1) {
-            lines.post();
-            if (i + 1 < records.size())
-                lines.append();
-        }
-    }
+    FillLinesFromRecords(*m_dm->qryClientDetail, PickerRecords(Pick(QStringLiteral("Material"), false)),
+                         [this](const QJsonObject& r) {
+                             db::ClientDataSet& lines = *m_dm->qryClientDetail;
+                             lines.setValue(QStringLiteral("MaterialID"), RecordText(r, "MaterialID"));
+                             lines.setValue(QStringLiteral("InvCode"), RecordText(r, "InvCode"));
+                             lines.setValue(QStringLiteral("InvName"), RecordText(r, "InvName"));
+                         });
 }
 
 void TfrmWorkOrder_Edit::btnBathDispClick() {
     if (!LinesEditable())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("Persons"), true));
+    const QJsonArray records = PickerRecords(Pick(QStringLiteral("Persons"), true));
     if (records.isEmpty())
         return;
     QVector<TdmlWorkOrder_D::Worker> workers;
     for (const QJsonValue& v : records)
-        workers.append({textOf(v.toObject(), "PERSON_ID"), textOf(v.toObject(), "PERSON_NAME")});
+        workers.append({RecordText(v.toObject(), "PERSON_ID"), RecordText(v.toObject(), "PERSON_NAME")});
     db::ClientDataSet& lines = *m_dm->qryClientDetail;
     if (lines.isEditing())
         lines.post();
@@ -450,16 +425,16 @@ void TfrmWorkOrder_Edit::MarkAllLines(const QString& mark) {
 void TfrmWorkOrder_Edit::btnVehicleNumberClick() {
     if (!m_dm || !m_dm->qryClientData->isEditing())
         return;
-    const QJsonArray records = recordsOf(Pick(QStringLiteral("Vehicles"), false));
+    const QJsonArray records = PickerRecords(Pick(QStringLiteral("Vehicles"), false));
     if (records.isEmpty())
         return;
     const QJsonObject r = records.first().toObject();
     db::ClientDataSet& h = *m_dm->qryClientData;
-    h.setValue(QStringLiteral("VehicleNumber"), textOf(r, "VehicleNumber")); // its rule runs
-    h.setValue(QStringLiteral("VehicleID"), textOf(r, "VehicleID").toDouble());
-    h.setValue(QStringLiteral("ClientID"), textOf(r, "ClientID").toLongLong());
+    h.setValue(QStringLiteral("VehicleNumber"), RecordText(r, "VehicleNumber")); // its rule runs
+    h.setValue(QStringLiteral("VehicleID"), RecordText(r, "VehicleID").toDouble());
+    h.setValue(QStringLiteral("ClientID"), RecordText(r, "ClientID").toLongLong());
     for (const char* f : {"VehicleBrand", "VehicleStyle", "ClientName", "MobilePhone"})
-        h.setValue(QString::fromLatin1(f), textOf(r, f));
+        h.setValue(QString::fromLatin1(f), RecordText(r, f));
 }
 
 void TfrmWorkOrder_Edit::lblVehicleNumberClick() {
@@ -489,14 +464,27 @@ void TfrmWorkOrder_Edit::ReloadOrder() {
     ApplyRights();
 }
 
-void TfrmWorkOrder_Edit::btnCheckOutClick() {
+std::optional<TWorkOrderHead> TfrmWorkOrder_Edit::CurrentOrder() const {
     if (!HeaderOpen())
-        return;
-    db::Connection* conn = GetConnection();
-    const qint64 id = m_dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt();
-    const auto order = LoadWorkOrderHead(*conn, GetCompID(), id);
+        return std::nullopt;
+    return LoadWorkOrderHead(*GetConnection(), GetCompID(),
+                             m_dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt());
+}
+
+void TfrmWorkOrder_Edit::Report(const TSettleBillOutcome& outcome) {
+    ShowInfoBox(outcome.Message);
+    if (outcome.Done) {
+        Changed = true;
+        ReloadOrder();
+    }
+}
+
+void TfrmWorkOrder_Edit::btnCheckOutClick() {
+    const auto order = CurrentOrder();
     if (!order)
         return;
+    db::Connection* conn = GetConnection();
+    const qint64 id = order->OrderID;
     if (order->Confirmed()) {
         ShowInfoBox(QStringLiteral("该施工单已确认完工，不能重复确认！"));
         return;
@@ -514,34 +502,22 @@ void TfrmWorkOrder_Edit::btnCheckOutClick() {
         return;
     if (!ShowYesNoBox(QStringLiteral("单据确认完工后将无法进行修改，您确定完工该施工单？")))
         return;
-    const TSettleBillOutcome out = ConfirmWorkOrder(*conn, LoggedInSettleBillUser(), id, requisitionFirst);
-    ShowInfoBox(out.Message);
-    if (out.Done) {
-        Changed = true;
-        ReloadOrder();
-    }
+    Report(ConfirmWorkOrder(*conn, LoggedInSettleBillUser(), id, requisitionFirst));
 }
 
 void TfrmWorkOrder_Edit::btnRCheckOutClick() {
-    if (!HeaderOpen())
-        return;
-    db::Connection* conn = GetConnection();
-    const qint64 id = m_dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt();
-    const auto order = LoadWorkOrderHead(*conn, GetCompID(), id);
+    const auto order = CurrentOrder();
     if (!order)
         return;
+    db::Connection* conn = GetConnection();
+    const qint64 id = order->OrderID;
     if (!order->Confirmed()) {
         ShowInfoBox(QStringLiteral("该施工单未完工，不允许取消完工！"));
         return;
     }
     if (!ShowYesNoBox(QStringLiteral("确认【取消完工】本单据吗？")))
         return;
-    const TSettleBillOutcome out = CancelWorkOrderCompletion(*conn, LoggedInSettleBillUser(), id);
-    ShowInfoBox(out.Message);
-    if (out.Done) {
-        Changed = true;
-        ReloadOrder();
-    }
+    Report(CancelWorkOrderCompletion(*conn, LoggedInSettleBillUser(), id));
 }
 
 void TfrmWorkOrder_Edit::LoadPrintValues() {

@@ -2,9 +2,11 @@
 
 #include "ClientDataSet.h"
 #include "TfrmBaseBDOEdit.h"
+#include "WorkOrderPostings.h"
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -87,6 +89,9 @@ private:
     QString Pick(const QString& kind, bool multiSelect);
     void ReloadOrder();
     void MarkAllLines(const QString& mark);
+    // The order shown, as the database holds it.
+    std::optional<TWorkOrderHead> CurrentOrder() const;
+    void Report(const TSettleBillOutcome& outcome);
     void DetailAfterPost(db::ClientDataSet& lines);
 
     TdmlWorkOrder_D* m_dm = nullptr;

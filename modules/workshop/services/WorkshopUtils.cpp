@@ -1,12 +1,19 @@
 #include "WorkshopUtils.h"
 
 #include "AssemblyUtils.h"
+#include "ClientDataSet.h"
 #include "DataFillers.h"
 #include "PublicUtils.h"
+#include "TdlgDeptSelector.h"
+#include "TextUtils.h"
 #include "TfrmBaseForm.h"
 #include "UserRights.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
 
 QString WorkshopParam(const QString& code) {
@@ -72,4 +79,44 @@ void FillShopCombo(QComboBox* combo) {
         ShopCondition(QStringLiteral("DeptID"), VisibleShopIDs(), params) +
         QStringLiteral(" ORDER BY DeptID");
     FillCombo(combo, *conn, sql, true, {}, {}, params);
+}
+
+QJsonArray PickerRecords(const QString& result) {
+    return QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+}
+
+QString RecordText(const QJsonObject& record, const char* key) {
+    const QJsonValue v = record.value(QString::fromLatin1(key));
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+}
+
+void FillLinesFromRecords(db::ClientDataSet& lines, const QJsonArray& records,
+                          const std::function<void(const QJsonObject&)>& fill) {
+    for (int i = 0; i < records.size(); ++i) {
+        if (lines.isEmpty())
+            lines.append();
+        else if (!lines.isEditing())
+            lines.edit();
+        fill(records[i].toObject());
+        if (records.size() > 1) {
+            lines.post();
+            if (i + 1 < records.size())
+                lines.append();
+        }
+    }
+}
+
+bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked, QLabel* panel) {
+    TdlgDeptSelector picker(parent);
+    picker.MultiSelect = true;
+    picker.SetSelectedDeptIDs(picked.join(QLatin1Char(',')));
+    picker.AllowedDeptIDs = QuoteListItems(visible.join(QLatin1Char(',')));
+    picker.LoadShops();
+    if (picker.exec() != QDialog::Accepted)
+        return false;
+    picked = picker.SelectedDeptIDs.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    panel->setToolTip(picker.SelectedDeptNames);
+    panel->setText(panel->fontMetrics().elidedText(picker.SelectedDeptNames, Qt::ElideRight,
+                                                   qMax(0, panel->width() - 46)));
+    return true;
 }

@@ -5,8 +5,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 class QComboBox;
+class QLabel;
+class QWidget;
+class QJsonArray;
+class QJsonObject;
+namespace db {
+class ClientDataSet;
+}
 
 // What the workshop's windows read of the logged-in user and company.
 
@@ -27,3 +35,16 @@ QStringList VisibleShopIDs();
 // " AND <column> IN (:Shop0, ...)" with one bound parameter per shop added to params; empty for no
 // shops.
 QString ShopCondition(const QString& column, const QStringList& shops, QVariantMap& params);
+
+// The "Records" of a picker's result text; empty for an empty or cancelled result.
+QJsonArray PickerRecords(const QString& result);
+// A record's value as text (numbers without a trailing ".0").
+QString RecordText(const QJsonObject& record, const char* key);
+// Writes a picker's records into the lines, one line each: the current line first (put in edit
+// state; appended when there is none), then new lines; with several records every filled line is
+// posted.
+void FillLinesFromRecords(db::ClientDataSet& lines, const QJsonArray& records,
+                          const std::function<void(const QJsonObject&)>& fill);
+// The shop picker of a list: several of the visible shops; on OK picked and the panel's text and
+// hint follow the choice. False when cancelled.
+bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked, QLabel* panel);
