@@ -475,6 +475,7 @@ void TfrmStoreRequisition_Edit::btnPreviewClick() {
         ShowInfoBox(engine.errorText());
         return;
     }
+    SetRowVariables(engine, *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsMasterData"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
     engine.bindDataSource(QStringLiteral("dsDetail"),
@@ -484,7 +485,10 @@ void TfrmStoreRequisition_Edit::btnPreviewClick() {
         title->text = PrintTitle + QStringLiteral("装潢领料单");
     if (!LogoPath.isEmpty() && QFileInfo::exists(LogoPath))
         engine.setPictureFile(QStringLiteral("PICTLOGO"), LogoPath);
-    engine.preview(this);
+    if (ShowReport)
+        ShowReport(engine);
+    else
+        engine.preview(this);
 }
 
 void NewRequisitionForLine(const QString& billNumber, const QString& vehicleNumber, const QString& personId,

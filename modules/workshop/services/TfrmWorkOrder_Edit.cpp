@@ -550,6 +550,7 @@ void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
         ShowInfoBox(engine.errorText());
         return;
     }
+    SetRowVariables(engine, *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsMasterData"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
     engine.bindDataSource(QStringLiteral("dsDetail"),
@@ -581,7 +582,10 @@ void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
         engine.setObjectText(QString::fromLatin1(name), text);
     if (!LogoPath.isEmpty() && QFileInfo::exists(LogoPath))
         engine.setPictureFile(QStringLiteral("PICTLOGO"), LogoPath);
-    engine.preview(this);
+    if (ShowReport)
+        ShowReport(engine);
+    else
+        engine.preview(this);
 }
 
 void NewWorkOrderForLine(const QString& billNumber, const QString& vehicleNumber, const QString& sellDeptId,

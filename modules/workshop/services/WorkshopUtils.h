@@ -15,6 +15,9 @@ class QJsonObject;
 namespace db {
 class ClientDataSet;
 }
+namespace report {
+class ReportEngine;
+}
 
 // What the workshop's windows read of the logged-in user and company.
 
@@ -48,3 +51,5 @@ void FillLinesFromRecords(db::ClientDataSet& lines, const QJsonArray& records,
 // The shop picker of a list: several of the visible shops; on OK picked and the panel's text and
 // hint follow the choice. False when cancelled.
 bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked, QLabel* panel);
+// Every field of the data set's current row as a report variable of the same name (its display text).
+void SetRowVariables(report::ReportEngine& engine, const db::ClientDataSet& row);

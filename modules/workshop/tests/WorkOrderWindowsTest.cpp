@@ -4,6 +4,7 @@
 // and the work-order list opened on a settle bill's number.
 #include "AssemblyUtils.h"
 #include "FakeClientShell.h"
+#include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
 #include "TdlgSuperStock.h"
@@ -23,7 +24,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -38,6 +41,19 @@ QString records(const QList<QVariantMap>& rows) {
 QVariantMap person(const char* id, const char* name) {
     return {{QStringLiteral("PERSON_ID"), QString::fromUtf8(id)},
             {QStringLiteral("PERSON_NAME"), QString::fromUtf8(name)}};
+}
+
+// The text of a prepared print, through a PDF read back with pdftotext.
+QString pdfText(report::ReportEngine& engine) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    if (!engine.exportPdf(pdf))
+        return QStringLiteral("<no pdf: %1>").arg(engine.errorText());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 const QString kAllRights =
@@ -185,11 +201,18 @@ TEST_P(WorkshopEditors, WorkOrderDispatchedToThreeWorkersAndCompleted) {
     EXPECT_EQ(QStringLiteral("N"), lineFlag(lines[0], "IsComplete"));
     EXPECT_TRUE(editor.Changed);
 
-    // A missing print template names itself.
-    boxes.clear();
+    // The sheet prints the order, its source bill and its workers; a missing template names itself.
+    QString printed;
+    editor.ShowReport = [&](report::ReportEngine& engine) { printed = pdfText(engine); };
     editor.PrintWith(QStringLiteral("贴膜施工单"));
-    EXPECT_EQ(QStringLiteral("【贴膜施工单】打印格式不存在，请联系管理员增加此打印格式！"),
-              boxes.back().text);
+    EXPECT_TRUE(printed.contains(dm->qryClientData->value(QStringLiteral("OrderNumber")).toString()))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(billNumber));
+    EXPECT_TRUE(printed.contains(QStringLiteral("钱二")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("洗车+打蜡"))); // the bill's services
+    boxes.clear();
+    editor.PrintWith(QStringLiteral("无此格式"));
+    EXPECT_EQ(QStringLiteral("【无此格式】打印格式不存在，请联系管理员增加此打印格式！"), boxes.back().text);
 }
 
 TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited) {
@@ -284,6 +307,15 @@ TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited
     editor.btnRCheckoutClick();
     EXPECT_EQ(QStringLiteral("N"), h.value(QStringLiteral("IsCensor")).toString());
     EXPECT_EQ(QStringLiteral("入帐"), h.value(QStringLiteral("State")).toString());
+
+    // The requisition's sheet, with the company's print title before its title.
+    editor.PrintTitle = QStringLiteral("一号店");
+    QString printed;
+    editor.ShowReport = [&](report::ReportEngine& engine) { printed = pdfText(engine); };
+    editor.btnPreviewClick();
+    EXPECT_TRUE(printed.contains(QStringLiteral("一号店装潢领料单"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(h.value(QStringLiteral("StockOrderNumber")).toString()));
+    EXPECT_TRUE(printed.contains(QStringLiteral("滤芯")));
 
     // 复制: a new draft of the same goods, entered directly.
     editor.btnCopyClick();
