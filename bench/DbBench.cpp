@@ -16,6 +16,7 @@
 #include "SettleBillBench.h"
 #include "TStockConfirmPosting.h"
 #include "TestDatabase.h"
+#include "db/LocalTimeZone.h"
 #include "db/Transaction.h"
 
 #include <QCoreApplication>
@@ -383,6 +384,7 @@ void run(db::Engine engine) {
 } // namespace
 
 int main(int argc, char** argv) {
+    db::cacheLocalTimeZone();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
             g_reps = std::max(1, std::atoi(argv[++i]));

@@ -11,6 +11,7 @@
 #include "TClientApplication.h"
 #include "TdlgLogin.h"
 #include "TfrmClientMain.h"
+#include "db/LocalTimeZone.h"
 #include "forms/TMessageDialogs.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ constexpr char kSimulatePhone[] = "--simulate-phone";
 } // namespace
 
 int main(int argc, char** argv) {
+    db::cacheLocalTimeZone();
     TClientApplication app(argc, argv);
     TMessageDialogs::Install();
     QApplication::setApplicationName(QStringLiteral("carservice"));

@@ -1,9 +1,12 @@
+#include "db/LocalTimeZone.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 // Every test binary runs with an application object (widget tests need one; the SQL drivers and
 // timers want an event loop owner).
 int main(int argc, char** argv) {
+    db::cacheLocalTimeZone();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

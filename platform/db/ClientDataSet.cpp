@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -48,6 +49,10 @@ int canonicalTypeId(FieldType type) {
         return QMetaType::QByteArray;
     }
     return QMetaType::UnknownType;
+}
+
+bool fitsInt(qlonglong n) {
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
 const QString& textOf(const QVariant& v) {
@@ -168,11 +173,13 @@ private:
 
 struct ClientDataSet::Impl {
     struct RowMeta {
+        // Twelve bytes a row: the record is allocated for every loaded row. The counters count the
+        // changes made to one data set between two opens, which stay far below 2^32.
         UpdateStatus status = UpdateStatus::Unmodified;
         bool dead = false;   // not part of the data (an inserted row removed again, a merged delete)
         bool fresh = false;  // created by insert or append and not posted yet
-        quint64 version = 0; // changes with every change of the row
-        quint64 seq = 0;     // order of the row's first pending change; applied in this order
+        quint32 version = 0; // changes with every change of the row
+        quint32 seq = 0;     // order of the row's first pending change; applied in this order
     };
     // What undoing one change restores.
     struct LogEntry {
@@ -187,7 +194,7 @@ struct ClientDataSet::Impl {
     struct InFlight {
         std::weak_ptr<int> token;
         const void* id = nullptr;
-        quint64 version = 0;
+        quint32 version = 0;
         bool exists = false;
         std::vector<QVariant> values;
     };
@@ -214,8 +221,8 @@ struct ClientDataSet::Impl {
     std::unordered_map<int, std::vector<QVariant>> originals; // values the database holds
     std::vector<LogEntry> log;
     std::unordered_map<int, std::vector<InFlight>> inflight;
-    quint64 seqCounter = 0;
-    quint64 versionCounter = 0;
+    quint32 seqCounter = 0;
+    quint32 versionCounter = 0;
     int generation = 0;
 
     std::vector<int> view; // visible rows in order
@@ -494,6 +501,10 @@ void ClientDataSet::Impl::load() {
                 cells.push_back(QVariant());
             else if (v.typeId() == keep[size_t(i)])
                 cells.push_back(std::move(v));
+            else if (keep[size_t(i)] == QMetaType::Int && v.typeId() == QMetaType::LongLong &&
+                     fitsInt(v.toLongLong()))
+                // SQLite hands every integer over as a 64-bit value.
+                cells.push_back(QVariant(int(v.toLongLong())));
             else
                 cells.push_back(Field::convert(types[size_t(i)], v));
         }

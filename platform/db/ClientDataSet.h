@@ -16,7 +16,7 @@
 namespace db {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
-enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateStatus : quint8 { Unmodified, Modified, Inserted, Deleted };
 // What the reconcile handler answers for a row that failed to apply:
 // Skip   - keep the change pending, go on with the next row;
 // Cancel - undo the row's change in the data set, go on;
