@@ -3,6 +3,7 @@
 #include "Connection.h"
 
 #include <algorithm>
+#include <array>
 
 namespace db {
 
@@ -35,7 +36,13 @@ Query& Provider::query() {
 QString Provider::updateTable() const {
     if (!m_updateTable.isEmpty())
         return m_updateTable;
-    return m_query ? tableOfSelect(m_query->sql()) : QString();
+    if (!m_query)
+        return {};
+    if (m_query->sql() != m_selectSql) {
+        m_selectSql = m_query->sql();
+        m_selectTable = tableOfSelect(m_selectSql);
+    }
+    return m_selectTable;
 }
 
 QString Provider::tableOfSelect(const QString& sql) {
@@ -128,22 +135,51 @@ QString Provider::statementSql(const QString& table, const RowChange& change) {
     return sql;
 }
 
+namespace {
+
+// ":V0".. and ":K0".. without formatting a number for every bound value.
+const QString& parameterName(QChar prefix, int i) {
+    static const auto names = [] {
+        std::array<std::vector<QString>, 2> n;
+        for (int k = 0; k < 128; ++k) {
+            n[0].push_back(QStringLiteral("V%1").arg(k));
+            n[1].push_back(QStringLiteral("K%1").arg(k));
+        }
+        return n;
+    }();
+    const auto& list = names[prefix == QLatin1Char('V') ? 0 : 1];
+    if (i < int(list.size()))
+        return list[size_t(i)];
+    thread_local QString wide;
+    wide = QString(prefix) + QString::number(i);
+    return wide;
+}
+
+} // namespace
+
+Provider::Statement& Provider::statementFor(const RowChange& change, const std::vector<bool>& nullKeys) {
+    const QString table = updateTable();
+    for (Statement& st : m_statements)
+        if (st.kind == change.kind && st.nullKeys == nullKeys && st.columns == change.columns &&
+            st.keyColumns == change.keyColumns && st.table == table)
+            return st;
+    m_statements.push_back({table, change.kind, change.columns, change.keyColumns, nullKeys,
+                            std::make_unique<Query>(*m_conn, statementSql(table, change))});
+    return m_statements.back();
+}
+
 void Provider::execute(const RowChange& change) {
     if (!m_conn)
         throw Error(QStringLiteral("Provider '%1' has no connection").arg(m_name));
-    const QString sql = statementSql(updateTable(), change);
-    auto it = std::find_if(m_statements.begin(), m_statements.end(),
-                           [&](const std::unique_ptr<Query>& st) { return st->sql() == sql; });
-    if (it == m_statements.end()) {
-        m_statements.push_back(std::make_unique<Query>(*m_conn, sql));
-        it = m_statements.end() - 1;
-    }
-    Query& q = **it;
-    for (int i = 0; i < change.values.size(); ++i)
-        q.bind(QStringLiteral("V%1").arg(i), change.values[i]);
+    std::vector<bool> nullKeys(size_t(change.keyValues.size()));
     for (int i = 0; i < change.keyValues.size(); ++i)
-        if (q.hasParam(QStringLiteral("K%1").arg(i)))
-            q.bind(QStringLiteral("K%1").arg(i), change.keyValues[i]);
+        nullKeys[size_t(i)] = !change.keyValues[i].isValid() || change.keyValues[i].isNull();
+    Query& q = *statementFor(change, nullKeys).query;
+    for (int i = 0; i < change.values.size(); ++i)
+        q.bind(parameterName(QLatin1Char('V'), i), change.values[i]);
+    for (int i = 0; i < change.keyValues.size(); ++i)
+        if (!nullKeys[size_t(i)])
+            q.bind(parameterName(QLatin1Char('K'), i), change.keyValues[i]);
     q.exec();
     if (change.kind == UpdateKind::Insert)
         return;

@@ -65,11 +65,26 @@ private:
     void execute(const RowChange& change);
     void releaseStatements() { m_statements.clear(); }
 
+    // A prepared change statement and the shape of the changes it serves: the table, the kind, the
+    // columns and which key values are null (those compare with IS NULL and have no parameter).
+    struct Statement {
+        QString table;
+        UpdateKind kind;
+        QStringList columns;
+        QStringList keyColumns;
+        std::vector<bool> nullKeys;
+        std::unique_ptr<Query> query;
+    };
+    Statement& statementFor(const RowChange& change, const std::vector<bool>& nullKeys);
+
     Connection* m_conn;
     QString m_name;
     QString m_updateTable;
     std::unique_ptr<Query> m_query;
-    std::vector<std::unique_ptr<Query>> m_statements;
+    std::vector<Statement> m_statements;
+    // The table found in the last SELECT text asked about, so applying rows parses it once.
+    mutable QString m_selectSql;
+    mutable QString m_selectTable;
 };
 
 } // namespace db
