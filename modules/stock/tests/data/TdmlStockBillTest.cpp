@@ -1,7 +1,7 @@
 // The stock bills' data module without a window: new bills and lines, the goods lookup and the line
 // arithmetic on typed figures, the header totals, the checks of a save, and the state changes.
 #include "AssemblyUtils.h"
-#include "IClientShell.h"
+#include "LoginShell.h"
 #include "MessageRecorder.h"
 #include "StockFixture.h"
 #include "TAssembly.h"
@@ -13,20 +13,6 @@
 using db::Query;
 
 namespace {
-
-// The logged-in user's shop and depot, as the shell tells them.
-class LoginShell : public QObject, public IClientShell {
-    Q_OBJECT
-    Q_INTERFACES(IClientShell)
-public:
-    QMap<QString, QString> values;
-    void OpenModule(int, const QString&) override {}
-    void AddFormTab(QWidget*, double) override {}
-    QWidget* GetMainForm() override { return nullptr; }
-    void ActivateTab(QWidget*, double) override {}
-    QByteArray GetResourceStream(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetValue(const QString& name, const QString&) override { return values.value(name.toUpper()); }
-};
 
 class TdmlStockBillTest : public StockFixture {
 protected:
@@ -210,5 +196,3 @@ INSTANTIATE_TEST_SUITE_P(Engines, TdmlStockBillTest, testing::ValuesIn(testsuppo
                          testsupport::engineName);
 
 } // namespace
-
-#include "TdmlStockBillTest.moc"

@@ -1,0 +1,125 @@
+#include "ExpenseBillPostings.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "ExpenseBillKinds.h"
+#include "Query.h"
+#include "VoucherUtils.h"
+#include "db/Transaction.h"
+
+namespace {
+
+const QString kDraft = QStringLiteral("在制");
+const QString kPosted = QStringLiteral("入帐");
+
+struct Voucher {
+    bool found = false;
+    QString state;
+    QString censored;
+    int lines = 0;
+    double lineSum = 0;
+};
+
+// The bill as stored, with the count and sum of its lines; found only for the three kinds.
+Voucher loadVoucher(db::Connection& conn, int compId, qint64 id) {
+    db::Query q(conn,
+                QStringLiteral("SELECT h.AccountType, h.OrderState, h.IsCensor, (SELECT COUNT(*) FROM "
+                               "AccountOrderItem i WHERE i.CompID = h.CompID AND i.OrderID = h.OrderID), "
+                               "(SELECT COALESCE(SUM(i.SettleSum), 0) FROM AccountOrderItem i WHERE "
+                               "i.CompID = h.CompID AND i.OrderID = h.OrderID) FROM AccountOrder h WHERE "
+                               "h.CompID = :C AND h.OrderID = :ID"));
+    q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).exec();
+    Voucher v;
+    if (!q.next() || !FindExpenseBillKind(q.value(0).toString()))
+        return v;
+    v.found = true;
+    v.state = q.value(1).toString();
+    v.censored = q.value(2).toString();
+    v.lines = q.value(3).toInt();
+    v.lineSum = q.value(4).toDouble();
+    return v;
+}
+
+TStockBillResult refused(const QString& message) {
+    return {false, message, {}};
+}
+
+} // namespace
+
+TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderId,
+                                 const TPaymentInfo& payment, const QString& user, const QDateTime& now) {
+    const QString wrongState = QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！");
+    try {
+        db::Transaction tx(conn);
+        const Voucher v = loadVoucher(conn, compId, orderId);
+        if (!v.found)
+            return refused(QStringLiteral("该单据不存在！"));
+        if (v.lines == 0)
+            return refused(QStringLiteral("不能执行空单操作！"));
+        if (v.state != kDraft)
+            return refused(wrongState);
+        if (!SameCents(payment.Total(), v.lineSum))
+            return refused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
+        db::Query q(
+            conn, QStringLiteral("UPDATE AccountOrder SET PayType1 = :T1, PayType2 = :T2, PayType3 = :T3, "
+                                 "PayNumber1 = :N1, PayNumber2 = :N2, PayNumber3 = :N3, PayNumberSum = :NS, "
+                                 "SettleSum = :Sum, OrderState = :To, Accounter = :U, AccountDate = :Now, "
+                                 "Updater = :U, UpdateTime = :Now WHERE CompID = :C AND OrderID = :ID AND "
+                                 "OrderState = :From"));
+        q.bind(QStringLiteral("T1"), payment.PayType1)
+            .bind(QStringLiteral("T2"), payment.PayType2)
+            .bind(QStringLiteral("T3"), payment.PayType3)
+            .bind(QStringLiteral("N1"), payment.PayNumber1)
+            .bind(QStringLiteral("N2"), payment.PayNumber2)
+            .bind(QStringLiteral("N3"), payment.PayNumber3)
+            .bind(QStringLiteral("NS"), payment.Total())
+            .bind(QStringLiteral("Sum"), v.lineSum)
+            .bind(QStringLiteral("To"), kPosted)
+            .bind(QStringLiteral("U"), user)
+            .bind(QStringLiteral("Now"), now)
+            .bind(QStringLiteral("C"), compId)
+            .bind(QStringLiteral("ID"), orderId)
+            .bind(QStringLiteral("From"), kDraft)
+            .exec();
+        // Another desktop posted it first.
+        if (q.numRowsAffected() != 1)
+            return refused(wrongState);
+        tx.commit();
+        return {true, QStringLiteral("该单据入帐成功！"), {}};
+    } catch (const db::Error& e) {
+        return refused(QStringLiteral("入帐失败,原因：") + e.text());
+    }
+}
+
+TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
+                                  const QDateTime& now) {
+    const QString twice = QStringLiteral("已经审核，不允许重复审核！");
+    try {
+        db::Transaction tx(conn);
+        const Voucher v = loadVoucher(conn, compId, orderId);
+        if (!v.found)
+            return refused(QStringLiteral("该单据不存在！"));
+        if (v.lines == 0)
+            return refused(QStringLiteral("不能执行空单操作！"));
+        if (v.censored == QStringLiteral("Y"))
+            return refused(twice);
+        if (v.state != kPosted)
+            return refused(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
+        db::Query q(conn,
+                    QStringLiteral("UPDATE AccountOrder SET IsCensor = 'Y', Censor = :U, CheckOutDate = "
+                                   ":Now, Updater = :U, UpdateTime = :Now WHERE CompID = :C AND OrderID = "
+                                   ":ID AND OrderState = :Posted AND COALESCE(IsCensor, 'N') <> 'Y'"));
+        q.bind(QStringLiteral("U"), user)
+            .bind(QStringLiteral("Now"), now)
+            .bind(QStringLiteral("C"), compId)
+            .bind(QStringLiteral("ID"), orderId)
+            .bind(QStringLiteral("Posted"), kPosted)
+            .exec();
+        if (q.numRowsAffected() != 1)
+            return refused(twice);
+        tx.commit();
+        return {true, QStringLiteral("该单据审核成功！"), {}};
+    } catch (const db::Error& e) {
+        return refused(QStringLiteral("审核失败,原因：") + e.text());
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "StockBillPostings.h"
+#include "TPaymentInfo.h"
+
+#include <QDateTime>
+
+namespace db {
+class Connection;
+}
+
+// The state changes of expense, other expenditure and other income bills, each one transaction on
+// the connection and guarded by the state it starts from, so that two desktops acting on one bill
+// cannot both succeed: 入帐 (在制 -> 入帐, with the settlement accounts of the payment dialog) and
+// 审核 (the audit flag of a posted bill). There is no way back.
+
+// Posts the bill with the confirmed payment. The amount is the sum of the stored lines, written
+// into SettleSum; the payment must add up to it to the cent.
+TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderId,
+                                 const TPaymentInfo& payment, const QString& user, const QDateTime& now);
+// Marks a posted bill audited.
+TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
+                                  const QDateTime& now);

@@ -1,0 +1,205 @@
+#include "TdmlExpense_D.h"
+
+#include "AssemblyUtils.h"
+#include "DbError.h"
+#include "DeptUtils.h"
+#include "PublicUtils.h"
+#include "Query.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+db::FieldDef text(const char* name, int size, const char* label, bool required = false) {
+    return {.name = QLatin1String(name),
+            .type = db::FieldType::String,
+            .size = size,
+            .required = required,
+            .displayLabel = QString::fromUtf8(label)};
+}
+
+db::FieldDef number(const char* name, const char* label) {
+    return {
+        .name = QLatin1String(name), .type = db::FieldType::Float, .displayLabel = QString::fromUtf8(label)};
+}
+
+db::FieldDef moment(const char* name, const char* label) {
+    return {.name = QLatin1String(name),
+            .type = db::FieldType::DateTime,
+            .displayLabel = QString::fromUtf8(label)};
+}
+
+db::FieldDef key(const char* name, const char* label) {
+    return {.name = QLatin1String(name),
+            .type = db::FieldType::LargeInt,
+            .displayLabel = QString::fromUtf8(label),
+            .inKey = true};
+}
+
+QVector<db::FieldDef> headerFields() {
+    db::FieldDef deptName = text("DeptName", 30, "门店");
+    deptName.inUpdate = false;
+    return {key("CompID", "企业号"),
+            key("OrderID", "单据编号"),
+            text("OrderNumber", 20, "单据编码"),
+            moment("OrderDate", "单据日期"),
+            text("OrderState", 10, "状态"),
+            text("AccountType", 10, "单据类型"),
+            text("DeptID", 10, "门店", true),
+            number("SettleSum", "费用金额"),
+            text("PayType1", 20, "支付方式1"),
+            text("PayType2", 20, "支付方式2"),
+            text("PayType3", 20, "支付方式3"),
+            number("PayNumber1", "支付金额1"),
+            number("PayNumber2", "支付金额2"),
+            number("PayNumber3", "支付金额3"),
+            number("PayNumberSum", "支付金额"),
+            text("IsCensor", 1, "已审核"),
+            text("Censor", 30, "审核人"),
+            moment("CheckOutDate", "审核时间"),
+            text("Accounter", 30, "入帐人"),
+            moment("AccountDate", "入帐时间"),
+            text("Memo", 250, "备注"),
+            text("Creator", 30, "登记人"),
+            moment("CreateTime", "登记时间"),
+            text("Updater", 30, "变更人"),
+            moment("UpdateTime", "变更时间"),
+            deptName};
+}
+
+QVector<db::FieldDef> lineFields() {
+    return {key("CompID", "企业号"),
+            key("OrderItemID", "单据明细编号"),
+            {.name = QStringLiteral("OrderID"),
+             .type = db::FieldType::LargeInt,
+             .displayLabel = QStringLiteral("单据编号")},
+            text("Subject", 30, "费用科目", true),
+            number("SettleSum", "金额"),
+            number("TotalSum", "金额"),
+            text("IsCompleted", 1, "完成"),
+            text("Memo", 250, "备注"),
+            text("Creator", 30, "登记人"),
+            moment("CreateTime", "登记时间"),
+            text("Updater", 30, "变更人"),
+            moment("UpdateTime", "变更时间")};
+}
+
+bool named(const db::Field* field, const char* name) {
+    return field->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TdmlExpense_D::TdmlExpense_D(const QString& accountType, QObject* owner)
+    : TdmlBaseBDODataModule(owner), m_kind(FindExpenseBillKind(accountType)) {
+    if (!m_kind)
+        throw db::Error(QStringLiteral("Unknown voucher kind '%1'").arg(accountType));
+    qryClientData->setFieldDefs(headerFields());
+    qryClientDetail->setFieldDefs(lineFields());
+    DataSetProvider.setUpdateTable(QStringLiteral("AccountOrder"));
+    prvDetail.setUpdateTable(QStringLiteral("AccountOrderItem"));
+    m_baseSql = QStringLiteral(
+        "SELECT h.CompID, h.OrderID, h.OrderNumber, h.OrderDate, h.OrderState, h.AccountType, h.DeptID, "
+        "h.SettleSum, h.PayType1, h.PayType2, h.PayType3, h.PayNumber1, h.PayNumber2, h.PayNumber3, "
+        "h.PayNumberSum, h.IsCensor, h.Censor, h.CheckOutDate, h.Accounter, h.AccountDate, h.Memo, "
+        "h.Creator, "
+        "h.CreateTime, h.Updater, h.UpdateTime, d.DeptName FROM AccountOrder h LEFT JOIN Dept d ON d.CompID "
+        "= "
+        "h.CompID AND d.DeptID = h.DeptID WHERE h.CompID = :CompID AND h.AccountType = :Type");
+    qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
+    qryDetail().setSql(QStringLiteral("SELECT i.CompID, i.OrderItemID, i.OrderID, i.Subject, i.SettleSum, "
+                                      "i.TotalSum, i.IsCompleted, i.Memo, "
+                                      "i.Creator, i.CreateTime, i.Updater, i.UpdateTime FROM "
+                                      "AccountOrderItem i WHERE i.CompID = :CompID AND "
+                                      "i.OrderID = :OrderID ORDER BY i.OrderItemID"));
+    AddLinkField(QStringLiteral("OrderID"));
+    AddLinkField(QStringLiteral("CompID"));
+    qryClientDetail->afterPost = [this](db::ClientDataSet&) { SyncTotals(); };
+    qryClientDetail->afterDelete = [this](db::ClientDataSet&) { SyncTotals(); };
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlExpense_D::HeaderFieldChanged);
+    connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlExpense_D::LineFieldChanged);
+}
+
+void TdmlExpense_D::Query(const QString& condition, const QVariantMap& params) {
+    qryClientData->close();
+    qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
+                     QStringLiteral(") ORDER BY h.OrderNumber"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Type"), m_kind->AccountType);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        qryData().bind(it.key(), it.value());
+    qryClientData->open();
+}
+
+void TdmlExpense_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
+    TdmlBaseBDODataModule::qryClientDataNewRecord(ds);
+    m_headerEventsOn = false;
+    const auto restore = qScopeGuard([this] { m_headerEventsOn = true; });
+    const int comp = GetCompID();
+    const QDate today = Connection ? Connection->serverNow().date() : GetServerDate();
+    ds.setValue(QStringLiteral("CompID"), comp);
+    if (Connection) {
+        ds.setValue(QStringLiteral("OrderID"), NextID(*Connection, comp, QStringLiteral("AccountOrder")));
+        ds.setValue(QStringLiteral("OrderNumber"), NewBillNumber(*Connection, comp, m_kind->Prefix, today));
+    }
+    ds.setValue(QStringLiteral("OrderDate"), QDateTime(today, QTime(0, 0)));
+    ds.setValue(QStringLiteral("AccountType"), m_kind->AccountType);
+    ds.setValue(QStringLiteral("IsCensor"), QStringLiteral("N"));
+    ds.setValue(QStringLiteral("OrderState"), QStringLiteral("在制"));
+    ds.setValue(QStringLiteral("DeptID"), GetLoginDeptID());
+    ds.setValue(QStringLiteral("DeptName"), GetLoginDeptName());
+    for (const char* f : {"PayNumber1", "PayNumber2", "PayNumber3", "PayNumberSum", "SettleSum"})
+        ds.setValue(QLatin1String(f), 0.0);
+}
+
+void TdmlExpense_D::DetailAfterInsert(db::ClientDataSet& ds) {
+    const int comp = GetCompID();
+    ds.setValue(QStringLiteral("CompID"), comp);
+    ds.setValue(QStringLiteral("OrderID"), qryClientData->value(QStringLiteral("OrderID")));
+    if (Connection)
+        ds.setValue(QStringLiteral("OrderItemID"),
+                    NextID(*Connection, comp, QStringLiteral("AccountOrderItem")));
+    TdmlBaseBDODataModule::DetailAfterInsert(ds);
+}
+
+void TdmlExpense_D::HeaderFieldChanged(db::Field* field) {
+    if (!m_headerEventsOn || !Connection || !named(field, "DeptID"))
+        return;
+    qryClientData->setValue(QStringLiteral("DeptName"),
+                            GetDeptName(*Connection, GetCompID(), field->asString()));
+}
+
+void TdmlExpense_D::LineFieldChanged(db::Field* field) {
+    if (named(field, "SettleSum") && qryClientDetail->value(QStringLiteral("TotalSum")) != field->value())
+        qryClientDetail->setValue(QStringLiteral("TotalSum"), field->value());
+}
+
+void TdmlExpense_D::SyncTotals() {
+    if (!qryClientData->isEditing() || !qryClientDetail->active())
+        return;
+    const QVariant sum = qryClientDetail->aggregate(QStringLiteral("SettleSum"), db::AggregateKind::Sum);
+    const double total = sum.isNull() ? 0.0 : sum.toDouble();
+    const QVariant held = qryClientData->value(QStringLiteral("SettleSum"));
+    if (held.isNull() || held.toDouble() != total)
+        qryClientData->setValue(QStringLiteral("SettleSum"), total);
+}
+
+void TdmlExpense_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
+    if (&ds == qryClientData) {
+        if (qryClientDetail->isEditing())
+            qryClientDetail->post();
+        SyncTotals();
+    }
+    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
+}
+
+TStockBillResult TdmlExpense_D::Post(const TPaymentInfo& payment) {
+    return PostExpenseBill(*Connection, GetCompID(),
+                           qryClientData->value(QStringLiteral("OrderID")).toLongLong(), payment,
+                           GetUserName(), Connection->serverNow());
+}
+
+TStockBillResult TdmlExpense_D::Audit() {
+    return AuditExpenseBill(*Connection, GetCompID(),
+                            qryClientData->value(QStringLiteral("OrderID")).toLongLong(), GetUserName(),
+                            Connection->serverNow());
+}
