@@ -2,6 +2,9 @@
 #include "TAssembly.h"
 #include "TfrmAdjustmentPrice.h"
 #include "TfrmAllocateStock.h"
+#include "TfrmExpense.h"
+#include "TfrmOtherExpenses.h"
+#include "TfrmOtherIncome.h"
 #include "TfrmOtherStockIn.h"
 #include "TfrmOtherStockOut.h"
 #include "TfrmPriorStock.h"
@@ -19,14 +22,12 @@ void Register(TAssembly& a) {
     a.AddModule(70003, 70000, QStringLiteral("其它出库"), QLatin1Char('F'), &CreateForm<TfrmOtherStockOut>);
     a.AddModule(70004, 70000, QStringLiteral("库存调拨"), QLatin1Char('F'), &CreateForm<TfrmAllocateStock>);
     a.AddModule(70005, 70000, QStringLiteral("库存调价"), QLatin1Char('F'), &CreateForm<TfrmAdjustmentPrice>);
-    // The windows of the reports, money bills and requisitions are still to come: opening them opens
-    // nothing yet.
-    const std::pair<int, const char*> later[] = {
-        {70006, "商品价格分析"}, {70007, "库存状况"}, {70008, "费用管理"},
-        {70009, "其它支出"},     {70010, "其它收入"},
-    };
-    for (const auto& [id, caption] : later)
-        a.AddModule(id, 70000, QString::fromUtf8(caption), QLatin1Char('F'));
+    // The windows of the reports are still to come: opening them opens nothing yet.
+    a.AddModule(70006, 70000, QStringLiteral("商品价格分析"), QLatin1Char('F'));
+    a.AddModule(70007, 70000, QStringLiteral("库存状况"), QLatin1Char('F'));
+    a.AddModule(70008, 70000, QStringLiteral("费用管理"), QLatin1Char('F'), &CreateForm<TfrmExpense>);
+    a.AddModule(70009, 70000, QStringLiteral("其它支出"), QLatin1Char('F'), &CreateForm<TfrmOtherExpenses>);
+    a.AddModule(70010, 70000, QStringLiteral("其它收入"), QLatin1Char('F'), &CreateForm<TfrmOtherIncome>);
     a.AddModule(70011, 70000, QStringLiteral("库存盘点"), QLatin1Char('F'), &CreateForm<TfrmStockCount>);
     a.AddModule(70012, 70000, QStringLiteral("库存台帐"), QLatin1Char('F'));
     a.AddModule(70013, 70000, QStringLiteral("内部领料"), QLatin1Char('F'),

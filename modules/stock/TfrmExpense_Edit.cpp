@@ -1,0 +1,260 @@
+#include "TfrmExpense_Edit.h"
+
+#include "ClientDataSet.h"
+#include "DBComboBox.h"
+#include "DBDateEdit.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DataFillers.h"
+#include "DictUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "TdlgPayment.h"
+#include "TdmlExpense_D.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+const QString kDraft = QStringLiteral("在制");
+
+} // namespace
+
+TfrmExpense_Edit::TfrmExpense_Edit(const QString& title, QWidget* owner) : TfrmBaseBDOEdit(owner) {
+    setWindowTitle(title);
+    lblModuleCaption->setText(title);
+    pnlHeader->hide();
+    btnCopy->hide();
+    btnNew->setFixedWidth(64);
+    pnlBtnNew->setFixedWidth(78);
+    btnNewRow->setText(QStringLiteral("新增科目"));
+    btnDeleteRow->setText(QStringLiteral("删除科目"));
+    btnVetting = MakeButton(QStringLiteral("btnVetting"), QStringLiteral("入帐"));
+    btnCheckout = MakeButton(QStringLiteral("btnCheckout"), QStringLiteral("审核"));
+    AddButtonPanel(QStringLiteral("pnlBtnState"), {btnVetting, btnCheckout});
+    connect(btnVetting, &QPushButton::clicked, this, [this] { Guarded([this] { btnVettingClick(); }); });
+    connect(btnCheckout, &QPushButton::clicked, this, [this] { Guarded([this] { btnCheckoutClick(); }); });
+    AskPayment = [](qint64 billId, double amount) {
+        TPaymentInfo info;
+        ConfirmPayment(QStringLiteral("现款结算"), false, true, billId, amount, amount, info);
+        return info;
+    };
+    resize(820, 560);
+}
+
+TdmlExpense_D* TfrmExpense_Edit::Dml() const {
+    return qobject_cast<TdmlExpense_D*>(DataModule);
+}
+
+void TfrmExpense_Edit::BuildControls() {
+    TdmlExpense_D* dml = Dml();
+    if (edtOrderNumber || !dml)
+        return;
+    db::DataSource* source = dml->dsData;
+    QGridLayout* grid = ContentLayout;
+    int row = grid->rowCount();
+    int column = 0;
+    const auto put = [&](const QString& label, QWidget* control) {
+        auto* l = new QLabel(label, pnlContent);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(l, row, column * 2);
+        grid->addWidget(control, row, column * 2 + 1);
+        if (++column > 2) {
+            column = 0;
+            ++row;
+        }
+    };
+    const auto edit = [&](const char* field) {
+        auto* e = new dbctrls::DBEdit(pnlContent);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(source, QLatin1String(field));
+        return e;
+    };
+    edtOrderNumber = edit("OrderNumber");
+    put(QStringLiteral("单据编码："), edtOrderNumber);
+    edtOrderDate = new dbctrls::DBDateEdit(pnlContent);
+    edtOrderDate->setObjectName(QStringLiteral("edtOrderDate"));
+    edtOrderDate->bind(source, QStringLiteral("OrderDate"));
+    put(QStringLiteral("单据日期："), edtOrderDate);
+    cbxDeptID = new dbctrls::DBComboBox(pnlContent);
+    cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
+    cbxDeptID->bind(source, QStringLiteral("DeptID"));
+    put(QStringLiteral("门店(*)："), cbxDeptID);
+    edtSettleSum = edit("SettleSum");
+    put(QStringLiteral("费用金额："), edtSettleSum);
+    put(QStringLiteral("备注："), edit("Memo"));
+    lblCensor = new QLabel(pnlContent);
+    lblCensor->setObjectName(QStringLiteral("lblCensor"));
+    lblCensor->setStyleSheet(
+        QStringLiteral("color: #c00; border: 2px solid #c00; font-size: 14px; padding: 2px;"));
+    grid->addWidget(lblCensor, row, 5, Qt::AlignCenter);
+    // The stamps of who posted and audited, read-only.
+    ++row;
+    column = 0;
+    for (const auto& [field, label] : {std::pair{"Creator", "登记人："},
+                                       {"CreateTime", "登记时间："},
+                                       {"Accounter", "入帐人："},
+                                       {"AccountDate", "入帐时间："},
+                                       {"Censor", "审核人："},
+                                       {"CheckOutDate", "审核时间："}}) {
+        dbctrls::DBEdit* e = edit(field);
+        e->setProperty("stamp", true);
+        put(QString::fromUtf8(label), e);
+    }
+
+    SetDetailSource(dml->dsDetail);
+    grid::DBGridColumns* columns = grdDetail->columns();
+    columns->clear();
+    grid::DBGridColumn* subject = columns->add(QStringLiteral("Subject"), QStringLiteral("费用科目"), 200);
+    subject->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
+    grid::DBGridColumn* amount = columns->add(QStringLiteral("SettleSum"), QStringLiteral("金额"), 120);
+    amount->setDisplayFormat(kMoney);
+    amount->setFooter({grid::FooterKind::Sum});
+    columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 300);
+}
+
+void TfrmExpense_Edit::Initialise() {
+    BuildControls();
+    TfrmBaseBDOEdit::Initialise();
+    TdmlExpense_D* dml = Dml();
+    if (Connection && dml) {
+        const int comp = dml->GetCompID();
+        QString sql = QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND "
+                                     "COALESCE(Disabled, 'N') <> 'Y' AND IsShop = 'Y'");
+        QVariantMap params{{QStringLiteral("CompID"), comp}};
+        if (!VisibleShops.isEmpty()) {
+            QStringList marks;
+            for (int i = 0; i < VisibleShops.size(); ++i) {
+                marks << QStringLiteral(":S%1").arg(i);
+                params.insert(QStringLiteral("S%1").arg(i), VisibleShops.at(i));
+            }
+            sql += QStringLiteral(" AND DeptID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        FillCombo(cbxDeptID, *Connection, sql + QStringLiteral(" ORDER BY DeptID"), true, {}, {}, params);
+        cbxDeptID->readField();
+        // Every subject of the kind's dictionary, disabled ones too, alphabetically.
+        Subjects.clear();
+        db::Query q(*Connection,
+                    QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :C AND SortName = "
+                                   ":S ORDER BY DictContent"));
+        q.bind(QStringLiteral("C"), comp).bind(QStringLiteral("S"), dml->Kind().SubjectSort).exec();
+        while (q.next())
+            Subjects << q.value(0).toString();
+        grdDetail->columns()->at(0)->setPickList(Subjects);
+    }
+    ApplyRights();
+}
+
+void TfrmExpense_Edit::ApplyRights() {
+    BuildControls();
+    TfrmBaseBDOEdit::ApplyRights();
+    if (!edtOrderNumber)
+        return;
+    edtOrderNumber->setReadOnly(true);
+    edtSettleSum->setReadOnly(true);
+    for (dbctrls::DBEdit* e : pnlContent->findChildren<dbctrls::DBEdit*>())
+        if (e->property("stamp").toBool())
+            e->setReadOnly(true);
+    btnVetting->setEnabled(EditMode == emBrowse);
+    btnCheckout->setEnabled(EditMode == emBrowse);
+    ShowState();
+}
+
+void TfrmExpense_Edit::ShowState() {
+    const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
+    if (!h || !h->active() || h->isEmpty()) {
+        HideStamp();
+        lblCensor->hide();
+        return;
+    }
+    ShowStamp(h->value(QStringLiteral("OrderState")).toString());
+    lblCensor->setText(h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
+                           ? QStringLiteral("已审核")
+                           : QStringLiteral("未审核"));
+    lblCensor->show();
+}
+
+bool TfrmExpense_Edit::HasLines() {
+    TdmlExpense_D* dml = Dml();
+    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+        return false;
+    if (!dml->qryClientDetail->active() || dml->qryClientDetail->isEmpty()) {
+        ShowInfoBox(QStringLiteral("不能执行空单操作！"));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmExpense_Edit::Draft(const QString& action) {
+    TdmlExpense_D* dml = Dml();
+    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty() ||
+        dml->qryClientData->value(QStringLiteral("OrderState")).toString() == kDraft)
+        return true;
+    ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许%1！").arg(action));
+    return false;
+}
+
+void TfrmExpense_Edit::btnEditClick() {
+    if (Draft(QStringLiteral("编辑")))
+        TfrmBaseBDOEdit::btnEditClick();
+}
+
+void TfrmExpense_Edit::btnDeleteClick() {
+    if (Draft(QStringLiteral("删除")))
+        TfrmBaseBDOEdit::btnDeleteClick();
+}
+
+void TfrmExpense_Edit::Reload() {
+    TdmlExpense_D& dml = *Dml();
+    dml.Query(QStringLiteral("h.OrderID = :Current"),
+              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("OrderID"))}});
+    ShowState();
+}
+
+void TfrmExpense_Edit::btnVettingClick() {
+    if (!HasLines())
+        return;
+    TdmlExpense_D& dml = *Dml();
+    const db::ClientDataSet& h = *dml.qryClientData;
+    if (h.value(QStringLiteral("OrderState")).toString() != kDraft) {
+        ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！"));
+        return;
+    }
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"入帐\"?")))
+        return;
+    const TPaymentInfo payment = AskPayment(h.value(QStringLiteral("OrderID")).toLongLong(),
+                                            h.value(QStringLiteral("SettleSum")).toDouble());
+    if (!payment.Confirmed)
+        return;
+    const TStockBillResult r = dml.Post(payment);
+    if (!r.Done)
+        ShowInfoBox(r.Message);
+    Reload();
+}
+
+void TfrmExpense_Edit::btnCheckoutClick() {
+    if (!HasLines())
+        return;
+    TdmlExpense_D& dml = *Dml();
+    const db::ClientDataSet& h = *dml.qryClientData;
+    if (h.value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")) {
+        ShowInfoBox(QStringLiteral("已经审核，不允许重复审核！"));
+        return;
+    }
+    if (h.value(QStringLiteral("OrderState")).toString() != QStringLiteral("入帐")) {
+        ShowInfoBox(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
+        return;
+    }
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
+        return;
+    const TStockBillResult r = dml.Audit();
+    if (!r.Done)
+        ShowInfoBox(r.Message);
+    Reload();
+}
