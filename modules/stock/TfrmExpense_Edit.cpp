@@ -93,7 +93,7 @@ void TfrmExpense_Edit::BuildControls() {
     lblCensor->setObjectName(QStringLiteral("lblCensor"));
     lblCensor->setStyleSheet(
         QStringLiteral("color: #c00; border: 2px solid #c00; font-size: 14px; padding: 2px;"));
-    grid->addWidget(lblCensor, row, 5, Qt::AlignCenter);
+    grid->addWidget(lblCensor, row, 4, Qt::AlignLeft);
     // The stamps of who posted and audited, read-only.
     ++row;
     column = 0;
