@@ -78,7 +78,7 @@ TfrmStockBill::TfrmStockBill(const QString& stockOrderType, const QString& capti
     lines->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
     lines->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
 
-    frmEdit = new TfrmStockBill_Edit(caption, this);
+    frmEdit = new TfrmStockBill_Edit(caption, this, stockOrderType == QStringLiteral("调拨出库"));
     SetCardEdit(frmEdit);
 }
 

@@ -32,15 +32,18 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TfrmStockBill_Edit::TfrmStockBill_Edit(const QString& title, QWidget* owner) : TfrmBaseBDOEdit(owner) {
+TfrmStockBill_Edit::TfrmStockBill_Edit(const QString& title, QWidget* owner, bool postFirst)
+    : TfrmBaseBDOEdit(owner), m_postFirst(postFirst) {
     setWindowTitle(title);
     lblModuleCaption->setText(title);
     pnlHeader->hide();
     btnCopy->hide();
     btnNew->setFixedWidth(64);
     pnlBtnNew->setFixedWidth(78);
-    btnVetting = MakeButton(QStringLiteral("btnVetting"), QStringLiteral("审核"));
-    btnCheckout = MakeButton(QStringLiteral("btnCheckout"), QStringLiteral("入帐"));
+    btnVetting =
+        MakeButton(QStringLiteral("btnVetting"), postFirst ? QStringLiteral("入帐") : QStringLiteral("审核"));
+    btnCheckout = MakeButton(QStringLiteral("btnCheckout"),
+                             postFirst ? QStringLiteral("审核") : QStringLiteral("入帐"));
     AddButtonPanel(QStringLiteral("pnlBtnState"), {btnVetting, btnCheckout});
     connect(btnVetting, &QPushButton::clicked, this, [this] { Guarded([this] { btnVettingClick(); }); });
     connect(btnCheckout, &QPushButton::clicked, this, [this] { Guarded([this] { btnCheckoutClick(); }); });
@@ -173,10 +176,10 @@ void TfrmStockBill_Edit::ShowState() {
         h && h->active() && !h->isEmpty() ? h->value(QStringLiteral("State")).toString() : QString();
     if (state == QStringLiteral("审核") || state == QStringLiteral("入帐")) {
         ShowStamp(state);
-        btnVetting->setText(QStringLiteral("反审"));
+        AuditButton()->setText(QStringLiteral("反审"));
     } else {
         HideStamp();
-        btnVetting->setText(QStringLiteral("审核"));
+        AuditButton()->setText(QStringLiteral("审核"));
     }
 }
 
@@ -211,10 +214,24 @@ void TfrmStockBill_Edit::btnDeleteClick() {
 }
 
 void TfrmStockBill_Edit::btnVettingClick() {
+    if (m_postFirst)
+        PostBill();
+    else
+        AuditOrWithdraw();
+}
+
+void TfrmStockBill_Edit::btnCheckoutClick() {
+    if (m_postFirst)
+        AuditOrWithdraw();
+    else
+        PostBill();
+}
+
+void TfrmStockBill_Edit::AuditOrWithdraw() {
     if (!HasLines())
         return;
     TdmlStockBill_D& dml = *Dml();
-    const bool withdraw = btnVetting->text() == QStringLiteral("反审");
+    const bool withdraw = AuditButton()->text() == QStringLiteral("反审");
     const QString state = dml.qryClientData->value(QStringLiteral("State")).toString();
     if (withdraw && state != QStringLiteral("审核")) {
         ShowWarningBox(QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(dml.Kind().Word));
@@ -249,7 +266,7 @@ bool TfrmStockBill_Edit::ConfirmOverStock(TdmlStockBill_D& dml) {
     return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
 }
 
-void TfrmStockBill_Edit::btnCheckoutClick() {
+void TfrmStockBill_Edit::PostBill() {
     if (!HasLines())
         return;
     TdmlStockBill_D& dml = *Dml();

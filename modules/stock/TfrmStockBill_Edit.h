@@ -14,12 +14,14 @@ class DBEdit;
 // The card editor of a stock bill type (opening stock, other stock-in and stock-out, transfers,
 // price adjustments, counts), over the list's TdmlStockBill_D: number and date, shop, depot (and the
 // receiving depot of a transfer), keeper, total and remarks above the lines; 审核 (or 反审) and 入帐
-// while browsing. Posting an issue, transfer, count or adjustment first lists the goods short in
-// the over-stock dialog; company setting 20002 decides whether the user may go on.
+// while browsing. A transfer's editor has them the other way round: btnVetting posts ("入帐") and
+// btnCheckout audits or withdraws the audit. Posting an issue, transfer, count or adjustment first lists the
+// goods short in the over-stock dialog; company setting 20002 decides whether the user may go on.
 class TfrmStockBill_Edit : public TfrmBaseBDOEdit {
     Q_OBJECT
 public:
-    TfrmStockBill_Edit(const QString& caption, QWidget* owner = nullptr);
+    // postFirst: btnVetting posts and btnCheckout audits (transfers).
+    TfrmStockBill_Edit(const QString& caption, QWidget* owner = nullptr, bool postFirst = false);
 
     void Initialise() override;
     void ApplyRights() override;
@@ -31,10 +33,13 @@ public:
     // The goods picker; issues and transfers need the depot first and show its stock.
     void PickGoods();
 
-    // 审核 or 反审, by the button's caption.
+    // 审核 or 反审, by the button's caption (入帐 in a transfer's editor).
     void btnVettingClick();
-    // 入帐.
+    // 入帐 (审核 or 反审 in a transfer's editor).
     void btnCheckoutClick();
+    // The button that audits and withdraws the audit, and the one that posts.
+    QPushButton* AuditButton() const { return m_postFirst ? btnCheckout : btnVetting; }
+    QPushButton* PostButton() const { return m_postFirst ? btnVetting : btnCheckout; }
 
     QPushButton* btnVetting = nullptr;
     QPushButton* btnCheckout = nullptr;
@@ -60,4 +65,8 @@ private:
     void ShowState();
     // The bill shown, when there is one with lines; the warning otherwise.
     bool HasLines();
+    void AuditOrWithdraw();
+    void PostBill();
+
+    bool m_postFirst = false;
 };

@@ -12,9 +12,11 @@
 #include "TfrmOtherStockIn.h"
 #include "TfrmOtherStockOut.h"
 #include "TfrmPriorStock.h"
+#include "TfrmStockBill_Edit.h"
 #include "TfrmStockCount.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -110,6 +112,62 @@ TEST_P(StockBillWindowsTest, OnlyDraftBillsMayBeEditedOrDeletedFromTheList) {
     w->btnDeleteClick();
     EXPECT_EQ(boxes.back().text, "该入库单不是\"在制\"状态，不允许删除！");
     EXPECT_EQ(Query(tdb->conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 1);
+}
+
+TEST_P(StockBillWindowsTest, ATransfersEditorPostsWithItsFirstStateButtonAndAuditsWithItsSecond) {
+    Query(tdb->conn(),
+          "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')")
+        .exec();
+    Query(tdb->conn(),
+          "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) VALUES (1, 'A', '机油', "
+          "'桶', 5)")
+        .exec();
+    const auto write = [&](qint64 id, const char* type, const char* state, const char* column) {
+        Query(tdb->conn(),
+              "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+              "DepotID, InDepotID, StockOrderType, State, TotalSum) VALUES (1, :ID, :N, :D, '01', 11, "
+              "12, :T, :S, 10)")
+            .bind("ID", id)
+            .bind("N", QStringLiteral("X-%1").arg(id))
+            .bind("D", QDateTime(QDate(2024, 1, 5), QTime(0, 0)))
+            .bind("T", QString::fromUtf8(type))
+            .bind("S", QString::fromUtf8(state))
+            .exec();
+        Query(tdb->conn(),
+              QStringLiteral("INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                             "InvUnit, NoTaxPrice, TaxPrice, %1Amount, %1NoTaxTotalSum, %1TaxTotalSum) "
+                             "VALUES (1, :ID, :ID, 'A', '桶', 5, 5, 2, 10, 10)")
+                  .arg(QLatin1String(column)))
+            .bind("ID", id)
+            .exec();
+    };
+    write(601, "其它入库", "入帐", "RK");
+    write(602, "调拨出库", "审核", "CK");
+    auto w = open<TfrmAllocateStock>();
+    w->dml->Query(QStringLiteral("h.StockOrderID = 602"));
+    TfrmStockBill_Edit& e = *w->frmEdit;
+    e.ApplyRights();
+    EXPECT_EQ(e.btnVetting->text(), "入帐");
+    EXPECT_EQ(e.btnCheckout->text(), "反审") << "the audited bill offers its withdrawal";
+    boxes.clear();
+    e.btnVettingClick();
+    EXPECT_EQ(boxes.back().text, "该调拨单入帐成功！");
+    EXPECT_EQ(Query(tdb->conn(), "SELECT State FROM StockOrder WHERE StockOrderID = 602").scalar().toString(),
+              "入帐");
+    EXPECT_EQ(Query(tdb->conn(), "SELECT COUNT(*) FROM StockOrder WHERE StockOrderType = '调拨入库'")
+                  .scalar()
+                  .toInt(),
+              1);
+    EXPECT_EQ(e.btnCheckout->text(), "反审");
+    e.btnCheckoutClick();
+    EXPECT_EQ(boxes.back().text, "该调拨单不是\"审核\"状态,不允许反审操作！");
+    EXPECT_EQ(Query(tdb->conn(), "SELECT State FROM StockOrder WHERE StockOrderID = 602").scalar().toString(),
+              "入帐");
+
+    // The other bills keep 审核 first.
+    auto in = open<TfrmOtherStockIn>();
+    EXPECT_EQ(in->frmEdit->btnVetting->text(), "审核");
+    EXPECT_EQ(in->frmEdit->btnCheckout->text(), "入帐");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockBillWindowsTest, testing::ValuesIn(testsupport::engines()),
