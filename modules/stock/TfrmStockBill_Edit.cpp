@@ -16,6 +16,10 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -100,7 +104,15 @@ void TfrmStockBill_Edit::BuildControls() {
     edtTotalSum = edit("TotalSum");
     put(QStringLiteral("总金额："), edtTotalSum);
     edtBusinessMan = edit("BusinessMan");
-    put(QStringLiteral("保管员："), edtBusinessMan);
+    btnPerson = new QPushButton(QStringLiteral("选择"), pnlContent);
+    btnPerson->setObjectName(QStringLiteral("btnPerson"));
+    connect(btnPerson, &QPushButton::clicked, this, [this] { Guarded([this] { btnPersonClick(); }); });
+    auto* keeper = new QWidget(pnlContent);
+    auto* keeperLayout = new QHBoxLayout(keeper);
+    keeperLayout->setContentsMargins(0, 0, 0, 0);
+    keeperLayout->addWidget(edtBusinessMan, 1);
+    keeperLayout->addWidget(btnPerson);
+    put(QStringLiteral("保管员："), keeper);
     put(QStringLiteral("备注："), edit("Memo"));
 
     SetDetailSource(dml->dsDetail);
@@ -167,6 +179,7 @@ void TfrmStockBill_Edit::ApplyRights() {
     edtTotalSum->setReadOnly(true);
     btnVetting->setEnabled(EditMode == emBrowse);
     btnCheckout->setEnabled(EditMode == emBrowse);
+    btnPerson->setEnabled(EditMode != emBrowse);
     ShowState();
 }
 
@@ -287,6 +300,29 @@ void TfrmStockBill_Edit::PostBill() {
               {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
     ShowState();
     ShowInfoBox(r.Message);
+}
+
+QString TfrmStockBill_Edit::RunPersonPicker() {
+    return SelectPersons(false, false);
+}
+
+void TfrmStockBill_Edit::btnPersonClick() {
+    TdmlStockBill_D* dml = Dml();
+    if (!dml || EditMode == emBrowse)
+        return;
+    const QJsonArray records = QJsonDocument::fromJson(RunPersonPicker().toUtf8())
+                                   .object()
+                                   .value(QStringLiteral("Records"))
+                                   .toArray();
+    if (records.isEmpty())
+        return;
+    const QJsonObject person = records.first().toObject();
+    db::ClientDataSet& h = *dml->qryClientData;
+    if (!h.isEditing())
+        h.edit();
+    h.setValue(QStringLiteral("BusinessMan"), person.value(QStringLiteral("PERSON_NAME")).toString());
+    // The keeper's shop; its name follows through the data module.
+    h.setValue(QStringLiteral("DeptID"), person.value(QStringLiteral("PERSON_RZBM")).toString());
 }
 
 QString TfrmStockBill_Edit::RunGoodsPicker(const QString& depotId, const QString& depotName) {

@@ -33,6 +33,9 @@ public:
     // The goods picker; issues and transfers need the depot first and show its stock.
     void PickGoods();
 
+    // 选择: the keeper picker; the keeper's name into BusinessMan, the keeper's shop into DeptID.
+    void btnPersonClick();
+
     // 审核 or 反审, by the button's caption (入帐 in a transfer's editor).
     void btnVettingClick();
     // 入帐 (审核 or 反审 in a transfer's editor).
@@ -43,6 +46,7 @@ public:
 
     QPushButton* btnVetting = nullptr;
     QPushButton* btnCheckout = nullptr;
+    QPushButton* btnPerson = nullptr;
     dbctrls::DBEdit* edtStockOrderNumber = nullptr;
     dbctrls::DBDateEdit* edtStockOrderDate = nullptr;
     dbctrls::DBComboBox* cbxDeptID = nullptr;
@@ -56,6 +60,8 @@ protected:
     virtual bool ConfirmOverStock(TdmlStockBill_D& dml);
     // The goods picker's result (see SelectInventory); empty when cancelled.
     virtual QString RunGoodsPicker(const QString& depotId, const QString& depotName);
+    // The employee picker's result (see SelectPersons); empty when cancelled.
+    virtual QString RunPersonPicker();
 
 private:
     TdmlStockBill_D* Dml() const;

@@ -170,6 +170,41 @@ TEST_P(StockBillWindowsTest, ATransfersEditorPostsWithItsFirstStateButtonAndAudi
     EXPECT_EQ(in->frmEdit->btnCheckout->text(), "入帐");
 }
 
+// An editor whose employee picker answers with one keeper of the branch shop.
+class KeeperPickingEditor : public TfrmStockBill_Edit {
+public:
+    using TfrmStockBill_Edit::TfrmStockBill_Edit;
+    int asked = 0;
+
+protected:
+    QString RunPersonPicker() override {
+        ++asked;
+        return QStringLiteral(R"({"Records":[{"PERSON_ID":"P02","PERSON_NAME":"王五","PERSON_RZBM":"02"}]})");
+    }
+};
+
+TEST_P(StockBillWindowsTest, TheKeeperPickerSetsTheKeeperAndHisShopWhileEditingOnly) {
+    Query(tdb->conn(),
+          "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled) VALUES "
+          "(1, '01', '总店', '', 'Y', 'Y', 'N'), (1, '02', '分店', '', 'Y', 'Y', 'N')")
+        .exec();
+    auto w = open<TfrmOtherStockIn>();
+    KeeperPickingEditor editor(QStringLiteral("其它入库"), w.get());
+    w->SetCardEdit(&editor);
+    editor.ApplyRights();
+    EXPECT_FALSE(editor.btnPerson->isEnabled());
+    editor.btnPersonClick();
+    EXPECT_EQ(editor.asked, 0) << "no picker while browsing";
+    editor.btnNewClick();
+    EXPECT_TRUE(editor.btnPerson->isEnabled());
+    editor.btnPersonClick();
+    EXPECT_EQ(w->dml->qryClientData->value("BusinessMan").toString(), "王五");
+    EXPECT_EQ(w->dml->qryClientData->value("DeptID").toString(), "02");
+    EXPECT_EQ(w->dml->qryClientData->value("DeptName").toString(), "分店");
+    editor.btnCancelClick();
+    w->SetCardEdit(w->frmEdit);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockBillWindowsTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
