@@ -55,6 +55,27 @@ TSettleBillOutcome RunPosting(db::Connection& conn, const QString& failureText, 
 
 namespace {
 
+// The bill styles of a family, as a condition on SettleBill.BillStyle (alias prefix given) and its
+// bound values.
+QString styleCondition(TBillFamily family, const QString& prefix = QString()) {
+    switch (family) {
+    case TBillFamily::WalkIn:
+        return prefix + QStringLiteral("BillStyle = :StyleWalkIn");
+    case TBillFamily::Card:
+        return prefix + QStringLiteral("BillStyle IN (:StyleItemCard, :StyleValueCard)");
+    case TBillFamily::Any:
+        break;
+    }
+    return prefix + QStringLiteral("BillStyle IN (:StyleWalkIn, :StyleItemCard, :StyleValueCard)");
+}
+void bindStyles(db::Query& q) {
+    for (const auto& [name, value] : {std::pair{QStringLiteral("StyleWalkIn"), kWalkIn},
+                                      std::pair{QStringLiteral("StyleItemCard"), kItemCard},
+                                      std::pair{QStringLiteral("StyleValueCard"), kValueCard}})
+        if (q.hasParam(name))
+            q.bind(name, value);
+}
+
 // Quantities below this count as zero (rounding residues).
 constexpr double kQuantityEpsilon = 1e-9;
 
@@ -83,11 +104,12 @@ TSettleBillOutcome failSafe(const QString& failureText, const std::function<TSet
 // The start every posting shares: the walk-in bill as the database holds it (kNoBill when there is
 // none) and the refusal of the operation's checks; body runs on the bill when nothing refuses. A
 // database error on the way ends the operation with failureText.
-TSettleBillOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId, const QString& failureText,
+TSettleBillOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId, TBillFamily family,
+                                 const QString& failureText,
                                  const std::function<QString(const TSettleBillHead&)>& refusal,
                                  const std::function<TSettleBillOutcome(const TSettleBillHead&)>& body) {
     return failSafe(failureText, [&]() -> TSettleBillOutcome {
-        const auto head = LoadSettleBillHead(conn, compId, billId);
+        const auto head = LoadSettleBillHead(conn, compId, billId, family);
         if (!head)
             return refused(kNoBill);
         if (const QString r = refusal(*head); !r.isEmpty())
@@ -104,21 +126,20 @@ TSettleBillOutcome runPosting(db::Connection& conn, const QString& failureText, 
 // The last statement of a posting: the bill's own change, guarded by the state it must have. No row
 // changed means another desktop changed the bill first: the posting is refused with the reason the
 // bill as it now stands gives.
-void guardedBillUpdate(db::Connection& conn, int compId, qint64 billId, const QString& set,
-                       const QString& guard, const QVariantMap& params,
+void guardedBillUpdate(db::Connection& conn, int compId, qint64 billId, TBillFamily family,
+                       const QString& set, const QString& guard, const QVariantMap& params,
                        const std::function<QString(const TSettleBillHead&)>& reason, QStringList& errors) {
     db::Query q(conn, QStringLiteral("UPDATE SettleBill SET %1 WHERE CompID = :CompID AND BillID = :BillID "
-                                     "AND BillStyle = :BillStyle AND %2")
-                          .arg(set, guard));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("BillID"), billId)
-        .bind(QStringLiteral("BillStyle"), kWalkIn);
+                                     "AND %2 AND %3")
+                          .arg(set, styleCondition(family), guard));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId);
+    bindStyles(q);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
     if (q.numRowsAffected() == 1)
         return;
-    const auto now = LoadSettleBillHead(conn, compId, billId);
+    const auto now = LoadSettleBillHead(conn, compId, billId, family);
     QString text = now ? reason(*now) : kNoBill;
     errors.append(text.isEmpty() ? kBillChanged : text);
 }
@@ -148,7 +169,7 @@ void insertStockHead(db::Connection& conn, const TSettleBillUser& user, const TS
                             .StockOrderDate = head.Date,
                             .DeptID = bill.SellDeptID,
                             .DepotID = bill.DepotID,
-                            .StockOrderType = kWalkIn,
+                            .StockOrderType = bill.DocumentType(),
                             .Style = bill.BillStyle,
                             .State = kOnAccount,
                             .ClientID = bill.ClientID,
@@ -160,7 +181,7 @@ void insertStockHead(db::Connection& conn, const TSettleBillUser& user, const TS
                             .SettleSum = c,
                             .Returned = QStringLiteral("N"),
                             .BusinessMan = bill.PersonName,
-                            .OrderSource = kWalkIn,
+                            .OrderSource = bill.DocumentType(),
                             .Creator = user.UserName,
                             .CreateTime = now});
 }
@@ -225,8 +246,8 @@ struct TIssuedLine {
     double NoTaxPrice = 0, TaxPrice = 0, CostPrice = 0, RefrencePrice = 0, Agio = 0;
 };
 
-std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QString& billNumber,
-                                     qint64 billId) {
+std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QString& documentType,
+                                     const QString& billNumber, qint64 billId) {
     db::Query q(conn,
                 QStringLiteral(
                     "SELECT n.ItemID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan, "
@@ -244,7 +265,7 @@ std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QSt
                     "JOIN StockOrderItem l ON l.CompID = :CompID AND l.StockOrderItemID = n.LastID "
                     "ORDER BY n.ItemID"));
     q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("Type"), kWalkIn)
+        .bind(QStringLiteral("Type"), documentType)
         .bind(QStringLiteral("BillNumber"), billNumber.trimmed())
         .bind(QStringLiteral("BillID"), billId)
         .exec();
@@ -279,7 +300,8 @@ std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QSt
 std::vector<qint64> returnGoods(db::Connection& conn, const TSettleBillUser& user,
                                 const TSettleBillHead& bill, const QString& indentNumber,
                                 const std::function<qint64(qint64)>& indentFor, const QDateTime& now) {
-    const std::vector<TIssuedLine> lines = issuedLines(conn, user.CompID, bill.BillNumber, bill.BillID);
+    const std::vector<TIssuedLine> lines =
+        issuedLines(conn, user.CompID, bill.DocumentType(), bill.BillNumber, bill.BillID);
     std::vector<qint64> returned;
     if (lines.empty())
         return returned;
@@ -317,13 +339,15 @@ std::vector<qint64> returnGoods(db::Connection& conn, const TSettleBillUser& use
 
 // The money still taken for a bill by one receipt kind and combination of pay types.
 struct TPayGroup {
-    QString AccountType, PayType1, PayType2, PayType3;
+    QString AccountType, PayType1, PayType2, PayType3, PayType4;
     double Sum1 = 0, Sum2 = 0, Sum3 = 0;
+    double CardSum = 0;   // drawn from a stored-value card (JEKPaidMoney)
     int OpenVouchers = 0; // payments not reversed yet
 
     double Total() const { return Sum1 + Sum2 + Sum3; }
     bool NetsToZero() const {
-        return SameCents(Sum1, 0) && SameCents(Sum2, 0) && SameCents(Sum3, 0) && OpenVouchers <= 0;
+        return SameCents(Sum1, 0) && SameCents(Sum2, 0) && SameCents(Sum3, 0) && SameCents(CardSum, 0) &&
+               OpenVouchers <= 0;
     }
 };
 
@@ -331,22 +355,24 @@ struct TPayGroup {
 // the group that carries cost and commission is always the same. Groups that an earlier reversal
 // has balanced are left out; a payment of nothing (a bill put on account) still counts until it is
 // reversed, so its ledger lines are taken back once.
-std::vector<TPayGroup> payGroups(db::Connection& conn, int compId, qint64 billId, bool withPrePayments) {
+std::vector<TPayGroup> payGroups(db::Connection& conn, int compId, const TSettleBillHead& bill,
+                                 bool withPrePayments) {
     db::Query q(
         conn,
         QStringLiteral(
             "SELECT o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''), COALESCE(o.PayType3, "
-            "''), "
+            "''), COALESCE(o.PayType4, ''), "
             "SUM(COALESCE(o.PayNumber1, 0)), SUM(COALESCE(o.PayNumber2, 0)), SUM(COALESCE(o.PayNumber3, 0)), "
+            "SUM(COALESCE(o.JEKPaidMoney, 0)), "
             "SUM(CASE WHEN i.Memo = :Refund OR i.Memo = :WriteOff THEN -1 ELSE 1 END) "
             "FROM AccountOrder o JOIN AccountOrderItem i ON i.CompID = o.CompID AND i.OrderID = o.OrderID "
             "WHERE o.CompID = :CompID AND i.BillID = :BillID AND i.BillType = :BillType "
             "AND (o.AccountType = :Receivable OR o.AccountType = :PrePayment) "
             "GROUP BY o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''), "
-            "COALESCE(o.PayType3, '')"));
+            "COALESCE(o.PayType3, ''), COALESCE(o.PayType4, '')"));
     q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("BillID"), billId)
-        .bind(QStringLiteral("BillType"), kWalkIn)
+        .bind(QStringLiteral("BillID"), bill.BillID)
+        .bind(QStringLiteral("BillType"), bill.DocumentType())
         .bind(QStringLiteral("Refund"), kRefundMemo)
         .bind(QStringLiteral("WriteOff"), kWriteOffMemo)
         .bind(QStringLiteral("Receivable"), kReceivable)
@@ -359,15 +385,18 @@ std::vector<TPayGroup> payGroups(db::Connection& conn, int compId, qint64 billId
         g.PayType1 = q.value(1).toString();
         g.PayType2 = q.value(2).toString();
         g.PayType3 = q.value(3).toString();
-        g.Sum1 = number(q.value(4));
-        g.Sum2 = number(q.value(5));
-        g.Sum3 = number(q.value(6));
-        g.OpenVouchers = q.value(7).toInt();
+        g.PayType4 = q.value(4).toString();
+        g.Sum1 = number(q.value(5));
+        g.Sum2 = number(q.value(6));
+        g.Sum3 = number(q.value(7));
+        g.CardSum = number(q.value(8));
+        g.OpenVouchers = q.value(9).toInt();
         if (!g.NetsToZero())
             out.push_back(g);
     }
     auto key = [](const TPayGroup& g) {
-        return std::make_tuple(g.AccountType == kReceivable ? 0 : 1, g.PayType1, g.PayType2, g.PayType3);
+        return std::make_tuple(g.AccountType == kReceivable ? 0 : 1, g.PayType1, g.PayType2, g.PayType3,
+                               g.PayType4);
     };
     std::sort(out.begin(), out.end(),
               [&](const TPayGroup& a, const TPayGroup& b) { return key(a) < key(b); });
@@ -397,7 +426,7 @@ void writeVoucher(db::Connection& conn, const TSettleBillUser& user, const TSett
     item.CompID = comp;
     item.OrderItemID = NextID(conn, comp, QStringLiteral("AccountOrderItem"));
     item.OrderID = order.OrderID;
-    item.BillType = kWalkIn;
+    item.BillType = bill.DocumentType();
     item.Poster = user.UserName;
     item.Time = now;
     InsertAccountOrderItem(conn, item);
@@ -422,10 +451,16 @@ void reverseGroup(db::Connection& conn, const TSettleBillUser& user, const TSett
     order.PayNumber2 = -g.Sum2;
     order.PayNumber3 = -g.Sum3;
     order.Summary = summary;
+    if (bill.IsCardBill()) {
+        order.PayType4 = g.PayType4;
+        order.JEKPaidMoney = -g.CardSum;
+    }
 
     AccountOrderItemRow item;
     item.BillID = itemBillId;
     item.TotalSum = item.HaveSum = item.SettleSum = -g.Total();
+    if (bill.IsCardBill())
+        item.JEKPaidMoney = -g.CardSum;
     item.IsCompleted = QStringLiteral("Y");
     item.Memo = itemMemo;
 
@@ -447,7 +482,20 @@ QString stateRefusal(const TSettleBillHead& bill, const QString& operation) {
 
 } // namespace
 
+bool TSettleBillHead::IsCardBill() const {
+    return BillStyle == kItemCard || BillStyle == kValueCard;
+}
+
+QString TSettleBillHead::DocumentType() const {
+    return IsCardBill() ? kCardDocument : kWalkIn;
+}
+
 std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int compId, qint64 billId) {
+    return LoadSettleBillHead(conn, compId, billId, TBillFamily::WalkIn);
+}
+
+std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int compId, qint64 billId,
+                                                  TBillFamily family) {
     db::Query q(
         conn,
         QStringLiteral(
@@ -456,23 +504,30 @@ std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int comp
             "v.ClientID, p.PERSON_NAME, "
             "(SELECT COUNT(*) FROM SettleService s WHERE s.CompID = b.CompID AND s.BillID = b.BillID), "
             "(SELECT COUNT(*) FROM SettleInv s WHERE s.CompID = b.CompID AND s.BillID = b.BillID), "
-            "(SELECT COUNT(*) FROM SettleOther s WHERE s.CompID = b.CompID AND s.BillID = b.BillID) "
+            "(SELECT COUNT(*) FROM SettleOther s WHERE s.CompID = b.CompID AND s.BillID = b.BillID), "
+            "b.PersonID, b.PaidDate, d.DeptName, b.VipCardID, c.CardType, b.JEKPaidMoney, t.SCIntegral "
             "FROM SettleBill b LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID "
             "LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
-            "WHERE b.CompID = :CompID AND b.BillID = :BillID AND b.BillStyle = :BillStyle"));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("BillID"), billId)
-        .bind(QStringLiteral("BillStyle"), kWalkIn)
-        .exec();
+            "LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SettleDeptID "
+            "LEFT JOIN VipCard c ON c.CompID = b.CompID AND c.CardID = b.VipCardID "
+            "LEFT JOIN Card t ON t.CompID = c.CompID AND t.CardID = c.DefineCardID "
+            "WHERE b.CompID = :CompID AND b.BillID = :BillID AND ") +
+            styleCondition(family, QStringLiteral("b.")));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId);
+    bindStyles(q);
+    q.exec();
     if (!q.next())
         return std::nullopt;
+    auto dateTime = [&](int i) {
+        QDateTime t = q.value(i).toDateTime();
+        if (!t.isValid())
+            t = QDateTime::fromString(q.value(i).toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return t;
+    };
     TSettleBillHead b;
     b.BillID = q.value(0).toLongLong();
     b.BillNumber = q.value(1).toString();
-    b.BillDate = q.value(2).toDateTime();
-    if (!b.BillDate.isValid())
-        b.BillDate =
-            QDateTime::fromString(q.value(2).toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    b.BillDate = dateTime(2);
     b.SellDeptID = q.value(3).toString();
     b.DepotID = q.value(4).toLongLong();
     b.BillStyle = q.value(5).toString();
@@ -489,6 +544,13 @@ std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int comp
     b.ServiceLines = q.value(16).toInt();
     b.GoodsLines = q.value(17).toInt();
     b.OtherLines = q.value(18).toInt();
+    b.PersonID = q.value(19).toString();
+    b.PaidDate = dateTime(20);
+    b.SettleDeptName = q.value(21).toString();
+    b.VipCardID = q.value(22).toLongLong();
+    b.CardType = q.value(23).toString().trimmed();
+    b.JEKPaidMoney = number(q.value(24));
+    b.SCIntegral = q.value(25).toString();
     return b;
 }
 
@@ -503,26 +565,63 @@ QString PaymentRefusal(const TSettleBillHead& bill, bool prePayment) {
     return {};
 }
 
+TSettleBillSteps WalkInSteps() {
+    TSettleBillSteps steps;
+    steps.Family = TBillFamily::WalkIn;
+    steps.Name = QStringLiteral("装饰");
+    return steps;
+}
+
 TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
                                  const TPaymentInfo& payment, bool prePayment, QDateTime now) {
+    TSettleBillSteps steps = WalkInSteps();
+    steps.Refusal = [prePayment](db::Connection&, const TSettleBillHead& b) {
+        return PaymentRefusal(b, prePayment);
+    };
+    return PaySettleBillWith(conn, user, billId, payment, prePayment, now, steps);
+}
+
+namespace {
+
+// Runs the family's checks inside the posting, after its lock: a refusal ends the posting.
+bool refusedInside(db::Connection& conn, const TSettleBillSteps& steps, const TSettleBillHead& bill,
+                   QStringList& errors) {
+    if (steps.Lock)
+        steps.Lock(conn, bill, errors);
+    if (errors.isEmpty() && steps.Refusal) {
+        if (const QString r = steps.Refusal(conn, bill); !r.isEmpty())
+            errors.append(r);
+    }
+    return !errors.isEmpty();
+}
+
+} // namespace
+
+TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                     const TPaymentInfo& payment, bool prePayment, QDateTime now,
+                                     const TSettleBillSteps& steps) {
     const QString failure =
         prePayment ? QStringLiteral("预收款失败,原因：") : QStringLiteral("付款失败,原因：");
     return onCheckedBill(
-        conn, user.CompID, billId, failure,
-        [&](const TSettleBillHead& b) { return PaymentRefusal(b, prePayment); },
+        conn, user.CompID, billId, steps.Family, failure,
+        [&](const TSettleBillHead& b) { return steps.Refusal ? steps.Refusal(conn, b) : QString(); },
         [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
             const bool cash = bill.SettleStyle == kCash;
-            if (cash && !prePayment && !SameCents(payment.Total(), bill.PaidMoney))
+            // The receipt dialog takes the part not drawn from the card.
+            const double cashPart = bill.PaidMoney - (bill.IsCardBill() ? bill.JEKPaidMoney : 0.0);
+            if (cash && !prePayment && !SameCents(payment.Total(), cashPart))
                 return refused(QStringLiteral("【付款合计】必须与【实收合计】相等！"));
             now = serverTime(conn, now);
 
             const QString accountType = prePayment ? kPrePayment : kReceivable;
             const QString reached = cash ? kSettled : kOnAccount;
             const QString done = prePayment ? QStringLiteral("预收款完成！")
-                                 : cash     ? QStringLiteral("该装饰结算单，现款结算付款完成")
-                                            : QStringLiteral("该装饰结算单，挂帐结算完成!");
+                                 : cash ? QStringLiteral("该%1结算单，现款结算付款完成").arg(steps.Name)
+                                        : QStringLiteral("该%1结算单，挂帐结算完成!").arg(steps.Name);
             const int comp = user.CompID;
             return runPosting(conn, failure, done, [&](QStringList& errors) {
+                if (refusedInside(conn, steps, bill, errors))
+                    return;
                 AccountOrderRow order;
                 order.AccountType = accountType;
                 order.PayType1 = payment.PayType1;
@@ -540,6 +639,8 @@ TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& us
                 item.SettleSum = order.PayNumberSum();
                 item.IsCompleted = !prePayment && cash ? QStringLiteral("Y") : QStringLiteral("N");
                 item.Memo = accountType;
+                if (steps.Voucher)
+                    steps.Voucher(bill, order, item);
 
                 AccountMXCopy copy;
                 copy.BillID = bill.BillID;
@@ -551,23 +652,28 @@ TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& us
                     issueGoods(conn, user, bill, now, errors);
                 if (!errors.isEmpty())
                     return;
+                if (steps.Card) {
+                    steps.Card(conn, bill, TCardMovement{accountType, 0.0, now}, errors);
+                    if (!errors.isEmpty())
+                        return;
+                }
 
                 guardedBillUpdate(
-                    conn, comp, bill.BillID,
+                    conn, comp, bill.BillID, steps.Family,
                     QStringLiteral(
                         "BillState = :Reached, Accounter = :User, AccountDate = :Now, PaidDate = :Today, "
                         "Updater = :User, UpdateTime = :Now"),
-                    QStringLiteral(
-                        "(BillState = :InWork OR BillState = :Suspended) AND SettleStyle = :Style AND ") +
-                        kOpenGuard,
+                    QStringLiteral("BillState = :Stored AND SettleStyle = :Style AND ") + kOpenGuard,
                     {{QStringLiteral("Reached"), reached},
                      {QStringLiteral("User"), user.UserName},
                      {QStringLiteral("Now"), now},
                      {QStringLiteral("Today"), dayOf(now)},
-                     {QStringLiteral("InWork"), kInWork},
-                     {QStringLiteral("Suspended"), kSuspended},
+                     {QStringLiteral("Stored"), bill.BillState},
                      {QStringLiteral("Style"), bill.SettleStyle}},
-                    [&](const TSettleBillHead& b) { return PaymentRefusal(b, prePayment); }, errors);
+                    [&](const TSettleBillHead& b) {
+                        return steps.Refusal ? steps.Refusal(conn, b) : QString();
+                    },
+                    errors);
             });
         });
 }
@@ -640,22 +746,38 @@ const QString kReversalGuard = QStringLiteral("BillState = :Stored AND ") + kOpe
 
 TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
                                     bool refundPrePayment, bool returnGoodsToStock, QDateTime now) {
+    return RefundSettleBillWith(conn, user, billId, refundPrePayment, returnGoodsToStock, now, WalkInSteps());
+}
+
+TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                        bool refundPrePayment, bool returnGoodsToStock, QDateTime now,
+                                        const TSettleBillSteps& steps) {
+    const QString failure = QStringLiteral("该%1结算单退款失败,原因：").arg(steps.Name);
     return onCheckedBill(
-        conn, user.CompID, billId, QStringLiteral("该装饰结算单退款失败,原因："),
+        conn, user.CompID, billId, steps.Family, failure,
         [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); },
         [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
             now = serverTime(conn, now);
             const int comp = user.CompID;
             return runPosting(
-                conn, QStringLiteral("该装饰结算单退款失败,原因："), QStringLiteral("该装饰结算单，退款完成"),
+                conn, failure, QStringLiteral("该%1结算单，退款完成").arg(steps.Name),
                 [&](QStringList& errors) {
-                    const std::vector<TPayGroup> groups =
-                        payGroups(conn, comp, bill.BillID, refundPrePayment);
+                    if (steps.Lock) {
+                        steps.Lock(conn, bill, errors);
+                        if (!errors.isEmpty())
+                            return;
+                    }
+                    const std::vector<TPayGroup> groups = payGroups(conn, comp, bill, refundPrePayment);
+                    double reversed = 0;
                     for (size_t k = 0; k < groups.size(); ++k) {
                         const TPayGroup& g = groups[k];
+                        reversed += g.Total() + g.CardSum;
+                        // Card bills' refund vouchers carry no summary.
                         reverseGroup(conn, user, bill, g, k == 0, bill.BillID, bill.BillID, -1,
-                                     QStringLiteral("向【%1】的【%2】单据退款%3元")
-                                         .arg(bill.VehicleNumber, bill.BillNumber, MoneyText(-g.Total())),
+                                     bill.IsCardBill() ? QString()
+                                                       : QStringLiteral("向【%1】的【%2】单据退款%3元")
+                                                             .arg(bill.VehicleNumber, bill.BillNumber,
+                                                                  MoneyText(-g.Total())),
                                      kRefundMemo, now);
                     }
                     if (returnGoodsToStock && bill.GoodsLines > 0) {
@@ -673,8 +795,13 @@ TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser&
                                 .exec();
                         }
                     }
+                    if (steps.Card) {
+                        steps.Card(conn, bill, TCardMovement{QString(), reversed, now}, errors);
+                        if (!errors.isEmpty())
+                            return;
+                    }
                     guardedBillUpdate(
-                        conn, comp, bill.BillID,
+                        conn, comp, bill.BillID, steps.Family,
                         QStringLiteral("BillState = :InWork, Accounter = '', AccountDate = NULL, "
                                        "Updater = :User, UpdateTime = :Now"),
                         kReversalGuard,
@@ -689,16 +816,27 @@ TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser&
 
 TSettleBillOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
                                       QDateTime now) {
+    return WriteOffSettleBillWith(conn, user, billId, now, WalkInSteps());
+}
+
+TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                          QDateTime now, const TSettleBillSteps& steps) {
+    const QString failure = QStringLiteral("该%1结算单冲销失败,原因：").arg(steps.Name);
     return onCheckedBill(
-        conn, user.CompID, billId, QStringLiteral("该装饰结算单冲销失败,原因："),
+        conn, user.CompID, billId, steps.Family, failure,
         [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); },
         [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
             now = serverTime(conn, now);
             const int comp = user.CompID;
             QString redNumber;
             TSettleBillOutcome out = runPosting(
-                conn, QStringLiteral("该装饰结算单冲销失败,原因："), QStringLiteral("该装饰结算单，冲销完成"),
+                conn, failure, QStringLiteral("该%1结算单，冲销完成").arg(steps.Name),
                 [&](QStringList& errors) {
+                    if (steps.Lock) {
+                        steps.Lock(conn, bill, errors);
+                        if (!errors.isEmpty())
+                            return;
+                    }
                     const QDate day = now.date();
                     const qint64 w = NextID(conn, comp, kBillCounter);
                     redNumber = NewBillNumber(conn, comp, kBillPrefix, day);
@@ -802,10 +940,13 @@ TSettleBillOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUse
                                 "WHERE CompID = :CompID AND BillID = :BillID"),
                             p);
                     }
-                    const std::vector<TPayGroup> groups = payGroups(conn, comp, bill.BillID, true);
-                    for (size_t k = 0; k < groups.size(); ++k)
+                    const std::vector<TPayGroup> groups = payGroups(conn, comp, bill, true);
+                    double reversed = 0;
+                    for (size_t k = 0; k < groups.size(); ++k) {
+                        reversed += groups[k].Total() + groups[k].CardSum;
                         reverseGroup(conn, user, bill, groups[k], k == 0, w, w, 1, QString(), kWriteOffMemo,
                                      now);
+                    }
                     if (bill.GoodsLines > 0) {
                         // The red bill's line for each line of the bill.
                         std::map<qint64, qint64> redLine;
@@ -818,8 +959,13 @@ TSettleBillOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUse
                         returnGoods(
                             conn, user, bill, redNumber, [&](qint64 line) { return redLine[line]; }, now);
                     }
+                    if (steps.Card) {
+                        steps.Card(conn, bill, TCardMovement{QString(), reversed, now}, errors);
+                        if (!errors.isEmpty())
+                            return;
+                    }
                     guardedBillUpdate(
-                        conn, comp, bill.BillID,
+                        conn, comp, bill.BillID, steps.Family,
                         QStringLiteral("IsCancel = 'Y', Memo = :Memo, Updater = :User, UpdateTime = :Now"),
                         kReversalGuard,
                         {{QStringLiteral("Memo"), QStringLiteral("冲销单据【%1】").arg(redNumber)},
@@ -864,14 +1010,16 @@ TSettleBillOutcome headerChange(db::Connection& conn, const TSettleBillUser& use
                                 const std::function<QString(const TSettleBillHead&)>& refusal,
                                 const QString& failure, const QString& done, const QString& set,
                                 const QString& guard, const QVariantMap& params, const QDateTime& now = {}) {
-    return onCheckedBill(conn, user.CompID, billId, failure, refusal, [&](const TSettleBillHead&) {
-        QVariantMap values = params;
-        if (set.contains(QLatin1String(":Now")))
-            values.insert(QStringLiteral("Now"), serverTime(conn, now));
-        return runPosting(conn, failure, done, [&](QStringList& errors) {
-            guardedBillUpdate(conn, user.CompID, billId, set, guard, values, refusal, errors);
-        });
-    });
+    return onCheckedBill(conn, user.CompID, billId, TBillFamily::Any, failure, refusal,
+                         [&](const TSettleBillHead&) {
+                             QVariantMap values = params;
+                             if (set.contains(QLatin1String(":Now")))
+                                 values.insert(QStringLiteral("Now"), serverTime(conn, now));
+                             return runPosting(conn, failure, done, [&](QStringList& errors) {
+                                 guardedBillUpdate(conn, user.CompID, billId, TBillFamily::Any, set, guard,
+                                                   values, refusal, errors);
+                             });
+                         });
 }
 
 } // namespace

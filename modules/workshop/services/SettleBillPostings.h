@@ -84,16 +84,35 @@ struct TSettleBillHead {
     QString VehicleNumber;
     qint64 ClientID = 0;
     QString PersonName; // the sales adviser's name
+    QString PersonID;
+    QDateTime PaidDate;
+    QString SettleDeptName;
+    // Card bills: the card, its kind, the part of PaidMoney drawn from a stored-value card and the
+    // card type's points switch.
+    qint64 VipCardID = 0;
+    QString CardType;
+    double JEKPaidMoney = 0;
+    QString SCIntegral;
     int ServiceLines = 0;
     int GoodsLines = 0;
     int OtherLines = 0;
 
     bool Audited() const { return IsCensor == QLatin1String("Y"); }
     bool Cancelled() const { return IsCancel == QLatin1String("Y"); }
+    bool IsCardBill() const;
+    // The document type of its vouchers and stock documents: "装饰结算" or "消费结算".
+    QString DocumentType() const;
 };
+
+// Which bills an operation accepts: walk-in bills, card bills, or both (the card workbench's
+// audit, reverse audit and suspension).
+enum class TBillFamily { WalkIn, Card, Any };
 
 // The walk-in bill of the company; none when there is no such bill.
 std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int compId, qint64 billId);
+// The company's bill of that family, with its card's columns.
+std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int compId, qint64 billId,
+                                                  TBillFamily family);
 
 // --- Payment and pre-payment -----------------------------------------------------------------
 
@@ -149,6 +168,46 @@ TSettleBillOutcome ResumeSettleBill(db::Connection& conn, const TSettleBillUser&
 // The refusal text of the audit question step (no right, audited, not paid); empty when allowed.
 QString AuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill, TAuditWindow window);
 QString ReverseAuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill);
+
+// --- What a family of bills adds to these postings -----------------------------------------------
+
+struct AccountOrderRow;
+struct AccountOrderItemRow;
+
+// What a posting hands the card step: the receipt kind of a payment ("预收款" or "应收收款"; empty
+// for a reversal), the money a reversal paid back (cash and card part together; 0 for a payment)
+// and the posting's server time.
+struct TCardMovement {
+    QString AccountType;
+    double Reversed = 0;
+    QDateTime Now;
+};
+
+// The walk-in postings above are these flows with the walk-in steps; the card postings
+// (VipCardSettleBillPostings) run the same flows with the card's. Every hook runs inside the
+// posting's transaction; a text added to errors refuses the posting and rolls it back.
+struct TSettleBillSteps {
+    TBillFamily Family = TBillFamily::WalkIn;
+    QString Name; // in the messages: "该<Name>结算单，退款完成" ("装饰" or "消费")
+    // The refusal of a payment: made on the bill before the posting and again inside it, after Lock.
+    std::function<QString(db::Connection&, const TSettleBillHead&)> Refusal;
+    // First inside every posting: locks what the checks read (the card) or refuses.
+    std::function<void(db::Connection&, const TSettleBillHead&, QStringList&)> Lock;
+    // The payment's voucher and item, before they are written.
+    std::function<void(const TSettleBillHead&, AccountOrderRow&, AccountOrderItemRow&)> Voucher;
+    // After the vouchers and goods: what the posting takes from or gives back to the card.
+    std::function<void(db::Connection&, const TSettleBillHead&, const TCardMovement&, QStringList&)> Card;
+};
+TSettleBillSteps WalkInSteps();
+
+TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                     const TPaymentInfo& payment, bool prePayment, QDateTime now,
+                                     const TSettleBillSteps& steps);
+TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                        bool refundPrePayment, bool returnGoods, QDateTime now,
+                                        const TSettleBillSteps& steps);
+TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                          QDateTime now, const TSettleBillSteps& steps);
 
 // --- Bill information --------------------------------------------------------------------------
 

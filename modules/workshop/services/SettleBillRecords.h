@@ -26,6 +26,9 @@ inline const QString kSelfPaid = QStringLiteral("自付");
 inline const QString kGift = QStringLiteral("赠送");
 inline const QString kCardItem = QStringLiteral("消费卡");
 
+// Document type of the vouchers and stock documents of card bills (walk-in bills: kWalkIn)
+inline const QString kCardDocument = QStringLiteral("消费结算");
+
 // Receipt kinds (AccountOrder.AccountType) and the item memos of reversals
 inline const QString kPrePayment = QStringLiteral("预收款");
 inline const QString kReceivable = QStringLiteral("应收收款");

@@ -18,7 +18,8 @@ QString TdmlSettleBill_D::MasterSelect() {
         "Client.ClientName, Client.MobilePhone, Vehicle.VehicleNumber, Vehicle.VehicleBrand, "
         "Vehicle.VehicleStyle, "
         "TotalMoney, PaidMoney, PaidDate, TotalCost, BillStyle, SettleStyle, VipCardID, BonusSum, "
-        "SettleBill.ClientSource, IsCensor, Censor, CheckOutDate, Accounter, AccountDate, BillState, "
+        "SettleBill.ClientSource, SettleBill.IsCensor, SettleBill.Censor, SettleBill.CheckOutDate, "
+        "SettleBill.Accounter, AccountDate, BillState, "
         "SettleBill.Memo, SettleBill.Creator, SettleBill.CreateTime, SettleBill.Updater, "
         "SettleBill.UpdateTime, "
         "Vehicle.ClientID, SettleBill.DepotID, Company.Tel, Company.Address, IsCancel, SettleBillType, "
@@ -220,12 +221,11 @@ TdmlSettleBill_D::~TdmlSettleBill_D() {
 }
 
 void TdmlSettleBill_D::OpenBill(qint64 billId) {
-    ReopenData(MasterSelect() + QStringLiteral(" AND BillID = :BillID"),
-               {{QStringLiteral("BillID"), billId}});
+    ReopenData(BillSelect() + QStringLiteral(" AND BillID = :BillID"), {{QStringLiteral("BillID"), billId}});
 }
 
 void TdmlSettleBill_D::OpenNone() {
-    ReopenData(MasterSelect() + QStringLiteral(" AND 1 <> 1"));
+    ReopenData(BillSelect() + QStringLiteral(" AND 1 <> 1"));
 }
 
 TdmlSettleBill_D::RuleOff::RuleOff(TdmlSettleBill_D& module, const QStringList& fields) : m_module(module) {
@@ -500,11 +500,11 @@ void costRule(db::ClientDataSet& ds, const QString& name, bool& autoCalc) {
     }
 }
 
-void paidRule(db::ClientDataSet& ds) {
+} // namespace
+
+void TdmlSettleBill_D::PaidRule(db::ClientDataSet& ds) {
     put(ds, "iPaidMoney", str(ds, "SettleType") == kGift ? 0.0 : num(ds, "iMoney"));
 }
-
-} // namespace
 
 void TdmlSettleBill_D::ServiceFieldChanged(db::Field* field) {
     db::ClientDataSet& ds = *qryClientDetail;
@@ -521,13 +521,13 @@ void TdmlSettleBill_D::ServiceFieldChanged(db::Field* field) {
     } else if (is(name, "iMoney")) {
         ServiceMoneyRule(ds);
     } else if (is(name, "SettleType")) {
-        paidRule(ds);
+        PaidRule(ds);
     }
 }
 
 void TdmlSettleBill_D::ServiceMoneyRule(db::ClientDataSet& ds) {
     commissionOn(ds, num(ds, "iMoney"));
-    paidRule(ds);
+    PaidRule(ds);
     if (!AutoCalc)
         return;
     CalcGuard guard(AutoCalc);
@@ -561,6 +561,7 @@ void TdmlSettleBill_D::ServiceLookup(db::ClientDataSet& ds) {
     put(ds, "ServiceName", q.value(0));
     put(ds, "BonusType", q.value(3));
     put(ds, "BonusNumber", q.value(4).toDouble());
+    LineFound(ds);
     put(ds, "Price", q.value(1).toDouble());
     put(ds, "Cost", q.value(2).toDouble());
     put(ds, "iMoney", num(ds, "Price") * num(ds, "Agio"));
@@ -592,7 +593,7 @@ void TdmlSettleBill_D::GoodsFieldChanged(db::Field* field) {
 }
 
 void TdmlSettleBill_D::GoodsMoneyRule(db::ClientDataSet& ds) {
-    paidRule(ds);
+    PaidRule(ds);
     commissionOn(ds, num(ds, "InvPrice"));
     if (!AutoCalc)
         return;
@@ -644,6 +645,7 @@ void TdmlSettleBill_D::GoodsLookup(db::ClientDataSet& ds, bool byBarCode) {
     put(ds, "InvUnit", q.value(2));
     put(ds, "CostObject", q.value(3));
     put(ds, "iCostPrice", q.value(9).toDouble());
+    LineFound(ds);
     put(ds, "InvPrice", q.value(4).toDouble());
     put(ds, "iCost", num(ds, "AMount") * q.value(9).toDouble());
     commissionOn(ds, num(ds, "InvPrice"));
@@ -663,14 +665,14 @@ void TdmlSettleBill_D::OtherFieldChanged(db::Field* field) {
         put(ds, "iMoney", num(ds, "Price") * num(ds, "AMount") * num(ds, "Agio"));
         put(ds, "iCost", num(ds, "AMount") * num(ds, "iCostPrice"));
     } else if (is(name, "iMoney")) {
-        paidRule(ds);
+        PaidRule(ds);
         const double gross = num(ds, "Price") * num(ds, "AMount");
         if (!AutoCalc || gross == 0)
             return;
         CalcGuard guard(AutoCalc);
         put(ds, "Agio", num(ds, "iMoney") / gross);
     } else if (is(name, "SettleType")) {
-        paidRule(ds);
+        PaidRule(ds);
     } else {
         costRule(ds, name, AutoCalc);
     }

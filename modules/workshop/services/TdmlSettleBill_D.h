@@ -35,6 +35,8 @@ public:
 
     // The master's columns and joins; the window adds its condition (no row: "1 <> 1").
     static QString MasterSelect();
+    // The select this module opens its bills with (the card bill module's has the card columns).
+    virtual QString BillSelect() const { return MasterSelect(); }
     // Opens the master on one walk-in bill, or on none (a new bill follows).
     void OpenBill(qint64 billId);
     void OpenNone();
@@ -63,6 +65,11 @@ public:
 
 protected:
     void ApplyWithinSave(db::Connection& connection) override;
+    // The paid amount of a line from its amount and settle type ("赠送" pays nothing).
+    virtual void PaidRule(db::ClientDataSet& lines);
+    // A service or goods lookup has found its row, before the price is taken: the card module sets
+    // the line's discount here.
+    virtual void LineFound(db::ClientDataSet& lines) { Q_UNUSED(lines); }
 
 private:
     void MasterFieldChanged(db::Field* field);

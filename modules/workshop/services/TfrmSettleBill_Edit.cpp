@@ -725,25 +725,48 @@ void TfrmSettleBill_Edit::Report(const TSettleBillOutcome& outcome) {
     }
 }
 
+std::optional<TSettleBillHead> TfrmSettleBill_Edit::LoadBill() {
+    return LoadSettleBillHead(*GetConnection(), GetCompID(), BillID());
+}
+
+QString TfrmSettleBill_Edit::PaymentCheck(db::Connection&, const TSettleBillHead& bill, bool prePayment) {
+    return PaymentRefusal(bill, prePayment);
+}
+
+TPaymentInfo TfrmSettleBill_Edit::AskForPayment(const TSettleBillHead& bill, bool prePayment) {
+    return AskPayment ? AskPayment(bill.SettleStyle, prePayment, bill.TotalMoney, bill.PaidMoney)
+                      : ConfirmSettleBillPayment(bill.SettleStyle, prePayment, false, bill.TotalMoney,
+                                                 bill.PaidMoney, false, 0);
+}
+
+TSettleBillOutcome TfrmSettleBill_Edit::PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                                    const TSettleBillHead& bill, bool prePayment) {
+    return PaySettleBill(conn, user, bill.BillID, PaymentInfo, prePayment);
+}
+
+TSettleBillOutcome TfrmSettleBill_Edit::PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                                     const TSettleBillHead& bill, bool refund) {
+    return refund ? RefundSettleBill(conn, user, bill.BillID, RefundPrePayment, ReturnGoods)
+                  : WriteOffSettleBill(conn, user, bill.BillID);
+}
+
 void TfrmSettleBill_Edit::Pay(bool prePayment) {
     if (!HeaderOpen())
         return;
     db::Connection* conn = GetConnection();
-    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    const auto bill = LoadBill();
     if (!bill)
         return;
-    if (const QString refusal = PaymentRefusal(*bill, prePayment); !refusal.isEmpty()) {
+    if (const QString refusal = PaymentCheck(*conn, *bill, prePayment); !refusal.isEmpty()) {
         ShowInfoBox(refusal);
         return;
     }
     if (bill->GoodsLines > 0 && !CheckStockShortage())
         return;
-    PaymentInfo = AskPayment ? AskPayment(bill->SettleStyle, prePayment, bill->TotalMoney, bill->PaidMoney)
-                             : ConfirmSettleBillPayment(bill->SettleStyle, prePayment, false,
-                                                        bill->TotalMoney, bill->PaidMoney, false, 0);
+    PaymentInfo = AskForPayment(*bill, prePayment);
     if (!PaymentInfo.Confirmed)
         return;
-    Report(PaySettleBill(*conn, LoggedInSettleBillUser(), bill->BillID, PaymentInfo, prePayment));
+    Report(PostPayment(*conn, LoggedInSettleBillUser(), *bill, prePayment));
 }
 
 void TfrmSettleBill_Edit::btnPaymentClick() {
@@ -761,7 +784,7 @@ void TfrmSettleBill_Edit::btnRPayMentClick() {
     ReturnGoods = false;
     db::Connection* conn = GetConnection();
     const TSettleBillUser user = LoggedInSettleBillUser();
-    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    const auto bill = LoadBill();
     if (!bill)
         return;
     if (const QString refusal = ReversalRefusal(user, *bill); !refusal.isEmpty()) {
@@ -789,9 +812,7 @@ void TfrmSettleBill_Edit::btnRPayMentClick() {
     if (!ShowYesNoBox(refund ? QStringLiteral("确认【退款】本单据吗？")
                              : QStringLiteral("确认【冲销】本单据吗？")))
         return;
-    const TSettleBillOutcome out =
-        refund ? RefundSettleBill(*conn, user, bill->BillID, RefundPrePayment, ReturnGoods)
-               : WriteOffSettleBill(*conn, user, bill->BillID);
+    const TSettleBillOutcome out = PostReversal(*conn, user, *bill, refund);
     if (out.Done && !refund)
         WriteOffBillNumber = out.WriteOffBillNumber;
     Report(out);
@@ -802,16 +823,16 @@ void TfrmSettleBill_Edit::btnCheckOutClick() {
         return;
     db::Connection* conn = GetConnection();
     const TSettleBillUser user = LoggedInSettleBillUser();
-    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    const auto bill = LoadBill();
     if (!bill)
         return;
-    if (const QString refusal = AuditRefusal(user, *bill, TAuditWindow::WalkInEditor); !refusal.isEmpty()) {
+    if (const QString refusal = AuditRefusal(user, *bill, AuditWindow()); !refusal.isEmpty()) {
         ShowInfoBox(refusal);
         return;
     }
     if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
         return;
-    Report(AuditSettleBill(*conn, user, bill->BillID));
+    Report(AuditSettleBill(*conn, user, bill->BillID, AuditWindow()));
 }
 
 void TfrmSettleBill_Edit::btnRCheckOutClick() {
@@ -819,7 +840,7 @@ void TfrmSettleBill_Edit::btnRCheckOutClick() {
         return;
     db::Connection* conn = GetConnection();
     const TSettleBillUser user = LoggedInSettleBillUser();
-    const auto bill = LoadSettleBillHead(*conn, GetCompID(), BillID());
+    const auto bill = LoadBill();
     if (!bill)
         return;
     if (const QString refusal = ReverseAuditRefusal(user, *bill); !refusal.isEmpty()) {
@@ -947,14 +968,14 @@ void TfrmSettleBill_Edit::mnuLLlistClick() {
     close();
 }
 
-bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {
-    auto* editor = new TfrmSettleBill_Edit;
+bool RunSettleBillEditor(TfrmSettleBill_Edit* editor, const QString& rights, const QString& params, int mode,
+                         qint64 billId,
+                         const std::function<TdmlSettleBill_D*(TfrmSettleBill_Edit*)>& makeModule) {
     editor->SetRightsAndParams(rights, params);
-    auto* dm = new TdmlSettleBill_D(editor);
+    TdmlSettleBill_D* dm = makeModule(editor);
     const bool required = WorkshopParam(QStringLiteral("20007")) == QLatin1String("Y");
     dm->qryClientData->fieldByName(QStringLiteral("PersonID")).setRequired(required);
     dm->qryClientData->fieldByName(QStringLiteral("PERSON_NAME")).setRequired(required);
-    dm->NewVehicleNumber = editor->GetParam(QStringLiteral("VehicleNumber"));
     dm->NewSettleBillType = editor->GetParam(QStringLiteral("SettleBillType"));
     editor->SetDataModule(dm);
     if (mode == 3)
@@ -970,4 +991,13 @@ bool EditSettleBill(const QString& rights, const QString& params, int mode, qint
     const bool changed = editor->Changed;
     delete editor;
     return changed;
+}
+
+bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {
+    return RunSettleBillEditor(new TfrmSettleBill_Edit, rights, params, mode, billId,
+                               [](TfrmSettleBill_Edit* editor) {
+                                   auto* dm = new TdmlSettleBill_D(editor);
+                                   dm->NewVehicleNumber = editor->GetParam(QStringLiteral("VehicleNumber"));
+                                   return dm;
+                               });
 }

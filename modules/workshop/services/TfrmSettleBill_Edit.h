@@ -5,6 +5,9 @@
 #include "TPaymentInfo.h"
 #include "TfrmBaseBDOEdit.h"
 
+#include <functional>
+#include <optional>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -47,7 +50,7 @@ public:
     // The bill's shops: the visible ones (switch 10002), or the login shop for a non-manager.
     void LoadShopCombos();
     // Header totals from the three kinds of lines, while the header is being edited.
-    void RecalcTotals();
+    virtual void RecalcTotals();
     // Stock shortage of the bill's goods not yet issued; true when there is none or the user
     // accepts it where over-stock is allowed.
     bool CheckStockShortage();
@@ -143,15 +146,27 @@ public:
     grid::DBGrid* grdOther = nullptr;
     QList<dbctrls::DBEdit*> FooterEdits;
 
+protected:
+    // What the card editor does differently: the bills it opens, the checks and receipt dialog of
+    // its payments, and its postings.
+    virtual std::optional<TSettleBillHead> LoadBill();
+    virtual QString PaymentCheck(db::Connection& conn, const TSettleBillHead& bill, bool prePayment);
+    virtual TPaymentInfo AskForPayment(const TSettleBillHead& bill, bool prePayment);
+    virtual TSettleBillOutcome PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                           const TSettleBillHead& bill, bool prePayment);
+    virtual TSettleBillOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                            const TSettleBillHead& bill, bool refund);
+    virtual TAuditWindow AuditWindow() const { return TAuditWindow::WalkInEditor; }
+    bool HeaderOpen() const;
+    void Report(const TSettleBillOutcome& outcome);
+
 private:
     void BuildControls();
     void LineAfterPost(db::ClientDataSet& lines);
-    bool HeaderOpen() const;
     qint64 BillID() const;
     // After a posting: the bill as the database now holds it.
     void ReloadBill();
     void Pay(bool prePayment);
-    void Report(const TSettleBillOutcome& outcome);
 
     TdmlSettleBill_D* m_dm = nullptr;
     db::ClientDataSet::Event m_savedAfterPost[3];
@@ -160,3 +175,8 @@ private:
 // Opens the editor modally on one walk-in bill (mode 1 show, 2 edit, 3 new) and answers whether the
 // bill was saved or posted while it was open.
 bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId);
+// The opening every settle-bill editor shares: rights and parameters, the data module makeModule
+// gives (owned by the editor), the bill or a new one, the modal run. Frees the editor.
+bool RunSettleBillEditor(TfrmSettleBill_Edit* editor, const QString& rights, const QString& params, int mode,
+                         qint64 billId,
+                         const std::function<TdmlSettleBill_D*(TfrmSettleBill_Edit*)>& makeModule);

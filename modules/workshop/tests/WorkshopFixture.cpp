@@ -94,6 +94,26 @@ void WorkshopFixture::SetUp() {
     seedNeighbour();
 }
 
+void WorkshopFixture::seedCards() {
+    run(QStringLiteral("INSERT INTO Card (CompID, CardID, CardName, CardType, SCIntegral) VALUES "
+                       "(:C, 'K1', '储值卡', '金额卡', 'Y'), (:C, 'K2', '洗车卡', '项目卡', 'Y')"));
+    run(QStringLiteral("INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES "
+                       "(:C, 2, '粤A12345', 1), (:C, 3, '粤A1234', 1)"));
+    run(QStringLiteral(
+        "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, ClientID, VehicleID, "
+        "VehicleNumber, Activation, RemainTotalSum, DefineCardID, IsMulti, VehicleList, ConsumeCount, "
+        "TotalIntegral, RemainIntegral) VALUES "
+        "(:C, 1, 'V001', '储值卡', '金额卡', 1, 1, '京A12345', 'Y', 500, 'K1', 'N', '', 0, 10, 10), "
+        "(:C, 2, 'V002', '洗车卡', '项目卡', 1, 1, '京A12345', 'Y', 0, 'K2', 'N', '', 3, 0, 0)"));
+    // The item card: S1 counted (one use left), S2 dated until 10 January.
+    run(QStringLiteral(
+        "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType, "
+        "InitCount, HaveConsumeCount, RemainConsumeCount, BeginDate, EndDate, IsErase) VALUES "
+        "(:C, 1, 2, 'S1', '洗车', '次数', 5, 4, 1, NULL, NULL, 'N'), "
+        "(:C, 2, 2, 'S2', '打蜡', '时间', 0, 0, 0, '2024-01-01 00:00:00', '2024-01-10 00:00:00', 'N')"));
+    run(QStringLiteral("UPDATE SystemParam SET IntegralType = '消费', GenIntegral = 2 WHERE CompID = :C"));
+}
+
 void WorkshopFixture::seedNeighbour() {
     db::Connection& owner = admin();
     const QVariantMap n{{QStringLiteral("C"), kNeighbour}};
@@ -312,7 +332,7 @@ void WorkshopFixture::expectVouchersConsistent() {
     // Ledger rows of each settle-bill voucher item, in ID order.
     db::Query items(conn(),
                     QStringLiteral("SELECT OrderItemID, BillID FROM AccountOrderItem WHERE CompID = :C "
-                                   "AND BillType = '装饰结算' ORDER BY OrderItemID"));
+                                   "AND BillType IN ('装饰结算', '消费结算') ORDER BY OrderItemID"));
     items.bind(QStringLiteral("C"), kComp).exec();
     std::vector<std::pair<qint64, qint64>> list;
     while (items.next())
@@ -379,7 +399,8 @@ void WorkshopFixture::expectCountersCoverIDs() {
         {"AccountOrderItem", "AccountOrderItem.OrderItemID"},
         {"AccountMX", "AccountMX.OrderMXID"},
         {"StockOrder", "StockOrder.StockOrderID"},
-        {"StockOrderItem", "StockOrderItem.StockOrderItemID"}};
+        {"StockOrderItem", "StockOrderItem.StockOrderItemID"},
+        {"IntegralOrder", "IntegralOrder.OrderID"}};
     for (const auto& [counter, column] : ids) {
         const QString col = QString::fromLatin1(column);
         const QString table = col.section(QLatin1Char('.'), 0, 0);

@@ -71,6 +71,10 @@ public:
     // Every row of company kNeighbour in the tables postings write, and its counters, as text.
     QStringList neighbourRows();
     void seedNeighbour();
+    // Card settlement: a stored-value card 1 (balance 500, 10 points) and an item card 2 (S1 counted
+    // with one use left, S2 dated 1 to 10 January), both of vehicle 1, of card types that earn points;
+    // vehicles 2 (粤A12345) and 3 (粤A1234); payments earn 2 points a yuan.
+    void seedCards();
 
     // The counts of the tables postings write.
     std::map<QString, int> rowCounts();

@@ -1,0 +1,336 @@
+#include "TdmlVipCardSettleBill_D.h"
+
+#include "AssemblyUtils.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "SettleBillRecords.h"
+#include "WorkshopFields.h"
+
+#include <QLocale>
+
+using namespace settlebill;
+using namespace workshopfields;
+
+namespace {
+
+const QString kItemCardType = QStringLiteral("项目卡");
+const QString kValueCardType = QStringLiteral("金额卡");
+
+QString plain(double v) {
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString TdmlVipCardSettleBill_D::CardSelect() {
+    QString sql = MasterSelect();
+    sql.replace(
+        QStringLiteral(" FROM SettleBill "),
+        QStringLiteral(", VipCard.CardNumber, VipCard.CardName, VipCard.CardType, VipCard.ConsumeCount, "
+                       "VipCard.EndDate, VipCard.RemainTotalSum, VipCard.IsMulti, VipCard.VehicleList, "
+                       "VipCard.TotalSum, VipCard.CardSum, VipCard.CardAgio, VipCard.DefineCardID, "
+                       "Card.SCIntegral, SettleBill.JEKPaidMoney FROM SettleBill "));
+    sql.replace(
+        QStringLiteral(" WHERE SettleBill.CompID = :CompID AND BillStyle = '装饰结算'"),
+        QStringLiteral(" LEFT JOIN VipCard ON VipCard.CompID = SettleBill.CompID AND VipCard.CardID = "
+                       "SettleBill.VipCardID LEFT JOIN Card ON Card.CompID = VipCard.CompID AND "
+                       "Card.CardID = VipCard.DefineCardID WHERE SettleBill.CompID = :CompID AND "
+                       "BillStyle IN ('项目卡结算', '金额卡结算')"));
+    return sql;
+}
+
+TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner) : TdmlSettleBill_D(owner) {
+    setObjectName(QStringLiteral("dmlVipCardSettleBill_D"));
+    // The header: the adviser is required, the vehicle is tested on saving; the card's columns.
+    QVector<db::FieldDef> master = qryClientData->fieldDefs();
+    for (db::FieldDef& d : master) {
+        if (is(d.name, "PersonID") || is(d.name, "PERSON_NAME"))
+            d.required = true;
+        if (is(d.name, "VehicleID") || is(d.name, "VehicleNumber"))
+            d.required = false;
+    }
+    master += QVector<db::FieldDef>{joined(text("CardNumber", 30, "卡号")),
+                                    joined(text("CardName", 30, "卡名称")),
+                                    joined(text("CardType", 6, "卡类型")),
+                                    joined(def("ConsumeCount", db::FieldType::Float, "剩余次数")),
+                                    joined(def("EndDate", db::FieldType::DateTime, "有效期")),
+                                    joined(money("RemainTotalSum", "剩余金额")),
+                                    joined(text("IsMulti", 1, "共享")),
+                                    joined(text("VehicleList", 250, "共享车辆")),
+                                    joined(money("TotalSum", "办卡金额")),
+                                    joined(money("CardSum", "实收金额")),
+                                    joined(def("CardAgio", db::FieldType::Float, "折扣")),
+                                    joined(text("DefineCardID", 10, "卡类型编码")),
+                                    joined(text("SCIntegral", 1, "生成积分")),
+                                    money("JEKPaidMoney", "卡中扣除")};
+    qryClientData->setFieldDefs(master);
+
+    QVector<db::FieldDef> service = qryClientDetail->fieldDefs();
+    service += joined(text("ServiceType", 30, "项目类别"));
+    qryClientDetail->setFieldDefs(service);
+    QString serviceSql = qryDetail().sql();
+    serviceSql.replace(QStringLiteral("s.ServiceName, "), QStringLiteral("s.ServiceName, s.ServiceType, "));
+    qryDetail().setSql(serviceSql);
+
+    QVector<db::FieldDef> goods = cdsInv->fieldDefs();
+    goods += QVector<db::FieldDef>{joined(text("InvClass", 30, "商品分类")),
+                                   joined(text("DepotName", 30, "仓库"))};
+    cdsInv->setFieldDefs(goods);
+    QString goodsSql = prvInv.query().sql();
+    goodsSql.replace(QStringLiteral("i.InvName, "), QStringLiteral("i.InvName, i.InvClass, d.DepotName, "));
+    goodsSql.replace(QStringLiteral("LEFT JOIN PERSON p"),
+                     QStringLiteral("LEFT JOIN Depot d ON d.CompID = l.CompID "
+                                    "AND d.DepotID = l.DepotID LEFT JOIN "
+                                    "PERSON p"));
+    prvInv.query().setSql(goodsSql);
+    OpenNone();
+
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this,
+            &TdmlVipCardSettleBill_D::CardFieldChanged);
+    // A stored-value card draws what the customer pays on a line.
+    for (db::ClientDataSet* lines : {qryClientDetail, cdsInv, qryClientOther})
+        connect(lines, &db::ClientDataSet::fieldChanged, this, [this, lines](db::Field* field) {
+            if (lines->isEditing() && is(field->fieldName(), "iPaidMoney") && IsValueCard())
+                put(*lines, "iJEKPaidMoney", field->value());
+        });
+}
+
+bool TdmlVipCardSettleBill_D::IsValueCard() const {
+    return qryClientData->active() && str(*qryClientData, "CardType").trimmed() == kValueCardType;
+}
+
+bool TdmlVipCardSettleBill_D::IsItemCard() const {
+    return qryClientData->active() && str(*qryClientData, "CardType").trimmed() == kItemCardType;
+}
+
+void TdmlVipCardSettleBill_D::CardFieldChanged(db::Field* field) {
+    if (!qryClientData->isEditing() || !RuleIsOn(field->fieldName()))
+        return;
+    if (is(field->fieldName(), "CardNumber"))
+        LoadCard(field->asString());
+    else if (is(field->fieldName(), "CardType"))
+        NotifyForm(0, QStringLiteral("CardType"), true);
+}
+
+bool TdmlVipCardSettleBill_D::LoadCard(const QString& cardNumber) {
+    db::ClientDataSet& ds = *qryClientData;
+    const int comp = GetCompID();
+    db::Query q(
+        *Connection,
+        QStringLiteral("SELECT c.CardID, c.CardName, c.CardType, COALESCE(c.Activation, 'N'), "
+                       "COALESCE(c.IsStop, 'N'), COALESCE(c.IsErase, 'N'), c.EndDate, c.RemainTotalSum, "
+                       "c.IsMulti, c.VehicleList, c.TotalSum, c.CardSum, c.CardAgio, c.DefineCardID, "
+                       "c.VehicleID, v.VehicleNumber, v.ClientID, t.SCIntegral, c.ConsumeCount "
+                       "FROM VipCard c LEFT JOIN Vehicle v ON v.CompID = c.CompID AND v.VehicleID = "
+                       "c.VehicleID LEFT JOIN Card t ON t.CompID = c.CompID AND t.CardID = "
+                       "c.DefineCardID WHERE c.CompID = :CompID AND c.CardNumber = :CardNumber"));
+    q.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("CardNumber"), cardNumber);
+    q.exec();
+    RuleOff off(*this, {QStringLiteral("CardNumber")});
+    if (!q.next()) {
+        put(ds, "VipCardID", QVariant());
+        put(ds, "VehicleNumber", QString());
+        put(ds, "VehicleID", 0);
+        for (const char* f : {"VehicleBrand", "VehicleStyle", "ClientName", "MobilePhone", "ClientSource",
+                              "VehicleList", "CardName", "CardType"})
+            put(ds, f, QString());
+        put(ds, "IsMulti", QStringLiteral("N"));
+        put(ds, "SCIntegral", QStringLiteral("N"));
+        put(ds, "TotalSum", 0);
+        put(ds, "CardSum", 0);
+        ShowInfoBox(QStringLiteral("该卡不存在，无法进行结算！"));
+        return false;
+    }
+    put(ds, "VipCardID", q.value(0));
+    put(ds, "VehicleNumber", q.value(15).toString()); // the vehicle lookup fills vehicle and client
+    put(ds, "VehicleID", q.value(14));
+    put(ds, "RemainTotalSum", q.value(7));
+    put(ds, "EndDate", q.value(6));
+    put(ds, "IsMulti", q.value(8));
+    put(ds, "VehicleList", q.value(9));
+    put(ds, "TotalSum", q.value(10));
+    put(ds, "CardSum", q.value(11));
+    put(ds, "CardAgio", q.value(12));
+    put(ds, "DefineCardID", q.value(13));
+    put(ds, "SCIntegral", q.value(17));
+    put(ds, "ConsumeCount", q.value(18));
+    put(ds, "CardName", q.value(1));
+    const QString type = q.value(2).toString().trimmed();
+    put(ds, "CardType", type);
+    if (type == kItemCardType)
+        put(ds, "BillStyle", kItemCard);
+    else if (type == kValueCardType)
+        put(ds, "BillStyle", kValueCard);
+    if (ClientHasBills(q.value(16).toLongLong(), comp))
+        put(ds, "ClientSource", kMemberClient);
+    if (q.value(3).toString() != QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("该卡还未开卡，无法进行结算！"));
+        return false;
+    }
+    if (q.value(4).toString() == QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("该卡已停用，无法进行结算！"));
+        return false;
+    }
+    if (q.value(5).toString() == QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("该卡已作废，无法进行结算！"));
+        return false;
+    }
+    return true;
+}
+
+double TdmlVipCardSettleBill_D::GetCardAgio(const QString& kind, const QString& objectId,
+                                            const QString& objectClass) {
+    const QString typeId = str(*qryClientData, "DefineCardID");
+    const bool service = kind == QStringLiteral("项目");
+    auto lookup = [&](const QString& agioType, const char* column, const QString& value) -> QVariant {
+        db::Query q(*Connection,
+                    QStringLiteral("SELECT Agio FROM CardAgio WHERE CompID = :CompID AND CardID = "
+                                   ":CardID AND CardAgioType = :Type AND %1 = :Value ORDER BY "
+                                   "CardAgioID LIMIT 1")
+                        .arg(QString::fromLatin1(column)));
+        q.bind(QStringLiteral("CompID"), GetCompID())
+            .bind(QStringLiteral("CardID"), typeId)
+            .bind(QStringLiteral("Type"), agioType)
+            .bind(QStringLiteral("Value"), value.trimmed());
+        q.exec();
+        if (!q.next())
+            return {};
+        return q.value(0).isNull() ? QVariant(0.0) : q.value(0);
+    };
+    QVariant agio = lookup(service ? QStringLiteral("项目") : QStringLiteral("商品"), "ObjiectID", objectId);
+    if (!agio.isValid())
+        agio = lookup(service ? QStringLiteral("项目类别") : QStringLiteral("商品分类"), "ObjiectName",
+                      objectClass);
+    if (!agio.isValid())
+        return num(*qryClientData, "CardAgio");
+    return agio.toDouble();
+}
+
+bool TdmlVipCardSettleBill_D::cardFlag(qint64 cardId, const char* column) {
+    return LookupFieldValue(*Connection, GetCompID(), QStringLiteral("VipCard"), QString::fromLatin1(column),
+                            QStringLiteral("CardID"), QString::number(cardId)) == QLatin1String("Y");
+}
+
+bool TdmlVipCardSettleBill_D::IsCardActivated(qint64 cardId) {
+    return cardFlag(cardId, "Activation");
+}
+bool TdmlVipCardSettleBill_D::IsCardStopped(qint64 cardId) {
+    return cardFlag(cardId, "IsStop");
+}
+bool TdmlVipCardSettleBill_D::IsCardErased(qint64 cardId) {
+    return cardFlag(cardId, "IsErase");
+}
+
+QString TdmlVipCardSettleBill_D::CardInfo() const {
+    const db::ClientDataSet& ds = *qryClientData;
+    if (!ds.active() || ds.isEmpty())
+        return {};
+    const QDateTime end = ds.fieldByName(QStringLiteral("EndDate")).value().toDateTime();
+    const QString date =
+        end.isValid() ? end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("无");
+    if (IsItemCard())
+        return QStringLiteral("消费次数:%1;最近项目到期:%2").arg(plain(num(ds, "ConsumeCount")), date);
+    if (IsValueCard())
+        return QStringLiteral("剩余金额:%1;有效期:%2").arg(plain(num(ds, "RemainTotalSum")), date);
+    return {};
+}
+
+void TdmlVipCardSettleBill_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
+    TdmlSettleBill_D::qryClientDataNewRecord(ds);
+    if (&ds == qryClientData) {
+        // The style follows the card chosen.
+        put(ds, "BillStyle", QString());
+        return;
+    }
+    put(ds, "Agio",
+        qryClientData->value(QStringLiteral("CardAgio")).isNull() ? 1.0 : num(*qryClientData, "CardAgio"));
+}
+
+void TdmlVipCardSettleBill_D::qryClientDataBeforeInsert(db::ClientDataSet& ds) {
+    // No adviser check here (the walk-in bill's); the card must be able to pay.
+    TdmlBaseBDODataModule::qryClientDataBeforeInsert(ds);
+    if (&ds == qryClientData)
+        return;
+    const qint64 card = qryClientData->fieldByName(QStringLiteral("VipCardID")).asLargeInt();
+    QString refusal;
+    if (card == 0)
+        refusal = &ds == qryClientDetail ? QStringLiteral("请先选择消费卡，然后再增加项目！")
+                  : &ds == cdsInv        ? QStringLiteral("请先选择消费卡，然后再增加商品！")
+                                  : QStringLiteral("请先选择消费卡，然后再增加附加费用！");
+    else if (!IsCardActivated(card))
+        refusal = QStringLiteral("该消费卡还未开卡，无法进行结算！");
+    else if (IsCardStopped(card))
+        refusal = QStringLiteral("该消费卡已被停用，无法进行结算！");
+    else if (IsCardErased(card))
+        refusal = QStringLiteral("该消费卡已被禁用，无法进行结算！");
+    if (refusal.isEmpty())
+        return;
+    ShowInfoBox(refusal);
+    throw db::Abort();
+}
+
+void TdmlVipCardSettleBill_D::PaidRule(db::ClientDataSet& ds) {
+    const QString type = str(ds, "SettleType");
+    const double money = num(ds, "iMoney");
+    const bool nothingPaid = type == kGift || type == kCardItem;
+    put(ds, "iPaidMoney", nothingPaid ? 0.0 : money);
+    put(ds, "iJEKPaidMoney", type == kSelfPaid && IsValueCard() ? money : 0.0);
+}
+
+void TdmlVipCardSettleBill_D::LineFound(db::ClientDataSet& ds) {
+    if (&ds == qryClientDetail) {
+        const QString id = str(ds, "ServiceID");
+        const QString type = LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Service"),
+                                              QStringLiteral("ServiceType"), QStringLiteral("ServiceID"), id);
+        put(ds, "ServiceType", type);
+        put(ds, "Agio", GetCardAgio(QStringLiteral("项目"), id, type));
+    } else if (&ds == cdsInv) {
+        const QString code = str(ds, "InvCode");
+        const QString cls = LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Inventory"),
+                                             QStringLiteral("InvClass"), QStringLiteral("InvCode"), code);
+        put(ds, "InvClass", cls);
+        put(ds, "Agio", GetCardAgio(QStringLiteral("商品"), code, cls));
+    }
+}
+
+bool TdmlVipCardSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
+    if (!TdmlBaseBDODataModule::ValidateDetail(ds))
+        return false;
+    if (&ds == qryClientDetail && str(ds, "ServiceName").isEmpty()) {
+        ShowInfoBox(
+            QStringLiteral("销售项目【%1】不存在或已停用，明细记录无法保存！").arg(str(ds, "ServiceID")));
+        return false;
+    }
+    if (&ds == cdsInv && str(ds, "InvCode").trimmed().isEmpty()) {
+        ShowInfoBox(QStringLiteral("商品编码不允许为空!"));
+        return false;
+    }
+    if (IsItemCard())
+        put(ds, "iJEKPaidMoney", 0);
+    if ((&ds == qryClientDetail || &ds == cdsInv) && str(ds, "SettleType") == kSelfPaid) {
+        const double number = num(ds, "BonusNumber");
+        put(ds, "Bonus",
+            str(ds, "BonusType") == QStringLiteral("金额") ? number : num(ds, "iPaidMoney") * number / 100);
+    }
+    return true;
+}
+
+bool TdmlVipCardSettleBill_D::ValidateBeforePost() {
+    if (!TdmlSettleBill_D::ValidateBeforePost())
+        return false;
+    db::ClientDataSet& ds = *qryClientData;
+    const bool vehicle = RecordExists(
+        *Connection,
+        QStringLiteral("SELECT 1 FROM Vehicle WHERE CompID = :CompID AND VehicleID = :VehicleID AND "
+                       "COALESCE(Disabled, 'N') <> 'Y'"),
+        {{QStringLiteral("CompID"), GetCompID()},
+         {QStringLiteral("VehicleID"), ds.fieldByName(QStringLiteral("VehicleID")).asLargeInt()}});
+    if (!vehicle) {
+        ShowInfoBox(QStringLiteral("车辆没有登记或已经停用, 不允许保存！"));
+        return false;
+    }
+    if (IsItemCard())
+        put(ds, "JEKPaidMoney", 0);
+    return true;
+}

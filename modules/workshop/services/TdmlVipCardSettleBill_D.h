@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TdmlSettleBill_D.h"
+
+#include <QString>
+
+// One card settle bill in memory: the walk-in bill's data sets and rules with a member card. Typing a
+// card number loads the card (its vehicle, client, kind and discount) and refuses a card that does
+// not exist, is not opened, is stopped or erased; every line takes the card's discount (the item's
+// or goods' own, then its class's, then the card's default) and splits its paid amount into the
+// part the customer pays and the part drawn from a stored-value card (iJEKPaidMoney).
+class TdmlVipCardSettleBill_D : public TdmlSettleBill_D {
+    Q_OBJECT
+public:
+    explicit TdmlVipCardSettleBill_D(QObject* owner = nullptr);
+
+    static QString CardSelect();
+    QString BillSelect() const override { return CardSelect(); }
+
+    // Finds the company's card with exactly this number and puts it on the bill (see the class
+    // comment); the refusals are shown as information boxes. Returns true when the card can pay.
+    bool LoadCard(const QString& cardNumber);
+    // The card discount of a service ("项目": a ServiceID and its ServiceType) or goods ("商品": an
+    // InvCode and its InvClass): the card type's row for the object, else for its class, else the
+    // bill's card discount.
+    double GetCardAgio(const QString& kind, const QString& objectId, const QString& objectClass);
+    bool IsCardActivated(qint64 cardId);
+    bool IsCardStopped(qint64 cardId);
+    bool IsCardErased(qint64 cardId);
+    // "消费次数:%s;最近项目到期:%s" or "剩余金额:%s;有效期:%s" for the bill's card; empty otherwise.
+    QString CardInfo() const;
+    bool IsValueCard() const;
+    bool IsItemCard() const;
+
+    bool ValidateBeforePost() override;
+    bool ValidateDetail(db::ClientDataSet& dataSet) override;
+    void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
+    void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;
+
+protected:
+    void PaidRule(db::ClientDataSet& lines) override;
+    void LineFound(db::ClientDataSet& lines) override;
+
+private:
+    void CardFieldChanged(db::Field* field);
+    bool cardFlag(qint64 cardId, const char* column);
+};

@@ -1,0 +1,208 @@
+#include "TfrmVipCardSettleBill_Edit.h"
+
+#include "AssemblyUtils.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "SettleBillRecords.h"
+#include "TdlgSettleBill_Payment.h"
+#include "TdmlVipCardSettleBill_D.h"
+#include "WorkshopUtils.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kCardPaid = QStringLiteral("iJEKPaidMoney");
+
+} // namespace
+
+TfrmVipCardSettleBill_Edit::TfrmVipCardSettleBill_Edit(QWidget* owner) : TfrmSettleBill_Edit(owner) {
+    setObjectName(QStringLiteral("frmVipCardSettleBill_Edit"));
+    setWindowTitle(QStringLiteral("消费卡结算"));
+    lblModuleCaption->setText(QStringLiteral("消费卡结算"));
+}
+
+TdmlVipCardSettleBill_D* TfrmVipCardSettleBill_Edit::CardBill() const {
+    return qobject_cast<TdmlVipCardSettleBill_D*>(SettleBill());
+}
+
+void TfrmVipCardSettleBill_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
+    TfrmSettleBill_Edit::SetDataModule(dataModule);
+    BuildCardControls();
+    ApplyRights();
+}
+
+void TfrmVipCardSettleBill_Edit::BuildCardControls() {
+    TdmlVipCardSettleBill_D* dm = CardBill();
+    if (edtCardNumber || !dm || !edtBillNumber)
+        return;
+    db::DataSource* src = dm->dsData;
+    auto bound = [&](const char* field, const char* name) {
+        auto* e = new dbctrls::DBEdit(pnlContent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->bind(src, QString::fromLatin1(field));
+        return e;
+    };
+    edtCardNumber = bound("CardNumber", "edtCardNumber");
+    btnSelectVipCard = new QPushButton(QStringLiteral("选择"), pnlContent);
+    btnSelectVipCard->setObjectName(QStringLiteral("btnSelectVipCard"));
+    connect(btnSelectVipCard, &QPushButton::clicked, this,
+            &TfrmVipCardSettleBill_Edit::btnSelectVipCardClick);
+    edtCardName = bound("CardName", "edtCardName");
+    edtCardType = bound("CardType", "edtCardType");
+    edtCardInfo = new QLineEdit(pnlContent);
+    edtCardInfo->setObjectName(QStringLiteral("edtCardInfo"));
+    edtCardInfo->setReadOnly(true);
+
+    // The card row above the header's shops and adviser.
+    QGridLayout* g = ContentLayout;
+    const int row = g->rowCount();
+    auto* cardBox = new QWidget(pnlContent);
+    auto* l = new QHBoxLayout(cardBox);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(edtCardNumber, 1);
+    l->addWidget(btnSelectVipCard);
+    auto caption = [&](const QString& text) {
+        auto* c = new QLabel(text, pnlContent);
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return c;
+    };
+    g->addWidget(caption(QStringLiteral("消费卡号(*)：")), row, 0);
+    g->addWidget(cardBox, row, 1);
+    g->addWidget(caption(QStringLiteral("卡名称：")), row, 2);
+    g->addWidget(edtCardName, row, 3);
+    g->addWidget(caption(QStringLiteral("卡类型：")), row, 4);
+    g->addWidget(edtCardType, row, 5);
+    g->addWidget(caption(QStringLiteral("消费情况：")), row, 6);
+    g->addWidget(edtCardInfo, row, 7);
+
+    // The card-paid column of every kind of line, and "消费卡" among the service lines' settle types.
+    for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther}) {
+        grid::DBGridColumn* c = lines->columns()->add(kCardPaid, QStringLiteral("卡中扣除"), 80);
+        c->setFooter({grid::FooterKind::Sum, {}});
+        c->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    }
+    if (grid::DBGridColumn* type = grdDetail->columns()->find(QStringLiteral("SettleType"))) {
+        QStringList types = type->pickList();
+        types.insert(1, settlebill::kCardItem);
+        type->setPickList(types);
+    }
+    for (grid::DBGrid* lines : {grdDetail, grdInv})
+        if (grid::DBGridColumn* bonus = lines->columns()->find(QStringLiteral("Bonus")))
+            bonus->setVisible(false);
+    if (grid::DBGridColumn* cost = grdDetail->columns()->find(QStringLiteral("Cost")))
+        cost->setReadOnly(false);
+}
+
+void TfrmVipCardSettleBill_Edit::ShowCardColumns() {
+    TdmlVipCardSettleBill_D* dm = CardBill();
+    if (!dm || !edtCardNumber)
+        return;
+    const bool value = dm->IsValueCard();
+    for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
+        if (grid::DBGridColumn* c = lines->columns()->find(kCardPaid))
+            c->setVisible(value);
+    edtCardInfo->setText(dm->CardInfo());
+}
+
+void TfrmVipCardSettleBill_Edit::ApplyRights() {
+    TfrmSettleBill_Edit::ApplyRights();
+    if (!edtCardNumber)
+        return;
+    const bool editing = EditMode != emBrowse;
+    btnCopy->setEnabled(false);
+    for (dbctrls::DBEdit* e : {edtCardName, edtCardType, edtPaidMoney, edtVehicleNumber})
+        e->setReadOnly(true);
+    btnVehicleNumber->setEnabled(false);
+    btnSelectVipCard->setEnabled(editing && !ModifyInfoMode);
+    edtCardNumber->setReadOnly(!editing || ModifyInfoMode);
+    lblCaption->setText(QStringLiteral("消费卡结算(%1)").arg(EditModeName(EditMode)));
+    ShowCardColumns();
+}
+
+void TfrmVipCardSettleBill_Edit::ShowMessage(quint8 kind, const QString& text) {
+    TfrmSettleBill_Edit::ShowMessage(kind, text);
+    if (kind == 0 && text == QLatin1String("CardType"))
+        ShowCardColumns();
+}
+
+void TfrmVipCardSettleBill_Edit::RecalcTotals() {
+    TfrmSettleBill_Edit::RecalcTotals();
+    TdmlVipCardSettleBill_D* dm = CardBill();
+    if (!dm || !dm->qryClientData->isEditing())
+        return;
+    double card = 0;
+    for (db::ClientDataSet* lines : {dm->qryClientDetail, dm->cdsInv, dm->qryClientOther})
+        if (lines->active())
+            card += lines->aggregate(kCardPaid, db::AggregateKind::Sum).toDouble();
+    db::ClientDataSet& h = *dm->qryClientData;
+    if (h.value(QStringLiteral("JEKPaidMoney")).toDouble() != card)
+        h.setValue(QStringLiteral("JEKPaidMoney"), card);
+    edtCardInfo->setText(dm->CardInfo());
+}
+
+void TfrmVipCardSettleBill_Edit::btnSelectVipCardClick() {
+    TdmlVipCardSettleBill_D* dm = CardBill();
+    if (!dm || EditMode == emBrowse)
+        return;
+    const QString result = AskCard ? AskCard() : SelectVipCards(false, true, false);
+    const QJsonArray records =
+        QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    db::ClientDataSet& h = *dm->qryClientData;
+    // The card-number rule loads the card.
+    h.setValue(QStringLiteral("CardNumber"), r.value(QStringLiteral("CardNumber")).toVariant().toString());
+    ShowCardColumns();
+}
+
+std::optional<TSettleBillHead> TfrmVipCardSettleBill_Edit::LoadBill() {
+    const TdmlVipCardSettleBill_D* dm = CardBill();
+    if (!dm)
+        return std::nullopt;
+    return LoadSettleBillHead(*GetConnection(), GetCompID(),
+                              dm->qryClientData->value(QStringLiteral("BillID")).toLongLong(),
+                              TBillFamily::Card);
+}
+
+QString TfrmVipCardSettleBill_Edit::PaymentCheck(db::Connection& conn, const TSettleBillHead& bill,
+                                                 bool prePayment) {
+    return CardPaymentRefusal(conn, GetCompID(), bill, prePayment, TCardWindow::Editor);
+}
+
+TPaymentInfo TfrmVipCardSettleBill_Edit::AskForPayment(const TSettleBillHead& bill, bool prePayment) {
+    const TCardPaymentDialogArgs a = CardPaymentDialogArgs(bill);
+    if (AskPayment)
+        return AskPayment(bill.SettleStyle, prePayment, a.AmountDue, a.AmountReceived);
+    return ConfirmSettleBillPayment(bill.SettleStyle, prePayment, a.CardBill, a.AmountDue, a.AmountReceived,
+                                    a.AmountCard, a.CardDeduction);
+}
+
+TSettleBillOutcome TfrmVipCardSettleBill_Edit::PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                                           const TSettleBillHead& bill, bool prePayment) {
+    return PayVipCardSettleBill(conn, user, bill.BillID, PaymentInfo, prePayment, TCardWindow::Editor);
+}
+
+TSettleBillOutcome TfrmVipCardSettleBill_Edit::PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                                            const TSettleBillHead& bill, bool refund) {
+    return refund ? RefundVipCardSettleBill(conn, user, bill.BillID, RefundPrePayment, ReturnGoods)
+                  : WriteOffVipCardSettleBill(conn, user, bill.BillID);
+}
+
+bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {
+    // A vehicle parameter is not used: the vehicle comes from the card.
+    return RunSettleBillEditor(
+        new TfrmVipCardSettleBill_Edit, rights, params, mode, billId,
+        [](TfrmSettleBill_Edit* editor) { return new TdmlVipCardSettleBill_D(editor); });
+}

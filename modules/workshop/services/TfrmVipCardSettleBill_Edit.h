@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TfrmSettleBill_Edit.h"
+#include "VipCardSettleBillPostings.h"
+
+class QLineEdit;
+class TdmlVipCardSettleBill_D;
+
+// "消费卡结算": the editor of one card settle bill. It is the walk-in editor on a card bill data
+// module: the vehicle and client come from the card typed or picked, the paid amount is read-only,
+// the columns of the amount drawn from a stored-value card show only for such a card, and its
+// postings draw from and give back to the card.
+class TfrmVipCardSettleBill_Edit : public TfrmSettleBill_Edit {
+    Q_OBJECT
+public:
+    explicit TfrmVipCardSettleBill_Edit(QWidget* owner = nullptr);
+
+    void ApplyRights() override;
+    void SetDataModule(TdmlBaseDataModule* dataModule) override;
+    void ShowMessage(quint8 kind, const QString& text) override;
+    void RecalcTotals() override;
+
+    TdmlVipCardSettleBill_D* CardBill() const;
+    void btnSelectVipCardClick();
+
+    // The card picker (tests answer it): the picker's result text.
+    std::function<QString()> AskCard;
+
+    dbctrls::DBEdit* edtCardNumber = nullptr;
+    QPushButton* btnSelectVipCard = nullptr;
+    dbctrls::DBEdit* edtCardName = nullptr;
+    dbctrls::DBEdit* edtCardType = nullptr;
+    QLineEdit* edtCardInfo = nullptr;
+
+protected:
+    std::optional<TSettleBillHead> LoadBill() override;
+    QString PaymentCheck(db::Connection& conn, const TSettleBillHead& bill, bool prePayment) override;
+    TPaymentInfo AskForPayment(const TSettleBillHead& bill, bool prePayment) override;
+    TSettleBillOutcome PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                   const TSettleBillHead& bill, bool prePayment) override;
+    TSettleBillOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                    const TSettleBillHead& bill, bool refund) override;
+    TAuditWindow AuditWindow() const override { return TAuditWindow::CardWindow; }
+
+private:
+    void BuildCardControls();
+    // The card-paid columns show only for a stored-value card.
+    void ShowCardColumns();
+};
+
+// Opens the editor modally on one card bill (mode 1 show, 2 edit, 3 new) and answers whether the bill
+// was saved or posted while it was open.
+bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId);

@@ -1,0 +1,161 @@
+// The card settle-bill data module: the card lookup and its refusals, the card discounts, the split
+// of each line into the paid part and the part drawn from a stored-value card, and the save checks.
+#include "TAssembly.h"
+#include "TdmlVipCardSettleBill_D.h"
+#include "WorkshopFixture.h"
+
+class VipCardBillModule : public WorkshopFixture {
+protected:
+    void SetUp() override {
+        WorkshopFixture::SetUp();
+        seedCards();
+        GetAssembly()->Connection = &conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("P01");
+        GetAssembly()->UserName = QStringLiteral("李四");
+        dm = std::make_unique<TdmlVipCardSettleBill_D>();
+        dm->SetConnection(&conn());
+        dm->OpenNone();
+    }
+    void TearDown() override {
+        dm.reset();
+        GetAssembly()->Connection = nullptr;
+        WorkshopFixture::TearDown();
+    }
+    db::ClientDataSet& head() { return *dm->qryClientData; }
+    double v(db::ClientDataSet& ds, const char* f) { return ds.value(QString::fromLatin1(f)).toDouble(); }
+    QString s(db::ClientDataSet& ds, const char* f) { return ds.value(QString::fromLatin1(f)).toString(); }
+    void set(db::ClientDataSet& ds, const char* f, const QVariant& value) {
+        ds.setValue(QString::fromLatin1(f), value);
+    }
+    bool post(db::ClientDataSet& ds) {
+        try {
+            ds.post();
+            return true;
+        } catch (const db::Abort&) {
+            return false;
+        }
+    }
+    bool append(db::ClientDataSet& ds) {
+        try {
+            ds.append();
+            return true;
+        } catch (const db::Abort&) {
+            return false;
+        }
+    }
+    void newBill(const char* card) {
+        head().append();
+        set(head(), "CardNumber", QString::fromLatin1(card));
+    }
+
+    std::unique_ptr<TdmlVipCardSettleBill_D> dm;
+};
+
+TEST_P(VipCardBillModule, TypingACardNumberPutsTheCardOnTheBill) {
+    newBill("V001");
+    EXPECT_EQ(1, head().value(QStringLiteral("VipCardID")).toLongLong());
+    EXPECT_EQ(QStringLiteral("金额卡结算"), s(head(), "BillStyle"));
+    EXPECT_EQ(1, head().value(QStringLiteral("VehicleID")).toLongLong());
+    EXPECT_EQ(QStringLiteral("京A12345"), s(head(), "VehicleNumber"));
+    EXPECT_EQ(QStringLiteral("王五"), s(head(), "ClientName"));
+    EXPECT_EQ(QStringLiteral("剩余金额:500;有效期:无"), dm->CardInfo());
+    EXPECT_TRUE(boxes.empty());
+
+    // A number no card carries empties the card and the vehicle.
+    set(head(), "CardNumber", QStringLiteral("V999"));
+    EXPECT_EQ(QStringLiteral("该卡不存在，无法进行结算！"), boxes.back().text);
+    EXPECT_EQ(0, head().value(QStringLiteral("VipCardID")).toLongLong());
+    EXPECT_EQ(QString(), s(head(), "CardType"));
+    EXPECT_EQ(QString(), s(head(), "VehicleNumber"));
+    // Without a card no line can be added.
+    EXPECT_FALSE(append(*dm->qryClientDetail));
+    EXPECT_EQ(QStringLiteral("请先选择消费卡，然后再增加项目！"), boxes.back().text);
+}
+
+TEST_P(VipCardBillModule, ACardThatCannotPayStaysOnTheBillButTakesNoLines) {
+    struct Case {
+        const char* set;
+        QString lookup, insert;
+    };
+    const std::vector<Case> cases{
+        {"Activation = 'N', IsStop = 'N', IsErase = 'N'", QStringLiteral("该卡还未开卡，无法进行结算！"),
+         QStringLiteral("该消费卡还未开卡，无法进行结算！")},
+        {"Activation = 'Y', IsStop = 'Y', IsErase = 'N'", QStringLiteral("该卡已停用，无法进行结算！"),
+         QStringLiteral("该消费卡已被停用，无法进行结算！")},
+        {"Activation = 'Y', IsStop = 'N', IsErase = 'Y'", QStringLiteral("该卡已作废，无法进行结算！"),
+         QStringLiteral("该消费卡已被禁用，无法进行结算！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        run(QStringLiteral("UPDATE VipCard SET %1 WHERE CompID = :C AND CardID = 2")
+                .arg(QString::fromLatin1(c.set)));
+        if (head().isEditing())
+            head().cancel();
+        newBill("V002");
+        EXPECT_EQ(c.lookup, boxes.back().text);
+        EXPECT_EQ(2, head().value(QStringLiteral("VipCardID")).toLongLong());
+        EXPECT_FALSE(append(*dm->cdsInv));
+        EXPECT_EQ(c.insert, boxes.back().text);
+    }
+}
+
+// The item's own discount, then its class's, then the card's; a stored-value card draws what the
+// customer pays on a "自付" line, nothing on a gift.
+TEST_P(VipCardBillModule, LinesTakeTheCardDiscountAndSplitTheCardPart) {
+    run(QStringLiteral("UPDATE VipCard SET CardAgio = 0.95 WHERE CompID = :C AND CardID = 1"));
+    run(QStringLiteral(
+        "INSERT INTO CardAgio (CompID, CardAgioID, CardID, CardAgioType, ObjiectID, ObjiectName, "
+        "Agio) VALUES (:C, 'A1', 'K1', '项目', 'S1', '', 0.8), (:C, 'A2', 'K1', '项目类别', '', "
+        "'美容', 0.9)"));
+    newBill("V001");
+    db::ClientDataSet& services = *dm->qryClientDetail;
+    struct Case {
+        const char* service;
+        double agio, money;
+    };
+    for (const Case& c : {Case{"S1", 0.8, 80}, Case{"S2", 0.9, 180}}) {
+        SCOPED_TRACE(c.service);
+        ASSERT_TRUE(append(services));
+        set(services, "ServiceID", QString::fromLatin1(c.service));
+        EXPECT_DOUBLE_EQ(c.agio, v(services, "Agio"));
+        EXPECT_DOUBLE_EQ(c.money, v(services, "iMoney"));
+        EXPECT_DOUBLE_EQ(c.money, v(services, "iPaidMoney"));
+        EXPECT_DOUBLE_EQ(c.money, v(services, "iJEKPaidMoney"));
+        ASSERT_TRUE(post(services));
+    }
+    services.edit();
+    set(services, "SettleType", QStringLiteral("赠送"));
+    EXPECT_DOUBLE_EQ(0, v(services, "iPaidMoney"));
+    EXPECT_DOUBLE_EQ(0, v(services, "iJEKPaidMoney"));
+    ASSERT_TRUE(post(services));
+    // Goods without a row of their own or of their class take the card's discount.
+    db::ClientDataSet& goods = *dm->cdsInv;
+    ASSERT_TRUE(append(goods));
+    set(goods, "InvCode", QStringLiteral("G1"));
+    EXPECT_DOUBLE_EQ(0.95, v(goods, "Agio"));
+    EXPECT_DOUBLE_EQ(47.5, v(goods, "iJEKPaidMoney"));
+    EXPECT_DOUBLE_EQ(0.95,
+                     dm->GetCardAgio(QStringLiteral("商品"), QStringLiteral("G1"), QStringLiteral("油品")));
+}
+
+TEST_P(VipCardBillModule, SavingChecksTheVehicleAndClearsTheCardPartOfAnItemCard) {
+    newBill("V002");
+    set(head(), "SellDeptID", QStringLiteral("D01"));
+    set(head(), "SettleDeptID", QStringLiteral("D01"));
+    set(head(), "JEKPaidMoney", 30);
+    run(QStringLiteral("UPDATE Vehicle SET Disabled = 'Y' WHERE CompID = :C AND VehicleID = 1"));
+    EXPECT_FALSE(post(head()));
+    EXPECT_EQ(QStringLiteral("车辆没有登记或已经停用, 不允许保存！"), boxes.back().text);
+    run(QStringLiteral("UPDATE Vehicle SET Disabled = 'N' WHERE CompID = :C AND VehicleID = 1"));
+    ASSERT_TRUE(post(head()));
+    const qint64 bill = head().value(QStringLiteral("BillID")).toLongLong();
+    EXPECT_DOUBLE_EQ(0, billColumn(bill, QStringLiteral("JEKPaidMoney")).toDouble());
+    EXPECT_EQ(QStringLiteral("项目卡结算"), billColumn(bill, QStringLiteral("BillStyle")));
+    dm->OpenBill(bill);
+    EXPECT_EQ(QStringLiteral("V002"), s(head(), "CardNumber"));
+    EXPECT_EQ(QStringLiteral("消费次数:3;最近项目到期:无"), dm->CardInfo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, VipCardBillModule, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
