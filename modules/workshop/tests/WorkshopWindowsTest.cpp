@@ -1,14 +1,19 @@
 // The module's registration, and its windows offscreen: the receipt and refund dialogs, the row
 // menu, and the walk-in list whose cells and row menu run the embedded editor's postings.
 #include "AssemblyUtils.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
 #include "FakeClientShell.h"
 #include "TAssembly.h"
 #include "TdlgBill_OptionMenu.h"
 #include "TdlgReturnPayMent.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdmlSettleBill_D.h"
+#include "TdmlVipCardSettleBill_D.h"
 #include "TfrmSettleBill.h"
 #include "TfrmSettleBill_Edit.h"
+#include "TfrmVipCardSettleBill_Edit.h"
 #include "WorkshopFixture.h"
 
 #include <QApplication>
@@ -213,6 +218,60 @@ TEST_P(WorkshopWindows, ListCellsAndRowMenuRunTheEditorsPostings) {
     EXPECT_EQ(QStringLiteral("在制"), billState(bill));
     EXPECT_DOUBLE_EQ(10, stockOnHand(QStringLiteral("G1")));
     expectMoneyNetsToZero(bill);
+}
+
+// The card editor: a card typed on a new bill brings its vehicle and shows the card-paid columns of
+// a stored-value card; the bill is saved, paid from the card and refunded from the editor.
+TEST_P(WorkshopWindows, CardEditorPaysFromTheCardAndRefunds) {
+    seedCards();
+    auto* editor = new TfrmVipCardSettleBill_Edit;
+    editor->SetRightsAndParams(
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+        QStringLiteral("{}"));
+    auto* dm = new TdmlVipCardSettleBill_D(editor);
+    editor->SetDataModule(dm);
+    dm->OpenNone();
+    editor->Initialise();
+    editor->btnNewClick();
+    db::ClientDataSet& head = *dm->qryClientData;
+    head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+    EXPECT_EQ(QStringLiteral("京A12345"), head.value(QStringLiteral("VehicleNumber")).toString());
+    EXPECT_TRUE(editor->grdInv->columns()->find(QStringLiteral("iJEKPaidMoney"))->isVisible());
+    EXPECT_TRUE(editor->edtPaidMoney->isReadOnly());
+    EXPECT_TRUE(editor->edtCardInfo->text().startsWith(QStringLiteral("剩余金额:500")));
+    dm->qryClientDetail->append();
+    dm->qryClientDetail->setValue(QStringLiteral("ServiceID"), QStringLiteral("S1"));
+    dm->qryClientDetail->post();
+    EXPECT_DOUBLE_EQ(100, head.value(QStringLiteral("JEKPaidMoney")).toDouble());
+    head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+    head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+    editor->btnSaveClick();
+    const qint64 bill = head.value(QStringLiteral("BillID")).toLongLong();
+    ASSERT_EQ(QStringLiteral("在制"), billState(bill));
+    EXPECT_EQ(QStringLiteral("金额卡结算"), billColumn(bill, QStringLiteral("BillStyle")));
+
+    editor->AskPayment = [](const QString&, bool, double due, double received) {
+        EXPECT_DOUBLE_EQ(0, due); // the whole bill comes from the card
+        EXPECT_DOUBLE_EQ(0, received);
+        return Cash(0);
+    };
+    boxes.clear();
+    editor->btnPaymentClick();
+    EXPECT_EQ(QStringLiteral("该消费结算单，现款结算付款完成"), boxes.back().text);
+    EXPECT_DOUBLE_EQ(
+        400, number(QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1")));
+    editor->AskReversal = [](bool, bool, bool, bool* refund, bool* pre, bool* goods) {
+        *refund = true;
+        *pre = true;
+        *goods = true;
+        return true;
+    };
+    editor->btnRPayMentClick();
+    EXPECT_EQ(QStringLiteral("该消费结算单，退款完成"), boxes.back().text);
+    EXPECT_DOUBLE_EQ(
+        500, number(QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1")));
+    EXPECT_TRUE(editor->Changed);
+    delete editor;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),
