@@ -2,6 +2,7 @@
 // service reports (function block 40000).
 #include "TAssembly.h"
 #include "TfrmSettleBill.h"
+#include "TfrmVipCardSettleBill.h"
 #include "TfrmWorkOrder.h"
 
 namespace {
@@ -12,8 +13,9 @@ void Register(TAssembly& a) {
     a.AddModule(40000, 0, QStringLiteral("装饰管理"), QLatin1Char('C'));
     a.AddModule(40001, 40000, QStringLiteral("消费结算(散客)"), QLatin1Char('F'),
                 &CreateForm<TfrmSettleBill>);
+    a.AddModule(40002, 40000, QStringLiteral("消费结算"), QLatin1Char('F'),
+                &CreateForm<TfrmVipCardSettleBill>);
     // Registered without a window until their windows are built: opening them opens nothing.
-    a.AddModule(40002, 40000, QStringLiteral("消费结算"), QLatin1Char('F'));
     a.AddModule(40003, 40000, QStringLiteral("结算收款"), QLatin1Char('F'));
     a.AddModule(40004, 40000, QStringLiteral("施工单"), QLatin1Char('F'), &CreateForm<TfrmWorkOrder>);
     a.AddModule(40005, 40000, QStringLiteral("营业报表"), QLatin1Char('F'));

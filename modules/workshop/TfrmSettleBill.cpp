@@ -8,6 +8,7 @@
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
 #include "TdmlSettleBill_D.h"
+#include "TdmlVipCardSettleBill_D.h"
 #include "TextUtils.h"
 #include "TfrmSettleBill_Edit.h"
 #include "WorkshopUtils.h"
@@ -25,12 +26,21 @@ const QString kMoney = QStringLiteral(",0.00;-,0.00");
 
 } // namespace
 
-TfrmSettleBill::TfrmSettleBill(QWidget* owner) : TfrmBaseBDOGrid(owner) {
-    setObjectName(QStringLiteral("frmSettleBill"));
-    setWindowTitle(QStringLiteral("消费结算(散客)"));
+TfrmSettleBill::TfrmSettleBill(QWidget* owner) : TfrmSettleBill(owner, TListKind::WalkIn) {}
+
+TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid(owner) {
+    const bool workbench = kind == TListKind::Workbench;
+    setObjectName(workbench ? QStringLiteral("frmVipCardSettleBill") : QStringLiteral("frmSettleBill"));
+    setWindowTitle(workbench ? QStringLiteral("消费结算") : QStringLiteral("消费结算(散客)"));
     btnCopy->hide();
 
-    Bills = new TdmlSettleBill_D(this);
+    if (workbench) {
+        auto* all = new TdmlVipCardSettleBill_D(this);
+        all->AllStyles = true;
+        Bills = all;
+    } else {
+        Bills = new TdmlSettleBill_D(this);
+    }
     const QString salerRequired = WorkshopParam(QStringLiteral("20007"));
     Bills->qryClientData->fieldByName(QStringLiteral("PersonID"))
         .setRequired(salerRequired == QLatin1String("Y"));
@@ -79,22 +89,25 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     connect(pnlDepts, &QLabel::linkActivated, this, [this] { pnlDeptsClick(); });
 
     // The list: two fixed cells, then the bill.
-    pgc->setTabText(pgc->indexOf(pagEdit), QStringLiteral("装饰结算单"));
+    pgc->setTabText(pgc->indexOf(pagEdit),
+                    workbench ? QStringLiteral("结算单") : QStringLiteral("装饰结算单"));
     struct C {
         const char* field;
         const char* title;
         int width;
     };
-    const C columns[] = {{"OpCell", "操作", 46},          {"ActionCell", " ", 46},
-                         {"BillNumber", "结算单号", 130}, {"BillState", "单据状态", 60},
-                         {"BillDate", "销售日期", 90},    {"SellDeptName", "销售门店", 90},
-                         {"TotalMoney", "应收金额", 80},  {"PaidMoney", "实收金额", 80},
-                         {"TotalCost", "总成本", 80},     {"VehicleNumber", "车牌号", 80},
-                         {"ClientName", "客户名称", 80},  {"MobilePhone", "手机号码", 90},
-                         {"IsCensor", "已审核", 50},      {"IsCancel", "已冲销", 50},
-                         {"PERSON_NAME", "销售顾问", 70}, {"Memo", "备注", 160}};
+    const C columns[] = {
+        {"OpCell", "操作", 46},         {"ActionCell", " ", 46},          {"BillNumber", "结算单号", 130},
+        {"BillState", "单据状态", 60},  {"BillStyle", "单据类型", 80},    {"CardNumber", "卡号", 90},
+        {"BillDate", "销售日期", 90},   {"SellDeptName", "销售门店", 90}, {"TotalMoney", "应收金额", 80},
+        {"PaidMoney", "实收金额", 80},  {"TotalCost", "总成本", 80},      {"VehicleNumber", "车牌号", 80},
+        {"ClientName", "客户名称", 80}, {"MobilePhone", "手机号码", 90},  {"IsCensor", "已审核", 50},
+        {"IsCancel", "已冲销", 50},     {"PERSON_NAME", "销售顾问", 70},  {"Memo", "备注", 160}};
     grdEdit->columns()->clear();
     for (const C& c : columns) {
+        // The kind and the card only where bills of every kind are listed.
+        if (!workbench && (qstrcmp(c.field, "BillStyle") == 0 || qstrcmp(c.field, "CardNumber") == 0))
+            continue;
         grid::DBGridColumn* col =
             grdEdit->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         const QString f = QString::fromLatin1(c.field);
@@ -181,7 +194,7 @@ void TfrmSettleBill::Query(int mode) {
     TfrmBaseBDOGrid::Query(mode);
     db::ClientDataSet& ds = *Bills->qryClientData;
     ds.close();
-    QString sql = TdmlSettleBill_D::MasterSelect();
+    QString sql = Bills->BillSelect();
     QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
     QueryCondition condition;
     auto shopsIn = [&](const QStringList& shops) {

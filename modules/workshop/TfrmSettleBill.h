@@ -26,10 +26,10 @@ public:
     void btnEditClick() override;
 
     // The row menu's command (1 预收款, 2 收款, 3 审核, 4 退款, 5 反审; 6 and 7 do nothing here).
-    void RowCommand(int code);
+    virtual void RowCommand(int code);
     // A click on one of the two cells of a data row.
     void OperationCellClicked(int row);
-    void ActionCellClicked(int row);
+    virtual void ActionCellClicked(int row);
     void pnlDeptsClick();
 
     TdmlSettleBill_D* Bills = nullptr;
@@ -43,6 +43,11 @@ public:
     // The last menu shown, while it lives.
     QPointer<TdlgBill_OptionMenu> Menu;
     grid::DBGrid* grdInv = nullptr;
+
+protected:
+    // The counter workbench lists bills of every kind on a card bill data module.
+    enum class TListKind { WalkIn, Workbench };
+    TfrmSettleBill(QWidget* owner, TListKind kind);
 
 private:
     void cellClicked(const QModelIndex& index);

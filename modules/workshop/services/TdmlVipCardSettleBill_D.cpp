@@ -23,8 +23,11 @@ QString plain(double v) {
 
 } // namespace
 
-QString TdmlVipCardSettleBill_D::CardSelect() {
+QString TdmlVipCardSettleBill_D::CardSelect(bool allStyles) {
     QString sql = MasterSelect();
+    // A suspended card bill is paid from its action cell too.
+    sql.replace(QStringLiteral("WHEN BillState = '在制' THEN"),
+                QStringLiteral("WHEN BillState IN ('在制', '挂起') THEN"));
     sql.replace(
         QStringLiteral(" FROM SettleBill "),
         QStringLiteral(", VipCard.CardNumber, VipCard.CardName, VipCard.CardType, VipCard.ConsumeCount, "
@@ -36,7 +39,8 @@ QString TdmlVipCardSettleBill_D::CardSelect() {
         QStringLiteral(" LEFT JOIN VipCard ON VipCard.CompID = SettleBill.CompID AND VipCard.CardID = "
                        "SettleBill.VipCardID LEFT JOIN Card ON Card.CompID = VipCard.CompID AND "
                        "Card.CardID = VipCard.DefineCardID WHERE SettleBill.CompID = :CompID AND "
-                       "BillStyle IN ('项目卡结算', '金额卡结算')"));
+                       "BillStyle IN ('项目卡结算', '金额卡结算'%1)")
+            .arg(allStyles ? QStringLiteral(", '装饰结算'") : QString()));
     return sql;
 }
 

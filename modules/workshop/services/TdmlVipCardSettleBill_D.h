@@ -14,8 +14,10 @@ class TdmlVipCardSettleBill_D : public TdmlSettleBill_D {
 public:
     explicit TdmlVipCardSettleBill_D(QObject* owner = nullptr);
 
-    static QString CardSelect();
-    QString BillSelect() const override { return CardSelect(); }
+    // The card bills' select; with allStyles the walk-in bills too (the counter workbench).
+    static QString CardSelect(bool allStyles = false);
+    QString BillSelect() const override { return CardSelect(AllStyles); }
+    bool AllStyles = false;
 
     // Finds the company's card with exactly this number and puts it on the bill (see the class
     // comment); the refusals are shown as information boxes. Returns true when the card can pay.

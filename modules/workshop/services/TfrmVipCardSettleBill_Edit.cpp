@@ -178,7 +178,7 @@ std::optional<TSettleBillHead> TfrmVipCardSettleBill_Edit::LoadBill() {
 
 QString TfrmVipCardSettleBill_Edit::PaymentCheck(db::Connection& conn, const TSettleBillHead& bill,
                                                  bool prePayment) {
-    return CardPaymentRefusal(conn, GetCompID(), bill, prePayment, TCardWindow::Editor);
+    return CardPaymentRefusal(conn, GetCompID(), bill, prePayment, Window);
 }
 
 TPaymentInfo TfrmVipCardSettleBill_Edit::AskForPayment(const TSettleBillHead& bill, bool prePayment) {
@@ -191,7 +191,7 @@ TPaymentInfo TfrmVipCardSettleBill_Edit::AskForPayment(const TSettleBillHead& bi
 
 TSettleBillOutcome TfrmVipCardSettleBill_Edit::PostPayment(db::Connection& conn, const TSettleBillUser& user,
                                                            const TSettleBillHead& bill, bool prePayment) {
-    return PayVipCardSettleBill(conn, user, bill.BillID, PaymentInfo, prePayment, TCardWindow::Editor);
+    return PayVipCardSettleBill(conn, user, bill.BillID, PaymentInfo, prePayment, Window);
 }
 
 TSettleBillOutcome TfrmVipCardSettleBill_Edit::PostReversal(db::Connection& conn, const TSettleBillUser& user,

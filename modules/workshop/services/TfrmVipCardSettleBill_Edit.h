@@ -23,6 +23,8 @@ public:
     TdmlVipCardSettleBill_D* CardBill() const;
     void btnSelectVipCardClick();
 
+    // The window whose checks and texts the postings use: the card list runs this editor too.
+    TCardWindow Window = TCardWindow::Editor;
     // The card picker (tests answer it): the picker's result text.
     std::function<QString()> AskCard;
 

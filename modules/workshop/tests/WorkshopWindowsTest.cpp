@@ -8,11 +8,13 @@
 #include "TAssembly.h"
 #include "TdlgBill_OptionMenu.h"
 #include "TdlgReturnPayMent.h"
+#include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdmlSettleBill_D.h"
 #include "TdmlVipCardSettleBill_D.h"
 #include "TfrmSettleBill.h"
 #include "TfrmSettleBill_Edit.h"
+#include "TfrmVipCardSettleBill.h"
 #include "TfrmVipCardSettleBill_Edit.h"
 #include "WorkshopFixture.h"
 
@@ -46,6 +48,7 @@ TEST(AtelierRegistration, RegistersTheFunctionTableOnce) {
     }
     EXPECT_EQ(nullptr, a->FindModule(40000)->FormClass);
     EXPECT_NE(nullptr, a->FindModule(40001)->FormClass);
+    EXPECT_NE(nullptr, a->FindModule(40002)->FormClass);
 }
 
 class WorkshopWindows : public WorkshopFixture {
@@ -272,6 +275,77 @@ TEST_P(WorkshopWindows, CardEditorPaysFromTheCardAndRefunds) {
         500, number(QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1")));
     EXPECT_TRUE(editor->Changed);
     delete editor;
+}
+
+// The workbench lists bills of every kind and runs each row's postings with the editor of its kind.
+TEST_P(WorkshopWindows, WorkbenchPostsWalkInAndCardRows) {
+    seedCards();
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    const qint64 walkIn = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}},
+                                   QStringLiteral("现款结算"), today);
+    const qint64 card = makeBill({{TestLine::Service, QStringLiteral("S2"), 1, 80, 1, 10, 0}},
+                                 QStringLiteral("现款结算"), today);
+    run(QStringLiteral(
+            "UPDATE SettleService SET iJEKPaidMoney = iPaidMoney WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), card}});
+    run(QStringLiteral(
+            "UPDATE SettleBill SET BillStyle = '金额卡结算', VipCardID = 1, JEKPaidMoney = 80 WHERE "
+            "CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), card}});
+    TfrmVipCardSettleBill list;
+    list.SetRightsAndParams(
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+        QStringLiteral("{}"));
+    list.Initialise();
+    list.show();
+    db::ClientDataSet& rows = *list.Bills->qryClientData;
+    ASSERT_EQ(2, rows.recordCount());
+
+    // The card row: suspended, then paid from its action cell with the list's texts.
+    ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), card));
+    list.RowCommand(6);
+    EXPECT_EQ(QStringLiteral("挂起"), billState(card));
+    ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), card));
+    EXPECT_EQ(QStringLiteral("收款"), rows.value(QStringLiteral("ActionCell")).toString());
+    list.CardEditor->AskPayment = [](const QString&, bool, double, double) { return Cash(0); };
+    boxes.clear();
+    list.ActionCellClicked(rows.row());
+    EXPECT_EQ(QStringLiteral("该消费结算单，现款结算付款完成"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("收讫"), billState(card));
+    EXPECT_DOUBLE_EQ(
+        420, number(QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1")));
+
+    // The walk-in row goes through the walk-in editor.
+    ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), walkIn));
+    list.Editor->AskPayment = [](const QString&, bool, double, double paid) { return Cash(paid); };
+    list.RowCommand(2);
+    EXPECT_EQ(QStringLiteral("该装饰结算单，现款结算付款完成"), boxes.back().text);
+    EXPECT_EQ(1, count(QStringLiteral("AccountOrderItem"), QStringLiteral("BillType = '装饰结算'")));
+
+    // A new bill starts with its kind; editing a paid bill is refused.
+    std::vector<std::pair<bool, int>> opened;
+    list.RunEditor = [&](bool walk, int mode, qint64) {
+        opened.emplace_back(walk, mode);
+        return false;
+    };
+    list.AskBillKind = [] { return 2; };
+    list.btnNewClick();
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_FALSE(opened[0].first);
+    EXPECT_EQ(3, opened[0].second);
+    list.btnEditClick();
+    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许编辑！"), boxes.back().text);
+
+    TdlgSellBillSelect kind;
+    kind.btnOKClick();
+    EXPECT_EQ(QStringLiteral("请选择一种消费类型"), boxes.back().text);
+    kind.chkSKXF->click();
+    EXPECT_FALSE(kind.chkHYKXF->isChecked());
+    kind.chkHYKXF->click();
+    EXPECT_FALSE(kind.chkSKXF->isChecked());
+    kind.btnOKClick();
+    EXPECT_EQ(QDialog::Accepted, kind.result());
+    EXPECT_FALSE(kind.WalkInChosen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),
