@@ -308,27 +308,28 @@ void TfrmSettleBill::ActionCellClicked(int row) {
     ds.moveTo(row);
     const QString state = ds.value(QStringLiteral("BillState")).toString();
     if (state == QStringLiteral("收讫") || state == QStringLiteral("入帐"))
-        Editor->btnRPayMentClick();
-    else if (state == QStringLiteral("在制"))
-        Editor->btnPaymentClick();
+        RowEditor()->btnRPayMentClick();
+    else if (state == QStringLiteral("在制") || (state == QStringLiteral("挂起") && SuspendedIsPaid()))
+        RowEditor()->btnPaymentClick();
 }
 
 void TfrmSettleBill::RowCommand(int code) {
+    TfrmSettleBill_Edit* editor = RowEditor();
     switch (code) {
     case 1:
-        Editor->btnPayPartClick();
+        editor->btnPayPartClick();
         break;
     case 2:
-        Editor->btnPaymentClick();
+        editor->btnPaymentClick();
         break;
     case 3:
-        Editor->btnCheckOutClick();
+        editor->btnCheckOutClick();
         break;
     case 4:
-        Editor->btnRPayMentClick();
+        editor->btnRPayMentClick();
         break;
     case 5:
-        Editor->btnRCheckOutClick();
+        editor->btnRCheckOutClick();
         break;
     default:
         break; // 挂起 and 取消挂起 belong to the card list

@@ -29,7 +29,7 @@ public:
     virtual void RowCommand(int code);
     // A click on one of the two cells of a data row.
     void OperationCellClicked(int row);
-    virtual void ActionCellClicked(int row);
+    void ActionCellClicked(int row);
     void pnlDeptsClick();
 
     TdmlSettleBill_D* Bills = nullptr;
@@ -48,6 +48,9 @@ protected:
     // The counter workbench lists bills of every kind on a card bill data module.
     enum class TListKind { WalkIn, Workbench };
     TfrmSettleBill(QWidget* owner, TListKind kind);
+    // The editor whose handlers post the focused row, and whether a suspended bill's action cell pays.
+    virtual TfrmSettleBill_Edit* RowEditor() const { return Editor; }
+    virtual bool SuspendedIsPaid() const { return false; }
 
 private:
     void cellClicked(const QModelIndex& index);

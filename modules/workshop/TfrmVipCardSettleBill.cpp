@@ -25,7 +25,7 @@ bool TfrmVipCardSettleBill::FocusedIsWalkIn() const {
     return Bills->qryClientData->value(QStringLiteral("BillStyle")).toString() == settlebill::kWalkIn;
 }
 
-TfrmSettleBill_Edit* TfrmVipCardSettleBill::EditorOfFocused() const {
+TfrmSettleBill_Edit* TfrmVipCardSettleBill::RowEditor() const {
     return FocusedIsWalkIn() ? Editor : CardEditor;
 }
 
@@ -33,50 +33,18 @@ void TfrmVipCardSettleBill::RowCommand(int code) {
     const db::ClientDataSet& ds = *Bills->qryClientData;
     if (!ds.active() || ds.isEmpty())
         return;
-    TfrmSettleBill_Edit* editor = EditorOfFocused();
-    switch (code) {
-    case 1:
-        editor->btnPayPartClick();
-        break;
-    case 2:
-        editor->btnPaymentClick();
-        break;
-    case 3:
-        editor->btnCheckOutClick();
-        break;
-    case 4:
-        editor->btnRPayMentClick();
-        break;
-    case 5:
-        editor->btnRCheckOutClick();
-        break;
-    case 6:
-    case 7: {
-        db::Connection* conn = GetConnection();
-        const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
-        const TSettleBillOutcome out = code == 6 ? SuspendSettleBill(*conn, LoggedInSettleBillUser(), bill)
-                                                 : ResumeSettleBill(*conn, LoggedInSettleBillUser(), bill);
-        if (!out.Message.isEmpty())
-            ShowInfoBox(out.Message);
-        if (out.Done)
-            Bills->qryClientData->refresh();
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void TfrmVipCardSettleBill::ActionCellClicked(int row) {
-    db::ClientDataSet& ds = *Bills->qryClientData;
-    if (!ds.active() || ds.isEmpty() || row < 0 || row >= ds.recordCount())
+    if (code != 6 && code != 7) {
+        TfrmSettleBill::RowCommand(code);
         return;
-    ds.moveTo(row);
-    const QString state = ds.value(QStringLiteral("BillState")).toString();
-    if (settlebill::IsPaidState(state))
-        EditorOfFocused()->btnRPayMentClick();
-    else if (state == settlebill::kInWork || state == settlebill::kSuspended)
-        EditorOfFocused()->btnPaymentClick();
+    }
+    db::Connection* conn = GetConnection();
+    const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
+    const TSettleBillOutcome out = code == 6 ? SuspendSettleBill(*conn, LoggedInSettleBillUser(), bill)
+                                             : ResumeSettleBill(*conn, LoggedInSettleBillUser(), bill);
+    if (!out.Message.isEmpty())
+        ShowInfoBox(out.Message);
+    if (out.Done)
+        Bills->qryClientData->refresh();
 }
 
 bool TfrmVipCardSettleBill::OpenEditor(bool walkIn, int mode, qint64 billId) {

@@ -16,7 +16,6 @@ public:
     ~TfrmVipCardSettleBill() override;
 
     void RowCommand(int code) override;
-    void ActionCellClicked(int row) override;
     void btnNewClick() override;
     void btnEditClick() override;
 
@@ -27,8 +26,11 @@ public:
     std::function<int()> AskBillKind;
     std::function<bool(bool walkIn, int mode, qint64 billId)> RunEditor;
 
+protected:
+    TfrmSettleBill_Edit* RowEditor() const override;
+    bool SuspendedIsPaid() const override { return true; }
+
 private:
     bool FocusedIsWalkIn() const;
-    TfrmSettleBill_Edit* EditorOfFocused() const;
     bool OpenEditor(bool walkIn, int mode, qint64 billId);
 };

@@ -112,20 +112,7 @@ TEST_P(SettleBillFaults, AFaultAtAnyStatementLeavesEverythingAsItWas) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 bill = c.prepare(*this);
-        const testsupport::DatabaseSnapshot before(admin());
-        TSettleBillOutcome out;
-        const int statements = testsupport::ForEachStatementFault(
-            conn(), [&] { out = c.post(*this, bill); },
-            [&](int index) {
-                SCOPED_TRACE(index);
-                // Also a fault while reading the bill ends with the operation's failure text.
-                EXPECT_FALSE(out.Done);
-                EXPECT_TRUE(out.Message.startsWith(c.failureText)) << out.Message.toStdString();
-                const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
-                EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-            });
-        EXPECT_TRUE(out.Done) << out.Message.toStdString();
-        EXPECT_GT(statements, 1);
+        expectEachFaultChangesNothing([&] { return c.post(*this, bill); }, c.failureText);
         expectAllInvariants(bill);
     }
 }

@@ -11,10 +11,7 @@ class SettleBillModule : public WorkshopFixture {
 protected:
     void SetUp() override {
         WorkshopFixture::SetUp();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("P01");
-        GetAssembly()->UserName = QStringLiteral("李四");
+        enterAssembly();
         dm = std::make_unique<TdmlSettleBill_D>();
         dm->SetConnection(&conn());
         dm->OpenNone();

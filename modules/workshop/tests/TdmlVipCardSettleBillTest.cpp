@@ -9,10 +9,7 @@ protected:
     void SetUp() override {
         WorkshopFixture::SetUp();
         seedCards();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("P01");
-        GetAssembly()->UserName = QStringLiteral("李四");
+        enterAssembly();
         dm = std::make_unique<TdmlVipCardSettleBill_D>();
         dm->SetConnection(&conn());
         dm->OpenNone();

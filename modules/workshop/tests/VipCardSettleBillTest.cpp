@@ -376,19 +376,7 @@ TEST_P(VipCardBills, AFaultAtAnyStatementLeavesEverythingAsItWas) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 bill = c.prepare();
-        const testsupport::DatabaseSnapshot before(admin());
-        TSettleBillOutcome out;
-        const int statements = testsupport::ForEachStatementFault(
-            conn(), [&] { out = c.post(bill); },
-            [&](int index) {
-                SCOPED_TRACE(index);
-                EXPECT_FALSE(out.Done);
-                EXPECT_TRUE(out.Message.startsWith(c.failureText)) << out.Message.toStdString();
-                const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
-                EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-            });
-        EXPECT_TRUE(out.Done) << out.Message.toStdString();
-        EXPECT_GT(statements, 5);
+        expectEachFaultChangesNothing([&] { return c.post(bill); }, c.failureText);
         expectAllInvariants(bill);
     }
 }

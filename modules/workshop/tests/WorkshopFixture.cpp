@@ -1,6 +1,8 @@
 #include "WorkshopFixture.h"
 
+#include "StatementFault.h"
 #include "StockUtils.h"
+#include "TAssembly.h"
 #include "TStockConfirmPosting.h"
 
 #include <QSet>
@@ -92,6 +94,31 @@ void WorkshopFixture::SetUp() {
     stockIn(QStringLiteral("G1"), 10, 20);
     stockIn(QStringLiteral("G2"), 5, 30);
     seedNeighbour();
+}
+
+void WorkshopFixture::enterAssembly() {
+    GetAssembly()->Connection = &conn();
+    GetAssembly()->CompID = kComp;
+    GetAssembly()->UserID = QStringLiteral("P01");
+    GetAssembly()->UserName = QStringLiteral("李四");
+}
+
+void WorkshopFixture::expectEachFaultChangesNothing(const std::function<TSettleBillOutcome()>& post,
+                                                    const QString& failureText) {
+    const testsupport::DatabaseSnapshot before(admin());
+    TSettleBillOutcome out;
+    const int statements = testsupport::ForEachStatementFault(
+        conn(), [&] { out = post(); },
+        [&](int index) {
+            SCOPED_TRACE(index);
+            // Also a fault while reading the bill ends with the operation's failure text.
+            EXPECT_FALSE(out.Done);
+            EXPECT_TRUE(out.Message.startsWith(failureText)) << out.Message.toStdString();
+            const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+            EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+        });
+    EXPECT_TRUE(out.Done) << out.Message.toStdString();
+    EXPECT_GT(statements, 1);
 }
 
 void WorkshopFixture::seedCards() {

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QVariantMap>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -71,6 +72,12 @@ public:
     // Every row of company kNeighbour in the tables postings write, and its counters, as text.
     QStringList neighbourRows();
     void seedNeighbour();
+    // The module-wide accessors answer as company kComp's user P01 (李四) on conn().
+    void enterAssembly();
+    // Fails each statement of post in turn: every failed run ends with failureText and leaves every
+    // table as it was; the run without a fault succeeds.
+    void expectEachFaultChangesNothing(const std::function<TSettleBillOutcome()>& post,
+                                       const QString& failureText);
     // Card settlement: a stored-value card 1 (balance 500, 10 points) and an item card 2 (S1 counted
     // with one use left, S2 dated 1 to 10 January), both of vehicle 1, of card types that earn points;
     // vehicles 2 (粤A12345) and 3 (粤A1234); payments earn 2 points a yuan.
