@@ -90,14 +90,14 @@ QString DailyCounterName(const QString& prefix, const QDate& date) {
     return p + date.toString(QStringLiteral("yyyyMMdd"));
 }
 
-QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date) {
+QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date, int width) {
     QString p = prefix;
     while (p.endsWith(QLatin1Char('-')))
         p.chop(1);
     const qint64 serial = NextID(conn, compId, DailyCounterName(p, date), 1);
     return QStringLiteral("%1-%2-%3")
         .arg(p, date.toString(QStringLiteral("yyyyMMdd")))
-        .arg(serial, 4, 10, QLatin1Char('0'));
+        .arg(serial, width, 10, QLatin1Char('0'));
 }
 
 QString LookupFieldValue(db::Connection& conn, int compId, const QString& table, const QString& field,

@@ -26,8 +26,10 @@ void ClearTempRows(db::Connection& conn, int compId, const QString& table, qint6
 // Name of the daily counter of a bill prefix: the prefix without a trailing '-' and the date as
 // yyyyMMdd, so "DH-" and "DH" share one counter.
 QString DailyCounterName(const QString& prefix, const QDate& date);
-// prefix-yyyyMMdd-serial; the serial is padded to four digits and never cut when it outgrows them.
-QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date);
+// prefix-yyyyMMdd-serial; the serial is padded to width digits (four for bills, three for the vouchers
+// that say so) and never cut when it outgrows them.
+QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date,
+                      int width = 4);
 
 // Value of column field in the company's first row of table whose key columns equal the values
 // (compared as text); empty when there is none. Lists are separated by ',' or ';'.

@@ -24,8 +24,9 @@ QString PayTypeMemo(const QString& payType1, double payNumber1, const QString& p
              MoneyText(payNumber3));
 }
 
-QString NewVoucherNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date) {
-    return NewBillNumber(conn, compId, prefix, date);
+QString NewVoucherNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date,
+                         int width) {
+    return NewBillNumber(conn, compId, prefix, date, width);
 }
 
 namespace {

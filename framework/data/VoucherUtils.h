@@ -23,9 +23,10 @@ QString MoneyText(double amount);
 QString PayTypeMemo(const QString& payType1, double payNumber1, const QString& payType2, double payNumber2,
                     const QString& payType3, double payNumber3);
 
-// A voucher number prefix-yyyyMMdd-serial from the daily counter of the prefix (four digits, never
-// cut).
-QString NewVoucherNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date);
+// A voucher number prefix-yyyyMMdd-serial from the daily counter of the prefix (four digits unless
+// width says otherwise, never cut).
+QString NewVoucherNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date,
+                         int width = 4);
 
 // One voucher header (AccountOrder). The poster is written as Censor, Accounter, Creator and
 // Updater, at Time (CheckOutDate, AccountDate, CreateTime, UpdateTime); PayNumberSum is the sum of

@@ -12,8 +12,8 @@
 enum class StockColumns { In, Out, Amount };
 
 // The over-stock check of posting: none; the quantities of the bill summed per depot and goods
-// (issues and transfers); every line held alone against the stock on hand (counts and price
-// adjustments).
+// (issues, transfers, sales and purchase returns, whose negative receipts count by their size);
+// every line held alone against the stock on hand (counts and price adjustments).
 enum class OverStockForm { None, Summed, LineByLine };
 
 struct TStockBillKind {
@@ -22,7 +22,7 @@ struct TStockBillKind {
     StockColumns Columns = StockColumns::In;
     bool WithTax = false; // the line arithmetic with tax (opening stock, price adjustments)
     OverStockForm Check = OverStockForm::None;
-    QString Word; // "入库单", "出库单", "调拨单" or "单据"
+    QString Word; // "入库单", "出库单", "调拨单", "退货单" or "单据"
 };
 
 // The fourteen types, in the order of the document table.

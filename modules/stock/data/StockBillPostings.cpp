@@ -96,18 +96,6 @@ LineColumns columnsOf(const TStockBillKind& kind) {
     return {QStringLiteral("Amount"), QStringLiteral("NoTaxTotalSum"), QStringLiteral("TaxTotalSum")};
 }
 
-// On PostgreSQL, the locks the database's StockSum upkeep takes for the bill's document and keys, so
-// that what posting reads of the stock on hand stays true until it commits. SQLite's write lock
-// (taken when the transaction begins) already does that.
-void lockStock(db::Connection& conn, int compId, qint64 id) {
-    if (conn.engine() != db::Engine::PostgreSQL)
-        return;
-    db::Query(conn, QStringLiteral("SELECT StockSum_LockKeys(:C, :ID)"))
-        .bind(QStringLiteral("C"), compId)
-        .bind(QStringLiteral("ID"), id)
-        .exec();
-}
-
 TStockShortage shortageOf(db::Query& q) {
     TStockShortage s;
     s.DepotID = q.value(0).toLongLong();
@@ -197,6 +185,15 @@ bool moveState(db::Connection& conn, int compId, qint64 id, const QString& from,
 
 } // namespace
 
+void LockStockOfBill(db::Connection& conn, int compId, qint64 stockOrderId) {
+    if (conn.engine() != db::Engine::PostgreSQL)
+        return;
+    db::Query(conn, QStringLiteral("SELECT StockSum_LockKeys(:C, :ID)"))
+        .bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("ID"), stockOrderId)
+        .exec();
+}
+
 QVector<TStockShortage> CollectShortages(db::Connection& conn, int compId, qint64 stockOrderId) {
     const Header h = loadHeader(conn, compId, stockOrderId);
     const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
@@ -211,12 +208,12 @@ QVector<TStockShortage> CollectShortages(db::Connection& conn, int compId, qint6
     QString sql;
     if (kind->Check == OverStockForm::Summed)
         sql = QStringLiteral("SELECT h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, "
-                             "SUM(COALESCE(i.%1, 0)), COALESCE(s.Amount, 0) ")
+                             "ABS(SUM(COALESCE(i.%1, 0))), COALESCE(s.Amount, 0) ")
                   .arg(columnsOf(*kind).quantity) +
               joins +
               QStringLiteral(
                   "GROUP BY h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, s.Amount "
-                  "HAVING SUM(COALESCE(i.%1, 0)) - COALESCE(s.Amount, 0) > %2 "
+                  "HAVING ABS(SUM(COALESCE(i.%1, 0))) - COALESCE(s.Amount, 0) > %2 "
                   "ORDER BY h.DepotID, i.InvCode")
                   .arg(columnsOf(*kind).quantity)
                   .arg(kEpsilon);
@@ -329,7 +326,7 @@ TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrd
             return refused(QStringLiteral("仓库不允许为空！"));
         }
 
-        lockStock(conn, compId, stockOrderId);
+        LockStockOfBill(conn, compId, stockOrderId);
         if (kind->Check != OverStockForm::None && IsSuperStockForbidden(conn, compId)) {
             const QVector<TStockShortage> shortages = CollectShortages(conn, compId, stockOrderId);
             if (!shortages.isEmpty())

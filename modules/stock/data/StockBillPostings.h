@@ -35,12 +35,19 @@ struct TStockBillResult {
     bool Done = false;
     QString Message;
     QVector<TStockShortage> Shortages; // a posting refused for over-stock: the goods short
+    QString Number;                    // the number of a document the action wrote (a write-off copy)
 };
 
 // The goods a stored bill would take below the stock on hand, in the form of its type: summed per
-// depot and goods over the stored lines (other stock-out, transfers; ordered by depot and goods), or
+// depot and goods over the stored lines (other stock-out, transfers, sales, purchase returns by the
+// size of their negative quantities; ordered by depot and goods), or
 // line by line in line order (counts, price adjustments). Empty for the other types.
 QVector<TStockShortage> CollectShortages(db::Connection& conn, int compId, qint64 stockOrderId);
+
+// On PostgreSQL, the locks the database's StockSum upkeep takes for the bill's document and keys, so
+// that what a posting reads of the stock on hand stays true until it commits. SQLite's write lock
+// (taken when the transaction begins) already does that.
+void LockStockOfBill(db::Connection& conn, int compId, qint64 stockOrderId);
 
 // Header totals from the stored lines, by the bill's type: the amount column into NoTaxTotalSum,
 // and the amount column (or, with tax, the amount-with-tax column) into TaxTotalSum and TotalSum.

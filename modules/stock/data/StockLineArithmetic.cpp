@@ -29,7 +29,7 @@ void RecalcWithoutTax(TStockLineFigures& l, StockLineField changed) {
     }
 }
 
-void RecalcWithTax(TStockLineFigures& l, StockLineField changed) {
+void RecalcWithTax(TStockLineFigures& l, StockLineField changed, bool taxRateOnPrice) {
     const double r = 1 + l.Tax / 100;
     switch (changed) {
     case StockLineField::Quantity:
@@ -58,7 +58,7 @@ void RecalcWithTax(TStockLineFigures& l, StockLineField changed) {
         break;
     case StockLineField::Tax:
         l.TaxPrice = r * l.NoTaxPrice;
-        l.TaxAmount = r * l.Amount;
+        l.TaxAmount = taxRateOnPrice ? l.Quantity * l.TaxPrice : r * l.Amount;
         break;
     case StockLineField::TaxSum:
         l.TaxAmount = l.Amount + l.TaxSum;
@@ -66,5 +66,16 @@ void RecalcWithTax(TStockLineFigures& l, StockLineField changed) {
         l.Tax = ratio(l.TaxSum, l.Amount) * 100;
         return; // the tax sum is the figure typed
     }
+    l.TaxSum = l.TaxAmount - l.Amount;
+}
+
+void RecalcByDiscount(TStockLineFigures& l, double referencePrice, double agio) {
+    if (agio == 0)
+        return;
+    const double r = 1 + l.Tax / 100;
+    l.NoTaxPrice = referencePrice * agio;
+    l.Amount = l.Quantity * l.NoTaxPrice;
+    l.TaxPrice = r * l.NoTaxPrice;
+    l.TaxAmount = l.Quantity * l.TaxPrice;
     l.TaxSum = l.TaxAmount - l.Amount;
 }

@@ -18,5 +18,9 @@ enum class StockLineField { Quantity, NoTaxPrice, TaxPrice, Amount, TaxAmount, T
 // Other stock-in and stock-out, transfers and counts: the price with tax follows the price, the
 // amount with tax the amount. Changes of the tax figures are not theirs and change nothing.
 void RecalcWithoutTax(TStockLineFigures& line, StockLineField changed);
-// Opening stock and price adjustments: R = 1 + Tax / 100.
-void RecalcWithTax(TStockLineFigures& line, StockLineField changed);
+// Opening stock, price adjustments, purchases and sales: R = 1 + Tax / 100. A changed tax rate
+// prices the amount with tax from the amount (R × A), or, on purchase receipts (taxRateOnPrice),
+// from the price: TaxPrice := R × NoTaxPrice, AT := Q × TaxPrice.
+void RecalcWithTax(TStockLineFigures& line, StockLineField changed, bool taxRateOnPrice = false);
+// A sales line's discount factor (Agio) prices it from its reference price; 0 changes nothing.
+void RecalcByDiscount(TStockLineFigures& line, double referencePrice, double agio);

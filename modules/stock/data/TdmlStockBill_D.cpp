@@ -68,6 +68,11 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlStockBill_D::LineFieldChanged);
 }
 
+void TdmlStockBill_D::SetHeaderSql(const QString& sql) {
+    m_baseSql = sql;
+    qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
+}
+
 void TdmlStockBill_D::Query(const QString& condition, const QVariantMap& params) {
     qryClientData->close();
     qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
@@ -256,7 +261,10 @@ void TdmlStockBill_D::HeaderFieldChanged(db::Field* field) {
     const QString name = field->fieldName();
     const QVariant value = field->value();
     const auto lookup = [&](const QString& table, const QString& column, const QString& key) {
-        return LookupFieldValue(*Connection, GetCompID(), table, column, key, value.toString());
+        // A cleared shop or depot has no name.
+        return blank(value)
+                   ? QString()
+                   : LookupFieldValue(*Connection, GetCompID(), table, column, key, value.toString());
     };
     if (name.compare(QLatin1String("DeptID"), Qt::CaseInsensitive) == 0)
         qryClientData->setValue(
@@ -323,8 +331,9 @@ void TdmlStockBill_D::LookupGoods() {
     l.setValue(QStringLiteral("RefrencePrice"), found ? q.value(5).toDouble() : 0.0);
     if (found && l.value(QStringLiteral("InvUnit")).toString().isEmpty())
         l.setValue(QStringLiteral("InvUnit"), q.value(2));
-    // Goods leave at the depot's current cost.
-    if (m_kind->Columns == StockColumns::Out || m_kind->Type == kAdjustment) {
+    // Goods leave at the depot's current cost (a sale is priced by its seller, not at cost).
+    if ((m_kind->Columns == StockColumns::Out && m_kind->Type != QStringLiteral("销售出库")) ||
+        m_kind->Type == kAdjustment) {
         double cost = 0;
         if (found) {
             db::Query c(*Connection,
@@ -351,7 +360,7 @@ void TdmlStockBill_D::Recalc(StockLineField changed) {
                               get(StockLineField::TaxAmount), get(StockLineField::Tax),
                               get(StockLineField::TaxSum)};
     if (m_kind->WithTax)
-        RecalcWithTax(figures, changed);
+        RecalcWithTax(figures, changed, m_kind->Type == QStringLiteral("采购入库"));
     else
         RecalcWithoutTax(figures, changed);
     const std::pair<StockLineField, double> out[] = {
@@ -437,7 +446,7 @@ void TdmlStockBill_D::FillPickedGoods(const QString& pickerResult) {
         const QJsonObject goods = records.at(i).toObject();
         const auto text = [&](const char* key) { return goods.value(QLatin1String(key)).toString(); };
         bool numeric = false;
-        const double price = text("StockPrice").toDouble(&numeric);
+        const double price = goods.value(PickedPriceKey()).toVariant().toString().toDouble(&numeric);
         if (!l.isEditing())
             l.edit();
         RecalcOpen = false;
@@ -452,12 +461,15 @@ void TdmlStockBill_D::FillPickedGoods(const QString& pickerResult) {
             const double p = adjustment ? 0.0 : (numeric ? price : 0.0);
             if (adjustment)
                 l.setValue(QStringLiteral("CostPrice"), numeric ? price : 0.0);
-            l.setValue(LineColumn(StockLineField::Quantity), 1);
+            const double quantity = PickedQuantity();
+            l.setValue(LineColumn(StockLineField::Quantity), quantity);
             l.setValue(QStringLiteral("NoTaxPrice"), p);
             l.setValue(QStringLiteral("TaxPrice"), p);
             l.setValue(QStringLiteral("Tax"), 0);
-            l.setValue(LineColumn(StockLineField::Amount), p);
-            l.setValue(LineColumn(StockLineField::TaxAmount), p);
+            l.setValue(LineColumn(StockLineField::Amount), quantity * p);
+            l.setValue(LineColumn(StockLineField::TaxAmount), quantity * p);
+            if (m_kind->Type == QStringLiteral("销售出库"))
+                l.setValue(QStringLiteral("Agio"), 1);
             l.setValue(QStringLiteral("TaxSum"), 0);
         }
         if (records.size() > 1) {

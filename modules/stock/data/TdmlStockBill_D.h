@@ -32,7 +32,7 @@ public:
 
     // The header totals from the lines held now (after a line is posted or deleted, before a save);
     // only while the header is being edited or inserted.
-    void SyncTotals();
+    virtual void SyncTotals();
     // Posts the header, which saves the bill (lines and header in one transaction).
     bool SaveStockBill();
 
@@ -52,16 +52,27 @@ public:
     // The recalculation guard: the line arithmetic runs only while it is open.
     bool RecalcOpen = true;
 
+protected:
+    // The header statement up to its conditions on company (:CompID) and type (:Type), columns of
+    // the header qualified "h.".
+    void SetHeaderSql(const QString& sql);
+    // The line arithmetic after the user changed a figure.
+    virtual void Recalc(StockLineField changed);
+    QString LineColumn(StockLineField field) const;
+    // The refusal of a new line while the header lacks its depot(s); empty when it may be added.
+    virtual QString NewLineRefusal() const;
+    // A picked goods item: its quantity on the new line and the picker's column that prices it.
+    virtual double PickedQuantity() const { return 1; }
+    virtual QString PickedPriceKey() const { return QStringLiteral("StockPrice"); }
+
+    // The header's change reactions are off while a new bill takes its defaults.
+    bool m_headerEventsOn = true;
+
 private:
     void HeaderFieldChanged(db::Field* field);
     void LineFieldChanged(db::Field* field);
     void LookupGoods();
-    void Recalc(StockLineField changed);
-    QString LineColumn(StockLineField field) const;
-    // The refusal of a new line while the header lacks its depot(s); empty when it may be added.
-    QString NewLineRefusal() const;
 
     const TStockBillKind* m_kind;
     QString m_baseSql;
-    bool m_headerEventsOn = true;
 };

@@ -64,7 +64,8 @@ protected:
             .exec();
         const QString cols = type == QStringLiteral("库存盘点") || type == QStringLiteral("库存调价")
                                  ? QStringLiteral("Amount, NoTaxTotalSum, TaxTotalSum")
-                             : type == QStringLiteral("其它出库") || type == QStringLiteral("调拨出库")
+                             : type == QStringLiteral("其它出库") || type == QStringLiteral("调拨出库") ||
+                                     type == QStringLiteral("销售出库")
                                  ? QStringLiteral("CKAmount, CKNoTaxTotalSum, CKTaxTotalSum")
                                  : QStringLiteral("RKAmount, RKNoTaxTotalSum, RKTaxTotalSum");
         for (const Line& l : lines) {

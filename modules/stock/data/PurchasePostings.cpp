@@ -1,0 +1,435 @@
+#include "PurchasePostings.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "StockUtils.h"
+#include "TradeBillPostings.h"
+#include "VoucherUtils.h"
+#include "db/Transaction.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
+
+namespace {
+
+const QString kReceipt = QStringLiteral("采购入库");
+const QString kReturn = QStringLiteral("采购退货");
+const QString kDraft = QStringLiteral("在制");
+const QString kPosted = QStringLiteral("入帐");
+const QString kPaid = QStringLiteral("付讫");
+const QString kCash = QStringLiteral("现款结算");
+const QString kOnAccount = QStringLiteral("挂帐结算");
+const QString kPayable = QStringLiteral("应付付款");
+const QString kAdvance = QStringLiteral("预付款");
+const QString kBillType = QStringLiteral("采购结算");
+
+bool isPurchase(const TTradeBill& b) {
+    return b.Found && (b.Type == kReceipt || b.Type == kReturn);
+}
+
+bool posted(const TTradeBill& b) {
+    return b.State == kPosted || b.State == kPaid;
+}
+
+// The bill's word in the messages that differ between receipts and returns.
+QString billWord(const TTradeBill& b) {
+    return b.Type == kReturn ? QStringLiteral("该退货单") : QStringLiteral("该采购入库单");
+}
+
+// One group of payments of a bill: the account type and the three settlement accounts, with the
+// bill's share of the amounts in cents.
+using GroupKey = std::tuple<QString, QString, QString, QString>;
+struct GroupCents {
+    qint64 pay[3] = {0, 0, 0};
+    qint64 total() const { return pay[0] + pay[1] + pay[2]; }
+};
+
+qint64 cents(double v) {
+    return std::llround(v * 100.0);
+}
+
+// The payments still held by the bill, grouped in a fixed order. A voucher that settled several
+// bills counts with the bill's own share (its item's SettleSum), split over the accounts in the
+// voucher's proportions; groups that net to nothing are left out.
+std::map<GroupKey, GroupCents> heldPayments(db::Connection& conn, int compId, qint64 billId,
+                                            const QStringList& accountTypes) {
+    QString in;
+    QVariantMap binds;
+    for (int i = 0; i < accountTypes.size(); ++i) {
+        in += (i ? QStringLiteral(", :T") : QStringLiteral(":T")) + QString::number(i);
+        binds.insert(QStringLiteral("T") + QString::number(i), accountTypes.at(i));
+    }
+    db::Query q(conn, QStringLiteral(
+                          "SELECT o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''), "
+                          "COALESCE(o.PayType3, ''), COALESCE(o.PayNumber1, 0), COALESCE(o.PayNumber2, 0), "
+                          "COALESCE(o.PayNumber3, 0), COALESCE(i.SettleSum, 0) FROM AccountOrderItem i "
+                          "JOIN AccountOrder o ON o.CompID = i.CompID AND o.OrderID = i.OrderID "
+                          "WHERE i.CompID = :C AND i.BillID = :ID AND i.BillType = :BT AND "
+                          "o.AccountType IN (%1) ORDER BY o.OrderID, i.OrderItemID")
+                          .arg(in));
+    q.bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("ID"), billId)
+        .bind(QStringLiteral("BT"), kBillType);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    std::map<GroupKey, GroupCents> groups;
+    while (q.next()) {
+        const GroupKey key{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString()};
+        const qint64 pay[3] = {cents(q.value(4).toDouble()), cents(q.value(5).toDouble()),
+                               cents(q.value(6).toDouble())};
+        const qint64 share = cents(q.value(7).toDouble());
+        const qint64 whole = pay[0] + pay[1] + pay[2];
+        qint64 part[3] = {0, 0, 0};
+        if (whole == share) {
+            std::copy(pay, pay + 3, part);
+        } else if (whole != 0) {
+            qint64 given = 0;
+            for (int k = 0; k < 3; ++k) {
+                part[k] = std::llround(double(pay[k]) * double(share) / double(whole));
+                given += part[k];
+            }
+            // The rounding rest goes to the first account that carries an amount.
+            for (int k = 0; k < 3; ++k)
+                if (pay[k] != 0) {
+                    part[k] += share - given;
+                    break;
+                }
+        } else {
+            part[0] = share;
+        }
+        GroupCents& g = groups[key];
+        for (int k = 0; k < 3; ++k)
+            g.pay[k] += part[k];
+    }
+    for (auto it = groups.begin(); it != groups.end();)
+        it = it->second.pay[0] == 0 && it->second.pay[1] == 0 && it->second.pay[2] == 0 ? groups.erase(it)
+                                                                                        : std::next(it);
+    return groups;
+}
+
+// Writes one negative voucher per group on billId (the bill itself, or its write-off copy); returns
+// the amount given back.
+double writeBackGroups(db::Connection& conn, int compId, const TTradeBill& b,
+                       const std::map<GroupKey, GroupCents>& groups, qint64 billId, const QString& prefix,
+                       int width, const QString& summary, const QString& itemMemo, const QString& user,
+                       const QDateTime& now) {
+    double given = 0;
+    for (const auto& [key, g] : groups) {
+        const double amount = double(g.total()) / 100.0;
+        given += amount;
+        TTradeVoucher v;
+        v.Prefix = prefix;
+        v.Width = width;
+        v.OrderDate = now.date().startOfDay();
+        v.DeptID = b.DeptID;
+        v.AccountType = std::get<0>(key);
+        v.PayType1 = std::get<1>(key);
+        v.PayType2 = std::get<2>(key);
+        v.PayType3 = std::get<3>(key);
+        v.PayNumber1 = -double(g.pay[0]) / 100.0;
+        v.PayNumber2 = -double(g.pay[1]) / 100.0;
+        v.PayNumber3 = -double(g.pay[2]) / 100.0;
+        v.ClientID = b.ClientID;
+        v.Summary = summary.arg(b.ClientName, b.Number, MoneyText(-amount));
+        v.BillType = kBillType;
+        v.Items = {{billId, -amount, -amount, QStringLiteral("Y"), itemMemo}};
+        WriteTradeVoucher(conn, compId, v, user, now);
+    }
+    return given;
+}
+
+// The refusals of 退款 and of a receipt's 冲销 (they share one button).
+QString refundRefusal(const TTradeBill& b) {
+    if (b.IsCancel == QStringLiteral("Y"))
+        return QStringLiteral("已经冲销，不允许退款！");
+    if (b.IsCensor == QStringLiteral("Y"))
+        return QStringLiteral("已经审核，不允许退款，若需要退款，请首先反审,再进行退款！");
+    if (!posted(b))
+        return QStringLiteral("单据没有付款，不允许退款！");
+    return {};
+}
+
+QString returnWriteOffRefusal(const TTradeBill& b) {
+    if (b.IsCancel == QStringLiteral("Y"))
+        return QStringLiteral("已经冲销，不允许重复冲销！");
+    if (b.IsCensor == QStringLiteral("Y"))
+        return QStringLiteral("已经审核不允许冲销，若需要冲销请首先反审,再进行冲销！");
+    if (!posted(b))
+        return QStringLiteral("单据没有付款，不允许冲销！");
+    return {};
+}
+
+// The negative copy of a bill written off: lines from one block of the line counter in the order of
+// the bill's lines, quantities and amounts negated; the header in the bill's state.
+qint64 writeOffCopy(db::Connection& conn, int compId, const TTradeBill& b, const QString& number,
+                    const QString& user, const QDateTime& now) {
+    const qint64 copyId = NextID(conn, compId, QStringLiteral("StockOrder"));
+    if (b.Lines > 0) {
+        const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), b.Lines) - 1;
+        db::Query(conn,
+                  QStringLiteral(
+                      "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, "
+                      "PackType, NoTaxPrice, Tax, TaxPrice, CostPrice, RefrencePrice, Agio, IndentNumber, "
+                      "IndentItemID, BusinessMan, CostObject, Memo, PackAmount, RKAmount, TaxSum, "
+                      "RKNoTaxTotalSum, RKTaxTotalSum, CostSum, ProfitSum, CKAmount, CKNoTaxTotalSum, "
+                      "CKTaxTotalSum) SELECT CompID, :Base + row_number() OVER (ORDER BY CompID, "
+                      "StockOrderItemID), :Copy, InvCode, InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, "
+                      "CostPrice, RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject, "
+                      "Memo, -PackAmount, -RKAmount, -TaxSum, -RKNoTaxTotalSum, -RKTaxTotalSum, -CostSum, "
+                      "-ProfitSum, 0, 0, 0 FROM StockOrderItem WHERE CompID = :C AND StockOrderID = :ID"))
+            .bind(QStringLiteral("Base"), base)
+            .bind(QStringLiteral("Copy"), copyId)
+            .bind(QStringLiteral("C"), compId)
+            .bind(QStringLiteral("ID"), b.StockOrderID)
+            .exec();
+    }
+    db::Query(conn,
+              QStringLiteral(
+                  "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+                  "DepotID, StockOrderType, Style, State, ClientID, ClientNumber, IndentNumber, Agio, "
+                  "Returned, OStockOrderID, OStockOrderNumber, Summary, BusinessMan, OrderSource, CarrySum, "
+                  "NoTaxTotalSum, TaxTotalSum, TaxSum, TotalSum, BalanceSum, RemainSum, CostSum, ProfitSum, "
+                  "SettleSum, Memo, Creator, Updater, Accounter, CreateTime, UpdateTime, AccountDate, "
+                  "SettleDate, IsCensor, IsCancel) SELECT CompID, :Copy, :Number, :Today, DeptID, DepotID, "
+                  "StockOrderType, Style, State, ClientID, ClientNumber, IndentNumber, Agio, Returned, "
+                  "OStockOrderID, OStockOrderNumber, Summary, BusinessMan, OrderSource, -CarrySum, "
+                  "-NoTaxTotalSum, -TaxTotalSum, -TaxSum, -TotalSum, -BalanceSum, -RemainSum, -CostSum, "
+                  "-ProfitSum, -SettleSum, :Memo, :User, :User, :User, :Now, :Now, :Now, :Now, 'N', 'Y' "
+                  "FROM StockOrder WHERE CompID = :C AND StockOrderID = :ID"))
+        .bind(QStringLiteral("Copy"), copyId)
+        .bind(QStringLiteral("Number"), number)
+        .bind(QStringLiteral("Today"), now.date().startOfDay())
+        .bind(QStringLiteral("Memo"), QStringLiteral("冲销【%1】单据").arg(b.Number))
+        .bind(QStringLiteral("User"), user)
+        .bind(QStringLiteral("Now"), now)
+        .bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("ID"), b.StockOrderID)
+        .exec();
+    return copyId;
+}
+
+// The payment voucher of one bill (付款 or 预付款).
+void writePayment(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
+                  const QString& accountType, const QString& user, const QDateTime& now) {
+    const bool isReturn = b.Type == kReturn;
+    TTradeVoucher v;
+    v.Prefix = isReturn ? QStringLiteral("CT-") : QStringLiteral("CF-");
+    v.Width = isReturn ? 3 : 4;
+    v.OrderDate = now.date().startOfDay();
+    v.DeptID = b.DeptID;
+    v.AccountType = accountType;
+    v.PayType1 = pay.PayType1;
+    v.PayType2 = pay.PayType2;
+    v.PayType3 = pay.PayType3;
+    v.PayNumber1 = pay.PayNumber1;
+    v.PayNumber2 = pay.PayNumber2;
+    v.PayNumber3 = pay.PayNumber3;
+    v.Summary =
+        QStringLiteral("向【%1】的【%2】等单据付款%3元").arg(b.ClientName, b.Number, MoneyText(b.TotalSum));
+    v.BillType = kBillType;
+    const bool advance = accountType == kAdvance;
+    v.Items = {{b.StockOrderID, b.TotalSum, pay.Total(), advance ? QStringLiteral("N") : QStringLiteral("Y"),
+                accountType}};
+    WriteTradeVoucher(conn, compId, v, user, now);
+}
+
+} // namespace
+
+namespace {
+
+TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                             const QDateTime& now, const TPaymentInfo& pay, bool ret) {
+    const QString failure =
+        ret ? QStringLiteral("采购退货付款失败,原因：") : QStringLiteral("采购入库付款失败,原因：");
+    return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!b.Found || b.Type != (ret ? kReturn : kReceipt))
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        if (b.Lines == 0)
+            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
+        if (b.State != kDraft)
+            return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
+                                    : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
+        if (ret) {
+            LockStockOfBill(conn, compId, stockOrderId);
+            if (IsSuperStockForbidden(conn, compId)) {
+                const QVector<TStockShortage> shortages = CollectShortages(conn, compId, stockOrderId);
+                if (!shortages.isEmpty())
+                    return {false, QStringLiteral("不允许超库存出库！"), shortages, {}};
+            }
+        }
+        QVariantMap values{{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}};
+        if (b.Style == kCash) {
+            if (!SameCents(pay.Total(), b.RemainSum))
+                return TradeRefusal(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
+            writePayment(conn, compId, b, pay, kPayable, user, now);
+            values.insert(QStringLiteral("State"), kPaid);
+            values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
+            values.insert(QStringLiteral("Remain"), 0.0);
+        } else {
+            values.insert(QStringLiteral("State"), kPosted);
+            values.insert(QStringLiteral("Settle"), b.SettleSum);
+            values.insert(QStringLiteral("Remain"), b.RemainSum);
+        }
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = "
+                           ":User, AccountDate = :Now, Updater = :User, UpdateTime = :Now"),
+            values);
+        return {true, ret ? QStringLiteral("采购退货付款完成") : QStringLiteral("采购入库付款完成"), {}, {}};
+    });
+}
+
+TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const QDateTime& now, bool ret) {
+    const QString failure =
+        ret ? QStringLiteral("采购退货冲销失败,原因：") : QStringLiteral("该采购入库单冲销失败,原因：");
+    return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!b.Found || b.Type != (ret ? kReturn : kReceipt))
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        const QString refusal = ret ? returnWriteOffRefusal(b) : refundRefusal(b);
+        if (!refusal.isEmpty())
+            return TradeRefusal(refusal);
+        const QString prefix = ret ? QStringLiteral("CT-") : QStringLiteral("CG-");
+        const QString number = NewBillNumber(conn, compId, prefix, now.date());
+        const qint64 copyId = writeOffCopy(conn, compId, b, number, user, now);
+        const QStringList types = ret ? QStringList{kPayable} : QStringList{kPayable, kAdvance};
+        const auto groups = heldPayments(conn, compId, stockOrderId, types);
+        writeBackGroups(conn, compId, b, groups, copyId, ret ? QStringLiteral("CT-") : QStringLiteral("CF-"),
+                        3, QStringLiteral("向【%1】的【%2】单据冲销%3元"), QStringLiteral("采购退回冲销"),
+                        user, now);
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("IsCancel = 'Y', Memo = :Memo, Accounter = :User, AccountDate = "
+                           ":Now, Updater = :User, UpdateTime = :Now"),
+            {{QStringLiteral("Memo"), QStringLiteral("冲销单据【%1】").arg(number)},
+             {QStringLiteral("User"), user},
+             {QStringLiteral("Now"), now}});
+        return {true,
+                ret ? QStringLiteral("采购退货冲销完成") : QStringLiteral("该采购入库单，冲销完成"),
+                {},
+                number};
+    });
+}
+
+} // namespace
+
+TStockBillResult PayPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
+                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
+    return payPurchase(conn, compId, stockOrderId, user, now, pay, false);
+}
+
+TStockBillResult PayPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now, const TPaymentInfo& pay) {
+    return payPurchase(conn, compId, stockOrderId, user, now, pay, true);
+}
+
+TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
+                                         const QString& user, const QDateTime& now) {
+    return writeOffPurchase(conn, compId, stockOrderId, user, now, false);
+}
+
+TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
+                                        const QString& user, const QDateTime& now) {
+    return writeOffPurchase(conn, compId, stockOrderId, user, now, true);
+}
+
+TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
+                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("预付款失败,原因："), [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!b.Found || b.Type != kReceipt)
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        if (b.State != kDraft)
+            return TradeRefusal(QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
+        if (b.Style != kOnAccount)
+            return TradeRefusal(QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
+        if (!WithinOpenAmount(pay.Total(), b.RemainSum))
+            return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
+        writePayment(conn, compId, b, pay, kAdvance, user, now);
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = "
+                           ":User, AccountDate = :Now, Updater = :User, UpdateTime = :Now"),
+            {{QStringLiteral("State"), kPosted},
+             {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
+             {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
+             {QStringLiteral("User"), user},
+             {QStringLiteral("Now"), now}});
+        return {true, QStringLiteral("预付款完成！"), {}, {}};
+    });
+}
+
+TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now) {
+    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!isPurchase(b))
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        if (b.Lines == 0)
+            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
+        if (b.IsCensor == QStringLiteral("Y"))
+            return TradeRefusal(QStringLiteral("已经审核，不允许重复审核！"));
+        if (!posted(b))
+            return TradeRefusal(billWord(b) + QStringLiteral("还未付款，不允许进行\"审核\"操作！"));
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now, Updater = :User, "
+                           "UpdateTime = :Now"),
+            {{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}});
+        return {true, billWord(b) + QStringLiteral("审核成功！"), {}, {}};
+    });
+}
+
+TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                       const QString& user, const QDateTime& now) {
+    return RunTradePosting(conn, QStringLiteral("反审失败,原因："), [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!isPurchase(b))
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        if (b.IsCensor != QStringLiteral("Y"))
+            return TradeRefusal(QStringLiteral("单据未审核，不允许反审！"));
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("IsCensor = 'N', Censor = '', CheckoutDate = NULL, Updater = :User, "
+                           "UpdateTime = :Now"),
+            {{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}});
+        return {true, billWord(b) + QStringLiteral("已反审！"), {}, {}};
+    });
+}
+
+TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
+                                    const QString& user, const QDateTime& now, bool withAdvance) {
+    return RunTradePosting(conn, QStringLiteral("该采购入库单退款失败,原因："), [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!b.Found || b.Type != kReceipt)
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        const QString refusal = refundRefusal(b);
+        if (!refusal.isEmpty())
+            return TradeRefusal(refusal);
+        QStringList types{kPayable};
+        if (withAdvance)
+            types.append(kAdvance);
+        const auto groups = heldPayments(conn, compId, stockOrderId, types);
+        const double refund = writeBackGroups(conn, compId, b, groups, stockOrderId, QStringLiteral("CF-"), 4,
+                                              QStringLiteral("向【%1】的【%2】单据退款%3元"),
+                                              QStringLiteral("采购退款"), user, now);
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = '', "
+                           "AccountDate = NULL, Updater = :User, UpdateTime = :Now"),
+            {{QStringLiteral("State"), kDraft},
+             {QStringLiteral("Settle"), b.SettleSum - refund},
+             {QStringLiteral("Remain"), b.RemainSum + refund},
+             {QStringLiteral("User"), user},
+             {QStringLiteral("Now"), now}});
+        return {true, QStringLiteral("该采购入库单，退款完成"), {}, {}};
+    });
+}

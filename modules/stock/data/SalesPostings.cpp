@@ -1,0 +1,144 @@
+#include "SalesPostings.h"
+
+#include "Connection.h"
+#include "StockUtils.h"
+#include "TradeBillPostings.h"
+#include "VoucherUtils.h"
+
+namespace {
+
+const QString kSales = QStringLiteral("销售出库");
+const QString kDraft = QStringLiteral("在制");
+const QString kPosted = QStringLiteral("入帐");
+const QString kCollected = QStringLiteral("收讫");
+const QString kCash = QStringLiteral("现款结算");
+const QString kOnAccount = QStringLiteral("挂帐结算");
+const QString kReceivable = QStringLiteral("应收收款");
+const QString kAdvance = QStringLiteral("预收款");
+
+bool isSales(const TTradeBill& b) {
+    return b.Found && b.Type == kSales;
+}
+
+// The checks both postings share after their own: lines, then the stock when over-stock is
+// forbidden. Empty when the posting may go on.
+TStockBillResult stockRefusal(db::Connection& conn, int compId, const TTradeBill& b) {
+    LockStockOfBill(conn, compId, b.StockOrderID);
+    if (IsSuperStockForbidden(conn, compId)) {
+        const QVector<TStockShortage> shortages = CollectShortages(conn, compId, b.StockOrderID);
+        if (!shortages.isEmpty())
+            return {false, QStringLiteral("不允许超库存出库！"), shortages, {}};
+    }
+    return {true, {}, {}, {}};
+}
+
+void writeReceipt(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
+                  const QString& accountType, const QString& user, const QDateTime& now) {
+    TTradeVoucher v;
+    v.Prefix = QStringLiteral("XS-");
+    v.Width = 3;
+    v.OrderDate = now.date().startOfDay();
+    v.DeptID = b.DeptID;
+    v.AccountType = accountType;
+    v.PayType1 = pay.PayType1;
+    v.PayType2 = pay.PayType2;
+    v.PayType3 = pay.PayType3;
+    v.PayNumber1 = pay.PayNumber1;
+    v.PayNumber2 = pay.PayNumber2;
+    v.PayNumber3 = pay.PayNumber3;
+    v.Summary =
+        QStringLiteral("向【%1】的【%2】等单据收款%3元").arg(b.ClientName, b.Number, MoneyText(b.TotalSum));
+    v.BillType = QStringLiteral("销售结算");
+    v.Items = {{b.StockOrderID, b.TotalSum, pay.Total(),
+                accountType == kAdvance ? QStringLiteral("N") : QStringLiteral("Y"), accountType}};
+    WriteTradeVoucher(conn, compId, v, user, now);
+}
+
+const QString kStateSets =
+    QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter "
+                   "= :User, AccountDate = :Now, Updater = :User, UpdateTime = :Now");
+
+} // namespace
+
+TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("销售出库入帐失败,原因："), [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!isSales(b))
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        if (b.Lines == 0)
+            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
+        if (b.State != kDraft)
+            return TradeRefusal(QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！"));
+        if (TStockBillResult s = stockRefusal(conn, compId, b); !s.Done)
+            return s;
+        QVariantMap values{{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}};
+        if (b.Style == kCash) {
+            if (!SameCents(pay.Total(), b.RemainSum))
+                return TradeRefusal(QStringLiteral("【结算合计】必须与【实收合计】相等！"));
+            writeReceipt(conn, compId, b, pay, kReceivable, user, now);
+            values.insert(QStringLiteral("State"), kCollected);
+            values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
+            values.insert(QStringLiteral("Remain"), 0.0);
+        } else {
+            values.insert(QStringLiteral("State"), kPosted);
+            values.insert(QStringLiteral("Settle"), b.SettleSum);
+            values.insert(QStringLiteral("Remain"), b.RemainSum);
+        }
+        UpdateTradeBillOrRefuse(conn, compId, b, kStateSets, values);
+        return {true, QStringLiteral("销售出库入帐完成"), {}, {}};
+    });
+}
+
+TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                 const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("预收款失败,原因："), [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!isSales(b))
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        if (b.Lines == 0)
+            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
+        if (b.State != kDraft)
+            return TradeRefusal(QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！"));
+        if (b.Style != kOnAccount)
+            return TradeRefusal(QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!"));
+        if (TStockBillResult s = stockRefusal(conn, compId, b); !s.Done)
+            return s;
+        if (!WithinOpenAmount(pay.Total(), b.RemainSum))
+            return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
+        writeReceipt(conn, compId, b, pay, kAdvance, user, now);
+        UpdateTradeBillOrRefuse(conn, compId, b, kStateSets,
+                                {{QStringLiteral("State"), kPosted},
+                                 {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
+                                 {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
+                                 {QStringLiteral("User"), user},
+                                 {QStringLiteral("Now"), now}});
+        return {true, QStringLiteral("预收款完成"), {}, {}};
+    });
+}
+
+TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const QDateTime& now) {
+    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (!isSales(b))
+            return TradeRefusal(QStringLiteral("该单据不存在！"));
+        if (b.Lines == 0)
+            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
+        if (b.IsCensor == QStringLiteral("Y"))
+            return TradeRefusal(QStringLiteral("已经审核不允许重复审核！"));
+        if (b.State != kPosted && b.State != kCollected)
+            return TradeRefusal(QStringLiteral("该出库单还未入帐，不允许审核操作！"));
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now, Updater = "
+                           ":User, UpdateTime = :Now"),
+            {{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}});
+        return {true, QStringLiteral("该出库单审核成功！"), {}, {}};
+    });
+}
+
+TSalesTotals SalesBillTotals(double taxTotalSum, double carrySum, double balanceSum, double settleSum) {
+    const double total = taxTotalSum + carrySum - balanceSum;
+    return {total, total - settleSum};
+}

@@ -1,0 +1,149 @@
+#include "TradeBillPostings.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "VoucherUtils.h"
+#include "db/Transaction.h"
+
+#include <cmath>
+
+namespace {
+
+QDateTime dateTimeOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QString
+               ? QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+               : v.toDateTime();
+}
+
+// Thrown inside a posting body when the bill changed after it was read.
+struct Changed {};
+
+} // namespace
+
+TTradeBill LoadTradeBill(db::Connection& conn, int compId, qint64 stockOrderId) {
+    QString sql = QStringLiteral(
+        "SELECT h.StockOrderNumber, h.StockOrderType, h.Style, h.State, COALESCE(h.IsCensor, 'N'), "
+        "COALESCE(h.IsCancel, 'N'), h.DeptID, h.DepotID, h.ClientID, h.StockOrderDate, "
+        "COALESCE(h.TotalSum, 0), COALESCE(h.SettleSum, 0), "
+        "COALESCE(h.RemainSum, COALESCE(h.TotalSum, 0) - COALESCE(h.SettleSum, 0)), "
+        "(SELECT c.ClientName FROM Client c WHERE c.CompID = h.CompID AND c.ClientID = h.ClientID), "
+        "(SELECT COUNT(*) FROM StockOrderItem i WHERE i.CompID = h.CompID AND i.StockOrderID = "
+        "h.StockOrderID) FROM StockOrder h WHERE h.CompID = :C AND h.StockOrderID = :ID");
+    if (conn.engine() == db::Engine::PostgreSQL)
+        sql += QStringLiteral(" FOR UPDATE OF h");
+    db::Query q(conn, sql);
+    q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), stockOrderId).exec();
+    TTradeBill b;
+    if (!q.next())
+        return b;
+    b.Found = true;
+    b.StockOrderID = stockOrderId;
+    b.Number = q.value(0).toString();
+    b.Type = q.value(1).toString();
+    b.Style = q.value(2).toString();
+    b.State = q.value(3).toString();
+    b.IsCensor = q.value(4).toString();
+    b.IsCancel = q.value(5).toString();
+    b.DeptID = q.value(6).toString();
+    b.DepotID = q.value(7).toLongLong();
+    b.ClientID = q.value(8).toLongLong();
+    b.Date = dateTimeOf(q.value(9));
+    b.TotalSum = q.value(10).toDouble();
+    b.SettleSum = q.value(11).toDouble();
+    b.RemainSum = q.value(12).toDouble();
+    b.ClientName = q.value(13).toString();
+    b.Lines = q.value(14).toInt();
+    return b;
+}
+
+QString WriteTradeVoucher(db::Connection& conn, int compId, const TTradeVoucher& v, const QString& user,
+                          const QDateTime& now) {
+    AccountOrderRow order;
+    order.CompID = compId;
+    order.OrderID = NextID(conn, compId, QStringLiteral("AccountOrder"));
+    order.OrderNumber = NewVoucherNumber(conn, compId, v.Prefix, now.date(), v.Width);
+    order.OrderDate = v.OrderDate;
+    order.DeptID = v.DeptID;
+    order.AccountType = v.AccountType;
+    order.PayType1 = v.PayType1;
+    order.PayType2 = v.PayType2;
+    order.PayType3 = v.PayType3;
+    order.PayNumber1 = v.PayNumber1;
+    order.PayNumber2 = v.PayNumber2;
+    order.PayNumber3 = v.PayNumber3;
+    order.ClientID = v.ClientID;
+    order.Summary = v.Summary;
+    order.Memo = PayTypeMemo(v.PayType1, v.PayNumber1, v.PayType2, v.PayNumber2, v.PayType3, v.PayNumber3);
+    order.Poster = user;
+    order.Time = now;
+    InsertAccountOrder(conn, order);
+    for (const TTradeVoucherItem& it : v.Items) {
+        AccountOrderItemRow item;
+        item.CompID = compId;
+        item.OrderItemID = NextID(conn, compId, QStringLiteral("AccountOrderItem"));
+        item.OrderID = order.OrderID;
+        item.BillID = it.BillID;
+        item.BillType = v.BillType;
+        item.TotalSum = it.TotalSum;
+        item.HaveSum = it.TotalSum;
+        item.SettleSum = it.SettleSum;
+        item.IsCompleted = it.IsCompleted;
+        item.Memo = it.Memo;
+        item.Poster = user;
+        item.Time = now;
+        InsertAccountOrderItem(conn, item);
+    }
+    return order.OrderNumber;
+}
+
+bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
+                     const QVariantMap& values) {
+    db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :C AND StockOrderID = :ID AND "
+                                     "State = :ReadState AND COALESCE(IsCensor, 'N') = :ReadCensor AND "
+                                     "COALESCE(IsCancel, 'N') = :ReadCancel AND "
+                                     "ABS(COALESCE(SettleSum, 0) - :ReadSettle) < 0.005")
+                          .arg(sets));
+    q.bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("ID"), read.StockOrderID)
+        .bind(QStringLiteral("ReadState"), read.State)
+        .bind(QStringLiteral("ReadCensor"), read.IsCensor)
+        .bind(QStringLiteral("ReadCancel"), read.IsCancel)
+        .bind(QStringLiteral("ReadSettle"), read.SettleSum);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return q.numRowsAffected() == 1;
+}
+
+bool WithinOpenAmount(double amount, double open) {
+    const qint64 a = std::llround(amount * 100.0);
+    const qint64 o = std::llround(open * 100.0);
+    return o >= 0 ? (a >= 0 && a <= o) : (a <= 0 && a >= o);
+}
+
+TStockBillResult TradeRefusal(const QString& message) {
+    return {false, message, {}, {}};
+}
+
+void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
+                             const QVariantMap& values) {
+    if (!UpdateTradeBill(conn, compId, read, sets, values))
+        throw Changed{};
+}
+
+TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
+                                 const std::function<TStockBillResult()>& body) {
+    try {
+        db::Transaction tx(conn);
+        TStockBillResult r = body();
+        if (r.Done)
+            tx.commit();
+        return r;
+    } catch (const Changed&) {
+        return TradeRefusal(QStringLiteral("单据已被其他用户修改，请刷新后重试！"));
+    } catch (const db::Error& e) {
+        return TradeRefusal(failure + e.text());
+    }
+}

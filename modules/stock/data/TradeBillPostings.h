@@ -1,0 +1,91 @@
+#pragma once
+
+#include "StockBillPostings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+#include <functional>
+
+namespace db {
+class Connection;
+}
+
+// What the postings of purchase receipts, purchase returns and sales bills share: the bill as the
+// database holds it inside the posting transaction (locked on PostgreSQL, so a second desktop waits
+// and then sees what the first one did), the voucher they write through the voucher helper, and
+// the bill's new state written last, guarded by what the bill held when the posting read it.
+
+struct TTradeBill {
+    bool Found = false;
+    qint64 StockOrderID = 0;
+    QString Number;
+    QString Type;
+    QString Style;
+    QString State;
+    QString IsCensor;
+    QString IsCancel;
+    QString DeptID;
+    qint64 DepotID = 0;
+    qint64 ClientID = 0;
+    QString ClientName;
+    QDateTime Date;
+    double TotalSum = 0;
+    double SettleSum = 0;
+    double RemainSum = 0; // the stored open amount (TotalSum - SettleSum when never stored)
+    int Lines = 0;
+};
+
+// The company's bill, with its supplier's or customer's name and its line count; Found false when
+// there is none. On PostgreSQL the row stays locked until the transaction ends.
+TTradeBill LoadTradeBill(db::Connection& conn, int compId, qint64 stockOrderId);
+
+// One voucher with one item per settled bill.
+struct TTradeVoucherItem {
+    qint64 BillID = 0;
+    double TotalSum = 0; // TotalSum and HaveSum of the item
+    double SettleSum = 0;
+    QString IsCompleted = QStringLiteral("Y");
+    QString Memo;
+};
+
+struct TTradeVoucher {
+    QString Prefix; // "CF-", "CT-", "XS-", "SK-"
+    int Width = 4;  // digits of the daily serial
+    QDateTime OrderDate;
+    QString DeptID;
+    QString AccountType;
+    QString PayType1, PayType2, PayType3;
+    double PayNumber1 = 0, PayNumber2 = 0, PayNumber3 = 0;
+    qint64 ClientID = 0;
+    QString Summary;
+    QString BillType; // "采购结算" or "销售结算"
+    QVector<TTradeVoucherItem> Items;
+};
+
+// Writes the voucher and its items; returns its number.
+QString WriteTradeVoucher(db::Connection& conn, int compId, const TTradeVoucher& voucher, const QString& user,
+                          const QDateTime& now);
+
+// Writes the bill's new columns (sets: "Col = :Name, ..." with the values) guarded by the state, the
+// audit and write-off flags and the settled amount the posting read; false when the bill changed
+// meanwhile (the posting is then refused and rolled back by its caller).
+bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
+                     const QVariantMap& values);
+
+// UpdateTradeBill that refuses the running posting (RunTradePosting) when the bill changed meanwhile.
+void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
+                             const QVariantMap& values);
+
+// Runs a posting in one transaction: body returns a refusal (nothing is written) or the success,
+// which commits. A database error is reported behind failure (which body may change once it knows
+// the bill), a bill changed by another desktop with its own text; nothing is written either way.
+TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
+                                 const std::function<TStockBillResult()>& body);
+
+// The settled amount lies between 0 and the open amount (either sign), compared in cents.
+bool WithinOpenAmount(double amount, double open);
+
+// Refused with a message, nothing written.
+TStockBillResult TradeRefusal(const QString& message);
