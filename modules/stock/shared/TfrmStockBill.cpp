@@ -22,13 +22,22 @@ const QString kMoney = QStringLiteral("#,##0.00");
 
 TfrmStockBill::TfrmStockBill(const QString& stockOrderType, const QString& caption, bool numberFilter,
                              QWidget* owner)
+    : TfrmStockBill(new TdmlStockBill_D(stockOrderType), caption, numberFilter, owner) {
+    frmEdit = new TfrmStockBill_Edit(caption, this, stockOrderType == QStringLiteral("调拨出库"));
+    SetCardEdit(frmEdit);
+}
+
+TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption, bool numberFilter,
+                             QWidget* owner)
     : TfrmBaseBDOGrid(owner) {
     setWindowTitle(caption);
     btnCopy->hide();
     btnNew->setFixedWidth(64);
     pnlBtnNew->setFixedWidth(78);
-    dml = new TdmlStockBill_D(stockOrderType, this);
+    dml = dataModule;
+    dml->setParent(this);
     SetDataModule(dml);
+    const QString stockOrderType = dml->Kind().Type;
 
     cbxOrderDate = AddPeriodBox(QStringLiteral("单据日期："));
     connect(cbxOrderDate->cbxPeriod, &QComboBox::activated, this, [this] {
@@ -77,9 +86,6 @@ TfrmStockBill::TfrmStockBill(const QString& stockOrderType, const QString& capti
         ->setDisplayFormat(kMoney);
     lines->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
     lines->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
-
-    frmEdit = new TfrmStockBill_Edit(caption, this, stockOrderType == QStringLiteral("调拨出库"));
-    SetCardEdit(frmEdit);
 }
 
 TfrmStockBill::~TfrmStockBill() {

@@ -64,17 +64,9 @@ void TfrmStockBill_Edit::BuildControls() {
         return;
     const bool transfer = dml->Kind().Type == QStringLiteral("调拨出库");
     db::DataSource* source = dml->dsData;
-    QGridLayout* grid = ContentLayout;
-    int row = grid->rowCount();
-    int column = 0;
-    const auto put = [&](const QString& label, QWidget* control) {
-        grid->addWidget(caption(label, pnlContent), row, column * 2);
-        grid->addWidget(control, row, column * 2 + 1);
-        if (++column > 2) {
-            column = 0;
-            ++row;
-        }
-    };
+    m_row = ContentLayout->rowCount();
+    m_column = 0;
+    const auto put = [this](const QString& label, QWidget* control) { PutControl(label, control); };
     const auto edit = [&](const char* field) {
         auto* e = new dbctrls::DBEdit(pnlContent);
         e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
@@ -144,6 +136,22 @@ void TfrmStockBill_Edit::BuildControls() {
         columns->add(QStringLiteral("CostPrice"), QStringLiteral("成本单价"), 80)->setReadOnly(true);
     columns->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
     columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
+}
+
+void TfrmStockBill_Edit::PutControl(const QString& label, QWidget* control) {
+    ContentLayout->addWidget(caption(label, pnlContent), m_row, m_column * 2);
+    ContentLayout->addWidget(control, m_row, m_column * 2 + 1);
+    if (++m_column > 2) {
+        m_column = 0;
+        ++m_row;
+    }
+}
+
+void TfrmStockBill_Edit::ReloadCurrent() {
+    TdmlStockBill_D& dml = *Dml();
+    dml.Query(QStringLiteral("h.StockOrderID = :Current"),
+              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
+    ShowState();
 }
 
 void TfrmStockBill_Edit::Initialise() {
@@ -261,9 +269,7 @@ void TfrmStockBill_Edit::AuditOrWithdraw() {
         ShowWarningBox(r.Message);
         return;
     }
-    dml.Query(QStringLiteral("h.StockOrderID = :Current"),
-              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
-    ShowState();
+    ReloadCurrent();
     ShowInfoBox(r.Message);
 }
 
@@ -296,9 +302,7 @@ void TfrmStockBill_Edit::PostBill() {
         ShowInfoBox(r.Message);
         return;
     }
-    dml.Query(QStringLiteral("h.StockOrderID = :Current"),
-              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
-    ShowState();
+    ReloadCurrent();
     ShowInfoBox(r.Message);
 }
 

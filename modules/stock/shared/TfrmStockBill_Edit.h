@@ -37,9 +37,9 @@ public:
     void btnPersonClick();
 
     // 审核 or 反审, by the button's caption (入帐 in a transfer's editor).
-    void btnVettingClick();
+    virtual void btnVettingClick();
     // 入帐 (审核 or 反审 in a transfer's editor).
-    void btnCheckoutClick();
+    virtual void btnCheckoutClick();
     // The button that audits and withdraws the audit, and the one that posts.
     QPushButton* AuditButton() const { return m_postFirst ? btnCheckout : btnVetting; }
     QPushButton* PostButton() const { return m_postFirst ? btnVetting : btnCheckout; }
@@ -63,16 +63,23 @@ protected:
     // The employee picker's result (see SelectPersons); empty when cancelled.
     virtual QString RunPersonPicker();
 
-private:
     TdmlStockBill_D* Dml() const;
     // Refuses an action on a bill that is not "在制".
     bool Draft(const QString& action);
-    void BuildControls();
-    void ShowState();
+    // The header's controls and the line grid's columns, once the data module is known.
+    virtual void BuildControls();
+    // The stamp and the captions that follow the bill's state.
+    virtual void ShowState();
     // The bill shown, when there is one with lines; the warning otherwise.
     bool HasLines();
     void AuditOrWithdraw();
     void PostBill();
+    // Reloads the bill shown after a posting.
+    void ReloadCurrent();
+    // The caption of a header control, and one more header control in the header's grid.
+    void PutControl(const QString& label, QWidget* control);
 
+private:
     bool m_postFirst = false;
+    int m_row = 0, m_column = 0;
 };

@@ -32,6 +32,12 @@ public:
     TPeriodBox* cbxOrderDate = nullptr;
     QLineEdit* edtStockOrderNumber = nullptr;
 
+protected:
+    // A list over a data module that extends the stock bill's (the list owns it); the derived list
+    // attaches its own card editor.
+    TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption, bool numberFilter,
+                  QWidget* owner = nullptr);
+
 private:
     // Reads "StockOrderNumber" and "StockOrderDate"; true when either was given.
     bool TakeBillParams();

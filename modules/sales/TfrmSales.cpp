@@ -1,0 +1,7 @@
+#include "TfrmSales.h"
+
+#include "TdmlSales_D.h"
+
+TfrmSales::TfrmSales(QWidget* owner) : TfrmTradeBill(new TdmlSales_D, QStringLiteral("销售出库"), owner) {
+    setObjectName(QStringLiteral("frmSales"));
+}

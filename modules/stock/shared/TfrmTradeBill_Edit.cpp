@@ -1,0 +1,291 @@
+#include "TfrmTradeBill_Edit.h"
+
+#include "ClientDataSet.h"
+#include "DBComboBox.h"
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DataFillers.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "TdlgPayment.h"
+#include "TdlgReturnPurchase.h"
+#include "TdmlTradeBill_D.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+
+} // namespace
+
+TfrmTradeBill_Edit::TfrmTradeBill_Edit(const QString& title, QWidget* owner)
+    : TfrmStockBill_Edit(title, owner) {
+    btnPayPart = MakeButton(QStringLiteral("btnPayPart"), QStringLiteral("预付款"));
+    btnRPayMent = MakeButton(QStringLiteral("btnRPayMent"), QStringLiteral("退款"));
+    AddButtonPanel(QStringLiteral("pnlBtnMoney"), {btnPayPart, btnRPayMent});
+    connect(btnPayPart, &QPushButton::clicked, this, [this] { Guarded([this] { btnPayPartClick(); }); });
+    connect(btnRPayMent, &QPushButton::clicked, this, [this] { Guarded([this] { btnRPayMentClick(); }); });
+    AskPayment = [](const QString& settleType, bool isPrepay, bool isPaying, qint64 billId, double due,
+                    double paid) {
+        TPaymentInfo info;
+        ConfirmPayment(settleType, isPrepay, isPaying, billId, due, paid, info);
+        return info;
+    };
+    resize(980, 660);
+}
+
+TdmlTradeBill_D* TfrmTradeBill_Edit::Trade() const {
+    return qobject_cast<TdmlTradeBill_D*>(DataModule);
+}
+
+void TfrmTradeBill_Edit::BuildControls() {
+    TdmlTradeBill_D* dml = Trade();
+    if (edtStockOrderNumber || !dml)
+        return;
+    TfrmStockBill_Edit::BuildControls();
+    const bool sales = dml->IsSales();
+    db::DataSource* source = dml->dsData;
+    const auto edit = [&](const char* field, bool readOnly = false) {
+        auto* e = new dbctrls::DBEdit(pnlContent);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(source, QLatin1String(field));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto* partner = new QWidget(pnlContent);
+    auto* row = new QHBoxLayout(partner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(edit("ClientNumber", true));
+    btnClientID = new QPushButton(QStringLiteral("选择"), partner);
+    btnClientID->setObjectName(QStringLiteral("btnClientID"));
+    connect(btnClientID, &QPushButton::clicked, this, [this] { Guarded([this] { btnClientIDClick(); }); });
+    row->addWidget(btnClientID);
+    PutControl(sales ? QStringLiteral("客户(*)：") : QStringLiteral("供应商(*)："), partner);
+    PutControl(sales ? QStringLiteral("客户名称：") : QStringLiteral("供应商名称："),
+               edit("ClientName", true));
+    auto* style = new dbctrls::DBComboBox(pnlContent);
+    style->setObjectName(QStringLiteral("cbxStyle"));
+    style->addValueItem(QStringLiteral("挂帐结算"), QStringLiteral("挂帐结算"));
+    style->addValueItem(QStringLiteral("现款结算"), QStringLiteral("现款结算"));
+    style->bind(source, QStringLiteral("Style"));
+    PutControl(sales ? QStringLiteral("销售方式：") : QStringLiteral("采购方式："), style);
+    PutControl(QStringLiteral("运费："), edit("CarrySum"));
+    PutControl(sales ? QStringLiteral("销售金额：") : QStringLiteral("含税金额："),
+               edit("TaxTotalSum", true));
+    if (sales)
+        PutControl(QStringLiteral("优惠："), edit("BalanceSum"));
+    PutControl(sales ? QStringLiteral("结算金额：") : QStringLiteral("已结金额："), edit("SettleSum", true));
+    PutControl(QStringLiteral("剩余金额："), edit("RemainSum", true));
+    auto* invoice = new dbctrls::DBComboBox(pnlContent);
+    invoice->setObjectName(QStringLiteral("cbxInvoiceTyoe"));
+    if (Connection)
+        FillDictDBCombo(invoice, *Connection, dml->GetCompID(), QStringLiteral("发票类型"), false);
+    invoice->bind(source, QStringLiteral("InvoiceTyoe"));
+    PutControl(QStringLiteral("发票类型："), invoice);
+    PutControl(QStringLiteral("发票号码："), edit("InvoiceNumber"));
+    if (dml->IsReturn())
+        PutControl(QStringLiteral("原入库单号："), edit("OStockOrderNumber"));
+    else
+        PutControl(sales ? QStringLiteral("销售订单号：") : QStringLiteral("采购订单号："),
+                   edit("IndentNumber"));
+
+    const QString prefix = sales ? QStringLiteral("CK") : QStringLiteral("RK");
+    grid::DBGridColumns* columns = grdDetail->columns();
+    if (sales) {
+        columns->add(QStringLiteral("RefrencePrice"), QStringLiteral("参考价"), 80)->setReadOnly(true);
+        columns->add(QStringLiteral("Agio"), QStringLiteral("折扣"), 60);
+    }
+    columns->add(QStringLiteral("Tax"), QStringLiteral("税率"), 60);
+    columns->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)->setDisplayFormat(kMoney);
+    grid::DBGridColumn* withTax =
+        columns->add(prefix + QStringLiteral("TaxTotalSum"), QStringLiteral("含税金额"), 90);
+    withTax->setDisplayFormat(kMoney);
+    withTax->setFooter({grid::FooterKind::Sum});
+    grid::DBGridColumn* tax = columns->add(QStringLiteral("TaxSum"), QStringLiteral("税额"), 80);
+    tax->setDisplayFormat(kMoney);
+    tax->setFooter({grid::FooterKind::Sum});
+    btnCheckout->setText(sales ? QStringLiteral("收款") : QStringLiteral("付款"));
+    btnPayPart->setText(sales ? QStringLiteral("预收款") : QStringLiteral("预付款"));
+    btnPayPart->setVisible(!dml->IsReturn());
+    btnRPayMent->setText(dml->IsReturn() ? QStringLiteral("冲销") : QStringLiteral("退款"));
+    btnRPayMent->setVisible(!sales);
+}
+
+void TfrmTradeBill_Edit::ApplyRights() {
+    TfrmStockBill_Edit::ApplyRights();
+    if (!btnClientID)
+        return;
+    btnClientID->setEnabled(EditMode != emBrowse);
+    btnPayPart->setEnabled(EditMode == emBrowse);
+    btnRPayMent->setEnabled(EditMode == emBrowse);
+}
+
+void TfrmTradeBill_Edit::ShowState() {
+    const TdmlTradeBill_D* dml = Trade();
+    const db::ClientDataSet* h = dml ? dml->qryClientData : nullptr;
+    const bool shown = h && h->active() && !h->isEmpty();
+    if (shown)
+        ShowStamp(h->value(QStringLiteral("State")).toString());
+    else
+        HideStamp();
+    const bool audited = shown && h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y");
+    // Sales bills are audited once and for all.
+    btnVetting->setText(audited && !dml->IsSales() ? QStringLiteral("反审") : QStringLiteral("审核"));
+}
+
+int TfrmTradeBill_Edit::ChooseRefund(bool writeOffFirst, bool& withAdvance) {
+    TdlgReturnPurchase dialog(this);
+    if (writeOffFirst) {
+        dialog.chkChargeOff->setChecked(true);
+        dialog.chkChargeOffClick();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    withAdvance = dialog.chkRPayMent->isChecked() && dialog.chkRPayPart->isChecked();
+    return dialog.chkRPayMent->isChecked() ? 1 : 2;
+}
+
+QString TfrmTradeBill_Edit::RunClientPicker(bool supplierMode) {
+    return SelectClientsOrSuppliers(false, false, supplierMode);
+}
+
+void TfrmTradeBill_Edit::Finish(const TStockBillResult& r) {
+    if (!r.Done) {
+        ShowInfoBox(r.Message);
+        return;
+    }
+    ReloadCurrent();
+    ShowInfoBox(r.Message);
+}
+
+void TfrmTradeBill_Edit::btnClientIDClick() {
+    TdmlTradeBill_D* dml = Trade();
+    if (!dml || EditMode == emBrowse)
+        return;
+    const QJsonArray records = QJsonDocument::fromJson(RunClientPicker(!dml->IsSales()).toUtf8())
+                                   .object()
+                                   .value(QStringLiteral("Records"))
+                                   .toArray();
+    if (records.isEmpty())
+        return;
+    const QJsonObject client = records.first().toObject();
+    db::ClientDataSet& h = *dml->qryClientData;
+    h.setValue(QStringLiteral("ClientID"), client.value(QStringLiteral("ClientID")).toVariant().toLongLong());
+    h.setValue(QStringLiteral("ClientNumber"),
+               client.value(QStringLiteral("ClientNumber")).toVariant().toString());
+    h.setValue(QStringLiteral("ClientName"),
+               client.value(QStringLiteral("ClientName")).toVariant().toString());
+}
+
+void TfrmTradeBill_Edit::btnVettingClick() {
+    TdmlTradeBill_D* dml = Trade();
+    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+        return;
+    const bool withdraw = btnVetting->text() == QStringLiteral("反审");
+    if (!withdraw && !HasLines())
+        return;
+    if (!ShowYesNoBox(withdraw ? QStringLiteral("是否确定\"反审\"?") : QStringLiteral("是否确定\"审核\"?")))
+        return;
+    Finish(withdraw ? dml->WithdrawAudit() : dml->Audit());
+}
+
+void TfrmTradeBill_Edit::btnCheckoutClick() {
+    TdmlTradeBill_D* dml = Trade();
+    if (!dml || !HasLines())
+        return;
+    const db::ClientDataSet& h = *dml->qryClientData;
+    const QString state = h.value(QStringLiteral("State")).toString();
+    if (state != QStringLiteral("在制")) {
+        ShowInfoBox(dml->IsSales() ? QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！")
+                    : dml->IsReturn() ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
+                                      : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
+        return;
+    }
+    if ((dml->IsSales() || dml->IsReturn()) && !ConfirmOverStock(*dml))
+        return;
+    if (!ShowYesNoBox(dml->IsSales() ? QStringLiteral("是否确定\"入帐\"?")
+                                     : QStringLiteral("是否确定\"付款\"?")))
+        return;
+    const double remain = h.value(QStringLiteral("RemainSum")).toDouble();
+    const TPaymentInfo pay = AskPayment(h.value(QStringLiteral("Style")).toString(), false, !dml->IsSales(),
+                                        h.value(QStringLiteral("StockOrderID")).toLongLong(), remain, remain);
+    if (!pay.Confirmed)
+        return;
+    Finish(dml->Pay(pay));
+}
+
+void TfrmTradeBill_Edit::btnPayPartClick() {
+    TdmlTradeBill_D* dml = Trade();
+    if (!dml || dml->IsReturn() || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+        return;
+    const db::ClientDataSet& h = *dml->qryClientData;
+    const bool sales = dml->IsSales();
+    if (sales && !HasLines())
+        return;
+    if (h.value(QStringLiteral("State")).toString() != QStringLiteral("在制")) {
+        ShowInfoBox(sales ? QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！")
+                          : QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
+        return;
+    }
+    if (h.value(QStringLiteral("Style")).toString() != QStringLiteral("挂帐结算")) {
+        ShowInfoBox(sales ? QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!")
+                          : QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
+        return;
+    }
+    if (sales && !ConfirmOverStock(*dml))
+        return;
+    if (!ShowYesNoBox(sales ? QStringLiteral("是否确定执行\"预收款\"操作?")
+                            : QStringLiteral("是否确定\"预付款\"?")))
+        return;
+    const double remain = h.value(QStringLiteral("RemainSum")).toDouble();
+    const TPaymentInfo pay = AskPayment(h.value(QStringLiteral("Style")).toString(), true, !sales,
+                                        h.value(QStringLiteral("StockOrderID")).toLongLong(), remain, remain);
+    if (!pay.Confirmed)
+        return;
+    Finish(dml->Prepay(pay));
+}
+
+void TfrmTradeBill_Edit::btnRPayMentClick() {
+    TdmlTradeBill_D* dml = Trade();
+    if (!dml || dml->IsSales() || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+        return;
+    const db::ClientDataSet& h = *dml->qryClientData;
+    if (dml->IsReturn()) {
+        if (!ShowYesNoBox(QStringLiteral("是否确定\"冲销\"?")))
+            return;
+        Finish(dml->WriteOff());
+        return;
+    }
+    const QString state = h.value(QStringLiteral("State")).toString();
+    const QString refusal = h.value(QStringLiteral("IsCancel")).toString() == QStringLiteral("Y")
+                                ? QStringLiteral("已经冲销，不允许退款！")
+                            : h.value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
+                                ? QStringLiteral("已经审核，不允许退款，若需要退款，请首先反审,再进行退款！")
+                            : state != QStringLiteral("入帐") && state != QStringLiteral("付讫")
+                                ? QStringLiteral("单据没有付款，不允许退款！")
+                                : QString();
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    const QDate billDate = h.value(QStringLiteral("StockOrderDate")).toDateTime().date();
+    const QDate today = Connection ? Connection->serverNow().date() : QDate::currentDate();
+    bool withAdvance = false;
+    const int choice =
+        ChooseRefund(billDate.year() != today.year() || billDate.month() != today.month(), withAdvance);
+    if (choice == 0)
+        return;
+    if (!ShowYesNoBox(choice == 1 ? QStringLiteral("确认【退款】本单据吗？")
+                                  : QStringLiteral("确认【冲销】本单据吗？")))
+        return;
+    Finish(choice == 1 ? dml->Refund(withAdvance) : dml->WriteOff());
+}

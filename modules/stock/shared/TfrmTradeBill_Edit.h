@@ -1,0 +1,55 @@
+#pragma once
+
+#include "StockBillPostings.h"
+#include "TPaymentInfo.h"
+#include "TfrmStockBill_Edit.h"
+
+#include <functional>
+
+class TdmlTradeBill_D;
+
+// The card editor of a purchase receipt, purchase return or sales bill, over the list's
+// TdmlTradeBill_D: the stock bill's header with the supplier or customer (选择), the settle style,
+// freight, discount (sales), paid and open amounts and the invoice; while browsing 付款 (sales 收款),
+// 预付款 (sales 预收款; not on returns), 审核/反审 (the audit flag) and 退款 (receipts: refund or
+// write-off) or 冲销 (returns). Each money action asks the payment dialog and runs its posting as
+// one transaction (the data module's), then shows the bill as the database holds it.
+class TfrmTradeBill_Edit : public TfrmStockBill_Edit {
+    Q_OBJECT
+public:
+    TfrmTradeBill_Edit(const QString& caption, QWidget* owner = nullptr);
+
+    void ApplyRights() override;
+    void btnVettingClick() override;
+    // 付款 / 收款.
+    void btnCheckoutClick() override;
+    // 预付款 / 预收款.
+    void btnPayPartClick();
+    // 退款 (receipts: refund or write-off, by the choice dialog) or 冲销 (returns).
+    void btnRPayMentClick();
+    // 选择 beside the supplier or customer.
+    void btnClientIDClick();
+
+    // The payment dialog (ConfirmPayment; tests answer in its place).
+    std::function<TPaymentInfo(const QString& settleType, bool isPrepay, bool isPaying, qint64 billId,
+                               double dueMoney, double paidMoney)>
+        AskPayment;
+
+    QPushButton* btnPayPart = nullptr;
+    QPushButton* btnRPayMent = nullptr;
+    QPushButton* btnClientID = nullptr;
+
+protected:
+    void BuildControls() override;
+    void ShowState() override;
+    // The refund-or-write-off choice of a receipt: 0 cancelled, 1 refund (withAdvance says whether
+    // the advances go back too), 2 write-off.
+    virtual int ChooseRefund(bool writeOffFirst, bool& withAdvance);
+    // The partner picker's result (see SelectClientsOrSuppliers); empty when cancelled.
+    virtual QString RunClientPicker(bool supplierMode);
+
+private:
+    TdmlTradeBill_D* Trade() const;
+    // Shows a posting's result: the refusal, or the reloaded bill and the success text.
+    void Finish(const TStockBillResult& result);
+};
