@@ -11,6 +11,7 @@
 #include "TfrmTradeBill_Edit.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <memory>
 
 using db::Query;
