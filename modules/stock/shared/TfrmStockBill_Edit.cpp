@@ -93,8 +93,15 @@ void TfrmStockBill_Edit::BuildControls() {
         cbxInDepotID = combo("cbxInDepotID", "InDepotID");
         put(QStringLiteral("调入仓库(*)："), cbxInDepotID);
     }
+    // Purchases and sales name the total and the person as their staff know them.
+    const QString type = dml->Kind().Type;
+    const bool purchase = type == QStringLiteral("采购入库") || type == QStringLiteral("采购退货");
+    const bool sales = type == QStringLiteral("销售出库");
     edtTotalSum = edit("TotalSum");
-    put(QStringLiteral("总金额："), edtTotalSum);
+    put(purchase ? QStringLiteral("应付金额：")
+        : sales  ? QStringLiteral("折后金额：")
+                 : QStringLiteral("总金额："),
+        edtTotalSum);
     edtBusinessMan = edit("BusinessMan");
     btnPerson = new QPushButton(QStringLiteral("选择"), pnlContent);
     btnPerson->setObjectName(QStringLiteral("btnPerson"));
@@ -104,7 +111,10 @@ void TfrmStockBill_Edit::BuildControls() {
     keeperLayout->setContentsMargins(0, 0, 0, 0);
     keeperLayout->addWidget(edtBusinessMan, 1);
     keeperLayout->addWidget(btnPerson);
-    put(QStringLiteral("保管员："), keeper);
+    put(purchase ? QStringLiteral("采购员：")
+        : sales  ? QStringLiteral("业务员：")
+                 : QStringLiteral("保管员："),
+        keeper);
     put(QStringLiteral("备注："), edit("Memo"));
 
     SetDetailSource(dml->dsDetail);
