@@ -214,29 +214,14 @@ qint64 writeOffCopy(db::Connection& conn, int compId, const TTradeBill& b, const
     return copyId;
 }
 
-// The payment voucher of one bill (付款 or 预付款).
+// The payment voucher of one bill (付款 or 预付款): receipts "CF-" with four digits, returns "CT-"
+// with three.
 void writePayment(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
                   const QString& accountType, const QString& user, const QDateTime& now) {
     const bool isReturn = b.Type == kReturn;
-    TTradeVoucher v;
-    v.Prefix = isReturn ? QStringLiteral("CT-") : QStringLiteral("CF-");
-    v.Width = isReturn ? 3 : 4;
-    v.OrderDate = now.date().startOfDay();
-    v.DeptID = b.DeptID;
-    v.AccountType = accountType;
-    v.PayType1 = pay.PayType1;
-    v.PayType2 = pay.PayType2;
-    v.PayType3 = pay.PayType3;
-    v.PayNumber1 = pay.PayNumber1;
-    v.PayNumber2 = pay.PayNumber2;
-    v.PayNumber3 = pay.PayNumber3;
-    v.Summary =
-        QStringLiteral("向【%1】的【%2】等单据付款%3元").arg(b.ClientName, b.Number, MoneyText(b.TotalSum));
-    v.BillType = kBillType;
-    const bool advance = accountType == kAdvance;
-    v.Items = {{b.StockOrderID, b.TotalSum, pay.Total(), advance ? QStringLiteral("N") : QStringLiteral("Y"),
-                accountType}};
-    WriteTradeVoucher(conn, compId, v, user, now);
+    WriteBillPayment(conn, compId, b, pay, isReturn ? QStringLiteral("CT-") : QStringLiteral("CF-"),
+                     isReturn ? 3 : 4, accountType, accountType == kAdvance,
+                     QStringLiteral("向【%1】的【%2】等单据付款%3元"), kBillType, user, now);
 }
 
 } // namespace

@@ -34,24 +34,8 @@ TStockBillResult stockRefusal(db::Connection& conn, int compId, const TTradeBill
 
 void writeReceipt(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
                   const QString& accountType, const QString& user, const QDateTime& now) {
-    TTradeVoucher v;
-    v.Prefix = QStringLiteral("XS-");
-    v.Width = 3;
-    v.OrderDate = now.date().startOfDay();
-    v.DeptID = b.DeptID;
-    v.AccountType = accountType;
-    v.PayType1 = pay.PayType1;
-    v.PayType2 = pay.PayType2;
-    v.PayType3 = pay.PayType3;
-    v.PayNumber1 = pay.PayNumber1;
-    v.PayNumber2 = pay.PayNumber2;
-    v.PayNumber3 = pay.PayNumber3;
-    v.Summary =
-        QStringLiteral("向【%1】的【%2】等单据收款%3元").arg(b.ClientName, b.Number, MoneyText(b.TotalSum));
-    v.BillType = QStringLiteral("销售结算");
-    v.Items = {{b.StockOrderID, b.TotalSum, pay.Total(),
-                accountType == kAdvance ? QStringLiteral("N") : QStringLiteral("Y"), accountType}};
-    WriteTradeVoucher(conn, compId, v, user, now);
+    WriteBillPayment(conn, compId, b, pay, QStringLiteral("XS-"), 3, accountType, accountType == kAdvance,
+                     QStringLiteral("向【%1】的【%2】等单据收款%3元"), QStringLiteral("销售结算"), user, now);
 }
 
 const QString kStateSets =

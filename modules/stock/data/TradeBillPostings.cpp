@@ -98,6 +98,29 @@ QString WriteTradeVoucher(db::Connection& conn, int compId, const TTradeVoucher&
     return order.OrderNumber;
 }
 
+void WriteBillPayment(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
+                      const QString& prefix, int width, const QString& accountType, bool advance,
+                      const QString& summary, const QString& billType, const QString& user,
+                      const QDateTime& now) {
+    TTradeVoucher v;
+    v.Prefix = prefix;
+    v.Width = width;
+    v.OrderDate = now.date().startOfDay();
+    v.DeptID = b.DeptID;
+    v.AccountType = accountType;
+    v.PayType1 = pay.PayType1;
+    v.PayType2 = pay.PayType2;
+    v.PayType3 = pay.PayType3;
+    v.PayNumber1 = pay.PayNumber1;
+    v.PayNumber2 = pay.PayNumber2;
+    v.PayNumber3 = pay.PayNumber3;
+    v.Summary = summary.arg(b.ClientName, b.Number, MoneyText(b.TotalSum));
+    v.BillType = billType;
+    v.Items = {{b.StockOrderID, b.TotalSum, pay.Total(), advance ? QStringLiteral("N") : QStringLiteral("Y"),
+                accountType}};
+    WriteTradeVoucher(conn, compId, v, user, now);
+}
+
 bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
                      const QVariantMap& values) {
     db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :C AND StockOrderID = :ID AND "

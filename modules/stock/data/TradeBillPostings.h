@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StockBillPostings.h"
+#include "TPaymentInfo.h"
 
 #include <QDateTime>
 #include <QString>
@@ -67,6 +68,14 @@ struct TTradeVoucher {
 // Writes the voucher and its items; returns its number.
 QString WriteTradeVoucher(db::Connection& conn, int compId, const TTradeVoucher& voucher, const QString& user,
                           const QDateTime& now);
+
+// The voucher of one bill paid or collected as the payment dialog answered: the bill's shop, the
+// dialog's accounts and amounts, the summary (%1 partner, %2 number, %3 the bill's total) and one
+// item with the bill's total and the amount paid, not completed for an advance.
+void WriteBillPayment(db::Connection& conn, int compId, const TTradeBill& bill, const TPaymentInfo& pay,
+                      const QString& prefix, int width, const QString& accountType, bool advance,
+                      const QString& summary, const QString& billType, const QString& user,
+                      const QDateTime& now);
 
 // Writes the bill's new columns (sets: "Col = :Name, ..." with the values) guarded by the state, the
 // audit and write-off flags and the settled amount the posting read; false when the bill changed
