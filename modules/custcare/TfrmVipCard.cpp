@@ -11,11 +11,15 @@
 #include "TSearchEdit.h"
 #include "TdlgDeptSelector.h"
 #include "TdlgUpdIntegral.h"
+#include "TdlgVipCardTypeSelect.h"
 #include "TdlgVipCard_Activation.h"
+#include "TdlgVipCard_FillCard.h"
 #include "TdlgVipCard_OptionMenu.h"
 #include "TdlgVipCard_SelectClient.h"
 #include "TdlgVipCard_VehicleList.h"
 #include "TdmlVipCard_D.h"
+#include "TfrmVipCard_Edit.h"
+#include "VipCardEditing.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -79,9 +83,18 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
             f == QLatin1String("IsErase") || f == QLatin1String("IsStop"))
             c->setCheckBoxes(true);
     }
+    frmCardEdit = new TfrmVipCard_Edit(this);
+    frmCardEdit->hide();
+    connect(frmCardEdit, &TfrmVipCard_Edit::OperationRequested, this,
+            [this](int code) { Guarded([this, code] { RunCommand(code, frmCardEdit->Card.CardID); }); });
     for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
         if (!view)
             continue;
+        connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+            const grid::DBGridColumn* column = grdEdit->columns()->at(index.column());
+            if (column && column->tag() >= 0)
+                Guarded([this] { ShowEditor(dml->CurrentCardID(), false, false); });
+        });
         connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
             const grid::DBGridColumn* column = grdEdit->columns()->at(index.column());
             if (!column)
@@ -101,8 +114,67 @@ TfrmVipCard::~TfrmVipCard() {
 
 void TfrmVipCard::ApplyRights() {
     TfrmBaseGrid::ApplyRights();
-    for (QPushButton* b : {btnNew, btnCopy, btnEdit, btnDelete})
-        b->setEnabled(false);
+    if (!grdEdit)
+        return; // during construction
+    grdEdit->setReadOnly(true);
+    btnCopy->setEnabled(false);
+    btnNew->setEnabled(CanInsert);
+    btnEdit->setEnabled(CanEdit);
+    btnDelete->setEnabled(CanDelete);
+}
+
+TCardPaymentSettings TfrmVipCard::PaymentSettings() {
+    TCardPaymentSettings s;
+    s.GrantPointsOnPayment = GetParam(QStringLiteral("20003")) == QStringLiteral("充值");
+    const QString rate = GetParam(QStringLiteral("20004")).trimmed();
+    s.GrantPointsRate = rate.isEmpty() ? 1.0 : rate.toDouble();
+    s.ActivateNewCards = GetParam(QStringLiteral("20006")) != QLatin1String("N");
+    return s;
+}
+
+void TfrmVipCard::ShowEditor(qint64 cardId, bool viewOnly, bool edit) {
+    frmCardEdit->User = CardUser();
+    frmCardEdit->Settings = PaymentSettings();
+    frmCardEdit->SalerRequired = dml->SalerRequired;
+    frmCardEdit->ViewOnly = viewOnly;
+    if (cardId == 0) {
+        TdlgVipCardTypeSelect types(this);
+        if (ExecDialog(&types) != QDialog::Accepted || types.TypeID.isEmpty())
+            return;
+        if (!frmCardEdit->NewCard(types.TypeID))
+            return;
+    } else {
+        if (!frmCardEdit->LoadCard(cardId))
+            return;
+        if (edit)
+            frmCardEdit->btnEditClick();
+    }
+    ExecDialog(frmCardEdit);
+    const qint64 shown = frmCardEdit->Card.CardID;
+    dml->Reload();
+    if (shown != 0)
+        dml->qryClientData->locate(QStringLiteral("CardID"), shown);
+}
+
+void TfrmVipCard::btnNewClick() {
+    if (CanInsert)
+        ShowEditor(0, false, false);
+}
+
+void TfrmVipCard::btnEditClick() {
+    const std::optional<TVipCard> card = CurrentCard();
+    if (!CanEdit || !card || !MayRun(TCardOperation::Edit, *card))
+        return;
+    ShowEditor(card->CardID, false, true);
+}
+
+void TfrmVipCard::btnDeleteClick() {
+    const std::optional<TVipCard> card = CurrentCard();
+    if (!CanDelete || !card || !MayRun(TCardOperation::Delete, *card))
+        return;
+    if (!ShowYesNoBox(QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？")))
+        return;
+    Finish(DeleteVipCard(*dml->Connection, CardUser(), card->CardID), false);
 }
 
 void TfrmVipCard::Initialise() {
@@ -201,7 +273,17 @@ void TfrmVipCard::Finish(const TCardOutcome& outcome, bool messageOnSuccess) {
 }
 
 void TfrmVipCard::RowMenuCommand(int code) {
-    const std::optional<TVipCard> card = CurrentCard();
+    RunCommand(code, dml->CurrentCardID());
+}
+
+void TfrmVipCard::RunCommand(int code, qint64 cardId) {
+    if (cardId == 0 || !dml->Connection)
+        return;
+    if (code == 1) {
+        ShowEditor(cardId, true, false);
+        return;
+    }
+    const std::optional<TVipCard> card = LoadVipCard(*dml->Connection, GetCompID(), cardId);
     if (!card)
         return;
     switch (code) {
@@ -249,8 +331,16 @@ void TfrmVipCard::Activate(const TVipCard& card) {
 void TfrmVipCard::TopUp(const TVipCard& card) {
     if (!MayRun(TCardOperation::TopUp, card))
         return;
-    // The top-up dialog takes its payment through the workshop's receipt dialog.
-    ShowInfoBox(QStringLiteral("会员卡充值暂不可用，请联系管理员！"));
+    TdlgVipCard_FillCard dlg(this);
+    dlg.User = CardUser();
+    dlg.Settings = PaymentSettings();
+    dlg.SalerRequired = dml->SalerRequired;
+    dlg.CanEdit = card.CanEdit;
+    dlg.DefineCardID = card.DefineCardID;
+    dlg.Prepare(card.CardID);
+    if (ExecDialog(&dlg) != QDialog::Accepted)
+        return;
+    Finish(dlg.Outcome);
 }
 
 void TfrmVipCard::StopOrResume(const TVipCard& card) {

@@ -2,6 +2,7 @@
 
 #include "TfrmBaseGrid.h"
 #include "VipCardOperations.h"
+#include "VipCardPayments.h"
 
 class QButtonGroup;
 class QPushButton;
@@ -9,6 +10,7 @@ class TPeriodBox;
 class TSearchEdit;
 class TdlgVipCard_OptionMenu;
 class TdmlVipCard_D;
+class TfrmVipCard_Edit;
 
 // The VIP card list (function 20002, "会员发卡"): the cards issued in a period, of a kind, matching a
 // search text. Its first column "操作" drops the row menu, whose choice arrives as RowMenuCommand;
@@ -23,13 +25,13 @@ public:
     void Initialise() override;
     void SetParams(const QString& params) override;
     void Query(int mode) override;
-    // Cards are issued, changed and removed in the card editor, never in the list's grid: the
-    // list's own new, copy, edit and delete stay off.
+    // Cards are issued, changed and removed in the card editor, never in the list's grid (it stays
+    // read-only): new, edit and delete open the editor; copy stays off.
     void ApplyRights() override;
-    void btnNewClick() override {}
+    void btnNewClick() override;
     void btnCopyClick() override {}
-    void btnEditClick() override {}
-    void btnDeleteClick() override {}
+    void btnEditClick() override;
+    void btnDeleteClick() override;
 
     // The user and switches the operations run with.
     TCardUser CardUser();
@@ -40,6 +42,8 @@ public:
     static constexpr int kTopUpColumnTag = -12;
 
     TdmlVipCard_D* dml = nullptr;
+    // The card editor, shared by new, edit, double click and the row menu's 查看会员卡详情.
+    TfrmVipCard_Edit* frmCardEdit = nullptr;
     TPeriodBox* prdCardDate = nullptr;
     QButtonGroup* grpCardType = nullptr;
     TSearchEdit* edtCondition = nullptr;
@@ -48,6 +52,8 @@ public:
 public slots:
     // A row-menu command (1 查看会员卡详情 ... 10 限制门店) on the current card; other codes do nothing.
     void RowMenuCommand(int code);
+    // The same command on the card cardId (the editor's footer runs them on the card it shows).
+    void RunCommand(int code, qint64 cardId);
 
 private:
     // The current card as the database holds it; none (and nothing to do) when the list is empty.
@@ -56,6 +62,10 @@ private:
     bool MayRun(TCardOperation op, const TVipCard& card);
     void Finish(const TCardOutcome& outcome, bool messageOnSuccess = true);
     void ApplyCardParams();
+    // The editor on the current card (a new one when cardId is 0), shown modally; the list reloads
+    // and goes to the card the editor showed last.
+    void ShowEditor(qint64 cardId, bool viewOnly, bool edit);
+    TCardPaymentSettings PaymentSettings();
 
     void Activate(const TVipCard& card);
     void TopUp(const TVipCard& card);

@@ -29,12 +29,14 @@ const QString kCardColumns = QStringLiteral(
     " v.RemainTotalSum, v.BalanceSum, v.RemainBlanceSum, v.CardState, v.IsComplete, v.IsErase, v.IsStop,"
     " v.IsMulti, v.Sector, v.BusinessMan, p.PERSON_NAME, v.VehicleList, v.LimitDept, v.CardAgio, v.Bonus,"
     " v.Memo, v.DefineCardID, v.TotalIntegral, v.RemainIntegral, t.BonusType, t.BonusNumber, t.SCIntegral,"
-    " c.ClientName, c.MobilePhone, c.ClientSource, h.VehicleBrand, h.VehicleStyle"
+    " c.ClientName, c.MobilePhone, c.ClientSource, h.VehicleBrand, h.VehicleStyle, v.InvoiceType,"
+    " v.InvoiceNumber, v.Accounter, v.Creator, d.DeptName"
     " FROM VipCard v"
     " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
     " LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID"
     " LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan"
     " LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID"
+    " LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector"
     " WHERE v.CompID = :CompID AND v.CardID = :CardID");
 
 } // namespace
@@ -89,6 +91,11 @@ std::optional<TVipCard> LoadVipCard(db::Connection& conn, int compId, qint64 car
     c.ClientSource = next().toString();
     c.VehicleBrand = next().toString();
     c.VehicleStyle = next().toString();
+    c.InvoiceType = next().toString();
+    c.InvoiceNumber = next().toString();
+    c.Accounter = next().toString();
+    c.Creator = next().toString();
+    c.DeptName = next().toString();
     return c;
 }
 

@@ -58,6 +58,10 @@ struct TVipCard {
     double CardAgio = 1;
     double Bonus = 0;
     QString Memo;
+    QString InvoiceType;
+    QString InvoiceNumber;
+    QString Accounter;
+    QString Creator;
     QString DefineCardID;
     double TotalIntegral = 0;
     double RemainIntegral = 0;
@@ -65,7 +69,8 @@ struct TVipCard {
     QString BonusType;
     double BonusNumber = 0;
     QString SCIntegral = QStringLiteral("N");
-    // Of the client and vehicle (read only).
+    // Of the issuing shop, client and vehicle (read only).
+    QString DeptName;
     QString ClientName;
     QString MobilePhone;
     QString ClientSource;

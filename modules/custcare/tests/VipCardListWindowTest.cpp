@@ -4,21 +4,28 @@
 #include "DBGrid.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
+#include "PublicUtils.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
 #include "TdlgDeptSelector.h"
 #include "TdlgUpdIntegral.h"
+#include "TdlgVipCardTypeSelect.h"
 #include "TdlgVipCard_Activation.h"
+#include "TdlgVipCard_FillCard.h"
 #include "TdlgVipCard_OptionMenu.h"
 #include "TdlgVipCard_SelectClient.h"
 #include "TdlgVipCard_VehicleList.h"
 #include "TdmlVipCard_D.h"
 #include "TestDatabase.h"
 #include "TfrmVipCard.h"
+#include "TfrmVipCard_Edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -104,12 +111,13 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     list->Initialise();
     list->show();
     ASSERT_EQ(list->dml->qryClientData->recordCount(), 1) << "opened on the card of the parameters";
-    // Even with every right, the list writes no card rows of its own: no new row, no edits.
-    for (const char* name : {"btnNew", "btnEdit", "btnDelete"})
-        EXPECT_FALSE(list->findChild<QPushButton*>(QLatin1String(name))->isEnabled()) << name;
+    // The list writes no card rows of its own: its grid stays read-only, and new goes through the
+    // card editor (here the card-type choice is given up, so nothing is added).
     EXPECT_TRUE(list->findChild<grid::DBGrid*>()->isReadOnly());
     list->btnNewClick();
     EXPECT_EQ(list->dml->qryClientData->recordCount(), 1);
+    EXPECT_EQ(db::Query(database->admin(), QStringLiteral("SELECT COUNT(*) FROM VipCard")).scalar().toInt(),
+              1);
 
     // 2 开卡 on a chosen date.
     list->answer = [](QDialog* d) {
@@ -122,9 +130,42 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     EXPECT_EQ(card("Activation").toString(), "Y");
     EXPECT_EQ(boxes.back(), "会员卡【C1-王五】已开卡!");
 
-    // 3 充值 checks its preconditions first.
+    // 3 充值 through its dialog: 500 credited for 450 received, paid in cash, a new sales item added.
+    list->answer = [](QDialog* d) {
+        auto* dlg = qobject_cast<TdlgVipCard_FillCard*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(dlg->edtCardNumber->text(), "C1");
+        dlg->edtFillSum->setValue(500);
+        dlg->edtPaySum->setValue(450);
+        dlg->AskServices = [] {
+            return QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"}]})");
+        };
+        dlg->btnNewRowClick();
+        EXPECT_EQ(dlg->TopUp.Lines.size(), 1);
+        dlg->AskPayment = [](double due, double paid) {
+            EXPECT_EQ(due, 500);
+            TPaymentInfo p;
+            p.PayType1 = QStringLiteral("现金");
+            p.PayNumber1 = paid;
+            p.AccountType = QStringLiteral("应收收款");
+            p.Confirmed = true;
+            return p;
+        };
+        dlg->btnSaveClick();
+        return dlg->result();
+    };
     choose(3);
-    EXPECT_FALSE(boxes.back().isEmpty());
+    EXPECT_EQ(boxes.back(), "会员卡【C1-王五】充值成功!");
+    EXPECT_EQ(card("TotalSum").toDouble(), 500);
+    EXPECT_EQ(card("CardSum").toDouble(), 450);
+    EXPECT_EQ(
+        db::Query(database->admin(), QStringLiteral("SELECT COUNT(*) FROM VipCardItem WHERE CardID = 1 AND"
+                                                    " ServiceID = 'S1'"))
+            .scalar()
+            .toInt(),
+        1);
 
     // 4 挂失停用, then 5 runs the same toggle.
     choose(4);
@@ -188,6 +229,87 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     EXPECT_EQ(boxes.back(), "该卡作废成功！");
     choose(6);
     EXPECT_EQ(boxes.back(), "该卡已经挂失停用，不需要重复作废！");
+}
+
+TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
+    db::Query(
+        database->admin(),
+        QStringLiteral("INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit,"
+                       " SCIntegral, Disabled) VALUES (1, 'T1', '储值卡', '金额卡', 500, 1, 'Y', 'N', 'N')"))
+        .exec();
+    NextID(database->conn(), 1, QStringLiteral("VipCard")); // card 1 is the fixture's
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"), {});
+    list->Initialise();
+    list->show();
+    for (const char* name : {"btnNew", "btnEdit", "btnDelete"})
+        EXPECT_TRUE(list->findChild<QPushButton*>(QLatin1String(name))->isEnabled()) << name;
+
+    // 新增: the card type, then the editor: number and plate typed, saved, paid in cash, refunded.
+    std::vector<QString> states;
+    list->answer = [&states, this](QDialog* d) {
+        if (auto* types = qobject_cast<TdlgVipCardTypeSelect*>(d)) {
+            EXPECT_TRUE(types->SelectType(QStringLiteral("T1")));
+            types->btnOKClick();
+            return types->result();
+        }
+        auto* editor = qobject_cast<TfrmVipCard_Edit*>(d);
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(editor->EditMode, 1);
+        EXPECT_EQ(editor->edtCardName->text(), "储值卡");
+        editor->edtCardNumber->setText(QStringLiteral("C2"));
+        editor->edtVehicleNumber->setText(QStringLiteral("粤B67890"));
+        emit editor->edtVehicleNumber->editingFinished();
+        EXPECT_EQ(editor->edtClientName->text(), "赵六");
+        editor->btnSaveClick();
+        EXPECT_EQ(editor->EditMode, 0) << (boxes.empty() ? std::string() : boxes.back().toStdString());
+        states.push_back(editor->lblStamp->text());
+        editor->AskPayment = [](const QString& style, double due, double paid) {
+            EXPECT_EQ(style, "现款结算");
+            EXPECT_EQ(due, 500);
+            TPaymentInfo p;
+            p.PayType1 = QStringLiteral("现金");
+            p.PayNumber1 = paid;
+            p.AccountType = QStringLiteral("应收收款");
+            p.Confirmed = true;
+            return p;
+        };
+        editor->btnPaymentClick();
+        EXPECT_EQ(boxes.back(), "付款已完成！");
+        states.push_back(editor->lblStamp->text());
+        editor->btnRPaymentClick();
+        EXPECT_EQ(boxes.back(), "该会员发卡，退款完成");
+        states.push_back(editor->lblStamp->text());
+        return int(QDialog::Accepted);
+    };
+    list->btnNewClick();
+    EXPECT_EQ(states, (std::vector<QString>{"在制", "收讫", "在制"}));
+    auto scalar = [this](const char* sql) {
+        return db::Query(database->admin(), QString::fromUtf8(sql)).scalar();
+    };
+    EXPECT_EQ(scalar("SELECT CardState FROM VipCard WHERE CardNumber = 'C2'").toString(), "在制");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AccountOrder").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT SUM(PayNumberSum) FROM AccountOrder").toDouble(), 0);
+    EXPECT_EQ(scalar("SELECT MemberSign FROM Client WHERE ClientID = 11").toString(), "Y");
+
+    // The list went to the new card; 查看会员卡详情 shows it read-only, then it is deleted.
+    ASSERT_EQ(list->dml->qryClientData->value(QStringLiteral("CardNumber")).toString(), "C2");
+    list->answer = [](QDialog* d) {
+        auto* editor = qobject_cast<TfrmVipCard_Edit*>(d);
+        EXPECT_NE(editor, nullptr);
+        if (editor) {
+            EXPECT_TRUE(editor->ViewOnly);
+            EXPECT_FALSE(editor->btnEdit->isEnabled());
+            EXPECT_FALSE(editor->btnPayment->isEnabled());
+            EXPECT_EQ(editor->edtCardNumber->text(), "C2");
+        }
+        return int(QDialog::Rejected);
+    };
+    choose(1);
+    list->btnDeleteClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VipCard WHERE CardNumber = 'C2'").toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VipCardListWindowTest, testing::ValuesIn(testsupport::engines()),

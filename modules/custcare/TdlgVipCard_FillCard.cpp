@@ -1,0 +1,347 @@
+#include "TdlgVipCard_FillCard.h"
+
+#include "AssemblyUtils.h"
+#include "CardTypeRules.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "Query.h"
+#include "TdlgServiceSelector.h"
+#include "TdlgSettleBill_Payment.h"
+
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+
+enum LineColumn {
+    colServiceID,
+    colServiceName,
+    colConsumeType,
+    colFillCount,
+    colBeginDate,
+    colEndDate,
+    colCount
+};
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QDoubleSpinBox* newAmount(QWidget* parent, const char* name) {
+    auto* e = new QDoubleSpinBox(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setRange(0, 1e9);
+    e->setDecimals(2);
+    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    e->setGroupSeparatorShown(true);
+    return e;
+}
+
+} // namespace
+
+TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owner) {
+    setObjectName(QStringLiteral("dlgVipCard_FillCard"));
+    setWindowTitle(QStringLiteral("会员充值"));
+    lblCaption->setText(QStringLiteral("会员充值"));
+    RoundRegion = false;
+    resize(760, 520);
+    auto* body = new QVBoxLayout(pnlClient);
+    body->setContentsMargins(10, 6, 10, 8);
+    auto* toolbar = new QHBoxLayout;
+    btnSave = new QPushButton(QStringLiteral("保存"), pnlClient);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnClose = new QPushButton(QStringLiteral("关闭"), pnlClient);
+    btnClose->setObjectName(QStringLiteral("btnCloseDialog"));
+    for (QPushButton* b : {btnSave, btnClose}) {
+        b->setAutoDefault(false);
+        toolbar->addWidget(b);
+    }
+    toolbar->addStretch();
+    body->addLayout(toolbar);
+
+    auto* grid = new QGridLayout;
+    auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, pnlClient);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto line = [this](const char* name, bool readOnly) {
+        auto* e = new QLineEdit(pnlClient);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    edtCardNumber = line("edtCardNumber", true);
+    edtCardName = line("edtCardName", true);
+    edtCardType = line("edtCardType", true);
+    edtVehicleNumber = line("edtVehicleNumber", true);
+    edtClientName = line("edtClientName", true);
+    edtDeptName = line("edtDeptName", true);
+    datFillDate = new QDateEdit(pnlClient);
+    datFillDate->setObjectName(QStringLiteral("datFillDate"));
+    datFillDate->setDisplayFormat(kDateFormat);
+    datFillDate->setCalendarPopup(true);
+    edtFillSum = newAmount(pnlClient, "edtFillSum");
+    edtPaySum = newAmount(pnlClient, "edtPaySum");
+    edtPersonName = line("edtPersonName", false);
+    btnBusinessMan = new QPushButton(QStringLiteral("选择"), pnlClient);
+    btnBusinessMan->setObjectName(QStringLiteral("btnBusinessMan"));
+    btnBusinessMan->setAutoDefault(false);
+    auto* person = new QWidget(pnlClient);
+    auto* personLayout = new QHBoxLayout(person);
+    personLayout->setContentsMargins(0, 0, 0, 0);
+    personLayout->setSpacing(2);
+    personLayout->addWidget(edtPersonName, 1);
+    personLayout->addWidget(btnBusinessMan);
+    edtMemo = line("edtMemo", false);
+    const std::pair<QString, QWidget*> cells[] = {
+        {QStringLiteral("卡号："), edtCardNumber},      {QStringLiteral("卡名称："), edtCardName},
+        {QStringLiteral("卡类型："), edtCardType},      {QStringLiteral("车牌号："), edtVehicleNumber},
+        {QStringLiteral("客户名称："), edtClientName},  {QStringLiteral("充值门店："), edtDeptName},
+        {QStringLiteral("充值日期(*)："), datFillDate}, {QStringLiteral("充值金额："), edtFillSum},
+        {QStringLiteral("实收金额："), edtPaySum},      {QStringLiteral("导购员："), person},
+    };
+    int i = 0;
+    for (const auto& [text, control] : cells) {
+        grid->addWidget(caption(text), i / 3, (i % 3) * 2);
+        grid->addWidget(control, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    grid->addWidget(caption(QStringLiteral("备注：")), 4, 0);
+    grid->addWidget(edtMemo, 4, 1, 1, 5);
+    for (int c : {1, 3, 5})
+        grid->setColumnStretch(c, 1);
+    body->addLayout(grid);
+
+    auto* itemBar = new QHBoxLayout;
+    itemBar->addWidget(new QLabel(QStringLiteral("项目明细"), pnlClient));
+    btnNewRow = new QPushButton(QStringLiteral("新增项目"), pnlClient);
+    btnNewRow->setObjectName(QStringLiteral("btnNewRow"));
+    btnDeleteRow = new QPushButton(QStringLiteral("删除项目"), pnlClient);
+    btnDeleteRow->setObjectName(QStringLiteral("btnDeleteRow"));
+    for (QPushButton* b : {btnNewRow, btnDeleteRow}) {
+        b->setAutoDefault(false);
+        itemBar->addWidget(b);
+    }
+    itemBar->addStretch();
+    body->addLayout(itemBar);
+    grdDetail = new QTableWidget(0, colCount, pnlClient);
+    grdDetail->setObjectName(QStringLiteral("grdDetail"));
+    grdDetail->setHorizontalHeaderLabels({QStringLiteral("项目编码"), QStringLiteral("项目名称"),
+                                          QStringLiteral("类型"), QStringLiteral("充值次数"),
+                                          QStringLiteral("开始日期"), QStringLiteral("失效日期")});
+    grdDetail->verticalHeader()->setDefaultSectionSize(22);
+    grdDetail->horizontalHeader()->setStretchLastSection(true);
+    grdDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDetail->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdDetail->setColumnWidth(colServiceName, 160);
+    body->addWidget(grdDetail, 1);
+
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnNewRow, &QPushButton::clicked, this, [this] { btnNewRowClick(); });
+    connect(btnDeleteRow, &QPushButton::clicked, this, [this] { btnDeleteRowClick(); });
+    connect(btnBusinessMan, &QPushButton::clicked, this, [this] { btnBusinessManClick(); });
+    connect(grdDetail, &QTableWidget::cellChanged, this, [this](int r, int c) { LineEdited(r, c); });
+    connect(grdDetail, &QTableWidget::cellDoubleClicked, this, [this](int, int c) {
+        if (c == colServiceID && CanEdit == QLatin1String("Y"))
+            FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+    });
+    connect(edtPersonName, &QLineEdit::editingFinished, this, [this] {
+        if (edtPersonName->text() == TopUp.PersonName)
+            return;
+        TopUp.PersonName = edtPersonName->text();
+        if (db::Connection* conn = GetConnection()) {
+            db::Query q(*conn, QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE CompID = :CompID AND"
+                                              " PERSON_NAME = :Name ORDER BY PERSON_ID"));
+            q.bind(QStringLiteral("CompID"), User.CompID)
+                .bind(QStringLiteral("Name"), TopUp.PersonName.trimmed());
+            q.exec();
+            TopUp.PersonID = q.next() ? q.value(0).toString() : QString();
+        }
+    });
+}
+
+void TdlgVipCard_FillCard::Prepare(qint64 cardId) {
+    if (db::Connection* conn = GetConnection())
+        TopUp = PrepareTopUp(*conn, User, cardId, GetServerDate());
+    const bool editable = CanEdit == QLatin1String("Y");
+    btnNewRow->setEnabled(editable);
+    btnDeleteRow->setEnabled(editable);
+    ShowTopUp();
+}
+
+void TdlgVipCard_FillCard::ShowTopUp() {
+    edtCardNumber->setText(TopUp.CardNumber);
+    edtCardName->setText(TopUp.CardName);
+    edtCardType->setText(TopUp.CardType);
+    edtVehicleNumber->setText(TopUp.VehicleNumber);
+    edtClientName->setText(TopUp.ClientName);
+    edtDeptName->setText(TopUp.DeptName);
+    datFillDate->setDate(TopUp.FillDate);
+    edtFillSum->setValue(TopUp.FillSum);
+    edtPaySum->setValue(TopUp.PaySum);
+    edtPersonName->setText(TopUp.PersonName);
+    edtMemo->setText(TopUp.Memo);
+    ShowLines();
+}
+
+void TdlgVipCard_FillCard::ShowLines() {
+    const QSignalBlocker block(grdDetail);
+    grdDetail->setRowCount(int(TopUp.Lines.size()));
+    const bool editable = CanEdit == QLatin1String("Y");
+    for (int r = 0; r < TopUp.Lines.size(); ++r) {
+        const TTopUpLine& l = TopUp.Lines[r];
+        const QString texts[colCount] = {l.ServiceID,
+                                         l.ServiceName,
+                                         l.ConsumeType,
+                                         QString::number(l.FillCount, 'g', 12),
+                                         l.BeginDate.toString(kDateFormat),
+                                         l.EndDate.toString(kDateFormat)};
+        for (int c = 0; c < colCount; ++c) {
+            auto* cell = new QTableWidgetItem(texts[c]);
+            const bool writable = c != colServiceName && (c != colServiceID || editable);
+            cell->setFlags(writable ? cell->flags() | Qt::ItemIsEditable
+                                    : cell->flags() & ~Qt::ItemIsEditable);
+            grdDetail->setItem(r, c, cell);
+        }
+    }
+}
+
+void TdlgVipCard_FillCard::ReadTopUp() {
+    TopUp.FillDate = datFillDate->date();
+    TopUp.FillSum = edtFillSum->value();
+    TopUp.PaySum = edtPaySum->value();
+    TopUp.Memo = edtMemo->text();
+}
+
+void TdlgVipCard_FillCard::LineEdited(int row, int column) {
+    if (row < 0 || row >= TopUp.Lines.size())
+        return;
+    TTopUpLine& l = TopUp.Lines[row];
+    const QString text = grdDetail->item(row, column)->text().trimmed();
+    db::Connection* conn = GetConnection();
+    switch (column) {
+    case colServiceID: {
+        l.ServiceID = text;
+        QString message;
+        l.ServiceName = conn ? LookupServiceName(*conn, User.CompID, text, &message) : QString();
+        if (!message.isEmpty())
+            ShowInfoBox(message);
+        break;
+    }
+    case colConsumeType:
+        l.ConsumeType = text;
+        break;
+    case colFillCount:
+        l.FillCount = text.toDouble();
+        break;
+    case colBeginDate:
+        l.BeginDate = QDate::fromString(text, kDateFormat);
+        if (l.BeginDate.isValid() && l.ConsumeType.contains(QString::fromUtf8(kConsumeTime)) && conn)
+            l.EndDate =
+                l.BeginDate.addDays(GetTypeItemDays(*conn, User.CompID, DefineCardID, l.ServiceID.trimmed()));
+        break;
+    case colEndDate:
+        l.EndDate = QDate::fromString(text, kDateFormat);
+        break;
+    default:
+        break;
+    }
+    ShowLines();
+}
+
+void TdlgVipCard_FillCard::btnNewRowClick() {
+    const QString refusal = TopUpAddLineRefusal(CanEdit);
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    TopUp.Lines.append(NewTopUpLine(*conn, User.CompID, GetServerDate()));
+    ShowLines();
+    grdDetail->setCurrentCell(int(TopUp.Lines.size()) - 1, colServiceID);
+    FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+}
+
+void TdlgVipCard_FillCard::btnDeleteRowClick() {
+    if (CanEdit != QLatin1String("Y"))
+        return;
+    const int row = grdDetail->currentRow();
+    if (row < 0 || row >= TopUp.Lines.size())
+        return;
+    TopUp.Lines.removeAt(row);
+    ShowLines();
+}
+
+void TdlgVipCard_FillCard::FillServices(const QString& resultJson) {
+    const QJsonArray records =
+        QJsonDocument::fromJson(resultJson.toUtf8()).object().value(QLatin1String("Records")).toArray();
+    db::Connection* conn = GetConnection();
+    if (records.isEmpty() || !conn)
+        return;
+    int row = grdDetail->currentRow();
+    for (int i = 0; i < records.size(); ++i) {
+        if (i > 0 || row < 0 || row >= TopUp.Lines.size()) {
+            TopUp.Lines.append(NewTopUpLine(*conn, User.CompID, GetServerDate()));
+            row = int(TopUp.Lines.size()) - 1;
+        }
+        const QJsonObject r = records[i].toObject();
+        TopUp.Lines[row].ServiceID = r.value(QLatin1String("ServiceID")).toString();
+        TopUp.Lines[row].ServiceName = r.value(QLatin1String("ServiceName")).toString();
+    }
+    ShowLines();
+    grdDetail->setCurrentCell(row, colServiceID);
+}
+
+void TdlgVipCard_FillCard::btnBusinessManClick() {
+    const QJsonArray records = QJsonDocument::fromJson(SelectPersons(false, false).toUtf8())
+                                   .object()
+                                   .value(QLatin1String("Records"))
+                                   .toArray();
+    if (records.isEmpty())
+        return;
+    const QJsonObject r = records.first().toObject();
+    TopUp.PersonID = r.value(QLatin1String("PERSON_ID")).toString();
+    TopUp.PersonName = r.value(QLatin1String("PERSON_NAME")).toString();
+    edtPersonName->setText(TopUp.PersonName);
+}
+
+void TdlgVipCard_FillCard::btnSaveClick() {
+    ReadTopUp();
+    // What the posting would refuse is refused before any money is asked for.
+    QString refusal = TopUpRefusal(TopUp, SalerRequired);
+    for (int i = 0; refusal.isEmpty() && i < TopUp.Lines.size(); ++i)
+        refusal = TopUpLineRefusal(TopUp.Lines[i]);
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
+    const TPaymentInfo payment = AskPayment
+                                     ? AskPayment(TopUp.FillSum, TopUp.PaySum)
+                                     : ConfirmSettleBillPayment(QStringLiteral("现款结算"), false, false,
+                                                                TopUp.FillSum, TopUp.PaySum, false, 0);
+    if (!payment.Confirmed)
+        return;
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    Outcome = PostTopUp(*conn, User, Settings, TopUp, payment);
+    if (!Outcome.Done) {
+        // Nothing of the top-up was written: the dialog stays for another try.
+        ShowInfoBox(Outcome.Message);
+        return;
+    }
+    accept();
+}

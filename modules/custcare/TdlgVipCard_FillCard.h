@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TPaymentInfo.h"
+#include "TfrmBaseDialog.h"
+#include "TopUpPostings.h"
+
+#include <functional>
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// "会员充值": a top-up of one card. It shows the card, takes the amount credited and received, the
+// salesperson and the lines (one per item of the card, more when the card's type allows it), asks
+// for the money in the workshop's receipt dialog and posts the top-up (PostTopUp) in one
+// transaction. It closes with OK once the top-up is posted; Outcome then holds its completion text.
+class TdlgVipCard_FillCard : public TfrmBaseDialog {
+    Q_OBJECT
+public:
+    explicit TdlgVipCard_FillCard(QWidget* owner = nullptr);
+
+    // Who tops up and the company settings (set by the caller before Prepare).
+    TCardUser User;
+    TCardPaymentSettings Settings;
+    bool SalerRequired = false;
+    QString CanEdit = QStringLiteral("Y");
+    QString DefineCardID;
+
+    // A new top-up of the card with one line per item of the card.
+    void Prepare(qint64 cardId);
+    TTopUp TopUp;
+    TCardOutcome Outcome;
+
+    void btnSaveClick();
+    void btnNewRowClick();
+    void btnDeleteRowClick();
+    void btnBusinessManClick();
+    void FillServices(const QString& resultJson);
+
+    // Seams of the modal steps (tests answer them): the receipt dialog (amount due, received) and the
+    // sales-item picker.
+    std::function<TPaymentInfo(double, double)> AskPayment;
+    std::function<QString()> AskServices;
+
+    QLineEdit* edtCardNumber = nullptr;
+    QLineEdit* edtCardName = nullptr;
+    QLineEdit* edtCardType = nullptr;
+    QLineEdit* edtVehicleNumber = nullptr;
+    QLineEdit* edtClientName = nullptr;
+    QLineEdit* edtDeptName = nullptr;
+    QDateEdit* datFillDate = nullptr;
+    QDoubleSpinBox* edtFillSum = nullptr;
+    QDoubleSpinBox* edtPaySum = nullptr;
+    QLineEdit* edtPersonName = nullptr;
+    QPushButton* btnBusinessMan = nullptr;
+    QLineEdit* edtMemo = nullptr;
+    QTableWidget* grdDetail = nullptr;
+    QPushButton* btnNewRow = nullptr;
+    QPushButton* btnDeleteRow = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnClose = nullptr;
+
+private:
+    void ShowTopUp();
+    void ShowLines();
+    void ReadTopUp();
+    void LineEdited(int row, int column);
+};

@@ -1,0 +1,787 @@
+#include "TfrmVipCard_Edit.h"
+
+#include "AssemblyUtils.h"
+#include "CardTypeRules.h"
+#include "DataFillers.h"
+#include "MessageBoxes.h"
+#include "Pickers.h"
+#include "TdlgServiceSelector.h"
+#include "TdlgSettleBill_Payment.h"
+#include "TdlgVipCardTypeSelect.h"
+#include "VipCardEditing.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+// Columns of the item grid.
+enum ItemColumn {
+    colServiceID,
+    colServiceName,
+    colConsumeType,
+    colConsumeCount,
+    colBeginDate,
+    colEndDate,
+    colHaveConsumeCount,
+    colRemainConsumeCount,
+    colIsErase,
+    colCount
+};
+
+const QDate kNoDate(2000, 1, 1); // the date edits' "empty" value
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QDate dateOf(const QDateEdit* edit) {
+    return edit->date() == kNoDate ? QDate() : edit->date();
+}
+void setDate(QDateEdit* edit, const QDate& date) {
+    edit->setDate(date.isValid() ? date : kNoDate);
+}
+QDateEdit* newDateEdit(QWidget* parent, const char* name) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDisplayFormat(kDateFormat);
+    e->setCalendarPopup(true);
+    e->setMinimumDate(kNoDate);
+    e->setSpecialValueText(QStringLiteral(" "));
+    return e;
+}
+QDoubleSpinBox* newAmount(QWidget* parent, const char* name, int decimals = 2) {
+    auto* e = new QDoubleSpinBox(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setRange(-1e9, 1e9);
+    e->setDecimals(decimals);
+    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    e->setGroupSeparatorShown(true);
+    return e;
+}
+QString number(double v) {
+    return QString::number(v, 'g', 12);
+}
+
+} // namespace
+
+TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
+    setObjectName(QStringLiteral("frmVipCard_Edit"));
+    setWindowTitle(QStringLiteral("会员发卡"));
+    lblCaption->setText(QStringLiteral("会员发卡"));
+    RoundRegion = false;
+    resize(900, 640);
+    auto* body = new QVBoxLayout(pnlClient);
+    body->setContentsMargins(10, 6, 10, 8);
+
+    // Toolbar.
+    auto* toolbar = new QHBoxLayout;
+    auto button = [this](QBoxLayout* layout, const QString& text, const char* name) {
+        auto* b = new QPushButton(text, pnlClient);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        layout->addWidget(b);
+        return b;
+    };
+    btnNew = button(toolbar, QStringLiteral("新增"), "btnNew");
+    btnEdit = button(toolbar, QStringLiteral("修改"), "btnEdit");
+    btnDelete = button(toolbar, QStringLiteral("删除"), "btnDelete");
+    btnSave = button(toolbar, QStringLiteral("保存"), "btnSave");
+    btnCancel = button(toolbar, QStringLiteral("取消"), "btnCancel");
+    btnPayment = button(toolbar, QStringLiteral("收款"), "btnPayment");
+    btnRPayment = button(toolbar, QStringLiteral("退款"), "btnRPayment");
+    toolbar->addStretch();
+    lblCardState = new QLabel(pnlClient);
+    lblCardState->setObjectName(QStringLiteral("lblCardState"));
+    lblStamp = new QLabel(pnlClient);
+    lblStamp->setObjectName(QStringLiteral("lblStamp"));
+    lblStamp->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold; font-size: 16px;"));
+    toolbar->addWidget(lblCardState);
+    toolbar->addSpacing(12);
+    toolbar->addWidget(lblStamp);
+    body->addLayout(toolbar);
+
+    // Card.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, pnlClient);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto line = [this](const char* name, bool readOnly = false) {
+        auto* e = new QLineEdit(pnlClient);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto withButton = [this](QWidget* control, QPushButton* b) {
+        auto* box = new QWidget(pnlClient);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        h->addWidget(control, 1);
+        h->addWidget(b);
+        return box;
+    };
+    auto radios = [this](QButtonGroup*& group, const QStringList& texts, const char* name) {
+        group = new QButtonGroup(this);
+        auto* box = new QWidget(pnlClient);
+        box->setObjectName(QLatin1String(name));
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        int id = 0;
+        for (const QString& t : texts) {
+            auto* r = new QRadioButton(t, box);
+            group->addButton(r, id++);
+            h->addWidget(r);
+        }
+        h->addStretch();
+        return box;
+    };
+    edtCardNumber = line("edtCardNumber");
+    edtCardName = line("edtCardName", true);
+    QWidget* cardTypes =
+        radios(grpCardType, {QStringLiteral("项目卡"), QStringLiteral("金额卡")}, "rgpCardType");
+    for (QAbstractButton* b : grpCardType->buttons())
+        b->setEnabled(false);
+    QWidget* cardStyles =
+        radios(grpCardStyle, {QStringLiteral("现款结算"), QStringLiteral("挂帐结算")}, "rgpCardStyle");
+    chkActivation = new QCheckBox(QStringLiteral("已开卡"), pnlClient);
+    chkActivation->setObjectName(QStringLiteral("chkActivation"));
+    chkActivation->setEnabled(false);
+    edtVehicleNumber = line("edtVehicleNumber");
+    btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlClient);
+    btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
+    btnVehicleNumber->setAutoDefault(false);
+    edtVehicleBrand = line("edtVehicleBrand", true);
+    edtVehicleStyle = line("edtVehicleStyle", true);
+    edtClientName = line("edtClientName", true);
+    edtMobilePhone = line("edtMobilePhone", true);
+    edtPersonName = line("edtPersonName");
+    btnBusinessMan = new QPushButton(QStringLiteral("选择"), pnlClient);
+    btnBusinessMan->setObjectName(QStringLiteral("btnBusinessMan"));
+    btnBusinessMan->setAutoDefault(false);
+    datCardDate = newDateEdit(pnlClient, "datCardDate");
+    edtTotalSum = newAmount(pnlClient, "edtTotalSum");
+    edtCardSum = newAmount(pnlClient, "edtCardSum");
+    edtCardAgio = newAmount(pnlClient, "edtCardAgio", 4);
+    edtCardAgio->setToolTip(QStringLiteral("折扣在【0～1】之间，1表示不打折"));
+    edtBonus = newAmount(pnlClient, "edtBonus");
+    edtActivationDate = line("edtActivationDate", true);
+    cbxInvoiceType = new QComboBox(pnlClient);
+    cbxInvoiceType->setObjectName(QStringLiteral("cbxInvoiceType"));
+    edtInvoiceNumber = line("edtInvoiceNumber");
+    datEndDate = newDateEdit(pnlClient, "datEndDate");
+    memMemo = new QPlainTextEdit(pnlClient);
+    memMemo->setObjectName(QStringLiteral("memMemo"));
+    memMemo->setFixedHeight(48);
+
+    int row = 0;
+    grid->addWidget(caption(QStringLiteral("卡号(*)：")), row, 0);
+    grid->addWidget(edtCardNumber, row, 1);
+    grid->addWidget(caption(QStringLiteral("卡名称(*)：")), row, 2);
+    grid->addWidget(edtCardName, row, 3);
+    grid->addWidget(cardTypes, row, 4, 1, 2);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("结算类型：")), row, 0);
+    grid->addWidget(cardStyles, row, 1);
+    grid->addWidget(chkActivation, row, 3);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("车牌号(*)：")), row, 0);
+    grid->addWidget(withButton(edtVehicleNumber, btnVehicleNumber), row, 1);
+    grid->addWidget(caption(QStringLiteral("品牌：")), row, 2);
+    grid->addWidget(edtVehicleBrand, row, 3);
+    grid->addWidget(caption(QStringLiteral("车型：")), row, 4);
+    grid->addWidget(edtVehicleStyle, row, 5);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("客户名称：")), row, 0);
+    grid->addWidget(edtClientName, row, 1);
+    grid->addWidget(caption(QStringLiteral("手机号码：")), row, 2);
+    grid->addWidget(edtMobilePhone, row, 3);
+    grid->addWidget(caption(QStringLiteral("导购员：")), row, 4);
+    grid->addWidget(withButton(edtPersonName, btnBusinessMan), row, 5);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("办卡日期(*)：")), row, 0);
+    grid->addWidget(datCardDate, row, 1);
+    grid->addWidget(caption(QStringLiteral("办卡金额：")), row, 2);
+    grid->addWidget(edtTotalSum, row, 3);
+    grid->addWidget(caption(QStringLiteral("实收金额：")), row, 4);
+    grid->addWidget(edtCardSum, row, 5);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("折扣：")), row, 0);
+    grid->addWidget(edtCardAgio, row, 1);
+    grid->addWidget(caption(QStringLiteral("奖金：")), row, 2);
+    grid->addWidget(edtBonus, row, 3);
+    grid->addWidget(caption(QStringLiteral("开卡日期：")), row, 4);
+    grid->addWidget(edtActivationDate, row, 5);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("发票类型：")), row, 0);
+    grid->addWidget(cbxInvoiceType, row, 1);
+    grid->addWidget(caption(QStringLiteral("发票号码：")), row, 2);
+    grid->addWidget(edtInvoiceNumber, row, 3);
+    grid->addWidget(caption(QStringLiteral("失效日期：")), row, 4);
+    grid->addWidget(datEndDate, row, 5);
+    ++row;
+    grid->addWidget(caption(QStringLiteral("备注：")), row, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(memMemo, row, 1, 1, 5);
+    for (int c : {1, 3, 5})
+        grid->setColumnStretch(c, 1);
+    body->addLayout(grid);
+
+    // Items.
+    auto* pages = new QTabWidget(pnlClient);
+    auto* page = new QWidget(pages);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    auto* itemBar = new QHBoxLayout;
+    btnNewRow = button(itemBar, QStringLiteral("新增项目"), "btnNewRow");
+    btnDeleteRow = button(itemBar, QStringLiteral("删除项目"), "btnDeleteRow");
+    itemBar->addStretch();
+    pageLayout->addLayout(itemBar);
+    grdDetail = new QTableWidget(0, colCount, page);
+    grdDetail->setObjectName(QStringLiteral("grdDetail"));
+    grdDetail->setHorizontalHeaderLabels(
+        {QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("类型"),
+         QStringLiteral("允许消费次数"), QStringLiteral("开始日期"), QStringLiteral("失效日期"),
+         QStringLiteral("已消费次数"), QStringLiteral("剩余次数"), QStringLiteral("失效")});
+    grdDetail->verticalHeader()->setDefaultSectionSize(22);
+    grdDetail->horizontalHeader()->setStretchLastSection(true);
+    grdDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDetail->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const auto& [c, w] : {std::pair{colServiceID, 80},
+                               {colServiceName, 150},
+                               {colConsumeType, 70},
+                               {colConsumeCount, 90},
+                               {colBeginDate, 90},
+                               {colEndDate, 90},
+                               {colHaveConsumeCount, 80},
+                               {colRemainConsumeCount, 70}})
+        grdDetail->setColumnWidth(c, w);
+    pageLayout->addWidget(grdDetail);
+    pages->addTab(page, QStringLiteral("项目明细"));
+    body->addWidget(pages, 1);
+
+    // Footer: amounts collected, shop, stamps, and the card operations.
+    auto* footer = new QHBoxLayout;
+    auto stamp = [this, footer](const QString& text, const char* name) {
+        footer->addWidget(new QLabel(text, pnlClient));
+        auto* l = new QLabel(pnlClient);
+        l->setObjectName(QLatin1String(name));
+        l->setMinimumWidth(70);
+        footer->addWidget(l);
+        return l;
+    };
+    lblBalanceSum = stamp(QStringLiteral("已结："), "lblBalanceSum");
+    lblRemainBlanceSum = stamp(QStringLiteral("未结："), "lblRemainBlanceSum");
+    lblDeptName = stamp(QStringLiteral("门店："), "lblDeptName");
+    lblAccounter = stamp(QStringLiteral("入帐："), "lblAccounter");
+    lblCreator = stamp(QStringLiteral("制单："), "lblCreator");
+    footer->addStretch();
+    body->addLayout(footer);
+    auto* operations = new QHBoxLayout;
+    const std::pair<const char*, int> ops[] = {{"开卡", 2},     {"发卡充值", 3},   {"挂失停用", 4},
+                                               {"作废", 6},     {"会员卡转让", 7}, {"调整积分", 8},
+                                               {"共享车辆", 9}, {"限定门店", 10}};
+    for (const auto& [text, code] : ops) {
+        auto* b = new QPushButton(QString::fromUtf8(text), pnlClient);
+        b->setObjectName(QStringLiteral("btnOperation%1").arg(code));
+        b->setAutoDefault(false);
+        operations->addWidget(b);
+        OperationButtons << b;
+        if (code == 4)
+            btnStop = b;
+        connect(b, &QPushButton::clicked, this, [this, c = code] {
+            if (EditMode == 0 && Card.CardID != 0) {
+                emit OperationRequested(c);
+                LoadCard(Card.CardID);
+            }
+        });
+    }
+    operations->addStretch();
+    body->addLayout(operations);
+
+    connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnPayment, &QPushButton::clicked, this, [this] { btnPaymentClick(); });
+    connect(btnRPayment, &QPushButton::clicked, this, [this] { btnRPaymentClick(); });
+    connect(btnNewRow, &QPushButton::clicked, this, [this] { btnNewRowClick(); });
+    connect(btnDeleteRow, &QPushButton::clicked, this, [this] { btnDeleteRowClick(); });
+    connect(btnVehicleNumber, &QPushButton::clicked, this, [this] { btnVehicleNumberClick(); });
+    connect(btnBusinessMan, &QPushButton::clicked, this, [this] { btnBusinessManClick(); });
+    connect(grdDetail, &QTableWidget::cellChanged, this, [this](int r, int c) { ItemEdited(r, c); });
+    connect(grdDetail, &QTableWidget::cellDoubleClicked, this, [this](int, int c) {
+        if (c == colServiceID && EditMode != 0 && Card.CanEdit == QLatin1String("Y"))
+            FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+    });
+    // Field rules as the user types.
+    connect(edtVehicleNumber, &QLineEdit::editingFinished, this, [this] {
+        if (showing_ || EditMode == 0 || edtVehicleNumber->text() == Card.VehicleNumber)
+            return;
+        ReadCard();
+        if (db::Connection* conn = GetConnection())
+            SetCardVehicle(*conn, User.CompID, Card, edtVehicleNumber->text().trimmed().toUpper());
+        ShowCard();
+    });
+    connect(edtPersonName, &QLineEdit::editingFinished, this, [this] {
+        if (showing_ || EditMode == 0 || edtPersonName->text() == Card.PersonName)
+            return;
+        ReadCard();
+        if (db::Connection* conn = GetConnection())
+            SetCardPersonName(*conn, User.CompID, Card, edtPersonName->text());
+        ShowCard();
+    });
+    connect(edtCardNumber, &QLineEdit::editingFinished, this, [this] {
+        if (showing_ || EditMode == 0 || edtCardNumber->text().trimmed() == Card.CardNumber)
+            return;
+        Card.CardNumber = edtCardNumber->text().trimmed();
+        db::Connection* conn = GetConnection();
+        if (conn && CardNumberExists(*conn, User.CompID, Card.CardNumber, Card.CardID))
+            ShowInfoBox(QStringLiteral("卡号【%1】已存在，请输入其它卡号！").arg(Card.CardNumber));
+    });
+    connect(edtTotalSum, &QDoubleSpinBox::editingFinished, this, [this] {
+        if (showing_ || EditMode == 0 || edtTotalSum->value() == Card.TotalSum)
+            return;
+        ReadCard();
+        SetCardTotalSum(Card, edtTotalSum->value());
+        ShowCard();
+    });
+    connect(edtCardSum, &QDoubleSpinBox::editingFinished, this, [this] {
+        if (showing_ || EditMode == 0 || edtCardSum->value() == Card.CardSum)
+            return;
+        ReadCard();
+        SetCardSum(Card, edtCardSum->value());
+        ShowCard();
+    });
+    if (db::Connection* conn = GetConnection())
+        FillDictCombo(cbxInvoiceType, *conn, GetCompID(), QStringLiteral("发票类型"), false);
+    cbxInvoiceType->setEditable(true);
+    ApplyRights();
+}
+
+int TfrmVipCard_Edit::ExecDialog(QDialog* dialog) {
+    return dialog->exec();
+}
+
+void TfrmVipCard_Edit::reject() {
+    if (EditMode != 0 && !ShowYesNoBox(QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？")))
+        return;
+    EditMode = 0;
+    TfrmBaseDialog::reject();
+}
+
+bool TfrmVipCard_Edit::LoadCard(qint64 cardId) {
+    db::Connection* conn = GetConnection();
+    const std::optional<TVipCard> card = conn ? LoadVipCard(*conn, User.CompID, cardId) : std::nullopt;
+    EditMode = 0;
+    if (!card) {
+        Card = TVipCard();
+        Items.clear();
+        ShowCard();
+        ApplyRights();
+        return false;
+    }
+    Card = *card;
+    lastCardId_ = cardId;
+    Items = LoadVipCardItems(*conn, User.CompID, cardId);
+    ShowCard();
+    ApplyRights();
+    return true;
+}
+
+bool TfrmVipCard_Edit::NewCard(const QString& typeId) {
+    db::Connection* conn = GetConnection();
+    if (!conn || typeId.isEmpty())
+        return false;
+    Card = NewVipCard(*conn, User, GetServerDate());
+    Items = ApplyCardType(*conn, User.CompID, typeId, Card);
+    EditMode = 1;
+    ShowCard();
+    ApplyRights();
+    edtCardNumber->setFocus();
+    return true;
+}
+
+QString TfrmVipCard_Edit::AskType() {
+    if (AskCardType)
+        return AskCardType();
+    TdlgVipCardTypeSelect dlg(this);
+    return ExecDialog(&dlg) == QDialog::Accepted ? dlg.TypeID : QString();
+}
+
+void TfrmVipCard_Edit::btnNewClick() {
+    if (ViewOnly || EditMode != 0)
+        return;
+    const QString typeId = AskType();
+    if (!typeId.isEmpty())
+        NewCard(typeId);
+}
+
+bool TfrmVipCard_Edit::Confirmed(const QString& refusal) {
+    if (refusal.isEmpty())
+        return true;
+    ShowInfoBox(refusal);
+    return false;
+}
+
+void TfrmVipCard_Edit::btnEditClick() {
+    if (ViewOnly || EditMode != 0 || Card.CardID == 0)
+        return;
+    if (!Confirmed(CheckCardOperation(TCardOperation::Edit, Card, User.Rights).Message))
+        return;
+    EditMode = 3;
+    ShowItems();
+}
+
+void TfrmVipCard_Edit::btnDeleteClick() {
+    if (ViewOnly || EditMode != 0 || Card.CardID == 0)
+        return;
+    if (!Confirmed(CheckCardOperation(TCardOperation::Delete, Card, User.Rights).Message))
+        return;
+    if (!ShowYesNoBox(QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？")))
+        return;
+    const TCardOutcome out = DeleteVipCard(*GetConnection(), User, Card.CardID);
+    if (!out.Done) {
+        ShowInfoBox(out.Message);
+        return;
+    }
+    emit CardChanged();
+    Card = TVipCard();
+    Items.clear();
+    ShowCard();
+    ApplyRights();
+    accept();
+}
+
+void TfrmVipCard_Edit::btnSaveClick() {
+    if (EditMode == 0)
+        return;
+    ReadCard();
+    const TCardOutcome out = SaveVipCard(*GetConnection(), User, Card, Items, EditMode == 1, SalerRequired);
+    if (!out.Done) {
+        ShowInfoBox(out.Message);
+        return;
+    }
+    emit CardChanged();
+    LoadCard(Card.CardID);
+}
+
+void TfrmVipCard_Edit::btnCancelClick() {
+    if (EditMode == 0)
+        return;
+    const int mode = EditMode;
+    EditMode = 0;
+    if (mode == 1 && lastCardId_ == 0) {
+        Card = TVipCard();
+        Items.clear();
+        ShowCard();
+        ApplyRights();
+        return;
+    }
+    LoadCard(mode == 1 ? lastCardId_ : Card.CardID);
+}
+
+void TfrmVipCard_Edit::btnPaymentClick() {
+    if (ViewOnly || Card.CardID == 0)
+        return;
+    const TCardOperationCheck check =
+        CheckCardOperation(TCardOperation::Payment, Card, User.Rights, EditMode == 0);
+    if (!check.Allowed) {
+        if (!check.Message.isEmpty())
+            ShowInfoBox(check.Message);
+        return;
+    }
+    const TPaymentInfo payment = AskPayment ? AskPayment(Card.CardStyle, Card.TotalSum, Card.CardSum)
+                                            : ConfirmSettleBillPayment(Card.CardStyle, false, false,
+                                                                       Card.TotalSum, Card.CardSum, false, 0);
+    if (!payment.Confirmed)
+        return;
+    const TCardOutcome out = PostCardPayment(*GetConnection(), User, Settings, Card.CardID, payment);
+    ShowInfoBox(out.Message);
+    if (out.Done) {
+        emit CardChanged();
+        LoadCard(Card.CardID);
+    }
+}
+
+void TfrmVipCard_Edit::btnRPaymentClick() {
+    if (ViewOnly || Card.CardID == 0)
+        return;
+    const TCardOperationCheck check =
+        CheckCardOperation(TCardOperation::Refund, Card, User.Rights, EditMode == 0);
+    if (!check.Allowed) {
+        if (!check.Message.isEmpty())
+            ShowInfoBox(check.Message);
+        return;
+    }
+    db::Connection& conn = *GetConnection();
+    const bool used = CardHasSettleBills(conn, User.CompID, Card.CardID);
+    if (used && !ShowYesNoBox(QStringLiteral("已经开消费结算单，是否需要退款？")))
+        return;
+    if (!ShowYesNoBox(QStringLiteral("是否确定需要退款？")))
+        return;
+    const TCardOutcome out = PostCardRefund(conn, User, Card.CardID, used);
+    ShowInfoBox(out.Message);
+    if (out.Done) {
+        emit CardChanged();
+        LoadCard(Card.CardID);
+    }
+}
+
+void TfrmVipCard_Edit::btnNewRowClick() {
+    if (EditMode == 0)
+        return;
+    if (Card.CanEdit != QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("该类型的卡不允许编辑，无法增加新的明细项目！"));
+        return;
+    }
+    Items.append(NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()));
+    ShowItems();
+    grdDetail->setCurrentCell(int(Items.size()) - 1, colServiceID);
+    FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+}
+
+void TfrmVipCard_Edit::btnDeleteRowClick() {
+    if (EditMode == 0)
+        return;
+    if (Card.CanEdit != QLatin1String("Y")) {
+        ShowInfoBox(QStringLiteral("该类型的卡不允许编辑，不允许删除明细项目！"));
+        return;
+    }
+    const int row = grdDetail->currentRow();
+    if (row < 0 || row >= Items.size())
+        return;
+    Items.removeAt(row);
+    ShowItems();
+}
+
+void TfrmVipCard_Edit::FillServices(const QString& resultJson) {
+    const QJsonArray records =
+        QJsonDocument::fromJson(resultJson.toUtf8()).object().value(QLatin1String("Records")).toArray();
+    if (records.isEmpty() || EditMode == 0)
+        return;
+    int row = grdDetail->currentRow();
+    if (row < 0 || row >= Items.size()) {
+        Items.append(NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()));
+        row = int(Items.size()) - 1;
+    }
+    for (int i = 0; i < records.size(); ++i) {
+        const QJsonObject r = records[i].toObject();
+        if (i > 0) {
+            Items.append(NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()));
+            row = int(Items.size()) - 1;
+        }
+        Items[row].ServiceID = r.value(QLatin1String("ServiceID")).toString();
+        Items[row].ServiceName = r.value(QLatin1String("ServiceName")).toString();
+    }
+    ShowItems();
+    grdDetail->setCurrentCell(row, colServiceID);
+}
+
+void TfrmVipCard_Edit::btnVehicleNumberClick() {
+    if (EditMode == 0)
+        return;
+    const QJsonArray records =
+        QJsonDocument::fromJson(SelectVehicles(edtVehicleNumber->text().trimmed(), false, true).toUtf8())
+            .object()
+            .value(QLatin1String("Records"))
+            .toArray();
+    if (records.isEmpty())
+        return;
+    ReadCard();
+    SetCardVehicle(*GetConnection(), User.CompID, Card,
+                   records.first().toObject().value(QLatin1String("VehicleNumber")).toString());
+    ShowCard();
+}
+
+void TfrmVipCard_Edit::btnBusinessManClick() {
+    if (EditMode == 0)
+        return;
+    const QJsonArray records = QJsonDocument::fromJson(SelectPersons(false, false).toUtf8())
+                                   .object()
+                                   .value(QLatin1String("Records"))
+                                   .toArray();
+    if (records.isEmpty())
+        return;
+    ReadCard();
+    const QJsonObject r = records.first().toObject();
+    Card.BusinessMan = r.value(QLatin1String("PERSON_ID")).toString();
+    Card.PersonName = r.value(QLatin1String("PERSON_NAME")).toString();
+    ShowCard();
+}
+
+void TfrmVipCard_Edit::ReadCard() {
+    Card.CardNumber = edtCardNumber->text().trimmed();
+    Card.CardStyle = grpCardStyle->checkedButton() ? grpCardStyle->checkedButton()->text() : QString();
+    Card.CardDate = dateOf(datCardDate);
+    Card.CardAgio = edtCardAgio->value();
+    Card.Bonus = edtBonus->value();
+    Card.InvoiceType = cbxInvoiceType->currentText();
+    Card.InvoiceNumber = edtInvoiceNumber->text();
+    if (!Card.IsItemCard())
+        Card.EndDate = dateOf(datEndDate);
+    Card.Memo = memMemo->toPlainText();
+    if (edtTotalSum->value() != Card.TotalSum)
+        SetCardTotalSum(Card, edtTotalSum->value());
+    if (edtCardSum->value() != Card.CardSum)
+        SetCardSum(Card, edtCardSum->value());
+}
+
+void TfrmVipCard_Edit::ShowCard() {
+    showing_ = true;
+    edtCardNumber->setText(Card.CardNumber);
+    edtCardName->setText(Card.CardName);
+    for (QAbstractButton* b : grpCardType->buttons())
+        b->setChecked(b->text() == Card.CardType);
+    for (QAbstractButton* b : grpCardStyle->buttons())
+        b->setChecked(b->text() == Card.CardStyle);
+    chkActivation->setChecked(Card.Opened());
+    edtVehicleNumber->setText(Card.VehicleNumber);
+    edtVehicleBrand->setText(Card.VehicleBrand);
+    edtVehicleStyle->setText(Card.VehicleStyle);
+    edtClientName->setText(Card.ClientName);
+    edtMobilePhone->setText(Card.MobilePhone);
+    edtPersonName->setText(Card.PersonName);
+    setDate(datCardDate, Card.CardDate);
+    edtTotalSum->setValue(Card.TotalSum);
+    edtCardSum->setValue(Card.CardSum);
+    edtCardAgio->setValue(Card.CardAgio);
+    edtBonus->setValue(Card.Bonus);
+    edtActivationDate->setText(Card.ActivationDate.toString(kDateFormat));
+    cbxInvoiceType->setCurrentText(Card.InvoiceType);
+    edtInvoiceNumber->setText(Card.InvoiceNumber);
+    setDate(datEndDate, Card.EndDate);
+    memMemo->setPlainText(Card.Memo);
+    lblBalanceSum->setText(QString::number(Card.BalanceSum, 'f', 2));
+    lblRemainBlanceSum->setText(QString::number(Card.RemainBlanceSum, 'f', 2));
+    lblDeptName->setText(Card.DeptName);
+    lblAccounter->setText(Card.Accounter);
+    lblCreator->setText(Card.Creator);
+    lblStamp->setText(Card.CardID == 0 ? QString() : Card.CardState);
+    lblCardState->setText(Card.CardID == 0 ? QString()
+                          : Card.Erased()  ? QStringLiteral("作废")
+                          : Card.Stopped() ? QStringLiteral("停用")
+                          : Card.Opened()  ? QStringLiteral("已开卡")
+                                           : QStringLiteral("未开卡"));
+    showing_ = false;
+    ShowItems();
+}
+
+void TfrmVipCard_Edit::ShowItems() {
+    const QSignalBlocker block(grdDetail);
+    grdDetail->setRowCount(int(Items.size()));
+    for (int r = 0; r < Items.size(); ++r)
+        ShowItem(r);
+    ApplyRights();
+}
+
+void TfrmVipCard_Edit::ShowItem(int row) {
+    const QSignalBlocker block(grdDetail);
+    const TVipCardItem& it = Items[row];
+    const QString texts[colCount] = {it.ServiceID,
+                                     it.ServiceName,
+                                     it.ConsumeType,
+                                     number(it.ConsumeCount),
+                                     it.BeginDate.toString(kDateFormat),
+                                     it.EndDate.toString(kDateFormat),
+                                     number(it.HaveConsumeCount),
+                                     number(it.RemainConsumeCount),
+                                     it.IsErase == QLatin1String("Y") ? QStringLiteral("√") : QString()};
+    const bool editable = EditMode != 0 && Card.CanEdit == QLatin1String("Y");
+    for (int c = 0; c < colCount; ++c) {
+        auto* cell = new QTableWidgetItem(texts[c]);
+        const bool writable = editable && (c == colServiceID || c == colConsumeType || c == colConsumeCount ||
+                                           c == colBeginDate || c == colEndDate);
+        cell->setFlags(writable ? cell->flags() | Qt::ItemIsEditable : cell->flags() & ~Qt::ItemIsEditable);
+        grdDetail->setItem(row, c, cell);
+    }
+}
+
+void TfrmVipCard_Edit::ItemEdited(int row, int column) {
+    if (row < 0 || row >= Items.size() || EditMode == 0)
+        return;
+    TVipCardItem& it = Items[row];
+    const QString text = grdDetail->item(row, column)->text().trimmed();
+    db::Connection* conn = GetConnection();
+    switch (column) {
+    case colServiceID: {
+        it.ServiceID = text;
+        QString message;
+        it.ServiceName = conn ? LookupServiceName(*conn, User.CompID, text, &message) : QString();
+        if (!message.isEmpty())
+            ShowInfoBox(message);
+        break;
+    }
+    case colConsumeType:
+        SetItemConsumeType(it, text);
+        break;
+    case colConsumeCount:
+        SetItemConsumeCount(it, text.toDouble());
+        break;
+    case colBeginDate:
+        SetItemBeginDate(it, QDate::fromString(text, kDateFormat),
+                         conn ? GetTypeItemDays(*conn, User.CompID, Card.DefineCardID, it.ServiceID.trimmed())
+                              : 0);
+        break;
+    case colEndDate:
+        it.EndDate = QDate::fromString(text, kDateFormat);
+        break;
+    default:
+        break;
+    }
+    ShowItem(row);
+}
+
+void TfrmVipCard_Edit::ApplyRights() {
+    const bool browsing = EditMode == 0;
+    const bool hasCard = Card.CardID != 0;
+    btnNew->setEnabled(browsing && !ViewOnly);
+    btnEdit->setEnabled(browsing && hasCard && !ViewOnly);
+    btnDelete->setEnabled(browsing && hasCard && !ViewOnly);
+    btnSave->setEnabled(!browsing);
+    btnCancel->setEnabled(!browsing);
+    btnPayment->setEnabled(browsing && hasCard && !ViewOnly);
+    btnRPayment->setEnabled(browsing && hasCard && !ViewOnly && User.Rights.AllowRefund());
+    for (QPushButton* b : std::as_const(OperationButtons))
+        b->setEnabled(browsing && hasCard && !ViewOnly);
+    btnStop->setText(Card.Stopped() ? QStringLiteral("取消挂失") : QStringLiteral("挂失停用"));
+    const bool itemsEditable = !browsing && Card.CanEdit == QLatin1String("Y");
+    btnNewRow->setEnabled(itemsEditable);
+    btnDeleteRow->setEnabled(itemsEditable);
+    btnVehicleNumber->setEnabled(!browsing);
+    btnBusinessMan->setEnabled(!browsing);
+    for (QLineEdit* e : {edtCardNumber, edtVehicleNumber, edtPersonName, edtInvoiceNumber})
+        e->setReadOnly(browsing);
+    for (QAbstractButton* b : grpCardStyle->buttons())
+        b->setEnabled(!browsing);
+    datCardDate->setReadOnly(browsing);
+    edtTotalSum->setReadOnly(browsing);
+    edtCardSum->setReadOnly(browsing || Card.IsItemCard());
+    edtCardAgio->setReadOnly(browsing);
+    edtBonus->setReadOnly(browsing);
+    cbxInvoiceType->setEnabled(!browsing);
+    datEndDate->setReadOnly(browsing || Card.IsItemCard());
+    memMemo->setReadOnly(browsing);
+    grdDetail->setEditTriggers(itemsEditable
+                                   ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+}

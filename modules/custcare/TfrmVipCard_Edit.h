@@ -1,0 +1,134 @@
+#pragma once
+
+#include "TPaymentInfo.h"
+#include "TfrmBaseDialog.h"
+#include "VipCardPayments.h"
+#include "VipCardRules.h"
+
+#include <QVector>
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+// The card editor "会员发卡": a card issued from a card type, its vehicle, salesperson, amounts and
+// items; saving, deleting, taking the money (收款, through the workshop's receipt dialog) and paying
+// it back (退款). The footer's card operations are run by the card list (OperationRequested with
+// the row menu's codes). The editor only asks, collects and shows: every write is a card posting.
+class TfrmVipCard_Edit : public TfrmBaseDialog {
+    Q_OBJECT
+public:
+    explicit TfrmVipCard_Edit(QWidget* owner = nullptr);
+
+    // Who works in the editor and the company settings it runs with (set by the card list).
+    TCardUser User;
+    TCardPaymentSettings Settings;
+    bool SalerRequired = false;
+    // Shown for viewing only: no new, edit, delete, payment or refund.
+    bool ViewOnly = false;
+
+    // 0 browsing, 1 a new card, 3 editing.
+    int EditMode = 0;
+    TVipCard Card;
+    QVector<TVipCardItem> Items;
+
+    // Shows the company's card; false when it does not exist.
+    bool LoadCard(qint64 cardId);
+    // A new card of the card type typeId (its items copied); false when the type is not offered.
+    bool NewCard(const QString& typeId);
+
+    void btnNewClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnSaveClick();
+    void btnCancelClick();
+    void btnPaymentClick();
+    void btnRPaymentClick();
+    void btnNewRowClick();
+    void btnDeleteRowClick();
+    void btnVehicleNumberClick();
+    void btnBusinessManClick();
+    // Writes the chosen sales items (a picker's answer) into the current item and appended ones.
+    void FillServices(const QString& resultJson);
+
+    // Seams of the modal steps (tests answer them): the card-type choice, the receipt dialog
+    // (style, amount due, amount received) and the sales-item picker.
+    std::function<QString()> AskCardType;
+    std::function<TPaymentInfo(const QString&, double, double)> AskPayment;
+    std::function<QString()> AskServices;
+
+    QLabel* lblStamp = nullptr;
+    QLabel* lblCardState = nullptr;
+    QLineEdit* edtCardNumber = nullptr;
+    QLineEdit* edtCardName = nullptr;
+    QButtonGroup* grpCardType = nullptr;
+    QButtonGroup* grpCardStyle = nullptr;
+    QCheckBox* chkActivation = nullptr;
+    QLineEdit* edtVehicleNumber = nullptr;
+    QPushButton* btnVehicleNumber = nullptr;
+    QLineEdit* edtVehicleBrand = nullptr;
+    QLineEdit* edtVehicleStyle = nullptr;
+    QLineEdit* edtClientName = nullptr;
+    QLineEdit* edtMobilePhone = nullptr;
+    QLineEdit* edtPersonName = nullptr;
+    QPushButton* btnBusinessMan = nullptr;
+    QDateEdit* datCardDate = nullptr;
+    QDoubleSpinBox* edtTotalSum = nullptr;
+    QDoubleSpinBox* edtCardSum = nullptr;
+    QDoubleSpinBox* edtCardAgio = nullptr;
+    QDoubleSpinBox* edtBonus = nullptr;
+    QLineEdit* edtActivationDate = nullptr;
+    QComboBox* cbxInvoiceType = nullptr;
+    QLineEdit* edtInvoiceNumber = nullptr;
+    QDateEdit* datEndDate = nullptr;
+    QPlainTextEdit* memMemo = nullptr;
+    QLabel* lblBalanceSum = nullptr;
+    QLabel* lblRemainBlanceSum = nullptr;
+    QLabel* lblDeptName = nullptr;
+    QLabel* lblAccounter = nullptr;
+    QLabel* lblCreator = nullptr;
+    QTableWidget* grdDetail = nullptr;
+
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnEdit = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnPayment = nullptr;
+    QPushButton* btnRPayment = nullptr;
+    QPushButton* btnNewRow = nullptr;
+    QPushButton* btnDeleteRow = nullptr;
+    // Footer operations, by their row-menu code.
+    QPushButton* btnStop = nullptr;
+    QList<QPushButton*> OperationButtons;
+
+signals:
+    // A footer operation (the row menu's code) on the card shown; the list runs it.
+    void OperationRequested(int code);
+    // A card was saved, paid, refunded or deleted.
+    void CardChanged();
+
+protected:
+    virtual int ExecDialog(QDialog* dialog);
+    void reject() override;
+
+private:
+    void ApplyRights();
+    void ShowCard();
+    void ShowItems();
+    void ShowItem(int row);
+    void ReadCard();
+    void ItemEdited(int row, int column);
+    bool Confirmed(const QString& refusal);
+    QString AskType();
+    bool showing_ = false;
+    qint64 lastCardId_ = 0;
+};
