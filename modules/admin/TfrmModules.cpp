@@ -47,6 +47,7 @@ const std::vector<TfrmModules::Group>& TfrmModules::Groups() {
         {"客户会员管理",
          "客户会员管理",
          {{"客户会员登记", 20003, "module"},
+          {"会员卡定义", 20001, "module"},
           {"会员发卡", 20002, "module"},
           {"客户预约", 20019, "module"},
           {"客户回访", 20020, "module"}}},

@@ -8,8 +8,11 @@
 #include "Query.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
+#include "TdmlCardDefine_D.h"
 #include "TdmlVehicle_D.h"
 #include "TestDatabase.h"
+#include "TfrmCardDefine.h"
+#include "TfrmCardDefine_Edit.h"
 #include "TfrmVehicle.h"
 
 #include <QApplication>
@@ -92,7 +95,7 @@ TEST_P(PatronWindowsTest, RegistersTwentyOneFunctionsWithOneGroup) {
     }
     EXPECT_EQ(module->FindModule(20005)->Caption, module->FindModule(20020)->Caption);
     EXPECT_EQ(open(20005), nullptr);
-    for (const int id : {20002, 20004}) {
+    for (const int id : {20001, 20002, 20004}) {
         QWidget* w = open(id);
         ASSERT_NE(w, nullptr) << id;
         QApplication::processEvents();
@@ -124,6 +127,41 @@ TEST_P(PatronWindowsTest, VehicleListOpenedForAClientStartsItsNewVehicle) {
     w->edtSearch->setText(QStringLiteral("粤F"));
     w->Query(0);
     EXPECT_EQ(w->dml->qryClientData->recordCount(), 1);
+    owned.reset();
+    GetAssembly()->Connection = nullptr;
+}
+
+TEST_P(PatronWindowsTest, TheCardTypeEditorAddsOneItemPerChosenService) {
+    GetAssembly()->Connection = &database->conn();
+    GetAssembly()->CompID = kComp;
+    GetAssembly()->UserName = QStringLiteral("张三");
+    db::Query(database->admin(), "INSERT INTO Service (CompID, ServiceID, ServiceName, Disabled) VALUES"
+                                 " (1, 'S1', '洗车', 'N'), (1, 'S2', '打蜡', 'N'), (1, 'S3', '抛光', 'N')")
+        .exec();
+    auto owned = std::make_unique<TfrmCardDefine>(&shell);
+    TfrmCardDefine* w = owned.get();
+    w->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"),
+                          QStringLiteral("{}"));
+    w->Initialise();
+    TfrmCardDefine_Edit* editor = w->frmEdit;
+    editor->Initialise();
+    w->dml->qryClientData->append();
+    w->dml->qryClientData->setValue("CardID", QStringLiteral("K1"));
+    w->dml->qryClientData->setValue("CardName", QStringLiteral("保养卡"));
+    editor->SetEditMode(TfrmBaseToolbar::emNew);
+    editor->AskPicker = [](const QString& kind) {
+        EXPECT_EQ(kind, "service");
+        return QStringLiteral(
+            R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"},)"
+            R"({"ServiceID":"S2","ServiceName":"打蜡"},{"ServiceID":"S3","ServiceName":"抛光"}]})");
+    };
+    editor->btnNewRowClick();
+    EXPECT_EQ(w->dml->qryClientDetail->recordCount(), 3);
+    w->dml->qryClientData->post();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
+    EXPECT_EQ(
+        db::Query(database->admin(), "SELECT COUNT(*) FROM CardItem WHERE CardID = 'K1'").scalar().toInt(),
+        3);
     owned.reset();
     GetAssembly()->Connection = nullptr;
 }

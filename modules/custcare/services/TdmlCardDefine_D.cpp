@@ -1,0 +1,245 @@
+#include "TdmlCardDefine_D.h"
+
+#include "CardTypeRules.h"
+#include "Connection.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit, BonusType, BonusNumber,"
+    " SCIntegral, Disabled, DisabledTime, Memo, Creator, CreateTime, Updater, UpdateTime FROM Card"
+    " WHERE CompID = :CompID");
+
+db::FieldDef text(const char* name, int size, const QString& label, bool required = false) {
+    return {.name = name,
+            .type = db::FieldType::String,
+            .size = size,
+            .required = required,
+            .displayLabel = label};
+}
+db::FieldDef number(const char* name, const QString& label) {
+    return {.name = name, .type = db::FieldType::Float, .displayLabel = label};
+}
+db::FieldDef stamp(const char* name, const QString& label) {
+    return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label};
+}
+QVector<db::FieldDef> withStamps(QVector<db::FieldDef> defs) {
+    defs << text("Disabled", 1, QStringLiteral("停用")) << stamp("DisabledTime", QStringLiteral("停用日期"))
+         << text("Memo", 250, QStringLiteral("备注")) << text("Creator", 30, QStringLiteral("创建人"))
+         << stamp("CreateTime", QStringLiteral("创建时间")) << text("Updater", 30, QStringLiteral("变更人"))
+         << stamp("UpdateTime", QStringLiteral("变更时间"));
+    return defs;
+}
+const db::FieldDef kCompID{
+    .name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false};
+
+void refuse(const QString& message) {
+    if (message.isEmpty())
+        return;
+    ShowInfoBox(message);
+    throw db::Abort();
+}
+
+} // namespace
+
+TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
+    : TdmlBaseBDODataModule(owner), prvAgio(&connTool, QStringLiteral("prvAgio")),
+      qryClientAgio(new db::ClientDataSet(this)), dsAgio(new db::DataSource(this, qryClientAgio)) {
+    setObjectName(QStringLiteral("dmlCardDefine_D"));
+    qryClientAgio->setObjectName(QStringLiteral("qryClientAgio"));
+    dsAgio->setObjectName(QStringLiteral("dsAgio"));
+    qryClientAgio->setProvider(&prvAgio);
+    DataSetProvider.setUpdateTable(QStringLiteral("Card"));
+    prvDetail.setUpdateTable(QStringLiteral("CardItem"));
+    prvAgio.setUpdateTable(QStringLiteral("CardAgio"));
+    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryClientData->setFieldDefs(withStamps({
+        kCompID,
+        {.name = "CardID",
+         .type = db::FieldType::String,
+         .size = 10,
+         .required = true,
+         .displayLabel = QStringLiteral("编码"),
+         .inKey = true},
+        text("CardName", 30, QStringLiteral("卡名称"), true),
+        text("CardType", 6, QStringLiteral("卡类型")),
+        number("CardSum", QStringLiteral("办卡金额")),
+        number("CardAgio", QStringLiteral("折扣")),
+        text("IsEdit", 1, QStringLiteral("允许编辑")),
+        text("BonusType", 4, QStringLiteral("奖金计提方式")),
+        number("BonusNumber", QStringLiteral("奖金金额比例")),
+        text("SCIntegral", 1, QStringLiteral("生成积分")),
+    }));
+    qryDetail().setSql(QStringLiteral(
+        "SELECT i.CompID, i.CardItemID, i.CardID, i.ServiceID, s.ServiceName, i.ConsumeType, i.ConsumeCount,"
+        " i.ConsumeTime, i.Disabled, i.DisabledTime, i.Memo, i.Creator, i.CreateTime, i.Updater, i.UpdateTime"
+        " FROM CardItem i LEFT JOIN Service s ON s.CompID = i.CompID AND s.ServiceID = i.ServiceID"
+        " WHERE i.CompID = :CompID AND i.CardID = :CardID ORDER BY i.CardItemID"));
+    qryClientDetail->setFieldDefs(withStamps({
+        kCompID,
+        {.name = "CardItemID", .type = db::FieldType::String, .size = 10, .inKey = true, .visible = false},
+        {.name = "CardID", .type = db::FieldType::String, .size = 10, .visible = false},
+        text("ServiceID", 10, QStringLiteral("项目编码")),
+        {.name = "ServiceName",
+         .type = db::FieldType::String,
+         .size = 60,
+         .displayLabel = QStringLiteral("项目名称"),
+         .inUpdate = false},
+        text("ConsumeType", 8, QStringLiteral("类型")),
+        number("ConsumeCount", QStringLiteral("次数")),
+        number("ConsumeTime", QStringLiteral("有效期(天)")),
+    }));
+    prvAgio.query().setSql(QStringLiteral(
+        "SELECT CompID, CardAgioID, CardID, CardAgioType, ObjiectID, ObjiectName, Agio, Disabled,"
+        " DisabledTime, Memo, Creator, CreateTime, Updater, UpdateTime FROM CardAgio WHERE CompID = :CompID"
+        " AND CardID = :CardID ORDER BY CardAgioID"));
+    qryClientAgio->setFieldDefs(withStamps({
+        kCompID,
+        {.name = "CardAgioID", .type = db::FieldType::String, .size = 10, .inKey = true, .visible = false},
+        {.name = "CardID", .type = db::FieldType::String, .size = 10, .visible = false},
+        text("CardAgioType", 10, QStringLiteral("折扣对象")),
+        text("ObjiectID", 10, QStringLiteral("折扣对象编码")),
+        text("ObjiectName", 60, QStringLiteral("折扣对象名称")),
+        number("Agio", QStringLiteral("折扣")),
+    }));
+
+    auto detailInsert = [this](bool discount) {
+        return [this, discount](db::ClientDataSet&) {
+            refuse(CardTypeDetailInsertRefusal(qryClientData->value(QStringLiteral("CardID")).toString(),
+                                               discount));
+        };
+    };
+    qryClientDetail->beforeInsert = detailInsert(false);
+    qryClientAgio->beforeInsert = detailInsert(true);
+    qryClientDetail->onNewRecord = [this](db::ClientDataSet& ds) {
+        ds.setValue(QStringLiteral("CompID"), GetCompID());
+        ds.setValue(QStringLiteral("CardID"), qryClientData->value(QStringLiteral("CardID")));
+        if (Connection)
+            ds.setValue(QStringLiteral("CardItemID"),
+                        QString::number(NextID(*Connection, GetCompID(), QStringLiteral("CardItemID"))));
+        ds.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+        ds.setValue(QStringLiteral("ConsumeCount"), 0);
+        ds.setValue(QStringLiteral("ConsumeTime"), 0);
+        ds.setValue(QStringLiteral("ConsumeType"), QString::fromUtf8(kConsumeTimeCount));
+    };
+    qryClientAgio->onNewRecord = [this](db::ClientDataSet& ds) {
+        ds.setValue(QStringLiteral("CompID"), GetCompID());
+        ds.setValue(QStringLiteral("CardID"), qryClientData->value(QStringLiteral("CardID")));
+        if (Connection)
+            ds.setValue(QStringLiteral("CardAgioID"),
+                        QString::number(NextID(*Connection, GetCompID(), QStringLiteral("CardAgioID"))));
+        ds.setValue(QStringLiteral("CardAgioType"), QStringLiteral("项目"));
+        ds.setValue(QStringLiteral("Agio"), 1);
+        ds.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+    };
+    qryClientData->afterScroll = [this](db::ClientDataSet& ds) { qryClientDataAfterScroll(ds); };
+    RegisterDetail(dsAgio);
+    AddLinkField(QStringLiteral("CompID"));
+    AddLinkField(QStringLiteral("CardID"));
+
+    connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlCardDefine_D::ItemFieldChanged);
+    for (db::ClientDataSet* ds : {qryClientData, qryClientDetail, qryClientAgio})
+        connect(ds, &db::ClientDataSet::fieldChanged, this, [this, ds](db::Field* field) {
+            if (field && field->fieldName() == QLatin1String("Disabled"))
+                ApplyDisabledChange(*ds);
+        });
+}
+
+void TdmlCardDefine_D::Open(const QString& cardType) {
+    qryClientData->close();
+    qryData().setSql(kSelect +
+                     (cardType.isEmpty() ? QString() : QStringLiteral(" AND CardType = :CardType")) +
+                     QStringLiteral(" ORDER BY CardID"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    if (!cardType.isEmpty())
+        qryData().bind(QStringLiteral("CardType"), cardType);
+    qryClientData->open();
+}
+
+void TdmlCardDefine_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
+    TdmlBaseBDODataModule::qryClientDataNewRecord(ds);
+    ds.setValue(QStringLiteral("CompID"), GetCompID());
+    ds.setValue(QStringLiteral("IsEdit"), QStringLiteral("Y"));
+    ds.setValue(QStringLiteral("Disabled"), QStringLiteral("N"));
+    ds.setValue(QStringLiteral("SCIntegral"), QStringLiteral("N"));
+    ds.setValue(QStringLiteral("CardAgio"), 1);
+    ds.setValue(QStringLiteral("CardSum"), 0);
+    ds.setValue(QStringLiteral("CardType"), QStringLiteral("项目卡"));
+}
+
+void TdmlCardDefine_D::ItemFieldChanged(db::Field* field) {
+    if (!field || settingType_)
+        return;
+    db::ClientDataSet& ds = *qryClientDetail;
+    if (field->fieldName() == QLatin1String("ConsumeType")) {
+        settingType_ = true;
+        const auto restore = qScopeGuard([this] { settingType_ = false; });
+        TCardTypeItem item;
+        item.ConsumeCount = ds.value(QStringLiteral("ConsumeCount")).toDouble();
+        item.ConsumeTime = ds.value(QStringLiteral("ConsumeTime")).toDouble();
+        ApplyConsumeType(item, ds.value(QStringLiteral("ConsumeType")).toString().trimmed());
+        ds.setValue(QStringLiteral("ConsumeCount"), item.ConsumeCount);
+        ds.setValue(QStringLiteral("ConsumeTime"), item.ConsumeTime);
+    } else if (field->fieldName() == QLatin1String("ServiceID") && Connection) {
+        QString message;
+        const QString name = LookupServiceName(
+            *Connection, GetCompID(), ds.value(QStringLiteral("ServiceID")).toString().trimmed(), &message);
+        if (!message.isEmpty())
+            ShowInfoBox(message);
+        ds.setValue(QStringLiteral("ServiceName"), name);
+    }
+}
+
+bool TdmlCardDefine_D::ValidateBeforePost() {
+    if (!TdmlBaseBDODataModule::ValidateBeforePost())
+        return false;
+    if (!Connection)
+        return true;
+    TCardTypeHead head;
+    head.CardID = qryClientData->value(QStringLiteral("CardID")).toString();
+    head.CardName = qryClientData->value(QStringLiteral("CardName")).toString();
+    head.CardAgio = qryClientData->value(QStringLiteral("CardAgio")).toDouble();
+    const QString refusal = CardTypeRefusal(*Connection, GetCompID(), head);
+    if (refusal.isEmpty())
+        return true;
+    ShowInfoBox(refusal);
+    return false;
+}
+
+bool TdmlCardDefine_D::ValidateDetail(db::ClientDataSet& ds) {
+    if (!TdmlBaseBDODataModule::ValidateDetail(ds))
+        return false;
+    QString refusal;
+    if (&ds == qryClientDetail) {
+        TCardTypeItem item;
+        item.ServiceID = ds.value(QStringLiteral("ServiceID")).toString();
+        item.ServiceName = ds.value(QStringLiteral("ServiceName")).toString();
+        item.ConsumeType = ds.value(QStringLiteral("ConsumeType")).toString().trimmed();
+        item.ConsumeCount = ds.value(QStringLiteral("ConsumeCount")).toDouble();
+        item.ConsumeTime = ds.value(QStringLiteral("ConsumeTime")).toDouble();
+        refusal = CardTypeItemRefusal(item);
+    } else if (&ds == qryClientAgio) {
+        refusal = CardAgioRefusal(ds.value(QStringLiteral("ObjiectName")).toString(),
+                                  ds.value(QStringLiteral("Agio")).toDouble());
+    }
+    if (refusal.isEmpty())
+        return true;
+    ShowInfoBox(refusal);
+    return false;
+}
+
+bool TdmlCardDefine_D::CanDeleteDetailRow(db::ClientDataSet& ds) {
+    if (!TdmlBaseBDODataModule::CanDeleteDetailRow(ds))
+        return false;
+    if (&ds != qryClientDetail)
+        return true;
+    const QString refusal = CardTypeItemDeleteRefusal(ds.value(QStringLiteral("ServiceID")).toString());
+    if (refusal.isEmpty())
+        return true;
+    ShowInfoBox(refusal);
+    return false;
+}

@@ -1,0 +1,150 @@
+// The card-type data module: defaults of a type, its items and discounts, the refusals, and the
+// type saved with its items and discounts in one go.
+#include "CustCareFixture.h"
+#include "DbError.h"
+#include "MessageBoxes.h"
+#include "PublicUtils.h"
+#include "TAssembly.h"
+#include "TdmlCardDefine_D.h"
+
+#include <vector>
+
+namespace {
+
+class CardDefineDataModuleTest : public CustCareFixture {
+protected:
+    void SetUp() override {
+        CustCareFixture::SetUp();
+        GetAssembly()->Connection = &conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("U1");
+        GetAssembly()->UserName = QStringLiteral("张三");
+        previous = SetMessageAnswerer([this](const MessageRequest& r) {
+            boxes.push_back(r.text);
+            return true;
+        });
+        dm = std::make_unique<TdmlCardDefine_D>();
+        dm->SetConnection(&conn());
+        dm->Open(QString());
+    }
+    void TearDown() override {
+        dm.reset();
+        SetMessageAnswerer(previous);
+        GetAssembly()->Connection = nullptr;
+    }
+    static bool post(db::ClientDataSet& ds) {
+        try {
+            ds.post();
+            return true;
+        } catch (const db::Abort&) {
+            return false;
+        }
+    }
+    static bool append(db::ClientDataSet& ds) {
+        try {
+            ds.append();
+            return true;
+        } catch (const db::Abort&) {
+            return false;
+        }
+    }
+    db::ClientDataSet& head() { return *dm->qryClientData; }
+    db::ClientDataSet& items() { return *dm->qryClientDetail; }
+    db::ClientDataSet& agios() { return *dm->qryClientAgio; }
+
+    std::unique_ptr<TdmlCardDefine_D> dm;
+    MessageAnswerer previous;
+    std::vector<QString> boxes;
+};
+
+TEST_P(CardDefineDataModuleTest, ATypeIsSavedWithItsItemsAndDiscounts) {
+    ASSERT_EQ(head().recordCount(), 3);
+    NextID(conn(), kComp, QStringLiteral("CardItemID"), 10); // the fixture's items hold 1 to 4
+    head().append();
+    EXPECT_EQ(head().value("CardType").toString(), "项目卡");
+    EXPECT_EQ(head().value("IsEdit").toString(), "Y");
+    EXPECT_EQ(head().value("CardAgio").toDouble(), 1);
+    // Lines wait for the code.
+    EXPECT_FALSE(append(items()));
+    EXPECT_EQ(boxes.back(), "请先填写会员卡编码，然后再新增会员卡项目明细！");
+    EXPECT_FALSE(append(agios()));
+    EXPECT_EQ(boxes.back(), "请先填写会员卡编码，然后再新增会员卡折扣系数！");
+    head().setValue("CardID", QStringLiteral("T9"));
+    head().setValue("CardName", QStringLiteral("保养卡"));
+
+    ASSERT_TRUE(append(items()));
+    EXPECT_EQ(items().value("ConsumeType").toString(), "时间次数");
+    EXPECT_EQ(items().value("ConsumeCount").toDouble(), 1);
+    EXPECT_EQ(items().value("ConsumeTime").toDouble(), 365);
+    items().setValue("ConsumeType", QStringLiteral("次数"));
+    EXPECT_EQ(items().value("ConsumeTime").toDouble(), 0);
+    items().setValue("ServiceID", QStringLiteral("S3")); // disabled
+    EXPECT_EQ(boxes.back(), "该项目已经停用，请重新输入！");
+    EXPECT_FALSE(post(items()));
+    EXPECT_EQ(boxes.back(), "【会员卡项目明细-项目：S3】不存在，请正确选择项目!");
+    items().setValue("ServiceID", QStringLiteral("S1"));
+    EXPECT_EQ(items().value("ServiceName").toString(), "洗车");
+    ASSERT_TRUE(post(items()));
+
+    ASSERT_TRUE(append(agios()));
+    agios().setValue("ObjiectID", QStringLiteral("S2"));
+    agios().setValue("ObjiectName", QStringLiteral("打蜡"));
+    agios().setValue("Agio", 1.5);
+    EXPECT_FALSE(post(agios()));
+    EXPECT_EQ(boxes.back(), "【打蜡】折扣必须大于等于0并且小于等于1!");
+    agios().setValue("Agio", 0);
+    ASSERT_TRUE(post(agios()));
+
+    ASSERT_TRUE(post(head())) << (boxes.empty() ? "" : boxes.back().toStdString());
+    EXPECT_EQ(count("Card", "CompID = 1 AND CardID = 'T9' AND CardName = '保养卡'"), 1);
+    EXPECT_EQ(count("CardItem", "CompID = 1 AND CardID = 'T9' AND ServiceID = 'S1' AND ConsumeType = '次数'"),
+              1);
+    EXPECT_EQ(count("CardAgio", "CompID = 1 AND CardID = 'T9' AND CardAgioType = '项目' AND Agio = 0"), 1);
+}
+
+TEST_P(CardDefineDataModuleTest, RefusalsOfTheType) {
+    struct Case {
+        const char* name;
+        double agio;
+        const char* cardName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"discount 0", 0, "新卡", "折扣在【0～1】之间，1表示不打折！"},
+        {"discount above 1", 1.2, "新卡", "折扣在【0～1】之间，1表示不打折！"},
+        {"name of another type", 1, "储值卡", "会员卡名称不允许重复！"},
+    };
+    for (const Case& c : cases) {
+        head().append();
+        head().setValue("CardID", QStringLiteral("T9"));
+        head().setValue("CardName", QString::fromUtf8(c.cardName));
+        head().setValue("CardAgio", c.agio);
+        EXPECT_FALSE(post(head())) << c.name;
+        EXPECT_EQ(boxes.back(), QString::fromUtf8(c.message)) << c.name;
+        head().cancel();
+    }
+    EXPECT_EQ(count("Card", "CompID = 1 AND CardID = 'T9'"), 0);
+    // Saving a type under its own name is accepted.
+    ASSERT_TRUE(head().locate(QStringLiteral("CardID"), QStringLiteral("T2")));
+    head().edit();
+    head().setValue("Memo", QStringLiteral("改"));
+    EXPECT_TRUE(post(head()));
+}
+
+TEST_P(CardDefineDataModuleTest, AnItemOfService101IsNeverDeletedNorItsType) {
+    run("INSERT INTO CardItem (CompID, CardItemID, CardID, ServiceID, ConsumeType, ConsumeCount, ConsumeTime)"
+        " VALUES (1, '9', 'T2', '101', '次数', 1, 0)");
+    dm->Open(QString());
+    ASSERT_TRUE(head().locate(QStringLiteral("CardID"), QStringLiteral("T2")));
+    ASSERT_EQ(items().recordCount(), 1);
+    EXPECT_THROW(items().remove(), db::Abort);
+    EXPECT_EQ(boxes.back(), "明细记录101不允许删除！");
+    EXPECT_THROW(head().remove(), db::Abort);
+    EXPECT_EQ(count("Card", "CompID = 1 AND CardID = 'T2'"), 1);
+    EXPECT_EQ(count("CardItem", "CompID = 1 AND CardItemID = '9'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardDefineDataModuleTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
