@@ -1,6 +1,7 @@
 // Registration of the module Patron: clients, vehicles and VIP cards (function block 20000).
 #include "TAssembly.h"
 #include "TfrmCardDefine.h"
+#include "TfrmClient.h"
 #include "TfrmVehicle.h"
 #include "TfrmVipCard.h"
 
@@ -13,7 +14,7 @@ void Register(TAssembly& a) {
     a.AddModule(20000, 0, QStringLiteral("顾客会员管理"), QLatin1Char('C'));
     a.AddModule(20001, 20000, QStringLiteral("会员卡定义"), form, &CreateForm<TfrmCardDefine>);
     a.AddModule(20002, 20000, QStringLiteral("会员发卡"), form, &CreateForm<TfrmVipCard>);
-    a.AddModule(20003, 20000, QStringLiteral("客户会员登记"), form);
+    a.AddModule(20003, 20000, QStringLiteral("客户会员登记"), form, &CreateForm<TfrmClient>);
     a.AddModule(20004, 20000, QStringLiteral("车辆登记"), form, &CreateForm<TfrmVehicle>);
     // Listed without a window: opening them opens nothing.
     a.AddModule(20005, 20000, QStringLiteral("客户回访"), form);

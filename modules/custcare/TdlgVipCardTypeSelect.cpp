@@ -20,6 +20,8 @@ TdlgVipCardTypeSelect::TdlgVipCardTypeSelect(QWidget* owner) : TfrmBaseDialog2(o
     RoundRegion = false;
     resize(380, 200);
     auto* form = new QFormLayout;
+    form->setContentsMargins(24, 16, 24, 8);
+    form->setVerticalSpacing(12);
     cbxCardName = new QComboBox(pnlClient);
     cbxCardName->setObjectName(QStringLiteral("cbxCardName"));
     form->addRow(QStringLiteral("卡名称："), cbxCardName);

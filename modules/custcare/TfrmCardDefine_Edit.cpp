@@ -116,7 +116,9 @@ void TfrmCardDefine_Edit::BuildControls() {
     put(QStringLiteral("停用日期："), edtDisabledTime);
     if (column != 0)
         ++row;
-    AddCardMemoRow(grid, row, pnlContent, source, 40);
+    // One line for the remark: the pages of items and discounts take the height.
+    grid->addWidget(NewCardCaption(QStringLiteral("备注："), pnlContent), row, 0);
+    grid->addWidget(NewCardEdit(pnlContent, source, "Memo"), row, 1, 1, 5);
     AddCardStamps(pnlFooter, source);
     connect(dml->qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* f) {
         if (f && f->fieldName() == QLatin1String("BonusType"))
