@@ -6,11 +6,13 @@
 #include "DBText.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 QLabel* NewCardCaption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -81,4 +83,18 @@ QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {
     layout->insertWidget(layout->count() - 1, button);
     QObject::connect(search, &QLineEdit::returnPressed, button, &QPushButton::click);
     return button;
+}
+
+QButtonGroup* AddConditionRadios(QHBoxLayout* layout, QWidget* parent, const QStringList& texts, int checked,
+                                 const QString& prefix) {
+    auto* group = new QButtonGroup(parent);
+    for (int id = 0; id < texts.size(); ++id) {
+        auto* radio = new QRadioButton(texts[id], parent);
+        radio->setObjectName(prefix + QString::number(id));
+        group->addButton(radio, id);
+        layout->insertWidget(layout->count() - 1, radio);
+    }
+    if (QAbstractButton* b = group->button(checked))
+        b->setChecked(true);
+    return group;
 }

@@ -2,6 +2,7 @@
 
 #include "FieldType.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,3 +27,5 @@ QString PickerResultText(const db::ClientDataSet& rows, const QStringList& colum
                          const QList<int>& rowIndexes);
 // Every visible row; an empty text when there is none.
 QString PickerResultText(const db::ClientDataSet& rows, const QStringList& columns);
+// The rows of a picker's answer (empty when nothing was chosen or the text is not an answer).
+QJsonArray PickerRecords(const QString& answer);

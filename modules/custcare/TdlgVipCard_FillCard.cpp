@@ -3,10 +3,11 @@
 #include "AssemblyUtils.h"
 #include "CardTypeRules.h"
 #include "MessageBoxes.h"
+#include "PickerResult.h"
 #include "Pickers.h"
-#include "Query.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
+#include "VipCardEditing.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -160,14 +161,8 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
         if (edtPersonName->text() == TopUp.PersonName)
             return;
         TopUp.PersonName = edtPersonName->text();
-        if (db::Connection* conn = GetConnection()) {
-            db::Query q(*conn, QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE CompID = :CompID AND"
-                                              " PERSON_NAME = :Name ORDER BY PERSON_ID"));
-            q.bind(QStringLiteral("CompID"), User.CompID)
-                .bind(QStringLiteral("Name"), TopUp.PersonName.trimmed());
-            q.exec();
-            TopUp.PersonID = q.next() ? q.value(0).toString() : QString();
-        }
+        if (db::Connection* conn = GetConnection())
+            TopUp.PersonID = PersonIdByName(*conn, User.CompID, TopUp.PersonName);
     });
 }
 
@@ -286,8 +281,7 @@ void TdlgVipCard_FillCard::btnDeleteRowClick() {
 }
 
 void TdlgVipCard_FillCard::FillServices(const QString& resultJson) {
-    const QJsonArray records =
-        QJsonDocument::fromJson(resultJson.toUtf8()).object().value(QLatin1String("Records")).toArray();
+    const QJsonArray records = PickerRecords(resultJson);
     db::Connection* conn = GetConnection();
     if (records.isEmpty() || !conn)
         return;
@@ -306,10 +300,7 @@ void TdlgVipCard_FillCard::FillServices(const QString& resultJson) {
 }
 
 void TdlgVipCard_FillCard::btnBusinessManClick() {
-    const QJsonArray records = QJsonDocument::fromJson(SelectPersons(false, false).toUtf8())
-                                   .object()
-                                   .value(QLatin1String("Records"))
-                                   .toArray();
+    const QJsonArray records = PickerRecords(SelectPersons(false, false));
     if (records.isEmpty())
         return;
     const QJsonObject r = records.first().toObject();

@@ -1,5 +1,6 @@
 #include "TfrmCardDefine.h"
 
+#include "CardControls.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -20,16 +21,10 @@ TfrmCardDefine::TfrmCardDefine(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     dml = new TdmlCardDefine_D(this);
     SetDataModule(dml);
 
-    grpCardType = new QButtonGroup(this);
-    int id = 0;
-    for (const QString& text :
-         {QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")}) {
-        auto* radio = new QRadioButton(text, pnlConditionBody);
-        radio->setObjectName(QStringLiteral("rbCardType%1").arg(id));
-        grpCardType->addButton(radio, id++);
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, radio);
-    }
-    grpCardType->button(2)->setChecked(true);
+    grpCardType =
+        AddConditionRadios(ConditionLayout, pnlConditionBody,
+                           {QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")},
+                           2, QStringLiteral("rbCardType"));
     connect(grpCardType, &QButtonGroup::idClicked, this, [this] { Guarded([this] { Query(0); }); });
 
     grid::DBGridColumns* columns = grdEdit->columns();

@@ -9,6 +9,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "PickerResult.h"
 #include "Pickers.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlCardDefine_D.h"
@@ -23,10 +24,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QJsonArray records(const QString& answer) {
-    return QJsonDocument::fromJson(answer.toUtf8()).object().value(QLatin1String("Records")).toArray();
-}
 
 // Puts each chosen record into the current row (edited when needed) and, when several were chosen,
 // posts it and appends the next one.
@@ -229,10 +226,11 @@ void TfrmCardDefine_Edit::FillServices(const QString& resultJson) {
     TdmlCardDefine_D* dml = Dml();
     if (!dml || EditMode == emBrowse || !dml->qryClientDetail->active())
         return;
-    fillRows(*dml->qryClientDetail, records(resultJson), [](db::ClientDataSet& ds, const QJsonObject& r) {
-        ds.setValue(QStringLiteral("ServiceID"), r.value(QLatin1String("ServiceID")).toString());
-        ds.setValue(QStringLiteral("ServiceName"), r.value(QLatin1String("ServiceName")).toString());
-    });
+    fillRows(*dml->qryClientDetail, PickerRecords(resultJson),
+             [](db::ClientDataSet& ds, const QJsonObject& r) {
+                 ds.setValue(QStringLiteral("ServiceID"), r.value(QLatin1String("ServiceID")).toString());
+                 ds.setValue(QStringLiteral("ServiceName"), r.value(QLatin1String("ServiceName")).toString());
+             });
 }
 
 void TfrmCardDefine_Edit::btnNewAgioClick() {
@@ -269,9 +267,10 @@ void TfrmCardDefine_Edit::FillAgioObjects(const QString& kind, const QString& re
     const auto [idKey, nameKey] = kind == QStringLiteral("项目")   ? std::pair{"ServiceID", "ServiceName"}
                                   : kind == QStringLiteral("商品") ? std::pair{"InvCode", "InvName"}
                                                                    : std::pair{"DictID", "DictContent"};
-    fillRows(*dml->qryClientAgio, records(resultJson), [&](db::ClientDataSet& ds, const QJsonObject& r) {
-        ds.setValue(QStringLiteral("CardAgioType"), kind);
-        ds.setValue(QStringLiteral("ObjiectID"), r.value(QLatin1String(idKey)).toString());
-        ds.setValue(QStringLiteral("ObjiectName"), r.value(QLatin1String(nameKey)).toString());
-    });
+    fillRows(*dml->qryClientAgio, PickerRecords(resultJson),
+             [&](db::ClientDataSet& ds, const QJsonObject& r) {
+                 ds.setValue(QStringLiteral("CardAgioType"), kind);
+                 ds.setValue(QStringLiteral("ObjiectID"), r.value(QLatin1String(idKey)).toString());
+                 ds.setValue(QStringLiteral("ObjiectName"), r.value(QLatin1String(nameKey)).toString());
+             });
 }

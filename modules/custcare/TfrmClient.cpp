@@ -25,15 +25,10 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     dml = new TdmlClient_D(this);
     SetDataModule(dml);
 
-    grpMember = new QButtonGroup(this);
-    int id = 0;
-    for (const QString& text : {QStringLiteral("散客"), QStringLiteral("会员"), QStringLiteral("所有客户")}) {
-        auto* radio = new QRadioButton(text, pnlConditionBody);
-        radio->setObjectName(QStringLiteral("rbMember%1").arg(id));
-        grpMember->addButton(radio, id++);
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, radio);
-    }
-    grpMember->button(2)->setChecked(true);
+    grpMember =
+        AddConditionRadios(ConditionLayout, pnlConditionBody,
+                           {QStringLiteral("散客"), QStringLiteral("会员"), QStringLiteral("所有客户")}, 2,
+                           QStringLiteral("rbMember"));
     connect(grpMember, &QButtonGroup::idClicked, this, [this] { Guarded([this] { Query(0); }); });
     ConditionLayout->insertWidget(ConditionLayout->count() - 1,
                                   new QLabel(QStringLiteral("车牌号："), pnlConditionBody));
@@ -134,6 +129,8 @@ TfrmClient::~TfrmClient() {
 
 void TfrmClient::Initialise() {
     TfrmBaseBDOGrid::Initialise();
+    if (dml->Connection)
+        dml->OpenEmpty();
     LoadDetail();
 }
 

@@ -41,16 +41,10 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
     dml = new TdmlVipCard_D(this);
     SetDataModule(dml);
 
-    grpCardType = new QButtonGroup(this);
-    int id = 0;
-    for (const QString& text :
-         {QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")}) {
-        auto* radio = new QRadioButton(text, pnlConditionBody);
-        radio->setObjectName(QStringLiteral("rbCardType%1").arg(id));
-        grpCardType->addButton(radio, id++);
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, radio);
-    }
-    grpCardType->button(2)->setChecked(true);
+    grpCardType =
+        AddConditionRadios(ConditionLayout, pnlConditionBody,
+                           {QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")},
+                           2, QStringLiteral("rbCardType"));
     connect(grpCardType, &QButtonGroup::idClicked, this, [this] { Guarded([this] { Query(0); }); });
     prdCardDate = AddPeriodBox(QStringLiteral("办卡日期："));
     edtCondition = AddSearchBox(QStringLiteral("请输入卡号、客户名称(或拼音)、车牌号、手机号码，然后敲回车"));

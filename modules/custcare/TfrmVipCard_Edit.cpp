@@ -4,6 +4,7 @@
 #include "CardTypeRules.h"
 #include "DataFillers.h"
 #include "MessageBoxes.h"
+#include "PickerResult.h"
 #include "Pickers.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
@@ -574,8 +575,7 @@ void TfrmVipCard_Edit::btnDeleteRowClick() {
 }
 
 void TfrmVipCard_Edit::FillServices(const QString& resultJson) {
-    const QJsonArray records =
-        QJsonDocument::fromJson(resultJson.toUtf8()).object().value(QLatin1String("Records")).toArray();
+    const QJsonArray records = PickerRecords(resultJson);
     if (records.isEmpty() || EditMode == 0)
         return;
     int row = grdDetail->currentRow();
@@ -599,11 +599,7 @@ void TfrmVipCard_Edit::FillServices(const QString& resultJson) {
 void TfrmVipCard_Edit::btnVehicleNumberClick() {
     if (EditMode == 0)
         return;
-    const QJsonArray records =
-        QJsonDocument::fromJson(SelectVehicles(edtVehicleNumber->text().trimmed(), false, true).toUtf8())
-            .object()
-            .value(QLatin1String("Records"))
-            .toArray();
+    const QJsonArray records = PickerRecords(SelectVehicles(edtVehicleNumber->text().trimmed(), false, true));
     if (records.isEmpty())
         return;
     ReadCard();
@@ -615,10 +611,7 @@ void TfrmVipCard_Edit::btnVehicleNumberClick() {
 void TfrmVipCard_Edit::btnBusinessManClick() {
     if (EditMode == 0)
         return;
-    const QJsonArray records = QJsonDocument::fromJson(SelectPersons(false, false).toUtf8())
-                                   .object()
-                                   .value(QLatin1String("Records"))
-                                   .toArray();
+    const QJsonArray records = PickerRecords(SelectPersons(false, false));
     if (records.isEmpty())
         return;
     ReadCard();

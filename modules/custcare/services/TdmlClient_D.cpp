@@ -160,6 +160,13 @@ void TdmlClient_D::Open(int member, const QString& plate, const QString& search)
     qryClientData->open();
 }
 
+void TdmlClient_D::OpenEmpty() {
+    qryClientData->close();
+    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryData().bind(QStringLiteral("CompID"), GetCompID());
+    qryClientData->open();
+}
+
 void TdmlClient_D::LoadDetail(int page) {
     db::ClientDataSet* ds = page == 0 ? qryClientVehicle : qryClientHistory;
     db::Provider& provider = page == 0 ? prvVehicle : prvHistory;

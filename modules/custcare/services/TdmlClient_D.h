@@ -23,6 +23,8 @@ public:
     // module's run ID, whose rows are removed again also when the search fails); search: name,
     // mobile number or spell code contains it.
     void Open(int member, const QString& plate, const QString& search);
+    // The list as it opens: no client yet, ready for a new one.
+    void OpenEmpty();
     // Reloads the vehicles (page 0) or the visit history (page 1) of the current client; a list
     // without clients or a client being inserted shows nothing.
     void LoadDetail(int page);

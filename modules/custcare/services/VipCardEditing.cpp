@@ -142,12 +142,16 @@ void SetCardVehicle(db::Connection& conn, int compId, TVipCard& card, const QStr
     card.ClientSource = found ? q.value(6).toString() : QString();
 }
 
-void SetCardPersonName(db::Connection& conn, int compId, TVipCard& card, const QString& name) {
-    card.PersonName = name;
+QString PersonIdByName(db::Connection& conn, int compId, const QString& name) {
     db::Query q(conn, QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE CompID = :CompID AND PERSON_NAME ="
                                      " :Name ORDER BY PERSON_ID"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Name"), name.trimmed()).exec();
-    card.BusinessMan = q.next() ? q.value(0).toString() : QString();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void SetCardPersonName(db::Connection& conn, int compId, TVipCard& card, const QString& name) {
+    card.PersonName = name;
+    card.BusinessMan = PersonIdByName(conn, compId, name);
 }
 
 QString VipCardRequiredRefusal(const TVipCard& card) {

@@ -27,6 +27,8 @@ TVipCard NewVipCard(db::Connection& conn, const TCardUser& user, const QDate& to
 void SetCardVehicle(db::Connection& conn, int compId, TVipCard& card, const QString& plate);
 // The salesperson typed by name: the first employee of the company with that name (empty ID when
 // none).
+// The ID of the company's first employee of that name; empty when there is none.
+QString PersonIdByName(db::Connection& conn, int compId, const QString& name);
 void SetCardPersonName(db::Connection& conn, int compId, TVipCard& card, const QString& name);
 
 // The required fields in the order they are checked: "记录无法保存，字段【卡号】不可以为空！" ...
