@@ -4,8 +4,6 @@
 #include "Field.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 QString PickerValueText(db::FieldType type, const QVariant& value) {
     const QVariant v = db::Field::convert(type, value);
@@ -96,8 +94,4 @@ QString PickerResultText(const db::ClientDataSet& rows, const QStringList& colum
     for (int row = 0; row < rows.recordCount(); ++row)
         all << row;
     return PickerResultText(rows, columns, all);
-}
-
-QJsonArray PickerRecords(const QString& answer) {
-    return QJsonDocument::fromJson(answer.toUtf8()).object().value(QLatin1String("Records")).toArray();
 }

@@ -2,7 +2,6 @@
 
 #include "FieldType.h"
 
-#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,5 +26,3 @@ QString PickerResultText(const db::ClientDataSet& rows, const QStringList& colum
                          const QList<int>& rowIndexes);
 // Every visible row; an empty text when there is none.
 QString PickerResultText(const db::ClientDataSet& rows, const QStringList& columns);
-// The rows of a picker's answer (empty when nothing was chosen or the text is not an answer).
-QJsonArray PickerRecords(const QString& answer);

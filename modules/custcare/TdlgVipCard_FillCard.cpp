@@ -3,11 +3,11 @@
 #include "AssemblyUtils.h"
 #include "CardTypeRules.h"
 #include "MessageBoxes.h"
-#include "PickerResult.h"
 #include "Pickers.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
 #include "VipCardEditing.h"
+#include "WorkshopUtils.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>

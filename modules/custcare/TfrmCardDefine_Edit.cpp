@@ -9,10 +9,10 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
-#include "PickerResult.h"
 #include "Pickers.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlCardDefine_D.h"
+#include "WorkshopUtils.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

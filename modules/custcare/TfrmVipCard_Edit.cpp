@@ -4,12 +4,12 @@
 #include "CardTypeRules.h"
 #include "DataFillers.h"
 #include "MessageBoxes.h"
-#include "PickerResult.h"
 #include "Pickers.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgVipCardTypeSelect.h"
 #include "VipCardEditing.h"
+#include "WorkshopUtils.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
