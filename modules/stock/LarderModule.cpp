@@ -2,6 +2,9 @@
 #include "TAssembly.h"
 #include "TfrmAdjustmentPrice.h"
 #include "TfrmAllocateStock.h"
+#include "TfrmCX_InventoryPrice.h"
+#include "TfrmCX_StockSum.h"
+#include "TfrmCX_StockTZ.h"
 #include "TfrmExpense.h"
 #include "TfrmOtherExpenses.h"
 #include "TfrmOtherIncome.h"
@@ -22,14 +25,14 @@ void Register(TAssembly& a) {
     a.AddModule(70003, 70000, QStringLiteral("其它出库"), QLatin1Char('F'), &CreateForm<TfrmOtherStockOut>);
     a.AddModule(70004, 70000, QStringLiteral("库存调拨"), QLatin1Char('F'), &CreateForm<TfrmAllocateStock>);
     a.AddModule(70005, 70000, QStringLiteral("库存调价"), QLatin1Char('F'), &CreateForm<TfrmAdjustmentPrice>);
-    // The windows of the reports are still to come: opening them opens nothing yet.
-    a.AddModule(70006, 70000, QStringLiteral("商品价格分析"), QLatin1Char('F'));
-    a.AddModule(70007, 70000, QStringLiteral("库存状况"), QLatin1Char('F'));
+    a.AddModule(70006, 70000, QStringLiteral("商品价格分析"), QLatin1Char('F'),
+                &CreateForm<TfrmCX_InventoryPrice>);
+    a.AddModule(70007, 70000, QStringLiteral("库存状况"), QLatin1Char('F'), &CreateForm<TfrmCX_StockSum>);
     a.AddModule(70008, 70000, QStringLiteral("费用管理"), QLatin1Char('F'), &CreateForm<TfrmExpense>);
     a.AddModule(70009, 70000, QStringLiteral("其它支出"), QLatin1Char('F'), &CreateForm<TfrmOtherExpenses>);
     a.AddModule(70010, 70000, QStringLiteral("其它收入"), QLatin1Char('F'), &CreateForm<TfrmOtherIncome>);
     a.AddModule(70011, 70000, QStringLiteral("库存盘点"), QLatin1Char('F'), &CreateForm<TfrmStockCount>);
-    a.AddModule(70012, 70000, QStringLiteral("库存台帐"), QLatin1Char('F'));
+    a.AddModule(70012, 70000, QStringLiteral("库存台帐"), QLatin1Char('F'), &CreateForm<TfrmCX_StockTZ>);
     a.AddModule(70013, 70000, QStringLiteral("内部领料"), QLatin1Char('F'),
                 &CreateForm<TfrmStoreRequisition>);
     const std::pair<int, const char*> reports[] = {

@@ -29,6 +29,30 @@ public:
     static QString startsWithPattern(const QString& text);
     static QString escapeLike(const QString& text);
 
+    // Expression: the day of a date-time expression, its time of day dropped (a date-time at 00:00).
+    QString dayOf(const QString& expr) const;
+    // Expression: the month number (1-12) of a date-time expression, as an integer.
+    QString monthOf(const QString& expr) const;
+    // Expression: the month number of a date-time expression as text, padded on the right with blanks
+    // to `width` characters (0: no padding), followed by `suffix`: monthLabel(x, 2, "月份") gives
+    // "3 月份" and "11月份"; monthLabel(x, 0, "月") gives "3月".
+    QString monthLabel(const QString& expr, int width, const QString& suffix) const;
+    // Expression: a float as short text, trimmed: at most six significant digits, scientific
+    // notation from a million on ("50", "12.5", "33.3333", "1.23457e+06").
+    QString numberText(const QString& expr) const;
+    // Aggregate: the non-null texts of expr of a group joined by the literal separator (which must
+    // not contain a quote), in the order the engine reads them.
+    QString stringAgg(const QString& expr, const QString& separator) const;
+    // Expression: the number of day boundaries from one date-time to another (negative when `to` is
+    // earlier), as an integer.
+    QString dayDiff(const QString& from, const QString& to) const;
+    // Typed literals and casts of bound values where an engine cannot infer the type (select lists
+    // of INSERT ... SELECT, UNION branches).
+    QString castBigInt(const QString& expr) const;
+    QString castDateTime(const QString& expr) const;
+    QString castFloat(const QString& expr) const;
+    QString castText(const QString& expr) const;
+
     // Column type names used by the schema files.
     QString dateTimeType() const;
 

@@ -35,9 +35,10 @@ TEST(LarderRegistration, RegistersTheFunctionTableInOrder) {
     EXPECT_EQ(group.Caption, QStringLiteral("库存"));
     for (size_t i = 0; i < kTable.size(); ++i) {
         const TAssemblyModule& m = *module->Modules[i + 1];
-        const bool built = m.ID <= 70005 || (m.ID >= 70008 && m.ID <= 70011) || m.ID == 70013;
+        const bool built = m.ID <= 70013;
         EXPECT_EQ(m.FormClass != nullptr, built)
-            << m.ID << ": the stock bill, money bill and requisition lists have their windows";
+            << m.ID
+            << ": the stock bill, money bill and requisition lists and the reports have their windows";
         EXPECT_EQ(m.ID, kTable[i].id);
         EXPECT_EQ(m.ParentID, 70000) << m.ID;
         EXPECT_EQ(m.Kind, QLatin1Char('F')) << m.ID;

@@ -6,12 +6,15 @@
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
 #include "TAssembly.h"
+#include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
 #include "TdlgReturnPayMent.h"
 #include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdmlSettleBill_D.h"
 #include "TdmlVipCardSettleBill_D.h"
+#include "TfrmCX_Business.h"
+#include "TfrmCX_SettleBill.h"
 #include "TfrmSettleBill.h"
 #include "TfrmSettleBill_Edit.h"
 #include "TfrmVipCardSettleBill.h"
@@ -346,6 +349,31 @@ TEST_P(WorkshopWindows, WorkbenchPostsWalkInAndCardRows) {
     kind.btnOKClick();
     EXPECT_EQ(QDialog::Accepted, kind.result());
     EXPECT_FALSE(kind.WalkInChosen());
+}
+
+TEST_P(WorkshopWindows, ReportWindowsRunOnOpeningAndTakeTheOverviewsParameters) {
+    // The turnover report runs for today when it opens and leaves no scratch rows behind.
+    TfrmCX_SettleBill turnover;
+    turnover.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y","CanExport":"Y"})"), QStringLiteral("{}"));
+    turnover.Initialise();
+    EXPECT_EQ(QStringLiteral("今天"), turnover.cbxOrderDate->Preset());
+    EXPECT_TRUE(turnover.Report->qryClientData->active());
+    turnover.cbxOrderDate->SetCustom(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    turnover.btnQuery2Click();
+    EXPECT_TRUE(turnover.Report->qryClientData->active());
+    EXPECT_EQ(0, count(QStringLiteral("V_BillMX")) + count(QStringLiteral("V_SettleBill")));
+
+    // The business report takes the period and the shops of the customer overview.
+    TfrmCX_Business business;
+    business.SetRightsAndParams(
+        QStringLiteral("{}"),
+        QStringLiteral(R"({"OrderDate":"今年","DeptID":"D01","DeptName":"总店","DeptHint":"总店"})"));
+    business.Initialise();
+    EXPECT_EQ(QStringLiteral("今年"), business.cbxOrderDate->Preset());
+    EXPECT_EQ(QStringList{QStringLiteral("D01")}, business.SelectedDeptIDs);
+    EXPECT_EQ(QStringList{QStringLiteral("D01")}, business.CurrentFilter(0).Shops);
+    EXPECT_TRUE(business.Monthly());
+    EXPECT_TRUE(business.Report->qryClientData->active());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),

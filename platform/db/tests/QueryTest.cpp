@@ -159,3 +159,41 @@ INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, testing::ValuesIn(testsupport::engi
                          testsupport::engineName);
 
 } // namespace
+
+namespace {
+
+// What the engines spell differently gives the same texts and numbers on both.
+TEST_P(QueryTest, DialectSpellsReportExpressionsAlikeOnBothEngines) {
+    const db::Dialect& d = conn().dialect();
+    Query ins(conn(), "INSERT INTO T (CompID, Name, Stamp, Amount) VALUES (1, :N, :S, :A)");
+    ins.bind("N", "a").bind("S", QDateTime(QDate(2024, 3, 5), QTime(14, 30))).bind("A", 12.5).exec();
+    ins.bind("N", "b").bind("S", QDateTime(QDate(2024, 11, 30), QTime(0, 0))).bind("A", 1234567.0).exec();
+    const auto text = [&](const QString& expr, const QString& name) {
+        return Query(conn(), QStringLiteral("SELECT %1 FROM T WHERE Name = :N").arg(expr))
+            .bind("N", name)
+            .scalar();
+    };
+    EXPECT_EQ(text(d.monthLabel("Stamp", 2, QStringLiteral("月份")), "a").toString(),
+              QStringLiteral("3 月份"));
+    EXPECT_EQ(text(d.monthLabel("Stamp", 2, QStringLiteral("月份")), "b").toString(),
+              QStringLiteral("11月份"));
+    EXPECT_EQ(text(d.monthLabel("Stamp", 0, QStringLiteral("月")), "a").toString(), QStringLiteral("3月"));
+    EXPECT_EQ(text(d.numberText("Amount"), "a").toString(), QStringLiteral("12.5"));
+    EXPECT_EQ(text(d.numberText("Amount"), "b").toString(), QStringLiteral("1.23457e+06"));
+    EXPECT_EQ(text(d.numberText("Amount / 3"), "a").toString(), QStringLiteral("4.16667"));
+    EXPECT_EQ(text(d.numberText("Amount * 0 + 50"), "a").toString(), QStringLiteral("50"));
+    EXPECT_EQ(Query(conn(), QStringLiteral("SELECT %1 FROM T WHERE Name = 'a'")
+                                .arg(d.dayDiff("Stamp", d.castDateTime(":To"))))
+                  .bind("To", QDateTime(QDate(2024, 3, 6), QTime(0, 5)))
+                  .scalar()
+                  .toInt(),
+              1);
+    EXPECT_EQ(text(d.dateText(d.dayOf("Stamp")), "a").toString(), QStringLiteral("2024-03-05"));
+    const QString joined =
+        Query(conn(), QStringLiteral("SELECT %1 FROM T").arg(d.stringAgg("Name || '+'", QString())))
+            .scalar()
+            .toString();
+    EXPECT_TRUE(joined == QStringLiteral("a+b+") || joined == QStringLiteral("b+a+")) << joined.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "TfrmBaseReport.h"
+
+#include "AssemblyUtils.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DeptUtils.h"
+#include "PeriodPresets.h"
+#include "PublicUtils.h"
+#include "TPeriodBox.h"
+#include "TSearchEdit.h"
+#include "TdlgDeptSelector.h"
+#include "TdmlBaseDBExp.h"
+#include "TextUtils.h"
+#include "UserRights.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kMoney = QStringLiteral(",0.00;-,0.00");
+
+} // namespace
+
+TfrmBaseReport::TfrmBaseReport(QWidget* owner) : TfrmBaseCardGrid(owner) {
+    pnlBtnNew->hide();
+    pnlBtnEdit->hide();
+    pnlBtnDelete->hide();
+    pnlFooter->hide();
+    Report = new TdmlBaseDBExp(this);
+    SetDataModule(Report);
+    grdEdit->setRowSelect(true);
+    grdEdit->setReadOnly(true);
+    grdEdit->setFooterRowCount(1);
+    grdEdit->setSortByTitleClick(true);
+}
+
+TfrmBaseReport::~TfrmBaseReport() {
+    SettingUp = true;
+    if (Report && Report->qryClientData)
+        Report->qryClientData->close();
+}
+
+void TfrmBaseReport::Initialise() {
+    TfrmBaseCardGrid::Initialise();
+    db::Connection* conn = GetConnection();
+    QString own;
+    if (ShopOfLogin)
+        own = GetLoginDeptID();
+    else if (conn && !IsUserManager())
+        own = GetPersonShopID(*conn, GetCompID(), GetUserID());
+    VisibleDeptIDs = VisibleShopIDs(GetParam(QStringLiteral("10002")), IsUserManager(), own);
+
+    QString preset = PeriodPresets::Today;
+    if (ReadsEntryParams) {
+        const QString ids = GetParam(QStringLiteral("DeptID"));
+        if (!ids.trimmed().isEmpty()) {
+            SelectedDeptIDs = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (QString& s : SelectedDeptIDs)
+                s = s.trimmed();
+            if (pnlDepts) {
+                pnlDepts->setText(GetParam(QStringLiteral("DeptName")));
+                pnlDepts->setToolTip(GetParam(QStringLiteral("DeptHint")));
+            }
+        }
+        const QString wanted = GetParam(QStringLiteral("OrderDate"));
+        if (!wanted.trimmed().isEmpty())
+            preset = wanted.trimmed();
+    }
+    if (cbxOrderDate)
+        cbxOrderDate->SetPreset(preset);
+    SettingUp = false;
+    if (RunsOnOpen && conn)
+        Guarded([this] { Query(0); });
+}
+
+void TfrmBaseReport::ApplyRights() {
+    TfrmBaseCardGrid::ApplyRights();
+    if (pnlBtnQuery)
+        pnlBtnQuery->setVisible(OffersConditionDialog);
+}
+
+ReportFilter TfrmBaseReport::CurrentFilter(int mode) const {
+    ReportFilter f;
+    f.Mode = mode;
+    const bool criteria = mode == 0 || KeepsCriteriaInMode1;
+    if (criteria && cbxOrderDate) {
+        f.From = cbxOrderDate->From();
+        f.To = cbxOrderDate->To();
+    }
+    // The panel's caption says whether shops are picked (an entry parameter may name them too).
+    const bool picked = pnlDepts && !pnlDepts->text().trimmed().isEmpty();
+    f.Shops =
+        ReportFilter::ShopsOfRun(criteria ? 0 : 1, picked ? SelectedDeptIDs : QStringList(), VisibleDeptIDs);
+    if (criteria && edtCondition)
+        f.Search = edtCondition->SearchText();
+    if (mode == 1)
+        f.Condition = GetQueryCondition();
+    return f;
+}
+
+void TfrmBaseReport::OpenStatement(const ReportStatement& statement) {
+    Report->ReopenData(statement.Sql, statement.Params);
+}
+
+qint64 TfrmBaseReport::TempID() {
+    if (tempId_ == 0 && GetConnection())
+        tempId_ = NewTempID(*GetConnection(), GetCompID());
+    return tempId_;
+}
+
+TPeriodBox* TfrmBaseReport::AddReportPeriod(const QString& caption) {
+    cbxOrderDate = AddPeriodBox(caption);
+    cbxOrderDate->setObjectName(QStringLiteral("cbxOrderDate"));
+    connect(cbxOrderDate, &TPeriodBox::PresetChosen, this,
+            [this](const QString& preset) { Guarded([this, preset] { cbxOrderDateChange(preset); }); });
+    return cbxOrderDate;
+}
+
+QLabel* TfrmBaseReport::AddShopPanel(const QString& caption) {
+    ConditionLayout->addWidget(new QLabel(caption, pnlConditionBody));
+    pnlDepts = new QLabel(pnlConditionBody);
+    pnlDepts->setObjectName(QStringLiteral("pnlDepts"));
+    pnlDepts->setMinimumWidth(160);
+    pnlDepts->setCursor(Qt::PointingHandCursor);
+    pnlDepts->setStyleSheet(QStringLiteral(
+        "QLabel { background: #FBFBFB; color: #2A69B7; border: 1px solid silver; padding: 2px; } "
+        "QLabel:hover { background: palette(window); color: #999999; }"));
+    pnlDepts->installEventFilter(this);
+    ConditionLayout->addWidget(pnlDepts);
+    return pnlDepts;
+}
+
+TSearchEdit* TfrmBaseReport::AddReportSearch(const QString& prompt) {
+    edtCondition = AddSearchBox(prompt);
+    edtCondition->setObjectName(QStringLiteral("edtCondition"));
+    connect(edtCondition, &QLineEdit::returnPressed, this, [this] { btnQuery2Click(); });
+    return edtCondition;
+}
+
+QFrame* TfrmBaseReport::AddOptionsPanel() {
+    pnlCXTJ = new QFrame(pnlConditionBody);
+    pnlCXTJ->setObjectName(QStringLiteral("pnlCXTJ"));
+    OptionsLayout = new QHBoxLayout(pnlCXTJ);
+    OptionsLayout->setContentsMargins(0, 0, 0, 0);
+    ConditionLayout->addWidget(pnlCXTJ);
+    return pnlCXTJ;
+}
+
+QPushButton* TfrmBaseReport::AddQueryButton(const QString& caption) {
+    btnQuery2 = new QPushButton(caption, pnlConditionBody);
+    btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
+    ConditionLayout->addWidget(btnQuery2);
+    ConditionLayout->addStretch();
+    connect(btnQuery2, &QPushButton::clicked, this, [this] { btnQuery2Click(); });
+    return btnQuery2;
+}
+
+grid::DBGridColumn* TfrmBaseReport::AddColumn(const QString& field, const QString& title, int width,
+                                              bool money) {
+    grid::DBGridColumn* col = grdEdit->columns()->add(field, title, width);
+    if (money) {
+        col->setDisplayFormat(kMoney);
+        col->setFooter({grid::FooterKind::Sum, {}});
+    }
+    return col;
+}
+
+void TfrmBaseReport::cbxOrderDateChange(const QString& preset) {
+    if (preset != PeriodPresets::Custom)
+        btnQuery2Click();
+}
+
+void TfrmBaseReport::btnQuery2Click() {
+    if (SettingUp || !GetConnection())
+        return;
+    Guarded([this] { Query(0); });
+}
+
+void TfrmBaseReport::pnlDeptsClick() {
+    TdlgDeptSelector picker(this);
+    picker.MultiSelect = true;
+    picker.SetSelectedDeptIDs(SelectedDeptIDs.join(QLatin1Char(',')));
+    picker.AllowedDeptIDs = QuoteListItems(VisibleDeptIDs.join(QLatin1Char(',')));
+    picker.LoadShops();
+    if (ExecDialog(&picker) != QDialog::Accepted)
+        return;
+    SelectedDeptIDs = picker.SelectedDeptIDs.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    pnlDepts->setToolTip(picker.SelectedDeptNames);
+    pnlDepts->setText(ShopCaptionFor(picker.SelectedDeptNames));
+}
+
+bool TfrmBaseReport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlDepts && event->type() == QEvent::MouseButtonRelease) {
+        Guarded([this] { pnlDeptsClick(); });
+        return true;
+    }
+    return TfrmBaseCardGrid::eventFilter(watched, event);
+}
+
+QString TfrmBaseReport::ShopCaptionFor(const QString& names) const {
+    return pnlDepts->fontMetrics().elidedText(names, Qt::ElideRight, qMax(0, pnlDepts->width() - 46));
+}

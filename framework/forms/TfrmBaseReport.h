@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ReportFilter.h"
+#include "ReportStatement.h"
+#include "TfrmBaseCardGrid.h"
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class TPeriodBox;
+class TSearchEdit;
+class TdmlBaseDBExp;
+
+namespace grid {
+class DBGridColumn;
+}
+
+// Base of every report window: a read-only list over one report data module, with the criteria bar
+// the window asks for (period presets and dates, the shop panel with its picker, the quick-search
+// box, a panel of options) and the button "统计(F5)". The window builds its statement in Query:
+// mode 0 from the criteria bar, mode 1 after the query-condition dialog ("查询(F5)"); CurrentFilter
+// hands it the period, shops, search text and the dialog's condition of the run.
+//
+// Shops: the user sees the shops of VisibleShopIDs (switch 10002, else every shop for a manager, else
+// his own shop: the shop of his employee record, or with ShopOfLogin the shop he logged in with); the
+// picker offers only those. A run filters by the picked shops, else by the visible ones; mode 1 by the
+// visible ones only.
+//
+// Opening: Initialise reads the entry parameters (with ReadsEntryParams: "OrderDate", "DeptID",
+// "DeptName", "DeptHint"), selects the preset ("今天" unless the parameter names another) and runs the
+// report once unless RunsOnOpen is false. While the window is being set up no query runs.
+class TfrmBaseReport : public TfrmBaseCardGrid {
+    Q_OBJECT
+public:
+    explicit TfrmBaseReport(QWidget* owner = nullptr);
+    ~TfrmBaseReport() override;
+
+    void Initialise() override;
+    void ApplyRights() override;
+
+    // The run's criteria: period (mode 0, or always with KeepsCriteriaInMode1), shops, search text
+    // (the same rule) and the dialog's condition (mode 1).
+    ReportFilter CurrentFilter(int mode) const;
+    // Opens the statement on the report's data module.
+    void OpenStatement(const ReportStatement& statement);
+    // The run ID of the window's scratch rows, drawn once.
+    qint64 TempID();
+
+    // The picker "限定门店" for the shop panel; the report does not run.
+    void pnlDeptsClick();
+    // A preset was chosen: every preset but "自定义" runs the report.
+    virtual void cbxOrderDateChange(const QString& preset);
+    void btnQuery2Click();
+
+    TdmlBaseDBExp* Report = nullptr;
+    TPeriodBox* cbxOrderDate = nullptr;
+    QLabel* pnlDepts = nullptr;
+    TSearchEdit* edtCondition = nullptr;
+    QFrame* pnlCXTJ = nullptr;
+    QHBoxLayout* OptionsLayout = nullptr;
+    QPushButton* btnQuery2 = nullptr;
+    // The shops the user may see (empty: every shop) and the shops picked in the panel.
+    QStringList VisibleDeptIDs;
+    QStringList SelectedDeptIDs;
+    // True from creation to the end of Initialise and again while the window is destroyed.
+    bool SettingUp = true;
+
+protected:
+    // The criteria bar, in the order the window calls these.
+    TPeriodBox* AddReportPeriod(const QString& caption);
+    QLabel* AddShopPanel(const QString& caption);
+    TSearchEdit* AddReportSearch(const QString& prompt);
+    QFrame* AddOptionsPanel();
+    QPushButton* AddQueryButton(const QString& caption = QStringLiteral("统计(F5)"));
+    // A grid column; money columns get the format ",0.00;-,0.00".
+    grid::DBGridColumn* AddColumn(const QString& field, const QString& title, int width, bool money = false);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool ReadsEntryParams = false;
+    bool RunsOnOpen = true;
+    bool ShopOfLogin = false;
+    bool KeepsCriteriaInMode1 = false;
+    // Whether the window offers the query-condition dialog ("查询(F5)").
+    bool OffersConditionDialog = true;
+
+private:
+    QString ShopCaptionFor(const QString& names) const;
+    qint64 tempId_ = 0;
+};

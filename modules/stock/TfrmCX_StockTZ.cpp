@@ -1,0 +1,125 @@
+#include "TfrmCX_StockTZ.h"
+
+#include "AssemblyUtils.h"
+#include "Connection.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DataFillers.h"
+#include "PublicUtils.h"
+#include "StockLedgerReport.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
+    setObjectName(QStringLiteral("frmCX_StockTZ"));
+    setWindowTitle(QStringLiteral("库存台帐"));
+    KeepsCriteriaInMode1 = true;
+    AddReportPeriod(QStringLiteral("日期范围："));
+    ConditionLayout->addWidget(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
+    cbxDepot = new QComboBox(pnlConditionBody);
+    cbxDepot->setObjectName(QStringLiteral("cbxDepot"));
+    cbxDepot->setMinimumWidth(120);
+    ConditionLayout->addWidget(cbxDepot);
+    AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));
+    AddQueryButton();
+
+    grdEdit->columns()->clear();
+    AddColumn(QStringLiteral("InvCode"), QStringLiteral("商品编码"), 80)
+        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
+    AddColumn(QStringLiteral("InvName"), QStringLiteral("商品名称"), 120)
+        ->setFooter({grid::FooterKind::Count, {}});
+    AddColumn(QStringLiteral("DepotName"), QStringLiteral("仓库名称"), 90);
+    AddColumn(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 80);
+    AddColumn(QStringLiteral("InvClass"), QStringLiteral("商品分类"), 80);
+    AddColumn(QStringLiteral("InvStyle"), QStringLiteral("商品类型"), 80);
+    AddColumn(QStringLiteral("Brand"), QStringLiteral("品牌"), 70);
+    AddColumn(QStringLiteral("InvUnit"), QStringLiteral("单位"), 50);
+    const std::tuple<const char*, const char*, const char*> pairs[] = {
+        {"QC", "期初数量", "期初成本"},
+        {"QCRK", "期初入库数量", "期初入库成本"},
+        {"CGRK", "采购入库数量", "采购入库成本"},
+        {"QTRK", "其它入库数量", "其它入库成本"},
+        {"DBRK", "调拨入库数量", "调拨入库成本"},
+        {"XSCK", "销售出库数量", "销售出库成本"},
+        {"NBLLCK", "内部领料数量", "内部领料成本"},
+        {"DBCK", "调拨出库数量", "调拨出库成本"},
+        {"DHCK", "兑换出库数量", "兑换出库金额"},
+        {"QTCK", "其它出库数量", "其它出库成本"},
+        {"QM", "期末数量", "期末成本"}};
+    for (const auto& [name, quantity, amount] : pairs) {
+        AddColumn(QString::fromLatin1(name) + QStringLiteral("SL"), QString::fromUtf8(quantity), 90, true);
+        AddColumn(QString::fromLatin1(name) + QStringLiteral("JE"), QString::fromUtf8(amount), 90, true);
+    }
+    grdEdit->setFrozenColumnCount(3);
+}
+
+void TfrmCX_StockTZ::Initialise() {
+    if (db::Connection* conn = GetConnection())
+        FillCombo(
+            cbxDepot, *conn,
+            QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
+            true, QString(), QString(), {{QStringLiteral("CompID"), GetCompID()}});
+    TfrmBaseReport::Initialise();
+}
+
+void TfrmCX_StockTZ::Query(int mode) {
+    TfrmBaseReport::Query(mode);
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    StockLedgerOptions o;
+    o.CompID = GetCompID();
+    o.DepotID = cbxDepot->currentData().toString().trimmed().toLongLong();
+    o.Filter = CurrentFilter(mode);
+    OpenStatement(StockLedgerStatement(conn->dialect(), o));
+}
+
+void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
+                                  db::FieldType& dataType) {
+    TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
+    // Conditions on an amount test the quantity at the goods' purchase price.
+    static const QList<std::pair<const char*, const char*>> renames{
+        {"InvCode", "B.InvCode"},
+        {"QCJE", "COALESCE(QCSL, 0) * COALESCE(Stockprice, 0)"},
+        {"QCRKJE", "COALESCE(QCRKSL, 0) * COALESCE(Stockprice, 0)"},
+        {"QTRKJE", "COALESCE(QTRKSL, 0) * COALESCE(Stockprice, 0)"},
+        {"DBRKJE", "COALESCE(DBRKSL, 0) * COALESCE(Stockprice, 0)"},
+        {"ZSJSCKJE", "COALESCE(ZSJSCKSL, 0) * COALESCE(Stockprice, 0)"},
+        {"XFKJSCKJE", "COALESCE(XFKJSCKSL, 0) * COALESCE(Stockprice, 0)"},
+        {"DBCKJE", "COALESCE(DBCKSL, 0) * COALESCE(Stockprice, 0)"},
+        {"QTCKJE", "COALESCE(QTCKSL, 0) * COALESCE(Stockprice, 0)"},
+        {"QMJE", "COALESCE(QMSL, 0) * COALESCE(Stockprice, 0)"},
+        {"XSCKSL", "COALESCE(XSCKSL, 0)"},
+        {"XSCKJE", "COALESCE(XSCKSL, 0) * COALESCE(Stockprice, 0)"}};
+    for (const auto& [from, to] : renames)
+        if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
+            fieldName = QString::fromLatin1(to);
+    for (const char* pick : {"InvClass", "InvStyle", "Brand", "DepotName"})
+        if (fieldName.compare(QLatin1String(pick), Qt::CaseInsensitive) == 0)
+            isPickList = true;
+}
+
+void TfrmCX_StockTZ::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
+    TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return;
+    const QVariantMap comp{{QStringLiteral("CompID"), GetCompID()}};
+    const std::pair<const char*, const char*> dicts[] = {
+        {"InvClass", "商品分类"}, {"InvStyle", "商品类型"}, {"Brand", "商品品牌"}};
+    for (const auto& [field, sort] : dicts)
+        if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+            FillStringLists(
+                *conn,
+                QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName = "
+                               ":Sort ORDER BY DictContent"),
+                nullptr, &items,
+                {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("Sort"), QString::fromUtf8(sort)}});
+    if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
+        FillStringLists(
+            *conn,
+            QStringLiteral("SELECT DepotName AS Code FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
+            nullptr, &items, comp);
+}
