@@ -5,7 +5,8 @@
 // company role under row-level security, and a last section prints the cost of row-level security:
 // the same load, counter draws and postings as the schema's owner (baseline) and as the company role.
 //
-//   bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock]
+//   bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock|reports]
+//         [--report-scale COMPANIES BILLS_PER_DAY]
 //         [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
 // --rows sets the number of rows loaded (100000 by default; fewer suit a profiler), --only runs one
 // group of figures.
@@ -29,6 +30,7 @@
 #include <vector>
 
 void RunStockHistoryBench(db::Connection& conn, db::Connection& owner, const char* engineName);
+void RunReportHistoryBench(db::Engine engine, int companies, int perDay, int reps);
 
 namespace {
 
@@ -38,6 +40,8 @@ constexpr int kDraws = 4000;
 constexpr int kApplied = 1000;
 constexpr int kPostings = 100;
 int g_reps = 5;
+int g_reportCompanies = 3;
+int g_reportBillsPerDay = 200;
 const char* g_only = nullptr;
 
 bool wanted(const char* group) {
@@ -361,6 +365,11 @@ void runStockHistory(db::Engine engine) {
     RunStockHistoryBench(tdb.conn(), tdb.admin(), engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
 }
 
+void runReports(db::Engine engine) {
+    if (wanted("reports"))
+        RunReportHistoryBench(engine, g_reportCompanies, g_reportBillsPerDay, g_reps);
+}
+
 void run(db::Engine engine) {
     if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls"))
         return;
@@ -393,17 +402,21 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             g_only = argv[++i];
             if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls") &&
-                !wanted("settle") && !wanted("stock")) {
-                std::fprintf(stderr, "--only takes load, counters, apply, rls, settle or stock\n");
+                !wanted("settle") && !wanted("stock") && !wanted("reports")) {
+                std::fprintf(stderr, "--only takes load, counters, apply, rls, settle, stock or reports\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--report-scale") == 0 && i + 2 < argc) {
+            g_reportCompanies = std::max(1, std::atoi(argv[++i]));
+            g_reportBillsPerDay = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc) {
             // The same parameters the database tests take from VT_TEST_PG.
             qputenv("VT_TEST_PG", argv[++i]);
         } else {
-            std::fprintf(stderr,
-                         "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock] "
-                         "[--pg CONNECTION]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock|reports] "
+                "[--report-scale COMPANIES BILLS_PER_DAY] [--pg CONNECTION]\n");
             return 2;
         }
     }
@@ -413,6 +426,7 @@ int main(int argc, char** argv) {
         run(e);
         runSettleBills(e);
         runStockHistory(e);
+        runReports(e);
     }
     return 0;
 }

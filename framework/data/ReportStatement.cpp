@@ -19,3 +19,19 @@ QVector<QVariantMap> ReadReportRows(db::Connection& conn, const ReportStatement&
     }
     return rows;
 }
+
+void ExecReportStep(db::Connection& conn, const QString& sql, const QVariantMap& params) {
+    db::Query q(conn, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.bind(it.key(), it.value());
+    q.exec();
+}
+
+QString ReceiptItemShare(int slot, const QString& receipt, const QString& item) {
+    return QStringLiteral(
+               "(CASE WHEN COALESCE(%1.PayNumberSum, 0) = 0 THEN 0 ELSE COALESCE(%2.SettleSum, 0) / "
+               "%1.PayNumberSum * COALESCE(%1.PayNumber%3, 0) END)")
+        .arg(receipt, item)
+        .arg(slot);
+}

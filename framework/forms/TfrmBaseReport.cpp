@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -36,6 +37,12 @@ TfrmBaseReport::TfrmBaseReport(QWidget* owner) : TfrmBaseCardGrid(owner) {
     grdEdit->setReadOnly(true);
     grdEdit->setFooterRowCount(1);
     grdEdit->setSortByTitleClick(true);
+    const auto click = [this](const QModelIndex& index) {
+        if (grid::DBGridColumn* col = grdEdit->columns()->at(index.column()))
+            Guarded([this, row = index.row(), field = col->fieldName()] { grdEditCellClick(row, field); });
+    };
+    connect(grdEdit->view(), &QTableView::clicked, this, click);
+    connect(grdEdit->frozenView(), &QTableView::clicked, this, click);
 }
 
 TfrmBaseReport::~TfrmBaseReport() {
@@ -178,6 +185,19 @@ void TfrmBaseReport::btnQuery2Click() {
     if (SettingUp || !GetConnection())
         return;
     Guarded([this] { Query(0); });
+}
+
+void TfrmBaseReport::grdEditCellClick(int row, const QString& field) {
+    Q_UNUSED(row);
+    Q_UNUSED(field);
+}
+
+bool TfrmBaseReport::MoveToRow(int row) {
+    db::ClientDataSet& ds = *Report->qryClientData;
+    if (!ds.active() || ds.isEmpty() || row < 0 || row >= ds.recordCount())
+        return false;
+    ds.moveTo(row);
+    return true;
 }
 
 void TfrmBaseReport::pnlDeptsClick() {

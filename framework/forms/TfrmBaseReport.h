@@ -51,6 +51,10 @@ public:
     // A preset was chosen: every preset but "自定义" runs the report.
     virtual void cbxOrderDateChange(const QString& preset);
     void btnQuery2Click();
+    // A click on a data cell of grdEdit (link columns); nothing in the base.
+    virtual void grdEditCellClick(int row, const QString& field);
+    // Makes the row current; false on an empty or closed result or a row outside it.
+    bool MoveToRow(int row);
 
     TdmlBaseDBExp* Report = nullptr;
     TPeriodBox* cbxOrderDate = nullptr;

@@ -1,8 +1,8 @@
 #include "TfrmCX_Business.h"
 
 #include "AssemblyUtils.h"
-#include "Connection.h"
 #include "BusinessReport.h"
+#include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "PeriodPresets.h"

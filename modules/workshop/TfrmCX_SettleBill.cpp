@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QTableView>
 
 TfrmCX_SettleBill::TfrmCX_SettleBill(QWidget* owner) : TfrmBaseReport(owner) {
     setObjectName(QStringLiteral("frmCX_SettleBill"));
@@ -56,12 +55,6 @@ TfrmCX_SettleBill::TfrmCX_SettleBill(QWidget* owner) : TfrmBaseReport(owner) {
     }
     grdEdit->columns()->find(QStringLiteral("ClientNumber"))->setVisible(false);
     grdEdit->setFrozenColumnCount(5);
-    const auto click = [this](const QModelIndex& index) {
-        if (grid::DBGridColumn* col = grdEdit->columns()->at(index.column()))
-            Guarded([this, row = index.row(), field = col->fieldName()] { grdEditCellClick(row, field); });
-    };
-    connect(grdEdit->view(), &QTableView::clicked, this, click);
-    connect(grdEdit->frozenView(), &QTableView::clicked, this, click);
 }
 
 void TfrmCX_SettleBill::Query(int mode) {
@@ -108,10 +101,9 @@ void TfrmCX_SettleBill::OnQueryFieldValues(const QString& fieldName, QStringList
 }
 
 void TfrmCX_SettleBill::grdEditCellClick(int row, const QString& field) {
-    db::ClientDataSet& ds = *Report->qryClientData;
-    if (!ds.active() || ds.isEmpty() || row < 0 || row >= ds.recordCount())
+    if (!MoveToRow(row))
         return;
-    ds.moveTo(row);
+    const db::ClientDataSet& ds = *Report->qryClientData;
     if (field == QLatin1String("BillNumber")) {
         const QString number = ds.value(QStringLiteral("BillNumber")).toString().trimmed();
         if (!number.isEmpty())

@@ -16,7 +16,7 @@ public:
                       db::FieldType& dataType) override;
     void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
     // A click on a data cell of the bill number or card number column.
-    void grdEditCellClick(int row, const QString& field);
+    void grdEditCellClick(int row, const QString& field) override;
 
     QCheckBox* chkOrderBy = nullptr;
 };

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTableView>
 
 TfrmCX_SettleBillTZ::TfrmCX_SettleBillTZ(QWidget* owner) : TfrmBaseReport(owner) {
     setObjectName(QStringLiteral("frmCX_SettleBillTZ"));
@@ -73,12 +72,6 @@ TfrmCX_SettleBillTZ::TfrmCX_SettleBillTZ(QWidget* owner) : TfrmBaseReport(owner)
     for (const auto& [field, title, width, money] : columns)
         AddColumn(QString::fromLatin1(field), QString::fromUtf8(title), width, money)->setFooter({});
     grdEdit->setFrozenColumnCount(6);
-    const auto click = [this](const QModelIndex& index) {
-        if (grid::DBGridColumn* col = grdEdit->columns()->at(index.column()))
-            Guarded([this, row = index.row(), field = col->fieldName()] { grdEditCellClick(row, field); });
-    };
-    connect(grdEdit->view(), &QTableView::clicked, this, click);
-    connect(grdEdit->frozenView(), &QTableView::clicked, this, click);
 }
 
 void TfrmCX_SettleBillTZ::Query(int mode) {
@@ -157,10 +150,9 @@ void TfrmCX_SettleBillTZ::OnQueryFieldValues(const QString& fieldName, QStringLi
 }
 
 void TfrmCX_SettleBillTZ::grdEditCellClick(int row, const QString& field) {
-    db::ClientDataSet& ds = *Report->qryClientData;
-    if (!ds.active() || ds.isEmpty() || row < 0 || row >= ds.recordCount())
+    if (!MoveToRow(row))
         return;
-    ds.moveTo(row);
+    const db::ClientDataSet& ds = *Report->qryClientData;
     const QString card = ds.value(QStringLiteral("CardNumber")).toString().trimmed();
     const QVariant cardDate = ds.value(QStringLiteral("CardDate"));
     if (field == QLatin1String("BillNumber")) {

@@ -16,7 +16,7 @@ public:
     void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                       db::FieldType& dataType) override;
     void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
-    void grdEditCellClick(int row, const QString& field);
+    void grdEditCellClick(int row, const QString& field) override;
 
     QCheckBox* chkZXSWLL = nullptr;
     QCheckBox* chkZXSWWG = nullptr;

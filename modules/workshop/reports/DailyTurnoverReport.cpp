@@ -9,21 +9,6 @@ namespace {
 const QString kBills = QStringLiteral("V_SettleBill");
 const QString kEvents = QStringLiteral("V_BillMX");
 
-void exec(db::Connection& conn, const QString& sql, const QVariantMap& params) {
-    db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-    q.exec();
-}
-
-// A receipt item's share of payment slot k: the money it settled over the receipt's total.
-QString share(int k) {
-    return QStringLiteral("(CASE WHEN COALESCE(O.PayNumberSum, 0) = 0 THEN 0 ELSE COALESCE(I.SettleSum, 0) "
-                          "/ O.PayNumberSum * COALESCE(O.PayNumber%1, 0) END)")
-        .arg(k);
-}
-
 // The bill's lines as one text: "name(amount元)+" per line of one table.
 QString lineText(const db::Dialect& d, const QString& table, const QString& nameSql, const QString& join) {
     return QStringLiteral("COALESCE((SELECT ") +
@@ -70,27 +55,28 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
                  QStringLiteral("LEFT JOIN Inventory G ON G.CompID = L.CompID AND G.InvCode = L.InvCode")) +
         QStringLiteral(" || ") +
         lineText(d, QStringLiteral("SettleOther"), QStringLiteral("L.OtherService"), {});
-    exec(conn,
-         QStringLiteral("INSERT INTO V_SettleBill (CompID, TempID, TimeStamp, BillID, BillNumber, BillDate, "
-                        "PaidDate, SellDeptID, PersonID, Accounter, BillState, ClientSource, VehicleID, "
-                        "VipCardID, CardNumber, CardType, CardName, CardDate, ClientID, ClientName, "
-                        "ClientNumber, TotalMoney, BillDetail) SELECT B.CompID, ") +
-             tempId + QStringLiteral(", ") + stamp +
-             QStringLiteral(
-                 ", B.BillID, B.BillNumber, B.BillDate, B.PaidDate, B.SellDeptID, B.PersonID, "
-                 "B.Accounter, B.BillState, B.ClientSource, B.VehicleID, B.VipCardID, K.CardNumber, "
-                 "K.CardType, K.CardName, K.CardDate, V.ClientID, C.ClientName, C.ClientNumber, "
-                 "B.TotalMoney, ") +
-             detail +
-             QStringLiteral(
-                 " FROM SettleBill B LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = "
-                 "B.VipCardID LEFT JOIN Vehicle V ON V.CompID = B.CompID AND V.VehicleID = "
-                 "B.VehicleID LEFT JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID "
-                 "WHERE B.CompID = :CompID") +
-             f.PeriodEnd(QStringLiteral("B.BillDate"), p) + f.ShopIn(QStringLiteral("B.SellDeptID"), p) +
-             QStringLiteral(" AND B.BillID IN (") + receiptsOfPeriod + QStringLiteral(" UNION ") +
-             onAccountOfPeriod + QStringLiteral(")"),
-         p);
+    ExecReportStep(
+        conn,
+        QStringLiteral("INSERT INTO V_SettleBill (CompID, TempID, TimeStamp, BillID, BillNumber, BillDate, "
+                       "PaidDate, SellDeptID, PersonID, Accounter, BillState, ClientSource, VehicleID, "
+                       "VipCardID, CardNumber, CardType, CardName, CardDate, ClientID, ClientName, "
+                       "ClientNumber, TotalMoney, BillDetail) SELECT B.CompID, ") +
+            tempId + QStringLiteral(", ") + stamp +
+            QStringLiteral(
+                ", B.BillID, B.BillNumber, B.BillDate, B.PaidDate, B.SellDeptID, B.PersonID, "
+                "B.Accounter, B.BillState, B.ClientSource, B.VehicleID, B.VipCardID, K.CardNumber, "
+                "K.CardType, K.CardName, K.CardDate, V.ClientID, C.ClientName, C.ClientNumber, "
+                "B.TotalMoney, ") +
+            detail +
+            QStringLiteral(
+                " FROM SettleBill B LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = "
+                "B.VipCardID LEFT JOIN Vehicle V ON V.CompID = B.CompID AND V.VehicleID = "
+                "B.VehicleID LEFT JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID "
+                "WHERE B.CompID = :CompID") +
+            f.PeriodEnd(QStringLiteral("B.BillDate"), p) + f.ShopIn(QStringLiteral("B.SellDeptID"), p) +
+            QStringLiteral(" AND B.BillID IN (") + receiptsOfPeriod + QStringLiteral(" UNION ") +
+            onAccountOfPeriod + QStringLiteral(")"),
+        p);
 
     // The five kinds of events, one column list.
     const QString billCols = QStringLiteral(
@@ -102,9 +88,9 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
         "SellDeptID, %3 AS PersonID, C.ClientSource, K.VehicleID, K.CardID AS VipCardID, "
         "K.CardNumber, K.CardType, K.CardName, K.CardDate, K.ClientID, C.ClientNumber, "
         "C.ClientName, %4 AS BillDetail, %5 AS TotalMoney");
-    const QString receiptPay = QStringLiteral("O.PayType1, O.PayType2, O.PayType3, ") + share(1) +
-                               QStringLiteral(" AS PayNumber1, ") + share(2) +
-                               QStringLiteral(" AS PayNumber2, ") + share(3) +
+    const QString receiptPay = QStringLiteral("O.PayType1, O.PayType2, O.PayType3, ") + ReceiptItemShare(1) +
+                               QStringLiteral(" AS PayNumber1, ") + ReceiptItemShare(2) +
+                               QStringLiteral(" AS PayNumber2, ") + ReceiptItemShare(3) +
                                QStringLiteral(" AS PayNumber3, ");
     const QString noPay =
         QStringLiteral("CAST(NULL AS varchar(20)) AS PayType1, CAST(NULL AS varchar(20)) AS "
@@ -124,8 +110,9 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
     const QString receipts =
         QStringLiteral("SELECT O.CompID, I.BillID, ") +
         billCols.arg(QStringLiteral("O.OrderDate"), QStringLiteral("O.DeptID")) + QStringLiteral(", ") +
-        receiptPay + share(1) + QStringLiteral(" + ") + share(2) + QStringLiteral(" + ") + share(3) +
-        QStringLiteral(" + ") + cardPart + QStringLiteral(" AS PaidMoney, O.PayType4, ") + cardPart +
+        receiptPay + ReceiptItemShare(1) + QStringLiteral(" + ") + ReceiptItemShare(2) +
+        QStringLiteral(" + ") + ReceiptItemShare(3) + QStringLiteral(" + ") + cardPart +
+        QStringLiteral(" AS PaidMoney, O.PayType4, ") + cardPart +
         QStringLiteral(" AS JEKPaidMoney, O.Creator, O.AccountType, '客户消费' AS BusinessType ") +
         receiptItems + scratchBill +
         QStringLiteral("WHERE O.CompID = :CompID AND I.BillType IN ('装饰结算', '消费结算')") +
@@ -144,8 +131,8 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
         cardCols.arg(QStringLiteral("O.OrderDate"), QStringLiteral("O.DeptID"),
                      QStringLiteral("K.BusinessMan"), QStringLiteral("K.CardName"),
                      QStringLiteral("K.TotalSum")) +
-        QStringLiteral(", ") + receiptPay + share(1) + QStringLiteral(" + ") + share(2) +
-        QStringLiteral(" + ") + share(3) +
+        QStringLiteral(", ") + receiptPay + ReceiptItemShare(1) + QStringLiteral(" + ") +
+        ReceiptItemShare(2) + QStringLiteral(" + ") + ReceiptItemShare(3) +
         QStringLiteral(" AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney, O.Creator, "
                        "O.AccountType, '客户办卡' AS BusinessType ") +
         receiptItems + cardOf.arg(QStringLiteral("I"), QStringLiteral("BillID")) +
@@ -169,8 +156,8 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
         f.Period(QStringLiteral("T.FillDate"), q) + f.ShopIn(QStringLiteral("T.DeptID"), q);
     const QString topUpReceipts =
         QStringLiteral("SELECT O.CompID, I.BillID, O.AccountType, O.PayType1, O.PayType2, O.PayType3, SUM(") +
-        share(1) + QStringLiteral(") AS PayNumber1, SUM(") + share(2) +
-        QStringLiteral(") AS PayNumber2, SUM(") + share(3) + QStringLiteral(") AS PayNumber3 ") +
+        ReceiptItemShare(1) + QStringLiteral(") AS PayNumber1, SUM(") + ReceiptItemShare(2) +
+        QStringLiteral(") AS PayNumber2, SUM(") + ReceiptItemShare(3) + QStringLiteral(") AS PayNumber3 ") +
         receiptItems +
         QStringLiteral("WHERE O.CompID = :CompID AND I.BillType = '充值结算' AND I.BillID IN (") +
         topUpsOfPeriod +
@@ -197,21 +184,21 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
                        "BillDetail, TotalMoney, PayType1, PayType2, PayType3, PayNumber1, PayNumber2, "
                        "PayNumber3, PaidMoney, "
                        "PayType4, JEKPaidMoney, DeptName, PERSON_NAME");
-    exec(conn,
-         QStringLiteral("INSERT INTO V_BillMX (CompID, TempID, TimeStamp, ") + kEventCols +
-             QStringLiteral(", Accounter, AccountType, BusinessType) SELECT CompID, ") + tempId +
-             QStringLiteral(", ") + stamp + QStringLiteral(", ") + kEventCols +
-             QStringLiteral(", Creator, AccountType, BusinessType FROM (SELECT Bill.*, V.VehicleNumber, "
-                            "V.VehicleStyle, D.DeptName, P.PERSON_NAME FROM (") +
-             receipts + QStringLiteral(" UNION ALL ") + onAccount + QStringLiteral(" UNION ALL ") +
-             cardSales + QStringLiteral(" UNION ALL ") + cardsOnAccount + QStringLiteral(" UNION ALL ") +
-             topUps +
-             QStringLiteral(
-                 ") Bill LEFT JOIN Vehicle V ON V.CompID = Bill.CompID AND V.VehicleID = Bill.VehicleID "
-                 "LEFT JOIN Dept D ON D.CompID = Bill.CompID AND D.DeptID = Bill.SellDeptID LEFT JOIN "
-                 "PERSON P ON P.CompID = Bill.CompID AND P.PERSON_ID = Bill.PersonID) Bill WHERE 1 = 1") +
-             f.DialogCondition(q),
-         q);
+    ExecReportStep(
+        conn,
+        QStringLiteral("INSERT INTO V_BillMX (CompID, TempID, TimeStamp, ") + kEventCols +
+            QStringLiteral(", Accounter, AccountType, BusinessType) SELECT CompID, ") + tempId +
+            QStringLiteral(", ") + stamp + QStringLiteral(", ") + kEventCols +
+            QStringLiteral(", Creator, AccountType, BusinessType FROM (SELECT Bill.*, V.VehicleNumber, "
+                           "V.VehicleStyle, D.DeptName, P.PERSON_NAME FROM (") +
+            receipts + QStringLiteral(" UNION ALL ") + onAccount + QStringLiteral(" UNION ALL ") + cardSales +
+            QStringLiteral(" UNION ALL ") + cardsOnAccount + QStringLiteral(" UNION ALL ") + topUps +
+            QStringLiteral(
+                ") Bill LEFT JOIN Vehicle V ON V.CompID = Bill.CompID AND V.VehicleID = Bill.VehicleID "
+                "LEFT JOIN Dept D ON D.CompID = Bill.CompID AND D.DeptID = Bill.SellDeptID LEFT JOIN "
+                "PERSON P ON P.CompID = Bill.CompID AND P.PERSON_ID = Bill.PersonID) Bill WHERE 1 = 1") +
+            f.DialogCondition(q),
+        q);
 
     // The result: details and the six summary blocks.
     const int detailPx = options.TotalsBelow ? 1 : 7;

@@ -6,20 +6,6 @@
 
 namespace {
 
-void exec(db::Connection& conn, const QString& sql, const QVariantMap& params) {
-    db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-    q.exec();
-}
-
-QString share(int k) {
-    return QStringLiteral("(CASE WHEN COALESCE(O.PayNumberSum, 0) = 0 THEN 0 ELSE COALESCE(I.SettleSum, 0) "
-                          "/ O.PayNumberSum * COALESCE(O.PayNumber%1, 0) END)")
-        .arg(k);
-}
-
 // The entry columns of V_BillHZ that a source yields, in this order.
 const QString kEntry = QStringLiteral(
     "BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID, VehicleID, ClientSource, PersonID, "
@@ -55,19 +41,21 @@ void RunSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
 
     // The period's receipt items with their share of every payment method.
     if (!o.PointsOnly)
-        exec(conn,
-             QStringLiteral(
-                 "INSERT INTO V_AccountOrder (CompID, TempID, TimeStamp, OrderID, OrderItemID, BillID, "
-                 "Billtype, PayNumberSum, PayType1, PayType2, PayType3, PayNumber1, PayNumber2, "
-                 "PayNumber3, PayType4, JEKPaidMoney) SELECT O.CompID, ") +
-                 tempId + QStringLiteral(", ") + stamp +
-                 QStringLiteral(", O.OrderID, I.OrderItemID, I.BillID, I.BillType, I.SettleSum, O.PayType1, "
-                                "O.PayType2, O.PayType3, ") +
-                 share(1) + QStringLiteral(", ") + share(2) + QStringLiteral(", ") + share(3) +
-                 QStringLiteral(", O.PayType4, I.JEKPaidMoney FROM AccountOrder O JOIN AccountOrderItem I ON "
-                                "I.CompID = O.CompID AND I.OrderID = O.OrderID WHERE O.CompID = :CompID") +
-                 f.Period(QStringLiteral("O.OrderDate"), p) + f.ShopIn(QStringLiteral("O.DeptID"), p),
-             p);
+        ExecReportStep(
+            conn,
+            QStringLiteral(
+                "INSERT INTO V_AccountOrder (CompID, TempID, TimeStamp, OrderID, OrderItemID, BillID, "
+                "Billtype, PayNumberSum, PayType1, PayType2, PayType3, PayNumber1, PayNumber2, "
+                "PayNumber3, PayType4, JEKPaidMoney) SELECT O.CompID, ") +
+                tempId + QStringLiteral(", ") + stamp +
+                QStringLiteral(", O.OrderID, I.OrderItemID, I.BillID, I.BillType, I.SettleSum, O.PayType1, "
+                               "O.PayType2, O.PayType3, ") +
+                ReceiptItemShare(1) + QStringLiteral(", ") + ReceiptItemShare(2) + QStringLiteral(", ") +
+                ReceiptItemShare(3) +
+                QStringLiteral(", O.PayType4, I.JEKPaidMoney FROM AccountOrder O JOIN AccountOrderItem I ON "
+                               "I.CompID = O.CompID AND I.OrderID = O.OrderID WHERE O.CompID = :CompID") +
+                f.Period(QStringLiteral("O.OrderDate"), p) + f.ShopIn(QStringLiteral("O.DeptID"), p),
+            p);
 
     QStringList sources;
     const QString run_ = QStringLiteral("V.CompID = :CompID AND V.TempID = :TempID");
@@ -238,13 +226,14 @@ void RunSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
                    {QStringLiteral("V.VehicleNumber"), QStringLiteral("K.CardName"),
                     QStringLiteral("C.ClientName"), QStringLiteral("C.MobilePhone")},
                    p);
-    exec(conn, fill, p);
+    ExecReportStep(conn, fill, p);
     if (zeroCardCost)
-        exec(conn,
-             QStringLiteral(
-                 "DELETE FROM V_BillHZ WHERE CompID = :CompID AND TempID = :TempID AND BusinessType = "
-                 "'客户消费' AND CardType = '金额卡' AND COALESCE(iBillMoney, 0) = 0"),
-             p);
+        ExecReportStep(
+            conn,
+            QStringLiteral(
+                "DELETE FROM V_BillHZ WHERE CompID = :CompID AND TempID = :TempID AND BusinessType = "
+                "'客户消费' AND CardType = '金额卡' AND COALESCE(iBillMoney, 0) = 0"),
+            p);
 
     // The result.
     QVariantMap r{{QStringLiteral("CompID"), o.CompID}, {QStringLiteral("TempID"), o.TempID}};
