@@ -26,6 +26,8 @@ TfrmCX_SettleBillTZ::TfrmCX_SettleBillTZ(QWidget* owner) : TfrmBaseReport(owner)
     const auto check = [this](QCheckBox*& box, const char* name, const char* caption) {
         box = new QCheckBox(QString::fromUtf8(caption), pnlCXTJ);
         box->setObjectName(QString::fromLatin1(name));
+        // The options keep their captions whole; the search box gives way.
+        box->setMinimumWidth(box->sizeHint().width());
         OptionsLayout->addWidget(box);
     };
     check(chkZXSWLL, "chkZXSWLL", "只显示未领料项目");
