@@ -68,14 +68,15 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
                 "K.CardType, K.CardName, K.CardDate, V.ClientID, C.ClientName, C.ClientNumber, "
                 "B.TotalMoney, ") +
             detail +
+            // The period's bill IDs drive the read (CROSS JOIN keeps that order on SQLite), so no
+            // index on the bill date walks the history before the period.
+            QStringLiteral(" FROM (") + receiptsOfPeriod + QStringLiteral(" UNION ") + onAccountOfPeriod +
             QStringLiteral(
-                " FROM SettleBill B LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = "
+                ") Ids CROSS JOIN SettleBill B LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = "
                 "B.VipCardID LEFT JOIN Vehicle V ON V.CompID = B.CompID AND V.VehicleID = "
                 "B.VehicleID LEFT JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID "
-                "WHERE B.CompID = :CompID") +
-            f.PeriodEnd(QStringLiteral("B.BillDate"), p) + f.ShopIn(QStringLiteral("B.SellDeptID"), p) +
-            QStringLiteral(" AND B.BillID IN (") + receiptsOfPeriod + QStringLiteral(" UNION ") +
-            onAccountOfPeriod + QStringLiteral(")"),
+                "WHERE B.CompID = :CompID AND B.BillID = Ids.BillID") +
+            f.PeriodEnd(QStringLiteral("B.BillDate"), p) + f.ShopIn(QStringLiteral("B.SellDeptID"), p),
         p);
 
     // The five kinds of events, one column list.

@@ -61,6 +61,8 @@ void RunSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
     const QString run_ = QStringLiteral("V.CompID = :CompID AND V.TempID = :TempID");
     if (!o.PointsOnly) {
         // Consumption: receipt lines of settle bills, and material requisitioned for their work items.
+        // The run's receipt items drive the read of the ledger lines (CROSS JOIN keeps that order on
+        // SQLite), so the cost follows the period.
         QString lines = QStringLiteral(
             "SELECT M.BillID, M.BillNumber, M.BillDate, M.SellDeptID, M.SettleDeptID, M.VipCardID, "
             "M.VehicleID, "
@@ -76,14 +78,14 @@ void RunSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
             "COALESCE(M.iJEKPaidMoney, 0)) / (COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0)) * "
             "COALESCE(V.PayNumberSum, 0) END AS iBillMoney, COALESCE(M.iCost, 0) AS Cost, COALESCE(M.Bonus, "
             "0) AS "
-            "Bonus FROM AccountMX M JOIN V_AccountOrder V ON V.CompID = M.CompID AND V.TempID = :TempID AND "
-            "V.OrderID = M.OrderID AND V.OrderItemID = M.OrderItemID LEFT JOIN Service S ON S.CompID = "
+            "Bonus FROM V_AccountOrder V CROSS JOIN AccountMX M LEFT JOIN Service S ON S.CompID = "
             "M.CompID AND "
             "S.ServiceID = M.ServiceID LEFT JOIN Inventory G ON G.CompID = M.CompID AND G.InvCode = "
             "M.Invcode LEFT "
             "JOIN SettleService L ON L.CompID = M.CompID AND L.BillID = M.BillID AND L.BillItemID = "
             "M.BillItemID "
-            "WHERE M.CompID = :CompID");
+            "WHERE M.CompID = :CompID AND V.CompID = M.CompID AND V.TempID = :TempID AND V.OrderID = "
+            "M.OrderID AND V.OrderItemID = M.OrderItemID");
         lines += o.CardConsumptionOnly
                      ? QStringLiteral(" AND V.Billtype = '消费结算' AND M.BillStyle = '金额卡结算'")
                      : QStringLiteral(" AND V.Billtype IN ('装饰结算', '消费结算')");
