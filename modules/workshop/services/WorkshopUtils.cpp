@@ -48,14 +48,7 @@ bool UserSeesCost() {
 }
 
 QStringList VisibleShopIDs() {
-    QStringList shops;
-    for (const QString& s :
-         WorkshopParam(QStringLiteral("10002")).split(QRegularExpression(QStringLiteral("[,;]"))))
-        if (!s.trimmed().isEmpty())
-            shops << s.trimmed();
-    if (shops.isEmpty() && !IsUserManager())
-        shops << GetLoginDeptID();
-    return shops;
+    return ::VisibleShopIDs(WorkshopParam(QStringLiteral("10002")), IsUserManager(), GetLoginDeptID());
 }
 
 QString ShopCondition(const QString& column, const QStringList& shops, QVariantMap& params) {
