@@ -4,6 +4,7 @@
 #include "BasisUtils.h"
 #include "Dialect.h"
 #include "MessageBoxes.h"
+#include "data/FieldDefs.h"
 #include "data/SearchCondition.h"
 
 namespace {
@@ -12,24 +13,14 @@ bool sameName(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-db::FieldDef text(const char* name, int size, const char* label, bool required = false) {
-    return {.name = QString::fromLatin1(name),
-            .type = db::FieldType::String,
-            .size = size,
-            .required = required,
-            .displayLabel = QString::fromUtf8(label)};
-}
+using fielddefs::text;
 
 db::FieldDef number(const char* name, const char* label) {
-    return {.name = QString::fromLatin1(name),
-            .type = db::FieldType::Float,
-            .displayLabel = QString::fromUtf8(label)};
+    return fielddefs::def(name, db::FieldType::Float, label);
 }
 
 db::FieldDef stamp(const char* name, const char* label) {
-    return {.name = QString::fromLatin1(name),
-            .type = db::FieldType::DateTime,
-            .displayLabel = QString::fromUtf8(label)};
+    return fielddefs::def(name, db::FieldType::DateTime, label);
 }
 
 const char* const kColumns =

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "DbError.h"
 #include "DeptUtils.h"
+#include "FieldDefs.h"
 #include "PublicUtils.h"
 #include "Query.h"
 
@@ -10,23 +11,14 @@
 
 namespace {
 
-db::FieldDef text(const char* name, int size, const char* label, bool required = false) {
-    return {.name = QLatin1String(name),
-            .type = db::FieldType::String,
-            .size = size,
-            .required = required,
-            .displayLabel = QString::fromUtf8(label)};
-}
+using fielddefs::text;
 
 db::FieldDef number(const char* name, const char* label) {
-    return {
-        .name = QLatin1String(name), .type = db::FieldType::Float, .displayLabel = QString::fromUtf8(label)};
+    return fielddefs::def(name, db::FieldType::Float, label);
 }
 
 db::FieldDef moment(const char* name, const char* label) {
-    return {.name = QLatin1String(name),
-            .type = db::FieldType::DateTime,
-            .displayLabel = QString::fromUtf8(label)};
+    return fielddefs::def(name, db::FieldType::DateTime, label);
 }
 
 db::FieldDef key(const char* name, const char* label) {
