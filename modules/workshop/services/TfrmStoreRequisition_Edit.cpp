@@ -164,18 +164,13 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     }
     put(QStringLiteral("备注："), memo, 3);
 
-    auto* footer = new QHBoxLayout(pnlFooter);
-    const std::pair<const char*, const char*> stamps[] = {
-        {"Creator", "制单人："},       {"CreateTime", "制单时间："}, {"Accounter", "出库人："},
-        {"AccountDate", "出库时间："}, {"Censor", "审核人："},       {"CheckoutDate", "审核时间："}};
-    for (const auto& [field, text] : stamps) {
-        footer->addWidget(caption(QString::fromUtf8(text), pnlFooter));
-        auto* e = new dbctrls::DBEdit(pnlFooter);
-        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-        e->bind(src, QString::fromLatin1(field));
-        ReadOnlyEdits << e;
-        footer->addWidget(e);
-    }
+    ReadOnlyEdits << AddStampRow(pnlFooter, src,
+                                 {{"Creator", "制单人："},
+                                  {"CreateTime", "制单时间："},
+                                  {"Accounter", "出库人："},
+                                  {"AccountDate", "出库时间："},
+                                  {"Censor", "审核人："},
+                                  {"CheckoutDate", "审核时间："}});
 
     pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("领料明细"));
     btnNewRow->setText(QStringLiteral("新增商品"));

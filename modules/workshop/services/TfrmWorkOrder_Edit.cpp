@@ -155,18 +155,13 @@ void TfrmWorkOrder_Edit::BuildControls() {
     memo->setMaximumHeight(48);
     cell(caption(QStringLiteral("备注："), pnlContent), memo, 1, 3);
 
-    auto* footer = new QHBoxLayout(pnlFooter);
-    const std::pair<const char*, const char*> stamps[] = {
-        {"Creator", "制单人："},      {"CreateTime", "制单时间："}, {"Updater", "变更人："},
-        {"UpdateTime", "变更时间："}, {"Censor", "确认人："},       {"CheckOutDate", "确认时间："}};
-    for (const auto& [field, text] : stamps) {
-        footer->addWidget(caption(QString::fromUtf8(text), pnlFooter));
-        auto* e = new dbctrls::DBEdit(pnlFooter);
-        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-        e->bind(src, QString::fromLatin1(field));
-        ReadOnlyEdits << e;
-        footer->addWidget(e);
-    }
+    ReadOnlyEdits << AddStampRow(pnlFooter, src,
+                                 {{"Creator", "制单人："},
+                                  {"CreateTime", "制单时间："},
+                                  {"Updater", "变更人："},
+                                  {"UpdateTime", "变更时间："},
+                                  {"Censor", "确认人："},
+                                  {"CheckOutDate", "确认时间："}});
 
     // The worker lines.
     pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("施工单明细"));

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
+#include "DBEdit.h"
 #include "DataFillers.h"
 #include "PublicUtils.h"
 #include "ReportEngine.h"
@@ -11,6 +12,8 @@
 #include "UserRights.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,6 +52,26 @@ bool UserSeesCost() {
 
 QStringList VisibleShopIDs() {
     return ::VisibleShopIDs(WorkshopParam(QStringLiteral("10002")), IsUserManager(), GetLoginDeptID());
+}
+
+QList<dbctrls::DBEdit*> AddStampRow(QWidget* footer, db::DataSource* source,
+                                    const std::vector<std::pair<const char*, const char*>>& stamps) {
+    auto* layout = new QHBoxLayout(footer);
+    QList<dbctrls::DBEdit*> edits;
+    for (const auto& [field, text] : stamps) {
+        auto* label = new QLabel(QString::fromUtf8(text), footer);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(label);
+        auto* e = new dbctrls::DBEdit(footer);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        e->bind(source, QString::fromLatin1(field));
+        if (QByteArray(field).endsWith("Time") || QByteArray(field).endsWith("Date"))
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+                               16);
+        layout->addWidget(e);
+        edits << e;
+    }
+    return edits;
 }
 
 QString ShopCondition(const QString& column, const QStringList& shops, QVariantMap& params) {

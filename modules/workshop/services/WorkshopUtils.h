@@ -2,10 +2,13 @@
 
 #include "SettleBillPostings.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -14,6 +17,10 @@ class QJsonArray;
 class QJsonObject;
 namespace db {
 class ClientDataSet;
+class DataSource;
+} // namespace db
+namespace dbctrls {
+class DBEdit;
 }
 namespace report {
 class ReportEngine;
@@ -35,6 +42,11 @@ void FillShopCombo(QComboBox* combo);
 // The shops the user may see and choose: those of switch 10002, else the login shop for a user who
 // is not a manager; empty: every shop.
 QStringList VisibleShopIDs();
+// The who-and-when row at the foot of a workshop editor: per (field, caption) a right-aligned caption
+// and an edit bound to source, the time edits wide enough for a whole date and time. The editor makes
+// the returned edits read-only.
+QList<dbctrls::DBEdit*> AddStampRow(QWidget* footer, db::DataSource* source,
+                                    const std::vector<std::pair<const char*, const char*>>& stamps);
 // " AND <column> IN (:Shop0, ...)" with one bound parameter per shop added to params; empty for no
 // shops.
 QString ShopCondition(const QString& column, const QStringList& shops, QVariantMap& params);
