@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "FormStyle.h"
 #include "MessageBoxes.h"
+#include "ReportEngine.h"
 #include "TSkinImage.h"
 
 #include <QFrame>
@@ -141,4 +142,11 @@ bool TfrmBaseBDOEdit::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         Guarded([this] { grdDetailCellMouseClick(); });
     return TfrmBaseCardEdit::eventFilter(watched, event);
+}
+
+void TfrmBaseBDOEdit::PresentReport(report::ReportEngine& engine) {
+    if (ShowReport)
+        ShowReport(engine);
+    else
+        engine.preview(this);
 }

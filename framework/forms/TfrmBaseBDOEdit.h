@@ -3,6 +3,7 @@
 #include "TfrmBaseCardEdit.h"
 
 #include <QPointer>
+#include <functional>
 
 class QTabWidget;
 
@@ -11,6 +12,9 @@ class DataSource;
 }
 namespace grid {
 class DBGrid;
+}
+namespace report {
+class ReportEngine;
 }
 
 // Base of bill editors: the card editor with a line grid under the header content, and buttons
@@ -38,7 +42,13 @@ public:
     // Toggles between the lines filling the editor and the normal layout.
     virtual void imgExpandClick();
 
+    // Shows a prepared print of the bill (tests take it instead of the preview).
+    std::function<void(report::ReportEngine& engine)> ShowReport;
+
 protected:
+    // The hook above when set, else the modal preview.
+    void PresentReport(report::ReportEngine& engine);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QTabWidget* pgc = nullptr;

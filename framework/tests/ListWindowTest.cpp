@@ -454,7 +454,7 @@ TEST_P(ListWindowTest, PreviewPrintsTheRowsWithTheStandardGridTemplate) {
     list.button("btnPreview")->click();
     ASSERT_EQ(list.reportsShown, 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-    const QString text = report::test::pdfText(list.pdfPath);
+    const QString text = testsupport::pdfText(list.pdfPath);
     EXPECT_TRUE(text.contains(QStringLiteral("样例列表"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("编号\\s+名称\\s+单价\\s+建立时间"))))
         << text.toStdString();
@@ -467,7 +467,7 @@ TEST_P(ListWindowTest, PreviewPrintsTheRowsWithTheStandardGridTemplate) {
     list.dml->qryClientData->close();
     list.findChild<QAction*>(QStringLiteral("miPrintView"))->trigger();
     EXPECT_EQ(list.reportsShown, 2);
-    EXPECT_FALSE(report::test::pdfText(list.pdfPath).contains(QStringLiteral("I001")));
+    EXPECT_FALSE(testsupport::pdfText(list.pdfPath).contains(QStringLiteral("I001")));
 }
 
 TEST_P(ListWindowTest, GridEditWindowKeepsTheEditorPageWhileEditing) {

@@ -2,10 +2,10 @@
 
 const QVector<TStockBillKind>& StockBillKinds() {
     static const QVector<TStockBillKind> kinds = {
-        {"期初库存", "QC-", StockColumns::In, true, OverStockForm::None, "单据"},
-        {"其它入库", "OI-", StockColumns::In, false, OverStockForm::None, "入库单"},
-        {"其它出库", "OU-", StockColumns::Out, false, OverStockForm::Summed, "出库单"},
-        {"调拨出库", "DB-", StockColumns::Out, false, OverStockForm::Summed, "调拨单"},
+        {"期初库存", "QC-", StockColumns::In, true, OverStockForm::None, "单据", "期初库存", true},
+        {"其它入库", "OI-", StockColumns::In, false, OverStockForm::None, "入库单", "其它入库单"},
+        {"其它出库", "OU-", StockColumns::Out, false, OverStockForm::Summed, "出库单", "其它出库单", true},
+        {"调拨出库", "DB-", StockColumns::Out, false, OverStockForm::Summed, "调拨单", "库存调拨单", true},
         {"调拨入库", "DR-", StockColumns::In, false, OverStockForm::None, "调拨单"},
         {"库存调价", "TJ-", StockColumns::Amount, true, OverStockForm::LineByLine, "单据"},
         {"库存盘点", "PD-", StockColumns::Amount, false, OverStockForm::LineByLine, "单据"},

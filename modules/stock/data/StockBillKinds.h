@@ -23,6 +23,10 @@ struct TStockBillKind {
     bool WithTax = false; // the line arithmetic with tax (opening stock, price adjustments)
     OverStockForm Check = OverStockForm::None;
     QString Word; // "入库单", "出库单", "调拨单", "退货单" or "单据"
+    // The printout: the template's name (empty: the editor does not print the bill), and whether the
+    // editor has 打印 beside 预览 (both show the preview).
+    QString PrintName = {};
+    bool PrintButton = false;
 };
 
 // The fourteen types, in the order of the document table.

@@ -1,6 +1,8 @@
 #include "TfrmStockBill_Edit.h"
 
+#include "BillPrinting.h"
 #include "ClientDataSet.h"
+#include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBDateEdit.h"
 #include "DBEdit.h"
@@ -10,10 +12,12 @@
 #include "DataFillers.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
+#include "ReportEngine.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStockBill_D.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,6 +55,9 @@ TfrmStockBill_Edit::TfrmStockBill_Edit(const QString& title, QWidget* owner, boo
     AddButtonPanel(QStringLiteral("pnlBtnState"), {btnVetting, btnCheckout});
     connect(btnVetting, &QPushButton::clicked, this, [this] { Guarded([this] { btnVettingClick(); }); });
     connect(btnCheckout, &QPushButton::clicked, this, [this] { Guarded([this] { btnCheckoutClick(); }); });
+    for (QPushButton* b : {btnPrint, btnPreview})
+        connect(b, &QPushButton::clicked, this, [this] { Guarded([this] { btnPreviewClick(); }); });
+    pnlBtnPrint->hide();
     resize(900, 620);
 }
 
@@ -63,6 +70,8 @@ void TfrmStockBill_Edit::BuildControls() {
     if (edtStockOrderNumber || !dml)
         return;
     const bool transfer = dml->Kind().Type == QStringLiteral("调拨出库");
+    pnlBtnPrint->setVisible(!dml->Kind().PrintName.isEmpty());
+    btnPrint->setVisible(dml->Kind().PrintButton);
     db::DataSource* source = dml->dsData;
     m_row = ContentLayout->rowCount();
     m_column = 0;
@@ -212,6 +221,31 @@ void TfrmStockBill_Edit::ShowState() {
         HideStamp();
         AuditButton()->setText(QStringLiteral("审核"));
     }
+}
+
+void TfrmStockBill_Edit::btnPreviewClick() {
+    TdmlStockBill_D* dml = Dml();
+    if (!dml || dml->Kind().PrintName.isEmpty() || !dml->qryClientData->active() ||
+        dml->qryClientData->isEmpty())
+        return;
+    const QString name = dml->Kind().PrintName;
+    const QString path = report::ReportEngine::templatePath(name);
+    if (!QFileInfo::exists(path)) {
+        ShowInfoBox(name + QStringLiteral("打印格式不存在，请联系管理员增加此打印格式！"));
+        return;
+    }
+    report::ReportEngine engine;
+    if (!engine.loadFile(path, name)) {
+        ShowInfoBox(engine.errorText());
+        return;
+    }
+    engine.bindDataSource(QStringLiteral("dsData"),
+                          std::make_shared<report::ClientDataSetSource>(dml->qryClientData));
+    engine.bindDataSource(QStringLiteral("dsDetail"),
+                          std::make_shared<report::ClientDataSetSource>(dml->qryClientDetail));
+    FillBillHeading(engine, name, GetParam(QStringLiteral("20009")),
+                    GetParam(QStringLiteral("20011")).trimmed());
+    PresentReport(engine);
 }
 
 bool TfrmStockBill_Edit::HasLines() {

@@ -33,6 +33,9 @@ public:
     // The goods picker; issues and transfers need the depot first and show its stock.
     void PickGoods();
 
+    // 预览 and 打印: the bill printed with its type's template, the company's print title and logo.
+    void btnPreviewClick();
+
     // 选择: the keeper picker; the keeper's name into BusinessMan, the keeper's shop into DeptID.
     void btnPersonClick();
 

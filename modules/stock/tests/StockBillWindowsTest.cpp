@@ -3,7 +3,9 @@
 #include "DBGrid.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
+#include "PdfText.h"
 #include "Query.h"
+#include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TdmlStockBill_D.h"
 #include "TestDatabase.h"
@@ -168,6 +170,50 @@ TEST_P(StockBillWindowsTest, ATransfersEditorPostsWithItsFirstStateButtonAndAudi
     auto in = open<TfrmOtherStockIn>();
     EXPECT_EQ(in->frmEdit->btnVetting->text(), "审核");
     EXPECT_EQ(in->frmEdit->btnCheckout->text(), "入帐");
+}
+
+TEST_P(StockBillWindowsTest, BillsPrintWithTheirTypesTemplateAndTheCompanysTitle) {
+    Query(tdb->conn(),
+          "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')")
+        .exec();
+    Query(tdb->conn(),
+          "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit) VALUES (1, 'A', '机油', '桶')")
+        .exec();
+    Query(tdb->conn(), "INSERT INTO SystemParam (CompID, PrintTitle) VALUES (1, '星光汽车')").exec();
+    Query(tdb->conn(),
+          "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
+          "InDepotID, StockOrderType, State, BusinessMan) VALUES (1, 602, 'DB-20240105-0001', :D, '01', 11, "
+          "12, "
+          "'调拨出库', '在制', '李四')")
+        .bind("D", QDateTime(QDate(2024, 1, 5), QTime(9, 0)))
+        .exec();
+    Query(tdb->conn(),
+          "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, NoTaxPrice, "
+          "CKAmount, CKNoTaxTotalSum) VALUES (1, 1, 602, 'A', '桶', 5, 3, 15)")
+        .exec();
+    auto w = open<TfrmAllocateStock>();
+    w->dml->Query(QStringLiteral("h.StockOrderID = 602"));
+    TfrmStockBill_Edit& e = *w->frmEdit;
+    e.ApplyRights();
+    const auto shown = [](const TfrmStockBill* list, const char* button) {
+        return list->frmEdit->findChild<QPushButton*>(QLatin1String(button))->isVisibleTo(list->frmEdit);
+    };
+    EXPECT_TRUE(shown(w.get(), "btnPrint"));
+    EXPECT_TRUE(shown(w.get(), "btnPreview"));
+    EXPECT_TRUE(e.findChild<QPushButton*>(QStringLiteral("btnPreview"))->isEnabled());
+    QString printed;
+    e.ShowReport = [&](report::ReportEngine& engine) { printed = testsupport::printedText(engine); };
+    e.btnPreviewClick();
+    for (const char* text :
+         {"星光汽车库存调拨单", "DB-20240105-0001", "总店仓库", "分店仓库", "李四", "机油", "15.00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << "\n" << printed.toStdString();
+
+    // Other stock-in previews only; counts and price adjustments are not printed.
+    const auto in = open<TfrmOtherStockIn>();
+    EXPECT_FALSE(shown(in.get(), "btnPrint"));
+    EXPECT_TRUE(shown(in.get(), "btnPreview"));
+    EXPECT_FALSE(shown(open<TfrmStockCount>().get(), "btnPreview"));
+    EXPECT_FALSE(shown(open<TfrmAdjustmentPrice>().get(), "btnPreview"));
 }
 
 // An editor whose employee picker answers with one keeper of the branch shop.

@@ -1,6 +1,7 @@
 #include "TfrmStoreRequisition_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "BillPrinting.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
@@ -475,15 +476,8 @@ void TfrmStoreRequisition_Edit::btnPreviewClick() {
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
-    if (report::ReportObject* title = engine.findObject(QStringLiteral("MEMTITLE"));
-        title && title->text.trimmed() == QStringLiteral("装潢领料单"))
-        title->text = PrintTitle + QStringLiteral("装潢领料单");
-    if (!LogoPath.isEmpty() && QFileInfo::exists(LogoPath))
-        engine.setPictureFile(QStringLiteral("PICTLOGO"), LogoPath);
-    if (ShowReport)
-        ShowReport(engine);
-    else
-        engine.preview(this);
+    FillBillHeading(engine, QStringLiteral("装潢领料单"), PrintTitle, LogoPath);
+    PresentReport(engine);
 }
 
 void NewRequisitionForLine(const QString& billNumber, const QString& vehicleNumber, const QString& personId,

@@ -10,9 +10,6 @@ class QLabel;
 class QPushButton;
 class TdmlStoreRequisition_D;
 class TdlgSuperStock;
-namespace report {
-class ReportEngine;
-}
 namespace dbctrls {
 class DBComboBox;
 class DBEdit;
@@ -57,8 +54,6 @@ public:
     QString LogoPath, PrintTitle;
     bool Changed = false;
 
-    // Shows a prepared print (tests take it instead of the preview).
-    std::function<void(report::ReportEngine& engine)> ShowReport;
     // Seams of the modal steps (tests answer them): the pickers by kind ("Inventory", "Persons",
     // "Vehicles") and the settle-line picker (false: cancelled; else fills the chosen line's
     // values), and the over-stock dialog (its answer).

@@ -1,6 +1,7 @@
 #include "TfrmWorkOrder_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "BillPrinting.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
@@ -575,12 +576,8 @@ void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
         {"MEMCLIENTLY", PrintClientSource}};
     for (const auto& [name, text] : memos)
         engine.setObjectText(QString::fromLatin1(name), text);
-    if (!LogoPath.isEmpty() && QFileInfo::exists(LogoPath))
-        engine.setPictureFile(QStringLiteral("PICTLOGO"), LogoPath);
-    if (ShowReport)
-        ShowReport(engine);
-    else
-        engine.preview(this);
+    FillBillHeading(engine, QString(), QString(), LogoPath);
+    PresentReport(engine);
 }
 
 void NewWorkOrderForLine(const QString& billNumber, const QString& vehicleNumber, const QString& sellDeptId,

@@ -12,9 +12,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TdmlWorkOrder_D;
-namespace report {
-class ReportEngine;
-}
 namespace dbctrls {
 class DBComboBox;
 class DBEdit;
@@ -64,8 +61,6 @@ public:
     // The order's completion changed while the editor was open.
     bool Changed = false;
 
-    // Shows a prepared print (tests take it instead of the preview).
-    std::function<void(report::ReportEngine& engine)> ShowReport;
     // Seam of the pickers (tests answer them): kind "WorkService", "Material", "Persons" or
     // "Vehicles"; returns the picker's result text.
     std::function<QString(const QString& kind, bool multiSelect)> AskPicker;

@@ -5,7 +5,6 @@
 #include "DBEdit.h"
 #include "DataFillers.h"
 #include "PublicUtils.h"
-#include "ReportEngine.h"
 #include "TdlgDeptSelector.h"
 #include "TextUtils.h"
 #include "TfrmBaseForm.h"
@@ -136,9 +135,4 @@ bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked,
     panel->setText(panel->fontMetrics().elidedText(picker.SelectedDeptNames, Qt::ElideRight,
                                                    qMax(0, panel->width() - 46)));
     return true;
-}
-
-void SetRowVariables(report::ReportEngine& engine, const db::ClientDataSet& row) {
-    for (int i = 0; i < row.fieldCount(); ++i)
-        engine.setVariable(row.field(i)->fieldName(), row.field(i)->displayText());
 }

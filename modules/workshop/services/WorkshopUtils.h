@@ -22,9 +22,6 @@ class DataSource;
 namespace dbctrls {
 class DBEdit;
 }
-namespace report {
-class ReportEngine;
-}
 
 // What the workshop's windows read of the logged-in user and company.
 
@@ -63,5 +60,3 @@ void FillLinesFromRecords(db::ClientDataSet& lines, const QJsonArray& records,
 // The shop picker of a list: several of the visible shops; on OK picked and the panel's text and
 // hint follow the choice. False when cancelled.
 bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked, QLabel* panel);
-// Every field of the data set's current row as a report variable of the same name (its display text).
-void SetRowVariables(report::ReportEngine& engine, const db::ClientDataSet& row);

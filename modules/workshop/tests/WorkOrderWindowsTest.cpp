@@ -4,6 +4,7 @@
 // and the work-order list opened on a settle bill's number.
 #include "AssemblyUtils.h"
 #include "FakeClientShell.h"
+#include "PdfText.h"
 #include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
@@ -24,9 +25,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -44,18 +43,6 @@ QVariantMap person(const char* id, const char* name) {
 }
 
 // The text of a prepared print, through a PDF read back with pdftotext.
-QString pdfText(report::ReportEngine& engine) {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
-    if (!engine.exportPdf(pdf))
-        return QStringLiteral("<no pdf: %1>").arg(engine.errorText());
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 const QString kAllRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 
@@ -203,7 +190,7 @@ TEST_P(WorkshopEditors, WorkOrderDispatchedToThreeWorkersAndCompleted) {
 
     // The sheet prints the order, its source bill and its workers; a missing template names itself.
     QString printed;
-    editor.ShowReport = [&](report::ReportEngine& engine) { printed = pdfText(engine); };
+    editor.ShowReport = [&](report::ReportEngine& engine) { printed = testsupport::printedText(engine); };
     editor.PrintWith(QStringLiteral("贴膜施工单"));
     EXPECT_TRUE(printed.contains(dm->qryClientData->value(QStringLiteral("OrderNumber")).toString()))
         << printed.toStdString();
@@ -311,7 +298,7 @@ TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited
     // The requisition's sheet, with the company's print title before its title.
     editor.PrintTitle = QStringLiteral("一号店");
     QString printed;
-    editor.ShowReport = [&](report::ReportEngine& engine) { printed = pdfText(engine); };
+    editor.ShowReport = [&](report::ReportEngine& engine) { printed = testsupport::printedText(engine); };
     editor.btnPreviewClick();
     EXPECT_TRUE(printed.contains(QStringLiteral("一号店装潢领料单"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(h.value(QStringLiteral("StockOrderNumber")).toString()));

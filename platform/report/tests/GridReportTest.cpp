@@ -12,7 +12,7 @@
 namespace report {
 namespace {
 
-using test::pdfPages;
+using testsupport::pdfPages;
 
 std::shared_ptr<TableDataSource> cards(int count) {
     QVector<QVariantMap> rows;

@@ -11,8 +11,8 @@
 namespace report {
 namespace {
 
-using test::pdfPages;
-using test::pdfText;
+using testsupport::pdfPages;
+using testsupport::pdfText;
 
 // A bill with its lines: master data, detail band, sums in the footer, page numbers.
 const char* BillTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>

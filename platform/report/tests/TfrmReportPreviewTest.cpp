@@ -84,7 +84,7 @@ TEST_F(TfrmReportPreviewTest, PdfAndPrintButtonsGoThroughTheirSeams) {
     EXPECT_EQ(proposed, QStringLiteral("预览.pdf"));
     const QString pdf = dir.filePath(QStringLiteral("导出.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf)) << "the extension is added";
-    EXPECT_EQ(test::pdfPages(pdf).size(), 3);
+    EXPECT_EQ(testsupport::pdfPages(pdf).size(), 3);
 
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     form.askPrinter = [&](QPrinter& printer) {
@@ -93,7 +93,7 @@ TEST_F(TfrmReportPreviewTest, PdfAndPrintButtonsGoThroughTheirSeams) {
         return true;
     };
     child<QToolButton>(form, "btnPrint")->click();
-    const QStringList pages = test::pdfPages(printed);
+    const QStringList pages = testsupport::pdfPages(printed);
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages.at(2).contains(QStringLiteral("行7")));
 

@@ -1,8 +1,11 @@
 #include "PdfText.h"
 
-#include <QProcess>
+#include "ReportEngine.h"
 
-namespace report::test {
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace testsupport {
 
 QString pdfText(const QString& pdfPath) {
     QProcess p;
@@ -20,4 +23,12 @@ QStringList pdfPages(const QString& pdfPath) {
     return pages;
 }
 
-} // namespace report::test
+QString printedText(report::ReportEngine& engine) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    if (!engine.exportPdf(pdf))
+        return QStringLiteral("<no pdf: %1>").arg(engine.errorText());
+    return pdfText(pdf);
+}
+
+} // namespace testsupport

@@ -1,0 +1,71 @@
+// The heading every bill printout shares: the logo's box from the image's size, the print title in
+// front of the title memo, both on a small template read back from its PDF.
+#include "BillPrinting.h"
+
+#include "PdfText.h"
+#include "ReportEngine.h"
+#include "ReportTemplate.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LogoCase {
+    QSize image, box, expected;
+};
+
+TEST(BillPrintingTest, TheLogoBoxFollowsTheImagesSize) {
+    const LogoCase cases[] = {
+        {{200, 100}, {100, 50}, {100, 50}}, // wider than high: the box's width, proportional height
+        {{400, 300}, {100, 50}, {93, 70}},  // that height beyond 70: height 70, proportional width
+        {{40, 30}, {100, 50}, {40, 30}},    // lower than the box: its own size
+        {{80, 80}, {100, 50}, {70, 70}},    // square and at least as high
+        {{60, 120}, {100, 50}, {35, 70}},   // higher than wide
+        {{90, 60}, {100, 50}, {100, 50}},   // as high but narrower than the box: as designed
+        {{0, 0}, {100, 50}, {100, 50}},     // no image: as designed
+    };
+    for (const LogoCase& c : cases)
+        EXPECT_EQ(FitLogoBox(c.image, c.box), c.expected)
+            << c.image.width() << "x" << c.image.height() << " in " << c.box.width() << "x" << c.box.height();
+}
+
+TEST(BillPrintingTest, TheHeadingGetsThePrintTitleAndTheLogo) {
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(logo));
+    const QByteArray xml = R"(<report name="t" version="1" font-family="WenQuanYi Micro Hei" font-size="9">
+  <page size="A4" orientation="portrait"/>
+  <band type="ReportTitle" name="ReportTitle" height="30">
+    <picture name="pictLogo" left="0" top="0" width="26.4583" height="13.2292"/>
+    <text name="memTitle" left="40" top="0" width="150" height="10">其它出库单</text>
+  </band>
+</report>)";
+    const struct {
+        const char* printName;
+        QString logoPath;
+        const char* title;
+        QSizeF box; // mm
+    } cases[] = {
+        {"其它出库单", logo, "星光汽车其它出库单", {93 * 25.4 / 96, 70 * 25.4 / 96}},
+        {"其它入库单", logo, "其它出库单", {93 * 25.4 / 96, 70 * 25.4 / 96}}, // another bill's title stays
+        {"其它出库单", dir.filePath(QStringLiteral("gone.png")), "星光汽车其它出库单", {26.4583, 13.2292}},
+    };
+    for (const auto& c : cases) {
+        report::ReportEngine engine;
+        ASSERT_TRUE(engine.loadXml(xml, QStringLiteral("t"))) << engine.errorText().toStdString();
+        FillBillHeading(engine, QString::fromUtf8(c.printName), QStringLiteral(" 星光汽车 "), c.logoPath);
+        const report::ReportObject* picture = engine.findObject(QStringLiteral("PICTLOGO"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NEAR(picture->rect.width(), c.box.width(), 0.01) << c.printName;
+        EXPECT_NEAR(picture->rect.height(), c.box.height(), 0.01) << c.printName;
+        EXPECT_EQ(picture->file.isEmpty(), !QFile::exists(c.logoPath));
+        EXPECT_TRUE(testsupport::printedText(engine).contains(QString::fromUtf8(c.title)))
+            << testsupport::printedText(engine).toStdString();
+    }
+}
+
+} // namespace
