@@ -99,6 +99,7 @@ protected:
         o.companyName = QStringLiteral("演示汽车服务");
         o.password = CompanyCreator::generatePassword();
         o.rolePassword = CompanyCreator::generatePassword();
+        o.demoData = true; // the windows open on rows, as a newcomer's first run does
         ASSERT_EQ(CompanyCreator(database->admin()).create(o), kCompID);
         db::ConnectionParams company = database->adminParams();
         if (company.engine == db::Engine::PostgreSQL) {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "DemoCompany.h"
 #include "PasswordHash.h"
 #include "Query.h"
 #include "Schema.h"
@@ -185,6 +186,8 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("C", compId)
             .bind("ID", userId)
             .exec();
+        if (o.demoData)
+            AddDemoData(m_conn, compId, shopId, depotId, o.userName.trimmed());
         if (m_conn.engine() == db::Engine::PostgreSQL)
             createRole(compId, o);
         // The new company's first postings are planned with statistics that count its rows.

@@ -29,6 +29,9 @@ public:
         // password (required there: 8 to 100 printable ASCII characters).
         QString roleName;
         QString rolePassword;
+        // A demonstration company also gets the small set of base data of AddDemoData; a company
+        // made for real use starts clean.
+        bool demoData = false;
     };
 
     explicit CompanyCreator(db::Connection& connection);

@@ -1,5 +1,6 @@
 // create_company: creates a company on a database, given by connection parameters, e.g.
 //   create_company --db "DRIVER=QSQLITE;DataBase=/path/vt.db" --name "某某汽车服务"
+// --demo adds a small set of base data for trying the program; a company for real use starts clean.
 // Without a password a password is generated and printed once; none is built in. --password-stdin
 // reads it from the first line of standard input, where the process list does not show it (as it
 // shows --password).
@@ -70,9 +71,13 @@ int main(int argc, char* argv[]) {
         QStringLiteral(
             "PostgreSQL：从此文件读取数据库角色的密码（- 为标准输入；缺省时生成一个，只显示一次）"),
         QStringLiteral("file"));
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral(
+            "演示企业：另建少量基础资料（付款方式等字典、项目、有库存的商品、员工、客户车辆、卡类型）"));
     parser.addOptions({dbOption, compOption, nameOption, shopIdOption, shopNameOption, userIdOption,
                        userNameOption, passwordOption, passwordStdinOption, settingsOption, roleOption,
-                       rolePasswordOption});
+                       rolePasswordOption, demoOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption)) {
@@ -158,6 +163,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    options.demoData = parser.isSet(demoOption);
     try {
         db::Connection conn;
         conn.open(params);

@@ -114,6 +114,39 @@ TEST_P(CompanyCreatorTest, WritesTheCompanyItsShopDepotSettingsAndAManagerWhoCan
               QStringLiteral("N"));
 }
 
+// A demonstration company has what a shop's first bill needs; a company for real use has none of it.
+TEST_P(CompanyCreatorTest, OnlyADemonstrationCompanyGetsBaseDataAndItsStockIsOnHand) {
+    auto demo = options();
+    demo.demoData = true;
+    ASSERT_EQ(CompanyCreator(conn()).create(demo), 7);
+    auto real = options();
+    real.compId = 8;
+    real.rolePassword = QStringLiteral("Other-pass-456");
+    ASSERT_EQ(CompanyCreator(conn()).create(real), 8);
+
+    const struct {
+        const char* table;
+        int demo;
+    } tables[] = {{"Service", 3}, {"WorkService", 2}, {"Inventory", 3}, {"Client", 1},
+                  {"Vehicle", 1}, {"Card", 1},        {"StockSum", 3}};
+    for (const auto& t : tables) {
+        EXPECT_EQ(count(QString::fromUtf8(t.table), 7), t.demo) << t.table;
+        EXPECT_EQ(count(QString::fromUtf8(t.table), 8), 0) << t.table;
+    }
+    EXPECT_EQ(count("Dict", 8), 0);
+    EXPECT_GE(value("SELECT COUNT(*) FROM Dict WHERE CompID = :C AND SortName = '客户付款方式' AND "
+                    "DictContent = '现金'",
+                    7)
+                  .toInt(),
+              1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PERSON WHERE CompID = :C", 7).toInt(), 2)
+        << "manager and technician";
+    EXPECT_EQ(value("SELECT Amount FROM StockSum WHERE CompID = :C AND InvCode = 'G001'", 7).toDouble(), 20);
+    // The drawn IDs stay ahead of what the demonstration wrote.
+    EXPECT_GE(value("SELECT IDValue FROM NewID WHERE CompID = :C AND IDName = 'Client'", 7).toLongLong(),
+              value("SELECT MAX(ClientID) FROM Client WHERE CompID = :C", 7).toLongLong());
+}
+
 TEST_P(CompanyCreatorTest, AnExistingCompanyIsRefusedAndLeftAlone) {
     CompanyCreator(conn()).create(options());
     auto second = options(QStringLiteral("other"));
