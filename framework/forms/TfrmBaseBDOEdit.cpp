@@ -26,6 +26,11 @@ const QString kShrinkHint = QStringLiteral("表格收缩为正常大小");
 TfrmBaseBDOEdit::TfrmBaseBDOEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     setObjectName(QStringLiteral("frmBaseBDOEdit"));
     pnlContent->setFixedHeight(185);
+    // A bill's state stamp sits at the header's right; the header's fields stay left of it, so that
+    // it covers none of them.
+    const QMargins margins = pnlContent->layout()->contentsMargins();
+    pnlContent->layout()->setContentsMargins(margins.left(), margins.top(),
+                                             margins.right() + imgStamp->width() + 8, margins.bottom());
 
     pgc = new QTabWidget(pnlContextEx);
     pgc->setObjectName(QStringLiteral("pgc"));
