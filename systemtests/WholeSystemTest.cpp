@@ -1,0 +1,290 @@
+// The system as a shop runs it, on both engines: companies made as create_company makes them, the
+// manager logged in through the login dialog and the login server, and every function that every
+// module of the build registers opened from the main window as the program opens it (a tab, or a
+// modal window that is then closed) and closed again.
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "CompanyCreator.h"
+#include "ConfigIni.h"
+#include "DictLinks.h"
+#include "LoginController.h"
+#include "LoginPeer.h"
+#include "MessageBoxes.h"
+#include "ModuleRegistry.h"
+#include "Query.h"
+#include "SkinLibrary.h"
+#include "TAssembly.h"
+#include "TSysTab.h"
+#include "TdlgLogin.h"
+#include "TdmlBaseDataModule.h"
+#include "TestDatabase.h"
+#include "TfrmBaseToolbar.h"
+#include "TfrmClientMain.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kCompID = 1000;
+
+// Functions that open on a new record ask before they close unsaved; every other box is a fault.
+QStringList ExpectedBoxes(int functionId) {
+    if (functionId == 30002)
+        return {QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？")};
+    return {};
+}
+
+// What the windows that open a function hand it, for functions that only other windows open.
+QString ParamsOf(int functionId) {
+    switch (functionId) {
+    case 30002: // a dictionary's entries, from a window's dictionary link
+        return DictFunctionParams(QStringLiteral("车型品牌"));
+    default:
+        return {}; // as the home console opens it
+    }
+}
+
+// Warnings and errors Qt or a window writes to the console while the test runs.
+QStringList g_console;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordConsole(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // The offscreen platform cannot size native windows; that says nothing of our windows.
+    const bool platformNoise = text.contains(QLatin1String("propagateSizeHints")) ||
+                               text.contains(QLatin1String("window masks")) ||
+                               text.contains(QLatin1String("XDG_RUNTIME_DIR"));
+    if (type != QtDebugMsg && type != QtInfoMsg && !platformNoise)
+        g_console << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+class WholeSystemTest : public testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        QDir root(folder.path());
+        for (const char* name : {"Assembly", "png", "report"})
+            ASSERT_TRUE(QFile::link(QStringLiteral(VT_TEST_BIN_DIR) + QLatin1String(name),
+                                    root.filePath(QLatin1String(name))));
+        SetResourceInstance(
+            skin::SkinLibrary::OpenBundle(skin::SkinLibrary::BundlePath(QStringLiteral(VT_TEST_BIN_DIR))));
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), kCompID);
+        previousAnswerer = SetMessageAnswerer([this](const MessageRequest& r) {
+            boxes << r.text;
+            return true;
+        });
+        g_console.clear();
+        g_previousHandler = qInstallMessageHandler(recordConsole);
+    }
+    void TearDown() override {
+        window.reset();
+        qInstallMessageHandler(g_previousHandler);
+        SetMessageAnswerer(previousAnswerer);
+        database.reset();
+    }
+
+    // A demonstration company as create_company makes it; returns its manager's password.
+    QString CreateCompany(qint64 compId, const QString& name) {
+        CompanyCreator::Options o;
+        o.compId = compId;
+        o.companyName = name;
+        o.password = CompanyCreator::generatePassword();
+        o.rolePassword = CompanyCreator::generatePassword();
+        o.demoData = true; // the windows open on rows, as a newcomer's first run does
+        EXPECT_EQ(CompanyCreator(database->admin()).create(o), compId);
+        db::ConnectionParams params = database->adminParams();
+        if (params.engine == db::Engine::PostgreSQL) {
+            params.user = CompanyCreator::defaultRoleName(params.database, params.schema, compId);
+            params.password = o.rolePassword;
+        }
+        EXPECT_TRUE(server.AddCompany(QStringLiteral("%1=%2").arg(compId).arg(params.toString())));
+        return o.password;
+    }
+
+    // The company's connection handed out by the login server, its manager logged in through the
+    // login dialog.
+    void Login(qint64 compId, const QString& password) {
+        LoginPeer peer(server);
+        const LoginClient client = peer.Client();
+        ConfigIni config(folder.filePath(QStringLiteral("Config.ini")));
+        window = std::make_unique<TfrmClientMain>();
+        window->SetProgramFolder(folder.path() + QLatin1Char('/'));
+        LoginController controller(client, window->SysConnection(), config);
+        TdlgLogin dialog(controller, config);
+        dialog.show();
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtCompID"))->setText(QString::number(compId));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtUserID"))->setText(QStringLiteral("ADMIN"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(password);
+        dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << boxes.join(QLatin1Char('\n')).toStdString();
+        window->show(); // windows that query when they show need a shown main window
+        window->AfterLogin(controller.Session());
+        Flush();
+    }
+
+    // Opens every registered function as the program does, hands each window that opened as a tab
+    // to inspect, then closes it. A modal window is closed as soon as it shows. Returns the number
+    // of functions opened.
+    int ForEveryFunction(const std::function<void(const QString& what, int id, QWidget* form)>& inspect) {
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        closer.start();
+        int loaded = 0, opened = 0;
+        for (const ModuleRegistry::AssemblyEntry& a : window->Registry().Assemblies()) {
+            if (!a.Descriptor)
+                continue;
+            ++loaded;
+            for (const auto& m : a.Descriptor->Modules) {
+                if (!m->FormClass || m->ID == TfrmClientMain::kHomeConsole)
+                    continue;
+                const QString what =
+                    QStringLiteral("%1 %2 (%3)").arg(m->ID).arg(m->Caption, a.Descriptor->ID);
+                OpenFunctionWithRight(m->ID, ParamsOf(m->ID));
+                Flush();
+                ++opened;
+                if (QWidget* form = m->Form; form && form->isWindow()) {
+                    form->close(); // a modal window that is no dialog
+                    Flush();
+                } else if (form) {
+                    inspect(what, m->ID, form);
+                    TSysTab* tabs = window->Tabs();
+                    const int index = tabs->IndexOfForm(form);
+                    EXPECT_GE(index, 0) << what.toStdString() << ": a window without its tab";
+                    if (index >= 0) {
+                        EXPECT_TRUE(tabs->CloseTab(index)) << what.toStdString() << ": refuses to close";
+                    }
+                    Flush();
+                }
+                inspect(what, m->ID, nullptr);
+            }
+        }
+        EXPECT_GE(loaded, 7) << "the modules of the build did not load";
+        EXPECT_EQ(window->Tabs()->Tabs().size(), 1u) << "only the home console stays";
+        return opened;
+    }
+
+    static void Flush() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir folder;
+    LoginServerConfig server;
+    std::unique_ptr<testsupport::TestDatabase> database;
+    std::unique_ptr<TfrmClientMain> window;
+    QStringList boxes;
+    MessageAnswerer previousAnswerer;
+};
+
+TEST_P(WholeSystemTest, EveryRegisteredFunctionOpensAndClosesQuietly) {
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(g_console.isEmpty()) << g_console.join(QLatin1Char('\n')).toStdString();
+    const int opened = ForEveryFunction([&](const QString& what, int id, QWidget* form) {
+        if (form)
+            return; // judged once it is closed
+        EXPECT_EQ(boxes, ExpectedBoxes(id))
+            << what.toStdString() << ": " << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(g_console.isEmpty())
+            << what.toStdString() << ": " << g_console.join(QLatin1Char('\n')).toStdString();
+        boxes.clear();
+        g_console.clear();
+    });
+    EXPECT_GT(opened, 40);
+}
+
+// Two companies on one database with the same codes, numbers, plates and documents (both made with
+// the same demonstration data, the same day), and rows that only the second one has: every window
+// the first one's manager opens lists none of the second one's rows.
+TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
+    constexpr qint64 kOther = 2000;
+    CreateCompany(kOther, QStringLiteral("乙公司"));
+    for (const char* sql :
+         {"INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, MobilePhone) VALUES (2000, 900, "
+          "'C0900', '乙公司客户', '13900000000')",
+          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (2000, 900, '乙B00001', "
+          "900)",
+          "INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, SellPrice, Disabled) VALUES (2000, "
+          "'G900', "
+          "'乙公司商品', '个', 10, 'N')",
+          "INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType, ServicePrice, Disabled) VALUES "
+          "(2000, 'S900', '乙公司项目', '美容', 10, 'N')",
+          "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES (2000, 900, '客户来源', "
+          "'乙公司来源', 'N')",
+          "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (2000, 'P900', "
+          "'乙公司员工', "
+          "'0001')"})
+        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("甲公司"))));
+
+    int rowsSeen = 0;
+    ForEveryFunction([&](const QString& what, int, QWidget* form) {
+        if (!form)
+            return;
+        // The window's data sets (its data module is its child), then what its grids show. A module
+        // carries its own copy of the data-set class, so they are found by class name.
+        QList<const db::ClientDataSet*> sets;
+        for (const QObject* child : form->findChildren<QObject*>())
+            if (child->inherits("db::ClientDataSet"))
+                sets << static_cast<const db::ClientDataSet*>(child);
+        for (const db::ClientDataSet* ds : sets) {
+            if (!ds->active())
+                continue;
+            const int compField = [&] {
+                for (int f = 0; f < ds->fieldCount(); ++f)
+                    if (ds->field(f)->fieldName().compare(QLatin1String("CompID"), Qt::CaseInsensitive) == 0)
+                        return f;
+                return -1;
+            }();
+            for (int r = 0; r < ds->recordCount(); ++r) {
+                ++rowsSeen;
+                const QVariant comp = compField >= 0 ? ds->valueAt(r, compField) : QVariant();
+                EXPECT_TRUE(comp.isNull() || comp.toLongLong() == kCompID)
+                    << what.toStdString() << ": " << ds->objectName().toStdString() << " row " << r
+                    << " of company " << comp.toLongLong();
+                for (int f = 0; f < ds->fieldCount(); ++f)
+                    EXPECT_FALSE(ds->valueAt(r, f).toString().contains(QLatin1String("乙")))
+                        << what.toStdString() << ": " << ds->objectName().toStdString() << "."
+                        << ds->field(f)->fieldName().toStdString();
+            }
+        }
+        for (const QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
+            const QAbstractItemModel* model = view->model();
+            if (!model)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r)
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    const QString text = model->index(r, c).data().toString();
+                    EXPECT_FALSE(text.contains(QLatin1String("乙")))
+                        << what.toStdString() << ": " << view->objectName().toStdString() << " shows "
+                        << text.toStdString();
+                }
+        }
+    });
+    EXPECT_GT(rowsSeen, 0) << "the windows opened on rows of the first company";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WholeSystemTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
