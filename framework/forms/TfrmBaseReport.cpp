@@ -26,12 +26,15 @@ const QString kMoney = QStringLiteral(",0.00;-,0.00");
 
 } // namespace
 
-TfrmBaseReport::TfrmBaseReport(QWidget* owner) : TfrmBaseCardGrid(owner) {
+TfrmBaseReport::TfrmBaseReport(QWidget* owner) : TfrmBaseReport(nullptr, owner) {}
+
+TfrmBaseReport::TfrmBaseReport(TdmlBaseDBExp* dataModule, QWidget* owner) : TfrmBaseCardGrid(owner) {
     pnlBtnNew->hide();
     pnlBtnEdit->hide();
     pnlBtnDelete->hide();
     pnlFooter->hide();
-    Report = new TdmlBaseDBExp(this);
+    Report = dataModule ? dataModule : new TdmlBaseDBExp(this);
+    Report->setParent(this);
     SetDataModule(Report);
     grdEdit->setRowSelect(true);
     grdEdit->setReadOnly(true);

@@ -70,6 +70,9 @@ public:
     bool SettingUp = true;
 
 protected:
+    // A report over a data module of its own (owned by the window), instead of a plain one.
+    TfrmBaseReport(TdmlBaseDBExp* dataModule, QWidget* owner);
+
     // The criteria bar, in the order the window calls these.
     TPeriodBox* AddReportPeriod(const QString& caption);
     QLabel* AddShopPanel(const QString& caption);

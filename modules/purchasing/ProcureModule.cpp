@@ -1,5 +1,6 @@
 // Registration of the module Procure: purchasing (function block 50000).
 #include "TAssembly.h"
+#include "TfrmPaymentOrders.h"
 #include "TfrmPurchase.h"
 #include "TfrmPurchaseReturn.h"
 
@@ -14,9 +15,10 @@ void Register(TAssembly& a) {
     a.AddModule(50002, 50000, QStringLiteral("采购订单"), QLatin1Char('F'));
     a.AddModule(50003, 50000, QStringLiteral("采购入库"), QLatin1Char('F'), &CreateForm<TfrmPurchase>);
     a.AddModule(50004, 50000, QStringLiteral("采购退货"), QLatin1Char('F'), &CreateForm<TfrmPurchaseReturn>);
-    // The supplier payments and the reports are still to come: opening them opens nothing yet.
+    a.AddModule(50005, 50000, QStringLiteral("采购付款"), QLatin1Char('F'), &CreateForm<TfrmPaymentOrders>);
+    // The reports are still to come: opening them opens nothing yet.
     const std::pair<int, const char*> later[] = {
-        {50005, "采购付款"}, {50006, "商品采购明细"}, {50007, "商品采购汇总"}, {50008, "应付帐款统计"}};
+        {50006, "商品采购明细"}, {50007, "商品采购汇总"}, {50008, "应付帐款统计"}};
     for (const auto& [id, caption] : later)
         a.AddModule(id, 50000, QString::fromUtf8(caption), QLatin1Char('F'));
 }

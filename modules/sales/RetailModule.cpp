@@ -1,5 +1,6 @@
 // Registration of the module Retail: sales (function block 60000).
 #include "TAssembly.h"
+#include "TfrmReceivables.h"
 #include "TfrmSales.h"
 
 namespace {
@@ -11,8 +12,7 @@ void Register(TAssembly& a) {
     // Sales orders have no window.
     a.AddModule(60001, 60000, QStringLiteral("销售订单"), QLatin1Char('F'));
     a.AddModule(60002, 60000, QStringLiteral("销售出库"), QLatin1Char('F'), &CreateForm<TfrmSales>);
-    // The collections window is still to come: opening it opens nothing yet.
-    a.AddModule(60003, 60000, QStringLiteral("销售收款"), QLatin1Char('F'));
+    a.AddModule(60003, 60000, QStringLiteral("销售收款"), QLatin1Char('F'), &CreateForm<TfrmReceivables>);
 }
 
 } // namespace

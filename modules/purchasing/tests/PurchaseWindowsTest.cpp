@@ -5,12 +5,15 @@
 #include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
+#include "TdmlOnAccountBills_D.h"
 #include "TdmlTradeBill_D.h"
 #include "TestDatabase.h"
+#include "TfrmPaymentOrders.h"
 #include "TfrmPurchase.h"
 #include "TfrmTradeBill_Edit.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -101,6 +104,97 @@ TEST_P(PurchaseWindowsTest, AReceiptWrittenInItsEditorIsPutOnAccountAndRefunded)
     editor.btnCheckoutClick();
     EXPECT_EQ(boxes.back().text, "该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！");
     EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_P(PurchaseWindowsTest, SupplierPaymentsTickBillsAndPayThemInOneVoucher) {
+    // Today's on-account bills of the supplier: a receipt with 500 open, a return with -120 open and a
+    // receipt already paid; a cash receipt is not listed.
+    const QDateTime now = tdb->conn().serverNow();
+    const auto bill = [&](qint64 id, const char* type, const char* style, const char* state, double total,
+                          double settled) {
+        Query(
+            tdb->conn(),
+            "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+            "DepotID, "
+            "StockOrderType, Style, State, ClientID, ClientNumber, TotalSum, SettleSum, RemainSum, IsCensor, "
+            "IsCancel) VALUES (1, :ID, :N, :D, '01', 11, :T, :S, :St, 501, 'S001', :Total, :Set, :Rem, 'N', "
+            "'N')")
+            .bind("ID", id)
+            .bind("N", QStringLiteral("B%1").arg(id))
+            .bind("D", now.addSecs(-3600 + id))
+            .bind("T", QString::fromUtf8(type))
+            .bind("S", QString::fromUtf8(style))
+            .bind("St", QString::fromUtf8(state))
+            .bind("Total", total)
+            .bind("Set", settled)
+            .bind("Rem", total - settled)
+            .exec();
+    };
+    bill(1, "采购入库", "挂帐结算", "入帐", 500, 0);
+    bill(2, "采购退货", "挂帐结算", "入帐", -120, 0);
+    bill(3, "采购入库", "挂帐结算", "付讫", 80, 80);
+    bill(4, "采购入库", "现款结算", "付讫", 90, 90);
+
+    auto w = std::make_unique<TfrmPaymentOrders>(&shell);
+    w->SetRightsAndParams(QStringLiteral("{}"), QStringLiteral("{}"));
+    w->Initialise();
+    w->show();
+    TdmlOnAccountBills_D& bills = *w->Bills;
+    db::ClientDataSet& list = *bills.qryClientData;
+    ASSERT_EQ(list.recordCount(), 3) << "the list shows today's on-account bills at once";
+
+    ASSERT_TRUE(list.locate("StockOrderID", 3));
+    w->grdEditDblClick();
+    EXPECT_EQ(list.value("XZ").toString(), "N") << "a paid bill is never ticked";
+    w->btnHKClick();
+    EXPECT_EQ(boxes.back().text, "请选择需要还款的单据！");
+
+    w->btnAllClick();
+    EXPECT_EQ(w->edtPaidMoney->text(), "380.00");
+    ASSERT_TRUE(list.locate("StockOrderID", 1));
+    bills.SetAmount(300);
+    EXPECT_EQ(w->edtPaidMoney->text(), "180.00");
+    bills.SetAmount(0);
+    EXPECT_EQ(list.value("XZ").toString(), "N") << "an amount of 0 unticks the bill";
+    EXPECT_EQ(w->edtPaidMoney->text(), "-120.00");
+    w->grdEditDblClick();
+    EXPECT_EQ(list.value("BCSettleSum").toDouble(), 500.0) << "ticking takes the whole open amount";
+    EXPECT_EQ(w->edtPaidMoney->text(), "380.00");
+
+    std::vector<double> asked;
+    w->AskPayDate = [](const QDate&) { return QDate(2026, 1, 5); };
+    w->AskPayment = [&](qint64, double amount) {
+        asked.push_back(amount);
+        TPaymentInfo p;
+        p.PayType1 = "现金";
+        p.PayNumber1 = amount;
+        p.AccountType = "应付付款";
+        p.Confirmed = true;
+        return p;
+    };
+    w->btnHKClick();
+    ASSERT_EQ(asked, std::vector<double>{380.0});
+    EXPECT_EQ(boxes.back().text, "采购付款完成");
+    Query q(tdb->conn(),
+            "SELECT State, RemainSum FROM StockOrder WHERE CompID = 1 AND StockOrderID IN (1, 2) "
+            "ORDER BY StockOrderID");
+    q.exec();
+    while (q.next())
+        EXPECT_EQ(q.value(0).toString() + " " + QString::number(q.value(1).toDouble()), "付讫 0");
+    Query v(tdb->conn(),
+            "SELECT OrderNumber, OrderDate, PayNumberSum, ClientID FROM AccountOrder WHERE CompID = 1");
+    v.exec();
+    ASSERT_TRUE(v.next());
+    EXPECT_TRUE(v.value(0).toString().startsWith("SK-" + now.toString("yyyyMMdd") + "-001"));
+    const QVariant date = v.value(1);
+    EXPECT_EQ(date.typeId() == QMetaType::QString ? QDate::fromString(date.toString().left(10), "yyyy-MM-dd")
+                                                  : date.toDate(),
+              QDate(2026, 1, 5))
+        << "the voucher carries the chosen date";
+    EXPECT_EQ(v.value(2).toDouble(), 380.0);
+    EXPECT_FALSE(v.next());
+    EXPECT_EQ(w->edtPaidMoney->text(), "0.00") << "the list is read again and starts over";
+    EXPECT_EQ(list.recordCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),

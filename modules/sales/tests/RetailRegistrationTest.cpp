@@ -19,7 +19,7 @@ TEST(RetailRegistration, RegistersTheFunctionTableInOrder) {
         {60000, 0, 'C', "销售", false},
         {60001, 60000, 'F', "销售订单", false},
         {60002, 60000, 'F', "销售出库", true},
-        {60003, 60000, 'F', "销售收款", false}};
+        {60003, 60000, 'F', "销售收款", true}};
     ASSERT_EQ(module->Modules.size(), table.size());
     for (size_t i = 0; i < table.size(); ++i) {
         const auto& [id, parent, kind, caption, window] = table[i];

@@ -1,0 +1,8 @@
+#include "TfrmPaymentOrders.h"
+
+#include "TdmlPaymentOrders_D.h"
+
+TfrmPaymentOrders::TfrmPaymentOrders(QWidget* owner) : TfrmOnAccountBills(new TdmlPaymentOrders_D, owner) {
+    setObjectName(QStringLiteral("frmPaymentOrders"));
+    setWindowTitle(QStringLiteral("采购付款"));
+}

@@ -1,0 +1,179 @@
+#include "TdmlOnAccountBills_D.h"
+
+#include "Connection.h"
+#include "Dialect.h"
+#include "VoucherUtils.h"
+
+#include <QScopeGuard>
+
+TdmlOnAccountBills_D::TdmlOnAccountBills_D(bool paying, QObject* owner)
+    : TdmlBaseDBExp(owner), m_paying(paying) {
+    qryClientData->setObjectName(QStringLiteral("qryClientData"));
+    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlOnAccountBills_D::AmountChanged);
+}
+
+QString TdmlOnAccountBills_D::SettledState() const {
+    return m_paying ? QStringLiteral("付讫") : QStringLiteral("收讫");
+}
+
+ReportStatement TdmlOnAccountBills_D::ListStatement(const db::Dialect& dialect, bool paying, int compId,
+                                                    const ReportFilter& f) {
+    ReportStatement s;
+    s.Params.insert(QStringLiteral("CompID"), compId);
+    s.Sql =
+        QStringLiteral(
+            "SELECT 'N' AS XZ, h.CompID, h.StockOrderID, h.StockOrderNumber, h.StockOrderDate, h.DeptID, "
+            "h.Style, h.State, h.ClientID, h.ClientNumber, h.InvoiceTyoe, h.InvoiceNumber, h.Returned, "
+            "h.Memo, h.BusinessMan, COALESCE(h.IsCancel, 'N') AS IsCancel, h.TotalSum, "
+            "COALESCE(h.SettleSum, 0) AS SettleSum, "
+            "COALESCE(h.RemainSum, COALESCE(h.TotalSum, 0) - COALESCE(h.SettleSum, 0)) AS RemainSum, "
+            "%1 AS BCSettleSum, h.SettleDate, c.ClientName, c.ClientLinker, c.MobilePhone, d.DeptName, "
+            "pe.PERSON_NAME FROM StockOrder h "
+            "LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID AND c.ClientType = '%2' "
+            "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
+            "LEFT JOIN PERSON pe ON pe.CompID = h.CompID AND pe.PERSON_ID = h.BusinessMan "
+            "WHERE h.CompID = :CompID AND h.Style = '挂帐结算' AND %3")
+            .arg(dialect.castFloat(QStringLiteral("0")), paying ? QStringLiteral("S") : QStringLiteral("C"),
+                 paying ? QStringLiteral("h.State IN ('入帐', '付讫') AND h.StockOrderType IN ('采购入库', "
+                                         "'采购退货')")
+                        : QStringLiteral("h.State IN ('入帐', '收讫') AND h.StockOrderType = '销售出库'"));
+    if (f.Mode == 1) {
+        s.Sql += f.DialogCondition(s.Params);
+    } else {
+        s.Sql += f.Period(QStringLiteral("h.StockOrderDate"), s.Params);
+        s.Sql += f.SearchIn(
+            dialect,
+            {QStringLiteral("c.ClientName"), QStringLiteral("c.SpellCode"), QStringLiteral("c.MobilePhone")},
+            s.Params);
+    }
+    s.Sql += f.ShopIn(QStringLiteral("h.DeptID"), s.Params);
+    s.Sql += QStringLiteral(" ORDER BY h.ClientID, h.StockOrderDate, h.StockOrderID");
+    return s;
+}
+
+void TdmlOnAccountBills_D::Query(const ReportFilter& filter) {
+    if (!Connection)
+        return;
+    const ReportStatement s = ListStatement(Connection->dialect(), m_paying, GetCompID(), filter);
+    ReopenData(s.Sql, s.Params);
+}
+
+bool TdmlOnAccountBills_D::CanTick() const {
+    const db::ClientDataSet& ds = *qryClientData;
+    return ds.active() && !ds.isEmpty() && ds.value(QStringLiteral("State")).toString() != SettledState();
+}
+
+void TdmlOnAccountBills_D::Tick(bool on) {
+    db::ClientDataSet& ds = *qryClientData;
+    m_ticking = true;
+    const auto done = qScopeGuard([this] { m_ticking = false; });
+    if (!ds.isEditing())
+        ds.edit();
+    ds.setValue(QStringLiteral("XZ"), on ? QStringLiteral("Y") : QStringLiteral("N"));
+    ds.setValue(QStringLiteral("BCSettleSum"), on ? ds.value(QStringLiteral("RemainSum")).toDouble() : 0.0);
+    ds.post();
+}
+
+void TdmlOnAccountBills_D::ToggleCurrent() {
+    if (!CanTick())
+        return;
+    Tick(qryClientData->value(QStringLiteral("XZ")).toString() != QStringLiteral("Y"));
+}
+
+void TdmlOnAccountBills_D::TickAll(bool on) {
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.active() || ds.isEmpty() || ds.isEditing())
+        return;
+    const int keep = ds.row();
+    ds.disableControls();
+    const auto restore = qScopeGuard([&] {
+        ds.moveTo(keep);
+        ds.enableControls();
+    });
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        ds.moveTo(r);
+        const bool ticked = ds.value(QStringLiteral("XZ")).toString() == QStringLiteral("Y");
+        if (CanTick() && ticked != on)
+            Tick(on);
+    }
+}
+
+void TdmlOnAccountBills_D::SetAmount(double amount) {
+    if (!m_paying || !CanTick())
+        return;
+    db::ClientDataSet& ds = *qryClientData;
+    if (!ds.isEditing())
+        ds.edit();
+    ds.setValue(QStringLiteral("BCSettleSum"), amount);
+    ds.post();
+}
+
+void TdmlOnAccountBills_D::AmountChanged(db::Field* field) {
+    if (m_ticking || field->fieldName().compare(QLatin1String("BCSettleSum"), Qt::CaseInsensitive) != 0)
+        return;
+    m_ticking = true;
+    const auto done = qScopeGuard([this] { m_ticking = false; });
+    qryClientData->setValue(QStringLiteral("XZ"), SameCents(field->value().toDouble(), 0)
+                                                      ? QStringLiteral("N")
+                                                      : QStringLiteral("Y"));
+}
+
+double TdmlOnAccountBills_D::PaidTotal() const {
+    double total = 0;
+    for (const TBillSettlement& s : Ticked())
+        total += s.Amount;
+    return total;
+}
+
+QVector<TBillSettlement> TdmlOnAccountBills_D::Ticked() const {
+    QVector<TBillSettlement> out;
+    const db::ClientDataSet& ds = *qryClientData;
+    if (!ds.active())
+        return out;
+    const int xz = ds.fieldIndex(QStringLiteral("XZ"));
+    const int id = ds.fieldIndex(QStringLiteral("StockOrderID"));
+    const int amount = ds.fieldIndex(QStringLiteral("BCSettleSum"));
+    for (int r = 0; r < ds.recordCount(); ++r)
+        if (ds.valueAt(r, xz).toString() == QStringLiteral("Y"))
+            out.append({ds.valueAt(r, id).toLongLong(), ds.valueAt(r, amount).toDouble()});
+    return out;
+}
+
+TStockBillResult TdmlOnAccountBills_D::SettleTicked(const TPaymentInfo& pay, const QDate& payDate) {
+    if (!Connection)
+        return {};
+    const QDateTime now = Connection->serverNow();
+    return m_paying ? PaySupplierBills(*Connection, GetCompID(), Ticked(), GetUserName(), now, payDate, pay)
+                    : CollectSalesBills(*Connection, GetCompID(), Ticked(), GetUserName(), now, pay);
+}
+
+TStockBillResult TdmlOnAccountBills_D::SettleCurrent(const TPaymentInfo& pay) {
+    if (!Connection || !CanTick())
+        return {};
+    const db::ClientDataSet& ds = *qryClientData;
+    const QVector<TBillSettlement> one{{ds.value(QStringLiteral("StockOrderID")).toLongLong(),
+                                        ds.value(QStringLiteral("RemainSum")).toDouble()}};
+    const QDateTime now = Connection->serverNow();
+    const TStockBillResult r =
+        m_paying ? PaySupplierBills(*Connection, GetCompID(), one, GetUserName(), now, now.date(), pay)
+                 : CollectSalesBills(*Connection, GetCompID(), one, GetUserName(), now, pay);
+    if (r.Done) {
+        // The row shows what the bill now holds; the rest of the list stays as it was.
+        db::ClientDataSet& row = *qryClientData;
+        m_ticking = true;
+        const auto done = qScopeGuard([this] { m_ticking = false; });
+        row.edit();
+        row.setValue(QStringLiteral("SettleSum"),
+                     row.value(QStringLiteral("SettleSum")).toDouble() + one.first().Amount);
+        row.setValue(QStringLiteral("RemainSum"), 0.0);
+        row.setValue(QStringLiteral("State"), SettledState());
+        row.setValue(QStringLiteral("XZ"), QStringLiteral("N"));
+        row.setValue(QStringLiteral("BCSettleSum"), 0.0);
+        row.post();
+    }
+    return r;
+}
+
+void TdmlOnAccountBills_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
+    Q_UNUSED(dataSet);
+}
