@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
+#include "TdlgPurChaseReturnSelector.h"
 #include "TdmlOnAccountBills_D.h"
 #include "TdmlTradeBill_D.h"
 #include "TestDatabase.h"
@@ -195,6 +196,70 @@ TEST_P(PurchaseWindowsTest, SupplierPaymentsTickBillsAndPayThemInOneVoucher) {
     EXPECT_FALSE(v.next());
     EXPECT_EQ(w->edtPaidMoney->text(), "0.00") << "the list is read again and starts over";
     EXPECT_EQ(list.recordCount(), 3);
+}
+
+TEST_P(PurchaseWindowsTest, TheReturnSelectorOffersPostedReceiptsOfTheSupplierAndTheirTickedLines) {
+    const QDateTime now = tdb->conn().serverNow();
+    // Posted receipts 1 (two lines) and 4 (paid) of supplier S001; 2 still in 在制, 3 written off, 5 of
+    // another supplier.
+    const std::vector<std::tuple<int, const char*, const char*, const char*>> receipts = {
+        {1, "入帐", "N", "S001"},
+        {2, "在制", "N", "S001"},
+        {3, "付讫", "Y", "S001"},
+        {4, "付讫", "N", "S001"},
+        {5, "入帐", "N", "S002"}};
+    for (const auto& [id, state, cancel, client] : receipts)
+        Query(tdb->conn(), "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, "
+                           "DeptID, DepotID, "
+                           "StockOrderType, Style, State, ClientID, ClientNumber, IsCancel) VALUES (1, :ID, "
+                           ":N, :D, '01', 11, "
+                           "'采购入库', '挂帐结算', :St, 501, :C, :X)")
+            .bind("ID", id)
+            .bind("N", QStringLiteral("CG%1").arg(id))
+            .bind("D", now.addSecs(-600 + id))
+            .bind("St", QString::fromUtf8(state))
+            .bind("C", QString::fromUtf8(client))
+            .bind("X", QString::fromUtf8(cancel))
+            .exec();
+    for (int line : {11, 12, 41})
+        Query(tdb->conn(), "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                           "RKAmount) VALUES (1, :L, :ID, 'A', 10)")
+            .bind("L", line)
+            .bind("ID", line / 10)
+            .exec();
+
+    TdlgPurChaseReturnSelector dialog(&shell);
+    dialog.btnQuery2Click();
+    EXPECT_EQ(boxes.back().text, "供应商不允许为空！");
+    EXPECT_FALSE(dialog.qryClientData->active());
+    dialog.RunClientPicker = [] {
+        return QStringLiteral(
+            R"({"Records":[{"ClientID":501,"ClientNumber":"S001","ClientName":"甲供应商"}]})");
+    };
+    dialog.btnClientIDClick();
+    EXPECT_EQ(dialog.edtClientName->text(), "甲供应商");
+    dialog.btnQuery2Click();
+    db::ClientDataSet& r = *dialog.qryClientData;
+    ASSERT_EQ(r.recordCount(), 2);
+    r.first();
+    EXPECT_EQ(r.value("StockOrderID").toInt(), 1);
+    db::ClientDataSet& l = *dialog.qryClientDetail;
+    ASSERT_EQ(l.recordCount(), 2);
+
+    dialog.btnOKClick();
+    EXPECT_EQ(boxes.back().text, "请选择需要退货的商品！");
+    EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
+    l.moveTo(1);
+    dialog.grdDetailDblClick();
+    r.moveTo(1);
+    EXPECT_TRUE(dialog.ChosenLineIDs().isEmpty()) << "another receipt drops the ticks";
+    r.moveTo(0);
+    l.moveTo(1);
+    dialog.grdDetailDblClick();
+    dialog.btnOKClick();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.ReceiptID(), 1);
+    EXPECT_EQ(dialog.ChosenLineIDs(), QVector<qint64>{12});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),

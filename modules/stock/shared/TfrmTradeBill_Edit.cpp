@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "TdlgPayment.h"
+#include "TdlgPurChaseReturnSelector.h"
 #include "TdlgReturnPurchase.h"
 #include "TdmlTradeBill_D.h"
 
@@ -32,6 +33,10 @@ TfrmTradeBill_Edit::TfrmTradeBill_Edit(const QString& title, QWidget* owner)
     btnPayPart = MakeButton(QStringLiteral("btnPayPart"), QStringLiteral("预付款"));
     btnRPayMent = MakeButton(QStringLiteral("btnRPayMent"), QStringLiteral("退款"));
     AddButtonPanel(QStringLiteral("pnlBtnMoney"), {btnPayPart, btnRPayMent});
+    btnSelectPurchase = MakeButton(QStringLiteral("btnSelectPurchase"), QStringLiteral("按历史单退货"));
+    m_selectPanel = AddButtonPanel(QStringLiteral("pnlBtnSelect"), {btnSelectPurchase});
+    connect(btnSelectPurchase, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnSelectPurchaseClick(); }); });
     connect(btnPayPart, &QPushButton::clicked, this, [this] { Guarded([this] { btnPayPartClick(); }); });
     connect(btnRPayMent, &QPushButton::clicked, this, [this] { Guarded([this] { btnRPayMentClick(); }); });
     AskPayment = [](const QString& settleType, bool isPrepay, bool isPaying, qint64 billId, double due,
@@ -118,6 +123,7 @@ void TfrmTradeBill_Edit::BuildControls() {
     btnPayPart->setVisible(!dml->IsReturn());
     btnRPayMent->setText(dml->IsReturn() ? QStringLiteral("冲销") : QStringLiteral("退款"));
     btnRPayMent->setVisible(!sales);
+    m_selectPanel->setVisible(dml->IsReturn());
 }
 
 void TfrmTradeBill_Edit::ApplyRights() {
@@ -127,6 +133,7 @@ void TfrmTradeBill_Edit::ApplyRights() {
     btnClientID->setEnabled(EditMode != emBrowse);
     btnPayPart->setEnabled(EditMode == emBrowse);
     btnRPayMent->setEnabled(EditMode == emBrowse);
+    btnSelectPurchase->setEnabled(EditMode != emBrowse);
 }
 
 void TfrmTradeBill_Edit::ShowState() {
@@ -156,6 +163,25 @@ int TfrmTradeBill_Edit::ChooseRefund(bool writeOffFirst, bool& withAdvance) {
 
 QString TfrmTradeBill_Edit::RunClientPicker(bool supplierMode) {
     return SelectClientsOrSuppliers(false, false, supplierMode);
+}
+
+bool TfrmTradeBill_Edit::RunReturnSelector(qint64& receiptId, QVector<qint64>& lineIds) {
+    TdlgPurChaseReturnSelector dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    receiptId = dialog.ReceiptID();
+    lineIds = dialog.ChosenLineIDs();
+    return true;
+}
+
+void TfrmTradeBill_Edit::btnSelectPurchaseClick() {
+    TdmlTradeBill_D* dml = Trade();
+    if (!dml || !dml->IsReturn() || EditMode == emBrowse || !dml->qryClientData->isEditing())
+        return;
+    qint64 receiptId = 0;
+    QVector<qint64> lineIds;
+    if (RunReturnSelector(receiptId, lineIds))
+        dml->FillFromReceipt(receiptId, lineIds);
 }
 
 void TfrmTradeBill_Edit::Finish(const TStockBillResult& r) {

@@ -29,6 +29,8 @@ public:
     void btnRPayMentClick();
     // 选择 beside the supplier or customer.
     void btnClientIDClick();
+    // 按历史单退货 (returns, while editing): lines of an earlier receipt through the selector.
+    void btnSelectPurchaseClick();
 
     // The payment dialog (ConfirmPayment; tests answer in its place).
     std::function<TPaymentInfo(const QString& settleType, bool isPrepay, bool isPaying, qint64 billId,
@@ -38,6 +40,7 @@ public:
     QPushButton* btnPayPart = nullptr;
     QPushButton* btnRPayMent = nullptr;
     QPushButton* btnClientID = nullptr;
+    QPushButton* btnSelectPurchase = nullptr;
 
 protected:
     void BuildControls() override;
@@ -47,9 +50,12 @@ protected:
     virtual int ChooseRefund(bool writeOffFirst, bool& withAdvance);
     // The partner picker's result (see SelectClientsOrSuppliers); empty when cancelled.
     virtual QString RunClientPicker(bool supplierMode);
+    // The receipt selector: false when cancelled, else the receipt and its chosen lines.
+    virtual bool RunReturnSelector(qint64& receiptId, QVector<qint64>& lineIds);
 
 private:
     TdmlTradeBill_D* Trade() const;
+    QFrame* m_selectPanel = nullptr;
     // Shows a posting's result: the refusal, or the reloaded bill and the success text.
     void Finish(const TStockBillResult& result);
 };
