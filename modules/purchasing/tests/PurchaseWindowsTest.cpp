@@ -3,7 +3,9 @@
 #include "AssemblyUtils.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
+#include "PdfText.h"
 #include "Query.h"
+#include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TdlgPurChaseReturnSelector.h"
 #include "TdmlOnAccountBills_D.h"
@@ -11,11 +13,13 @@
 #include "TestDatabase.h"
 #include "TfrmPaymentOrders.h"
 #include "TfrmPurchase.h"
+#include "TfrmPurchaseReturn.h"
 #include "TfrmTradeBill_Edit.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <memory>
 
 using db::Query;
@@ -260,6 +264,44 @@ TEST_P(PurchaseWindowsTest, TheReturnSelectorOffersPostedReceiptsOfTheSupplierAn
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.ReceiptID(), 1);
     EXPECT_EQ(dialog.ChosenLineIDs(), QVector<qint64>{12});
+}
+
+TEST_P(PurchaseWindowsTest, ReceiptsAndReturnsPrintTheirTemplateWithTheCompanysTitle) {
+    Query(tdb->conn(), "INSERT INTO SystemParam (CompID, PrintTitle) VALUES (1, '好车行')").exec();
+    const auto print = [&](TfrmTradeBill& w, double quantity) {
+        w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanPrint":"Y"})"),
+                             QStringLiteral("{}"));
+        w.Initialise();
+        TdmlTradeBill_D& dml = *w.Trade();
+        dml.qryClientData->append();
+        dml.qryClientData->setValue("ClientID", 501);
+        dml.qryClientData->setValue("ClientName", "甲供应商");
+        db::ClientDataSet& l = *dml.qryClientDetail;
+        l.append();
+        l.setValue("InvCode", "A");
+        l.setValue("RKAmount", quantity);
+        l.setValue("TaxPrice", 12.5);
+        l.post();
+        EXPECT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+        QString text;
+        w.frmTradeEdit->ShowReport = [&](report::ReportEngine& engine) {
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath("print.pdf");
+            text = engine.exportPdf(pdf) ? report::test::pdfText(pdf) : engine.errorText();
+        };
+        w.frmTradeEdit->btnPreviewClick();
+        return std::make_pair(text, dml.qryClientData->value("StockOrderNumber").toString());
+    };
+    TfrmPurchase receipt(&shell);
+    const auto [receiptText, receiptNumber] = print(receipt, 4);
+    EXPECT_TRUE(receiptText.contains("好车行采购入库单")) << receiptText.toStdString();
+    for (const QString& part : {receiptNumber, QString("甲供应商"), QString("机油"), QString("50.00")})
+        EXPECT_TRUE(receiptText.contains(part)) << part.toStdString() << "\n" << receiptText.toStdString();
+    TfrmPurchaseReturn giveBack(&shell);
+    const auto [returnText, returnNumber] = print(giveBack, -2);
+    EXPECT_TRUE(returnText.contains("好车行采购退货单")) << returnText.toStdString();
+    EXPECT_TRUE(returnText.contains(returnNumber));
+    EXPECT_TRUE(returnText.contains("-25.00")) << returnText.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),
