@@ -17,7 +17,11 @@
 #include "TfrmTradeBill_Edit.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -302,6 +306,31 @@ TEST_P(PurchaseWindowsTest, ReceiptsAndReturnsPrintTheirTemplateWithTheCompanysT
     EXPECT_TRUE(returnText.contains("好车行采购退货单")) << returnText.toStdString();
     EXPECT_TRUE(returnText.contains(returnNumber));
     EXPECT_TRUE(returnText.contains("-25.00")) << returnText.toStdString();
+}
+
+TEST_P(PurchaseWindowsTest, TheInvoiceTypeLabelOpensItsDictionaryOnlyWhileEditing) {
+    TfrmPurchase w(&shell);
+    w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    w.Initialise();
+    TfrmTradeBill_Edit& editor = *w.frmTradeEdit;
+    auto* label = editor.findChild<QLabel*>("lblInvoiceTyoe");
+    ASSERT_TRUE(label);
+    const auto click = [&] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &release);
+    };
+    editor.SetEditMode(TfrmBaseToolbar::emBrowse);
+    click();
+    EXPECT_TRUE(shell.opened.isEmpty());
+    editor.SetEditMode(TfrmBaseToolbar::emEdit);
+    click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0].first, 30002);
+    const QJsonObject params = QJsonDocument::fromJson(shell.opened[0].second.toUtf8()).object();
+    EXPECT_EQ(params.value("DictSort").toString(), "发票类型");
+    EXPECT_EQ(params.value("ModuleCaption").toString(), "发票类型维护");
+    EXPECT_EQ(params.value("DictContentCaption").toString(), "发票类型名称");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),

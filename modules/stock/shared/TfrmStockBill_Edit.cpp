@@ -157,13 +157,15 @@ void TfrmStockBill_Edit::BuildControls() {
     columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
 }
 
-void TfrmStockBill_Edit::PutControl(const QString& label, QWidget* control) {
-    ContentLayout->addWidget(caption(label, pnlContent), m_row, m_column * 2);
+QLabel* TfrmStockBill_Edit::PutControl(const QString& label, QWidget* control) {
+    QLabel* l = caption(label, pnlContent);
+    ContentLayout->addWidget(l, m_row, m_column * 2);
     ContentLayout->addWidget(control, m_row, m_column * 2 + 1);
     if (++m_column > 2) {
         m_column = 0;
         ++m_row;
     }
+    return l;
 }
 
 void TfrmStockBill_Edit::ReloadCurrent() {

@@ -2,6 +2,7 @@
 
 #include "TfrmBaseBDOEdit.h"
 
+class QLabel;
 class QPushButton;
 class TdmlStockBill_D;
 
@@ -80,7 +81,7 @@ protected:
     // Reloads the bill shown after a posting.
     void ReloadCurrent();
     // The caption of a header control, and one more header control in the header's grid.
-    void PutControl(const QString& label, QWidget* control);
+    QLabel* PutControl(const QString& label, QWidget* control);
 
 private:
     bool m_postFirst = false;

@@ -9,10 +9,12 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "ReportObject.h"
+#include "TDictLink.h"
 #include "TdlgPayment.h"
 #include "TdlgPurChaseReturnSelector.h"
 #include "TdlgReturnPurchase.h"
@@ -25,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -102,7 +105,14 @@ void TfrmTradeBill_Edit::BuildControls() {
     if (Connection)
         FillDictDBCombo(invoice, *Connection, dml->GetCompID(), QStringLiteral("发票类型"), false);
     invoice->bind(source, QStringLiteral("InvoiceTyoe"));
-    PutControl(QStringLiteral("发票类型："), invoice);
+    // The label opens the invoice types' dictionary while editing; the list refills when it drops down.
+    QLabel* invoiceLabel = PutControl(QStringLiteral("发票类型："), invoice);
+    invoiceLabel->setObjectName(QStringLiteral("lblInvoiceTyoe"));
+    lnkInvoiceTyoe =
+        new TDictLink(invoiceLabel, invoice, QStringLiteral("发票类型"),
+                      DictDialogParams(QStringLiteral("发票类型维护"), QStringLiteral("发票类型"),
+                                       QStringLiteral("发票类型名称"), QStringLiteral("类型值")),
+                      this);
     PutControl(QStringLiteral("发票号码："), edit("InvoiceNumber"));
     if (dml->IsReturn())
         PutControl(QStringLiteral("原入库单号："), edit("OStockOrderNumber"));
@@ -143,6 +153,8 @@ void TfrmTradeBill_Edit::ApplyRights() {
     btnPayPart->setEnabled(EditMode == emBrowse);
     btnRPayMent->setEnabled(EditMode == emBrowse);
     btnSelectPurchase->setEnabled(EditMode != emBrowse);
+    if (lnkInvoiceTyoe)
+        lnkInvoiceTyoe->SetEditing(EditMode != emBrowse);
 }
 
 void TfrmTradeBill_Edit::ShowState() {

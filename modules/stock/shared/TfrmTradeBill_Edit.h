@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class TDictLink;
 class TdmlTradeBill_D;
 
 namespace report {
@@ -53,6 +54,7 @@ public:
     QPushButton* btnRPayMent = nullptr;
     QPushButton* btnClientID = nullptr;
     QPushButton* btnSelectPurchase = nullptr;
+    TDictLink* lnkInvoiceTyoe = nullptr;
 
 protected:
     void BuildControls() override;
