@@ -8,6 +8,7 @@
 #include "PublicUtils.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
+#include "TShopPanel.h"
 #include "TdlgDeptSelector.h"
 #include "TdmlBaseDBExp.h"
 #include "TextUtils.h"
@@ -57,12 +58,7 @@ TfrmBaseReport::~TfrmBaseReport() {
 void TfrmBaseReport::Initialise() {
     TfrmBaseCardGrid::Initialise();
     db::Connection* conn = GetConnection();
-    QString own;
-    if (ShopOfLogin)
-        own = GetLoginDeptID();
-    else if (conn && !IsUserManager())
-        own = GetPersonShopID(*conn, GetCompID(), GetUserID());
-    VisibleDeptIDs = VisibleShopIDs(GetParam(QStringLiteral("10002")), IsUserManager(), own);
+    VisibleDeptIDs = LoggedInVisibleShops(GetParam(QStringLiteral("10002")), ShopOfLogin);
 
     QString preset = PeriodPresets::Today;
     if (ReadsEntryParams) {

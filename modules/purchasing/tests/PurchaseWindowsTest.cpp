@@ -1,12 +1,15 @@
 // The purchase windows of the module Procure, opened offscreen as the shell opens them: a receipt
 // on account is paid and refunded from its editor, through the payment dialog's answer.
 #include "AssemblyUtils.h"
+#include "DBComboBox.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "PdfText.h"
 #include "Query.h"
 #include "ReportEngine.h"
 #include "TAssembly.h"
+#include "TSearchEdit.h"
+#include "TShopPanel.h"
 #include "TdlgPurChaseReturnSelector.h"
 #include "TdmlOnAccountBills_D.h"
 #include "TdmlTradeBill_D.h"
@@ -331,6 +334,61 @@ TEST_P(PurchaseWindowsTest, TheInvoiceTypeLabelOpensItsDictionaryOnlyWhileEditin
     EXPECT_EQ(params.value("DictSort").toString(), "发票类型");
     EXPECT_EQ(params.value("ModuleCaption").toString(), "发票类型维护");
     EXPECT_EQ(params.value("DictContentCaption").toString(), "发票类型名称");
+}
+
+TEST_P(PurchaseWindowsTest, TheReceiptListShowsTheUsersShopsAndFiltersByOrderNumberAndSupplier) {
+    // A clerk of shop 01 without a list of shops: only his shop's bills and depots.
+    shell.values["USERISMANAGER"] = "N";
+    GetAssembly()->UserID = "P1";
+    for (const char* sql :
+         {"INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P1', '张三', '01')",
+          "INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, IsLast, Disabled, DepotID) VALUES (1, '02', "
+          "'二店', "
+          "'Y', 'Y', 'N', 12)",
+          "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '二店仓库')",
+          "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, SpellCode) VALUES (1, "
+          "502, "
+          "'S002', '乙供应商', 'S', 'YGYS')"})
+        Query(tdb->conn(), QString::fromUtf8(sql)).exec();
+    const QDateTime now = tdb->conn().serverNow();
+    const std::vector<std::tuple<int, const char*, int, const char*, const char*>> bills = {
+        {1, "01", 501, "PO-1", "张三"}, {2, "01", 502, "PO-2", "李四"}, {3, "02", 501, "PO-1", "张三"}};
+    for (const auto& [id, shop, client, order, buyer] : bills)
+        Query(tdb->conn(), "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, "
+                           "DeptID, DepotID, "
+                           "StockOrderType, Style, State, ClientID, IndentNumber, BusinessMan) VALUES (1, "
+                           ":ID, :N, :D, :Shop, "
+                           "11, '采购入库', '挂帐结算', '在制', :C, :O, :B)")
+            .bind("ID", id)
+            .bind("N", QStringLiteral("CG-%1").arg(id))
+            .bind("D", now)
+            .bind("Shop", QString::fromUtf8(shop))
+            .bind("C", client)
+            .bind("O", QString::fromUtf8(order))
+            .bind("B", QString::fromUtf8(buyer))
+            .exec();
+    TfrmPurchase w(&shell);
+    w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    w.Initialise();
+    db::ClientDataSet& list = *w.Trade()->qryClientData;
+    const auto ids = [&] {
+        QStringList out;
+        for (int r = 0; r < list.recordCount(); ++r)
+            out << list.valueAt(r, list.fieldIndex("StockOrderID")).toString();
+        return out.join(',');
+    };
+    EXPECT_EQ(ids(), "1,2") << "the other shop's receipt is not shown";
+    w.edtReference->setText("PO-1");
+    w.Query(0);
+    EXPECT_EQ(ids(), "1");
+    w.edtReference->clear();
+    w.edtCondition->setText("ygys");
+    w.Query(0);
+    EXPECT_EQ(ids(), "2") << "the supplier's spell code";
+    w.edtCondition->setText("张");
+    w.Query(0);
+    EXPECT_EQ(ids(), "1") << "the buyer";
+    EXPECT_EQ(w.frmTradeEdit->cbxDeptID->count(), 2) << "an empty entry and the clerk's shop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),

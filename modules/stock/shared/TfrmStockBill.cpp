@@ -3,7 +3,9 @@
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "Dialect.h"
 #include "MessageBoxes.h"
+#include "ReportFilter.h"
 #include "TPeriodBox.h"
 #include "TdmlStockBill_D.h"
 #include "TfrmStockBill_Edit.h"
@@ -126,28 +128,38 @@ void TfrmStockBill::SetParams(const QString& params) {
 void TfrmStockBill::Query(int mode) {
     if (!dml->Connection)
         return;
+    QString where = QStringLiteral("1 = 1");
+    QVariantMap params;
     if (mode == 1) {
         const QueryCondition condition = GetQueryCondition();
-        dml->Query(condition.IsEmpty() ? QStringLiteral("1 = 1") : condition.Text(), condition.ParamMap());
+        if (!condition.IsEmpty()) {
+            where += QStringLiteral(" AND ") + condition.Text();
+            params = condition.ParamMap();
+        }
+    } else {
+        ReportFilter period;
+        period.From = cbxOrderDate->From();
+        period.To = cbxOrderDate->To();
+        where += period.Period(QStringLiteral("h.StockOrderDate"), params);
+        AddContains(where, params, QStringLiteral("h.StockOrderNumber"), edtStockOrderNumber,
+                    QStringLiteral("Number"));
+    }
+    AddListConditions(mode, where, params);
+    dml->Query(where, params);
+}
+
+void TfrmStockBill::AddListConditions(int mode, QString& where, QVariantMap& params) {
+    Q_UNUSED(mode);
+    Q_UNUSED(where);
+    Q_UNUSED(params);
+}
+
+void TfrmStockBill::AddContains(QString& where, QVariantMap& params, const QString& column,
+                                const QLineEdit* box, const QString& name) const {
+    if (!box || box->text().trimmed().isEmpty())
         return;
-    }
-    QStringList where{QStringLiteral("1 = 1")};
-    QVariantMap params;
-    if (cbxOrderDate->From().isValid()) {
-        where << QStringLiteral("h.StockOrderDate >= :DateFrom");
-        params.insert(QStringLiteral("DateFrom"), QDateTime(cbxOrderDate->From(), QTime(0, 0)));
-    }
-    if (cbxOrderDate->To().isValid()) {
-        where << QStringLiteral("h.StockOrderDate <= :DateTo");
-        params.insert(QStringLiteral("DateTo"), QDateTime(cbxOrderDate->To(), QTime(23, 59, 59)));
-    }
-    if (edtStockOrderNumber && !edtStockOrderNumber->text().trimmed().isEmpty()) {
-        where << dml->Connection->dialect().containsCondition(QStringLiteral("h.StockOrderNumber"),
-                                                              QStringLiteral("Number"));
-        params.insert(QStringLiteral("Number"),
-                      db::Dialect::containsPattern(edtStockOrderNumber->text().trimmed()));
-    }
-    dml->Query(where.join(QStringLiteral(" AND ")), params);
+    where += QStringLiteral(" AND ") + dml->Connection->dialect().containsCondition(column, name);
+    params.insert(name, db::Dialect::containsPattern(box->text().trimmed()));
 }
 
 bool TfrmStockBill::Draft(const QString& action) {

@@ -38,6 +38,13 @@ protected:
     TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption, bool numberFilter,
                   QWidget* owner = nullptr);
 
+    // Further conditions of the list's statement (" AND ..." over the header "h."), after the period
+    // and number (mode 0) or the dialog's condition (mode 1).
+    virtual void AddListConditions(int mode, QString& where, QVariantMap& params);
+    // " AND column contains the box's trimmed text" (bound as name) when the box holds any.
+    void AddContains(QString& where, QVariantMap& params, const QString& column, const QLineEdit* box,
+                     const QString& name) const;
+
 private:
     // Reads "StockOrderNumber" and "StockOrderDate"; true when either was given.
     bool TakeBillParams();

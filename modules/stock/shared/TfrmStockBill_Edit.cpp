@@ -13,6 +13,7 @@
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
+#include "ReportFilter.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStockBill_D.h"
@@ -178,25 +179,39 @@ void TfrmStockBill_Edit::ReloadCurrent() {
 void TfrmStockBill_Edit::Initialise() {
     BuildControls();
     TfrmBaseBDOEdit::Initialise();
-    if (Connection && cbxDeptID) {
-        const int comp = Dml()->GetCompID();
-        FillCombo(
-            cbxDeptID, *Connection,
-            QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
-                           "'N') <> 'Y' AND IsLast = 'Y' ORDER BY DeptID"),
-            true, {}, {}, {{QStringLiteral("CompID"), comp}});
-        for (dbctrls::DBComboBox* depots : {cbxDepotID, cbxInDepotID})
-            if (depots)
-                FillCombo(
-                    depots, *Connection,
-                    QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY "
-                                   "DepotID"),
-                    true, {}, {}, {{QStringLiteral("CompID"), comp}});
-        for (dbctrls::DBComboBox* c : {cbxDeptID, cbxDepotID, cbxInDepotID})
-            if (c)
-                c->readField();
-    }
+    FillShopLists();
     ApplyRights();
+}
+
+void TfrmStockBill_Edit::FillShopLists() {
+    if (!Connection || !cbxDeptID)
+        return;
+    ReportFilter shops;
+    shops.Shops = VisibleDeptIDs;
+    QVariantMap params{{QStringLiteral("CompID"), Dml()->GetCompID()}};
+    const QString shopIn = shops.ShopIn(QStringLiteral("DeptID"), params);
+    FillCombo(
+        cbxDeptID, *Connection,
+        QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
+                       "'N') <> 'Y' AND IsLast = 'Y'%1 ORDER BY DeptID")
+            .arg(shopIn),
+        true, {}, {}, params);
+    // With visible shops, only the depots those shops use.
+    QVariantMap depotParams{{QStringLiteral("CompID"), Dml()->GetCompID()}};
+    const QString depots =
+        VisibleDeptIDs.isEmpty()
+            ? QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID")
+            : QStringLiteral(
+                  "SELECT DISTINCT p.DepotID, p.DepotName FROM Depot p JOIN Dept d ON d.CompID = "
+                  "p.CompID AND d.DepotID = p.DepotID WHERE p.CompID = :CompID AND COALESCE(p.Disabled, "
+                  "'N') <> 'Y'%1 ORDER BY p.DepotID")
+                  .arg(shops.ShopIn(QStringLiteral("d.DeptID"), depotParams));
+    for (dbctrls::DBComboBox* c : {cbxDepotID, cbxInDepotID})
+        if (c)
+            FillCombo(c, *Connection, depots, true, {}, {}, depotParams);
+    for (dbctrls::DBComboBox* c : {cbxDeptID, cbxDepotID, cbxInDepotID})
+        if (c)
+            c->readField();
 }
 
 void TfrmStockBill_Edit::ApplyRights() {

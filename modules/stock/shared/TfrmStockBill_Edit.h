@@ -58,6 +58,9 @@ public:
     dbctrls::DBComboBox* cbxInDepotID = nullptr;
     dbctrls::DBEdit* edtTotalSum = nullptr;
     dbctrls::DBEdit* edtBusinessMan = nullptr;
+    // The shops the user may choose (empty: every shop); their depots only when set.
+    QStringList VisibleDeptIDs;
+    void FillShopLists();
 
 protected:
     // The over-stock dialog; true when the user may and does go on.
