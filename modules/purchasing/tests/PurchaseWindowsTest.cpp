@@ -391,6 +391,22 @@ TEST_P(PurchaseWindowsTest, TheReceiptListShowsTheUsersShopsAndFiltersByOrderNum
     EXPECT_EQ(w.frmTradeEdit->cbxDeptID->count(), 2) << "an empty entry and the clerk's shop";
 }
 
+TEST_P(PurchaseWindowsTest, CancellingANewReceiptLeavesNoPostingButtonOnAnEmptyRecord) {
+    TfrmPurchase w(&shell);
+    w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    w.Initialise();
+    TfrmTradeBill_Edit& editor = *w.frmTradeEdit;
+    editor.show();
+    editor.SetEditMode(TfrmBaseToolbar::emNew);
+    w.Trade()->qryClientData->append();
+    EXPECT_FALSE(editor.btnCheckout->isEnabled());
+    editor.btnCancelClick();
+    EXPECT_TRUE(w.Trade()->qryClientData->isEmpty());
+    for (QPushButton* b : {editor.btnCheckout, editor.btnVetting, editor.btnPayPart, editor.btnRPayMent})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_FALSE(editor.isVisible()) << "the editor closes back to the list";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 

@@ -221,10 +221,22 @@ void TfrmStockBill_Edit::ApplyRights() {
         return;
     edtStockOrderNumber->setReadOnly(true);
     edtTotalSum->setReadOnly(true);
-    btnVetting->setEnabled(EditMode == emBrowse);
-    btnCheckout->setEnabled(EditMode == emBrowse);
+    btnVetting->setEnabled(EditMode == emBrowse && BillShown());
+    btnCheckout->setEnabled(EditMode == emBrowse && BillShown());
     btnPerson->setEnabled(EditMode != emBrowse);
     ShowState();
+}
+
+bool TfrmStockBill_Edit::BillShown() const {
+    const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
+    return h && h->active() && !h->isEmpty() && !h->isEditing();
+}
+
+void TfrmStockBill_Edit::btnCancelClick() {
+    const bool wasNew = EditMode == emNew || EditMode == emCopy;
+    TfrmBaseBDOEdit::btnCancelClick();
+    if (wasNew && !BillShown())
+        close();
 }
 
 void TfrmStockBill_Edit::ShowState() {

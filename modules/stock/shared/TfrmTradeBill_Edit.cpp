@@ -150,8 +150,8 @@ void TfrmTradeBill_Edit::ApplyRights() {
     if (!btnClientID)
         return;
     btnClientID->setEnabled(EditMode != emBrowse);
-    btnPayPart->setEnabled(EditMode == emBrowse);
-    btnRPayMent->setEnabled(EditMode == emBrowse);
+    btnPayPart->setEnabled(EditMode == emBrowse && BillShown());
+    btnRPayMent->setEnabled(EditMode == emBrowse && BillShown());
     btnSelectPurchase->setEnabled(EditMode != emBrowse);
     if (lnkInvoiceTyoe)
         lnkInvoiceTyoe->SetEditing(EditMode != emBrowse);
