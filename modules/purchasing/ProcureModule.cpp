@@ -1,5 +1,8 @@
 // Registration of the module Procure: purchasing (function block 50000).
 #include "TAssembly.h"
+#include "TfrmCX_PaymentOrder.h"
+#include "TfrmCX_Purchase.h"
+#include "TfrmCX_PurchaseHZ.h"
 #include "TfrmPaymentOrders.h"
 #include "TfrmPurchase.h"
 #include "TfrmPurchaseReturn.h"
@@ -16,11 +19,11 @@ void Register(TAssembly& a) {
     a.AddModule(50003, 50000, QStringLiteral("采购入库"), QLatin1Char('F'), &CreateForm<TfrmPurchase>);
     a.AddModule(50004, 50000, QStringLiteral("采购退货"), QLatin1Char('F'), &CreateForm<TfrmPurchaseReturn>);
     a.AddModule(50005, 50000, QStringLiteral("采购付款"), QLatin1Char('F'), &CreateForm<TfrmPaymentOrders>);
-    // The reports are still to come: opening them opens nothing yet.
-    const std::pair<int, const char*> later[] = {
-        {50006, "商品采购明细"}, {50007, "商品采购汇总"}, {50008, "应付帐款统计"}};
-    for (const auto& [id, caption] : later)
-        a.AddModule(id, 50000, QString::fromUtf8(caption), QLatin1Char('F'));
+    a.AddModule(50006, 50000, QStringLiteral("商品采购明细"), QLatin1Char('F'), &CreateForm<TfrmCX_Purchase>);
+    a.AddModule(50007, 50000, QStringLiteral("商品采购汇总"), QLatin1Char('F'),
+                &CreateForm<TfrmCX_PurchaseHZ>);
+    a.AddModule(50008, 50000, QStringLiteral("应付帐款统计"), QLatin1Char('F'),
+                &CreateForm<TfrmCX_PaymentOrder>);
 }
 
 } // namespace
