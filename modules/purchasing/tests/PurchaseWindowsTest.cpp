@@ -292,9 +292,7 @@ TEST_P(PurchaseWindowsTest, ReceiptsAndReturnsPrintTheirTemplateWithTheCompanysT
         EXPECT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
         QString text;
         w.frmTradeEdit->ShowReport = [&](report::ReportEngine& engine) {
-            QTemporaryDir dir;
-            const QString pdf = dir.filePath("print.pdf");
-            text = engine.exportPdf(pdf) ? report::test::pdfText(pdf) : engine.errorText();
+            text = testsupport::printedText(engine);
         };
         w.frmTradeEdit->btnPreviewClick();
         return std::make_pair(text, dml.qryClientData->value("StockOrderNumber").toString());

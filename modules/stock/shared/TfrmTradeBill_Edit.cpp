@@ -2,7 +2,6 @@
 
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
-#include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
@@ -12,8 +11,6 @@
 #include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
-#include "ReportEngine.h"
-#include "ReportObject.h"
 #include "TDictLink.h"
 #include "TdlgPayment.h"
 #include "TdlgPurChaseReturnSelector.h"
@@ -22,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,8 +43,6 @@ TfrmTradeBill_Edit::TfrmTradeBill_Edit(const QString& title, QWidget* owner)
             [this] { Guarded([this] { btnSelectPurchaseClick(); }); });
     connect(btnPayPart, &QPushButton::clicked, this, [this] { Guarded([this] { btnPayPartClick(); }); });
     connect(btnRPayMent, &QPushButton::clicked, this, [this] { Guarded([this] { btnRPayMentClick(); }); });
-    BindButton(btnPrint, &TfrmTradeBill_Edit::btnPreviewClick);
-    BindButton(btnPreview, &TfrmTradeBill_Edit::btnPreviewClick);
     AskPayment = [](const QString& settleType, bool isPrepay, bool isPaying, qint64 billId, double due,
                     double paid) {
         TPaymentInfo info;
@@ -141,8 +135,6 @@ void TfrmTradeBill_Edit::BuildControls() {
     btnRPayMent->setText(dml->IsReturn() ? QStringLiteral("冲销") : QStringLiteral("退款"));
     btnRPayMent->setVisible(!sales);
     m_selectPanel->setVisible(dml->IsReturn());
-    // The sales editor prints nothing of its own.
-    pnlBtnPrint->setVisible(!sales);
 }
 
 void TfrmTradeBill_Edit::ApplyRights() {
@@ -184,47 +176,6 @@ int TfrmTradeBill_Edit::ChooseRefund(bool writeOffFirst, bool& withAdvance) {
 
 QString TfrmTradeBill_Edit::RunClientPicker(bool supplierMode) {
     return SelectClientsOrSuppliers(false, false, supplierMode);
-}
-
-QString TfrmTradeBill_Edit::PrintName() const {
-    const TdmlTradeBill_D* dml = Trade();
-    return !dml || dml->IsSales() ? QString()
-           : dml->IsReturn()      ? QStringLiteral("采购退货单")
-                                  : QStringLiteral("采购入库单");
-}
-
-void TfrmTradeBill_Edit::btnPreviewClick() {
-    TdmlTradeBill_D* dml = Trade();
-    const QString name = PrintName();
-    if (!dml || name.isEmpty() || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
-        return;
-    const QString path = report::ReportEngine::templatePath(name);
-    if (!QFileInfo::exists(path)) {
-        ShowInfoBox(name + QStringLiteral("打印格式不存在，请联系管理员增加此打印格式！"));
-        return;
-    }
-    report::ReportEngine engine;
-    if (!engine.loadFile(path, name)) {
-        ShowInfoBox(engine.errorText());
-        return;
-    }
-    const db::ClientDataSet& h = *dml->qryClientData;
-    for (int i = 0; i < h.fieldCount(); ++i)
-        engine.setVariable(h.field(i)->fieldName(), h.field(i)->displayText());
-    engine.bindDataSource(QStringLiteral("dsData"),
-                          std::make_shared<report::ClientDataSetSource>(dml->qryClientData));
-    engine.bindDataSource(QStringLiteral("dsDetail"),
-                          std::make_shared<report::ClientDataSetSource>(dml->qryClientDetail));
-    if (report::ReportObject* title = engine.findObject(QStringLiteral("MEMTITLE"));
-        title && title->text.trimmed() == name)
-        title->text = GetParam(QStringLiteral("20009")).trimmed() + name;
-    const QString logo = GetParam(QStringLiteral("20011")).trimmed();
-    if (!logo.isEmpty() && QFileInfo::exists(logo))
-        engine.setPictureFile(QStringLiteral("PICTLOGO"), logo);
-    if (ShowReport)
-        ShowReport(engine);
-    else
-        engine.preview(this);
 }
 
 bool TfrmTradeBill_Edit::RunReturnSelector(qint64& receiptId, QVector<qint64>& lineIds) {

@@ -9,10 +9,6 @@
 class TDictLink;
 class TdmlTradeBill_D;
 
-namespace report {
-class ReportEngine;
-}
-
 // The card editor of a purchase receipt, purchase return or sales bill, over the list's
 // TdmlTradeBill_D: the stock bill's header with the supplier or customer (选择), the settle style,
 // freight, discount (sales), paid and open amounts and the invoice; while browsing 付款 (sales 收款),
@@ -36,14 +32,6 @@ public:
     void btnClientIDClick();
     // 按历史单退货 (returns, while editing): lines of an earlier receipt through the selector.
     void btnSelectPurchaseClick();
-    // 打印 / 预览 (purchase receipts and returns): the template of the bill's print name ("采购入库单",
-    // "采购退货单") over the header ("dsData", its fields also as variables) and the lines ("dsDetail");
-    // the title memo MEMTITLE gets the print title (setting 20009) in front, PICTLOGO the logo file
-    // (setting 20011) when it exists.
-    void btnPreviewClick();
-    QString PrintName() const;
-    // Shows the prepared print (the preview; tests read it instead).
-    std::function<void(report::ReportEngine& engine)> ShowReport;
 
     // The payment dialog (ConfirmPayment; tests answer in its place).
     std::function<TPaymentInfo(const QString& settleType, bool isPrepay, bool isPaying, qint64 billId,
