@@ -126,8 +126,13 @@ TPeriodBox* TfrmBaseReport::AddReportPeriod(const QString& caption) {
     return cbxOrderDate;
 }
 
+void TfrmBaseReport::AddToBar(QWidget* widget) {
+    // The bar keeps its stretch last, so its controls stay together on the left.
+    ConditionLayout->insertWidget(ConditionLayout->count() - 1, widget);
+}
+
 QLabel* TfrmBaseReport::AddShopPanel(const QString& caption) {
-    ConditionLayout->addWidget(new QLabel(caption, pnlConditionBody));
+    AddToBar(new QLabel(caption, pnlConditionBody));
     pnlDepts = new QLabel(pnlConditionBody);
     pnlDepts->setObjectName(QStringLiteral("pnlDepts"));
     pnlDepts->setMinimumWidth(160);
@@ -136,7 +141,7 @@ QLabel* TfrmBaseReport::AddShopPanel(const QString& caption) {
         "QLabel { background: #FBFBFB; color: #2A69B7; border: 1px solid silver; padding: 2px; } "
         "QLabel:hover { background: palette(window); color: #999999; }"));
     pnlDepts->installEventFilter(this);
-    ConditionLayout->addWidget(pnlDepts);
+    AddToBar(pnlDepts);
     return pnlDepts;
 }
 
@@ -152,15 +157,14 @@ QFrame* TfrmBaseReport::AddOptionsPanel() {
     pnlCXTJ->setObjectName(QStringLiteral("pnlCXTJ"));
     OptionsLayout = new QHBoxLayout(pnlCXTJ);
     OptionsLayout->setContentsMargins(0, 0, 0, 0);
-    ConditionLayout->addWidget(pnlCXTJ);
+    AddToBar(pnlCXTJ);
     return pnlCXTJ;
 }
 
 QPushButton* TfrmBaseReport::AddQueryButton(const QString& caption) {
     btnQuery2 = new QPushButton(caption, pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
-    ConditionLayout->addWidget(btnQuery2);
-    ConditionLayout->addStretch();
+    AddToBar(btnQuery2);
     connect(btnQuery2, &QPushButton::clicked, this, [this] { btnQuery2Click(); });
     return btnQuery2;
 }

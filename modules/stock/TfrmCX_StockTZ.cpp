@@ -17,11 +17,11 @@ TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
     setWindowTitle(QStringLiteral("库存台帐"));
     KeepsCriteriaInMode1 = true;
     AddReportPeriod(QStringLiteral("日期范围："));
-    ConditionLayout->addWidget(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
+    AddToBar(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
     cbxDepot = new QComboBox(pnlConditionBody);
     cbxDepot->setObjectName(QStringLiteral("cbxDepot"));
     cbxDepot->setMinimumWidth(120);
-    ConditionLayout->addWidget(cbxDepot);
+    AddToBar(cbxDepot);
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));
     AddQueryButton();
 

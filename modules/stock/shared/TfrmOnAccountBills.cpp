@@ -56,7 +56,7 @@ TfrmOnAccountBills::TfrmOnAccountBills(TdmlOnAccountBills_D* bills, QWidget* own
     const auto money = [&](const char* field, const char* title) {
         return AddColumn(QLatin1String(field), QString::fromUtf8(title), 90, true);
     };
-    text("StockOrderDate", paying ? "采购日期" : "销售日期", 90);
+    text("StockOrderDate", paying ? "采购日期" : "销售日期", 140);
     text("ClientName", paying ? "供应商名称" : "客户名称", 150);
     text("ClientLinker", "联系人", 70);
     text("MobilePhone", "手机号码", 100);
