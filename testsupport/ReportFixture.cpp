@@ -94,8 +94,9 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                     {"Sector", "S1"},
                     {"BusinessMan", "P1"},
                     {"Accounter", "甲"},
-                    {"CardSum", 1000.0},
-                    {"TotalSum", 1200.0},
+                    // Sold for 1200 (1000 received), then topped up by 600 (500 received).
+                    {"CardSum", 1500.0},
+                    {"TotalSum", 1800.0},
                     {"ClientID", 1},
                     {"VehicleID", 1}});
     put("VipCard", {{"CardID", 12},
@@ -108,8 +109,9 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                     {"Sector", "S2"},
                     {"BusinessMan", "P1"},
                     {"Accounter", "乙"},
-                    {"CardSum", 500.0},
-                    {"TotalSum", 500.0},
+                    // Sold for 500 on account, then topped up by 100.
+                    {"CardSum", 600.0},
+                    {"TotalSum", 600.0},
                     {"ClientID", 1},
                     {"VehicleID", 1}});
     // Top-ups: card 11 with a receipt, card 12 (on account) without one.

@@ -133,7 +133,7 @@ TEST_P(PurchaseWindowsTest, SupplierPaymentsTickBillsAndPayThemInOneVoucher) {
             "'N')")
             .bind("ID", id)
             .bind("N", QStringLiteral("B%1").arg(id))
-            .bind("D", now.addSecs(-3600 + id))
+            .bind("D", now.date().startOfDay().addSecs(id)) // today, whatever the hour
             .bind("T", QString::fromUtf8(type))
             .bind("S", QString::fromUtf8(style))
             .bind("St", QString::fromUtf8(state))
@@ -227,7 +227,7 @@ TEST_P(PurchaseWindowsTest, TheReturnSelectorOffersPostedReceiptsOfTheSupplierAn
                            "'采购入库', '挂帐结算', :St, 501, :C, :X)")
             .bind("ID", id)
             .bind("N", QStringLiteral("CG%1").arg(id))
-            .bind("D", now.addSecs(-600 + id))
+            .bind("D", now.date().startOfDay().addSecs(id))
             .bind("St", QString::fromUtf8(state))
             .bind("C", QString::fromUtf8(client))
             .bind("X", QString::fromUtf8(cancel))

@@ -46,7 +46,7 @@ protected:
                 ":ID, :N, :D, :Shop, 11, '销售出库', '挂帐结算', :St, :C, 500, :Set, :Rem)")
                 .bind("ID", id)
                 .bind("N", QStringLiteral("XS%1").arg(id))
-                .bind("D", now.addSecs(-3600 + id))
+                .bind("D", now.date().startOfDay().addSecs(id)) // today, whatever the hour
                 .bind("Shop", QString::fromUtf8(shop))
                 .bind("St", QString::fromUtf8(state))
                 .bind("C", client)

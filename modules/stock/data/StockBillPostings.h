@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TStockShortage.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
@@ -16,19 +18,6 @@ class Connection;
 // bill writes its transfer-in bill in the same transaction. When company setting 20002 forbids
 // over-stock, posting checks the stock again inside its transaction, against what the database holds
 // (two desktops issuing the last units at once cannot both succeed).
-
-// One goods item short in a depot: what the over-stock dialog lists.
-struct TStockShortage {
-    qint64 DepotID = 0;
-    QString DepotName;
-    QString InvCode;
-    QString InvName;
-    QString InvStd;
-    QString InvUnit;
-    double DemandAmount = 0; // 需求数量
-    double Amount = 0;       // 库存数量, on hand
-    double SuperAmount = 0;  // 超库存数量
-};
 
 // The outcome of an action: done with its message, or refused with the reason (nothing written).
 struct TStockBillResult {

@@ -1,5 +1,6 @@
 #include "BusinessReport.h"
 
+#include "CardSaleAmounts.h"
 #include "Dialect.h"
 
 namespace {
@@ -29,9 +30,9 @@ ReportStatement BusinessReportStatement(const db::Dialect& d, const BusinessRepo
                        "B.BillState = '%1'");
     const Source sources[] = {
         {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = '收讫'"),
-         QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), QStringLiteral("K.CardSum")},
+         QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), CardSalePaidSql(QStringLiteral("K"))},
         {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = '入帐'"),
-         QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), QStringLiteral("K.CardSum")},
+         QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), CardSalePaidSql(QStringLiteral("K"))},
         {QStringLiteral(
              "FillCard F JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID WHERE F.CompID = "
              ":CompID AND K.CardState = '收讫'"),

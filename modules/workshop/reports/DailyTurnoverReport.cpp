@@ -1,5 +1,6 @@
 #include "DailyTurnoverReport.h"
 
+#include "CardSaleAmounts.h"
 #include "Connection.h"
 #include "Query.h"
 #include "ScratchRun.h"
@@ -131,7 +132,7 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
         QStringLiteral("SELECT O.CompID, I.BillID, ") +
         cardCols.arg(QStringLiteral("O.OrderDate"), QStringLiteral("O.DeptID"),
                      QStringLiteral("K.BusinessMan"), QStringLiteral("K.CardName"),
-                     QStringLiteral("K.TotalSum")) +
+                     CardSaleTotalSql(QStringLiteral("K"))) +
         QStringLiteral(", ") + receiptPay + ReceiptItemShare(1) + QStringLiteral(" + ") +
         ReceiptItemShare(2) + QStringLiteral(" + ") + ReceiptItemShare(3) +
         QStringLiteral(" AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney, O.Creator, "
@@ -143,7 +144,7 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
         QStringLiteral("SELECT K.CompID, K.CardID AS BillID, ") +
         cardCols.arg(d.dayOf(QStringLiteral("K.BalanceDate")), QStringLiteral("K.Sector"),
                      QStringLiteral("K.BusinessMan"), QStringLiteral("K.CardName"),
-                     QStringLiteral("K.TotalSum")) +
+                     CardSaleTotalSql(QStringLiteral("K"))) +
         QStringLiteral(", ") + noPay +
         QStringLiteral(
             "0 AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney, K.Accounter AS "

@@ -693,7 +693,7 @@ std::vector<TStockShortage> StockShortages(db::Connection& conn, int compId, con
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                       number(q.value(6)), number(q.value(7))});
+                       number(q.value(6)), number(q.value(7)), number(q.value(6)) - number(q.value(7))});
     return out;
 }
 

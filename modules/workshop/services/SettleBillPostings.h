@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TPaymentInfo.h"
+#include "TStockShortage.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -126,12 +127,6 @@ TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& us
 
 // Goods the bill has still to issue that its depot does not hold enough of: the bill's demand
 // against the stock on hand, by depot and goods. Empty when the stock covers the bill.
-struct TStockShortage {
-    qint64 DepotID = 0;
-    QString DepotName, InvCode, InvName, InvStd, InvUnit;
-    double Demand = 0;
-    double OnHand = 0;
-};
 std::vector<TStockShortage> SettleBillStockShortages(db::Connection& conn, int compId, qint64 billId);
 // The rows of a demand query (DepotID, InvCode, Demand; bound :CompID and :<idName>) that the
 // depots' stock on hand does not cover, with the names of depot and goods.

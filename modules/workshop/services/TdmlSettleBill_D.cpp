@@ -208,6 +208,16 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
     RegisterDetail(dsOtherService);
     AddLinkField(QStringLiteral("CompID"));
     AddLinkField(QStringLiteral("BillID"));
+    for (db::ClientDataSet* lines : {qryClientDetail, cdsInv, qryClientOther}) {
+        for (auto* handler : {&lines->afterPost, &lines->afterDelete}) {
+            auto chained = *handler;
+            *handler = [this, chained](db::ClientDataSet& ds) {
+                if (chained)
+                    chained(ds);
+                RecalcTotals();
+            };
+        }
+    }
 
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::MasterFieldChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::ServiceFieldChanged);
@@ -685,4 +695,29 @@ void TdmlSettleBill_D::ApplyWithinSave(db::Connection& connection) {
         return;
     RestampAccountMX(connection, GetCompID(),
                      qryClientData->fieldByName(QStringLiteral("BillID")).asLargeInt());
+}
+
+void TdmlSettleBill_D::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
+    TdmlBaseBDODataModule::qryClientDataBeforePost(dataSet);
+    if (&dataSet == qryClientData)
+        RecalcTotals();
+}
+
+void TdmlSettleBill_D::RecalcTotals() {
+    if (!qryClientData->isEditing())
+        return;
+    auto sum = [](db::ClientDataSet* ds, const char* field) {
+        return ds->active() ? ds->aggregate(QString::fromLatin1(field), db::AggregateKind::Sum).toDouble()
+                            : 0.0;
+    };
+    db::ClientDataSet& h = *qryClientData;
+    const double total =
+        sum(qryClientDetail, "iPaidMoney") + sum(cdsInv, "iPaidMoney") + sum(qryClientOther, "iPaidMoney");
+    const double cost = sum(qryClientDetail, "Cost") + sum(cdsInv, "iCost") + sum(qryClientOther, "iCost");
+    const double bonus = sum(qryClientDetail, "Bonus") + sum(cdsInv, "Bonus") + sum(qryClientOther, "Bonus");
+    const std::pair<const char*, double> totals[] = {
+        {"TotalMoney", total}, {"TotalCost", cost}, {"BonusSum", bonus}};
+    for (const auto& [field, value] : totals)
+        if (h.value(QString::fromLatin1(field)).toDouble() != value)
+            h.setValue(QString::fromLatin1(field), value);
 }

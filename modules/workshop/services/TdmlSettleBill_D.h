@@ -62,6 +62,12 @@ public:
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;
+    // The header posted: its lines first, then the totals from them.
+    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
+
+    // The header's totals (应收金额, cost, commission) are the sums of the lines' paid amounts, costs
+    // and commissions; kept after every line posted or deleted and before the header is saved.
+    virtual void RecalcTotals();
 
 protected:
     void ApplyWithinSave(db::Connection& connection) override;

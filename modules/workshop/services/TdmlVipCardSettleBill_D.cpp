@@ -338,3 +338,15 @@ bool TdmlVipCardSettleBill_D::ValidateBeforePost() {
         put(ds, "JEKPaidMoney", 0);
     return true;
 }
+
+void TdmlVipCardSettleBill_D::RecalcTotals() {
+    TdmlSettleBill_D::RecalcTotals();
+    if (!qryClientData->isEditing())
+        return;
+    double card = 0;
+    for (db::ClientDataSet* lines : {qryClientDetail, cdsInv, qryClientOther})
+        if (lines->active())
+            card += lines->aggregate(QStringLiteral("iJEKPaidMoney"), db::AggregateKind::Sum).toDouble();
+    if (qryClientData->value(QStringLiteral("JEKPaidMoney")).toDouble() != card)
+        qryClientData->setValue(QStringLiteral("JEKPaidMoney"), card);
+}

@@ -35,6 +35,8 @@ public:
     bool IsItemCard() const;
 
     bool ValidateBeforePost() override;
+    // The walk-in totals and what the lines draw from the card (JEKPaidMoney).
+    void RecalcTotals() override;
     bool ValidateDetail(db::ClientDataSet& dataSet) override;
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;

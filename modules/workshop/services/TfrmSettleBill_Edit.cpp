@@ -496,24 +496,8 @@ void TfrmSettleBill_Edit::LineAfterPost(db::ClientDataSet&) {
 }
 
 void TfrmSettleBill_Edit::RecalcTotals() {
-    if (!m_dm || !m_dm->qryClientData->isEditing())
-        return;
-    auto sum = [](db::ClientDataSet* ds, const char* field) {
-        return ds->active() ? ds->aggregate(QString::fromLatin1(field), db::AggregateKind::Sum).toDouble()
-                            : 0.0;
-    };
-    db::ClientDataSet& h = *m_dm->qryClientData;
-    const double total = sum(m_dm->qryClientDetail, "iPaidMoney") + sum(m_dm->cdsInv, "iPaidMoney") +
-                         sum(m_dm->qryClientOther, "iPaidMoney");
-    const double cost =
-        sum(m_dm->qryClientDetail, "Cost") + sum(m_dm->cdsInv, "iCost") + sum(m_dm->qryClientOther, "iCost");
-    const double bonus =
-        sum(m_dm->qryClientDetail, "Bonus") + sum(m_dm->cdsInv, "Bonus") + sum(m_dm->qryClientOther, "Bonus");
-    const std::pair<const char*, double> totals[] = {
-        {"TotalMoney", total}, {"TotalCost", cost}, {"BonusSum", bonus}};
-    for (const auto& [field, value] : totals)
-        if (h.value(QString::fromLatin1(field)).toDouble() != value)
-            h.setValue(QString::fromLatin1(field), value);
+    if (m_dm)
+        m_dm->RecalcTotals();
 }
 
 void TfrmSettleBill_Edit::btnEditClick() {
@@ -703,7 +687,7 @@ bool TfrmSettleBill_Edit::CheckStockShortage() {
     TdlgSuperStock dialog(this);
     for (const TStockShortage& l : shortages)
         dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
-                       l.Demand, l.OnHand);
+                       l.DemandAmount, l.Amount);
     dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
     return dialog.exec() == QDialog::Accepted;
 }

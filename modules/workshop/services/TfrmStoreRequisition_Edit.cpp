@@ -401,7 +401,7 @@ bool TfrmStoreRequisition_Edit::ConfirmStockSufficient() {
     TdlgSuperStock dialog(this);
     for (const TStockShortage& l : shortages)
         dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
-                       l.Demand, l.OnHand);
+                       l.DemandAmount, l.Amount);
     dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
     if (AskOverStock)
         return AskOverStock(dialog) && !dialog.Forbidden;

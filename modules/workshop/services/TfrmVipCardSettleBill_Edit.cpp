@@ -141,13 +141,6 @@ void TfrmVipCardSettleBill_Edit::RecalcTotals() {
     TdmlVipCardSettleBill_D* dm = CardBill();
     if (!dm || !dm->qryClientData->isEditing())
         return;
-    double card = 0;
-    for (db::ClientDataSet* lines : {dm->qryClientDetail, dm->cdsInv, dm->qryClientOther})
-        if (lines->active())
-            card += lines->aggregate(kCardPaid, db::AggregateKind::Sum).toDouble();
-    db::ClientDataSet& h = *dm->qryClientData;
-    if (h.value(QStringLiteral("JEKPaidMoney")).toDouble() != card)
-        h.setValue(QStringLiteral("JEKPaidMoney"), card);
     edtCardInfo->setText(dm->CardInfo());
 }
 

@@ -119,8 +119,8 @@ TEST_P(Requisitions, ShortStockIsRefusedWhenForbiddenAndIssuedWhenAllowed) {
     const auto shortages = RequisitionStockShortages(conn(), kComp, id);
     ASSERT_EQ(1u, shortages.size());
     EXPECT_EQ(QStringLiteral("G3"), shortages[0].InvCode);
-    EXPECT_DOUBLE_EQ(7, shortages[0].Demand);
-    EXPECT_DOUBLE_EQ(5, shortages[0].OnHand);
+    EXPECT_DOUBLE_EQ(7, shortages[0].DemandAmount);
+    EXPECT_DOUBLE_EQ(5, shortages[0].Amount);
 
     const testsupport::DatabaseSnapshot before(admin());
     const TSettleBillOutcome out = IssueRequisition(conn(), user, id, kJan6);

@@ -332,11 +332,11 @@ TEST_P(SettleBillScenario, StockShortagesAreTheBillsOpenDemandBeyondTheDepot) {
     EXPECT_EQ(QStringLiteral("G1"), lines[0].InvCode);
     EXPECT_EQ(QStringLiteral("一号仓"), lines[0].DepotName);
     EXPECT_EQ(QStringLiteral("机油"), lines[0].InvName);
-    EXPECT_DOUBLE_EQ(12, lines[0].Demand);
-    EXPECT_DOUBLE_EQ(10, lines[0].OnHand);
+    EXPECT_DOUBLE_EQ(12, lines[0].DemandAmount);
+    EXPECT_DOUBLE_EQ(10, lines[0].Amount);
     EXPECT_EQ(QStringLiteral("G3"), lines[1].InvCode);
-    EXPECT_DOUBLE_EQ(1, lines[1].Demand);
-    EXPECT_DOUBLE_EQ(0, lines[1].OnHand);
+    EXPECT_DOUBLE_EQ(1, lines[1].DemandAmount);
+    EXPECT_DOUBLE_EQ(0, lines[1].Amount);
     // Lines already issued are no demand.
     run(QStringLiteral("UPDATE SettleInv SET IsComplete = 'Y' WHERE CompID = :C AND BillID = :B AND "
                        "InvCode = 'G1' AND AMount = 5"),

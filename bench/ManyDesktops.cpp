@@ -1,0 +1,377 @@
+// Many desktops at once on one PostgreSQL company: a number of processes, each its own connection as
+// the company's role, post a shop's day for a bounded time on shared cards, goods and bills (walk-in
+// bills paid and some refunded, card bills drawing on four shared stored-value cards, top-ups of the
+// same cards, bills paid from two desktops at once). Afterwards the whole database is checked: no
+// duplicate ID or number, the stock on hand equal to its recomputation and never below zero, no card
+// balance or points below zero, each card's balance equal to what was put on it less what was drawn,
+// every voucher's amounts adding up, every paid bill paid exactly once. Prints the throughput and the
+// conflicts that were refused. Figures, not a test:
+//
+//   desktops [--processes 8] [--seconds 20]      (VT_TEST_PG names the server, as for the tests)
+#include "Connection.h"
+#include "LocalTimeZone.h"
+#include "PublicUtils.h"
+#include "Query.h"
+#include "SettleBillPostings.h"
+#include "StockSumCheck.h"
+#include "TStockConfirmPosting.h"
+#include "TestDatabase.h"
+#include "TopUpPostings.h"
+#include "VipCardPayments.h"
+#include "VipCardSettleBillPostings.h"
+#include "db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr int kComp = 1;
+constexpr int kGoods = 5;
+constexpr int kCards = 4;
+constexpr double kCardStart = 400;
+constexpr double kStockStart = 300;
+const char* kWorkerEnv = "VT_DESKTOP_CONNECTION";
+
+void exec(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
+    db::Query q(conn, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.bind(it.key(), it.value());
+    q.exec();
+}
+
+QVariant scalar(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
+    db::Query q(conn, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.bind(it.key(), it.value());
+    return q.scalar();
+}
+
+QString goods(int g) {
+    return QStringLiteral("G%1").arg(g);
+}
+
+// The shop, its goods in stock (no selling below zero), and the shared stored-value cards.
+void seed(db::Connection& conn) {
+    db::Transaction tx(conn);
+    exec(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '一号仓')");
+    exec(conn, "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID, IsShop, IsLast, Disabled) VALUES (1, "
+               "'D01', '总店', 1, 'Y', 'Y', 'N')");
+    exec(conn,
+         "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P01', '李四', 'D01')");
+    exec(conn, "INSERT INTO Client (CompID, ClientID, ClientName) VALUES (1, 1, '王五')");
+    exec(conn,
+         "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 1, '京A12345', 1)");
+    exec(conn,
+         "INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, Disabled) VALUES (1, 'S1', "
+         "'洗车', 40, 'N')");
+    exec(conn, "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (1, 'N')");
+    exec(conn, "INSERT INTO Card (CompID, CardID, CardName, CardType, SCIntegral) VALUES (1, 'K1', '储值卡', "
+               "'金额卡', 'Y')");
+    for (int g = 0; g < kGoods; ++g) {
+        exec(conn,
+             "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, SellPrice, StockPrice, Disabled) "
+             "VALUES "
+             "(1, :G, :G, '个', 50, 20, 'N')",
+             {{"G", goods(g)}});
+        TStockConfirmPosting p;
+        p.CompID = kComp;
+        p.InvCode = goods(g);
+        p.InvUnit = QStringLiteral("个");
+        p.Price = 20;
+        p.Operator = QStringLiteral("李四");
+        p.IsStockIn = true;
+        p.StockOrderType = QStringLiteral("其它入库");
+        p.Amount = kStockStart;
+        p.StockDate = QDate::currentDate();
+        p.DeptID = QStringLiteral("D01");
+        p.DepotID = 1;
+        p.Now = conn.serverNow();
+        QStringList errors;
+        p.PostStockConfirm(conn, errors);
+        if (!errors.isEmpty())
+            throw db::Error(errors.join(QLatin1Char('\n')));
+    }
+    for (int c = 1; c <= kCards; ++c)
+        exec(conn,
+             "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID, "
+             "VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum, RemainTotalSum, "
+             "DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral, RemainIntegral) VALUES (1, "
+             ":ID, "
+             ":N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S, 'K1', 'Y', '', 0, "
+             "0, 0)",
+             {{"ID", c}, {"N", QStringLiteral("V%1").arg(c)}, {"S", kCardStart}});
+    exec(conn, "UPDATE SystemParam SET IntegralType = '消费', GenIntegral = 1 WHERE CompID = 1");
+    tx.commit();
+}
+
+// A walk-in bill in "在制" as the editor saves it: a wash and `amount` of one goods item; with a card,
+// the card bill drawing it all from the card.
+qint64 draftBill(db::Connection& conn, int g, double amount, qint64 cardId) {
+    db::Transaction tx(conn);
+    const qint64 bill = NextID(conn, kComp, QStringLiteral("SettleBill"));
+    const QDateTime now = conn.serverNow();
+    const double total = 40 + 50 * amount;
+    const QVariantMap p{{"B", bill},
+                        {"N", NewBillNumber(conn, kComp, QStringLiteral("JS-"), now.date())},
+                        {"T", now},
+                        {"Total", total},
+                        {"Card", cardId},
+                        {"Style", cardId ? QStringLiteral("金额卡结算") : QStringLiteral("装饰结算")},
+                        {"CardPart", cardId ? total : 0.0},
+                        {"ServiceCard", cardId ? 40.0 : 0.0},
+                        {"GoodsCard", cardId ? 50 * amount : 0.0},
+                        {"S", NextID(conn, kComp, QStringLiteral("SettleServiceItem"))},
+                        {"I", NextID(conn, kComp, QStringLiteral("SettleInvItem"))},
+                        {"G", goods(g)},
+                        {"A", amount},
+                        {"M", 50 * amount},
+                        {"Cost", 20 * amount}};
+    exec(conn,
+         "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PersonID, SellDeptID, SettleDeptID, "
+         "DepotID, VehicleID, VipCardID, BillStyle, SettleStyle, TotalMoney, PaidMoney, JEKPaidMoney, "
+         "TotalCost, BonusSum, BillState, IsCensor, IsCancel) VALUES (1, :B, :N, :T, 'P01', 'D01', 'D01', 1, "
+         "1, :Card, :Style, '现款结算', :Total, :Total, :CardPart, :Cost, 0, '在制', 'N', 'N')",
+         p);
+    exec(
+        conn,
+        "INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price, Agio, iMoney, iPaidMoney, "
+        "iJEKPaidMoney, Cost, Bonus, SettleType) VALUES (1, :S, :B, 'S1', 40, 1, 40, 40, :ServiceCard, 0, 0, "
+        "'自付')",
+        p);
+    exec(
+        conn,
+        "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID, AMount, InvPrice, Agio, "
+        "iMoney, "
+        "iPaidMoney, iJEKPaidMoney, iCostPrice, iCost, Bonus, SettleType, IsComplete) VALUES (1, :I, :B, :G, "
+        "1, :A, 50, 1, :M, :M, :GoodsCard, 20, :Cost, 0, '自付', 'N')",
+        p);
+    tx.commit();
+    return bill;
+}
+
+TPaymentInfo cash(double amount) {
+    TPaymentInfo p;
+    p.PayType1 = QStringLiteral("现金");
+    p.PayNumber1 = amount;
+    p.AccountType = QStringLiteral("应收收款");
+    p.Confirmed = true;
+    return p;
+}
+
+struct Tally {
+    std::map<QString, int> done, refused, failed;
+};
+
+// One desktop: random steps of the day until the time is up; prints its tally as "kind done refused
+// failed" lines.
+int worker(int index, int seconds) {
+    db::Connection conn;
+    conn.open(db::ConnectionParams::parse(QString::fromUtf8(qgetenv(kWorkerEnv))));
+    TSettleBillUser user;
+    user.CompID = kComp;
+    user.UserName = QStringLiteral("收银%1").arg(index);
+    user.IsManager = true;
+    TCardUser cardUser;
+    cardUser.CompID = kComp;
+    cardUser.UserID = QStringLiteral("P01");
+    cardUser.UserName = user.UserName;
+    cardUser.DeptID = QStringLiteral("D01");
+    cardUser.Rights.IsManager = true;
+    QRandomGenerator random(quint32(1000 + index));
+    Tally tally;
+    std::map<QString, bool> told;
+    auto count = [&](const QString& kind, bool done, bool refused, const QString& message = {}) {
+        (done ? tally.done : refused ? tally.refused : tally.failed)[kind]++;
+        // The first refusal or failure of each kind, so that a figure can be read.
+        if (!done && index == 0 && !told[kind + (refused ? QStringLiteral("r") : QStringLiteral("f"))]) {
+            told[kind + (refused ? QStringLiteral("r") : QStringLiteral("f"))] = true;
+            std::fprintf(stderr, "desktop 0, %s %s: %s\n", kind.toUtf8().constData(),
+                         refused ? "refused" : "failed", message.toUtf8().constData());
+        }
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000LL) {
+        const int step = random.bounded(10);
+        try {
+            if (step < 4) { // a walk-in bill paid, now and then refunded with its goods
+                const qint64 bill = draftBill(conn, random.bounded(kGoods), 1 + random.bounded(4), 0);
+                const double total =
+                    scalar(conn, "SELECT TotalMoney FROM SettleBill WHERE CompID = 1 AND BillID = :B",
+                           {{"B", bill}})
+                        .toDouble();
+                const TSettleBillOutcome paid = PaySettleBill(conn, user, bill, cash(total), false);
+                count(QStringLiteral("pay"), paid.Done, paid.Refused, paid.Message);
+                if (paid.Done && random.bounded(4) == 0) {
+                    const TSettleBillOutcome back = RefundSettleBill(conn, user, bill, false, true);
+                    count(QStringLiteral("refund"), back.Done, back.Refused, back.Message);
+                }
+            } else if (step < 7) { // a card bill on a shared card
+                const qint64 card = 1 + random.bounded(kCards);
+                const qint64 bill = draftBill(conn, random.bounded(kGoods), 1 + random.bounded(3), card);
+                const TSettleBillOutcome paid =
+                    PayVipCardSettleBill(conn, user, bill, cash(0), false, TCardWindow::Editor);
+                count(QStringLiteral("card bill"), paid.Done, paid.Refused, paid.Message);
+            } else if (step < 9) { // a top-up of a shared card
+                TTopUp topUp = PrepareTopUp(conn, cardUser, 1 + random.bounded(kCards), QDate::currentDate());
+                topUp.FillSum = topUp.PaySum = 30;
+                const TCardOutcome out = PostTopUp(conn, cardUser, TCardPaymentSettings(), topUp, cash(30));
+                count(QStringLiteral("top-up"), out.Done, out.Refused, out.Message);
+            } else { // the oldest unpaid bill of anyone, which another desktop may be paying too
+                const QVariant bill =
+                    scalar(conn, "SELECT MIN(BillID) FROM SettleBill WHERE CompID = 1 AND BillState "
+                                 "= '在制' AND BillStyle = '装饰结算'");
+                if (bill.isNull())
+                    continue;
+                const double total =
+                    scalar(conn, "SELECT TotalMoney FROM SettleBill WHERE CompID = 1 AND BillID = :B",
+                           {{"B", bill}})
+                        .toDouble();
+                const TSettleBillOutcome paid =
+                    PaySettleBill(conn, user, bill.toLongLong(), cash(total), false);
+                count(QStringLiteral("shared bill"), paid.Done, paid.Refused, paid.Message);
+            }
+        } catch (const std::exception& e) {
+            count(QStringLiteral("draft"), false, false, QString::fromUtf8(e.what()));
+        }
+    }
+    std::map<QString, bool> kinds;
+    for (const auto* m : {&tally.done, &tally.refused, &tally.failed})
+        for (const auto& [k, n] : *m)
+            kinds[k] = true;
+    for (const auto& [k, unused] : kinds)
+        std::printf("%s\t%d\t%d\t%d\n", k.toUtf8().constData(), tally.done[k], tally.refused[k],
+                    tally.failed[k]);
+    return 0;
+}
+
+// A check over the whole company: its name, and the offending rows (empty when it holds).
+struct Check {
+    const char* name;
+    const char* sql;
+};
+
+int checkDatabase(db::Connection& owner) {
+    const Check checks[] = {
+        {"settle bill numbers unique",
+         "SELECT BillNumber FROM SettleBill WHERE CompID = 1 GROUP BY BillNumber HAVING COUNT(*) > 1"},
+        {"voucher numbers unique",
+         "SELECT OrderNumber FROM AccountOrder WHERE CompID = 1 AND OrderNumber IS NOT NULL GROUP BY "
+         "OrderNumber HAVING COUNT(*) > 1"},
+        {"stock document numbers unique",
+         "SELECT StockOrderNumber FROM StockOrder WHERE CompID = 1 AND StockOrderNumber IS NOT NULL GROUP BY "
+         "StockOrderNumber HAVING COUNT(*) > 1"},
+        {"top-up IDs unique", "SELECT FillCardID FROM FillCard WHERE CompID = 1 GROUP BY FillCardID HAVING "
+                              "COUNT(*) > 1"},
+        {"counters above every ID", "SELECT n.IDName FROM NewID n WHERE n.CompID = 1 AND n.IDName = "
+                                    "'SettleBill' AND n.IDValue < (SELECT "
+                                    "MAX(BillID) FROM SettleBill WHERE CompID = 1)"},
+        {"no stock below zero", "SELECT InvCode FROM StockSum WHERE CompID = 1 AND Amount < 0"},
+        {"no card balance or points below zero",
+         "SELECT CardNumber FROM VipCard WHERE CompID = 1 AND (RemainTotalSum < 0 OR RemainIntegral < 0)"},
+        {"each card holds what was put on it less what was drawn",
+         "SELECT c.CardNumber FROM VipCard c WHERE c.CompID = 1 AND ABS(c.RemainTotalSum - (400 + COALESCE(("
+         "SELECT SUM(f.FillSum) FROM FillCard f WHERE f.CompID = 1 AND f.CardID = c.CardID), 0) - COALESCE(("
+         "SELECT SUM(b.JEKPaidMoney) FROM SettleBill b WHERE b.CompID = 1 AND b.VipCardID = c.CardID AND "
+         "b.BillState = '收讫'), 0))) > 0.001"},
+        {"every voucher adds up",
+         "SELECT OrderID FROM AccountOrder WHERE CompID = 1 AND ABS(COALESCE(PayNumberSum, 0) - "
+         "COALESCE(PayNumber1, 0) - COALESCE(PayNumber2, 0) - COALESCE(PayNumber3, 0)) > 0.001"},
+        {"a paid walk-in bill's receipts net to its amount, an unpaid one's to nothing",
+         "SELECT b.BillNumber FROM SettleBill b WHERE b.CompID = 1 AND b.BillStyle = '装饰结算' AND "
+         "ABS(COALESCE((SELECT SUM(i.SettleSum) FROM AccountOrderItem i WHERE i.CompID = 1 AND i.BillType = "
+         "'装饰结算' AND i.BillID = "
+         "b.BillID), 0) - CASE WHEN b.BillState = '收讫' THEN b.PaidMoney ELSE 0 END) > 0.001"},
+    };
+    int failures = 0;
+    for (const Check& c : checks) {
+        db::Query q(owner, QString::fromUtf8(c.sql));
+        q.exec();
+        QStringList rows;
+        while (q.next() && rows.size() < 5)
+            rows << q.value(0).toString();
+        std::printf("  %-75s %s\n", c.name,
+                    rows.isEmpty() ? "ok" : ("FAILED: " + rows.join(", ")).toUtf8().constData());
+        failures += rows.isEmpty() ? 0 : 1;
+    }
+    const bool stock = bool(
+        testsupport::SameStock(testsupport::RecomputeStockSum(owner), testsupport::StoredStockSum(owner)));
+    std::printf("  %-75s %s\n", "stock on hand equals its recomputation", stock ? "ok" : "FAILED");
+    return failures + (stock ? 0 : 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    db::cacheLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    int processes = 8, seconds = 20, workerIndex = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--processes") == 0 && i + 1 < argc)
+            processes = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--worker") == 0 && i + 1 < argc)
+            workerIndex = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: desktops [--processes N] [--seconds S]\n");
+            return 2;
+        }
+    }
+    if (workerIndex >= 0)
+        return worker(workerIndex, seconds);
+    if (qEnvironmentVariableIsEmpty("VT_TEST_PG")) {
+        std::fprintf(stderr, "desktops: set VT_TEST_PG to a PostgreSQL server, as for the tests\n");
+        return 2;
+    }
+
+    testsupport::TestDatabase database(db::Engine::PostgreSQL, kComp);
+    database.applySchema();
+    seed(database.conn());
+
+    std::vector<std::unique_ptr<QProcess>> desktops;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kWorkerEnv), database.params().toString());
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < processes; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--worker"), QString::number(i), QStringLiteral("--seconds"),
+                  QString::number(seconds)});
+        desktops.push_back(std::move(p));
+    }
+    std::map<QString, std::array<int, 3>> total;
+    for (auto& p : desktops) {
+        p->waitForFinished(-1);
+        for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() == 4)
+                for (int k = 0; k < 3; ++k)
+                    total[f[0]][k] += f[k + 1].toInt();
+        }
+    }
+    const double elapsed = clock.elapsed() / 1000.0;
+    int done = 0;
+    std::printf("PostgreSQL, %d desktops for %d s:\n", processes, seconds);
+    std::printf("  %-12s %8s %8s %8s\n", "posting", "done", "refused", "failed");
+    for (const auto& [kind, n] : total) {
+        std::printf("  %-12s %8d %8d %8d\n", kind.toUtf8().constData(), n[0], n[1], n[2]);
+        done += n[0];
+    }
+    std::printf("  %.1f postings a second in all\n", done / elapsed);
+    std::printf("Afterwards:\n");
+    const int failures = checkDatabase(database.admin());
+    return failures == 0 ? 0 : 1;
+}
