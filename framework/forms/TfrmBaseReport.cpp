@@ -250,7 +250,7 @@ grid::DBGridColumn* TfrmBaseReport::AddColumn(const QString& field, const QStrin
     return col;
 }
 
-void TfrmBaseReport::SetColumns(grid::DBGrid* grid, std::initializer_list<ReportColumn> columns) {
+void TfrmBaseReport::SetColumns(grid::DBGrid* grid, const std::vector<ReportColumn>& columns) {
     grid->columns()->clear();
     for (const ReportColumn& c : columns) {
         grid::DBGridColumn* col =

@@ -4,6 +4,8 @@
 #include "ReportStatement.h"
 #include "TfrmBaseCardGrid.h"
 
+#include <vector>
+
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
@@ -121,7 +123,7 @@ protected:
     // A grid column; money columns get the format ",0.00;-,0.00".
     grid::DBGridColumn* AddColumn(const QString& field, const QString& title, int width, bool money = false);
     // Replaces the columns of a grid (grdEdit or grdDetail).
-    static void SetColumns(grid::DBGrid* grid, std::initializer_list<ReportColumn> columns);
+    static void SetColumns(grid::DBGrid* grid, const std::vector<ReportColumn>& columns);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -30,6 +30,25 @@ TfrmBaseSalesSummary::~TfrmBaseSalesSummary() {
     pnlTree->FreeNodes();
 }
 
+void TfrmBaseSalesSummary::SetDetailColumns(const std::vector<ReportColumn>& itemColumns) {
+    const bool goods = m_kind == SalesSummaryOptions::Goods;
+    std::vector<ReportColumn> columns{{"BillDate", "销售日期", 130, ReportColumn::Text, "合计："}};
+    columns.insert(columns.end(), itemColumns.begin(), itemColumns.end());
+    columns.insert(columns.end(), {{"VehicleNumber", "车牌号", 80},
+                                   {"ClientName", "客户名称", 90},
+                                   {"MobilePhone", "手机号码", 100},
+                                   {"SettleType", "结算类型", 70, ReportColumn::None, nullptr, goods},
+                                   {"CardNumber", "卡号", 90},
+                                   {"DeptName", "销售门店", 100},
+                                   {"PERSON_NAME", "销售顾问", 80},
+                                   {"ClientSource", "客户来源", 80},
+                                   {"ClientNumber", "客户编码", 80, ReportColumn::None, nullptr, true},
+                                   {"CardName", "卡名称", 80, ReportColumn::None, nullptr, true},
+                                   {"CardType", "卡类型", 70, ReportColumn::None, nullptr, true},
+                                   {"BillStyle", "单据类型", 80, ReportColumn::None, nullptr, true}});
+    SetColumns(grdDetail, columns);
+}
+
 void TfrmBaseSalesSummary::Initialise() {
     if (db::Connection* conn = GetConnection())
         pnlTree->LoadDictClasses(*conn, GetCompID(), m_texts.TreeSort, m_texts.TreeRoot);

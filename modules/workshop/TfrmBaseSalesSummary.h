@@ -39,6 +39,9 @@ protected:
         QString EmptyWarning;
     };
     TfrmBaseSalesSummary(SalesSummaryOptions::Lines kind, const Texts& texts, QWidget* owner);
+    // The lines' grid: the date, the item's columns, then the bill's (vehicle, client, card, shop,
+    // adviser).
+    void SetDetailColumns(const std::vector<ReportColumn>& itemColumns);
 
 private:
     SalesSummaryOptions Options(int mode) const;

@@ -12,21 +12,8 @@ TfrmCX_BillService::TfrmCX_BillService(QWidget* owner)
                          {"ServiceType", "项目类别", 110, ReportColumn::Text, "合计："},
                          {"rc", "次数", 70, ReportColumn::Sum},
                          {"iPaidMoney", "金额", 100, ReportColumn::Money}});
-    SetColumns(grdDetail, {{"BillDate", "销售日期", 130, ReportColumn::Text, "合计："},
-                           {"ServiceName", "项目名称", 140, ReportColumn::Count},
-                           {"ServiceType", "项目类别", 90},
-                           {"iMoney", "金额", 90, ReportColumn::Money},
-                           {"iPaidMoney", "实收金额", 90, ReportColumn::Money},
-                           {"VehicleNumber", "车牌号", 80},
-                           {"ClientName", "客户名称", 90},
-                           {"MobilePhone", "手机号码", 100},
-                           {"SettleType", "结算类型", 70},
-                           {"CardNumber", "卡号", 90},
-                           {"DeptName", "销售门店", 100},
-                           {"PERSON_NAME", "销售顾问", 80},
-                           {"ClientSource", "客户来源", 80},
-                           {"ClientNumber", "客户编码", 80, ReportColumn::None, nullptr, true},
-                           {"CardName", "卡名称", 80, ReportColumn::None, nullptr, true},
-                           {"CardType", "卡类型", 70, ReportColumn::None, nullptr, true},
-                           {"BillStyle", "单据类型", 80, ReportColumn::None, nullptr, true}});
+    SetDetailColumns({{"ServiceName", "项目名称", 140, ReportColumn::Count},
+                      {"ServiceType", "项目类别", 90},
+                      {"iMoney", "金额", 90, ReportColumn::Money},
+                      {"iPaidMoney", "实收金额", 90, ReportColumn::Money}});
 }

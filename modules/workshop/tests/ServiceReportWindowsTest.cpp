@@ -30,10 +30,7 @@ class ServiceReportWindows : public WorkshopFixture {
 public:
     void SetUp() override {
         WorkshopFixture::SetUp();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("P01");
-        GetAssembly()->UserName = QStringLiteral("李四");
+        enterAssembly();
         shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("Y"));
         shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("D01"));
         shell.values.insert(QStringLiteral("CURDATETIME"),
