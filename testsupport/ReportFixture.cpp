@@ -97,6 +97,7 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                     // Sold for 1200 (1000 received), then topped up by 600 (500 received).
                     {"CardSum", 1500.0},
                     {"TotalSum", 1800.0},
+                    {"Bonus", 30.0},
                     {"ClientID", 1},
                     {"VehicleID", 1}});
     put("VipCard", {{"CardID", 12},
@@ -112,6 +113,7 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                     // Sold for 500 on account, then topped up by 100.
                     {"CardSum", 600.0},
                     {"TotalSum", 600.0},
+                    {"Bonus", 20.0},
                     {"ClientID", 1},
                     {"VehicleID", 1}});
     // Top-ups: card 11 with a receipt, card 12 (on account) without one.
@@ -159,35 +161,39 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     bill(3, "XF3", at(d2, 11), "S2", "装饰结算", "收讫", 100, 100, at(d2, 11, 30), 0);
     bill(4, "XF4", at(d2, 12), "S1", "装饰结算", "在制", 70, 0, QVariant(), 0);
     bill(5, "XF5", at(d0, 9), "S1", "装饰结算", "收讫", 80, 80, at(d0, 9, 30), 0);
+    // Lines carry the sales commission (Bonus) where one was earned.
     const auto service = [&](qint64 bill, qint64 item, const QString& id, double money, double paid,
-                             double card, const QString& type) {
+                             double card, const QString& type, const QVariant& bonus = QVariant()) {
         put("SettleService", {{"BillID", bill},
                               {"BillItemID", item},
                               {"ServiceID", id},
                               {"iMoney", money},
                               {"iPaidMoney", paid},
                               {"iJEKPaidMoney", card},
-                              {"SettleType", type}});
+                              {"SettleType", type},
+                              {"Bonus", bonus}});
     };
     const auto goods = [&](qint64 bill, qint64 item, const QString& code, double money, double paid,
-                           const QString& type) {
+                           const QString& type, const QVariant& bonus = QVariant()) {
         put("SettleInv", {{"BillID", bill},
                           {"BillItemID", item},
                           {"InvCode", code},
+                          {"InvUnit", code == QLatin1String("G1") ? "瓶" : "个"},
                           {"AMount", 1.0},
                           {"iMoney", money},
                           {"iPaidMoney", paid},
-                          {"SettleType", type}});
+                          {"SettleType", type},
+                          {"Bonus", bonus}});
     };
-    service(1, 101, "W2", 250, 250, 0, "自付");
-    goods(1, 102, "G1", 50, 50, "自付");
+    service(1, 101, "W2", 250, 250, 0, "自付", 25.0);
+    goods(1, 102, "G1", 50, 50, "自付", 5.0);
     put("SettleOther",
         {{"BillID", 1}, {"BillItemID", 103}, {"OtherService", "拖车费"}, {"iPaidMoney", 12.5}});
-    service(2, 201, "W2", 200, 150, 50, "自付");
+    service(2, 201, "W2", 200, 150, 50, "自付", 15.0);
     goods(2, 202, "G2", 40, 0, "赠送");
-    service(3, 301, "W1", 100, 100, 0, "自付");
-    service(4, 401, "W1", 70, 0, 0, "赠送");
-    service(5, 501, "W1", 80, 80, 0, "自付");
+    service(3, 301, "W1", 100, 100, 0, "自付", 0.0);
+    service(4, 401, "W1", 70, 0, 0, "赠送", 7.0);
+    service(5, 501, "W1", 80, 80, 0, "自付", 8.0);
 
     // Receipts: one item each, except R2, which settles bills 2 and 3 at once.
     const auto receipt = [&](qint64 id, const QDateTime& date, const QString& shop, const QVariantMap& pay) {
@@ -258,6 +264,62 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     stock(10, "调拨入库", "入帐", at(d2, 15), 1, "G2", 1, 0, 10);
     stock(11, "其它出库", "入帐", at(After(), 9), 1, "G1", 0, 1, 5);
 
+    // Work orders: work items, numbered materials, a second worker; orders audited or not, one whose
+    // settle bill is missing, one made from a points redemption (its SettleBillID names no settle
+    // bill), one before the period.
+    put("PERSON", {{"PERSON_ID", "P2"}, {"PERSON_NAME", "李四"}, {"PERSON_RZBM", "S2"}});
+    put("WorkService", {{"ServiceID", "WS1"},
+                        {"ServiceName", "精洗"},
+                        {"ServiceType", "清洗"},
+                        {"WageService", "洗车工资"},
+                        {"SettlementPice", 20.0}});
+    put("WorkService", {{"ServiceID", "WS2"},
+                        {"ServiceName", "打蜡"},
+                        {"ServiceType", "美容"},
+                        {"WageService", "美容工资"},
+                        {"SettlementPice", 50.0}});
+    put("Material", {{"MaterialID", "M1"}, {"InvCode", "G1"}, {"UseTimes", 10.0}});
+    put("Material", {{"MaterialID", "M2"}, {"InvCode", "G2"}, {"UseTimes", 5.0}});
+    put("Material", {{"MaterialID", "M3"}, {"InvCode", "G1"}, {"UseTimes", 3.0}});
+    const auto workOrder = [&](qint64 id, const QDateTime& date, const QString& shop, qint64 bill,
+                               const QString& source, const QVariant& censored) {
+        put("WorkOrder", {{"OrderID", id},
+                          {"OrderNumber", QStringLiteral("SG%1").arg(id)},
+                          {"WorkDate", date},
+                          {"VehicleID", 1},
+                          {"ClientID", 1},
+                          {"SettleBillID", bill},
+                          {"OrderSource", source},
+                          {"IsCensor", censored},
+                          {"DeptID", shop},
+                          {"Creator", "甲"},
+                          {"CreateTime", date}});
+    };
+    const auto workLine = [&](qint64 order, qint64 id, const QString& worker, const QString& item, double number,
+                              double bonus, const QVariant& material) {
+        put("WorkOrderItem", {{"OrderID", order},
+                              {"OrderItemID", id},
+                              {"PersonID", worker},
+                              {"WorkServiceID", item},
+                              {"WorkNumber", number},
+                              {"Bonus", bonus},
+                              {"MaterialID", material}});
+    };
+    workOrder(1, at(d1, 10), "S1", 1, "结算单", "Y");
+    workLine(1, 1, "P1", "WS1", 1, 5, "M1");
+    workLine(1, 2, "P2", "WS2", 2, 10, "M1");
+    workLine(1, 3, "P2", "WS1", 1, 0, "M1");
+    workOrder(2, at(d2, 11), "S2", 3, "结算单", "Y");
+    workLine(2, 4, "P1", "WS2", 1, 8, "M2");
+    workOrder(3, at(d2, 12), "S1", 4, "结算单", QVariant());
+    workLine(3, 5, "P1", "WS1", 1, 5, "M2");
+    workOrder(4, at(d2, 13), "S1", 999, "结算单", "Y");
+    workLine(4, 6, "P9", "WS1", 3, 4, QVariant());
+    workOrder(5, at(d0, 10), "S1", 5, "结算单", "Y");
+    workLine(5, 7, "P1", "WS1", 1, 6, "M1");
+    workOrder(6, at(d2, 14), "S1", 2, "积分兑换", "Y");
+    workLine(6, 8, "P1", "WS2", 1, 0, QVariant());
+
     // The neighbour company: a paid walk-in bill with its receipt, a card and stock in the same shops.
     const int n = c + 1;
     const auto other = [&](const QString& table, QVariantMap row) {
@@ -276,7 +338,7 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                          {"AccountDate", at(d1, 9)}});
     other(
         "SettleService",
-        {{"BillID", 1}, {"BillItemID", 1}, {"ServiceID", "W1"}, {"iMoney", 9000.0}, {"SettleType", "赠送"}});
+        {{"BillID", 1}, {"BillItemID", 1}, {"ServiceID", "W1"}, {"iMoney", 9000.0}, {"SettleType", "赠送"}, {"Bonus", 900.0}});
     other("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     other("AccountOrder", {{"OrderID", 1},
                            {"OrderDate", at(d1, 9)},
@@ -298,6 +360,16 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                          {"DepotID", 1},
                          {"StockOrderType", "其它入库"},
                          {"State", "入帐"}});
+    other("WorkService", {{"ServiceID", "WS1"}, {"ServiceName", "精洗"}, {"ServiceType", "清洗"}});
+    other("Material", {{"MaterialID", "M1"}, {"InvCode", "G1"}, {"UseTimes", 1.0}});
+    other("WorkOrder", {{"OrderID", 1}, {"WorkDate", at(d1, 10)}, {"DeptID", "S1"}, {"IsCensor", "Y"}});
+    other("WorkOrderItem", {{"OrderID", 1},
+                            {"OrderItemID", 1},
+                            {"PersonID", "P1"},
+                            {"WorkServiceID", "WS1"},
+                            {"WorkNumber", 1.0},
+                            {"Bonus", 900.0},
+                            {"MaterialID", "M1"}});
     other("StockOrderItem", {{"StockOrderItemID", 1},
                              {"StockOrderID", 1},
                              {"InvCode", "G1"},

@@ -13,7 +13,9 @@ namespace testsupport {
 // with depots 1 and 2, two work items (W1 a car wash), two goods, a client with a vehicle, two cards,
 // settle bills in several states and styles with their lines, receipts (one covering two bills, one
 // paid from a stored-value card), top-ups and stock documents of every kind that counts, one in
-// "在制" and one in "审核". StockSum follows from the documents through the database's triggers.
+// "在制" and one in "审核", work orders with their workers, work items and numbered materials, and the
+// sales and work commissions on lines and cards. StockSum follows from the documents through the
+// database's triggers.
 // Another company's rows on the same days (through admin()) must never show.
 struct ReportFixture {
     static QDate Before() { return {2026, 2, 27}; } // before the period

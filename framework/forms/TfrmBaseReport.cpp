@@ -5,6 +5,7 @@
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
 #include "PeriodPresets.h"
+#include "Provider.h"
 #include "PublicUtils.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -19,7 +20,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -53,6 +56,9 @@ TfrmBaseReport::~TfrmBaseReport() {
     SettingUp = true;
     if (Report && Report->qryClientData)
         Report->qryClientData->close();
+    if (qryClientDetail)
+        qryClientDetail->close();
+    delete detailProvider_;
 }
 
 void TfrmBaseReport::Initialise() {
@@ -169,6 +175,71 @@ QPushButton* TfrmBaseReport::AddQueryButton(const QString& caption) {
     return btnQuery2;
 }
 
+QComboBox* TfrmBaseReport::AddGroupingChoice(const QStringList& choices, bool runsAtOnce) {
+    if (!pnlCXTJ)
+        AddOptionsPanel();
+    OptionsLayout->addWidget(new QLabel(QStringLiteral("统计方式："), pnlCXTJ));
+    cbxTJFS = new QComboBox(pnlCXTJ);
+    cbxTJFS->setObjectName(QStringLiteral("cbxTJFS"));
+    cbxTJFS->addItems(choices);
+    cbxTJFS->setCurrentIndex(0);
+    OptionsLayout->addWidget(cbxTJFS);
+    if (runsAtOnce)
+        connect(cbxTJFS, &QComboBox::currentIndexChanged, this, [this] { btnQuery2Click(); });
+    return cbxTJFS;
+}
+
+grid::DBGrid* TfrmBaseReport::AddDetailPage(const QString& caption) {
+    qryClientDetail = new db::ClientDataSet(this);
+    qryClientDetail->setObjectName(QStringLiteral("qryClientDetail"));
+    detailProvider_ = new db::Provider(GetConnection(), QStringLiteral("prvDetail"));
+    qryClientDetail->setProvider(detailProvider_);
+    pagDetail = new QWidget(pgc);
+    pagDetail->setObjectName(QStringLiteral("pagDetail"));
+    auto* page = new QVBoxLayout(pagDetail);
+    page->setContentsMargins(0, 0, 0, 0);
+    grdDetail = new grid::DBGrid(pagDetail);
+    grdDetail->setObjectName(QStringLiteral("grdDetail"));
+    grdDetail->setDataSource(new db::DataSource(this, qryClientDetail));
+    grdDetail->setReadOnly(true);
+    grdDetail->setRowSelect(true);
+    grdDetail->setFooterRowCount(1);
+    grdDetail->setSortByTitleClick(true);
+    page->addWidget(grdDetail);
+    pgc->addTab(pagDetail, caption);
+    AlwaysShowTabs = true;
+    UpdatePageTabs();
+    return grdDetail;
+}
+
+void TfrmBaseReport::OpenDetail(const ReportStatement& statement) {
+    CloseDetail();
+    if (!GetConnection())
+        return;
+    detailProvider_->setConnection(GetConnection());
+    detailProvider_->query().setSql(statement.Sql);
+    for (auto it = statement.Params.cbegin(); it != statement.Params.cend(); ++it)
+        detailProvider_->query().bind(it.key(), it.value());
+    qryClientDetail->open();
+}
+
+void TfrmBaseReport::CloseDetail() {
+    if (qryClientDetail)
+        qryClientDetail->close();
+}
+
+bool TfrmBaseReport::MonthlyPeriod() const {
+    if (!cbxOrderDate)
+        return false;
+    const QString preset = cbxOrderDate->Preset();
+    return preset == PeriodPresets::ThisYear || preset == PeriodPresets::LastYear;
+}
+
+bool TfrmBaseReport::HasRows() const {
+    const db::ClientDataSet& ds = *Report->qryClientData;
+    return ds.active() && !ds.isEmpty();
+}
+
 grid::DBGridColumn* TfrmBaseReport::AddColumn(const QString& field, const QString& title, int width,
                                               bool money) {
     grid::DBGridColumn* col = grdEdit->columns()->add(field, title, width);
@@ -177,6 +248,32 @@ grid::DBGridColumn* TfrmBaseReport::AddColumn(const QString& field, const QStrin
         col->setFooter({grid::FooterKind::Sum, {}});
     }
     return col;
+}
+
+void TfrmBaseReport::SetColumns(grid::DBGrid* grid, const std::vector<ReportColumn>& columns) {
+    grid->columns()->clear();
+    for (const ReportColumn& c : columns) {
+        grid::DBGridColumn* col =
+            grid->columns()->add(QString::fromLatin1(c.Field), QString::fromUtf8(c.Title), c.Width);
+        switch (c.Footer) {
+        case ReportColumn::None:
+            break;
+        case ReportColumn::Text:
+            col->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.FooterText)});
+            break;
+        case ReportColumn::Count:
+            col->setFooter({grid::FooterKind::Count, {}});
+            break;
+        case ReportColumn::Sum:
+            col->setFooter({grid::FooterKind::Sum, {}});
+            break;
+        case ReportColumn::Money:
+            col->setDisplayFormat(kMoney);
+            col->setFooter({grid::FooterKind::Sum, {}});
+            break;
+        }
+        col->setVisible(!c.Hidden);
+    }
 }
 
 void TfrmBaseReport::cbxOrderDateChange(const QString& preset) {

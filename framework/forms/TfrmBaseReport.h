@@ -4,6 +4,9 @@
 #include "ReportStatement.h"
 #include "TfrmBaseCardGrid.h"
 
+#include <vector>
+
+class QComboBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -11,9 +14,27 @@ class TPeriodBox;
 class TSearchEdit;
 class TdmlBaseDBExp;
 
+namespace db {
+class ClientDataSet;
+class Provider;
+} // namespace db
+
 namespace grid {
+class DBGrid;
 class DBGridColumn;
-}
+} // namespace grid
+
+// One column of a report grid as AddColumns takes it: a money column shows ",0.00;-,0.00" and its
+// sum; a footer text ("记录数：", "合计：") stands in front of a count or sum.
+struct ReportColumn {
+    enum Foot { None, Text, Count, Sum, Money };
+    const char* Field;
+    const char* Title;
+    int Width;
+    Foot Footer = None;
+    const char* FooterText = nullptr;
+    bool Hidden = false;
+};
 
 // Base of every report window: a read-only list over one report data module, with the criteria bar
 // the window asks for (period presets and dates, the shop panel with its picker, the quick-search
@@ -55,6 +76,13 @@ public:
     virtual void grdEditCellClick(int row, const QString& field);
     // Makes the row current; false on an empty or closed result or a row outside it.
     bool MoveToRow(int row);
+    // "今年" or "去年" is chosen: summaries by month instead of by day.
+    bool MonthlyPeriod() const;
+    // The result has rows.
+    bool HasRows() const;
+    // Opens a statement on the detail page's grid (AddDetailPage); CloseDetail empties it.
+    void OpenDetail(const ReportStatement& statement);
+    void CloseDetail();
 
     TdmlBaseDBExp* Report = nullptr;
     TPeriodBox* cbxOrderDate = nullptr;
@@ -63,6 +91,12 @@ public:
     QFrame* pnlCXTJ = nullptr;
     QHBoxLayout* OptionsLayout = nullptr;
     QPushButton* btnQuery2 = nullptr;
+    // The grouping choice "统计方式：" (AddGroupingChoice).
+    QComboBox* cbxTJFS = nullptr;
+    // The second tab of drill-down reports (AddDetailPage): grdDetail over qryClientDetail.
+    QWidget* pagDetail = nullptr;
+    grid::DBGrid* grdDetail = nullptr;
+    db::ClientDataSet* qryClientDetail = nullptr;
     // The shops the user may see (empty: every shop) and the shops picked in the panel.
     QStringList VisibleDeptIDs;
     QStringList SelectedDeptIDs;
@@ -81,8 +115,15 @@ protected:
     TSearchEdit* AddReportSearch(const QString& prompt);
     QFrame* AddOptionsPanel();
     QPushButton* AddQueryButton(const QString& caption = QStringLiteral("统计(F5)"));
+    // "统计方式：" with its choices in the options panel, the first chosen; with runsAtOnce a change
+    // runs the report, else it takes effect at the next run.
+    QComboBox* AddGroupingChoice(const QStringList& choices, bool runsAtOnce);
+    // The tab captioned `caption` beside the result's tab (pagEdit) with the read-only grid grdDetail.
+    grid::DBGrid* AddDetailPage(const QString& caption);
     // A grid column; money columns get the format ",0.00;-,0.00".
     grid::DBGridColumn* AddColumn(const QString& field, const QString& title, int width, bool money = false);
+    // Replaces the columns of a grid (grdEdit or grdDetail).
+    static void SetColumns(grid::DBGrid* grid, const std::vector<ReportColumn>& columns);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -96,4 +137,5 @@ protected:
 private:
     QString ShopCaptionFor(const QString& names) const;
     qint64 tempId_ = 0;
+    db::Provider* detailProvider_ = nullptr;
 };

@@ -48,21 +48,9 @@ TfrmCX_PaymentOrder::TfrmCX_PaymentOrder(QWidget* owner) : TfrmBaseReport(owner)
     AddColumn(QStringLiteral("QMYE"), QStringLiteral("期末余额"), 100, true);
     pgc->setTabText(pgc->indexOf(pagEdit), QStringLiteral("应付帐款"));
 
-    qryClientPurchase = new db::ClientDataSet(this);
-    qryClientPurchase->setObjectName(QStringLiteral("qryClientPurchase"));
-    m_purchases = new db::Provider(GetConnection(), QStringLiteral("prvPurchase"));
-    qryClientPurchase->setProvider(m_purchases);
-    pagPurchase = new QWidget(pgc);
-    auto* page = new QVBoxLayout(pagPurchase);
-    page->setContentsMargins(0, 0, 0, 0);
-    grdDetail = new grid::DBGrid(pagPurchase);
-    grdDetail->setObjectName(QStringLiteral("grdDetail"));
-    grdDetail->setDataSource(new db::DataSource(this, qryClientPurchase));
-    grdDetail->setReadOnly(true);
-    grdDetail->setRowSelect(true);
-    grdDetail->setFooterRowCount(1);
-    grdDetail->setSortByTitleClick(true);
-    page->addWidget(grdDetail);
+    AddDetailPage(QStringLiteral("采购明细"));
+    pagPurchase = pagDetail;
+    qryClientPurchase = qryClientDetail;
     grid::DBGridColumns* d = grdDetail->columns();
     d->add(QStringLiteral("StockOrderNumber"), QStringLiteral("入库单号"), 140)
         ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
@@ -81,16 +69,8 @@ TfrmCX_PaymentOrder::TfrmCX_PaymentOrder(QWidget* owner) : TfrmBaseReport(owner)
     d->add(QStringLiteral("IsCancel"), QStringLiteral("已冲销"), 50)->setCheckBoxes(true);
     d->add(QStringLiteral("Returned"), QStringLiteral("退货"), 50)->setCheckBoxes(true);
     d->add(QStringLiteral("StockOrderType"), QStringLiteral("事务类型"), 80);
-    pgc->addTab(pagPurchase, QStringLiteral("采购明细"));
-    AlwaysShowTabs = true;
-    UpdatePageTabs();
     connect(pgc, &QTabWidget::currentChanged, this,
             [this](int index) { Guarded([this, index] { pgcChange(index); }); });
-}
-
-TfrmCX_PaymentOrder::~TfrmCX_PaymentOrder() {
-    qryClientPurchase->close();
-    delete m_purchases;
 }
 
 PayablesOptions TfrmCX_PaymentOrder::Options(int mode) {
@@ -121,24 +101,17 @@ void TfrmCX_PaymentOrder::Query(int mode) {
 }
 
 void TfrmCX_PaymentOrder::LoadPurchases() {
-    qryClientPurchase->close();
-    const db::ClientDataSet& summary = *Report->qryClientData;
-    if (!summary.active() || summary.isEmpty() || !GetConnection())
+    CloseDetail();
+    if (!HasRows())
         return;
-    const ReportStatement s =
-        PayablesDetailStatement(Options(m_mode), summary.value(QStringLiteral("ClientID")).toLongLong());
-    m_purchases->setConnection(GetConnection());
-    m_purchases->query().setSql(s.Sql);
-    for (auto it = s.Params.cbegin(); it != s.Params.cend(); ++it)
-        m_purchases->query().bind(it.key(), it.value());
-    qryClientPurchase->open();
+    OpenDetail(PayablesDetailStatement(Options(m_mode),
+                                       Report->qryClientData->value(QStringLiteral("ClientID")).toLongLong()));
 }
 
 void TfrmCX_PaymentOrder::pgcChange(int index) {
     if (pgc->widget(index) != pagPurchase)
         return;
-    const db::ClientDataSet& summary = *Report->qryClientData;
-    if (!summary.active() || summary.isEmpty()) {
+    if (!HasRows()) {
         // Nothing to detail: back to the summary, silently.
         const QSignalBlocker quiet(pgc);
         pgc->setCurrentWidget(pagEdit);

@@ -7,7 +7,6 @@ class QCheckBox;
 
 namespace db {
 class ClientDataSet;
-class Provider;
 } // namespace db
 
 // "应付帐款统计" (50008): per supplier the opening balance, purchases, payments, advances and closing
@@ -18,7 +17,6 @@ class TfrmCX_PaymentOrder : public TfrmBaseReport {
     Q_OBJECT
 public:
     explicit TfrmCX_PaymentOrder(QWidget* owner = nullptr);
-    ~TfrmCX_PaymentOrder() override;
 
     void Query(int mode) override;
     // The documents of the supplier of the focused summary row.
@@ -30,12 +28,11 @@ public:
     using TfrmBaseGrid::pagEdit;
     using TfrmBaseGrid::pgc;
     QCheckBox* chkNoZero = nullptr;
+    // The detail page (pagDetail, qryClientDetail) under the names of this report.
     db::ClientDataSet* qryClientPurchase = nullptr;
-    grid::DBGrid* grdDetail = nullptr;
     QWidget* pagPurchase = nullptr;
 
 private:
     PayablesOptions Options(int mode);
-    db::Provider* m_purchases = nullptr;
     int m_mode = 0;
 };

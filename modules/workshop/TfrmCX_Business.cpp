@@ -35,11 +35,6 @@ TfrmCX_Business::TfrmCX_Business(QWidget* owner) : TfrmBaseReport(owner) {
         AddColumn(QString::fromLatin1(field), QString::fromUtf8(title), 100, true);
 }
 
-bool TfrmCX_Business::Monthly() const {
-    const QString preset = cbxOrderDate->Preset();
-    return preset == PeriodPresets::ThisYear || preset == PeriodPresets::LastYear;
-}
-
 void TfrmCX_Business::cbxOrderDateChange(const QString& preset) {
     if (preset == PeriodPresets::Custom) {
         const QDate today = GetServerDate();

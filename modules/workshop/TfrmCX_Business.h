@@ -13,5 +13,5 @@ public:
     void Query(int mode) override;
     // Every preset runs the report; "自定义" sets both dates to today first.
     void cbxOrderDateChange(const QString& preset) override;
-    bool Monthly() const;
+    bool Monthly() const { return MonthlyPeriod(); }
 };

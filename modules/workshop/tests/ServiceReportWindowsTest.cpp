@@ -1,0 +1,153 @@
+// The service report windows offscreen: the sales summary's tabs and class tree, the shops a
+// non-manager sees in the work-order ledger, the groupings' columns, and the material count that
+// opens empty.
+#include "AssemblyUtils.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "FakeClientShell.h"
+#include "TAssembly.h"
+#include "TPeriodBox.h"
+#include "TSearchEdit.h"
+#include "TTreePanel.h"
+#include "TdmlBaseDBExp.h"
+#include "TfrmCX_BillBonus.h"
+#include "TfrmCX_BillInv.h"
+#include "TfrmCX_BillService.h"
+#include "TfrmCX_MaterialCS.h"
+#include "TfrmCX_WorkOrder.h"
+#include "TfrmCX_WorkOrderBonus.h"
+#include "WorkshopFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+class ServiceReportWindows : public WorkshopFixture {
+public:
+    void SetUp() override {
+        WorkshopFixture::SetUp();
+        enterAssembly();
+        shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("Y"));
+        shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("D01"));
+        shell.values.insert(QStringLiteral("CURDATETIME"),
+                            QDateTime::currentDateTime().toString(QLatin1String(kShellDateTimeFormat)));
+        SetShellWindow(&shell);
+        previous = SetMessageAnswerer([this](const MessageRequest& r) {
+            shown << r.text;
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetMessageAnswerer(previous);
+        QApplication::processEvents();
+        SetShellWindow(nullptr);
+        GetAssembly()->Connection = nullptr;
+        WorkshopFixture::TearDown();
+    }
+    template <class W> void open(W& window) {
+        window.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y","CanExport":"Y"})"), QStringLiteral("{}"));
+        window.Initialise();
+    }
+    static bool visible(const TfrmBaseReport& w, const char* field) {
+        return w.Grid()->columns()->find(QLatin1String(field))->isVisible();
+    }
+
+    FakeClientShell shell;
+    MessageAnswerer previous;
+    QStringList shown;
+};
+
+TEST_P(ServiceReportWindows, SalesSummaryOpensTheLinesOfTheFocusedItemOnlyOverRows) {
+    run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum, Disabled) VALUES "
+                       "(:C, 1, '销售项目类别', '美容', 1, 'N'), (:C, 2, '销售项目类别', '洗车', 2, 'N')"),
+        {{QStringLiteral("C"), kComp}});
+    const qint64 bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100},
+                                  {TestLine::Service, QStringLiteral("S1"), 1, 100}});
+    run(QStringLiteral("UPDATE SettleBill SET BillState = '收讫' WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("C"), kComp}, {QStringLiteral("B"), bill}});
+
+    TfrmCX_BillService w;
+    open(w);
+    EXPECT_EQ(w.tvTree->topLevelItem(0)->text(0), QStringLiteral("所有销售项目类别"));
+    EXPECT_EQ(w.tvTree->topLevelItem(0)->childCount(), 2);
+    // Today has no sales: the lines' tab is refused with the warning.
+    ASSERT_TRUE(w.Report->qryClientData->active());
+    EXPECT_TRUE(w.Report->qryClientData->isEmpty());
+    w.pgc->setCurrentWidget(w.pagDetail);
+    EXPECT_EQ(w.pgc->currentWidget(), w.pagEdit);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("项目汇总没有数据，不允许切换！")});
+
+    // Over all dates the item sold twice on one bill counts 2; its lines open on the second tab.
+    w.cbxOrderDate->SetCustom(QDate(), QDate());
+    w.btnQuery2Click();
+    ASSERT_EQ(w.Report->qryClientData->recordCount(), 1);
+    EXPECT_EQ(w.Report->qryClientData->value(QStringLiteral("rc")).toInt(), 2);
+    w.pgc->setCurrentWidget(w.pagDetail);
+    EXPECT_EQ(w.pgc->currentWidget(), w.pagDetail);
+    EXPECT_EQ(w.qryClientDetail->recordCount(), 2);
+    // A class without sales empties the summary: the window goes back to it.
+    w.pnlTree->SelectCaption(QStringLiteral("洗车"));
+    EXPECT_TRUE(w.Report->qryClientData->isEmpty());
+    EXPECT_EQ(w.pgc->currentWidget(), w.pagEdit);
+    EXPECT_EQ(shown.size(), 1);
+
+    TfrmCX_BillInv goods;
+    open(goods);
+    goods.pgc->setCurrentWidget(goods.pagDetail);
+    EXPECT_EQ(shown.last(), QStringLiteral("商品汇总没有数据，不允许切换！"));
+}
+
+TEST_P(ServiceReportWindows, NonManagerSeesHisOwnShopAndGroupingsShowTheirColumns) {
+    // A non-manager without visible shops sees the shop of his employee record, in the ledger too.
+    shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("N"));
+    TfrmCX_WorkOrder ledger;
+    open(ledger);
+    EXPECT_EQ(ledger.VisibleDeptIDs, QStringList{QStringLiteral("D01")});
+    EXPECT_EQ(ledger.CurrentFilter(0).Shops, QStringList{QStringLiteral("D01")});
+    EXPECT_EQ(ledger.CurrentFilter(1).Shops, QStringList{QStringLiteral("D01")});
+    EXPECT_TRUE(ledger.Report->qryClientData->active());
+    EXPECT_EQ(ledger.cbxServiceType->itemText(0), QString());
+
+    // The work commission shows the columns of the grouped parts; a change runs at once.
+    TfrmCX_WorkOrderBonus work;
+    open(work);
+    EXPECT_TRUE(visible(work, "DeptName"));
+    EXPECT_FALSE(visible(work, "PERSON_NAME"));
+    work.cbxTJFS->setCurrentText(QStringLiteral("按施工员+施工类别"));
+    EXPECT_FALSE(visible(work, "DeptName"));
+    EXPECT_TRUE(visible(work, "PERSON_NAME"));
+    EXPECT_TRUE(visible(work, "ServiceType"));
+    EXPECT_FALSE(visible(work, "WageService"));
+
+    // The sales commission takes the overview's period and shops, by month for "今年".
+    TfrmCX_BillBonus sales;
+    sales.SetRightsAndParams(QStringLiteral("{}"),
+                             QStringLiteral(R"({"OrderDate":"今年","DeptID":"D01","DeptName":"总店","DeptHint":"总店"})"));
+    sales.Initialise();
+    EXPECT_TRUE(sales.MonthlyPeriod());
+    EXPECT_EQ(sales.CurrentFilter(1).Shops, QStringList{QStringLiteral("D01")});
+    EXPECT_TRUE(sales.CurrentFilter(1).From.isValid());
+    EXPECT_TRUE(sales.Report->qryClientData->active());
+
+    // The material count opens empty and runs on the button.
+    TfrmCX_MaterialCS materials;
+    open(materials);
+    EXPECT_FALSE(materials.Report->qryClientData->active());
+    EXPECT_FALSE(visible(materials, "ServiceName"));
+    materials.cbxTJFS->setCurrentIndex(1);
+    EXPECT_FALSE(materials.Report->qryClientData->active());
+    materials.btnQuery2Click();
+    EXPECT_TRUE(materials.Report->qryClientData->active());
+    EXPECT_TRUE(visible(materials, "ServiceName"));
+    EXPECT_FALSE(visible(materials, "ServiceType"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServiceReportWindows, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
