@@ -45,6 +45,5 @@ protected:
     QFrame* pnlBody = nullptr;
     QFrame* pnlEditorFooter = nullptr;
 
-private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
