@@ -251,10 +251,13 @@ TdmlMaintainProxy_D::TdmlMaintainProxy_D(QObject* owner)
     AddLinkField(QStringLiteral("CompID"));
     AddLinkField(QStringLiteral("IntakePID"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
-        if (qryClientData->isEditing() && is(field->fieldName(), "IntakePDeptID") && Connection)
-            put(*qryClientData, "DeptName",
-                LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"), QStringLiteral("DeptName"),
-                                 QStringLiteral("DeptID"), field->asString()));
+        if (!qryClientData->isEditing() || !is(field->fieldName(), "IntakePDeptID") || !Connection)
+            return;
+        const QString shop = field->asString().trimmed();
+        put(*qryClientData, "DeptName",
+            shop.isEmpty() ? QString()
+                           : LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"),
+                                              QStringLiteral("DeptName"), QStringLiteral("DeptID"), shop));
     });
 }
 

@@ -328,7 +328,8 @@ TEST_P(MaintainProxyWindow, PrintsTheOrderAndTheList) {
     w.imgListClick();
     ASSERT_FALSE(w.EditorShown());
     w.btnPreviewClick();
-    EXPECT_TRUE(w.printed.contains(number)) << w.printed.toStdString();
+    EXPECT_TRUE(w.printed.contains(QStringLiteral("维修保养委托书"))) << w.printed.toStdString();
+    EXPECT_TRUE(w.printed.contains(QStringLiteral("王五")));
     EXPECT_FALSE(w.printed.contains(QStringLiteral("维修委托书")));
 }
 
