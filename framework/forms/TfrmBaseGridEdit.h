@@ -26,6 +26,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The list's page control switches its pages itself: its tabs never show.
+    void showEvent(QShowEvent* event) override;
     void pagEditorResize();
 
     QWidget* pagEditor = nullptr;

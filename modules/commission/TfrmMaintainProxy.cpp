@@ -209,6 +209,7 @@ void TfrmMaintainProxy::BuildEditor() {
     auto* day = new dbctrls::DBEdit(pnlTitle);
     day->setObjectName(QStringLiteral("edtIntakePDate"));
     day->bind(src, QStringLiteral("IntakePDate"));
+    day->setMinimumWidth(150);
     int at = 1;
     for (QWidget* w :
          std::initializer_list<QWidget*>{caption(QStringLiteral("单据号："), pnlTitle), number,
@@ -342,6 +343,8 @@ void TfrmMaintainProxy::BuildEditor() {
         footer->addWidget(caption(QString::fromUtf8(text), pnlEditorFooter), 0, column++);
         footer->addWidget(e, 0, column++);
         FooterEdits << e;
+        if (QByteArray(field) == "CreateTime")
+            e->setMinimumWidth(140);
     }
 }
 
@@ -550,15 +553,18 @@ void TfrmMaintainProxy::grdInvEditColumns0EditButtonClick() {
 }
 
 void TfrmMaintainProxy::btnNewRowClick() {
+    if (grdDetailEdit->isReadOnly() || !dml->qryClientDetail->active())
+        return;
     TfrmBaseBDOGridEdit::btnNewRowClick();
-}
-
-void TfrmMaintainProxy::btnDeleteRowClick() {
-    TfrmBaseBDOGridEdit::btnDeleteRowClick();
+    // The new line starts with the item picker; cancelled, it waits for a typed code.
+    grdDetailEditColumns0EditButtonClick();
 }
 
 void TfrmMaintainProxy::btnNewInvClick() {
+    if (grdInvEdit->isReadOnly() || !dml->qryClientInv->active())
+        return;
     AppendLine(grdInvEdit);
+    grdInvEditColumns0EditButtonClick();
 }
 
 void TfrmMaintainProxy::btnDelInvClick() {

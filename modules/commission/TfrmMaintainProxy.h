@@ -38,10 +38,10 @@ public:
     void btnVehicleNumberClick();
     void lblVehicleNumberClick();
     void btnPersonClick();
+    // The pickers of the code columns (a double click on the code, and every new line).
     void grdDetailEditColumns0EditButtonClick();
     void grdInvEditColumns0EditButtonClick();
     void btnNewRowClick() override;
-    void btnDeleteRowClick() override;
     void btnNewInvClick();
     void btnDelInvClick();
     void btnNewOtherClick();
