@@ -587,14 +587,7 @@ void TfrmMaintainProxy::btnMTSettleBillClick() {
                     dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString().trimmed());
     handOver.insert(QStringLiteral("SettleBillType"), intake::kRepair);
     const QString params = QString::fromUtf8(QJsonDocument(handOver).toJson(QJsonDocument::Compact));
-    int kind = 0;
-    if (AskBillKind) {
-        kind = AskBillKind();
-    } else {
-        TdlgSellBillSelect dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            kind = dialog.WalkInChosen() ? 1 : 2;
-    }
+    const int kind = AskBillKind ? AskBillKind() : AskSellBillKind(this);
     if (kind == 0)
         return;
     // The settle bill's editor works with the user's own rights of its function, not this window's.

@@ -7,16 +7,12 @@
 
 namespace {
 
-void bindAll(db::Query& q, const QVariantMap& params) {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
+// The values the statement names; :C is company kComp unless the values name another.
+void bindValues(db::Query& q, QVariantMap values) {
+    values.insert(QStringLiteral("C"), values.value(QStringLiteral("C"), IntakeFixture::kComp));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (q.hasParam(it.key()))
             q.bind(it.key(), it.value());
-}
-
-QVariantMap withCompany(QVariantMap params) {
-    if (!params.contains(QStringLiteral("C")))
-        params.insert(QStringLiteral("C"), IntakeFixture::kComp);
-    return params;
 }
 
 } // namespace
@@ -49,6 +45,7 @@ void IntakeFixture::SetUp() {
     run(QStringLiteral("INSERT INTO SystemParam (CompID, PrintTitle) VALUES (:C, '星光汽车')"));
     // The neighbour's order of vehicle 1 numbers above every order of company 7.
     insertOrder(1, QStringLiteral("WBWT-29991231-9999"), 1, 99999, kNeighbour);
+    enterAssembly();
     seeded = true;
 }
 
@@ -63,13 +60,13 @@ void IntakeFixture::TearDown() {
 
 void IntakeFixture::run(const QString& sql, const QVariantMap& params) {
     db::Query q(conn(), sql);
-    bindAll(q, withCompany(params));
+    bindValues(q, params);
     q.exec();
 }
 
 QVariant IntakeFixture::scalar(const QString& sql, const QVariantMap& params) {
     db::Query q(admin(), sql);
-    bindAll(q, withCompany(params));
+    bindValues(q, params);
     return q.scalar();
 }
 

@@ -15,7 +15,6 @@ public:
         IntakeFixture::SetUp();
         if (!seeded)
             return;
-        enterAssembly();
         dm = std::make_unique<TdmlMaintainProxy_D>();
         dm->SetConnection(&conn());
         dm->OpenOrders(QString(), {});

@@ -62,7 +62,6 @@ public:
         IntakeFixture::SetUp();
         if (!seeded)
             return;
-        enterAssembly();
         shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("Y"));
         shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("D01"));
         shell.values.insert(QStringLiteral("DEPTNAME"), QStringLiteral("总店"));
