@@ -1,7 +1,7 @@
 #include "AssemblyUtils.h"
 
+#include "FunctionRights.h"
 #include "IClientShell.h"
-#include "MessageBoxes.h"
 #include "TAssembly.h"
 
 #include <QCoreApplication>
@@ -87,15 +87,8 @@ QString GetAppPath() {
 }
 
 void OpenFunctionWithRight(int functionId, const QString& params) {
-    IClientShell* shell = GetClientShell();
-    if (!shell)
-        return;
-    if (shell->GetValue(QStringLiteral("UserIsManager"), QString()) != QLatin1String("Y") &&
-        shell->GetValue(QStringLiteral("ModuleRight"), QString::number(functionId)) != QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
-        return;
-    }
-    shell->OpenModule(functionId, params);
+    if (MayRunFunction(functionId))
+        GetClientShell()->OpenModule(functionId, params);
 }
 
 QString GetShellValue(const QString& name) {

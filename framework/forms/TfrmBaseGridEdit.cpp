@@ -185,6 +185,11 @@ void TfrmBaseGridEdit::resizeEvent(QResizeEvent* event) {
     pagEditorResize();
 }
 
+void TfrmBaseGridEdit::showEvent(QShowEvent* event) {
+    TfrmBaseGrid::showEvent(event);
+    pgc->tabBar()->hide();
+}
+
 bool TfrmBaseGridEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pagEditor && event->type() == QEvent::Resize)
         pagEditorResize();

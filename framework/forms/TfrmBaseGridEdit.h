@@ -26,6 +26,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The list's page control switches its pages itself: its tabs never show.
+    void showEvent(QShowEvent* event) override;
     void pagEditorResize();
 
     QWidget* pagEditor = nullptr;
@@ -45,6 +47,5 @@ protected:
     QFrame* pnlBody = nullptr;
     QFrame* pnlEditorFooter = nullptr;
 
-private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -13,9 +13,11 @@ class FakeClientShell : public QWidget, public IClientShell {
     Q_OBJECT
     Q_INTERFACES(IClientShell)
 public:
-    // Values by upper-case name; "MODULERIGHT" answers from moduleRights by function ID.
+    // Values by upper-case name; "MODULERIGHT" answers from moduleRights by function ID, and
+    // "MODULEOPERATERIGHT" from operateRights by function ID when it holds that ID.
     QHash<QString, QString> values;
     QHash<QString, QString> moduleRights;
+    QHash<QString, QString> operateRights;
     QList<QPair<int, QString>> opened;
 
     void OpenModule(int moduleId, const QString& param) override { opened.append({moduleId, param}); }
@@ -27,6 +29,8 @@ public:
         const QString key = name.toUpper();
         if (key == QLatin1String("MODULERIGHT"))
             return moduleRights.value(param);
+        if (key == QLatin1String("MODULEOPERATERIGHT") && operateRights.contains(param))
+            return operateRights.value(param);
         return values.value(key);
     }
 };

@@ -55,14 +55,7 @@ bool TfrmVipCardSettleBill::OpenEditor(bool walkIn, int mode, qint64 billId) {
 }
 
 void TfrmVipCardSettleBill::btnNewClick() {
-    int kind = 0;
-    if (AskBillKind) {
-        kind = AskBillKind();
-    } else {
-        TdlgSellBillSelect dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            kind = dialog.WalkInChosen() ? 1 : 2;
-    }
+    const int kind = AskBillKind ? AskBillKind() : AskSellBillKind(this);
     if (kind == 0 || !OpenEditor(kind == 1, 3, 0))
         return;
     Query(0);

@@ -53,3 +53,10 @@ void TdlgSellBillSelect::btnNOClick() {
 bool TdlgSellBillSelect::WalkInChosen() const {
     return chkSKXF->isChecked();
 }
+
+int AskSellBillKind(QWidget* owner) {
+    TdlgSellBillSelect dialog(owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    return dialog.WalkInChosen() ? 1 : 2;
+}

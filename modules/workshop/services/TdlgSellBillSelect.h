@@ -20,3 +20,6 @@ public:
     QCheckBox* chkSKXF = nullptr;
     QCheckBox* chkHYKXF = nullptr;
 };
+
+// Asks for the kind of a new settle bill: 0 when cancelled, 1 walk-in, 2 card.
+int AskSellBillKind(QWidget* owner);
