@@ -8,6 +8,7 @@
 #include "TdmlReceipts_D.h"
 #include "VipCardPayments.h"
 #include "VipCardSettleBillPostings.h"
+#include "VoucherUtils.h"
 #include "WorkshopFixture.h"
 
 #include <atomic>
@@ -214,9 +215,14 @@ TEST_P(Receipts, SeveralDocumentsAtOnceShareTheDialogsPayTypes) {
     EXPECT_EQ(QStringLiteral("入帐"), card(kSoldCard, "CardState").toString());
     EXPECT_DOUBLE_EQ(400, card(kSoldCard, "BalanceSum").toDouble());
     EXPECT_DOUBLE_EQ(600, card(kSoldCard, "RemainBlanceSum").toDouble());
-    EXPECT_EQ(kJan6, card(kSoldCard, "BalanceDate").toDateTime());
+    const QVariant paidAt = card(kSoldCard, "BalanceDate");
+    EXPECT_EQ(kJan6, paidAt.toDateTime().isValid()
+                         ? paidAt.toDateTime()
+                         : QDateTime::fromString(paidAt.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     // A card sale has no ledger lines.
-    EXPECT_EQ(0, count(QStringLiteral("AccountMX"), QStringLiteral("BillID = 3")));
+    EXPECT_EQ(0, count(QStringLiteral("AccountMX m JOIN AccountOrderItem i ON i.CompID = m.CompID AND "
+                                      "i.OrderItemID = m.OrderItemID"),
+                       QStringLiteral("m.CompID = :C AND i.BillType = '发卡结算'")));
 
     ASSERT_TRUE(collect({cardSale(600)}).Done);
     EXPECT_EQ(QStringLiteral("收讫"), card(kSoldCard, "CardState").toString());

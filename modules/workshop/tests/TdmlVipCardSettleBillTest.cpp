@@ -81,6 +81,7 @@ TEST_P(VipCardBillModule, ACardWithItemsOffersThemAsServiceLines) {
     };
     newBill("V001");
     EXPECT_TRUE(offered.isEmpty());
+    head().cancel();
 
     newBill("V002");
     ASSERT_EQ(QList<qint64>{2}, offered);
