@@ -1,5 +1,6 @@
 #include "TdmlTickList_D.h"
 
+#include "MessageBoxes.h"
 #include "VoucherUtils.h"
 
 #include <QScopeGuard>
@@ -89,6 +90,17 @@ QVector<int> TdmlTickList_D::TickedRows() const {
         if (ds.valueAt(r, xz).toString() == QStringLiteral("Y"))
             out.append(r);
     return out;
+}
+
+bool TdmlTickList_D::HasTickedRows() const {
+    const db::ClientDataSet& ds = *qryClientData;
+    if (!ds.active() || ds.isEmpty())
+        return false;
+    if (TickedRows().isEmpty()) {
+        ShowInfoBox(QStringLiteral("请选择需要还款的单据！"));
+        return false;
+    }
+    return true;
 }
 
 void TdmlTickList_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {

@@ -50,7 +50,7 @@ TfrmReceipts::TfrmReceipts(QWidget* owner) : TfrmBaseReport(new TdmlReceipts_D, 
     money("PaidMoney", "挂帐金额");
     money("SettleSum", "已收款金额");
     money("BCSettleSum", "本次收款金额");
-    text("PaidDate", "收款日期", 90);
+    text("PaidDate", "收款日期", 140);
     money("TotalCost", "总成本");
     text("SellDeptName", "销售门店", 90);
     text("BillStyle", "结算类型", 80);
@@ -177,13 +177,8 @@ void TfrmReceipts::grdEditCellClick(int row, const QString& field) {
 }
 
 void TfrmReceipts::btnHKClick() {
-    const db::ClientDataSet& ds = *Bills->qryClientData;
-    if (!ds.active() || ds.isEmpty())
+    if (!Bills->HasTickedRows())
         return;
-    if (Bills->Ticked().isEmpty()) {
-        ShowInfoBox(QStringLiteral("请选择需要还款的单据！"));
-        return;
-    }
     const TPaymentInfo pay = AskPayment(Bills->PaidTotal());
     if (!pay.Confirmed)
         return;

@@ -39,7 +39,8 @@ TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(ow
     ConditionLayout->insertWidget(at, cbxSellBillType);
     edtBillNumber = new QLineEdit(pnlConditionBody);
     edtBillNumber->setObjectName(QStringLiteral("edtBillNumber"));
-    edtBillNumber->setMaximumWidth(140);
+    edtBillNumber->setMinimumWidth(150);
+    edtBillNumber->setMaximumWidth(170);
     edtCondition = new TSearchEdit(pnlConditionBody);
     edtCondition->setObjectName(QStringLiteral("edtCondition"));
     edtCondition->SetPrompt(QStringLiteral("请输入卡号、车牌号、客户名称或手机号"));
@@ -106,7 +107,7 @@ void TfrmVipCardSettleBill::SetParams(const QString& params) {
     cbxSellBillType->setCurrentIndex(0);
     chkOnlyWWG->setChecked(false);
     chkOnlyWLL->setChecked(false);
-    imgMore->setDown(false);
+    imgMore->setText(QStringLiteral("更多"));
     ApplyEntryParams();
     Query(0);
 }
@@ -155,14 +156,20 @@ void TfrmVipCardSettleBill::vtFlatButton1Click() {
     Query(0);
 }
 
-void TfrmVipCardSettleBill::btnDeleteClick() {
+bool TfrmVipCardSettleBill::FocusedInWork() {
     const db::ClientDataSet& ds = *Bills->qryClientData;
     if (!ds.active() || ds.isEmpty())
-        return;
+        return false;
     if (ds.value(QStringLiteral("BillState")).toString() != settlebill::kInWork) {
         ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmVipCardSettleBill::btnDeleteClick() {
+    if (!FocusedInWork())
+        return;
     TfrmSettleBill::btnDeleteClick();
 }
 
@@ -220,13 +227,9 @@ void TfrmVipCardSettleBill::btnNewClick() {
 }
 
 void TfrmVipCardSettleBill::btnEditClick() {
+    if (!FocusedInWork())
+        return;
     const db::ClientDataSet& ds = *Bills->qryClientData;
-    if (!ds.active() || ds.isEmpty())
-        return;
-    if (ds.value(QStringLiteral("BillState")).toString() != settlebill::kInWork) {
-        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
-        return;
-    }
     const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
     if (!OpenEditor(FocusedIsWalkIn(), 2, bill))
         return;

@@ -60,6 +60,9 @@ private:
     // Puts "BillNumber" and "BillDate" of the parameters into the conditions; false when both are
     // blank.
     bool ApplyEntryParams();
+    // The focused bill may be changed: false on an empty list, and, with the refusal, for a bill
+    // that is not "在制".
+    bool FocusedInWork();
     bool FocusedIsWalkIn() const;
     bool OpenEditor(bool walkIn, int mode, qint64 billId);
 };

@@ -27,7 +27,7 @@ ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int co
             "SELECT b.CompID, b.BillID, b.BillNumber, b.BillDate, b.SellDeptID, da.DeptName AS SellDeptName, "
             "b.SettleDeptID, ds.DeptName AS SettleDeptName, b.VehicleID, v.ClientID, c.ClientName, "
             "c.MobilePhone, v.VehicleNumber, v.VehicleBrand, v.VehicleStyle, b.TotalMoney, "
-            "COALESCE(b.PaidMoney, 0) - COALESCE(b.JEKPaidMoney, 0) AS PaidMoney, b.PaidDate, "
+            "%2 AS PaidMoney, b.PaidDate, "
             "COALESCE(k.Collected, 0) AS SettleSum, b.TotalCost, b.BillState, b.BillStyle, b.SettleStyle, "
             "b.VipCardID, vc.CardNumber, vc.CardName, vc.CardType, vc.ConsumeCount, b.ClientSource, b.Memo, "
             "t.SCIntegral, b.PersonID, p.PERSON_NAME "
@@ -59,7 +59,8 @@ ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int co
             "LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan "
             "WHERE v.CompID = :CompID AND v.CardStyle = '挂帐结算' AND v.CardState IN ('入帐', '收讫')"
             ") u WHERE u.CompID = :CompID")
-            .arg(dialect.castFloat(QStringLiteral("0")));
+            .arg(dialect.castFloat(QStringLiteral("0")),
+                 dialect.castFloat(QStringLiteral("COALESCE(b.PaidMoney, 0) - COALESCE(b.JEKPaidMoney, 0)")));
     if (f.Mode == 1) {
         s.Sql += f.DialogCondition(s.Params);
     } else {
