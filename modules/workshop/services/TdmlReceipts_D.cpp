@@ -2,11 +2,17 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "FieldDefs.h"
 #include "SettleBillRecords.h"
 
 using namespace settlebill;
 
-TdmlReceipts_D::TdmlReceipts_D(QObject* owner) : TdmlTickList_D(QStringLiteral("BillState"), owner) {}
+TdmlReceipts_D::TdmlReceipts_D(QObject* owner) : TdmlTickList_D(QStringLiteral("BillState"), owner) {
+    // The amounts are computed by the statement: declared, so both engines give them as numbers.
+    qryClientData->setFieldDefs({fielddefs::money("TotalMoney", "应收金额"), fielddefs::money("PaidMoney", "挂帐金额"),
+                                 fielddefs::money("SettleSum", "已收款金额"), fielddefs::money("TotalCost", "总成本"),
+                                 fielddefs::money("BCSettleSum", "本次收款金额")});
+}
 
 QString TdmlReceipts_D::SettledState() const {
     return kSettled;
