@@ -225,6 +225,8 @@ void TdmlBaseBDODataModule::ApplyWithinSave(db::Connection&) {}
 
 void TdmlBaseBDODataModule::ApplyWithinDelete(db::Connection&) {}
 
+void TdmlBaseBDODataModule::ApplyBeforeDelete(db::Connection&) {}
+
 bool TdmlBaseBDODataModule::SaveBill() {
     for (const TDataSourceData& detail : Details) {
         db::ClientDataSet& ds = *detail.DataSource->dataSet();
@@ -366,6 +368,7 @@ bool TdmlBaseBDODataModule::DeleteBill() {
     ErrorList.clear();
     bool stopped = false;
     try {
+        ApplyBeforeDelete(*Connection);
         for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
             db::ClientDataSet& ds = *it->DataSource->dataSet();
             if (ds.active())

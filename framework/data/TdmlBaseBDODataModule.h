@@ -66,6 +66,9 @@ protected:
     // commit: statements a bill's delete must make together with it. An error it raises fails the
     // delete.
     virtual void ApplyWithinDelete(db::Connection& connection);
+    // Runs first inside the delete's transaction, before anything is deleted: a bill locks its header
+    // here and checks again that it may still be deleted. An error it raises fails the delete.
+    virtual void ApplyBeforeDelete(db::Connection& connection);
 
 private:
     TDataSourceData* FindDetail(const db::ClientDataSet& dataSet);

@@ -10,6 +10,7 @@
 #include "TfrmCX_SettleBillTZ.h"
 #include "TfrmCX_WorkOrder.h"
 #include "TfrmCX_WorkOrderBonus.h"
+#include "TfrmReceipts.h"
 #include "TfrmSettleBill.h"
 #include "TfrmVipCardSettleBill.h"
 #include "TfrmWorkOrder.h"
@@ -24,8 +25,8 @@ void Register(TAssembly& a) {
                 &CreateForm<TfrmSettleBill>);
     a.AddModule(40002, 40000, QStringLiteral("消费结算"), QLatin1Char('F'),
                 &CreateForm<TfrmVipCardSettleBill>);
+    a.AddModule(40003, 40000, QStringLiteral("结算收款"), QLatin1Char('F'), &CreateForm<TfrmReceipts>);
     // Registered without a window until their windows are built: opening them opens nothing.
-    a.AddModule(40003, 40000, QStringLiteral("结算收款"), QLatin1Char('F'));
     a.AddModule(40004, 40000, QStringLiteral("施工单"), QLatin1Char('F'), &CreateForm<TfrmWorkOrder>);
     a.AddModule(40005, 40000, QStringLiteral("营业报表"), QLatin1Char('F'), &CreateForm<TfrmCX_Business>);
     a.AddModule(40006, 40000, QStringLiteral("销售项目汇总分析"), QLatin1Char('F'),

@@ -224,6 +224,7 @@ void TfrmSettleBill::Query(int mode) {
             shopsIn(PickedShops);
         else if (!VisibleShops.isEmpty())
             shopsIn(VisibleShops);
+        sql += QuickConditions(params);
     }
     sql += QStringLiteral(" ORDER BY BillID");
     Bills->qryData().setSql(sql);

@@ -51,6 +51,11 @@ protected:
     // The editor whose handlers post the focused row, and whether a suspended bill's action cell pays.
     virtual TfrmSettleBill_Edit* RowEditor() const { return Editor; }
     virtual bool SuspendedIsPaid() const { return false; }
+    // " AND ..." of the window's own quick conditions in mode 0, their values added to params.
+    virtual QString QuickConditions(QVariantMap& params) {
+        Q_UNUSED(params);
+        return {};
+    }
 
 private:
     void cellClicked(const QModelIndex& index);

@@ -7,6 +7,19 @@
 #include "TdmlVipCardSettleBill_D.h"
 #include "TfrmVipCardSettleBill_Edit.h"
 #include "WorkshopUtils.h"
+#include "Connection.h"
+#include "TPeriodBox.h"
+#include "TSearchEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(owner, TListKind::Workbench) {
     CardEditor = new TfrmVipCardSettleBill_Edit(this);
@@ -14,6 +27,150 @@ TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(ow
     CardEditor->Window = TCardWindow::List;
     CardEditor->CanSeeCost = Editor->CanSeeCost;
     CardEditor->SetDataModule(Bills);
+
+    // The quick conditions: the kind after the period, bill number and search text before 查找,
+    // the extra conditions after it.
+    cbxSellBillType = new QComboBox(pnlConditionBody);
+    cbxSellBillType->setObjectName(QStringLiteral("cbxSellBillType"));
+    cbxSellBillType->addItems({QStringLiteral("全部"), QStringLiteral("散客消费"), QStringLiteral("会员消费"),
+                               QStringLiteral("项目卡消费"), QStringLiteral("金额卡消费")});
+    int at = ConditionLayout->indexOf(pnlDepts) - 1;
+    ConditionLayout->insertWidget(at++, new QLabel(QStringLiteral("消费类型："), pnlConditionBody));
+    ConditionLayout->insertWidget(at, cbxSellBillType);
+    edtBillNumber = new QLineEdit(pnlConditionBody);
+    edtBillNumber->setObjectName(QStringLiteral("edtBillNumber"));
+    edtBillNumber->setMinimumWidth(150);
+    edtBillNumber->setMaximumWidth(170);
+    edtCondition = new TSearchEdit(pnlConditionBody);
+    edtCondition->setObjectName(QStringLiteral("edtCondition"));
+    edtCondition->SetPrompt(QStringLiteral("请输入卡号、车牌号、客户名称或手机号"));
+    edtCondition->setMinimumWidth(230);
+    at = ConditionLayout->indexOf(btnQuery2);
+    ConditionLayout->insertWidget(at++, edtCondition);
+    ConditionLayout->insertWidget(at++, new QLabel(QStringLiteral("结算单号："), pnlConditionBody));
+    ConditionLayout->insertWidget(at++, edtBillNumber);
+    imgMore = new QToolButton(pnlConditionBody);
+    imgMore->setObjectName(QStringLiteral("imgMore"));
+    imgMore->setText(QStringLiteral("更多"));
+    imgMore->setToolTip(QStringLiteral("更多条件只查看未完工结算单..."));
+    imgMore->setCheckable(false);
+    ConditionLayout->insertWidget(ConditionLayout->indexOf(btnQuery2) + 1, imgMore);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edtCondition), edtBillNumber})
+        connect(e, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Query(0); }); });
+    connect(imgMore, &QToolButton::clicked, this, [this] { imgMoreClick(); });
+
+    pnlMoreCondition = new QFrame(this, Qt::Popup);
+    pnlMoreCondition->setObjectName(QStringLiteral("pnlMoreCondition"));
+    pnlMoreCondition->setFrameShape(QFrame::StyledPanel);
+    auto* more = new QVBoxLayout(pnlMoreCondition);
+    chkOnlyWWG = new QCheckBox(QStringLiteral("查看包含未完工的结算单"), pnlMoreCondition);
+    chkOnlyWWG->setObjectName(QStringLiteral("chkOnlyWWG"));
+    chkOnlyWLL = new QCheckBox(QStringLiteral("查看包含未领料的结算单"), pnlMoreCondition);
+    chkOnlyWLL->setObjectName(QStringLiteral("chkOnlyWLL"));
+    more->addWidget(chkOnlyWWG);
+    more->addWidget(chkOnlyWLL);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确认"), pnlMoreCondition);
+    ok->setObjectName(QStringLiteral("vtFlatButton1"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), pnlMoreCondition);
+    cancel->setObjectName(QStringLiteral("Label6"));
+    cancel->setFlat(true);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    more->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { Guarded([this] { vtFlatButton1Click(); }); });
+    connect(cancel, &QPushButton::clicked, pnlMoreCondition, &QWidget::hide);
+}
+
+void TfrmVipCardSettleBill::Initialise() {
+    TfrmSettleBill::Initialise();
+    if (ApplyEntryParams() && GetConnection())
+        Query(0);
+}
+
+void TfrmVipCardSettleBill::Query(int mode) {
+    LastQueryMode = mode;
+    TfrmSettleBill::Query(mode);
+}
+
+void TfrmVipCardSettleBill::SetParams(const QString& params) {
+    TfrmSettleBill::SetParams(params);
+    if (GetParam(QStringLiteral("BillNumber")).trimmed().isEmpty() &&
+        GetParam(QStringLiteral("BillDate")).trimmed().isEmpty())
+        return;
+    edtBillNumber->clear();
+    edtCondition->SetSearchText(QString());
+    PickedShops.clear();
+    pnlDepts->clear();
+    pnlDepts->setToolTip(QString());
+    cbxSellBillType->setCurrentIndex(0);
+    chkOnlyWWG->setChecked(false);
+    chkOnlyWLL->setChecked(false);
+    imgMore->setText(QStringLiteral("更多"));
+    ApplyEntryParams();
+    Query(0);
+}
+
+bool TfrmVipCardSettleBill::ApplyEntryParams() {
+    const QString number = GetParam(QStringLiteral("BillNumber")).trimmed();
+    const QString date = GetParam(QStringLiteral("BillDate")).trimmed();
+    if (!number.isEmpty())
+        edtBillNumber->setText(number);
+    if (!date.isEmpty()) {
+        QDateTime when = QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!when.isValid())
+            when = QDateTime::fromString(date, Qt::ISODate);
+        const QDate day = when.isValid() ? when.date() : QDate::fromString(date.left(10), Qt::ISODate);
+        if (day.isValid())
+            cbxOrderDate->SetCustom(day, day);
+    }
+    return !number.isEmpty() || !date.isEmpty();
+}
+
+QString TfrmVipCardSettleBill::QuickConditions(QVariantMap& params) {
+    TWorkbenchFilter f;
+    f.Kind = cbxSellBillType->currentText();
+    f.BillNumber = edtBillNumber->text();
+    f.Search = edtCondition->SearchText();
+    f.OnlyUnfinished = chkOnlyWWG->isChecked();
+    f.OnlyUnrequisitioned = chkOnlyWLL->isChecked();
+    db::Connection* conn = GetConnection();
+    return conn ? TdmlVipCardSettleBill_D::WorkbenchConditions(conn->dialect(), f, params) : QString();
+}
+
+void TfrmVipCardSettleBill::imgMoreClick() {
+    pnlMoreCondition->adjustSize();
+    const QPoint corner = pnlConditionBody->mapToGlobal(
+        QPoint(pnlConditionBody->width() - pnlMoreCondition->width(), pnlConditionBody->height()));
+    pnlMoreCondition->move(corner);
+    pnlMoreCondition->show();
+    pnlMoreCondition->raise();
+}
+
+void TfrmVipCardSettleBill::vtFlatButton1Click() {
+    pnlMoreCondition->hide();
+    // The button shows that extra conditions are on.
+    imgMore->setText(chkOnlyWWG->isChecked() || chkOnlyWLL->isChecked() ? QStringLiteral("更多 ✓")
+                                                                          : QStringLiteral("更多"));
+    Query(0);
+}
+
+bool TfrmVipCardSettleBill::FocusedInWork() {
+    const db::ClientDataSet& ds = *Bills->qryClientData;
+    if (!ds.active() || ds.isEmpty())
+        return false;
+    if (ds.value(QStringLiteral("BillState")).toString() != settlebill::kInWork) {
+        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmVipCardSettleBill::btnDeleteClick() {
+    if (!FocusedInWork())
+        return;
+    TfrmSettleBill::btnDeleteClick();
 }
 
 TfrmVipCardSettleBill::~TfrmVipCardSettleBill() {
@@ -58,21 +215,17 @@ void TfrmVipCardSettleBill::btnNewClick() {
     const int kind = AskBillKind ? AskBillKind() : AskSellBillKind(this);
     if (kind == 0 || !OpenEditor(kind == 1, 3, 0))
         return;
-    Query(0);
+    Query(LastQueryMode);
     Bills->qryClientData->last();
 }
 
 void TfrmVipCardSettleBill::btnEditClick() {
+    if (!FocusedInWork())
+        return;
     const db::ClientDataSet& ds = *Bills->qryClientData;
-    if (!ds.active() || ds.isEmpty())
-        return;
-    if (ds.value(QStringLiteral("BillState")).toString() != settlebill::kInWork) {
-        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
-        return;
-    }
     const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
     if (!OpenEditor(FocusedIsWalkIn(), 2, bill))
         return;
-    Query(0);
+    Query(LastQueryMode);
     Bills->qryClientData->locate(QStringLiteral("BillID"), bill);
 }

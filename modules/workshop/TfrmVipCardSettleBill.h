@@ -4,6 +4,12 @@
 
 #include <functional>
 
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QToolButton;
+class TSearchEdit;
 class TfrmVipCardSettleBill_Edit;
 
 // "消费结算": the counter workbench of settle bills of every kind (walk-in, stored-value card, item
@@ -15,9 +21,28 @@ public:
     explicit TfrmVipCardSettleBill(QWidget* owner = nullptr);
     ~TfrmVipCardSettleBill() override;
 
+    void Initialise() override;
+    void Query(int mode) override;
+    // New parameters of the open window: {"BillNumber", "BillDate"} show that bill (its number and
+    // its day, every other quick condition cleared).
+    void SetParams(const QString& params) override;
     void RowCommand(int code) override;
     void btnNewClick() override;
     void btnEditClick() override;
+    void btnDeleteClick() override;
+    // The extra conditions: 更多 shows them, 确认 applies them, 取消 hides them.
+    void imgMoreClick();
+    void vtFlatButton1Click();
+
+    QComboBox* cbxSellBillType = nullptr;
+    QLineEdit* edtBillNumber = nullptr;
+    TSearchEdit* edtCondition = nullptr;
+    QToolButton* imgMore = nullptr;
+    QFrame* pnlMoreCondition = nullptr;
+    QCheckBox* chkOnlyWWG = nullptr;
+    QCheckBox* chkOnlyWLL = nullptr;
+    // The mode of the last query, run again after an editor changed a bill.
+    int LastQueryMode = 0;
 
     TfrmVipCardSettleBill_Edit* CardEditor = nullptr;
     // Seams of the modal steps (tests answer them): the kind of a new bill (0 none, 1 walk-in,
@@ -29,8 +54,15 @@ public:
 protected:
     TfrmSettleBill_Edit* RowEditor() const override;
     bool SuspendedIsPaid() const override { return true; }
+    QString QuickConditions(QVariantMap& params) override;
 
 private:
+    // Puts "BillNumber" and "BillDate" of the parameters into the conditions; false when both are
+    // blank.
+    bool ApplyEntryParams();
+    // The focused bill may be changed: false on an empty list, and, with the refusal, for a bill
+    // that is not "在制".
+    bool FocusedInWork();
     bool FocusedIsWalkIn() const;
     bool OpenEditor(bool walkIn, int mode, qint64 billId);
 };

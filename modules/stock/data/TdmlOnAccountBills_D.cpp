@@ -7,10 +7,7 @@
 #include <QScopeGuard>
 
 TdmlOnAccountBills_D::TdmlOnAccountBills_D(bool paying, QObject* owner)
-    : TdmlBaseDBExp(owner), m_paying(paying) {
-    qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlOnAccountBills_D::AmountChanged);
-}
+    : TdmlTickList_D(QStringLiteral("State"), owner), m_paying(paying) {}
 
 QString TdmlOnAccountBills_D::SettledState() const {
     return m_paying ? QStringLiteral("付讫") : QStringLiteral("收讫");
@@ -58,44 +55,8 @@ void TdmlOnAccountBills_D::Query(const ReportFilter& filter) {
     ReopenData(s.Sql, s.Params);
 }
 
-bool TdmlOnAccountBills_D::CanTick() const {
-    const db::ClientDataSet& ds = *qryClientData;
-    return ds.active() && !ds.isEmpty() && ds.value(QStringLiteral("State")).toString() != SettledState();
-}
-
-void TdmlOnAccountBills_D::Tick(bool on) {
-    db::ClientDataSet& ds = *qryClientData;
-    m_ticking = true;
-    const auto done = qScopeGuard([this] { m_ticking = false; });
-    if (!ds.isEditing())
-        ds.edit();
-    ds.setValue(QStringLiteral("XZ"), on ? QStringLiteral("Y") : QStringLiteral("N"));
-    ds.setValue(QStringLiteral("BCSettleSum"), on ? ds.value(QStringLiteral("RemainSum")).toDouble() : 0.0);
-    ds.post();
-}
-
-void TdmlOnAccountBills_D::ToggleCurrent() {
-    if (!CanTick())
-        return;
-    Tick(qryClientData->value(QStringLiteral("XZ")).toString() != QStringLiteral("Y"));
-}
-
-void TdmlOnAccountBills_D::TickAll(bool on) {
-    db::ClientDataSet& ds = *qryClientData;
-    if (!ds.active() || ds.isEmpty() || ds.isEditing())
-        return;
-    const int keep = ds.row();
-    ds.disableControls();
-    const auto restore = qScopeGuard([&] {
-        ds.moveTo(keep);
-        ds.enableControls();
-    });
-    for (int r = 0; r < ds.recordCount(); ++r) {
-        ds.moveTo(r);
-        const bool ticked = ds.value(QStringLiteral("XZ")).toString() == QStringLiteral("Y");
-        if (CanTick() && ticked != on)
-            Tick(on);
-    }
+double TdmlOnAccountBills_D::OpenAmount() const {
+    return qryClientData->value(QStringLiteral("RemainSum")).toDouble();
 }
 
 void TdmlOnAccountBills_D::SetAmount(double amount) {
@@ -108,34 +69,15 @@ void TdmlOnAccountBills_D::SetAmount(double amount) {
     ds.post();
 }
 
-void TdmlOnAccountBills_D::AmountChanged(db::Field* field) {
-    if (m_ticking || field->fieldName().compare(QLatin1String("BCSettleSum"), Qt::CaseInsensitive) != 0)
-        return;
-    m_ticking = true;
-    const auto done = qScopeGuard([this] { m_ticking = false; });
-    qryClientData->setValue(QStringLiteral("XZ"), SameCents(field->value().toDouble(), 0)
-                                                      ? QStringLiteral("N")
-                                                      : QStringLiteral("Y"));
-}
-
-double TdmlOnAccountBills_D::PaidTotal() const {
-    double total = 0;
-    for (const TBillSettlement& s : Ticked())
-        total += s.Amount;
-    return total;
-}
-
 QVector<TBillSettlement> TdmlOnAccountBills_D::Ticked() const {
     QVector<TBillSettlement> out;
     const db::ClientDataSet& ds = *qryClientData;
     if (!ds.active())
         return out;
-    const int xz = ds.fieldIndex(QStringLiteral("XZ"));
     const int id = ds.fieldIndex(QStringLiteral("StockOrderID"));
     const int amount = ds.fieldIndex(QStringLiteral("BCSettleSum"));
-    for (int r = 0; r < ds.recordCount(); ++r)
-        if (ds.valueAt(r, xz).toString() == QStringLiteral("Y"))
-            out.append({ds.valueAt(r, id).toLongLong(), ds.valueAt(r, amount).toDouble()});
+    for (int r : TickedRows())
+        out.append({ds.valueAt(r, id).toLongLong(), ds.valueAt(r, amount).toDouble()});
     return out;
 }
 
@@ -160,20 +102,16 @@ TStockBillResult TdmlOnAccountBills_D::SettleCurrent(const TPaymentInfo& pay) {
     if (r.Done) {
         // The row shows what the bill now holds; the rest of the list stays as it was.
         db::ClientDataSet& row = *qryClientData;
-        m_ticking = true;
-        const auto done = qScopeGuard([this] { m_ticking = false; });
-        row.edit();
-        row.setValue(QStringLiteral("SettleSum"),
-                     row.value(QStringLiteral("SettleSum")).toDouble() + one.first().Amount);
-        row.setValue(QStringLiteral("RemainSum"), 0.0);
-        row.setValue(QStringLiteral("State"), SettledState());
-        row.setValue(QStringLiteral("XZ"), QStringLiteral("N"));
-        row.setValue(QStringLiteral("BCSettleSum"), 0.0);
-        row.post();
+        WithoutTickRule([&] {
+            row.edit();
+            row.setValue(QStringLiteral("SettleSum"),
+                         row.value(QStringLiteral("SettleSum")).toDouble() + one.first().Amount);
+            row.setValue(QStringLiteral("RemainSum"), 0.0);
+            row.setValue(QStringLiteral("State"), SettledState());
+            row.setValue(QStringLiteral("XZ"), QStringLiteral("N"));
+            row.setValue(QStringLiteral("BCSettleSum"), 0.0);
+            row.post();
+        });
     }
     return r;
-}
-
-void TdmlOnAccountBills_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
-    Q_UNUSED(dataSet);
 }

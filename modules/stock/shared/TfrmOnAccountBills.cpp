@@ -189,13 +189,8 @@ void TfrmOnAccountBills::CollectRow(int row) {
 }
 
 void TfrmOnAccountBills::btnHKClick() {
-    const db::ClientDataSet& ds = *Bills->qryClientData;
-    if (!ds.active() || ds.isEmpty())
+    if (!Bills->HasTickedRows())
         return;
-    if (Bills->Ticked().isEmpty()) {
-        ShowInfoBox(QStringLiteral("请选择需要还款的单据！"));
-        return;
-    }
     QDate payDate;
     if (Bills->IsPaying()) {
         payDate = AskPayDate(GetConnection() ? GetConnection()->serverNow().date() : QDate::currentDate());

@@ -2,7 +2,9 @@
 
 #include "AssemblyUtils.h"
 #include "MessageBoxes.h"
+#include "DbError.h"
 #include "PublicUtils.h"
+#include "Query.h"
 #include "SettleBillPostings.h"
 #include "SettleBillRecords.h"
 #include "WorkshopFields.h"
@@ -249,6 +251,31 @@ TdmlSettleBill_D::RuleOff::RuleOff(TdmlSettleBill_D& module, const QStringList& 
 TdmlSettleBill_D::RuleOff::~RuleOff() {
     for (const QString& f : std::as_const(m_added))
         m_module.m_rulesOff.remove(f);
+}
+
+void TdmlSettleBill_D::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
+    TdmlBaseBDODataModule::qryClientDataBeforeDelete(dataSet);
+    if (&dataSet == qryClientData)
+        m_deletingBill = dataSet.value(QStringLiteral("BillID")).toLongLong();
+}
+
+void TdmlSettleBill_D::ApplyBeforeDelete(db::Connection& connection) {
+    db::Query q(connection, QStringLiteral("UPDATE SettleBill SET BillState = BillState WHERE CompID = "
+                                           ":CompID AND BillID = :BillID AND BillState = :InWork"));
+    q.bind(QStringLiteral("CompID"), GetCompID())
+        .bind(QStringLiteral("BillID"), m_deletingBill)
+        .bind(QStringLiteral("InWork"), kInWork)
+        .exec();
+    if (q.numRowsAffected() != 1)
+        throw db::Error(QStringLiteral("该结算单不是在制状态，不允许删除"));
+}
+
+void TdmlSettleBill_D::ApplyWithinDelete(db::Connection& connection) {
+    for (const char* table : {"SettleService", "SettleInv", "SettleOther"}) {
+        db::Query q(connection, QStringLiteral("DELETE FROM %1 WHERE CompID = :CompID AND BillID = :BillID")
+                                    .arg(QLatin1String(table)));
+        q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("BillID"), m_deletingBill).exec();
+    }
 }
 
 bool TdmlSettleBill_D::CanDelete() {

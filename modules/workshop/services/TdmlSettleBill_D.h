@@ -62,6 +62,7 @@ public:
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;
+    void qryClientDataBeforeDelete(db::ClientDataSet& dataSet) override;
     // The header posted: its lines first, then the totals from them.
     void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
 
@@ -71,6 +72,10 @@ public:
 
 protected:
     void ApplyWithinSave(db::Connection& connection) override;
+    // A bill is deleted only while the database still holds it in "在制"; every line goes with it,
+    // also those of detail pages never loaded.
+    void ApplyBeforeDelete(db::Connection& connection) override;
+    void ApplyWithinDelete(db::Connection& connection) override;
     // The paid amount of a line from its amount and settle type ("赠送" pays nothing).
     virtual void PaidRule(db::ClientDataSet& lines);
     // A service or goods lookup has found its row, before the price is taken: the card module sets
@@ -78,6 +83,7 @@ protected:
     virtual void LineFound(db::ClientDataSet& lines) { Q_UNUSED(lines); }
 
 private:
+    qint64 m_deletingBill = 0; // the bill whose delete runs
     void MasterFieldChanged(db::Field* field);
     void ServiceFieldChanged(db::Field* field);
     void GoodsFieldChanged(db::Field* field);

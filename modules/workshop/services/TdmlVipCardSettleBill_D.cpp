@@ -4,9 +4,13 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "SearchCondition.h"
 #include "SettleBillRecords.h"
 #include "WorkshopFields.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 using namespace settlebill;
@@ -41,6 +45,49 @@ QString TdmlVipCardSettleBill_D::CardSelect(bool allStyles) {
                        "Card.CardID = VipCard.DefineCardID WHERE SettleBill.CompID = :CompID AND "
                        "BillStyle IN ('项目卡结算', '金额卡结算'%1)")
             .arg(allStyles ? QStringLiteral(", '装饰结算'") : QString()));
+    return sql;
+}
+
+QString TdmlVipCardSettleBill_D::WorkbenchConditions(const db::Dialect& dialect, const TWorkbenchFilter& f,
+                                                    QVariantMap& params) {
+    QString sql;
+    const QString kind = f.Kind.trimmed();
+    if (kind == QStringLiteral("项目卡消费")) {
+        sql += QStringLiteral(" AND BillStyle = :KindStyle");
+        params.insert(QStringLiteral("KindStyle"), kItemCard);
+    } else if (kind == QStringLiteral("金额卡消费")) {
+        sql += QStringLiteral(" AND BillStyle = :KindStyle");
+        params.insert(QStringLiteral("KindStyle"), kValueCard);
+    } else if (kind == QStringLiteral("散客消费")) {
+        sql += QStringLiteral(" AND BillStyle = :KindStyle");
+        params.insert(QStringLiteral("KindStyle"), kWalkIn);
+    } else if (kind == QStringLiteral("会员消费")) {
+        sql += QStringLiteral(" AND BillStyle IN (:KindItem, :KindValue)");
+        params.insert(QStringLiteral("KindItem"), kItemCard);
+        params.insert(QStringLiteral("KindValue"), kValueCard);
+    }
+    if (!f.BillNumber.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND ") +
+               SearchCondition(dialect, {QStringLiteral("SettleBill.BillNumber")}, QStringLiteral("Number"));
+        params.insert(QStringLiteral("Number"), SearchPattern(f.BillNumber.trimmed()));
+    }
+    if (!f.Search.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND ") +
+               SearchCondition(dialect,
+                               {QStringLiteral("Client.ClientName"), QStringLiteral("VipCard.CardNumber"),
+                                QStringLiteral("Vehicle.VehicleNumber"), QStringLiteral("Client.MobilePhone")},
+                               QStringLiteral("Search"));
+        params.insert(QStringLiteral("Search"), SearchPattern(f.Search.trimmed()));
+    }
+    QStringList open;
+    if (f.OnlyUnfinished)
+        open << QStringLiteral("COALESCE(s.IsComplete, 'N') <> 'Y'");
+    if (f.OnlyUnrequisitioned)
+        open << QStringLiteral("COALESCE(s.IsRequisitioned, 'N') <> 'Y'");
+    if (!open.isEmpty())
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM SettleService s WHERE s.CompID = SettleBill.CompID "
+                              "AND s.BillID = SettleBill.BillID AND (%1))")
+                   .arg(open.join(QStringLiteral(" OR ")));
     return sql;
 }
 
@@ -180,7 +227,33 @@ bool TdmlVipCardSettleBill_D::LoadCard(const QString& cardNumber) {
         ShowInfoBox(QStringLiteral("该卡已作废，无法进行结算！"));
         return false;
     }
+    const qint64 cardId = q.value(0).toLongLong();
+    if (PickCardItems) {
+        db::Query items(*Connection, QStringLiteral("SELECT 1 FROM VipCardItem WHERE CompID = :CompID AND "
+                                                    "CardID = :CardID LIMIT 1"));
+        items.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("CardID"), cardId);
+        if (items.scalar().isValid())
+            AddCardItemLines(PickCardItems(cardId));
+    }
     return true;
+}
+
+void TdmlVipCardSettleBill_D::AddCardItemLines(const QString& pickerResult) {
+    const QJsonArray records =
+        QJsonDocument::fromJson(pickerResult.toUtf8()).object().value(QStringLiteral("Records")).toArray();
+    if (records.isEmpty())
+        return;
+    db::ClientDataSet& lines = *qryClientDetail;
+    if (lines.isEditing())
+        lines.post();
+    for (const QJsonValue& r : records) {
+        const QJsonValue id = r.toObject().value(QStringLiteral("ServiceID"));
+        lines.append();
+        put(lines, "ServiceID", id.isString() ? id.toString() : QString::number(id.toDouble()));
+        put(lines, "SettleType", kCardItem);
+        put(lines, "iMoney", 0);
+        lines.post();
+    }
 }
 
 double TdmlVipCardSettleBill_D::GetCardAgio(const QString& kind, const QString& objectId,

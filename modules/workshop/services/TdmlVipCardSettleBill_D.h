@@ -3,6 +3,22 @@
 #include "TdmlSettleBill_D.h"
 
 #include <QString>
+#include <QVariantMap>
+#include <functional>
+
+namespace db {
+class Dialect;
+}
+
+// The quick conditions of the counter workbench's list (mode 0), beyond period and shops.
+struct TWorkbenchFilter {
+    // "全部", "散客消费", "会员消费" (both card styles), "项目卡消费", "金额卡消费".
+    QString Kind;
+    QString BillNumber; // contained in the bill number
+    QString Search;     // contained in client name, card number, plate or mobile
+    bool OnlyUnfinished = false;     // bills with a service line not finished
+    bool OnlyUnrequisitioned = false; // bills with a service line not requisitioned
+};
 
 // One card settle bill in memory: the walk-in bill's data sets and rules with a member card. Typing a
 // card number loads the card (its vehicle, client, kind and discount) and refuses a card that does
@@ -16,12 +32,25 @@ public:
 
     // The card bills' select; with allStyles the walk-in bills too (the counter workbench).
     static QString CardSelect(bool allStyles = false);
+    // " AND ..." on CardSelect(true) for the workbench's quick conditions, their values bound into
+    // params (the typed texts only as bound patterns); both extra conditions together ask for either.
+    static QString WorkbenchConditions(const db::Dialect& dialect, const TWorkbenchFilter& filter,
+                                       QVariantMap& params);
     QString BillSelect() const override { return CardSelect(AllStyles); }
     bool AllStyles = false;
 
     // Finds the company's card with exactly this number and puts it on the bill (see the class
     // comment); the refusals are shown as information boxes. Returns true when the card can pay.
+    // A card that can pay and holds items offers them through PickCardItems; the chosen ones
+    // become service lines paid from the card.
     bool LoadCard(const QString& cardNumber);
+    // The card-item picker the editor installs: the picker's result text for the card (empty when
+    // nothing was chosen).
+    std::function<QString(qint64 cardId)> PickCardItems;
+    // One service line per record of a picker's result, in order: the service of its "ServiceID"
+    // (looked up as a typed code), paid from the card ("消费卡"), nothing to pay. The line being
+    // edited is posted first.
+    void AddCardItemLines(const QString& pickerResult);
     // The card discount of a service ("项目": a ServiceID and its ServiceType) or goods ("商品": an
     // InvCode and its InvClass): the card type's row for the object, else for its class, else the
     // bill's card discount.

@@ -38,6 +38,9 @@ TdmlVipCardSettleBill_D* TfrmVipCardSettleBill_Edit::CardBill() const {
 
 void TfrmVipCardSettleBill_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
     TfrmSettleBill_Edit::SetDataModule(dataModule);
+    // A card with items offers them as soon as it is on the bill.
+    if (TdmlVipCardSettleBill_D* dm = CardBill(); dm && !dm->PickCardItems)
+        dm->PickCardItems = [](qint64 cardId) { return SelectVipCardItems(cardId); };
     BuildCardControls();
     ApplyRights();
 }

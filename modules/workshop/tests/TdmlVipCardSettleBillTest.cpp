@@ -70,6 +70,44 @@ TEST_P(VipCardBillModule, TypingACardNumberPutsTheCardOnTheBill) {
     EXPECT_EQ(QStringLiteral("请先选择消费卡，然后再增加项目！"), boxes.back().text);
 }
 
+// A card with items offers them once it is on the bill; each chosen item becomes a service line paid
+// from the card. A card without items, or a card that cannot pay, offers nothing.
+TEST_P(VipCardBillModule, ACardWithItemsOffersThemAsServiceLines) {
+    QList<qint64> offered;
+    QString answer = QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"},{"ServiceID":"S2"}]})");
+    dm->PickCardItems = [&](qint64 cardId) {
+        offered << cardId;
+        return answer;
+    };
+    newBill("V001");
+    EXPECT_TRUE(offered.isEmpty());
+    head().cancel();
+
+    newBill("V002");
+    ASSERT_EQ(QList<qint64>{2}, offered);
+    db::ClientDataSet& lines = *dm->qryClientDetail;
+    ASSERT_EQ(2, lines.recordCount());
+    QStringList got;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        lines.moveTo(r);
+        got << QStringLiteral("%1|%2|%3|%4")
+                   .arg(s(lines, "ServiceID"), s(lines, "ServiceName"), s(lines, "SettleType"))
+                   .arg(v(lines, "iMoney"));
+    }
+    EXPECT_EQ((QStringList{QStringLiteral("S1|洗车|消费卡|0"), QStringLiteral("S2|打蜡|消费卡|0")}), got);
+
+    // Nothing chosen: no line. A stopped card: not offered.
+    head().cancel();
+    answer.clear();
+    newBill("V002");
+    EXPECT_EQ(0, dm->qryClientDetail->recordCount());
+    head().cancel();
+    run(QStringLiteral("UPDATE VipCard SET IsStop = 'Y' WHERE CompID = :C AND CardID = 2"));
+    offered.clear();
+    newBill("V002");
+    EXPECT_TRUE(offered.isEmpty());
+}
+
 TEST_P(VipCardBillModule, ACardThatCannotPayStaysOnTheBillButTakesNoLines) {
     struct Case {
         const char* set;

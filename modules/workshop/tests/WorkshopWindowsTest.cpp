@@ -15,6 +15,9 @@
 #include "TdmlVipCardSettleBill_D.h"
 #include "TfrmCX_Business.h"
 #include "TfrmCX_SettleBill.h"
+#include "TfrmReceipts.h"
+#include "TdmlReceipts_D.h"
+#include "TSearchEdit.h"
 #include "TfrmSettleBill.h"
 #include "TfrmSettleBill_Edit.h"
 #include "TfrmVipCardSettleBill.h"
@@ -52,6 +55,7 @@ TEST(AtelierRegistration, RegistersTheFunctionTableOnce) {
     EXPECT_EQ(nullptr, a->FindModule(40000)->FormClass);
     EXPECT_NE(nullptr, a->FindModule(40001)->FormClass);
     EXPECT_NE(nullptr, a->FindModule(40002)->FormClass);
+    EXPECT_NE(nullptr, a->FindModule(40003)->FormClass);
 }
 
 class WorkshopWindows : public WorkshopFixture {
@@ -349,6 +353,155 @@ TEST_P(WorkshopWindows, WorkbenchPostsWalkInAndCardRows) {
     kind.btnOKClick();
     EXPECT_EQ(QDialog::Accepted, kind.result());
     EXPECT_FALSE(kind.WalkInChosen());
+}
+
+// The workbench's quick conditions, its opening on one bill and the delete of a bill in "在制".
+TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
+    seedCards();
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    const qint64 walkIn = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5},
+                                    {TestLine::Other, QStringLiteral("停车费"), 1, 10, 1, 0, 0}},
+                                   QStringLiteral("现款结算"), today);
+    const qint64 card = makeBill({{TestLine::Service, QStringLiteral("S2"), 1, 80, 1, 10, 0}},
+                                 QStringLiteral("现款结算"), today);
+    run(QStringLiteral("UPDATE SettleBill SET BillStyle = '金额卡结算', VipCardID = 1 WHERE CompID = :C AND "
+                       "BillID = :B"),
+        {{QStringLiteral("B"), card}});
+    const qint64 old = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}});
+    run(QStringLiteral("UPDATE SettleService SET IsComplete = 'Y', IsRequisitioned = 'Y' WHERE CompID = :C "
+                       "AND BillID = :B"),
+        {{QStringLiteral("B"), walkIn}});
+    TfrmVipCardSettleBill list;
+    list.SetRightsAndParams(
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+        QStringLiteral("{}"));
+    list.Initialise();
+    db::ClientDataSet& rows = *list.Bills->qryClientData;
+    const auto listed = [&] {
+        QList<qint64> ids;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            ids << rows.valueAt(r, rows.fieldIndex(QStringLiteral("BillID"))).toLongLong();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ((QList<qint64>{walkIn, card}), listed());
+
+    struct Case {
+        const char* kind;
+        const char* search;
+        bool unfinished, unrequisitioned;
+        QList<qint64> want;
+    };
+    for (const Case& c : {Case{"散客消费", "", false, false, {walkIn}}, Case{"会员消费", "", false, false, {card}},
+                          Case{"项目卡消费", "", false, false, {}}, Case{"全部", "v001", false, false, {card}},
+                          Case{"全部", "王五", false, false, {walkIn, card}},
+                          Case{"全部", "", true, false, {card}}, Case{"全部", "", true, true, {card}}}) {
+        SCOPED_TRACE(std::string(c.kind) + c.search);
+        list.cbxSellBillType->setCurrentText(QString::fromUtf8(c.kind));
+        list.edtCondition->SetSearchText(QString::fromUtf8(c.search));
+        list.chkOnlyWWG->setChecked(c.unfinished);
+        list.chkOnlyWLL->setChecked(c.unrequisitioned);
+        list.vtFlatButton1Click();
+        EXPECT_EQ(c.want, listed());
+    }
+
+    // Opened again on one bill: its number and day, the other conditions cleared.
+    const QString number = billColumn(old, QStringLiteral("BillNumber"));
+    list.SetParams(QStringLiteral(R"({"BillNumber": "%1", "BillDate": "2024-01-05 00:00:00"})").arg(number));
+    EXPECT_EQ(QList<qint64>{old}, listed());
+    EXPECT_EQ(QStringLiteral("自定义"), list.cbxOrderDate->Preset());
+    EXPECT_EQ(QStringLiteral("全部"), list.cbxSellBillType->currentText());
+    EXPECT_FALSE(list.chkOnlyWWG->isChecked());
+    EXPECT_EQ(number, list.edtBillNumber->text());
+
+    // Delete: a paid bill is refused; a bill in "在制" goes with every line, also of pages not shown.
+    list.edtBillNumber->clear();
+    list.cbxOrderDate->SetPreset(QStringLiteral("今天"));
+    list.Query(0);
+    run(QStringLiteral("UPDATE SettleBill SET BillState = '收讫' WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), card}});
+    list.Query(0);
+    ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), card));
+    boxes.clear();
+    list.btnDeleteClick();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许编辑！"), boxes.back().text);
+    EXPECT_EQ(1, count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), card}}));
+
+    // Paid on another desktop after it was listed: the delete is refused and nothing goes.
+    ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), walkIn));
+    run(QStringLiteral("UPDATE SettleBill SET BillState = '入帐' WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), walkIn}});
+    try {
+        list.btnDeleteClick();
+        ADD_FAILURE() << "the delete of a bill paid meanwhile went through";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("该结算单不是在制状态，不允许删除"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(1, count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), walkIn}}));
+    EXPECT_EQ(1, count(QStringLiteral("SettleService"), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), walkIn}}));
+
+    run(QStringLiteral("UPDATE SettleBill SET BillState = '在制' WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), walkIn}});
+    list.Query(0);
+    ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), walkIn));
+    list.btnDeleteClick();
+    for (const char* table : {"SettleBill", "SettleService", "SettleInv", "SettleOther"})
+        EXPECT_EQ(0, count(QString::fromLatin1(table), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), walkIn}}))
+            << table;
+}
+
+// The receipts window: a double click ticks a row with its open amount, 还款 collects the ticked rows
+// with the dialog's answer and lists again; a bill number opens its bill or card.
+TEST_P(WorkshopWindows, ReceiptsTickCollectAndOpenTheDocument) {
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    const qint64 bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}},
+                                 QStringLiteral("挂帐结算"), today);
+    ASSERT_TRUE(PaySettleBill(conn(), user, bill, OnAccount(), false, today).Done);
+    TfrmReceipts window;
+    window.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y","CanExport":"Y"})"), QStringLiteral("{}"));
+    window.Initialise();
+    db::ClientDataSet& rows = *window.Bills->qryClientData;
+    ASSERT_EQ(1, rows.recordCount());
+    boxes.clear();
+    window.btnHKClick();
+    EXPECT_EQ(QStringLiteral("请选择需要还款的单据！"), boxes.back().text);
+
+    window.grdEditDblClick();
+    EXPECT_EQ(QStringLiteral("100.00"), window.edtPaidMoney->text());
+    // A typed amount replaces it.
+    rows.edit();
+    rows.setValue(QStringLiteral("BCSettleSum"), 40.0);
+    rows.post();
+    EXPECT_EQ(QStringLiteral("Y"), rows.value(QStringLiteral("XZ")).toString());
+    EXPECT_EQ(QStringLiteral("40.00"), window.edtPaidMoney->text());
+    double asked = 0;
+    window.AskPayment = [&](double total) {
+        asked = total;
+        return Cash(total);
+    };
+    window.btnHKClick();
+    EXPECT_DOUBLE_EQ(40, asked);
+    EXPECT_EQ(QStringLiteral("该消费结算单，现款结算付款完成"), boxes.back().text);
+    ASSERT_EQ(1, rows.recordCount());
+    EXPECT_DOUBLE_EQ(40, rows.value(QStringLiteral("SettleSum")).toDouble());
+    EXPECT_EQ(QStringLiteral("0.00"), window.edtPaidMoney->text());
+    window.grdEditDblClick();
+    window.btnHKClick();
+    EXPECT_EQ(QStringLiteral("收讫"), billState(bill));
+    // A settled row is not ticked again.
+    window.grdEditDblClick();
+    EXPECT_EQ(QStringLiteral("N"), rows.value(QStringLiteral("XZ")).toString());
+
+    shell.opened.clear();
+    window.grdEditCellClick(0, QStringLiteral("BillNumber"));
+    ASSERT_EQ(1, shell.opened.size());
+    EXPECT_EQ(40002, shell.opened[0].first);
+    EXPECT_EQ(QStringLiteral(R"({"BillDate":"%1","BillNumber":"%2"})")
+                  .arg(today.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), billColumn(bill, QStringLiteral("BillNumber"))),
+              shell.opened[0].second);
+    window.grdEditCellClick(0, QStringLiteral("VehicleNumber"));
+    EXPECT_EQ(1, shell.opened.size());
 }
 
 TEST_P(WorkshopWindows, ReportWindowsRunOnOpeningAndTakeTheOverviewsParameters) {
