@@ -3,6 +3,14 @@
 #include "TdmlSettleBill_D.h"
 
 #include <QString>
+#include <QVector>
+
+// One item of a card with its uses: what the item card's receipt lists.
+struct TCardItemBalance {
+    QString ServiceName;
+    double HaveConsumeCount = 0;
+    double RemainConsumeCount = 0;
+};
 
 // One card settle bill in memory: the walk-in bill's data sets and rules with a member card. Typing a
 // card number loads the card (its vehicle, client, kind and discount) and refuses a card that does
@@ -33,6 +41,12 @@ public:
     QString CardInfo() const;
     bool IsValueCard() const;
     bool IsItemCard() const;
+    // The items of the bill's card with their used and remaining uses, in item order.
+    QVector<TCardItemBalance> CardItemBalances() const;
+    // The remaining value of the bill's card as stored now (0 without a card).
+    double StoredCardRemainTotalSum() const;
+    // The company's telephone as stored now (empty without a company row).
+    QString CompanyTel() const;
 
     bool ValidateBeforePost() override;
     bool ValidateDetail(db::ClientDataSet& dataSet) override;
