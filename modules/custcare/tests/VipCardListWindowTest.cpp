@@ -269,7 +269,8 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
         .exec();
     NextID(database->conn(), 1, QStringLiteral("VipCard")); // card 1 is the fixture's
     list = std::make_unique<TestVipCardList>(&shell);
-    list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"), {});
+    list->SetRightsAndParams(
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y"})"), {});
     list->Initialise();
     list->show();
     for (const char* name : {"btnNew", "btnEdit", "btnDelete"})

@@ -388,8 +388,10 @@ class SettleBillPrinting : public WorkshopWindows {
 public:
     void SetUp() override {
         WorkshopWindows::SetUp();
-        run(QStringLiteral("INSERT INTO Company (CompID, CompName, Tel, Address) VALUES (:C, '星光汽车', "
-                           "'020-12345678', '天河路1号')"));
+        db::Query(admin(), QStringLiteral("INSERT INTO Company (CompID, CompName, Tel, Address) VALUES (:C, "
+                                          "'星光汽车', '020-12345678', '天河路1号')"))
+            .bind(QStringLiteral("C"), kComp)
+            .exec();
     }
     // An editor of the kind over the bill, in browse mode, that keeps what it prints.
     template <class Editor, class Module> Editor* open(qint64 billId) {
