@@ -1,5 +1,6 @@
 // The card list 20002 offscreen: its row menu's command drives each card operation once.
 #include "AssemblyUtils.h"
+#include "CashPayment.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "FakeClientShell.h"
@@ -117,14 +118,6 @@ protected:
     };
 };
 
-TPaymentInfo CashPayment(double amount) {
-    TPaymentInfo p;
-    p.PayType1 = QStringLiteral("现金");
-    p.PayNumber1 = amount;
-    p.AccountType = QStringLiteral("应收收款");
-    p.Confirmed = true;
-    return p;
-}
 
 TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     list = std::make_unique<TestVipCardList>(&shell);
@@ -168,12 +161,7 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
         EXPECT_EQ(dlg->TopUp.Lines.size(), 1);
         dlg->AskPayment = [](double due, double paid) {
             EXPECT_EQ(due, 500);
-            TPaymentInfo p;
-            p.PayType1 = QStringLiteral("现金");
-            p.PayNumber1 = paid;
-            p.AccountType = QStringLiteral("应收收款");
-            p.Confirmed = true;
-            return p;
+            return CashPayment(paid);
         };
         // After the posting the receipt is offered (and printed: the test answers yes).
         dlg->PrintSettings.PrintFoot = QStringLiteral("谢谢惠顾");
@@ -300,12 +288,7 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
         editor->AskPayment = [](const QString& style, double due, double paid) {
             EXPECT_EQ(style, "现款结算");
             EXPECT_EQ(due, 500);
-            TPaymentInfo p;
-            p.PayType1 = QStringLiteral("现金");
-            p.PayNumber1 = paid;
-            p.AccountType = QStringLiteral("应收收款");
-            p.Confirmed = true;
-            return p;
+            return CashPayment(paid);
         };
         editor->btnPaymentClick();
         EXPECT_EQ(boxes.back(), "付款已完成！");

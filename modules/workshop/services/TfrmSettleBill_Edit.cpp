@@ -480,10 +480,14 @@ void TfrmSettleBill_Edit::MenuItem1Click() {
 }
 
 void TfrmSettleBill_Edit::A421Click() {
+    PrintA4Sheet(A421->text());
+}
+
+void TfrmSettleBill_Edit::PrintA4Sheet(const QString& caption) {
     if (!HeaderOpen())
         return;
     report::ReportEngine engine;
-    if (!LoadPrintTemplate(engine, A421->text(), A421->text()))
+    if (!LoadPrintTemplate(engine, caption, caption))
         return;
     BindBillData(engine);
     frxReportA4BeforePrint(engine);

@@ -181,7 +181,9 @@ protected:
     void BindBillData(report::ReportEngine& engine);
     // What the printouts' named objects get before printing.
     void frxReportBeforePrint(report::ReportEngine& engine);
-    void frxReportA4BeforePrint(report::ReportEngine& engine);
+    virtual void frxReportA4BeforePrint(report::ReportEngine& engine);
+    // The A4 sheet of the template the entry's caption names, filled by frxReportA4BeforePrint.
+    void PrintA4Sheet(const QString& caption);
 
 private:
     void BuildControls();

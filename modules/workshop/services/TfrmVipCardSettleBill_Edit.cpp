@@ -83,14 +83,11 @@ void TfrmVipCardSettleBill_Edit::mnuXPDYClick() {
 }
 
 void TfrmVipCardSettleBill_Edit::mnuXFKJSClick() {
-    if (!HeaderOpen())
-        return;
-    report::ReportEngine engine;
-    if (!LoadPrintTemplate(engine, mnuXFKJS->text(), mnuXFKJS->text()))
-        return;
-    BindBillData(engine);
+    PrintA4Sheet(mnuXFKJS->text());
+}
+
+void TfrmVipCardSettleBill_Edit::frxReportA4BeforePrint(report::ReportEngine& engine) {
     frxReportXFKBeforePrint(engine);
-    PresentReport(engine);
 }
 
 void TfrmVipCardSettleBill_Edit::FillCardReceipt(report::ReportEngine& engine, bool itemCard) {

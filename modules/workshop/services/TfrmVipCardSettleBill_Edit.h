@@ -50,6 +50,8 @@ protected:
     TSettleBillOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
                                     const TSettleBillHead& bill, bool refund) override;
     TAuditWindow AuditWindow() const override { return TAuditWindow::CardWindow; }
+    // The card bill's A4 sheet ("消费卡结算单").
+    void frxReportA4BeforePrint(report::ReportEngine& engine) override;
     // 收款 (not 预收款) sends the consumption reminder.
     void AfterPayment(bool prePayment) override;
 
