@@ -163,12 +163,13 @@ void readWeChatSettings(const QSettings& settings, WeChatSettings& weChat, QStri
     }
     const QString card = settings.value(QStringLiteral("WeChat/CardPageHost")).toString().trimmed();
     if (!card.isEmpty()) {
-        const QString address = serviceAddress(card, false);
+        // The link carries the follower's OpenID: plain HTTP only on this machine.
+        const QString address = serviceAddress(card, true);
         if (!address.isEmpty())
             weChat.cardPageHost = address;
         else
             problems << QStringLiteral(
-                "WeChat/CardPageHost must be http://host[:port] or https://host[:port]");
+                "WeChat/CardPageHost must be https://host[:port] (http only on this machine)");
     }
 }
 

@@ -19,7 +19,8 @@
 //                           none built in (no template message is sent without them)
 //   [WeChat] ApiHost      - scheme and host of the official-account API (https://api.weixin.qq.com);
 //                           http only for a host on this machine
-//   [WeChat] CardPageHost - scheme and host of the card web page linked from the messages
+//   [WeChat] CardPageHost - scheme and host of the card web page linked from the messages (https; http
+//                           only for a host on this machine)
 QString AppSettingsPath();
 // Reads the file and installs its values; a missing file or a malformed value keeps the built-in
 // default. Returns the problems met, one line each, for the caller to report.

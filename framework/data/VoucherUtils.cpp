@@ -5,6 +5,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 
+#include <QLocale>
 #include <cmath>
 
 bool SameCents(double a, double b) {
@@ -15,6 +16,10 @@ QString MoneyText(double amount) {
     // Rounded to cents first, so that -0.001 is written 0.00 and not -0.00.
     const double cents = double(std::llround(amount * 100.0)) / 100.0;
     return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
+}
+
+QString NumberText(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString PayTypeMemo(const QString& payType1, double payNumber1, const QString& payType2, double payNumber2,

@@ -19,6 +19,8 @@ class Connection;
 bool SameCents(double a, double b);
 // A money amount as the voucher texts write it: fixed notation with two decimals.
 QString MoneyText(double amount);
+// A number as printouts and notices write it: its shortest general form (120, 99.5).
+QString NumberText(double value);
 // "%s:%f元;%s:%f元;%s:%f元" with the three pay types and amounts (two decimals).
 QString PayTypeMemo(const QString& payType1, double payNumber1, const QString& payType2, double payNumber2,
                     const QString& payType3, double payNumber3);

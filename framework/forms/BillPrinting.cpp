@@ -38,8 +38,33 @@ QSize FitLogoBox(const QSize& image, const QSize& box) {
     return {box.width(), height};
 }
 
+QSize FitA4LogoBox(const QSize& image, const QSize& box) {
+    const int w = image.width(), h = image.height(), vw = box.width(), vh = box.height();
+    if (w <= 0 || h <= 0)
+        return box;
+    if (vh > h)
+        return image;
+    if (w == h)
+        return {kLogoEdge, kLogoEdge};
+    const QSize atEdge(w * kLogoEdge / h, kLogoEdge);
+    if (w > h) {
+        if (vw <= w) {
+            const int t = h * vw / w;
+            return t > kLogoEdge ? atEdge : QSize(vw, t);
+        }
+        const int t = h * h / w;
+        if (t > kLogoEdge)
+            return atEdge;
+        return vh < t ? QSize(vw, t) : QSize(w * vh / h, vh);
+    }
+    if (vw <= w)
+        return atEdge;
+    const int t = h * vw / w;
+    return t > kLogoEdge ? atEdge : QSize(vw, t);
+}
+
 void FillBillHeading(report::ReportEngine& engine, const QString& printName, const QString& printTitle,
-                     const QString& logoPath) {
+                     const QString& logoPath, LogoFit fit) {
     if (const report::ReportObject* title = engine.findObject(QStringLiteral("MEMTITLE"));
         title && title->kind == report::ReportObject::Kind::Text && title->text.trimmed() == printName)
         engine.setObjectText(QStringLiteral("MEMTITLE"), printTitle.trimmed() + printName);
@@ -48,10 +73,22 @@ void FillBillHeading(report::ReportEngine& engine, const QString& printName, con
     report::ReportObject* logo = engine.findObject(QStringLiteral("PICTLOGO"));
     if (!logo || logo->kind != report::ReportObject::Kind::Picture)
         return;
-    const QSize image = QImageReader(logoPath).size();
-    const QSize designed(qRound(logo->rect.width() * kPixelsPerMm),
-                         qRound(logo->rect.height() * kPixelsPerMm));
-    const QSize fitted = FitLogoBox(image, designed);
-    logo->rect.setSize(QSizeF(fitted.width() / kPixelsPerMm, fitted.height() / kPixelsPerMm));
+    if (fit) {
+        const QSize image = QImageReader(logoPath).size();
+        const QSize designed(qRound(logo->rect.width() * kPixelsPerMm),
+                             qRound(logo->rect.height() * kPixelsPerMm));
+        const QSize fitted = fit(image, designed);
+        logo->rect.setSize(QSizeF(fitted.width() / kPixelsPerMm, fitted.height() / kPixelsPerMm));
+    } else {
+        logo->scale = report::ReportObject::Scale::Shrink;
+    }
     engine.setPictureFile(QStringLiteral("PICTLOGO"), logoPath);
+}
+
+void PresentReport(report::ReportEngine& engine, QWidget* parent,
+                   const std::function<void(report::ReportEngine& engine)>& hook) {
+    if (hook)
+        hook(engine);
+    else
+        engine.preview(parent);
 }

@@ -3,6 +3,10 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace db {
 class ClientDataSet;
 }
@@ -24,8 +28,30 @@ void SetRowVariables(report::ReportEngine& engine, const db::ClientDataSet& row)
 // width. Any other image leaves the box as designed.
 QSize FitLogoBox(const QSize& image, const QSize& box);
 
+// The logo box of the settle bills' A4 sheets, from the image's size W x H and the box VW x VH as
+// designed, by the first row that matches:
+//   VH > H: the image's own size;
+//   square image: 70 x 70;
+//   wider than high, VW <= W: height t = H / W * VW truncated, or, when t exceeds 70, 70 high and
+//     W / H * 70 wide;
+//   wider than high, VW > W: t = H / W * H truncated; t above 70 as before; else when VH < t the
+//     height t; else the width W / H * VH;
+//   higher than wide, VW <= W: 70 high, W / H * 70 wide;
+//   higher than wide, VW > W: t = H / W * VW truncated; t above 70: 70 high, W / H * 70 wide; else
+//     the height t.
+// A side the row does not name keeps the box's.
+QSize FitA4LogoBox(const QSize& image, const QSize& box);
+
+using LogoFit = QSize (*)(const QSize& image, const QSize& box);
+
 // The title memo "MEMTITLE" whose trimmed text is printName gets the print title (trimmed) in front;
-// the picture "PICTLOGO" gets the logo file when it exists, its box resized by FitLogoBox. Object names
-// are compared without regard to case.
+// the picture "PICTLOGO" gets the logo file when it exists, its box resized by fit (without one the
+// box stays as designed and the picture is shrunk into it when larger). Object names are compared
+// without regard to case.
 void FillBillHeading(report::ReportEngine& engine, const QString& printName, const QString& printTitle,
-                     const QString& logoPath);
+                     const QString& logoPath, LogoFit fit = FitLogoBox);
+
+// Shows a prepared print: through hook when it is set (tests take the print there), else in the modal
+// preview over parent.
+void PresentReport(report::ReportEngine& engine, QWidget* parent,
+                   const std::function<void(report::ReportEngine& engine)>& hook);

@@ -1,5 +1,6 @@
 #include "TfrmBaseBDOEdit.h"
 
+#include "BillPrinting.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "FormStyle.h"
@@ -150,8 +151,5 @@ bool TfrmBaseBDOEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmBaseBDOEdit::PresentReport(report::ReportEngine& engine) {
-    if (ShowReport)
-        ShowReport(engine);
-    else
-        engine.preview(this);
+    ::PresentReport(engine, this, ShowReport);
 }

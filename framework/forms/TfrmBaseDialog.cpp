@@ -1,6 +1,7 @@
 #include "TfrmBaseDialog.h"
 
 #include "AssemblyUtils.h"
+#include "BillPrinting.h"
 #include "FormStyle.h"
 #include "MessageBoxes.h"
 #include "TSkinImage.h"
@@ -233,4 +234,8 @@ void TfrmBaseDialog::btnMaxClick() {
         showNormal();
     else
         showMaximized();
+}
+
+void TfrmBaseDialog::PresentReport(report::ReportEngine& engine) {
+    ::PresentReport(engine, this, ShowReport);
 }

@@ -6,10 +6,14 @@
 #include <QDialog>
 #include <QPoint>
 #include <QRegion>
+#include <functional>
 
 class QFrame;
 class QLabel;
 class TSkinImage;
+namespace report {
+class ReportEngine;
+}
 
 // Base of every dialog: borderless, with a painted caption bar that drags the window, an optional
 // maximise button, an optionally rounded window region, centred on the main window. It offers
@@ -38,8 +42,12 @@ public:
     bool RoundRegion = true;
     QString Rights;
     QString Params;
+    // Shows a prepared print of the dialog's document (tests take it instead of the preview).
+    std::function<void(report::ReportEngine& engine)> ShowReport;
 
 protected:
+    // The hook above when set, else the modal preview.
+    void PresentReport(report::ReportEngine& engine);
     // Colours of the caption bar (a vertical gradient) and of the frame around the window.
     void SetCaptionColors(const QColor& top, const QColor& bottom, const QColor& frame);
     // Background of the dialog's body; the window colour when not set.

@@ -31,6 +31,28 @@ TEST(BillPrintingTest, TheLogoBoxFollowsTheImagesSize) {
             << c.image.width() << "x" << c.image.height() << " in " << c.box.width() << "x" << c.box.height();
 }
 
+// The A4 sheets' rule: each row of its table, image W x H in a box VW x VH.
+TEST(BillPrintingTest, TheA4LogoBoxFollowsItsTable) {
+    const LogoCase cases[] = {
+        {{300, 100}, {200, 150}, {300, 100}}, // VH > H, VW <= W: the image's own size
+        {{100, 40}, {200, 150}, {100, 40}},   // VH > H, VW > W: the same
+        {{80, 80}, {100, 50}, {70, 70}},      // square, not lower than the box: 70 x 70
+        {{80, 80}, {60, 90}, {80, 80}},       // square, the box higher: its own size
+        {{300, 100}, {200, 80}, {200, 66}},   // wider, VW <= W: t = 66, the height t
+        {{400, 300}, {200, 50}, {93, 70}},    // wider, VW <= W, t = 150 > 70: 70 high
+        {{300, 200}, {400, 90}, {105, 70}},   // wider, VW > W, t = 133 > 70: 70 high
+        {{160, 100}, {300, 50}, {300, 62}},   // wider, VW > W, t = 62, VH < t: the height t
+        {{300, 100}, {400, 80}, {240, 80}},   // wider, VW > W, t = 33, VH >= t: W / H x VH wide
+        {{60, 120}, {50, 100}, {35, 70}},     // higher, VW <= W: 70 high
+        {{40, 60}, {50, 30}, {46, 70}},       // higher, VW > W, t = 75 > 70: 70 high
+        {{40, 50}, {50, 30}, {50, 62}},       // higher, VW > W, t = 62: the height t
+        {{0, 0}, {100, 50}, {100, 50}},       // no image: as designed
+    };
+    for (const LogoCase& c : cases)
+        EXPECT_EQ(FitA4LogoBox(c.image, c.box), c.expected)
+            << c.image.width() << "x" << c.image.height() << " in " << c.box.width() << "x" << c.box.height();
+}
+
 TEST(BillPrintingTest, TheHeadingGetsThePrintTitleAndTheLogo) {
     QTemporaryDir dir;
     const QString logo = dir.filePath(QStringLiteral("logo.png"));

@@ -4,6 +4,7 @@
 #include "Query.h"
 #include "TWeChatError.h"
 #include "TestDatabase.h"
+#include "WeChatSettingsScope.h"
 #include "WeChatUtils.h"
 
 #include <QFile>
@@ -20,32 +21,12 @@ using db::Query;
 
 namespace {
 
-const QString kAppId = QStringLiteral("wx0123456789abcdef");
-const QString kSecret = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString kSecret = QString::fromLatin1(WeChatSettingsScope::kSecret);
 const QByteArray kTokenPath = "/cgi-bin/token?grant_type=client_credential&appid=wx0123456789abcdef"
                               "&secret=0123456789abcdef0123456789abcdef";
 const QByteArray kSendPath = "/cgi-bin/message/template/send?access_token=";
 
 using SendFn = bool (*)(db::Connection&, const TTemplateMessageData&);
-
-// Points the settings at a server; the account is configured unless told otherwise.
-class WeChatSettingsScope {
-public:
-    explicit WeChatSettingsScope(const QString& apiHost, bool withAccount = true) {
-        QByteArray text = "[WeChat]\nApiHost=" + apiHost.toUtf8() + "\nCardPageHost=http://cards.example\n";
-        if (withAccount)
-            text += "AppID=" + kAppId.toUtf8() + "\nAppSecret=" + kSecret.toUtf8() + "\n";
-        QFile f(m_dir.filePath("settings.ini"));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        f.close();
-        EXPECT_TRUE(LoadAppSettings(f.fileName()).isEmpty());
-    }
-    ~WeChatSettingsScope() { LoadAppSettings(m_dir.filePath("none.ini")); }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 class WeChatTest : public testing::TestWithParam<Engine> {
 protected:
@@ -110,7 +91,7 @@ struct NoticeCase {
 TEST_P(WeChatTest, EachNoticePostsItsExactBody) {
     const std::vector<NoticeCase> cases = {
         {"issued", &SendCardIssuedMessage, "办卡提醒", [](TTemplateMessageData&) {},
-         R"({"touser":"oUser01","template_id":"T-办卡提醒","url":"http://cards.example/web/mycard.html?openid=oUser01",)"
+         R"({"touser":"oUser01","template_id":"T-办卡提醒","url":"https://cards.example/web/mycard.html?openid=oUser01",)"
          R"("topcolor":"#FF0000","data":{"first":{"value":"标题","color":"#173177"},)"
          R"("keyword1": {"value":"粤B12345","color":"#173177"},"keyword2": {"value":"VIP0001","color":"#173177"},)"
          R"("remark": {"value":"结尾","color":"#173177"}}})"},
@@ -121,7 +102,7 @@ TEST_P(WeChatTest, EachNoticePostsItsExactBody) {
              m.Keyword3 = "已开卡";
              m.Keyword4 = "2024-02-29 10:11:12";
          },
-         R"({"touser":"oUser01","template_id":"T-开卡提醒","url":"http://cards.example/web/mycard.html?openid=oUser01",)"
+         R"({"touser":"oUser01","template_id":"T-开卡提醒","url":"https://cards.example/web/mycard.html?openid=oUser01",)"
          R"("topcolor":"#FF0000","data":{"first":{"value":"标题","color":"#173177"},)"
          R"("keyword1": {"value":"VIP0001","color":"#173177"},"keyword2": {"value":"金额卡","color":"#173177"},)"
          R"("keyword3": {"value":"已开卡","color":"#173177"},"keyword4": {"value":"2024-02-29 10:11:12","color":"#173177"},)"
@@ -132,7 +113,7 @@ TEST_P(WeChatTest, EachNoticePostsItsExactBody) {
              m.Keyword2 = "500元";
              m.Keyword3 = "不发送";
          },
-         R"({"touser":"oUser01","template_id":"T-充值提醒","url":"http://cards.example/web/mycard.html?openid=oUser01",)"
+         R"({"touser":"oUser01","template_id":"T-充值提醒","url":"https://cards.example/web/mycard.html?openid=oUser01",)"
          R"("topcolor":"#FF0000","data":{"first":{"value":"标题","color":"#173177"},)"
          R"("keynote1": {"value":"2024-02-29 10:11:12","color":"#173177"},"keynote2": {"value":"500元","color":"#173177"},)"
          R"("remark": {"value":"结尾","color":"#173177"}}})"},
@@ -146,7 +127,7 @@ TEST_P(WeChatTest, EachNoticePostsItsExactBody) {
              m.Keyword6 = "不发送";
              m.Keyword10 = "不发送";
          },
-         R"({"touser":"oUser01","template_id":"T-消费提醒","url":"http://cards.example/web/mycard.html?openid=oUser01",)"
+         R"({"touser":"oUser01","template_id":"T-消费提醒","url":"https://cards.example/web/mycard.html?openid=oUser01",)"
          R"("topcolor":"#173177","data":{"first":{"value":"标题","color":"#173177"},)"
          R"("keyword1": {"value":"120.5元","color":"#173177"},"keyword2": {"value":"120.5","color":"#173177"},)"
          R"("keyword3": {"value":"现款结算","color":"#173177"},"keyword4": {"value":"2024-02-29","color":"#173177"},)"
@@ -388,7 +369,9 @@ TEST(WeChatSettingsTest, HostsAndAccountAreCheckedAndTheSecretIsNeverEchoed) {
         {"ApiHost=http://api.weixin.qq.com", false, WeChatApiHost, "https://api.weixin.qq.com"},
         {"ApiHost=https://api.example.com/cgi-bin", false, WeChatApiHost, "https://api.weixin.qq.com"},
         {"ApiHost=ftp://127.0.0.1", false, WeChatApiHost, "https://api.weixin.qq.com"},
-        {"CardPageHost=http://cards.example:81", true, WeChatCardPageHost, "http://cards.example:81"},
+        {"CardPageHost=https://cards.example:81", true, WeChatCardPageHost, "https://cards.example:81"},
+        {"CardPageHost=http://cards.example:81", false, WeChatCardPageHost, ""}, // the OpenID in clear
+        {"CardPageHost=http://127.0.0.1:81", true, WeChatCardPageHost, "http://127.0.0.1:81"},
         {"CardPageHost=cards.example", false, WeChatCardPageHost, ""},
         {"AppID=wx0123456789abcdef", true, WeChatAppID, "wx0123456789abcdef"},
         {"AppID=wx0123", false, WeChatAppID, ""},

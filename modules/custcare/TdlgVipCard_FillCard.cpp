@@ -1,9 +1,12 @@
 #include "TdlgVipCard_FillCard.h"
 
 #include "AssemblyUtils.h"
+#include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
+#include "PublicUtils.h"
+#include "ReportEngine.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
 #include "VipCardEditing.h"
@@ -60,9 +63,13 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     auto* toolbar = new QHBoxLayout;
     btnSave = new QPushButton(QStringLiteral("保存"), pnlClient);
     btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnPrint = new QPushButton(QStringLiteral("打印"), pnlClient);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPreview = new QPushButton(QStringLiteral("预览"), pnlClient);
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
     btnClose = new QPushButton(QStringLiteral("关闭"), pnlClient);
     btnClose->setObjectName(QStringLiteral("btnCloseDialog"));
-    for (QPushButton* b : {btnSave, btnClose}) {
+    for (QPushButton* b : {btnSave, btnPrint, btnPreview, btnClose}) {
         b->setAutoDefault(false);
         toolbar->addWidget(b);
     }
@@ -149,6 +156,8 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
 
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : {btnPrint, btnPreview})
+        connect(b, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
     connect(btnNewRow, &QPushButton::clicked, this, [this] { btnNewRowClick(); });
     connect(btnDeleteRow, &QPushButton::clicked, this, [this] { btnDeleteRowClick(); });
     connect(btnBusinessMan, &QPushButton::clicked, this, [this] { btnBusinessManClick(); });
@@ -334,5 +343,22 @@ void TdlgVipCard_FillCard::btnSaveClick() {
         ShowInfoBox(Outcome.Message);
         return;
     }
+    if (ShowYesNoBox(QStringLiteral("是否打印本次充值记录")))
+        btnPreviewClick();
     accept();
+}
+
+void TdlgVipCard_FillCard::btnPreviewClick() {
+    ReadTopUp();
+    QString tel;
+    if (db::Connection* conn = GetConnection())
+        tel = GetSQLValue(*conn, QStringLiteral("SELECT Tel FROM Company WHERE CompID = :CompID"),
+                          {{QStringLiteral("CompID"), GetCompID()}});
+    report::ReportEngine engine;
+    if (!PrepareCardReport(engine, QStringLiteral("充值小票打印"), TopUpPrintRow(TopUp, tel),
+                           TopUpLinePrintRows(TopUp), PrintSettings)) {
+        ShowInfoBox(engine.errorText());
+        return;
+    }
+    PresentReport(engine);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardPrinting.h"
 #include "TPaymentInfo.h"
 #include "TfrmBaseDialog.h"
 #include "TopUpPostings.h"
@@ -28,6 +29,8 @@ public:
     bool SalerRequired = false;
     QString CanEdit = QStringLiteral("Y");
     QString DefineCardID;
+    // The company's print settings (the top-up's receipt).
+    TCardPrintSettings PrintSettings;
 
     // A new top-up of the card with one line per item of the card.
     void Prepare(qint64 cardId);
@@ -38,6 +41,8 @@ public:
     void btnNewRowClick();
     void btnDeleteRowClick();
     void btnBusinessManClick();
+    // 打印 and 预览: the receipt report/充值小票打印.fr3 over the top-up and its lines.
+    void btnPreviewClick();
     void FillServices(const QString& resultJson);
 
     // Seams of the modal steps (tests answer them): the receipt dialog (amount due, received) and the
@@ -61,6 +66,8 @@ public:
     QPushButton* btnNewRow = nullptr;
     QPushButton* btnDeleteRow = nullptr;
     QPushButton* btnSave = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnPreview = nullptr;
     QPushButton* btnClose = nullptr;
 
 private:

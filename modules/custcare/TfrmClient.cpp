@@ -1,10 +1,12 @@
 #include "TfrmClient.h"
 
+#include "AssemblyUtils.h"
 #include "CardControls.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "ReportLinks.h"
 #include "TSearchEdit.h"
 #include "TdmlClient_D.h"
 #include "TfrmClient_Edit.h"
@@ -109,6 +111,9 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     for (const auto& [field, caption] : historyColumns)
         history->add(QLatin1String(field), QString::fromUtf8(caption), 110);
     pgcDetail->addTab(grdHistory, QStringLiteral("到店记录"));
+    connect(grdHistory->view(), &QTableView::clicked, this, [this](const QModelIndex& index) {
+        Guarded([this, index] { grdHistoryCellClick(index.row(), index.column()); });
+    });
     connect(pgcDetail, &QTabWidget::currentChanged, this, [this] { Guarded([this] { LoadDetail(); }); });
     connect(dml->qryClientData, &db::ClientDataSet::currentChanged, this, [this] {
         if (!creating_)
@@ -149,4 +154,16 @@ void TfrmClient::LoadDetail() {
 
 void TfrmClient::LinkColumnClick() {
     dml->ToggleDisabled(QStringLiteral("ClientName"), QStringLiteral("客户"));
+}
+
+void TfrmClient::grdHistoryCellClick(int row, int column) {
+    const grid::DBGridColumn* col = grdHistory->columns()->at(column);
+    const db::ClientDataSet& ds = *dml->qryClientHistory;
+    if (!col || col->fieldName().compare(QLatin1String("BillNumber"), Qt::CaseInsensitive) != 0 || row < 0 ||
+        row >= ds.recordCount())
+        return;
+    const QString number = ds.valueAt(row, ds.fieldIndex(QStringLiteral("BillNumber"))).toString().trimmed();
+    if (!number.isEmpty())
+        OpenFunctionWithRight(40002, ReportLinkParams(QStringLiteral("BillNumber"), number, QStringLiteral("BillDate"),
+                                                      ds.valueAt(row, ds.fieldIndex(QStringLiteral("BillDate")))));
 }

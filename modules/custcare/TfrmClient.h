@@ -24,6 +24,8 @@ public:
     void LinkColumnClick();
     // Reloads the detail page that is shown.
     void LoadDetail();
+    // A click on a visit's bill number opens the bill in the settle-bill workbench 40002.
+    void grdHistoryCellClick(int row, int column);
 
     static constexpr int kLinkColumnTag = -10;
 

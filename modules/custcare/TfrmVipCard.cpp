@@ -20,6 +20,8 @@
 #include "TdmlVipCard_D.h"
 #include "TfrmVipCard_Edit.h"
 #include "VipCardEditing.h"
+#include "WeChatNotices.h"
+#include "WeChatUtils.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -128,6 +130,8 @@ TCardPaymentSettings TfrmVipCard::PaymentSettings() {
 
 void TfrmVipCard::ShowEditor(qint64 cardId, bool viewOnly, bool edit) {
     frmCardEdit->User = CardUser();
+    frmCardEdit->CanPrint = CanPrint;
+    frmCardEdit->PrintSettings = TCardPrintSettings::Load();
     frmCardEdit->Settings = PaymentSettings();
     frmCardEdit->SalerRequired = dml->SalerRequired;
     frmCardEdit->ViewOnly = viewOnly;
@@ -319,7 +323,13 @@ void TfrmVipCard::Activate(const TVipCard& card) {
     dlg.LoadItems(card.CardID);
     if (ExecDialog(&dlg) != QDialog::Accepted)
         return;
-    Finish(ActivateCard(*dml->Connection, CardUser(), card.CardID, dlg.ActivationDate(), dlg.Items));
+    const TCardOutcome outcome =
+        ActivateCard(*dml->Connection, CardUser(), card.CardID, dlg.ActivationDate(), dlg.Items);
+    if (outcome.Done)
+        NotifyVehicleFollower(card.VehicleID, &SendCardOpenedMessage, [&](const QString& openId) {
+            return CardOpenedNotice(openId, card.CardNumber, card.CardType, GetServerDateTime());
+        });
+    Finish(outcome);
 }
 
 void TfrmVipCard::TopUp(const TVipCard& card) {
@@ -331,9 +341,14 @@ void TfrmVipCard::TopUp(const TVipCard& card) {
     dlg.SalerRequired = dml->SalerRequired;
     dlg.CanEdit = card.CanEdit;
     dlg.DefineCardID = card.DefineCardID;
+    dlg.PrintSettings = TCardPrintSettings::Load();
     dlg.Prepare(card.CardID);
     if (ExecDialog(&dlg) != QDialog::Accepted)
         return;
+    const double fillSum = dlg.TopUp.FillSum;
+    NotifyVehicleFollower(card.VehicleID, &SendTopUpMessage, [&](const QString& openId) {
+        return TopUpNotice(openId, GetServerDateTime(), fillSum);
+    });
     Finish(dlg.Outcome);
 }
 

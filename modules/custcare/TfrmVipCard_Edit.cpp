@@ -1,14 +1,18 @@
 #include "TfrmVipCard_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "DataFillers.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
+#include "ReportEngine.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgVipCardTypeSelect.h"
 #include "VipCardEditing.h"
+#include "WeChatNotices.h"
+#include "WeChatUtils.h"
 #include "WorkshopUtils.h"
 
 #include <QBoxLayout>
@@ -25,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,6 +111,14 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     btnCancel = button(toolbar, QStringLiteral("取消"), "btnCancel");
     btnPayment = button(toolbar, QStringLiteral("收款"), "btnPayment");
     btnRPayment = button(toolbar, QStringLiteral("退款"), "btnRPayment");
+    btnPrint = button(toolbar, QStringLiteral("打印"), "btnPrint");
+    btnPreview = button(toolbar, QStringLiteral("预览"), "btnPreview");
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    for (const char* name : {"会员发卡-A4三分页", "会员发卡(小票)"}) {
+        const QString caption = QString::fromUtf8(name);
+        mnuPrint->addAction(caption, this, [this, caption] { MenuItem1Click(caption); });
+    }
     toolbar->addStretch();
     lblCardState = new QLabel(pnlClient);
     lblCardState->setObjectName(QStringLiteral("lblCardState"));
@@ -324,6 +337,8 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(btnPayment, &QPushButton::clicked, this, [this] { btnPaymentClick(); });
     connect(btnRPayment, &QPushButton::clicked, this, [this] { btnRPaymentClick(); });
+    for (QPushButton* b : {btnPrint, btnPreview})
+        connect(b, &QPushButton::clicked, this, [this, b] { btnPrintClick(b); });
     connect(btnNewRow, &QPushButton::clicked, this, [this] { btnNewRowClick(); });
     connect(btnDeleteRow, &QPushButton::clicked, this, [this] { btnDeleteRowClick(); });
     connect(btnVehicleNumber, &QPushButton::clicked, this, [this] { btnVehicleNumberClick(); });
@@ -515,12 +530,39 @@ void TfrmVipCard_Edit::btnPaymentClick() {
                                                                        Card.TotalSum, Card.CardSum, false, 0);
     if (!payment.Confirmed)
         return;
+    const bool cash = Card.CardStyle == QString::fromUtf8(kCashStyle);
     const TCardOutcome out = PostCardPayment(*GetConnection(), User, Settings, Card.CardID, payment);
     ShowInfoBox(out.Message);
     if (out.Done) {
         emit CardChanged();
         LoadCard(Card.CardID);
+        if (cash)
+            SendIssueNotice();
     }
+}
+
+void TfrmVipCard_Edit::SendIssueNotice() {
+    NotifyVehicleFollower(Card.VehicleID, &SendCardIssuedMessage, [this](const QString& openId) {
+        return CardIssuedNotice(openId, Card.VehicleNumber, Card.CardNumber);
+    });
+}
+
+void TfrmVipCard_Edit::btnPrintClick(QPushButton* button) {
+    if (PopupMenu)
+        PopupMenu(mnuPrint, button);
+    else
+        mnuPrint->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TfrmVipCard_Edit::MenuItem1Click(const QString& caption) {
+    if (Card.CardID == 0 || EditMode != 0)
+        return;
+    report::ReportEngine engine;
+    if (!PrepareCardReport(engine, caption, CardPrintRow(Card), CardItemPrintRows(Items), PrintSettings)) {
+        ShowInfoBox(engine.errorText());
+        return;
+    }
+    PresentReport(engine);
 }
 
 void TfrmVipCard_Edit::btnRPaymentClick() {
@@ -753,6 +795,8 @@ void TfrmVipCard_Edit::ApplyRights() {
     btnCancel->setEnabled(!browsing);
     btnPayment->setEnabled(browsing && hasCard && !ViewOnly);
     btnRPayment->setEnabled(browsing && hasCard && !ViewOnly && User.Rights.AllowRefund());
+    btnPrint->setEnabled(browsing && hasCard && CanPrint);
+    btnPreview->setEnabled(browsing && hasCard && CanPrint);
     for (QPushButton* b : std::as_const(OperationButtons))
         b->setEnabled(browsing && hasCard && !ViewOnly);
     btnStop->setText(Card.Stopped() ? QStringLiteral("取消挂失") : QStringLiteral("挂失停用"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardPrinting.h"
 #include "TPaymentInfo.h"
 #include "TfrmBaseDialog.h"
 #include "VipCardPayments.h"
@@ -15,6 +16,7 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
@@ -34,6 +36,9 @@ public:
     bool SalerRequired = false;
     // Shown for viewing only: no new, edit, delete, payment or refund.
     bool ViewOnly = false;
+    // The print right of the card list, and the company's print settings.
+    bool CanPrint = true;
+    TCardPrintSettings PrintSettings;
 
     // 0 browsing, 1 a new card, 3 editing.
     int EditMode = 0;
@@ -56,6 +61,12 @@ public:
     void btnDeleteRowClick();
     void btnVehicleNumberClick();
     void btnBusinessManClick();
+    // 打印 and 预览 both open the print menu under the pressed button; each entry previews the template
+    // its caption names ("会员发卡-A4三分页", "会员发卡(小票)") over the card and its items.
+    void btnPrintClick(QPushButton* button);
+    void MenuItem1Click(const QString& caption);
+    // After a cash payment: the WeChat notice "办卡提醒" to the follower of the card's vehicle.
+    void SendIssueNotice();
     // Writes the chosen sales items (a picker's answer) into the current item and appended ones.
     void FillServices(const QString& resultJson);
 
@@ -104,6 +115,11 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnPayment = nullptr;
     QPushButton* btnRPayment = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QMenu* mnuPrint = nullptr;
+    // The print menu under its button (tests answer it).
+    std::function<void(QMenu* menu, QPushButton* button)> PopupMenu;
     QPushButton* btnNewRow = nullptr;
     QPushButton* btnDeleteRow = nullptr;
     // Footer operations, by their row-menu code.

@@ -2,6 +2,8 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
 #include "FakeClientShell.h"
 #include "IModuleForm.h"
 #include "MessageBoxes.h"
@@ -9,13 +11,17 @@
 #include "TAssembly.h"
 #include "TSearchEdit.h"
 #include "TdmlCardDefine_D.h"
+#include "TdmlClient_D.h"
 #include "TdmlVehicle_D.h"
 #include "TestDatabase.h"
 #include "TfrmCardDefine.h"
 #include "TfrmCardDefine_Edit.h"
+#include "TfrmClient.h"
 #include "TfrmVehicle.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibrary>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -127,6 +133,38 @@ TEST_P(PatronWindowsTest, VehicleListOpenedForAClientStartsItsNewVehicle) {
     w->edtSearch->setText(QStringLiteral("粤F"));
     w->Query(0);
     EXPECT_EQ(w->dml->qryClientData->recordCount(), 1);
+    owned.reset();
+    GetAssembly()->Connection = nullptr;
+}
+
+// A visit's bill number in the client list opens the bill in the settle-bill workbench 40002.
+TEST_P(PatronWindowsTest, AVisitsBillNumberOpensTheBillInTheWorkbench) {
+    GetAssembly()->Connection = &database->conn();
+    GetAssembly()->CompID = kComp;
+    GetAssembly()->UserName = QStringLiteral("张三");
+    for (const char* sql :
+         {"INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType) VALUES (1, 10, 'KH1', "
+          "'王五', 'C')",
+          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 100, '粤A12345', 10)",
+          "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, VehicleID, TotalMoney, PaidMoney, "
+          "BillStyle) VALUES (1, 1, 'JS-20240301-0001', '2024-03-01 10:00:00', 100, 80, 80, '装饰结算')"})
+        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    auto owned = std::make_unique<TfrmClient>(&shell);
+    TfrmClient* w = owned.get();
+    w->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    w->Initialise();
+    w->dml->Open(2, {}, QStringLiteral("王五"));
+    w->dml->LoadDetail(1);
+    ASSERT_EQ(w->dml->qryClientHistory->recordCount(), 1);
+    const grid::DBGridColumns* columns = w->grdHistory->columns();
+    w->grdHistoryCellClick(0, columns->indexOf(QStringLiteral("DeptName")));
+    EXPECT_TRUE(shell.opened.isEmpty());
+    w->grdHistoryCellClick(0, columns->indexOf(QStringLiteral("BillNumber")));
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0].first, 40002);
+    const QJsonObject params = QJsonDocument::fromJson(shell.opened[0].second.toUtf8()).object();
+    EXPECT_EQ(params.value(QStringLiteral("BillNumber")).toString(), "JS-20240301-0001");
+    EXPECT_EQ(params.value(QStringLiteral("BillDate")).toString(), "2024-03-01 10:00:00");
     owned.reset();
     GetAssembly()->Connection = nullptr;
 }

@@ -1,5 +1,6 @@
 // Top-ups: preparing one from the card, the rules of its lines, and what a line does to the card's
 // item of the same sales item.
+#include "CashPayment.h"
 #include "CustCareFixture.h"
 #include "CustCareValues.h"
 #include "PublicUtils.h"
@@ -176,14 +177,7 @@ protected:
         t.PaySum = paid;
         return t;
     }
-    static TPaymentInfo cash(double amount) {
-        TPaymentInfo p;
-        p.PayType1 = QStringLiteral("现金");
-        p.PayNumber1 = amount;
-        p.AccountType = QStringLiteral("应收收款");
-        p.Confirmed = true;
-        return p;
-    }
+    static TPaymentInfo cash(double amount) { return CashPayment(amount); }
     TCardPaymentSettings points(double rate) const {
         TCardPaymentSettings s;
         s.GrantPointsOnPayment = true;

@@ -1,11 +1,15 @@
 // The card list 20002 offscreen: its row menu's command drives each card operation once.
 #include "AssemblyUtils.h"
+#include "CashPayment.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "FakeClientShell.h"
+#include "LoopbackHttpServer.h"
 #include "MessageBoxes.h"
+#include "PdfText.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
 #include "TdlgDeptSelector.h"
@@ -20,6 +24,7 @@
 #include "TestDatabase.h"
 #include "TfrmVipCard.h"
 #include "TfrmVipCard_Edit.h"
+#include "WeChatSettingsScope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,9 +32,12 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -102,7 +110,14 @@ protected:
     MessageAnswerer previous;
     std::vector<QString> boxes;
     std::unique_ptr<TestVipCardList> list;
+    // What the last print showed, read back from its PDF.
+    QString printed;
+    std::function<void(report::ReportEngine&)> keepPrint = [this](report::ReportEngine& engine) {
+        printed = testsupport::printedText(engine);
+        EXPECT_TRUE(engine.warnings().isEmpty()) << engine.warnings().join('\n').toStdString();
+    };
 };
+
 
 TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     list = std::make_unique<TestVipCardList>(&shell);
@@ -131,7 +146,7 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     EXPECT_EQ(boxes.back(), "会员卡【C1-王五】已开卡!");
 
     // 3 充值 through its dialog: 500 credited for 450 received, paid in cash, a new sales item added.
-    list->answer = [](QDialog* d) {
+    list->answer = [this](QDialog* d) {
         auto* dlg = qobject_cast<TdlgVipCard_FillCard*>(d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
@@ -146,18 +161,21 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
         EXPECT_EQ(dlg->TopUp.Lines.size(), 1);
         dlg->AskPayment = [](double due, double paid) {
             EXPECT_EQ(due, 500);
-            TPaymentInfo p;
-            p.PayType1 = QStringLiteral("现金");
-            p.PayNumber1 = paid;
-            p.AccountType = QStringLiteral("应收收款");
-            p.Confirmed = true;
-            return p;
+            return CashPayment(paid);
         };
+        // After the posting the receipt is offered (and printed: the test answers yes).
+        dlg->PrintSettings.PrintFoot = QStringLiteral("谢谢惠顾");
+        dlg->ShowReport = keepPrint;
         dlg->btnSaveClick();
         return dlg->result();
     };
+    printed.clear();
     choose(3);
     EXPECT_EQ(boxes.back(), "会员卡【C1-王五】充值成功!");
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), QStringLiteral("是否打印本次充值记录")), boxes.end());
+    for (const char* text : {"会员充值", "C1", "洗车卡", "王五", "粤A12345", "500.00", "450.00", "洗车", "+1次",
+                             "谢谢惠顾"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << "\n" << printed.toStdString();
     EXPECT_EQ(card("TotalSum").toDouble(), 500);
     EXPECT_EQ(card("CardSum").toDouble(), 450);
     EXPECT_EQ(
@@ -239,7 +257,8 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
         .exec();
     NextID(database->conn(), 1, QStringLiteral("VipCard")); // card 1 is the fixture's
     list = std::make_unique<TestVipCardList>(&shell);
-    list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"), {});
+    list->SetRightsAndParams(
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y"})"), {});
     list->Initialise();
     list->show();
     for (const char* name : {"btnNew", "btnEdit", "btnDelete"})
@@ -269,16 +288,30 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
         editor->AskPayment = [](const QString& style, double due, double paid) {
             EXPECT_EQ(style, "现款结算");
             EXPECT_EQ(due, 500);
-            TPaymentInfo p;
-            p.PayType1 = QStringLiteral("现金");
-            p.PayNumber1 = paid;
-            p.AccountType = QStringLiteral("应收收款");
-            p.Confirmed = true;
-            return p;
+            return CashPayment(paid);
         };
         editor->btnPaymentClick();
         EXPECT_EQ(boxes.back(), "付款已完成！");
         states.push_back(editor->lblStamp->text());
+        // Both print entries of the paid card, from the menu under 打印.
+        QStringList entries;
+        editor->PopupMenu = [&entries](QMenu* menu, QPushButton*) {
+            for (QAction* a : menu->actions())
+                entries << a->text();
+        };
+        EXPECT_TRUE(editor->btnPrint->isEnabled());
+        editor->btnPrint->click();
+        EXPECT_EQ(entries, (QStringList{"会员发卡-A4三分页", "会员发卡(小票)"}));
+        editor->PrintSettings.PrintTitle = QStringLiteral("星光汽车");
+        editor->PrintSettings.PrintFoot = QStringLiteral("欢迎光临");
+        editor->ShowReport = keepPrint;
+        for (const QString& entry : entries) {
+            printed.clear();
+            editor->MenuItem1Click(entry);
+            for (const char* text : {"星光汽车会员卡结算单", "C2", "储值卡", "赵六", "粤B67890", "500.00", "欢迎光临"})
+                EXPECT_TRUE(printed.contains(QString::fromUtf8(text)))
+                    << entry.toStdString() << ": " << text << "\n" << printed.toStdString();
+        }
         editor->btnRPaymentClick();
         EXPECT_EQ(boxes.back(), "该会员发卡，退款完成");
         states.push_back(editor->lblStamp->text());
@@ -310,6 +343,102 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
     choose(1);
     list->btnDeleteClick();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM VipCard WHERE CardNumber = 'C2'").toInt(), 0);
+}
+
+// The notices of a card's events reach the follower of its vehicle: 办卡提醒 after a cash payment (none
+// for a card kept on account), 开卡提醒 after opening, 充值提醒 after a top-up.
+TEST_P(VipCardListWindowTest, CardEventsNotifyTheFollowerOfTheVehicle) {
+    LoopbackHttpServer server;
+    server.setReply("/cgi-bin/token", {200, R"({"access_token":"TOKEN-1","expires_in":7200})"});
+    server.setReply("/cgi-bin/message/template/send", {200, R"({"errcode":0})"});
+    WeChatSettingsScope settings(server.address());
+    for (const char* sql :
+         {"INSERT INTO WXMsgSet (ID, Type, MsgTitle, MsgFooter, Enabled) VALUES ('T-BK', '办卡提醒', '办卡', "
+          "'谢谢', 'Y'), ('T-KK', '开卡提醒', '开卡', '谢谢', 'Y'), ('T-CZ', '充值提醒', '充值', '谢谢', 'Y')",
+          "UPDATE Vehicle SET OpenID = 'oWang' WHERE VehicleID = 100",
+          "UPDATE VipCard SET CardState = '在制', Activation = 'N' WHERE CardID = 1",
+          "INSERT INTO SystemParam (CompID, ActivatedNewCar) VALUES (1, 'N')"})
+        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    const QByteArray send = "/cgi-bin/message/template/send";
+    auto lastBody = [&server] { return QString::fromUtf8(server.requests().back().body); };
+
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanPrint":"Y"})"),
+                             QStringLiteral(R"({"CardNumber":"C1","CardDate":"2024-03-01T00:00:00"})"));
+    list->Initialise();
+    list->show();
+    ASSERT_EQ(list->dml->qryClientData->recordCount(), 1);
+
+    // 收款 of the card: on account nothing is sent, in cash the issue notice.
+    for (const char* style : {"挂帐结算", "现款结算"}) {
+        SCOPED_TRACE(style);
+        db::Query(database->admin(), QStringLiteral("UPDATE VipCard SET CardState = '在制', CardStyle = :S"))
+            .bind(QStringLiteral("S"), QString::fromUtf8(style))
+            .exec();
+        list->answer = [](QDialog* d) {
+            auto* editor = qobject_cast<TfrmVipCard_Edit*>(d);
+            EXPECT_NE(editor, nullptr);
+            if (!editor)
+                return int(QDialog::Rejected);
+            if (editor->EditMode != 0)
+                editor->btnCancelClick();
+            editor->AskPayment = [](const QString& s, double, double paid) {
+                if (s != QStringLiteral("挂帐结算"))
+                    return CashPayment(paid);
+                TPaymentInfo onAccount;
+                onAccount.Confirmed = true;
+                return onAccount;
+            };
+            editor->btnPaymentClick();
+            return int(QDialog::Accepted);
+        };
+        const int before = server.count(send);
+        list->btnEditClick();
+        const bool cash = QString::fromUtf8(style) == QStringLiteral("现款结算");
+        EXPECT_EQ(server.count(send), before + (cash ? 1 : 0)) << boxes.back().toStdString();
+    }
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("template_id":"T-BK")"))) << lastBody().toStdString();
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keyword1": {"value":"粤A12345")")));
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keyword2": {"value":"C1")")));
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("url":"https://cards.example/web/mycard.html?openid=oWang")")));
+
+    // 开卡.
+    list->answer = [](QDialog* d) {
+        auto* dlg = qobject_cast<TdlgVipCard_Activation*>(d);
+        EXPECT_NE(dlg, nullptr);
+        dlg->SetActivationDate(QDate(2024, 3, 5));
+        return int(QDialog::Accepted);
+    };
+    int before = server.count(send);
+    choose(2);
+    ASSERT_EQ(server.count(send), before + 1) << boxes.back().toStdString();
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("template_id":"T-KK")")));
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keyword2": {"value":"金额卡")")));
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keyword3": {"value":"已开卡")")));
+
+    // 充值 of 300 (not printed).
+    list->answer = [](QDialog* d) {
+        auto* dlg = qobject_cast<TdlgVipCard_FillCard*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->edtFillSum->setValue(300);
+        dlg->edtPaySum->setValue(300);
+        dlg->AskPayment = [](double, double paid) { return CashPayment(paid); };
+        dlg->ShowReport = [](report::ReportEngine&) {};
+        dlg->btnSaveClick();
+        return dlg->result();
+    };
+    before = server.count(send);
+    choose(3);
+    ASSERT_EQ(server.count(send), before + 1) << boxes.back().toStdString();
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("template_id":"T-CZ")")));
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keynote2": {"value":"300元")"))) << lastBody().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"("keynote1": \{"value":"\d{4}-\d\d-\d\d \d{1,2}:\d\d:\d\d")"))
+                    .match(lastBody())
+                    .hasMatch())
+        << lastBody().toStdString();
+    EXPECT_TRUE(boxes.back().contains(QStringLiteral("充值成功")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VipCardListWindowTest, testing::ValuesIn(testsupport::engines()),

@@ -284,6 +284,38 @@ double TdmlVipCardSettleBill_D::GetCardAgio(const QString& kind, const QString& 
     return agio.toDouble();
 }
 
+QVector<TCardItemBalance> TdmlVipCardSettleBill_D::CardItemBalances() const {
+    QVector<TCardItemBalance> out;
+    if (!Connection || !qryClientData->active() || qryClientData->isEmpty())
+        return out;
+    db::Query q(*Connection, QStringLiteral("SELECT ServiceName, HaveConsumeCount, RemainConsumeCount "
+                                            "FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID "
+                                            "ORDER BY CardItemID"));
+    q.bind(QStringLiteral("CompID"), GetCompID())
+        .bind(QStringLiteral("CardID"), qryClientData->fieldByName(QStringLiteral("VipCardID")).asLargeInt());
+    q.exec();
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()});
+    return out;
+}
+
+double TdmlVipCardSettleBill_D::StoredCardRemainTotalSum() const {
+    if (!Connection || !qryClientData->active() || qryClientData->isEmpty())
+        return 0;
+    db::Query q(*Connection, QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :CompID AND "
+                                            "CardID = :CardID"));
+    q.bind(QStringLiteral("CompID"), GetCompID())
+        .bind(QStringLiteral("CardID"), qryClientData->fieldByName(QStringLiteral("VipCardID")).asLargeInt());
+    return q.scalar().toDouble();
+}
+
+QString TdmlVipCardSettleBill_D::CompanyTel() const {
+    if (!Connection)
+        return {};
+    return GetSQLValue(*Connection, QStringLiteral("SELECT Tel FROM Company WHERE CompID = :CompID"),
+                       {{QStringLiteral("CompID"), GetCompID()}});
+}
+
 bool TdmlVipCardSettleBill_D::cardFlag(qint64 cardId, const char* column) {
     return LookupFieldValue(*Connection, GetCompID(), QStringLiteral("VipCard"), QString::fromLatin1(column),
                             QStringLiteral("CardID"), QString::number(cardId)) == QLatin1String("Y");

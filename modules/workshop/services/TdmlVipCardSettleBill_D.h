@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
 #include <functional>
 
 namespace db {
@@ -18,6 +19,13 @@ struct TWorkbenchFilter {
     QString Search;     // contained in client name, card number, plate or mobile
     bool OnlyUnfinished = false;     // bills with a service line not finished
     bool OnlyUnrequisitioned = false; // bills with a service line not requisitioned
+};
+
+// One item of a card with its uses: what the item card's receipt lists.
+struct TCardItemBalance {
+    QString ServiceName;
+    double HaveConsumeCount = 0;
+    double RemainConsumeCount = 0;
 };
 
 // One card settle bill in memory: the walk-in bill's data sets and rules with a member card. Typing a
@@ -62,6 +70,12 @@ public:
     QString CardInfo() const;
     bool IsValueCard() const;
     bool IsItemCard() const;
+    // The items of the bill's card with their used and remaining uses, in item order.
+    QVector<TCardItemBalance> CardItemBalances() const;
+    // The remaining value of the bill's card as stored now (0 without a card).
+    double StoredCardRemainTotalSum() const;
+    // The company's telephone as stored now (empty without a company row).
+    QString CompanyTel() const;
 
     bool ValidateBeforePost() override;
     // The walk-in totals and what the lines draw from the card (JEKPaidMoney).

@@ -1,6 +1,8 @@
 #include "TfrmSettleBill_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "BillPrinting.h"
+#include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
@@ -11,6 +13,8 @@
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "PublicUtils.h"
+#include "ReportEngine.h"
+#include "SettleBillPrinting.h"
 #include "SettleBillRecords.h"
 #include "StockUtils.h"
 #include "TdlgReturnPayMent.h"
@@ -20,10 +24,12 @@
 #include "TdmlSettleBill_D.h"
 #include "TfrmStoreRequisition_Edit.h"
 #include "TfrmWorkOrder_Edit.h"
+#include "VoucherUtils.h"
 #include "WorkOrderPostings.h"
 #include "WorkshopUtils.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -141,6 +147,19 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
     connect(mnuWorkList, &QAction::triggered, this, [this] { Guarded([this] { mnuWorkListClick(); }); });
     connect(mnuLL, &QAction::triggered, this, [this] { Guarded([this] { mnuLLClick(); }); });
     connect(mnuLLlist, &QAction::triggered, this, [this] { Guarded([this] { mnuLLlistClick(); }); });
+
+    // 打印 and 预览 both open the print menu under the pressed button.
+    pnlBtnPrint->show();
+    mnuPreview = new QMenu(this);
+    mnuPreview->setObjectName(QStringLiteral("mnuPreview"));
+    MenuItem1 = mnuPreview->addAction(QStringLiteral("按小票格式打印"));
+    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    A421 = mnuPreview->addAction(QStringLiteral("消费结算-A4三分页"));
+    A421->setObjectName(QStringLiteral("A421"));
+    connect(MenuItem1, &QAction::triggered, this, [this] { Guarded([this] { MenuItem1Click(); }); });
+    connect(A421, &QAction::triggered, this, [this] { Guarded([this] { A421Click(); }); });
+    for (QPushButton* b : {btnPrint, btnPreview})
+        connect(b, &QPushButton::clicked, this, [this, b] { Guarded([this, b] { btnPrintClick(b); }); });
 
     const TSettleBillUser user = LoggedInSettleBillUser();
     CanCheckOut = user.MayAudit();
@@ -417,6 +436,81 @@ void TfrmSettleBill_Edit::LoadShopCombos() {
         return;
     FillShopCombo(cbxSellDeptID);
     CopyComboItems(cbxSellDeptID, cbxSettleDeptID);
+}
+
+void TfrmSettleBill_Edit::btnPrintClick(QPushButton* button) {
+    if (PopupMenu)
+        PopupMenu(mnuPreview, button);
+    else
+        mnuPreview->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+bool TfrmSettleBill_Edit::LoadPrintTemplate(report::ReportEngine& engine, const QString& name,
+                                            const QString& caption) {
+    if (engine.loadFile(report::ReportEngine::templatePath(name), caption))
+        return true;
+    ShowInfoBox(engine.errorText());
+    return false;
+}
+
+void TfrmSettleBill_Edit::BindBillData(report::ReportEngine& engine) {
+    SetRowVariables(engine, *m_dm->qryClientData);
+    engine.bindDataSource(QStringLiteral("dbMasterData"),
+                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
+    engine.bindDataSource(QStringLiteral("dsDetail"),
+                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
+    engine.bindDataSource(QStringLiteral("dsInv"), std::make_shared<report::ClientDataSetSource>(m_dm->cdsInv));
+}
+
+void TfrmSettleBill_Edit::MenuItem1Click() {
+    if (!HeaderOpen())
+        return;
+    QFile layout(QStringLiteral(":/workshop/WalkInReceipt.fr3"));
+    report::ReportEngine engine;
+    if (!layout.open(QIODevice::ReadOnly) || !engine.loadXml(layout.readAll(), MenuItem1->text())) {
+        ShowInfoBox(engine.errorText());
+        return;
+    }
+    BindBillData(engine);
+    engine.bindDataSource(QStringLiteral("Cross1"),
+                          ReceiptRowSource(ReceiptLineRows(*m_dm->qryClientDetail, *m_dm->cdsInv,
+                                                           TReceiptStyle::WalkIn)));
+    frxReportBeforePrint(engine);
+    PresentReport(engine);
+}
+
+void TfrmSettleBill_Edit::A421Click() {
+    PrintA4Sheet(A421->text());
+}
+
+void TfrmSettleBill_Edit::PrintA4Sheet(const QString& caption) {
+    if (!HeaderOpen())
+        return;
+    report::ReportEngine engine;
+    if (!LoadPrintTemplate(engine, caption, caption))
+        return;
+    BindBillData(engine);
+    frxReportA4BeforePrint(engine);
+    PresentReport(engine);
+}
+
+void TfrmSettleBill_Edit::frxReportBeforePrint(report::ReportEngine& engine) {
+    const db::ClientDataSet& h = *m_dm->qryClientData;
+    FillBillHeading(engine, QString(), QString(), LogoPath, nullptr);
+    const std::pair<const char*, QString> memos[] = {
+        {"MEMORDERNUMBER", h.value(QStringLiteral("BillNumber")).toString()},
+        {"MEMDATE", ReceiptDateText(h.value(QStringLiteral("BillDate")).toDateTime())},
+        {"MEMTITLE", PrintTitle},
+        {"MEMFOOTER", PrintFoot},
+        {"MEMTOTALMONEY", NumberText(h.value(QStringLiteral("TotalMoney")).toDouble())},
+        {"MEMPAIDMONEY", NumberText(h.value(QStringLiteral("PaidMoney")).toDouble())},
+        {"MEMTEL", h.value(QStringLiteral("Tel")).toString()}};
+    for (const auto& [name, text] : memos)
+        engine.setObjectText(QString::fromLatin1(name), text);
+}
+
+void TfrmSettleBill_Edit::frxReportA4BeforePrint(report::ReportEngine& engine) {
+    FillBillHeading(engine, QStringLiteral("消费结算单"), PrintTitle, LogoPath, FitA4LogoBox);
 }
 
 bool TfrmSettleBill_Edit::HeaderOpen() const {
@@ -754,7 +848,10 @@ void TfrmSettleBill_Edit::Pay(bool prePayment) {
     PaymentInfo = AskForPayment(*bill, prePayment);
     if (!PaymentInfo.Confirmed)
         return;
-    Report(PostPayment(*conn, LoggedInSettleBillUser(), *bill, prePayment));
+    const TSettleBillOutcome outcome = PostPayment(*conn, LoggedInSettleBillUser(), *bill, prePayment);
+    Report(outcome);
+    if (outcome.Done)
+        AfterPayment(prePayment);
 }
 
 void TfrmSettleBill_Edit::btnPaymentClick() {

@@ -21,6 +21,9 @@ class DBMemo;
 namespace grid {
 class DBGrid;
 }
+namespace report {
+class ReportEngine;
+}
 
 // "消费结算": the editor of one walk-in settle bill with its service, goods and extra-charge lines,
 // and the bill's posting buttons (收款, 预收款, 退款, 审核, 反审). The walk-in list embeds one on its
@@ -99,6 +102,16 @@ public:
     std::function<void(QMenu* menu, QPushButton* button)> PopupMenu;
     std::function<void(bool workOrder)> OpenLineEditor;
 
+    // 打印 and 预览 both open the print menu under the pressed button (PopupMenu answers it in tests).
+    void btnPrintClick(QPushButton* button);
+    // 按小票格式打印: the 58 mm receipt, laid out by the editor itself.
+    void MenuItem1Click();
+    // 消费结算-A4三分页: the A4 sheet of report/<caption>.fr3.
+    void A421Click();
+    QMenu* mnuPreview = nullptr;
+    QAction* MenuItem1 = nullptr;
+    QAction* A421 = nullptr;
+
     // Seams of the modal steps (tests answer them).
     std::function<TPaymentInfo(const QString&, bool, double, double)> AskPayment;
     std::function<bool(bool hasGoods, bool hasPrePayment, bool crossMonth, bool* refund, bool* prePayment,
@@ -157,8 +170,20 @@ protected:
     virtual TSettleBillOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
                                             const TSettleBillHead& bill, bool refund);
     virtual TAuditWindow AuditWindow() const { return TAuditWindow::WalkInEditor; }
+    // After a payment was posted, its message shown and the bill reloaded.
+    virtual void AfterPayment(bool prePayment) { Q_UNUSED(prePayment); }
     bool HeaderOpen() const;
     void Report(const TSettleBillOutcome& outcome);
+    // Loads the template of an A4 entry (its caption names the file); false after saying why not.
+    bool LoadPrintTemplate(report::ReportEngine& engine, const QString& name, const QString& caption);
+    // The bill for a template: the header as dbMasterData (and its fields as variables), the service
+    // lines as dsDetail, the goods lines as dsInv.
+    void BindBillData(report::ReportEngine& engine);
+    // What the printouts' named objects get before printing.
+    void frxReportBeforePrint(report::ReportEngine& engine);
+    virtual void frxReportA4BeforePrint(report::ReportEngine& engine);
+    // The A4 sheet of the template the entry's caption names, filled by frxReportA4BeforePrint.
+    void PrintA4Sheet(const QString& caption);
 
 private:
     void BuildControls();

@@ -476,7 +476,7 @@ void TfrmStoreRequisition_Edit::btnPreviewClick() {
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
-    FillBillHeading(engine, QStringLiteral("装潢领料单"), PrintTitle, LogoPath);
+    FillBillHeading(engine, QStringLiteral("装潢领料单"), PrintTitle, LogoPath, FitA4LogoBox);
     PresentReport(engine);
 }
 

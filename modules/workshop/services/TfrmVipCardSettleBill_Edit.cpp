@@ -1,14 +1,22 @@
 #include "TfrmVipCardSettleBill_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "BillPrinting.h"
 #include "DBEdit.h"
+#include "IntegralUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
+#include "ReportEngine.h"
+#include "SettleBillPrinting.h"
 #include "SettleBillRecords.h"
+#include "TableDataSource.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdmlVipCardSettleBill_D.h"
+#include "VoucherUtils.h"
+#include "WeChatNotices.h"
+#include "WeChatUtils.h"
 #include "WorkshopUtils.h"
 
 #include <QGridLayout>
@@ -18,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -30,6 +39,118 @@ TfrmVipCardSettleBill_Edit::TfrmVipCardSettleBill_Edit(QWidget* owner) : TfrmSet
     setObjectName(QStringLiteral("frmVipCardSettleBill_Edit"));
     setWindowTitle(QStringLiteral("消费卡结算"));
     lblModuleCaption->setText(QStringLiteral("消费卡结算"));
+    // The card bill's own print menu in place of the walk-in bill's.
+    mnuPreview->clear();
+    MenuItem1 = nullptr;
+    A421 = nullptr;
+    mnuXPDY = mnuPreview->addAction(QStringLiteral("按小票格式打印"));
+    mnuXPDY->setObjectName(QStringLiteral("mnuXPDY"));
+    mnuXFKJS = mnuPreview->addAction(QStringLiteral("消费卡结算-A4三分页"));
+    mnuXFKJS->setObjectName(QStringLiteral("mnuXFKJS"));
+    connect(mnuXPDY, &QAction::triggered, this, [this] { Guarded([this] { mnuXPDYClick(); }); });
+    connect(mnuXFKJS, &QAction::triggered, this, [this] { Guarded([this] { mnuXFKJSClick(); }); });
+}
+
+void TfrmVipCardSettleBill_Edit::mnuXPDYClick() {
+    TdmlVipCardSettleBill_D* dm = CardBill();
+    if (!dm || !HeaderOpen())
+        return;
+    const bool itemCard = dm->IsItemCard();
+    report::ReportEngine engine;
+    if (!LoadPrintTemplate(engine, itemCard ? QStringLiteral("项目卡消费") : QStringLiteral("金额卡消费"),
+                           mnuXPDY->text()))
+        return;
+    BindBillData(engine);
+    engine.bindDataSource(QStringLiteral("CROSS1"),
+                          ReceiptRowSource(ReceiptLineRows(*dm->qryClientDetail, *dm->cdsInv, TReceiptStyle::Card)));
+    if (itemCard) {
+        const QVector<TCardItemBalance> items = dm->CardItemBalances();
+        QVector<QVariantMap> rows;
+        for (const TCardItemBalance& item : items)
+            rows.append({{QStringLiteral("ServiceName"), item.ServiceName},
+                         {QStringLiteral("HaveConsumeCount"), item.HaveConsumeCount},
+                         {QStringLiteral("RemainConsumeCount"), item.RemainConsumeCount}});
+        engine.bindDataSource(QStringLiteral("dsServices"), std::make_shared<report::TableDataSource>(
+                                                                rows, QStringList{QStringLiteral("ServiceName"),
+                                                                                  QStringLiteral("HaveConsumeCount"),
+                                                                                  QStringLiteral("RemainConsumeCount")}));
+        engine.bindDataSource(QStringLiteral("CROSS2"), ReceiptRowSource(CardItemBalanceRows(items)));
+        frxReportXMKBeforePrint(engine);
+    } else {
+        frxReportJEKBeforePrint(engine);
+    }
+    PresentReport(engine);
+}
+
+void TfrmVipCardSettleBill_Edit::mnuXFKJSClick() {
+    PrintA4Sheet(mnuXFKJS->text());
+}
+
+void TfrmVipCardSettleBill_Edit::frxReportA4BeforePrint(report::ReportEngine& engine) {
+    frxReportXFKBeforePrint(engine);
+}
+
+void TfrmVipCardSettleBill_Edit::FillCardReceipt(report::ReportEngine& engine, bool itemCard) {
+    TdmlVipCardSettleBill_D* dm = CardBill();
+    const db::ClientDataSet& h = *dm->qryClientData;
+    auto value = [&h](const char* field) { return h.value(QString::fromLatin1(field)); };
+    FillBillHeading(engine, QString(), QString(), LogoPath, nullptr);
+    std::vector<std::pair<const char*, QString>> memos = {
+        {"MEMORDERNUMBER", value("BillNumber").toString()},
+        {"MEMCLIENTNAME", value("ClientName").toString()},
+        {"MEMCARDNUMBER", value("CardNumber").toString()},
+        {"MEMVEHICLENUMBER", value("VehicleNumber").toString()},
+        {"MEMVEHICLESTYLE", value("VehicleStyle").toString()},
+        {"MEMDATE", ReceiptDateText(value("BillDate").toDateTime())},
+        {"MEMTITLE", PrintTitle},
+        {"MEMFOOTER", PrintFoot},
+        {"MEMTEL", dm->CompanyTel()}};
+    if (itemCard) {
+        memos.push_back({"MEMTOTALMONEY", NumberText(value("TotalMoney").toDouble())});
+        memos.push_back({"MEMPAIDMONEY", NumberText(value("PaidMoney").toDouble())});
+    } else {
+        memos.push_back({"MEMCARDNAME", value("CardName").toString()});
+        memos.push_back({"MEMTOTALSUM", NumberText(value("TotalSum").toDouble())});
+        memos.push_back({"MEMCARDSUM", NumberText(value("CardSum").toDouble())});
+        memos.push_back({"MEMTOTALMONEY", NumberText(value("PaidMoney").toDouble())});
+        memos.push_back({"MEMREMAINMONEY", NumberText(dm->StoredCardRemainTotalSum())});
+        memos.push_back({"MEMBILLDEPTNAME", value("SettleDeptName").toString()});
+    }
+    for (const auto& [name, text] : memos)
+        engine.setObjectText(QString::fromLatin1(name), text);
+}
+
+void TfrmVipCardSettleBill_Edit::frxReportXMKBeforePrint(report::ReportEngine& engine) {
+    FillCardReceipt(engine, true);
+}
+
+void TfrmVipCardSettleBill_Edit::frxReportJEKBeforePrint(report::ReportEngine& engine) {
+    FillCardReceipt(engine, false);
+}
+
+void TfrmVipCardSettleBill_Edit::AfterPayment(bool prePayment) {
+    if (!prePayment)
+        SendConsumptionReminder();
+}
+
+void TfrmVipCardSettleBill_Edit::SendConsumptionReminder() {
+    if (!HeaderOpen())
+        return;
+    const db::ClientDataSet& h = *CardBill()->qryClientData;
+    const qint64 billId = h.fieldByName(QStringLiteral("BillID")).asLargeInt();
+    NotifyVehicleFollower(
+        h.fieldByName(QStringLiteral("VehicleID")).asLargeInt(), &SendConsumptionMessage,
+        [&](const QString& openId) {
+            return ConsumptionNotice(
+                openId, h.value(QStringLiteral("PaidMoney")).toDouble(),
+                GetDocumentIntegral(*GetConnection(), GetCompID(), QStringLiteral("消费赠送"), billId),
+                h.value(QStringLiteral("PaidDate")).toDateTime().date(),
+                h.value(QStringLiteral("SettleDeptName")).toString());
+        });
+}
+
+void TfrmVipCardSettleBill_Edit::frxReportXFKBeforePrint(report::ReportEngine& engine) {
+    FillBillHeading(engine, QStringLiteral("消费卡结算单"), PrintTitle, LogoPath, FitA4LogoBox);
 }
 
 TdmlVipCardSettleBill_D* TfrmVipCardSettleBill_Edit::CardBill() const {

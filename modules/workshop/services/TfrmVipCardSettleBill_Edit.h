@@ -23,6 +23,13 @@ public:
     TdmlVipCardSettleBill_D* CardBill() const;
     void btnSelectVipCardClick();
 
+    // The print menu of a card bill: 按小票格式打印 (report/项目卡消费.fr3 for an item card,
+    // report/金额卡消费.fr3 otherwise) and 消费卡结算-A4三分页.
+    void mnuXPDYClick();
+    void mnuXFKJSClick();
+    QAction* mnuXPDY = nullptr;
+    QAction* mnuXFKJS = nullptr;
+
     // The window whose checks and texts the postings use: the card list runs this editor too.
     TCardWindow Window = TCardWindow::Editor;
     // The card picker (tests answer it): the picker's result text.
@@ -43,9 +50,23 @@ protected:
     TSettleBillOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
                                     const TSettleBillHead& bill, bool refund) override;
     TAuditWindow AuditWindow() const override { return TAuditWindow::CardWindow; }
+    // The card bill's A4 sheet ("消费卡结算单").
+    void frxReportA4BeforePrint(report::ReportEngine& engine) override;
+    // 收款 (not 预收款) sends the consumption reminder.
+    void AfterPayment(bool prePayment) override;
+
+public:
+    // The WeChat notice "消费提醒" to the follower of the bill's vehicle: the amount paid, the points
+    // the bill earned, the payment's date and the shop that took it.
+    void SendConsumptionReminder();
 
 private:
     void BuildCardControls();
+    // What the card receipts and the A4 sheet get before printing.
+    void FillCardReceipt(report::ReportEngine& engine, bool itemCard);
+    void frxReportXMKBeforePrint(report::ReportEngine& engine);
+    void frxReportJEKBeforePrint(report::ReportEngine& engine);
+    void frxReportXFKBeforePrint(report::ReportEngine& engine);
     // The card-paid columns show only for a stored-value card.
     void ShowCardColumns();
 };

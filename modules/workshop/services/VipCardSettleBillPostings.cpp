@@ -23,11 +23,6 @@ double number(const QVariant& v) {
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-// A number in its shortest general form (120, 99.5).
-QString shortest(double v) {
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
 QDateTime dayOf(const QDateTime& t) {
     return QDateTime(t.date(), QTime(0, 0));
 }
@@ -157,8 +152,8 @@ QString CardPaymentRefusal(db::Connection& conn, int compId, const TSettleBillHe
     if (bill.CardType == kValueCardType) {
         const double balance = GetCardBalance(conn, compId, bill.VipCardID);
         if (bill.JEKPaidMoney > balance && !SameCents(bill.JEKPaidMoney, balance))
-            return QStringLiteral("消费卡余额:") + shortest(balance) + QStringLiteral(",") +
-                   QStringLiteral("本次需扣款金额：") + shortest(bill.JEKPaidMoney) +
+            return QStringLiteral("消费卡余额:") + NumberText(balance) + QStringLiteral(",") +
+                   QStringLiteral("本次需扣款金额：") + NumberText(bill.JEKPaidMoney) +
                    QStringLiteral(",余额不足无法消费，请充值或调整卡中扣除金额！");
     } else if (bill.CardType == kItemCardType) {
         QString names;
@@ -286,8 +281,8 @@ void drawFromCard(db::Connection& conn, const TSettleBillUser& user, const TSett
             .exec();
         if (q.numRowsAffected() != 1) {
             const double balance = GetCardBalance(conn, comp, bill.VipCardID);
-            errors.append(QStringLiteral("消费卡余额:") + shortest(balance) + QStringLiteral(",") +
-                          QStringLiteral("本次需扣款金额：") + shortest(bill.JEKPaidMoney) +
+            errors.append(QStringLiteral("消费卡余额:") + NumberText(balance) + QStringLiteral(",") +
+                          QStringLiteral("本次需扣款金额：") + NumberText(bill.JEKPaidMoney) +
                           QStringLiteral(",余额不足无法消费，请充值或调整卡中扣除金额！"));
             return;
         }

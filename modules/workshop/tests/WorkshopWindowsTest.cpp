@@ -5,6 +5,10 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
+#include "LoopbackHttpServer.h"
+#include "PdfText.h"
+#include "ReportEngine.h"
+#include "SettleBillPrinting.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
@@ -22,6 +26,8 @@
 #include "TfrmSettleBill_Edit.h"
 #include "TfrmVipCardSettleBill.h"
 #include "TfrmVipCardSettleBill_Edit.h"
+#include "VoucherUtils.h"
+#include "WeChatSettingsScope.h"
 #include "WorkshopFixture.h"
 
 #include <QApplication>
@@ -30,6 +36,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLibrary>
+#include <QMenu>
 
 TEST(AtelierRegistration, RegistersTheFunctionTableOnce) {
     QLibrary library(QStringLiteral(VT_ATELIER_MODULE));
@@ -528,6 +535,206 @@ TEST_P(WorkshopWindows, ReportWindowsRunOnOpeningAndTakeTheOverviewsParameters) 
     EXPECT_TRUE(business.Monthly());
     EXPECT_TRUE(business.Report->qryClientData->active());
 }
+
+// The settle bills' printouts: each template over a bill, read back from its PDF.
+class SettleBillPrinting : public WorkshopWindows {
+public:
+    void SetUp() override {
+        WorkshopWindows::SetUp();
+        db::Query(admin(), QStringLiteral("INSERT INTO Company (CompID, CompName, Tel, Address) VALUES (:C, "
+                                          "'星光汽车', '020-12345678', '天河路1号')"))
+            .bind(QStringLiteral("C"), kComp)
+            .exec();
+    }
+    // An editor of the kind over the bill, in browse mode, that keeps what it prints.
+    template <class Editor, class Module> Editor* open(qint64 billId) {
+        auto* editor = new Editor;
+        editor->SetRightsAndParams(kAllRights, QStringLiteral("{}"));
+        auto* dm = new Module(editor);
+        editor->SetDataModule(dm);
+        dm->OpenBill(billId);
+        editor->Initialise();
+        editor->PrintTitle = QStringLiteral("星光汽车");
+        editor->PrintFoot = QStringLiteral("谢谢惠顾");
+        editor->ShowReport = [this](report::ReportEngine& engine) {
+            printed = testsupport::printedText(engine);
+            warnings = engine.warnings();
+        };
+        editor->PopupMenu = [this](QMenu* menu, QPushButton*) {
+            menuEntries.clear();
+            for (QAction* a : menu->actions())
+                menuEntries << a->text();
+        };
+        return editor;
+    }
+    // A card bill of the card: the walk-in bill's lines, paid from the card.
+    qint64 cardBill(qint64 cardId, const QString& style, const std::vector<TestLine>& lines) {
+        const qint64 bill = makeBill(lines);
+        run(QStringLiteral("UPDATE SettleBill SET BillStyle = :S, VipCardID = :V WHERE CompID = :C AND "
+                           "BillID = :B"),
+            {{QStringLiteral("S"), style}, {QStringLiteral("V"), cardId}, {QStringLiteral("B"), bill}});
+        return bill;
+    }
+    void expectPrinted(const QStringList& texts) {
+        for (const QString& t : texts)
+            EXPECT_TRUE(printed.contains(t)) << t.toStdString() << "\n" << printed.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    static inline const QString kAllRights =
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
+    QString printed;
+    QStringList warnings;
+    QStringList menuEntries;
+};
+
+TEST_P(SettleBillPrinting, WalkInBillPrintsItsReceiptAndItsA4Sheet) {
+    const qint64 bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100},
+                                  {TestLine::Service, QStringLiteral("S2"), 1, 200, 0.9},
+                                  {TestLine::Goods, QStringLiteral("G1"), 2, 50}});
+    auto* editor = open<TfrmSettleBill_Edit, TdmlSettleBill_D>(bill);
+    TdmlSettleBill_D& dm = *editor->SettleBill();
+    const QString number = billColumn(bill, QStringLiteral("BillNumber"));
+
+    // Two rows per line, services first.
+    EXPECT_EQ(ReceiptLineRows(*dm.qryClientDetail, *dm.cdsInv, TReceiptStyle::WalkIn),
+              (QStringList{"洗车", "    ￥100.00     ￥100.00", "打蜡", "    ￥200.00     ￥180.00", "机油",
+                           "    ￥50.00 ×2.00 = ￥100.00"}));
+    EXPECT_EQ(ReceiptLineRows(*dm.qryClientDetail, *dm.cdsInv, TReceiptStyle::Card),
+              (QStringList{"        洗车", "    ￥100.00   1   ￥100.00", "        打蜡",
+                           "    ￥200.00   1   ￥180.00", "机油", "    ￥50.00  2.00 = ￥100.00"}));
+
+    editor->btnPrintClick(nullptr);
+    EXPECT_EQ(menuEntries, (QStringList{"按小票格式打印", "消费结算-A4三分页"}));
+    editor->MenuItem1->trigger();
+    expectPrinted({QStringLiteral("星光汽车"), number, QStringLiteral("2024-01-05"), QStringLiteral("洗车"),
+                   QStringLiteral("￥180.00"), QStringLiteral("机油"), QStringLiteral("×2.00"),
+                   QStringLiteral("合计"), QStringLiteral("380"), QStringLiteral("谢谢惠顾"),
+                   QStringLiteral("020-12345678")});
+    printed.clear();
+    editor->A421->trigger();
+    expectPrinted({QStringLiteral("星光汽车消费结算单"), number, QStringLiteral("王五"), QStringLiteral("京A12345"),
+                   QStringLiteral("打蜡"), QStringLiteral("180.00"), QStringLiteral("机油"),
+                   QStringLiteral("380.00"), QStringLiteral("天河路1号")});
+
+    // A bill with extra charges only prints an empty block of lines.
+    run(QStringLiteral("DELETE FROM SettleService WHERE CompID = :C"));
+    run(QStringLiteral("DELETE FROM SettleInv WHERE CompID = :C"));
+    dm.OpenBill(bill);
+    printed.clear();
+    editor->MenuItem1->trigger();
+    EXPECT_FALSE(printed.contains(QStringLiteral("洗车")));
+    EXPECT_TRUE(printed.contains(number));
+    delete editor;
+}
+
+TEST_P(SettleBillPrinting, CardBillsPrintTheReceiptOfTheirCardKindAndTheA4Sheet) {
+    seedCards();
+    const qint64 valueBill = cardBill(1, QStringLiteral("金额卡结算"),
+                                      {{TestLine::Service, QStringLiteral("S1"), 1, 100},
+                                       {TestLine::Goods, QStringLiteral("G2"), 1, 80}});
+    auto* editor = open<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>(valueBill);
+    editor->btnPrintClick(nullptr);
+    EXPECT_EQ(menuEntries, (QStringList{"按小票格式打印", "消费卡结算-A4三分页"}));
+    editor->mnuXPDY->trigger();
+    // The stored-value card's receipt, with the card's balance as it is stored now.
+    expectPrinted({QStringLiteral("星光汽车"), billColumn(valueBill, QStringLiteral("BillNumber")),
+                   QStringLiteral("V001"), QStringLiteral("储值卡"), QStringLiteral("王五"),
+                   QStringLiteral("        洗车").trimmed(), QStringLiteral("滤芯"), QStringLiteral("180"),
+                   QStringLiteral("卡内余额"), QStringLiteral("500"), QStringLiteral("总店"),
+                   QStringLiteral("020-12345678")});
+    EXPECT_FALSE(printed.contains(QStringLiteral("卡内项目")));
+    printed.clear();
+    editor->mnuXFKJS->trigger();
+    expectPrinted({QStringLiteral("星光汽车消费卡结算单"), QStringLiteral("V001"), QStringLiteral("洗车"),
+                   QStringLiteral("滤芯"), QStringLiteral("180.00")});
+    delete editor;
+
+    // The item card's receipt lists the card's items with their used and remaining uses.
+    const qint64 itemBill = cardBill(2, QStringLiteral("项目卡结算"),
+                                     {{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 0, 0,
+                                       QStringLiteral("消费卡")}});
+    editor = open<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>(itemBill);
+    EXPECT_EQ(CardItemBalanceRows(editor->CardBill()->CardItemBalances()),
+              (QStringList{"   洗车", "               4.00         1.00", "   打蜡",
+                           "               0.00         0.00"}));
+    editor->mnuXPDY->trigger();
+    expectPrinted({QStringLiteral("V002"), billColumn(itemBill, QStringLiteral("BillNumber")),
+                   QStringLiteral("卡内项目"), QStringLiteral("打蜡"), QStringLiteral("4.00"),
+                   QStringLiteral("1.00"), QStringLiteral("谢谢惠顾")});
+    EXPECT_FALSE(printed.contains(QStringLiteral("卡内余额")));
+    delete editor;
+}
+
+// After 收款 the card bill's vehicle gets the consumption reminder, when it has a follower and the
+// notice is enabled.
+TEST_P(SettleBillPrinting, PaymentSendsTheConsumptionReminderToTheFollower) {
+    seedCards();
+    LoopbackHttpServer server;
+    server.setReply("/cgi-bin/token", {200, R"({"access_token":"TOKEN-1","expires_in":7200})"});
+    server.setReply("/cgi-bin/message/template/send", {200, R"({"errcode":0})"});
+    WeChatSettingsScope settings(server.address());
+    db::Query(admin(), QStringLiteral("INSERT INTO WXMsgSet (ID, Type, MsgTitle, MsgFooter, Enabled) VALUES "
+                                      "('T-XF', '消费提醒', '消费通知', '欢迎再来', 'Y')"))
+        .exec();
+    run(QStringLiteral("UPDATE Vehicle SET OpenID = 'oFan-1' WHERE CompID = :C AND VehicleID = 1"));
+    const qint64 bill = cardBill(1, QStringLiteral("金额卡结算"), {{TestLine::Service, QStringLiteral("S1"), 1, 100}});
+    auto* editor = open<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>(bill);
+    editor->AskPayment = [](const QString&, bool, double, double received) { return Cash(received); };
+    editor->AskReversal = [](bool, bool, bool, bool* refund, bool* pre, bool* goods) {
+        *refund = true;
+        *pre = true;
+        *goods = true;
+        return true;
+    };
+    const QByteArray send = "/cgi-bin/message/template/send";
+    struct Case {
+        const char* name;
+        const char* openId;
+        const char* enabled;
+        bool sent;
+    } cases[] = {{"follower, enabled", "oFan-1", "Y", true},
+                 {"notice disabled", "oFan-1", "N", false},
+                 {"no follower", "", "Y", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("UPDATE Vehicle SET OpenID = :O WHERE CompID = :C AND VehicleID = 1"),
+            {{QStringLiteral("O"), QString::fromUtf8(c.openId)}});
+        db::Query(admin(), QStringLiteral("UPDATE WXMsgSet SET Enabled = :E WHERE ID = 'T-XF'"))
+            .bind(QStringLiteral("E"), QString::fromUtf8(c.enabled))
+            .exec();
+        const int before = server.count(send);
+        editor->btnPaymentClick();
+        ASSERT_EQ(QStringLiteral("收讫"), billState(bill)) << boxes.back().text.toStdString();
+        EXPECT_EQ(server.count(send), before + (c.sent ? 1 : 0));
+        if (c.sent) {
+            const QString paid = NumberText(number(QStringLiteral(
+                "SELECT PaidMoney FROM SettleBill WHERE CompID = :C AND BillID = :B"), {{QStringLiteral("B"), bill}}));
+            const QString points = NumberText(number(
+                QStringLiteral("SELECT SUM(IntegralSum) FROM IntegralOrder WHERE CompID = :C AND CodeID = :B AND "
+                               "OrderType = '消费赠送'"),
+                {{QStringLiteral("B"), bill}}));
+            const QString paidDate = QDateTime::fromString(billColumn(bill, QStringLiteral("PaidDate")).left(10),
+                                                           QStringLiteral("yyyy-MM-dd"))
+                                         .toString(QStringLiteral("yyyy-MM-dd"));
+            const QString body = QString::fromUtf8(server.requests().back().body);
+            EXPECT_TRUE(body.contains(QStringLiteral(R"("touser":"oFan-1","template_id":"T-XF")"))) << body.toStdString();
+            EXPECT_TRUE(body.contains(QStringLiteral(R"("url":"https://cards.example/web/mycard.html?openid=oFan-1")")));
+            EXPECT_TRUE(body.contains(QStringLiteral(R"("topcolor":"#173177")")));
+            for (const QString& value : {paid + QStringLiteral("元"), points, QStringLiteral("现款结算"), paidDate,
+                                         QStringLiteral("总店")})
+                EXPECT_TRUE(body.contains(QStringLiteral(R"({"value":"%1")").arg(value)))
+                    << value.toStdString() << " in " << body.toStdString();
+            EXPECT_NE(points, QStringLiteral("0"));
+        }
+        editor->btnRPayMentClick();
+        ASSERT_EQ(QStringLiteral("在制"), billState(bill));
+    }
+    delete editor;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SettleBillPrinting, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
