@@ -1,5 +1,6 @@
 #include "AssemblyUtils.h"
 
+#include "FunctionRights.h"
 #include "IClientShell.h"
 #include "MessageBoxes.h"
 #include "TAssembly.h"
@@ -86,16 +87,26 @@ QString GetAppPath() {
     return QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
-void OpenFunctionWithRight(int functionId, const QString& params) {
+bool MayUseFunction(int functionId) {
     IClientShell* shell = GetClientShell();
     if (!shell)
-        return;
+        return false;
     if (shell->GetValue(QStringLiteral("UserIsManager"), QString()) != QLatin1String("Y") &&
         shell->GetValue(QStringLiteral("ModuleRight"), QString::number(functionId)) != QLatin1String("Y")) {
         ShowInfoBox(QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
-        return;
+        return false;
     }
-    shell->OpenModule(functionId, params);
+    return true;
+}
+
+QString UserFunctionRights(int functionId) {
+    IClientShell* shell = GetClientShell();
+    return shell ? shell->GetValue(QStringLiteral("ModuleOperateRight"), QString::number(functionId)) : QString();
+}
+
+void OpenFunctionWithRight(int functionId, const QString& params) {
+    if (MayUseFunction(functionId))
+        GetClientShell()->OpenModule(functionId, params);
 }
 
 QString GetShellValue(const QString& name) {

@@ -13,7 +13,8 @@ class FakeClientShell : public QWidget, public IClientShell {
     Q_OBJECT
     Q_INTERFACES(IClientShell)
 public:
-    // Values by upper-case name; "MODULERIGHT" answers from moduleRights by function ID.
+    // Values by upper-case name; "MODULERIGHT" answers from moduleRights by function ID;
+    // "MODULEOPERATERIGHT" from "MODULEOPERATERIGHT:<function ID>" when that is set.
     QHash<QString, QString> values;
     QHash<QString, QString> moduleRights;
     QList<QPair<int, QString>> opened;
@@ -27,6 +28,9 @@ public:
         const QString key = name.toUpper();
         if (key == QLatin1String("MODULERIGHT"))
             return moduleRights.value(param);
+        const QString withParam = key + QLatin1Char(':') + param;
+        if (!param.isEmpty() && values.contains(withParam))
+            return values.value(withParam);
         return values.value(key);
     }
 };
