@@ -12,6 +12,8 @@
 #include "TfrmClientVisit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <vector>
 
