@@ -180,6 +180,11 @@ void TfrmBaseGridEdit::pagEditorResize() {
     pnlEditBG->setGeometry(20, 20, pagEditor->width() - 40, pagEditor->height() - 10);
 }
 
+void TfrmBaseGridEdit::showEvent(QShowEvent* event) {
+    TfrmBaseGrid::showEvent(event);
+    pgc->tabBar()->hide();
+}
+
 void TfrmBaseGridEdit::resizeEvent(QResizeEvent* event) {
     TfrmBaseGrid::resizeEvent(event);
     pagEditorResize();

@@ -26,6 +26,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The list and the editor are pages without tabs, also after the list's own tab rule ran.
+    void showEvent(QShowEvent* event) override;
     void pagEditorResize();
 
     QWidget* pagEditor = nullptr;
