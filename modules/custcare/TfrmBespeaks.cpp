@@ -13,6 +13,7 @@
 #include "DictLinks.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
+#include "PickerResult.h"
 #include "Pickers.h"
 #include "TdlgServiceSelector.h"
 #include "TDictLink.h"
@@ -39,12 +40,6 @@
 namespace {
 
 const QString kSourceSort = QStringLiteral("预约来源");
-
-QJsonObject firstRecord(const QString& answer) {
-    const QJsonArray records =
-        QJsonDocument::fromJson(answer.toUtf8()).object().value(QLatin1String("Records")).toArray();
-    return records.isEmpty() ? QJsonObject() : records.first().toObject();
-}
 
 QString jsonText(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -437,16 +432,14 @@ void TfrmBespeaks::btnVehicleClick() {
     db::ClientDataSet& ds = *dml->qryClientData;
     if (!ds.isEditing())
         return;
-    const QJsonObject r =
-        firstRecord(SelectVehicles(ds.value(QStringLiteral("VehicleNumber")).toString().trimmed(), false, true));
-    if (r.isEmpty())
-        return;
-    ds.setValue(QStringLiteral("VehicleNumber"), r.value(QLatin1String("VehicleNumber")).toString());
-    ds.setValue(QStringLiteral("VehicleID"), r.value(QLatin1String("VehicleID")).toString().toLongLong());
-    ds.setValue(QStringLiteral("ClientID"), r.value(QLatin1String("ClientID")).toString().toLongLong());
-    ds.setValue(QStringLiteral("VehicleStyle"), r.value(QLatin1String("VehicleStyle")).toString());
-    ds.setValue(QStringLiteral("ClientName"), r.value(QLatin1String("ClientName")).toString());
-    ds.setValue(QStringLiteral("MobilePhone"), r.value(QLatin1String("MobilePhone")).toString());
+    CopyFirstPickerRecord(SelectVehicles(ds.value(QStringLiteral("VehicleNumber")).toString().trimmed(), false, true),
+                          ds,
+                          {{QStringLiteral("VehicleNumber"), QStringLiteral("VehicleNumber")},
+                           {QStringLiteral("VehicleID"), QStringLiteral("VehicleID")},
+                           {QStringLiteral("ClientID"), QStringLiteral("ClientID")},
+                           {QStringLiteral("VehicleStyle"), QStringLiteral("VehicleStyle")},
+                           {QStringLiteral("ClientName"), QStringLiteral("ClientName")},
+                           {QStringLiteral("MobilePhone"), QStringLiteral("MobilePhone")}});
 }
 
 void TfrmBespeaks::lblVehicleNumberClick() {
@@ -469,13 +462,10 @@ void TfrmBespeaks::lblVehicleNumberClick() {
 
 void TfrmBespeaks::btnSalesPersonClick() {
     db::ClientDataSet& ds = *dml->qryClientData;
-    if (!ds.isEditing())
-        return;
-    const QJsonObject r = firstRecord(SelectPersons(false, false));
-    if (r.isEmpty())
-        return;
-    ds.setValue(QStringLiteral("PersonID"), r.value(QLatin1String("PERSON_ID")).toString());
-    ds.setValue(QStringLiteral("SalesPerson"), r.value(QLatin1String("PERSON_NAME")).toString());
+    if (ds.isEditing())
+        CopyFirstPickerRecord(SelectPersons(false, false), ds,
+                              {{QStringLiteral("PersonID"), QStringLiteral("PERSON_ID")},
+                               {QStringLiteral("SalesPerson"), QStringLiteral("PERSON_NAME")}});
 }
 
 void TfrmBespeaks::btnServicesClick() {

@@ -12,6 +12,7 @@
 #include "DBText.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
+#include "PickerResult.h"
 #include "Pickers.h"
 #include "TDictLink.h"
 #include "TPeriodBox.h"
@@ -24,9 +25,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -36,12 +34,6 @@ namespace {
 
 const QString kSatisfactionSort = QStringLiteral("客户满意度");
 constexpr int kPhonePanelWidth = 312;
-
-QJsonObject firstRecord(const QString& answer) {
-    const QJsonArray records =
-        QJsonDocument::fromJson(answer.toUtf8()).object().value(QLatin1String("Records")).toArray();
-    return records.isEmpty() ? QJsonObject() : records.first().toObject();
-}
 
 QLabel* whiteText(const QString& name, int pointSize, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -311,24 +303,19 @@ void TfrmClientVisit::btnVehicleClick() {
     db::ClientDataSet& ds = *dml->qryClientData;
     if (!ds.isEditing())
         return;
-    const QJsonObject r =
-        firstRecord(SelectVehicles(ds.value(QStringLiteral("CVVehicleNumber")).toString().trimmed(), false, true));
-    if (r.isEmpty())
-        return;
-    ds.setValue(QStringLiteral("CVVehicleNumber"), r.value(QLatin1String("VehicleNumber")).toString());
-    ds.setValue(QStringLiteral("CVVehicleID"), r.value(QLatin1String("VehicleID")).toString().toLongLong());
-    ds.setValue(QStringLiteral("CVVehicleStyle"), r.value(QLatin1String("VehicleStyle")).toString());
-    ds.setValue(QStringLiteral("CVClientName"), r.value(QLatin1String("ClientName")).toString());
-    ds.setValue(QStringLiteral("CVPhone"), r.value(QLatin1String("MobilePhone")).toString());
+    CopyFirstPickerRecord(SelectVehicles(ds.value(QStringLiteral("CVVehicleNumber")).toString().trimmed(), false, true),
+                          ds,
+                          {{QStringLiteral("CVVehicleNumber"), QStringLiteral("VehicleNumber")},
+                           {QStringLiteral("CVVehicleID"), QStringLiteral("VehicleID")},
+                           {QStringLiteral("CVVehicleStyle"), QStringLiteral("VehicleStyle")},
+                           {QStringLiteral("CVClientName"), QStringLiteral("ClientName")},
+                           {QStringLiteral("CVPhone"), QStringLiteral("MobilePhone")}});
 }
 
 void TfrmClientVisit::btnDutyManClick() {
     db::ClientDataSet& ds = *dml->qryClientData;
-    if (!ds.isEditing())
-        return;
-    const QJsonObject r = firstRecord(SelectPersons(false, false));
-    if (r.isEmpty())
-        return;
-    ds.setValue(QStringLiteral("CVDutyMan"), r.value(QLatin1String("PERSON_ID")).toString());
-    ds.setValue(QStringLiteral("PERSON_NAME"), r.value(QLatin1String("PERSON_NAME")).toString());
+    if (ds.isEditing())
+        CopyFirstPickerRecord(SelectPersons(false, false), ds,
+                              {{QStringLiteral("CVDutyMan"), QStringLiteral("PERSON_ID")},
+                               {QStringLiteral("PERSON_NAME"), QStringLiteral("PERSON_NAME")}});
 }

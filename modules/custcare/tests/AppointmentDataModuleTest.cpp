@@ -36,14 +36,7 @@ class AppointmentDataModuleTest : public CustCareFixture {
 protected:
     void SetUp() override {
         CustCareFixture::SetUp();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("U1");
-        GetAssembly()->UserName = QStringLiteral("张三");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r.text);
-            return true;
-        });
+        logIn();
         shell.SetNow(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
         SetShellWindow(&shell);
         for (int comp : {kComp, kOther})
@@ -63,8 +56,7 @@ protected:
         bespeaks.reset();
         visits.reset();
         SetShellWindow(nullptr);
-        SetMessageAnswerer(previous);
-        GetAssembly()->Connection = nullptr;
+        logOut();
     }
     db::ClientDataSet& ds() { return *bespeaks->qryClientData; }
     bool post(db::ClientDataSet& set) {
@@ -88,7 +80,7 @@ protected:
         ds().setValue("VehicleNumber", plate);
         ds().setValue("BespeakSource", source);
         ds().setValue("DeptID", dept);
-        ASSERT_TRUE(post(ds())) << (boxes.empty() ? "" : boxes.back().toStdString());
+        ASSERT_TRUE(post(ds())) << (answered.empty() ? "" : answered.back().toStdString());
     }
     QStringList numbers(db::ClientDataSet& set, const char* field) {
         QStringList out;
@@ -100,8 +92,6 @@ protected:
     ClockShell shell;
     std::unique_ptr<TdmlBespeaks_D> bespeaks;
     std::unique_ptr<TdmlClientVisit_D> visits;
-    MessageAnswerer previous;
-    std::vector<QString> boxes;
 };
 
 TEST_P(AppointmentDataModuleTest, NumbersRunPerDayAndANewRowTakesItsDefaults) {
@@ -155,12 +145,12 @@ TEST_P(AppointmentDataModuleTest, ASaveIsRefusedWithoutPlateShopOrSourceAndWithT
         ds().setValue("VehicleNumber", QStringLiteral("粤A12345"));
         ds().setValue("BespeakSource", QStringLiteral("电话"));
         ds().setValue(QLatin1String(c.field), c.value);
-        boxes.clear();
+        answered.clear();
         const bool saved = post(ds());
         EXPECT_EQ(saved, *c.message == 0) << c.field;
         if (!saved) {
-            ASSERT_FALSE(boxes.empty()) << c.field;
-            EXPECT_EQ(boxes.back(), QString::fromUtf8(c.message));
+            ASSERT_FALSE(answered.empty()) << c.field;
+            EXPECT_EQ(answered.back(), QString::fromUtf8(c.message));
             EXPECT_TRUE(ds().isEditing()) << "the refused row stays in editing";
             ds().cancel();
         }
@@ -226,18 +216,18 @@ TEST_P(AppointmentDataModuleTest, OnlyABookedAppointmentIsEditedOrDeleted) {
     bespeaks->Open(period({}, {}), true);
     book();
     run("UPDATE Bespeaks SET OrderState = '已施工'"); // another desktop opened its settle bill
-    boxes.clear();
+    answered.clear();
     EXPECT_FALSE(bespeaks->CanEdit());
-    EXPECT_EQ(boxes.back(), "不是预约状态，不允许编辑！");
+    EXPECT_EQ(answered.back(), "不是预约状态，不允许编辑！");
     EXPECT_FALSE(bespeaks->CanDelete());
-    EXPECT_EQ(boxes.back(), "不是预约状态，不允许删除！");
+    EXPECT_EQ(answered.back(), "不是预约状态，不允许删除！");
     run("UPDATE Bespeaks SET OrderState = '预约'");
     EXPECT_TRUE(bespeaks->CanEdit());
     ds().edit();
     ds().setValue("Memo", QStringLiteral("改约"));
     run("UPDATE Bespeaks SET OrderState = '爽约'"); // closed while the edit was open
     EXPECT_FALSE(post(ds()));
-    EXPECT_EQ(boxes.back(), "不是预约状态，不允许编辑！");
+    EXPECT_EQ(answered.back(), "不是预约状态，不允许编辑！");
     ds().cancel();
     EXPECT_EQ(scalar("SELECT OrderState FROM Bespeaks").toString(), "爽约");
 }

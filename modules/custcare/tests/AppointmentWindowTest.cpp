@@ -27,14 +27,7 @@ class AppointmentWindowTest : public CustCareFixture {
 protected:
     void SetUp() override {
         CustCareFixture::SetUp();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("U1");
-        GetAssembly()->UserName = QStringLiteral("张三");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r.text);
-            return true;
-        });
+        logIn();
         // A clerk of shop 01 who may book; the settle functions' rights are set per test.
         shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("N"));
         shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("01"));
@@ -55,8 +48,7 @@ protected:
         visits.reset();
         QApplication::processEvents();
         SetShellWindow(nullptr);
-        SetMessageAnswerer(previous);
-        GetAssembly()->Connection = nullptr;
+        logOut();
     }
     TfrmBespeaks* openBespeaks() {
         window = std::make_unique<TfrmBespeaks>(&shell);
@@ -71,8 +63,6 @@ protected:
     FakeClientShell shell;
     std::unique_ptr<TfrmBespeaks> window;
     std::unique_ptr<TfrmClientVisit> visits;
-    MessageAnswerer previous;
-    std::vector<QString> boxes;
 };
 
 TEST_P(AppointmentWindowTest, TheSettleBillOpensWithTheUsersOwnRightsAndMarksTheAppointmentOnlyWhenSaved) {
@@ -95,7 +85,7 @@ TEST_P(AppointmentWindowTest, TheSettleBillOpensWithTheUsersOwnRightsAndMarksThe
     shell.moduleRights.insert(QStringLiteral("40001"), QStringLiteral("N"));
     w->btnSettleBillClick();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(boxes.back(), kNoRight);
+    EXPECT_EQ(answered.back(), kNoRight);
     EXPECT_EQ(state(), "预约");
     // With it: the editor gets the user's rights of 40001, not the appointment window's.
     const QString own = QStringLiteral(R"({"CanEdit":"Y","CanInsert":"Y","CanDelete":"N","CanPrint":"N","CanExport":"N"})");
@@ -111,7 +101,7 @@ TEST_P(AppointmentWindowTest, TheSettleBillOpensWithTheUsersOwnRightsAndMarksThe
     kind = 2;
     w->btnSettleBillClick();
     EXPECT_EQ(calls.size(), 1u);
-    EXPECT_EQ(boxes.back(), kNoRight);
+    EXPECT_EQ(answered.back(), kNoRight);
     shell.moduleRights.insert(QStringLiteral("40002"), QStringLiteral("Y"));
     saves = true;
     w->btnSettleBillClick();
@@ -121,10 +111,10 @@ TEST_P(AppointmentWindowTest, TheSettleBillOpensWithTheUsersOwnRightsAndMarksThe
     EXPECT_FALSE(scalar("SELECT WorkDatetime FROM Bespeaks WHERE BespeaksID = 1").isNull());
     EXPECT_EQ(w->dml->CurrentState(), "已施工") << "the list shows the new state";
     // A worked appointment opens nothing more.
-    boxes.clear();
+    answered.clear();
     w->btnSettleBillClick();
     EXPECT_EQ(calls.size(), 2u);
-    EXPECT_EQ(boxes.back(), "不是预约状态，不允许开结算单！");
+    EXPECT_EQ(answered.back(), "不是预约状态，不允许开结算单！");
     // Cancelling the kind dialog does nothing either.
     run("UPDATE Bespeaks SET OrderState = '预约'");
     w->dml->Reload(1);
@@ -137,7 +127,7 @@ TEST_P(AppointmentWindowTest, TheCommissionOrderOpensThroughTheShellWithPlateAnd
     TfrmBespeaks* w = openBespeaks();
     w->btnCommissionClick();
     EXPECT_TRUE(shell.opened.isEmpty());
-    EXPECT_EQ(boxes.back(), kNoRight);
+    EXPECT_EQ(answered.back(), kNoRight);
     shell.moduleRights.insert(QStringLiteral("80001"), QStringLiteral("Y"));
     w->btnCommissionClick();
     ASSERT_EQ(shell.opened.size(), 1);
@@ -161,7 +151,7 @@ TEST_P(AppointmentWindowTest, ANoShowIsClosedWithItsReasonAndRestored) {
     EXPECT_EQ(scalar("SELECT ClosePersonID FROM Bespeaks").toString(), "U1");
     EXPECT_EQ(w->btnNoShow->text(), "恢复");
     w->btnNoShowClick();
-    EXPECT_EQ(boxes.back(), "是否确认恢复预约？");
+    EXPECT_EQ(answered.back(), "是否确认恢复预约？");
     EXPECT_EQ(state(), "预约");
     EXPECT_EQ(w->btnNoShow->text(), "爽约");
     // Without 显示爽约记录 a no-show leaves the list at the next query.
@@ -195,12 +185,12 @@ TEST_P(AppointmentWindowTest, AnAnsweredCallStartsAVisitForTheNumber) {
     // Back in browse mode the waiting number starts its own visit at the next call.
     visits->SetParams(QStringLiteral(R"({"MobilePhone":"13800000011"})"));
     EXPECT_EQ(v.value("CVClientName").toString(), "赵六");
-    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+    EXPECT_TRUE(answered.empty()) << answered.front().toStdString();
     visits->btnCancelClick();
     visits->lblPhoneNumber->clear();
     visits->imgCallClick();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "请先输入客户手机号码！");
+    ASSERT_FALSE(answered.empty());
+    EXPECT_EQ(answered.back(), "请先输入客户手机号码！");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AppointmentWindowTest, testing::ValuesIn(testsupport::engines()),
