@@ -180,14 +180,14 @@ void TfrmBaseGridEdit::pagEditorResize() {
     pnlEditBG->setGeometry(20, 20, pagEditor->width() - 40, pagEditor->height() - 10);
 }
 
-void TfrmBaseGridEdit::resizeEvent(QResizeEvent* event) {
-    TfrmBaseGrid::resizeEvent(event);
-    pagEditorResize();
-}
-
 void TfrmBaseGridEdit::showEvent(QShowEvent* event) {
     TfrmBaseGrid::showEvent(event);
     pgc->tabBar()->hide();
+}
+
+void TfrmBaseGridEdit::resizeEvent(QResizeEvent* event) {
+    TfrmBaseGrid::resizeEvent(event);
+    pagEditorResize();
 }
 
 bool TfrmBaseGridEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,9 @@
 #include "Field.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 QString PickerValueText(db::FieldType type, const QVariant& value) {
     const QVariant v = db::Field::convert(type, value);
@@ -94,4 +97,16 @@ QString PickerResultText(const db::ClientDataSet& rows, const QStringList& colum
     for (int row = 0; row < rows.recordCount(); ++row)
         all << row;
     return PickerResultText(rows, columns, all);
+}
+
+bool CopyFirstPickerRecord(const QString& answer, db::ClientDataSet& dataSet,
+                           const QList<QPair<QString, QString>>& fieldsFromColumns) {
+    const QJsonArray records =
+        QJsonDocument::fromJson(answer.toUtf8()).object().value(QLatin1String("Records")).toArray();
+    if (records.isEmpty())
+        return false;
+    const QJsonObject record = records.first().toObject();
+    for (const auto& [field, column] : fieldsFromColumns)
+        dataSet.setValue(field, record.value(column).toString());
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include "FieldType.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,3 +28,9 @@ QString PickerResultText(const db::ClientDataSet& rows, const QStringList& colum
                          const QList<int>& rowIndexes);
 // Every visible row; an empty text when there is none.
 QString PickerResultText(const db::ClientDataSet& rows, const QStringList& columns);
+
+// Copies the first record of a picker's answer into the current row of data set: each pair names
+// the target field and the record's column (a column the record lacks gives ""). False, and nothing
+// copied, when the answer holds no record.
+bool CopyFirstPickerRecord(const QString& answer, db::ClientDataSet& dataSet,
+                           const QList<QPair<QString, QString>>& fieldsFromColumns);

@@ -1,7 +1,10 @@
-// Registration of the module Patron: clients, vehicles and VIP cards (function block 20000).
+// Registration of the module Patron: clients, vehicles, VIP cards, appointments and call-back visits
+// (function block 20000).
 #include "TAssembly.h"
+#include "TfrmBespeaks.h"
 #include "TfrmCardDefine.h"
 #include "TfrmClient.h"
+#include "TfrmClientVisit.h"
 #include "TfrmVehicle.h"
 #include "TfrmVipCard.h"
 
@@ -31,8 +34,8 @@ void Register(TAssembly& a) {
     a.AddModule(20016, 20000, QStringLiteral("售卡充值统计"), form);
     a.AddModule(20017, 20000, QStringLiteral("会员积分统计"), form);
     a.AddModule(20018, 20000, QStringLiteral("过期项目统计"), form);
-    a.AddModule(20019, 20000, QStringLiteral("客户预约"), form);
-    a.AddModule(20020, 20000, QStringLiteral("客户回访"), form);
+    a.AddModule(20019, 20000, QStringLiteral("客户预约"), form, &CreateForm<TfrmBespeaks>);
+    a.AddModule(20020, 20000, QStringLiteral("客户回访"), form, &CreateForm<TfrmClientVisit>);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 // points), two clients with a vehicle each and a vehicle without client. The code under test runs
 // on conn(), the company's own role; rows are set up and checked through the owner.
 #include "Connection.h"
+#include "MessageBoxes.h"
 #include "Query.h"
+#include "TAssembly.h"
 #include "TestDatabase.h"
 #include "VipCardOperations.h"
 #include "VipCardRules.h"
@@ -13,6 +15,7 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 class CustCareFixture : public ::testing::TestWithParam<db::Engine> {
 protected:
@@ -115,7 +118,26 @@ protected:
              {"X", erased}});
     }
 
+    // The module as the shell leaves it after a login: this company's connection, user U1 张三;
+    // message boxes are answered yes and their texts kept in answered. logOut undoes both.
+    void logIn() {
+        GetAssembly()->Connection = &conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("U1");
+        GetAssembly()->UserName = QStringLiteral("张三");
+        previousAnswerer = SetMessageAnswerer([this](const MessageRequest& r) {
+            answered.push_back(r.text);
+            return true;
+        });
+    }
+    void logOut() {
+        SetMessageAnswerer(previousAnswerer);
+        GetAssembly()->Connection = nullptr;
+    }
+
     std::unique_ptr<testsupport::TestDatabase> database;
+    std::vector<QString> answered;
+    MessageAnswerer previousAnswerer;
 
 private:
     void seed() {

@@ -1,0 +1,120 @@
+#include "BespeakPostings.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Query.h"
+#include "Transaction.h"
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+struct TBespeakRow {
+    QString State;
+    QDateTime BespeakTime;
+};
+
+struct TBespeakRefusal {
+    QString Text;
+};
+
+std::optional<TBespeakRow> loadRow(db::Connection& conn, int compId, qint64 bespeaksId) {
+    db::Query q(conn, QStringLiteral("SELECT OrderState, BespeakDatetime FROM Bespeaks"
+                                     " WHERE CompID = :CompID AND BespeaksID = :ID"));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), bespeaksId).exec();
+    if (!q.next())
+        return std::nullopt;
+    return TBespeakRow{q.value(0).toString().trimmed(), q.value(1).toDateTime()};
+}
+
+// One state change: the row read again, the rule of the action on its state, then the update
+// `set` (binding its own values through bind) guarded by that state.
+TBespeakOutcome change(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+                       TBespeakAction action, const QString& set,
+                       const std::function<void(db::Query&, const TBespeakRow&)>& bind) {
+    TBespeakOutcome out;
+    try {
+        db::Transaction tx(conn);
+        const std::optional<TBespeakRow> row = loadRow(conn, user.CompID, bespeaksId);
+        if (!row)
+            throw TBespeakRefusal{BespeakMissingText()};
+        const QString refusal = BespeakActionRefusal(action, row->State);
+        if (!refusal.isEmpty())
+            throw TBespeakRefusal{refusal};
+        db::Query q(conn, QStringLiteral("UPDATE Bespeaks SET %1, Updater = :Updater, UpdateTime = :UpdateTime"
+                                         " WHERE CompID = :CompID AND BespeaksID = :ID AND OrderState = :Expected")
+                              .arg(set));
+        q.bind(QStringLiteral("Updater"), user.UserName)
+            .bind(QStringLiteral("UpdateTime"), conn.serverNow())
+            .bind(QStringLiteral("CompID"), user.CompID)
+            .bind(QStringLiteral("ID"), bespeaksId)
+            .bind(QStringLiteral("Expected"), row->State);
+        bind(q, *row);
+        q.exec();
+        if (q.numRowsAffected() != 1)
+            throw TBespeakRefusal{BespeakChangedText()};
+        tx.commit();
+        out.Done = true;
+    } catch (const TBespeakRefusal& r) {
+        out.Message = r.Text;
+    } catch (const db::Error& e) {
+        out.Message = e.text();
+    }
+    return out;
+}
+
+} // namespace
+
+QString BespeakMissingText() {
+    return QStringLiteral("该预约记录不存在或已被删除！");
+}
+
+QString BespeakChangedText() {
+    return QStringLiteral("该预约记录已被其他用户修改，请刷新后重试！");
+}
+
+QString LoadBespeakState(db::Connection& conn, int compId, qint64 bespeaksId) {
+    const std::optional<TBespeakRow> row = loadRow(conn, compId, bespeaksId);
+    return row ? row->State : QString();
+}
+
+TBespeakOutcome MarkBespeakWorked(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+                                  TBespeakAction action) {
+    return change(conn, user, bespeaksId, action,
+                  QStringLiteral("OrderState = :State, WorkDatetime = :Now"),
+                  [&conn](db::Query& q, const TBespeakRow&) {
+                      q.bind(QStringLiteral("State"), kBespeakWorked).bind(QStringLiteral("Now"), conn.serverNow());
+                  });
+}
+
+TBespeakOutcome CloseBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+                             const QString& cause) {
+    return change(conn, user, bespeaksId, TBespeakAction::NoShow,
+                  QStringLiteral("OrderState = :State, CloseCause = :Cause, CloseDatetime = :Now,"
+                                 " ClosePersonID = :Person"),
+                  [&](db::Query& q, const TBespeakRow&) {
+                      q.bind(QStringLiteral("State"), kBespeakNoShow)
+                          .bind(QStringLiteral("Cause"), cause)
+                          .bind(QStringLiteral("Now"), conn.serverNow())
+                          .bind(QStringLiteral("Person"), user.UserID);
+                  });
+}
+
+TBespeakOutcome RestoreBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId) {
+    return change(conn, user, bespeaksId, TBespeakAction::Restore,
+                  QStringLiteral("OrderState = :State, CloseDatetime = NULL, ClosePersonID = NULL"),
+                  [](db::Query& q, const TBespeakRow&) { q.bind(QStringLiteral("State"), kBespeakBooked); });
+}
+
+TBespeakOutcome AdjustBespeakTime(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+                                  const QDateTime& workTime) {
+    if (!workTime.isValid())
+        return {false, QStringLiteral("预约施工时间不允许为空！")};
+    return change(conn, user, bespeaksId, TBespeakAction::AdjustTime, QStringLiteral("BeWorkDatetime = :Work"),
+                  [&](db::Query& q, const TBespeakRow& row) {
+                      if (row.BespeakTime.isValid() && workTime < row.BespeakTime)
+                          throw TBespeakRefusal{QStringLiteral("预约时间不允许大于预约施工时间！")};
+                      q.bind(QStringLiteral("Work"), workTime);
+                  });
+}
