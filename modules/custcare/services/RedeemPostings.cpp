@@ -175,7 +175,7 @@ struct TIssued {
     double Amount = 0, NoTaxTotal = 0, TaxTotal = 0, CostSum = 0;
 };
 
-std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString& number) {
+std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString& indentNumber) {
     db::Query q(conn,
                 QStringLiteral(
                     "SELECT n.LineID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan, "
@@ -189,7 +189,7 @@ std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString
                     "ON l.CompID = :CompID AND l.StockOrderItemID = n.LastID ORDER BY n.LineID, n.InvCode"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("Type"), kRedemptionType)
-        .bind(QStringLiteral("Number"), number.trimmed())
+        .bind(QStringLiteral("Number"), indentNumber.trimmed())
         .exec();
     std::vector<TIssued> out;
     while (q.next()) {

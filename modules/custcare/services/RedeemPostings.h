@@ -50,7 +50,7 @@ struct TRedemptionHead {
     int IssuedGoodsLines = 0; // goods lines marked issued
     int OpenGoodsLines = 0;   // goods lines not issued yet
 
-    bool Redeemed() const { return OrderState == QLatin1String("入帐"); }
+    bool Redeemed() const { return OrderState == QStringLiteral("入帐"); }
     bool Audited() const { return IsCensor == QLatin1String("Y"); }
     bool Cancelled() const { return IsCancel == QLatin1String("Y"); }
 };

@@ -37,7 +37,7 @@ QVector<db::FieldDef> headerFields() {
             id("CardID", "卡编号"),
             id("ClientID", "客户ID"),
             number("IntegralSum", "积分"),
-            moment("OrderDate", "兑换日期", true),
+            def("OrderDate", db::FieldType::DateTime, "兑换日期", true),
             text("OrderType", 10, "单据类型"),
             text("DeptID", 10, "门店编码", true),
             id("DepotID", "仓库"),

@@ -10,6 +10,12 @@
 
 #include <vector>
 
+
+// Texts in failure messages as the user reads them.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 class RedeemOrderDataTest : public CustCareFixture {

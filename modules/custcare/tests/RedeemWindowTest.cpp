@@ -20,6 +20,12 @@
 #include <memory>
 #include <vector>
 
+
+// Texts in failure messages as the user reads them.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 class RedeemWindowTest : public ::testing::TestWithParam<db::Engine> {
