@@ -240,8 +240,6 @@ void TfrmRedeemOrder_Edit::BuildControls() {
         if (c && c->fieldName() == QLatin1String("GoodsID") && EditMode != emBrowse)
             Guarded([this] { PickGoods(); });
     });
-    // The header's points follow every posted line.
-    dml->qryClientDetail->afterPost = [dml](db::ClientDataSet&) { dml->SyncTotals(); };
 }
 
 void TfrmRedeemOrder_Edit::Initialise() {

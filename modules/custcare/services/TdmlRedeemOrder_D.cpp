@@ -141,8 +141,7 @@ TdmlRedeemOrder_D::TdmlRedeemOrder_D(QObject* owner) : TdmlBaseBDODataModule(own
     AddLinkField(QStringLiteral("CompID"));
     AddLinkField(QStringLiteral("OrderID"));
     qryClientDetail->beforeInsert = [this](db::ClientDataSet&) { qryClientDetailBeforeInsert(); };
-    qryClientDetail->afterPost = [this](db::ClientDataSet&) { SyncTotals(); };
-    qryClientDetail->afterDelete = [this](db::ClientDataSet&) { SyncTotals(); };
+    KeepTotalsFromLines();
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlRedeemOrder_D::HeaderFieldChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlRedeemOrder_D::LineFieldChanged);
 }
@@ -314,15 +313,6 @@ bool TdmlRedeemOrder_D::ValidateBeforePost() {
         return false;
     }
     return true;
-}
-
-void TdmlRedeemOrder_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
-    if (&ds == qryClientData) {
-        if (qryClientDetail->isEditing())
-            qryClientDetail->post();
-        SyncTotals();
-    }
-    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
 }
 
 void TdmlRedeemOrder_D::qryClientDetailBeforeInsert() {

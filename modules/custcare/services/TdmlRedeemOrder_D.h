@@ -29,7 +29,6 @@ public:
     bool ValidateBeforePost() override;
     bool ValidateDetail(db::ClientDataSet& dataSet) override;
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
-    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
     void DetailAfterInsert(db::ClientDataSet& dataSet) override;
 
     // The handlers of typed values.
@@ -46,7 +45,7 @@ public:
     void qryClientDetailiCostChange();
 
     // IntegralSum from the lines held now; only while the header is being edited or inserted.
-    void SyncTotals();
+    void SyncTotals() override;
 
     // The current redemption as the database holds it.
     qint64 CurrentOrderID() const;
