@@ -7,14 +7,15 @@
 void InsertIntegralOrder(db::Connection& conn, const IntegralOrderRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertIntegralOrder must run inside the posting transaction"));
-    QStringList columns{QStringLiteral("CompID"),    QStringLiteral("OrderID"),   QStringLiteral("CardID"),
-                        QStringLiteral("ClientID"),  QStringLiteral("DeptID"),    QStringLiteral("IntegralSum"),
-                        QStringLiteral("CodeID"),    QStringLiteral("OrderDate"), QStringLiteral("OrderType"),
-                        QStringLiteral("PersonID"),  QStringLiteral("OrderState"), QStringLiteral("Memo"),
-                        QStringLiteral("Creator"),   QStringLiteral("CreateTime")};
-    QVariantList values{row.CompID,    row.OrderID,   row.CardID,    row.ClientID,   row.DeptID,
-                        row.IntegralSum, row.CodeID,  row.OrderDate, row.OrderType,  row.PersonID,
-                        row.OrderState, row.Memo,     row.Creator,   row.CreateTime};
+    QStringList columns{
+        QStringLiteral("CompID"),   QStringLiteral("OrderID"),    QStringLiteral("CardID"),
+        QStringLiteral("ClientID"), QStringLiteral("DeptID"),     QStringLiteral("IntegralSum"),
+        QStringLiteral("CodeID"),   QStringLiteral("OrderDate"),  QStringLiteral("OrderType"),
+        QStringLiteral("PersonID"), QStringLiteral("OrderState"), QStringLiteral("Memo"),
+        QStringLiteral("Creator"),  QStringLiteral("CreateTime")};
+    QVariantList values{row.CompID,      row.OrderID, row.CardID,    row.ClientID,  row.DeptID,
+                        row.IntegralSum, row.CodeID,  row.OrderDate, row.OrderType, row.PersonID,
+                        row.OrderState,  row.Memo,    row.Creator,   row.CreateTime};
     const auto optional = [&](const char* column, bool set, const QVariant& value) {
         if (!set)
             return;

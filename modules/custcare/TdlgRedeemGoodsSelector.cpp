@@ -27,10 +27,9 @@ TdlgRedeemGoodsSelector::TdlgRedeemGoodsSelector(QWidget* owner) : TdlgRowSelect
                       QStringLiteral("Memo"), QStringLiteral("StockPrice")},
                      {QStringLiteral("CompID"), QStringLiteral("GoodsID"), QStringLiteral("GoodsType")},
                      QStringLiteral("该商品已经在“已选商品”列表中，不允许重复选择！"));
-    const QList<QPair<const char*, const char*>> shown = {{"GoodsID", "商品编号"}, {"GoodsName", "商品名称"},
-                                                          {"GoodsStd", "规格"},    {"Integral", "积分"},
-                                                          {"GoodsUnit", "单位"},   {"Disabled", "停用"},
-                                                          {"Memo", "备注"}};
+    const QList<QPair<const char*, const char*>> shown = {
+        {"GoodsID", "商品编号"}, {"GoodsName", "商品名称"}, {"GoodsStd", "规格"}, {"Integral", "积分"},
+        {"GoodsUnit", "单位"},   {"Disabled", "停用"},      {"Memo", "备注"}};
     for (const auto& c : shown)
         AddEditColumn(QString::fromUtf8(c.first), QString::fromUtf8(c.second));
     AddSelectedColumn(QStringLiteral("GoodsID"), QStringLiteral("商品编号"));
@@ -66,7 +65,8 @@ void TdlgRedeemGoodsSelector::SetKind(const QString& kind) {
     TreeQueries = false;
     cbxKind->setCurrentText(goods ? kGoods : kService);
     if (db::Connection* conn = GetConnection())
-        LoadDictTree(tvClass, *conn, GetCompID(), goods ? QStringLiteral("商品分类") : QStringLiteral("销售项目类别"),
+        LoadDictTree(tvClass, *conn, GetCompID(),
+                     goods ? QStringLiteral("商品分类") : QStringLiteral("销售项目类别"),
                      goods ? QStringLiteral("所有商品分类") : QStringLiteral("所有销售项目类别"));
     SetSearchPrompt(goods ? QStringLiteral("请输入商品名称、规格型号、条形码或助记码，然后敲回车")
                           : QStringLiteral("请输入项目名称或助记码，然后敲回车"));
@@ -89,7 +89,8 @@ TPickerQuery TdlgRedeemGoodsSelector::BuildQuery() const {
     if (goods) {
         q.Sql = QStringLiteral(
             "SELECT i.CompID, i.InvCode AS GoodsID, 'I' AS GoodsType, i.InvName AS GoodsName, i.InvStd AS "
-            "GoodsStd, i.InvUnit AS GoodsUnit, i.SellPrice AS GoodsPrice, COALESCE(i.SellPrice, 0) * :Rate AS "
+            "GoodsStd, i.InvUnit AS GoodsUnit, i.SellPrice AS GoodsPrice, COALESCE(i.SellPrice, 0) * :Rate "
+            "AS "
             "Integral, i.Disabled, i.Memo, CASE WHEN COALESCE(s.ActualCost, 0) <> 0 THEN s.ActualCost ELSE "
             "COALESCE(i.StockPrice, 0) END AS StockPrice FROM Inventory i LEFT JOIN StockSum s ON s.CompID = "
             "i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode WHERE i.CompID = :CompID");
@@ -100,11 +101,13 @@ TPickerQuery TdlgRedeemGoodsSelector::BuildQuery() const {
         }
         if (f.HideInactive)
             q.Sql += QStringLiteral(" AND COALESCE(i.Disabled, 'N') <> 'Y'");
-        search = {QStringLiteral("i.InvName"), QStringLiteral("i.InvBarCode"), QStringLiteral("i.InvSpellCode")};
+        search = {QStringLiteral("i.InvName"), QStringLiteral("i.InvBarCode"),
+                  QStringLiteral("i.InvSpellCode")};
     } else {
         q.Sql = QStringLiteral(
             "SELECT s.CompID, s.ServiceID AS GoodsID, 'S' AS GoodsType, s.ServiceName AS GoodsName, "
-            "s.ServiceType AS GoodsStd, '次' AS GoodsUnit, s.ServicePrice AS GoodsPrice, COALESCE(s.ServicePrice, "
+            "s.ServiceType AS GoodsStd, '次' AS GoodsUnit, s.ServicePrice AS GoodsPrice, "
+            "COALESCE(s.ServicePrice, "
             "0) * :Rate AS Integral, s.Disabled, s.Memo, s.ServiceCost AS StockPrice FROM Service s WHERE "
             "s.CompID = :CompID");
         if (!f.TreeValue.isEmpty()) {

@@ -58,19 +58,22 @@ TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();
     grid::DBGridColumn* redeem = columns->add(QStringLiteral("OrderState"), QStringLiteral(" "), 46);
-    redeem->setPickList({QStringLiteral("兑换"), QStringLiteral("反兑")}, {QStringLiteral("在制"), QStringLiteral("入帐")});
+    redeem->setPickList({QStringLiteral("兑换"), QStringLiteral("反兑")},
+                        {QStringLiteral("在制"), QStringLiteral("入帐")});
     redeem->setTag(kRedeemColumnTag);
     grid::DBGridColumn* audit = columns->add(QStringLiteral("IsCensor"), QStringLiteral(" "), 46);
-    audit->setPickList({QStringLiteral("反审"), QStringLiteral("审核")}, {QStringLiteral("Y"), QStringLiteral("N")});
+    audit->setPickList({QStringLiteral("反审"), QStringLiteral("审核")},
+                       {QStringLiteral("Y"), QStringLiteral("N")});
     audit->setTag(kAuditColumnTag);
     for (grid::DBGridColumn* c : {redeem, audit}) {
         c->setAlignment(Qt::AlignCenter);
         c->setReadOnly(true);
     }
     const std::pair<const char*, int> shown[] = {
-        {"OrderState", 60},   {"IntegralBH", 140}, {"CardNumber", 100}, {"CardName", 100}, {"VehicleNumber", 90},
-        {"ClientName", 90},   {"MobilePhone", 100}, {"IntegralSum", 80}, {"OrderDate", 100}, {"IsCensor", 50},
-        {"IsCancel", 50},     {"DeptName", 90},    {"PERSON_NAME", 70}, {"Memo", 160}};
+        {"OrderState", 60},    {"IntegralBH", 140}, {"CardNumber", 100},  {"CardName", 100},
+        {"VehicleNumber", 90}, {"ClientName", 90},  {"MobilePhone", 100}, {"IntegralSum", 80},
+        {"OrderDate", 100},    {"IsCensor", 50},    {"IsCancel", 50},     {"DeptName", 90},
+        {"PERSON_NAME", 70},   {"Memo", 160}};
     for (const auto& [field, width] : shown) {
         const QString f = QLatin1String(field);
         grid::DBGridColumn* c = columns->add(f, dml->qryClientData->fieldByName(f).displayLabel(), width);
@@ -83,8 +86,9 @@ TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     grid::DBGridColumns* lines = grdDetail->columns();
     lines->clear();
     const std::pair<const char*, int> lineColumns[] = {
-        {"GoodsName", 160},    {"GoodsUnit", 50},       {"Amount", 70},     {"Integral", 80},   {"IsDispatching", 50},
-        {"IsRequisitioned", 50}, {"IsComplete", 50}, {"IsStockOut", 50}, {"Memo", 200}};
+        {"GoodsName", 160}, {"GoodsUnit", 50},     {"Amount", 70},
+        {"Integral", 80},   {"IsDispatching", 50}, {"IsRequisitioned", 50},
+        {"IsComplete", 50}, {"IsStockOut", 50},    {"Memo", 200}};
     for (const auto& [field, width] : lineColumns) {
         const QString f = QLatin1String(field);
         grid::DBGridColumn* c = lines->add(f, dml->qryClientDetail->fieldByName(f).displayLabel(), width);
@@ -104,7 +108,8 @@ TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
         });
         connect(view, &QTableView::entered, this, [view, this](const QModelIndex& index) {
             const grid::DBGridColumn* column = grdEdit->columns()->at(index.column());
-            view->viewport()->setCursor(column && column->tag() < 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            view->viewport()->setCursor(column && column->tag() < 0 ? Qt::PointingHandCursor
+                                                                    : Qt::ArrowCursor);
         });
     }
     frmEdit = new TfrmRedeemOrder_Edit(this);
@@ -189,7 +194,8 @@ void TfrmRedeemOrder::Query(int mode) {
 
 bool TfrmRedeemOrder::Draft(const QString& action) {
     const db::ClientDataSet& h = *dml->qryClientData;
-    if (!h.active() || h.isEmpty() || h.value(QStringLiteral("OrderState")).toString() == QStringLiteral("在制"))
+    if (!h.active() || h.isEmpty() ||
+        h.value(QStringLiteral("OrderState")).toString() == QStringLiteral("在制"))
         return true;
     ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许%1！").arg(action));
     return false;
@@ -227,12 +233,13 @@ void TfrmRedeemOrder::OnQueryField(QString& fieldName, QString& caption, bool& i
                                    db::FieldType& dataType) {
     TfrmBaseBDOGrid::OnQueryField(fieldName, caption, include, isPickList, dataType);
     static const QStringList header{
-        QStringLiteral("CompID"),  QStringLiteral("CardID"),     QStringLiteral("ClientID"),   QStringLiteral("DeptID"),
-        QStringLiteral("DepotID"), QStringLiteral("Memo"),       QStringLiteral("Creator"),    QStringLiteral("CreateTime"),
-        QStringLiteral("Updater"), QStringLiteral("UpdateTime"), QStringLiteral("Censor"),     QStringLiteral("CheckoutDate"),
-        QStringLiteral("Accounter"), QStringLiteral("AccountDate"), QStringLiteral("OrderState"), QStringLiteral("IntegralBH"),
-        QStringLiteral("IntegralSum"), QStringLiteral("OrderDate"), QStringLiteral("IsCensor"), QStringLiteral("IsCancel"),
-        QStringLiteral("PersonID")};
+        QStringLiteral("CompID"),     QStringLiteral("CardID"),      QStringLiteral("ClientID"),
+        QStringLiteral("DeptID"),     QStringLiteral("DepotID"),     QStringLiteral("Memo"),
+        QStringLiteral("Creator"),    QStringLiteral("CreateTime"),  QStringLiteral("Updater"),
+        QStringLiteral("UpdateTime"), QStringLiteral("Censor"),      QStringLiteral("CheckoutDate"),
+        QStringLiteral("Accounter"),  QStringLiteral("AccountDate"), QStringLiteral("OrderState"),
+        QStringLiteral("IntegralBH"), QStringLiteral("IntegralSum"), QStringLiteral("OrderDate"),
+        QStringLiteral("IsCensor"),   QStringLiteral("IsCancel"),    QStringLiteral("PersonID")};
     static const QList<std::pair<QString, QString>> joinedColumns{
         {QStringLiteral("RemainIntegral"), QStringLiteral("v.RemainIntegral")},
         {QStringLiteral("CardNumber"), QStringLiteral("v.CardNumber")},

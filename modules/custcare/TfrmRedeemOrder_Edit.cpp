@@ -39,8 +39,8 @@ const QString kNumbers = QStringLiteral(",0.00");
 
 // The parameter text of the two history lists.
 QString numberParams(const QString& number) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("SettleBillNumber"), number}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("SettleBillNumber"), number}})
+                                 .toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -100,7 +100,9 @@ TfrmRedeemOrder_Edit::TfrmRedeemOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(own
         dialog.Forbidden = forbidden;
         return dialog.exec() == QDialog::Accepted;
     };
-    AskGoods = [](qint64 depotId, double rate) { return SelectRedeemGoods(QString(), true, false, depotId, rate); };
+    AskGoods = [](qint64 depotId, double rate) {
+        return SelectRedeemGoods(QString(), true, false, depotId, rate);
+    };
     resize(960, 620);
 }
 
@@ -172,7 +174,8 @@ void TfrmRedeemOrder_Edit::BuildControls() {
     chkCancel->setEnabled(false);
     lblCensor = new QLabel(pnlContent);
     lblCensor->setObjectName(QStringLiteral("lblCensor"));
-    lblCensor->setStyleSheet(QStringLiteral("color: #c00; border: 2px solid #c00; font-size: 14px; padding: 2px;"));
+    lblCensor->setStyleSheet(
+        QStringLiteral("color: #c00; border: 2px solid #c00; font-size: 14px; padding: 2px;"));
     auto* flags = new QWidget(pnlContent);
     auto* flagRow = new QHBoxLayout(flags);
     flagRow->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +216,8 @@ void TfrmRedeemOrder_Edit::BuildControls() {
                       {"iCost", "总成本", 80, grid::FooterKind::Sum, nullptr},
                       {"Memo", "备注", 160, grid::FooterKind::None, nullptr}};
     for (const C& c : cols) {
-        grid::DBGridColumn* column = columns->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        grid::DBGridColumn* column =
+            columns->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         if (c.footerText)
             column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
         else if (c.footer != grid::FooterKind::None)
@@ -222,7 +226,8 @@ void TfrmRedeemOrder_Edit::BuildControls() {
         if (f.startsWith(QLatin1String("Is"))) {
             column->setCheckBoxes(true);
             column->setReadOnly(true);
-        } else if (f == QLatin1String("Amount") || f == QLatin1String("Integral") || f.startsWith(QLatin1String("iCost"))) {
+        } else if (f == QLatin1String("Amount") || f == QLatin1String("Integral") ||
+                   f.startsWith(QLatin1String("iCost"))) {
             column->setDisplayFormat(kNumbers);
         } else if (f == QLatin1String("GoodsTypeName")) {
             column->setPickList({QStringLiteral("项目"), QStringLiteral("商品")});
@@ -280,8 +285,9 @@ void TfrmRedeemOrder_Edit::ShowState() {
         return;
     }
     ShowStamp(h->value(QStringLiteral("OrderState")).toString());
-    lblCensor->setText(h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y") ? QStringLiteral("已审核")
-                                                                                             : QStringLiteral("未审核"));
+    lblCensor->setText(h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
+                           ? QStringLiteral("已审核")
+                           : QStringLiteral("未审核"));
     lblCensor->show();
     chkCancel->setVisible(h->value(QStringLiteral("IsCancel")).toString() == QStringLiteral("Y"));
 }
@@ -323,8 +329,8 @@ void TfrmRedeemOrder_Edit::PickGoods() {
     TdmlRedeemOrder_D* dml = Dml();
     if (!dml || !dml->qryClientData->isEditing())
         return;
-    const QJsonArray records =
-        PickerRecords(AskGoods(dml->qryClientData->value(QStringLiteral("DepotID")).toLongLong(), PointsRate));
+    const QJsonArray records = PickerRecords(
+        AskGoods(dml->qryClientData->value(QStringLiteral("DepotID")).toLongLong(), PointsRate));
     if (records.isEmpty())
         return;
     FillLinesFromRecords(*dml->qryClientDetail, records, [dml](const QJsonObject& r) {
@@ -439,7 +445,8 @@ void TfrmRedeemOrder_Edit::btnRVettingClick() {
         return;
     const bool reverse = dialog.Reverse();
     ReturnGoods = dialog.ReturnGoods();
-    if (!ShowYesNoBox(reverse ? QStringLiteral("确认【反兑换】本单据吗？") : QStringLiteral("确认【冲销】本单据吗？")))
+    if (!ShowYesNoBox(reverse ? QStringLiteral("确认【反兑换】本单据吗？")
+                              : QStringLiteral("确认【冲销】本单据吗？")))
         return;
     Finish(reverse ? PostReverseRedemption(*Connection, User(), head->OrderID, ReturnGoods)
                    : PostChargeOff(*Connection, User(), head->OrderID));
@@ -479,18 +486,21 @@ void TfrmRedeemOrder_Edit::mnuWorkClick() {
         return;
     const db::ClientDataSet& h = *Dml()->qryClientData;
     const db::ClientDataSet& l = *Dml()->qryClientDetail;
-    const auto text = [](const db::ClientDataSet& ds, const char* f) { return ds.value(QLatin1String(f)).toString(); };
+    const auto text = [](const db::ClientDataSet& ds, const char* f) {
+        return ds.value(QLatin1String(f)).toString();
+    };
     NewWorkOrderForLine(text(h, "IntegralBH"), text(h, "VehicleNumber"), text(h, "DeptID"),
                         h.value(QStringLiteral("OrderID")).toLongLong(),
                         l.value(QStringLiteral("RedeemOrderID")).toLongLong(),
-                        h.value(QStringLiteral("OrderDate")).toDateTime(), text(h, "DeptName"), text(h, "PersonID"),
-                        text(h, "PERSON_NAME"), text(l, "GoodsID"), text(l, "GoodsName"), text(h, "ClientSource"),
-                        workorder::kFromRedemption);
+                        h.value(QStringLiteral("OrderDate")).toDateTime(), text(h, "DeptName"),
+                        text(h, "PersonID"), text(h, "PERSON_NAME"), text(l, "GoodsID"), text(l, "GoodsName"),
+                        text(h, "ClientSource"), workorder::kFromRedemption);
     Dml()->Reload();
 }
 
 void TfrmRedeemOrder_Edit::mnuWorkListClick() {
-    OpenFunctionWithRight(40004, numberParams(Dml()->qryClientData->value(QStringLiteral("IntegralBH")).toString()));
+    OpenFunctionWithRight(40004,
+                          numberParams(Dml()->qryClientData->value(QStringLiteral("IntegralBH")).toString()));
     close();
 }
 
@@ -512,16 +522,20 @@ void TfrmRedeemOrder_Edit::mnuLLClick() {
         return;
     const db::ClientDataSet& h = *Dml()->qryClientData;
     const db::ClientDataSet& l = *Dml()->qryClientDetail;
-    const auto text = [](const db::ClientDataSet& ds, const char* f) { return ds.value(QLatin1String(f)).toString(); };
+    const auto text = [](const db::ClientDataSet& ds, const char* f) {
+        return ds.value(QLatin1String(f)).toString();
+    };
     NewRequisitionForLine(text(h, "IntegralBH"), text(h, "VehicleNumber"), text(h, "PersonID"),
-                          workorder::kFromRedemption, text(h, "DeptName"), text(h, "DeptID"), text(l, "GoodsName"),
-                          text(l, "GoodsID"), text(h, "PERSON_NAME"), h.value(QStringLiteral("OrderDate")).toDateTime(),
+                          workorder::kFromRedemption, text(h, "DeptName"), text(h, "DeptID"),
+                          text(l, "GoodsName"), text(l, "GoodsID"), text(h, "PERSON_NAME"),
+                          h.value(QStringLiteral("OrderDate")).toDateTime(),
                           l.value(QStringLiteral("RedeemOrderID")).toLongLong(),
                           h.value(QStringLiteral("OrderID")).toLongLong());
     Dml()->Reload();
 }
 
 void TfrmRedeemOrder_Edit::mnuLLlistClick() {
-    OpenFunctionWithRight(70013, numberParams(Dml()->qryClientData->value(QStringLiteral("IntegralBH")).toString()));
+    OpenFunctionWithRight(70013,
+                          numberParams(Dml()->qryClientData->value(QStringLiteral("IntegralBH")).toString()));
     close();
 }

@@ -48,9 +48,10 @@ TRedemptionHead headOf(db::Connection& conn, int compId, qint64 orderId) {
 void guardedUpdate(db::Connection& conn, const TCardUser& user, qint64 orderId, const QString& set,
                    const QString& guard, const QVariantMap& params,
                    const std::function<QString(const TRedemptionHead&)>& reason, QStringList& errors) {
-    db::Query q(conn, QStringLiteral("UPDATE IntegralOrder SET %1, Updater = :Updater, UpdateTime = :UpdateTime "
-                                     "WHERE CompID = :CompID AND OrderID = :OrderID AND OrderType = :Type AND %2")
-                          .arg(set, guard));
+    db::Query q(conn,
+                QStringLiteral("UPDATE IntegralOrder SET %1, Updater = :Updater, UpdateTime = :UpdateTime "
+                               "WHERE CompID = :CompID AND OrderID = :OrderID AND OrderType = :Type AND %2")
+                    .arg(set, guard));
     q.bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("OrderID"), orderId)
         .bind(QStringLiteral("Type"), kRedemptionType)
@@ -68,14 +69,18 @@ void guardedUpdate(db::Connection& conn, const TCardUser& user, qint64 orderId, 
 }
 
 // The card's points spent (negative: given back); spending never takes them below zero.
-void movePoints(db::Connection& conn, const TCardUser& user, qint64 cardId, double spent, QStringList& errors) {
-    QString sql = QStringLiteral("UPDATE VipCard SET RedeemIntegral = COALESCE(RedeemIntegral, 0) + :Spent, "
-                                 "RemainIntegral = COALESCE(RemainIntegral, 0) - :Spent WHERE CompID = :CompID "
-                                 "AND CardID = :CardID");
+void movePoints(db::Connection& conn, const TCardUser& user, qint64 cardId, double spent,
+                QStringList& errors) {
+    QString sql =
+        QStringLiteral("UPDATE VipCard SET RedeemIntegral = COALESCE(RedeemIntegral, 0) + :Spent, "
+                       "RemainIntegral = COALESCE(RemainIntegral, 0) - :Spent WHERE CompID = :CompID "
+                       "AND CardID = :CardID");
     if (spent > 0)
         sql += QStringLiteral(" AND COALESCE(RemainIntegral, 0) - :Spent >= :Floor");
     db::Query q(conn, sql);
-    q.bind(QStringLiteral("Spent"), spent).bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("CardID"), cardId);
+    q.bind(QStringLiteral("Spent"), spent)
+        .bind(QStringLiteral("CompID"), user.CompID)
+        .bind(QStringLiteral("CardID"), cardId);
     if (spent > 0)
         q.bind(QStringLiteral("Floor"), -kEpsilon);
     q.exec();
@@ -91,8 +96,9 @@ void movePoints(db::Connection& conn, const TCardUser& user, qint64 cardId, doub
 void insertStockHead(db::Connection& conn, const TCardUser& user, const TRedemptionHead& head,
                      qint64 stockOrderId, const QString& stockNumber, const QDateTime& date,
                      const QString& indentNumber, const QDateTime& now) {
-    db::Query sum(conn, QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
-                                       "AND StockOrderID = :StockOrderID"));
+    db::Query sum(conn,
+                  QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
+                                 "AND StockOrderID = :StockOrderID"));
     sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("StockOrderID"), stockOrderId);
     const double total = number(sum.scalar());
     InsertStockOrder(conn, {.CompID = user.CompID,
@@ -119,15 +125,16 @@ void insertStockHead(db::Connection& conn, const TCardUser& user, const TRedempt
 }
 
 // Issues the goods lines not issued yet at the depot's current cost; all goods lines end issued.
-void issueGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHead& head, const QDateTime& now,
-                QStringList& errors) {
-    db::Query lines(conn,
-                    QStringLiteral("SELECT r.RedeemOrderID, r.GoodsID, r.GoodsUnit, r.Amount, r.Memo, i.CostObject, "
-                                   "COALESCE(s.ActualCost, 0) FROM RedeemOrder r JOIN Inventory i ON i.CompID = "
-                                   "r.CompID AND i.InvCode = r.GoodsID LEFT JOIN StockSum s ON s.CompID = "
-                                   "r.CompID AND s.DepotID = :DepotID AND s.InvCode = r.GoodsID WHERE r.CompID = "
-                                   ":CompID AND r.OrderID = :OrderID AND r.GoodsType = 'I' AND "
-                                   "COALESCE(r.IsStockOut, 'N') <> 'Y' ORDER BY r.RedeemOrderID"));
+void issueGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHead& head,
+                const QDateTime& now, QStringList& errors) {
+    db::Query lines(
+        conn,
+        QStringLiteral("SELECT r.RedeemOrderID, r.GoodsID, r.GoodsUnit, r.Amount, r.Memo, i.CostObject, "
+                       "COALESCE(s.ActualCost, 0) FROM RedeemOrder r JOIN Inventory i ON i.CompID = "
+                       "r.CompID AND i.InvCode = r.GoodsID LEFT JOIN StockSum s ON s.CompID = "
+                       "r.CompID AND s.DepotID = :DepotID AND s.InvCode = r.GoodsID WHERE r.CompID = "
+                       ":CompID AND r.OrderID = :OrderID AND r.GoodsType = 'I' AND "
+                       "COALESCE(r.IsStockOut, 'N') <> 'Y' ORDER BY r.RedeemOrderID"));
     lines.bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("OrderID"), head.OrderID)
         .bind(QStringLiteral("DepotID"), head.DepotID)
@@ -315,16 +322,18 @@ QString AuditRedemptionRefusal(const TRedemptionHead& head) {
 }
 
 std::vector<TStockShortage> RedemptionStockShortages(db::Connection& conn, int compId, qint64 orderId) {
-    return StockShortages(conn, compId,
-                          QStringLiteral("SELECT h.DepotID, r.GoodsID AS InvCode, SUM(COALESCE(r.Amount, 0)) AS "
-                                         "Demand FROM RedeemOrder r JOIN IntegralOrder h ON h.CompID = r.CompID "
-                                         "AND h.OrderID = r.OrderID WHERE r.CompID = :CompID AND r.OrderID = "
-                                         ":OrderID AND r.GoodsType = 'I' AND COALESCE(r.IsStockOut, 'N') <> 'Y' "
-                                         "GROUP BY h.DepotID, r.GoodsID"),
-                          QStringLiteral("OrderID"), orderId);
+    return StockShortages(
+        conn, compId,
+        QStringLiteral("SELECT h.DepotID, r.GoodsID AS InvCode, SUM(COALESCE(r.Amount, 0)) AS "
+                       "Demand FROM RedeemOrder r JOIN IntegralOrder h ON h.CompID = r.CompID "
+                       "AND h.OrderID = r.OrderID WHERE r.CompID = :CompID AND r.OrderID = "
+                       ":OrderID AND r.GoodsType = 'I' AND COALESCE(r.IsStockOut, 'N') <> 'Y' "
+                       "GROUP BY h.DepotID, r.GoodsID"),
+        QStringLiteral("OrderID"), orderId);
 }
 
-TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId, QDateTime now) {
+TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
+                                  QDateTime now) {
     return PostingFailSafe(kRedeemFailed, [&] {
         return RunPosting(conn, kRedeemFailed, QStringLiteral("兑换已完成！"), [&](QStringList& errors) {
             if (!now.isValid())
@@ -341,17 +350,18 @@ TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, q
             if (head.OpenGoodsLines > 0)
                 issueGoods(conn, user, head, now, errors);
             movePoints(conn, user, head.CardID, points, errors);
-            guardedUpdate(conn, user, orderId,
-                          QStringLiteral("OrderState = :OnAccount, IntegralSum = :Points, Accounter = :User, "
-                                         "AccountDate = :Now"),
-                          QStringLiteral("OrderState = :Draft AND COALESCE(IsCancel, 'N') <> 'Y'"),
-                          {{QStringLiteral("OnAccount"), kOnAccount},
-                           {QStringLiteral("Points"), points},
-                           {QStringLiteral("User"), user.UserName},
-                           {QStringLiteral("Now"), now},
-                           {QStringLiteral("UpdateTime"), now},
-                           {QStringLiteral("Draft"), kDraft}},
-                          [](const TRedemptionHead& h) { return RedeemRefusal(h, h.RemainIntegral); }, errors);
+            guardedUpdate(
+                conn, user, orderId,
+                QStringLiteral("OrderState = :OnAccount, IntegralSum = :Points, Accounter = :User, "
+                               "AccountDate = :Now"),
+                QStringLiteral("OrderState = :Draft AND COALESCE(IsCancel, 'N') <> 'Y'"),
+                {{QStringLiteral("OnAccount"), kOnAccount},
+                 {QStringLiteral("Points"), points},
+                 {QStringLiteral("User"), user.UserName},
+                 {QStringLiteral("Now"), now},
+                 {QStringLiteral("UpdateTime"), now},
+                 {QStringLiteral("Draft"), kDraft}},
+                [](const TRedemptionHead& h) { return RedeemRefusal(h, h.RemainIntegral); }, errors);
         });
     });
 }
@@ -369,8 +379,8 @@ TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& 
                     return;
                 }
                 if (returnGoodsToStock) {
-                    const QList<qint64> back =
-                        returnGoods(conn, user, head, head.IntegralBH, [](qint64 line) { return line; }, now);
+                    const QList<qint64> back = returnGoods(
+                        conn, user, head, head.IntegralBH, [](qint64 line) { return line; }, now);
                     for (qint64 line : back) {
                         db::Query clear(conn, QStringLiteral("UPDATE RedeemOrder SET IsStockOut = 'N' WHERE "
                                                              "CompID = :CompID AND OrderID = :OrderID AND "
@@ -430,30 +440,35 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
                 copy.UpdateTime = now;
                 copy.Accounter = user.UserName;
                 copy.AccountDate = now;
-                db::Query code(conn, QStringLiteral("SELECT CodeID FROM IntegralOrder WHERE CompID = :CompID AND "
-                                                    "OrderID = :OrderID"));
+                db::Query code(conn,
+                               QStringLiteral("SELECT CodeID FROM IntegralOrder WHERE CompID = :CompID AND "
+                                              "OrderID = :OrderID"));
                 code.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), orderId);
                 copy.CodeID = code.scalar().toLongLong();
                 InsertIntegralOrder(conn, copy);
                 copyNumber = copy.IntegralBH;
 
-                db::Query count(conn, QStringLiteral("SELECT COUNT(*) FROM RedeemOrder WHERE CompID = :CompID "
-                                                     "AND OrderID = :OrderID"));
+                db::Query count(conn,
+                                QStringLiteral("SELECT COUNT(*) FROM RedeemOrder WHERE CompID = :CompID "
+                                               "AND OrderID = :OrderID"));
                 count.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), orderId);
                 const int n = count.scalar().toInt();
                 QHash<qint64, qint64> copiedLine;
                 if (n > 0) {
                     const qint64 first = NextID(conn, user.CompID, QStringLiteral("RedeemOrder"), n);
-                    db::Query lines(
-                        conn,
-                        QStringLiteral(
-                            "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, CardID, ClientID, OrderDate, "
-                            "Memo, GoodsID, GoodsType, GoodsUnit, DepotID, IsComplete, Integral, Amount, Creator, "
-                            "CreateTime, OldOrderID, OldRedeemOrderID, OldIntegralBH) SELECT CompID, :First - 1 + "
-                            "ROW_NUMBER() OVER (ORDER BY RedeemOrderID), :CopyID, CardID, ClientID, OrderDate, "
-                            "Memo, GoodsID, GoodsType, GoodsUnit, DepotID, IsComplete, -Integral, -Amount, :User, "
-                            ":Now, OrderID, RedeemOrderID, :Number FROM RedeemOrder WHERE CompID = :CompID AND "
-                            "OrderID = :OrderID"));
+                    db::Query lines(conn, QStringLiteral("INSERT INTO RedeemOrder (CompID, RedeemOrderID, "
+                                                         "OrderID, CardID, ClientID, OrderDate, "
+                                                         "Memo, GoodsID, GoodsType, GoodsUnit, DepotID, "
+                                                         "IsComplete, Integral, Amount, Creator, "
+                                                         "CreateTime, OldOrderID, OldRedeemOrderID, "
+                                                         "OldIntegralBH) SELECT CompID, :First - 1 + "
+                                                         "ROW_NUMBER() OVER (ORDER BY RedeemOrderID), "
+                                                         ":CopyID, CardID, ClientID, OrderDate, "
+                                                         "Memo, GoodsID, GoodsType, GoodsUnit, DepotID, "
+                                                         "IsComplete, -Integral, -Amount, :User, "
+                                                         ":Now, OrderID, RedeemOrderID, :Number FROM "
+                                                         "RedeemOrder WHERE CompID = :CompID AND "
+                                                         "OrderID = :OrderID"));
                     lines.bind(QStringLiteral("First"), first)
                         .bind(QStringLiteral("CopyID"), copy.OrderID)
                         .bind(QStringLiteral("User"), user.UserName)
@@ -464,20 +479,25 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
                         .exec();
                     if (lines.numRowsAffected() != n)
                         throw db::Error(kRedemptionChanged);
-                    db::Query map(conn, QStringLiteral("SELECT OldRedeemOrderID, RedeemOrderID FROM RedeemOrder "
-                                                       "WHERE CompID = :CompID AND OrderID = :CopyID"));
-                    map.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("CopyID"), copy.OrderID).exec();
+                    db::Query map(conn,
+                                  QStringLiteral("SELECT OldRedeemOrderID, RedeemOrderID FROM RedeemOrder "
+                                                 "WHERE CompID = :CompID AND OrderID = :CopyID"));
+                    map.bind(QStringLiteral("CompID"), user.CompID)
+                        .bind(QStringLiteral("CopyID"), copy.OrderID)
+                        .exec();
                     while (map.next())
                         copiedLine.insert(map.value(0).toLongLong(), map.value(1).toLongLong());
                 }
-                returnGoods(conn, user, head, copy.IntegralBH,
-                            [&](qint64 line) { return copiedLine.value(line, 0); }, now);
+                returnGoods(
+                    conn, user, head, copy.IntegralBH, [&](qint64 line) { return copiedLine.value(line, 0); },
+                    now);
                 movePoints(conn, user, head.CardID, -head.IntegralSum, errors);
-                guardedUpdate(conn, user, orderId, QStringLiteral("IsCancel = 'Y'"),
-                              QStringLiteral("OrderState = :OnAccount AND COALESCE(IsCancel, 'N') <> 'Y' AND "
-                                             "COALESCE(IsCensor, 'N') <> 'Y'"),
-                              {{QStringLiteral("OnAccount"), kOnAccount}, {QStringLiteral("UpdateTime"), now}},
-                              ReverseRedemptionRefusal, errors);
+                guardedUpdate(
+                    conn, user, orderId, QStringLiteral("IsCancel = 'Y'"),
+                    QStringLiteral("OrderState = :OnAccount AND COALESCE(IsCancel, 'N') <> 'Y' AND "
+                                   "COALESCE(IsCensor, 'N') <> 'Y'"),
+                    {{QStringLiteral("OnAccount"), kOnAccount}, {QStringLiteral("UpdateTime"), now}},
+                    ReverseRedemptionRefusal, errors);
             });
     });
     if (out.Done)
@@ -485,26 +505,27 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
     return out;
 }
 
-TSettleBillOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId, QDateTime now) {
+TSettleBillOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
+                                   QDateTime now) {
     return PostingFailSafe(QStringLiteral("审核失败，原因："), [&] {
-        return RunPosting(conn, QStringLiteral("审核失败，原因："), QStringLiteral("该兑换单审核成功！"),
-                          [&](QStringList& errors) {
-                              if (!now.isValid())
-                                  now = conn.serverNow();
-                              guardedUpdate(
-                                  conn, user, orderId,
-                                  QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now"),
-                                  QStringLiteral("OrderState = :OnAccount AND COALESCE(IsCensor, 'N') <> 'Y'"),
-                                  {{QStringLiteral("User"), user.UserName},
-                                   {QStringLiteral("Now"), now},
-                                   {QStringLiteral("UpdateTime"), now},
-                                   {QStringLiteral("OnAccount"), kOnAccount}},
-                                  [](const TRedemptionHead& h) {
-                                      return h.Audited() ? QStringLiteral("该兑换单已审核！")
-                                                         : AuditRedemptionRefusal(h);
-                                  },
-                                  errors);
-                          });
+        return RunPosting(
+            conn, QStringLiteral("审核失败，原因："), QStringLiteral("该兑换单审核成功！"),
+            [&](QStringList& errors) {
+                if (!now.isValid())
+                    now = conn.serverNow();
+                guardedUpdate(
+                    conn, user, orderId,
+                    QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now"),
+                    QStringLiteral("OrderState = :OnAccount AND COALESCE(IsCensor, 'N') <> 'Y'"),
+                    {{QStringLiteral("User"), user.UserName},
+                     {QStringLiteral("Now"), now},
+                     {QStringLiteral("UpdateTime"), now},
+                     {QStringLiteral("OnAccount"), kOnAccount}},
+                    [](const TRedemptionHead& h) {
+                        return h.Audited() ? QStringLiteral("该兑换单已审核！") : AuditRedemptionRefusal(h);
+                    },
+                    errors);
+            });
     });
 }
 
@@ -512,34 +533,36 @@ TSettleBillOutcome ReverseAuditRedemption(db::Connection& conn, const TCardUser&
     return PostingFailSafe(QStringLiteral("反审失败，原因："), [&] {
         return RunPosting(conn, QStringLiteral("反审失败，原因："), QStringLiteral("该兑换单反审成功！"),
                           [&](QStringList& errors) {
-                              guardedUpdate(conn, user, orderId,
-                                            QStringLiteral("IsCensor = 'N', Censor = ' ', CheckoutDate = NULL"),
-                                            QStringLiteral("IsCensor = 'Y'"), {},
-                                            [](const TRedemptionHead& h) {
-                                                return h.Audited() ? QString()
-                                                                   : QStringLiteral("该兑换单未审核！");
-                                            },
-                                            errors);
+                              guardedUpdate(
+                                  conn, user, orderId,
+                                  QStringLiteral("IsCensor = 'N', Censor = ' ', CheckoutDate = NULL"),
+                                  QStringLiteral("IsCensor = 'Y'"), {},
+                                  [](const TRedemptionHead& h) {
+                                      return h.Audited() ? QString() : QStringLiteral("该兑换单未审核！");
+                                  },
+                                  errors);
                           });
     });
 }
 
 bool RedemptionHasWorkOrders(db::Connection& conn, int compId, qint64 orderId, const QString& number) {
-    return RecordExists(conn,
-                        QStringLiteral("SELECT 1 FROM WorkOrder WHERE CompID = :CompID AND SettleBillID = :OrderID "
-                                       "AND BillNumber = :Number"),
-                        {{QStringLiteral("CompID"), compId},
-                         {QStringLiteral("OrderID"), orderId},
-                         {QStringLiteral("Number"), number}});
+    return RecordExists(
+        conn,
+        QStringLiteral("SELECT 1 FROM WorkOrder WHERE CompID = :CompID AND SettleBillID = :OrderID "
+                       "AND BillNumber = :Number"),
+        {{QStringLiteral("CompID"), compId},
+         {QStringLiteral("OrderID"), orderId},
+         {QStringLiteral("Number"), number}});
 }
 
 bool RedeemLineHasRequisitions(db::Connection& conn, int compId, qint64 orderId, qint64 lineId,
                                const QString& number) {
-    return RecordExists(conn,
-                        QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :CompID AND BillID = :OrderID AND "
-                                       "BillItemID = :LineID AND BillNumber = :Number"),
-                        {{QStringLiteral("CompID"), compId},
-                         {QStringLiteral("OrderID"), orderId},
-                         {QStringLiteral("LineID"), lineId},
-                         {QStringLiteral("Number"), number}});
+    return RecordExists(
+        conn,
+        QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :CompID AND BillID = :OrderID AND "
+                       "BillItemID = :LineID AND BillNumber = :Number"),
+        {{QStringLiteral("CompID"), compId},
+         {QStringLiteral("OrderID"), orderId},
+         {QStringLiteral("LineID"), lineId},
+         {QStringLiteral("Number"), number}});
 }

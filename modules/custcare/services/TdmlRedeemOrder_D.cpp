@@ -10,7 +10,6 @@
 #include "StockUtils.h"
 
 #include <QScopeGuard>
-
 #include <cmath>
 
 namespace {
@@ -148,7 +147,8 @@ TdmlRedeemOrder_D::TdmlRedeemOrder_D(QObject* owner) : TdmlBaseBDODataModule(own
 
 void TdmlRedeemOrder_D::Query(const QString& condition, const QVariantMap& params) {
     qryClientData->close();
-    qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition + QStringLiteral(") ORDER BY h.OrderID"));
+    qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
+                     QStringLiteral(") ORDER BY h.OrderID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Type"), kRedemptionType);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         qryData().bind(it.key(), it.value());
@@ -175,7 +175,8 @@ void TdmlRedeemOrder_D::Reload() {
     // The list keeps its rows: read again, back on the same redemption, its lines reloaded.
     const int row = qryClientData->row();
     qryClientData->refresh();
-    if (!qryClientData->locate(QStringLiteral("OrderID"), orderId) && row >= 0 && row < qryClientData->recordCount())
+    if (!qryClientData->locate(QStringLiteral("OrderID"), orderId) && row >= 0 &&
+        row < qryClientData->recordCount())
         qryClientData->moveTo(row);
     qryClientDataAfterScroll(*qryClientData);
 }
@@ -203,9 +204,8 @@ void TdmlRedeemOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     ds.setValue(QStringLiteral("DeptID"), GetLoginDeptID());
     ds.setValue(QStringLiteral("DeptName"), GetLoginDeptName());
     const qint64 depot = GetLoginDepotID().toLongLong();
-    ds.setValue(QStringLiteral("DepotID"), depot != 0 || !Connection
-                                               ? depot
-                                               : GetDeptDepotID(*Connection, comp, GetLoginDeptID()));
+    ds.setValue(QStringLiteral("DepotID"),
+                depot != 0 || !Connection ? depot : GetDeptDepotID(*Connection, comp, GetLoginDeptID()));
 }
 
 void TdmlRedeemOrder_D::HeaderFieldChanged(db::Field* field) {
@@ -223,11 +223,12 @@ void TdmlRedeemOrder_D::HeaderFieldChanged(db::Field* field) {
 
 void TdmlRedeemOrder_D::qryClientDataCardNumberChange() {
     db::ClientDataSet& h = *qryClientData;
-    db::Query q(*Connection,
-                QStringLiteral("SELECT v.CardID, v.CardName, v.ClientID, c.ClientName, v.VehicleNumber, "
-                               "v.RemainIntegral, c.ClientSource, v.Activation, v.IsStop, v.IsErase, "
-                               "c.MobilePhone FROM VipCard v LEFT JOIN Client c ON c.CompID = v.CompID AND "
-                               "c.ClientID = v.ClientID WHERE v.CompID = :CompID AND v.CardNumber = :Number"));
+    db::Query q(
+        *Connection,
+        QStringLiteral("SELECT v.CardID, v.CardName, v.ClientID, c.ClientName, v.VehicleNumber, "
+                       "v.RemainIntegral, c.ClientSource, v.Activation, v.IsStop, v.IsErase, "
+                       "c.MobilePhone FROM VipCard v LEFT JOIN Client c ON c.CompID = v.CompID AND "
+                       "c.ClientID = v.ClientID WHERE v.CompID = :CompID AND v.CardNumber = :Number"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("Number"), h.value(QStringLiteral("CardNumber")).toString().trimmed())
         .exec();
@@ -282,8 +283,8 @@ void TdmlRedeemOrder_D::qryClientDataDepotIDChange() {
         lines.edit();
         lines.setValue(QStringLiteral("DepotID"), depot);
         lines.setValue(QStringLiteral("iCostPrice"),
-                       GetActualCost(*Connection, GetCompID(), lines.value(QStringLiteral("GoodsID")).toString(),
-                                     depot));
+                       GetActualCost(*Connection, GetCompID(),
+                                     lines.value(QStringLiteral("GoodsID")).toString(), depot));
         lines.post();
     }
     if (row >= 0)
@@ -330,7 +331,8 @@ void TdmlRedeemOrder_D::DetailAfterInsert(db::ClientDataSet& ds) {
         ds.setValue(QStringLiteral("CompID"), comp);
         ds.setValue(QStringLiteral("OrderID"), qryClientData->value(QStringLiteral("OrderID")));
         if (Connection)
-            ds.setValue(QStringLiteral("RedeemOrderID"), NextID(*Connection, comp, QStringLiteral("RedeemOrder")));
+            ds.setValue(QStringLiteral("RedeemOrderID"),
+                        NextID(*Connection, comp, QStringLiteral("RedeemOrder")));
         ds.setValue(QStringLiteral("DepotID"), qryClientData->value(QStringLiteral("DepotID")));
         ds.setValue(QStringLiteral("Amount"), 1.0);
         for (const char* f : {"IsComplete", "IsStockOut", "IsDispatching", "IsRequisitioned"})
@@ -373,10 +375,11 @@ void TdmlRedeemOrder_D::qryClientDetailGoodsIDChange() {
     const int comp = GetCompID();
     const QString code = l.value(QStringLiteral("GoodsID")).toString().trimmed();
     const qint64 depot = qryClientData->value(QStringLiteral("DepotID")).toLongLong();
-    db::Query goods(*Connection, QStringLiteral("SELECT i.InvName, i.SellPrice, i.InvUnit, s.ActualCost, "
-                                                "i.StockPrice FROM Inventory i LEFT JOIN StockSum s ON s.CompID "
-                                                "= i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
-                                                "WHERE i.CompID = :CompID AND i.InvCode = :Code"));
+    db::Query goods(*Connection,
+                    QStringLiteral("SELECT i.InvName, i.SellPrice, i.InvUnit, s.ActualCost, "
+                                   "i.StockPrice FROM Inventory i LEFT JOIN StockSum s ON s.CompID "
+                                   "= i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
+                                   "WHERE i.CompID = :CompID AND i.InvCode = :Code"));
     goods.bind(QStringLiteral("CompID"), comp)
         .bind(QStringLiteral("Code"), code)
         .bind(QStringLiteral("DepotID"), depot)
@@ -390,15 +393,18 @@ void TdmlRedeemOrder_D::qryClientDetailGoodsIDChange() {
         l.setValue(QStringLiteral("iCostPrice"),
                    actual != 0 ? actual : (goods.value(4).isNull() ? 0.0 : goods.value(4).toDouble()));
     } else {
-        db::Query service(*Connection, QStringLiteral("SELECT ServiceName, ServicePrice, ServiceCost FROM Service "
-                                                      "WHERE CompID = :CompID AND ServiceID = :Code"));
+        db::Query service(*Connection,
+                          QStringLiteral("SELECT ServiceName, ServicePrice, ServiceCost FROM Service "
+                                         "WHERE CompID = :CompID AND ServiceID = :Code"));
         service.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("Code"), code).exec();
         if (service.next()) {
             l.setValue(QStringLiteral("GoodsName"), service.value(0).toString());
-            l.setValue(QStringLiteral("GoodsPrice"), service.value(1).isNull() ? 0.0 : service.value(1).toDouble());
+            l.setValue(QStringLiteral("GoodsPrice"),
+                       service.value(1).isNull() ? 0.0 : service.value(1).toDouble());
             l.setValue(QStringLiteral("GoodsUnit"), QStringLiteral("次"));
             l.setValue(QStringLiteral("GoodsTypeName"), kService);
-            l.setValue(QStringLiteral("iCostPrice"), service.value(2).isNull() ? 0.0 : service.value(2).toDouble());
+            l.setValue(QStringLiteral("iCostPrice"),
+                       service.value(2).isNull() ? 0.0 : service.value(2).toDouble());
         } else {
             l.setValue(QStringLiteral("GoodsName"), QStringLiteral(" "));
             l.setValue(QStringLiteral("GoodsUnit"), QStringLiteral(" "));
@@ -472,8 +478,10 @@ bool TdmlRedeemOrder_D::ValidateDetail(db::ClientDataSet& ds) {
                                    "COALESCE(Disabled, 'N') <> 'Y'")
                   : QStringLiteral("SELECT 1 FROM Service WHERE CompID = :CompID AND ServiceID = :Code AND "
                                    "COALESCE(Disabled, 'N') <> 'Y'");
-        if (!RecordExists(*Connection, sql, {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("Code"), code}}))
-            refusal = goods ? QStringLiteral("商品不存在，请重新选择！") : QStringLiteral("项目不存在，请重新选择！");
+        if (!RecordExists(*Connection, sql,
+                          {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("Code"), code}}))
+            refusal = goods ? QStringLiteral("商品不存在，请重新选择！")
+                            : QStringLiteral("项目不存在，请重新选择！");
     }
     if (refusal.isEmpty())
         return true;

@@ -10,7 +10,6 @@
 
 #include <vector>
 
-
 // Texts in failure messages as the user reads them.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -22,14 +21,18 @@ class RedeemOrderDataTest : public CustCareFixture {
 protected:
     void SetUp() override {
         CustCareFixture::SetUp();
-        run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', '总店', 'Y', "
+        run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', '总店', "
+            "'Y', "
             "1, 'N'), (1, '02', '分店', 'Y', 2, 'N')");
         run("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总仓'), (1, 2, '分仓')");
-        run("INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, Stockprice, SellPrice, Disabled) VALUES "
-            "(1, 'G1', '机油', '瓶', 8, 25, 'N'), (1, 'S2', '蜡', '罐', 0, 12, 'N'), (1, 'G9', '旧货', '个', 1, "
+        run("INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, Stockprice, SellPrice, Disabled) "
+            "VALUES "
+            "(1, 'G1', '机油', '瓶', 8, 25, 'N'), (1, 'S2', '蜡', '罐', 0, 12, 'N'), (1, 'G9', '旧货', '个', "
+            "1, "
             "1, 'Y')");
         run("UPDATE Service SET ServicePrice = 8, ServiceCost = 3 WHERE CompID = 1");
-        run("INSERT INTO StockSum (CompID, DepotID, InvCode, Amount, ActualCost) VALUES (1, 2, 'G1', 4, 9.5)");
+        run("INSERT INTO StockSum (CompID, DepotID, InvCode, Amount, ActualCost) VALUES (1, 2, 'G1', 4, "
+            "9.5)");
         insertCard(1, "C1", {{"State", QStringLiteral("收讫")}, {"Activation", "Y"}});
         run("UPDATE VipCard SET RemainIntegral = 700 WHERE CompID = 1 AND CardID = 1");
         insertCard(2, "C2", {{"State", QStringLiteral("收讫")}});
@@ -160,8 +163,8 @@ TEST_P(RedeemOrderDataTest, LineArithmetic) {
          160, 6, 3, "项目"},
         {"a code of goods and of a service is goods", 2, "01",
          [](db::ClientDataSet& l) { l.setValue("GoodsID", "S2"); }, 24, 0, 0, "商品"},
-        {"a service at rate 10", 10, "01", [](db::ClientDataSet& l) { l.setValue("GoodsID", "S1"); }, 80, 3, 3,
-         "项目"},
+        {"a service at rate 10", 10, "01", [](db::ClientDataSet& l) { l.setValue("GoodsID", "S1"); }, 80, 3,
+         3, "项目"},
         {"an unknown code", 10, "01",
          [](db::ClientDataSet& l) {
              l.setValue("GoodsID", "G1");
@@ -216,8 +219,10 @@ TEST_P(RedeemOrderDataTest, LinesAreCheckedAndTheHeaderSumsThem) {
         {"another type", [](db::ClientDataSet& l) { l.setValue("GoodsTypeName", "工时"); },
          "类型只允许为【商品】或者【项目】"},
         {"no code", [](db::ClientDataSet& l) { l.setValue("GoodsID", " "); }, "商品编码不允许为空！"},
-        {"disabled goods", [](db::ClientDataSet& l) { l.setValue("GoodsID", "G9"); }, "商品不存在，请重新选择！"},
-        {"disabled service", [](db::ClientDataSet& l) { l.setValue("GoodsID", "S3"); }, "项目不存在，请重新选择！"},
+        {"disabled goods", [](db::ClientDataSet& l) { l.setValue("GoodsID", "G9"); },
+         "商品不存在，请重新选择！"},
+        {"disabled service", [](db::ClientDataSet& l) { l.setValue("GoodsID", "S3"); },
+         "项目不存在，请重新选择！"},
     };
     for (const auto& r : refusals) {
         lines().append();
@@ -237,12 +242,17 @@ TEST_P(RedeemOrderDataTest, LinesAreCheckedAndTheHeaderSumsThem) {
     lines().setValue("GoodsID", "S1");
     lines().post();
     EXPECT_EQ(head().value("IntegralSum").toDouble(), 580);
-    ASSERT_TRUE(attempt([&] { head().post(); })) << (boxes.empty() ? std::string() : boxes.back().toStdString());
+    ASSERT_TRUE(attempt([&] { head().post(); }))
+        << (boxes.empty() ? std::string() : boxes.back().toStdString());
     const qint64 id = head().value("OrderID").toLongLong();
-    EXPECT_EQ(scalar("SELECT IntegralSum FROM IntegralOrder WHERE CompID = 1 AND OrderID = :O", {{"O", id}}).toDouble(),
+    EXPECT_EQ(scalar("SELECT IntegralSum FROM IntegralOrder WHERE CompID = 1 AND OrderID = :O", {{"O", id}})
+                  .toDouble(),
               580);
-    EXPECT_EQ(count("RedeemOrder", "CompID = 1 AND OrderID = :O AND DepotID = 1 AND IsStockOut = 'N'", {{"O", id}}), 2);
-    EXPECT_EQ(count("RedeemOrder", "CompID = 1 AND OrderID = :O AND GoodsType = 'I' AND Integral = 500 AND iCost = 16",
+    EXPECT_EQ(
+        count("RedeemOrder", "CompID = 1 AND OrderID = :O AND DepotID = 1 AND IsStockOut = 'N'", {{"O", id}}),
+        2);
+    EXPECT_EQ(count("RedeemOrder",
+                    "CompID = 1 AND OrderID = :O AND GoodsType = 'I' AND Integral = 500 AND iCost = 16",
                     {{"O", id}}),
               1);
     const auto h = dm->CurrentHead();

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <thread>
 
-
 // Texts in failure messages as the user reads them.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -38,8 +37,10 @@ protected:
                 "'总店', 'Y', 1, 'N')",
                 c);
             run("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 1, '总仓')", c);
-            run("INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, Costobject, Stockprice, SellPrice, "
-                "Disabled) VALUES (:C, 'G1', '机油', '瓶', '材料', 8, 25, 'N'), (:C, 'G2', '滤芯', '个', '材料', "
+            run("INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, Costobject, Stockprice, "
+                "SellPrice, "
+                "Disabled) VALUES (:C, 'G1', '机油', '瓶', '材料', 8, 25, 'N'), (:C, 'G2', '滤芯', '个', "
+                "'材料', "
                 "4, 10, 'N')",
                 c);
             run("INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (:C, 'N')", c);
@@ -55,14 +56,19 @@ protected:
 
     void stockIn(int comp, const char* inv, double amount, double price) {
         const qint64 id = ++stockDocs;
-        run("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
+        run("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+            "DepotID, "
             "StockOrderType, State) VALUES (:C, :ID, :N, '2024-01-02 00:00:00', '01', 1, '其它入库', '入帐')",
             {{"C", comp}, {"ID", 900000 + id}, {"N", QStringLiteral("OI-%1").arg(id)}});
         run("INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, RKAmount, "
             "RKNoTaxTotalSum, RKTaxTotalSum, NoTaxPrice, TaxPrice, CKAmount, CKNoTaxTotalSum, CKTaxTotalSum) "
             "VALUES (:C, :ID, :ID, :Inv, '瓶', :A, :S, :S, :P, :P, 0, 0, 0)",
-            {{"C", comp}, {"ID", 900000 + id}, {"Inv", QString::fromLatin1(inv)}, {"A", amount},
-             {"S", amount * price}, {"P", price}});
+            {{"C", comp},
+             {"ID", 900000 + id},
+             {"Inv", QString::fromLatin1(inv)},
+             {"A", amount},
+             {"S", amount * price},
+             {"P", price}});
     }
 
     // A redemption as the editor saves it: "在制", its lines not issued.
@@ -72,7 +78,8 @@ protected:
         double sum = 0;
         for (const RedeemLine& l : lines)
             sum += l.points;
-        run("INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, IntegralSum, OrderDate, "
+        run("INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, IntegralSum, "
+            "OrderDate, "
             "OrderType, DeptID, DepotID, PersonID, OrderState, IsCensor, IsCancel, Creator) VALUES (:C, :ID, "
             ":N, :Card, 10, :Sum, :D, '积分兑换', '01', 1, 'P1', '在制', 'N', 'N', '张三')",
             {{"C", kComp}, {"ID", id}, {"N", number}, {"Card", cardId}, {"Sum", sum}, {"D", date}});
@@ -83,10 +90,16 @@ protected:
     qint64 addLine(qint64 orderId, const RedeemLine& l) {
         const qint64 line = NextID(conn(), kComp, QStringLiteral("RedeemOrder"));
         run("INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, GoodsType, GoodsID, GoodsUnit, Amount, "
-            "Integral, DepotID, IsStockOut, IsDispatching, IsRequisitioned, IsComplete, Memo) VALUES (:C, :L, "
+            "Integral, DepotID, IsStockOut, IsDispatching, IsRequisitioned, IsComplete, Memo) VALUES (:C, "
+            ":L, "
             ":O, :T, :G, '瓶', :A, :P, 1, 'N', 'N', 'N', 'N', :M)",
-            {{"C", kComp}, {"L", line}, {"O", orderId}, {"T", QString::fromLatin1(l.type)},
-             {"G", QString::fromLatin1(l.code)}, {"A", l.amount}, {"P", l.points},
+            {{"C", kComp},
+             {"L", line},
+             {"O", orderId},
+             {"T", QString::fromLatin1(l.type)},
+             {"G", QString::fromLatin1(l.code)},
+             {"A", l.amount},
+             {"P", l.points},
              {"M", QStringLiteral("备注%1").arg(line)}});
         run("UPDATE IntegralOrder SET IntegralSum = (SELECT SUM(Integral) FROM RedeemOrder WHERE CompID = :C "
             "AND OrderID = :O) WHERE CompID = :C AND OrderID = :O",
@@ -113,8 +126,9 @@ protected:
     }
     QStringList issued(qint64 orderId) {
         QStringList out;
-        db::Query q(admin(), "SELECT GoodsID || ':' || COALESCE(IsStockOut, 'N') FROM RedeemOrder WHERE CompID = "
-                             "1 AND OrderID = :O ORDER BY RedeemOrderID");
+        db::Query q(admin(),
+                    "SELECT GoodsID || ':' || COALESCE(IsStockOut, 'N') FROM RedeemOrder WHERE CompID = "
+                    "1 AND OrderID = :O ORDER BY RedeemOrderID");
         q.bind("O", orderId).exec();
         while (q.next())
             out << q.value(0).toString();
@@ -124,16 +138,18 @@ protected:
     // "inv qty line".
     QStringList stockDocs_(const QString& indent) {
         QStringList out;
-        db::Query q(admin(), "SELECT o.StockOrderNumber, o.StockOrderDate, o.StockOrderType, o.State, o.TotalSum, "
-                             "i.InvCode, i.CKAmount, i.CKNoTaxTotalSum, i.IndentItemID, o.OrderSource, o.DeptID, "
-                             "o.DepotID, i.CostObject FROM StockOrder o JOIN StockOrderItem i ON i.CompID = "
-                             "o.CompID AND i.StockOrderID = o.StockOrderID WHERE o.CompID = 1 AND o.IndentNumber "
-                             "= :N ORDER BY i.StockOrderItemID");
+        db::Query q(admin(),
+                    "SELECT o.StockOrderNumber, o.StockOrderDate, o.StockOrderType, o.State, o.TotalSum, "
+                    "i.InvCode, i.CKAmount, i.CKNoTaxTotalSum, i.IndentItemID, o.OrderSource, o.DeptID, "
+                    "o.DepotID, i.CostObject FROM StockOrder o JOIN StockOrderItem i ON i.CompID = "
+                    "o.CompID AND i.StockOrderID = o.StockOrderID WHERE o.CompID = 1 AND o.IndentNumber "
+                    "= :N ORDER BY i.StockOrderItemID");
         q.bind("N", indent).exec();
         while (q.next())
             out << QStringLiteral("%1|%2|%3|%4|%5|%6 %7 %8|%9|%10|%11|%12|%13")
-                       .arg(q.value(0).toString(), q.value(1).toDate().toString("yyyyMMdd"), q.value(2).toString(),
-                            q.value(3).toString(), QString::number(q.value(4).toDouble()), q.value(5).toString(),
+                       .arg(q.value(0).toString(), q.value(1).toDate().toString("yyyyMMdd"),
+                            q.value(2).toString(), q.value(3).toString(),
+                            QString::number(q.value(4).toDouble()), q.value(5).toString(),
                             QString::number(q.value(6).toDouble()), QString::number(q.value(7).toDouble()),
                             QString::number(q.value(8).toLongLong() > 0 ? 1 : 0))
                        .arg(q.value(9).toString(), q.value(10).toString(), q.value(11).toString(),
@@ -141,7 +157,9 @@ protected:
         return out;
     }
 
-    TSettleBillOutcome redeem(qint64 id, const QDateTime& now = kNow) { return PostRedemption(conn(), user(), id, now); }
+    TSettleBillOutcome redeem(qint64 id, const QDateTime& now = kNow) {
+        return PostRedemption(conn(), user(), id, now);
+    }
     TSettleBillOutcome reverse(qint64 id, bool goods, const QDateTime& now = kNow) {
         return PostReverseRedemption(conn(), user(), id, goods, now);
     }
@@ -152,7 +170,8 @@ protected:
 
 TEST_P(RedeemPostingTest, RedeemIssuesTheGoodsAndTakesThePoints) {
     const QDateTime day(QDate(2024, 1, 31), QTime(0, 0));
-    const qint64 id = redemption("DH-20240131-0001", day, {{"I", "G1", 2, 500}, {"S", "S1", 1, 80}, {"I", "G2", 1, 100}});
+    const qint64 id =
+        redemption("DH-20240131-0001", day, {{"I", "G1", 2, 500}, {"S", "S1", 1, 80}, {"I", "G2", 1, 100}});
     const auto before = LoadRedemptionHead(conn(), kComp, id);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->OpenGoodsLines, 2);
@@ -180,7 +199,8 @@ TEST_P(RedeemPostingTest, RedeemIssuesTheGoodsAndTakesThePoints) {
     // Once redeemed: refused, nothing more written.
     const TSettleBillOutcome again = redeem(id);
     EXPECT_FALSE(again.Done);
-    EXPECT_EQ(again.Message, "兑换失败，原因：该兑换单已兑换，不允许重复兑换！") << again.Message.toStdString();
+    EXPECT_EQ(again.Message, "兑换失败，原因：该兑换单已兑换，不允许重复兑换！")
+        << again.Message.toStdString();
     EXPECT_EQ(points(), 320);
     EXPECT_EQ(count("StockOrder", "CompID = 1 AND StockOrderType = '积分兑换'"), 1);
 }
@@ -195,7 +215,8 @@ TEST_P(RedeemPostingTest, ThePointsAndTheStockAreCheckedInsideThePosting) {
 
     // More goods than on hand with over-stock forbidden: the shortfall is listed, the posting refused.
     run("UPDATE VipCard SET RemainIntegral = 1000 WHERE CompID = 1 AND CardID = 1");
-    const qint64 big = redemption("DH-20240131-0002", kNow, {{"I", "G1", 4, 10}, {"I", "G1", 3, 10}, {"I", "G2", 1, 10}});
+    const qint64 big =
+        redemption("DH-20240131-0002", kNow, {{"I", "G1", 4, 10}, {"I", "G1", 3, 10}, {"I", "G2", 1, 10}});
     const std::vector<TStockShortage> short_ = RedemptionStockShortages(conn(), kComp, big);
     ASSERT_EQ(short_.size(), 1u);
     EXPECT_EQ(short_[0].InvCode, "G1");
@@ -221,7 +242,8 @@ TEST_P(RedeemPostingTest, ThePointsAndTheStockAreCheckedInsideThePosting) {
 TEST_P(RedeemPostingTest, SequencesGiveBackExactlyWhatWasTaken) {
     const auto startStock = quantities();
     const qint64 id = redemption("DH-20240131-0001", kNow, {{"I", "G1", 2, 500}, {"I", "G2", 1, 100}});
-    const qint64 g1Line = scalar("SELECT MIN(RedeemOrderID) FROM RedeemOrder WHERE OrderID = :O", {{"O", id}}).toLongLong();
+    const qint64 g1Line =
+        scalar("SELECT MIN(RedeemOrderID) FROM RedeemOrder WHERE OrderID = :O", {{"O", id}}).toLongLong();
 
     // 1. Redeem, reverse without the goods: the points come back, the goods stay issued.
     ASSERT_TRUE(redeem(id).Done);
@@ -266,7 +288,8 @@ TEST_P(RedeemPostingTest, SequencesGiveBackExactlyWhatWasTaken) {
     EXPECT_EQ(quantities(), startStock);
     EXPECT_EQ(points(), 1000);
     EXPECT_EQ(points("RedeemIntegral"), 0);
-    EXPECT_TRUE(testsupport::SameStock(testsupport::RecomputeStockSum(admin()), testsupport::StoredStockSum(admin())));
+    EXPECT_TRUE(testsupport::SameStock(testsupport::RecomputeStockSum(admin()),
+                                       testsupport::StoredStockSum(admin())));
 }
 
 TEST_P(RedeemPostingTest, ChargeOffAcrossAMonthEndAddsANegatedCopy) {
@@ -304,24 +327,27 @@ TEST_P(RedeemPostingTest, ChargeOffAcrossAMonthEndAddsANegatedCopy) {
     EXPECT_EQ(head(copy, "Accounter"), "张三");
     EXPECT_EQ(scalar("SELECT OrderDate FROM IntegralOrder WHERE OrderID = :O", {{"O", copy}}).toDate(),
               QDate(2024, 2, 1));
-    EXPECT_EQ(count("RedeemOrder", "CompID = 1 AND OrderID = :O AND OldOrderID = :Old AND OldIntegralBH = "
-                                   "'DH-20240131-0001' AND Amount < 0 AND Integral < 0",
+    EXPECT_EQ(count("RedeemOrder",
+                    "CompID = 1 AND OrderID = :O AND OldOrderID = :Old AND OldIntegralBH = "
+                    "'DH-20240131-0001' AND Amount < 0 AND Integral < 0",
                     {{"O", copy}, {"Old", id}}),
               2);
     // The return refers to the copy's number and line, dated on the day of the charge-off.
     const QStringList docs = stockDocs_("DH-20240201-0001");
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs[0], "XC-20240201-0001|20240201|积分兑换|入帐|-16|G1 -2 -16|1|积分兑换|01|1|材料");
-    EXPECT_EQ(count("StockOrderItem",
-                    "CompID = 1 AND IndentNumber = 'DH-20240201-0001' AND IndentItemID IN (SELECT RedeemOrderID "
-                    "FROM RedeemOrder WHERE OrderID = :O AND GoodsID = 'G1')",
-                    {{"O", copy}}),
-              1);
+    EXPECT_EQ(
+        count("StockOrderItem",
+              "CompID = 1 AND IndentNumber = 'DH-20240201-0001' AND IndentItemID IN (SELECT RedeemOrderID "
+              "FROM RedeemOrder WHERE OrderID = :O AND GoodsID = 'G1')",
+              {{"O", copy}}),
+        1);
     EXPECT_EQ(stockDocs_("DH-20240131-0001").size(), 1) << "January's issue stays as it was";
 
     // Charged off: no reverse and no second charge-off; audit and reverse audit still work.
     EXPECT_EQ(reverse(id, true).Message, "该积分兑换单反兑换失败,原因：单据已经冲销，不允许反兑换！");
-    EXPECT_EQ(PostChargeOff(conn(), user(), id, feb).Message, "该积分兑换单冲销失败,原因：单据已经冲销，不允许反兑换！");
+    EXPECT_EQ(PostChargeOff(conn(), user(), id, feb).Message,
+              "该积分兑换单冲销失败,原因：单据已经冲销，不允许反兑换！");
     EXPECT_TRUE(AuditRedemption(conn(), user(), copy, feb).Done);
     EXPECT_TRUE(ReverseAuditRedemption(conn(), user(), copy).Done);
 }
@@ -355,7 +381,8 @@ TEST_P(RedeemPostingTest, AuditAndItsReversalFollowTheStates) {
 }
 
 TEST_P(RedeemPostingTest, AFaultAtAnyStatementChangesNothing) {
-    const qint64 id = redemption("DH-20240131-0001", kNow, {{"I", "G1", 2, 500}, {"S", "S1", 1, 80}, {"I", "G2", 1, 100}});
+    const qint64 id =
+        redemption("DH-20240131-0001", kNow, {{"I", "G1", 2, 500}, {"S", "S1", 1, 80}, {"I", "G2", 1, 100}});
     const qint64 other = redemption("DH-20240131-0002", kNow, {{"I", "G2", 1, 100}});
     struct Step {
         const char* what;
@@ -378,15 +405,16 @@ TEST_P(RedeemPostingTest, AFaultAtAnyStatementChangesNothing) {
             conn(), [&] { done = step.run().Done; },
             [&](int at) {
                 const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
-                EXPECT_TRUE(diff.isEmpty()) << step.what << " statement " << at << ": "
-                                            << diff.join("; ").toStdString();
+                EXPECT_TRUE(diff.isEmpty())
+                    << step.what << " statement " << at << ": " << diff.join("; ").toStdString();
             });
         EXPECT_TRUE(done) << step.what;
     }
     EXPECT_EQ(points(), 900);
     EXPECT_EQ(onHand("G1"), 5);
     EXPECT_EQ(onHand("G2"), 2);
-    EXPECT_TRUE(testsupport::SameStock(testsupport::RecomputeStockSum(admin()), testsupport::StoredStockSum(admin())));
+    EXPECT_TRUE(testsupport::SameStock(testsupport::RecomputeStockSum(admin()),
+                                       testsupport::StoredStockSum(admin())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RedeemPostingTest, testing::ValuesIn(testsupport::engines()),
@@ -417,7 +445,8 @@ TEST_P(RedeemRaceTest, TwoDesktopsCannotBothSpendTheLastPoints) {
         y.join();
         EXPECT_EQ(done.load(), 1);
         EXPECT_EQ(refused.load(), 1);
-        EXPECT_TRUE(messages.contains("兑换失败，原因：剩余积分不足，不允许兑换！")) << messages.join(" / ").toStdString();
+        EXPECT_TRUE(messages.contains("兑换失败，原因：剩余积分不足，不允许兑换！"))
+            << messages.join(" / ").toStdString();
         EXPECT_EQ(points(), 100);
         EXPECT_EQ(count("IntegralOrder", "CompID = 1 AND OrderState = '入帐'"), 1);
         EXPECT_EQ(onHand("G1"), head(a, "OrderState") == "入帐" ? 4 : 5);

@@ -20,7 +20,6 @@
 #include <memory>
 #include <vector>
 
-
 // Texts in failure messages as the user reads them.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -46,27 +45,34 @@ protected:
             boxes.push_back(r.text);
             return true;
         });
-        for (const char* sql : {
-                 "INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', '总店', "
-                 "'Y', 1, 'N')",
-                 "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总仓')",
-                 "INSERT INTO SystemParam (CompID, SupperStockOut, ConIntegral) VALUES (1, 'N', 10)",
-                 "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, MobilePhone) VALUES "
-                 "(1, 10, 'KH1', '王五', 'C', '13800000010')",
-                 "INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, ServiceCost, Disabled) VALUES "
-                 "(1, 'S1', '洗车', 8, 3, 'N')",
-                 "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardStyle, ClientID, "
-                 "VehicleID, VehicleNumber, CardDate, Activation, CardState, IsStop, IsErase, IsMulti, "
-                 "TotalIntegral, RemainIntegral, RedeemIntegral) VALUES (1, 1, 'C1', '洗车卡', '金额卡', '现款结算', "
-                 "10, 100, '粤A12345', '2024-03-01 00:00:00', 'Y', '收讫', 'N', 'N', 'N', 500, 500, 0)",
-                 "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, IntegralSum, OrderDate, "
-                 "OrderType, DeptID, DepotID, PersonID, OrderState, IsCensor, IsCancel) VALUES (1, 7, "
-                 "'DH-20240305-0001', 1, 10, 160, '2024-03-05 00:00:00', '积分兑换', '01', 1, 'U1', '在制', 'N', "
-                 "'N'), (1, 8, 'DH-20240305-0002', 1, 10, 80, '2024-03-05 00:00:00', '积分兑换', '01', 1, 'U1', "
-                 "'在制', 'N', 'N')",
-                 "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, GoodsType, GoodsID, GoodsUnit, Amount, "
-                 "Integral, DepotID, IsStockOut) VALUES (1, 70, 7, 'S', 'S1', '次', 2, 160, 1, 'N'), (1, 80, 8, "
-                 "'S', 'S1', '次', 1, 80, 1, 'N')"})
+        for (const char* sql :
+             {"INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', "
+              "'总店', "
+              "'Y', 1, 'N')",
+              "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总仓')",
+              "INSERT INTO SystemParam (CompID, SupperStockOut, ConIntegral) VALUES (1, 'N', 10)",
+              "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, MobilePhone) "
+              "VALUES "
+              "(1, 10, 'KH1', '王五', 'C', '13800000010')",
+              "INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, ServiceCost, Disabled) "
+              "VALUES "
+              "(1, 'S1', '洗车', 8, 3, 'N')",
+              "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardStyle, ClientID, "
+              "VehicleID, VehicleNumber, CardDate, Activation, CardState, IsStop, IsErase, IsMulti, "
+              "TotalIntegral, RemainIntegral, RedeemIntegral) VALUES (1, 1, 'C1', '洗车卡', '金额卡', "
+              "'现款结算', "
+              "10, 100, '粤A12345', '2024-03-01 00:00:00', 'Y', '收讫', 'N', 'N', 'N', 500, 500, 0)",
+              "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, IntegralSum, "
+              "OrderDate, "
+              "OrderType, DeptID, DepotID, PersonID, OrderState, IsCensor, IsCancel) VALUES (1, 7, "
+              "'DH-20240305-0001', 1, 10, 160, '2024-03-05 00:00:00', '积分兑换', '01', 1, 'U1', '在制', "
+              "'N', "
+              "'N'), (1, 8, 'DH-20240305-0002', 1, 10, 80, '2024-03-05 00:00:00', '积分兑换', '01', 1, 'U1', "
+              "'在制', 'N', 'N')",
+              "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, GoodsType, GoodsID, GoodsUnit, "
+              "Amount, "
+              "Integral, DepotID, IsStockOut) VALUES (1, 70, 7, 'S', 'S1', '次', 2, 160, 1, 'N'), (1, 80, 8, "
+              "'S', 'S1', '次', 1, 80, 1, 'N')"})
             db::Query(database->admin(), QString::fromUtf8(sql)).exec();
     }
     void TearDown() override {
@@ -79,7 +85,8 @@ protected:
     QVariant value(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }
     void open(const QString& params) {
         list = std::make_unique<TfrmRedeemOrder>(&shell);
-        list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"), params);
+        list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"),
+                                 params);
         list->Initialise();
         list->show();
     }
@@ -104,7 +111,8 @@ TEST_P(RedeemWindowTest, TheActionColumnsDriveTheRedemption) {
     EXPECT_EQ(boxes.at(1), "兑换已完成！");
     EXPECT_EQ(value("SELECT OrderState FROM IntegralOrder WHERE OrderID = 7").toString(), "入帐");
     EXPECT_EQ(value("SELECT RemainIntegral FROM VipCard WHERE CardID = 1").toDouble(), 340);
-    EXPECT_EQ(list->dml->qryClientData->value("OrderState").toString(), "入帐") << "the list shows the new state";
+    EXPECT_EQ(list->dml->qryClientData->value("OrderState").toString(), "入帐")
+        << "the list shows the new state";
     list->btnEditClick();
     EXPECT_EQ(boxes.back(), "该单据不是\"在制\"状态，不允许编辑！");
 
@@ -114,7 +122,8 @@ TEST_P(RedeemWindowTest, TheActionColumnsDriveTheRedemption) {
     EXPECT_EQ(boxes, std::vector<QString>({"是否确定\"审核\"?", "该兑换单审核成功！"}));
     boxes.clear();
     list->grdEditCellClick(-10);
-    EXPECT_EQ(boxes, std::vector<QString>({"已经审核，不允许反兑换，若需要反兑换，请首先反审,再进行反兑换！"}));
+    EXPECT_EQ(boxes,
+              std::vector<QString>({"已经审核，不允许反兑换，若需要反兑换，请首先反审,再进行反兑换！"}));
     boxes.clear();
     list->grdEditCellClick(-11);
     EXPECT_EQ(boxes, std::vector<QString>({"是否确定\"反审\"？", "该兑换单反审成功！"}));
@@ -143,8 +152,9 @@ TEST_P(RedeemWindowTest, ANewRedemptionFromTheGoodsPicker) {
     editor->AskGoods = [](qint64 depot, double rate) {
         EXPECT_EQ(depot, 1);
         EXPECT_EQ(rate, 10);
-        return QStringLiteral(R"({"Records":[{"CompID":"1","GoodsID":"S1","GoodsType":"S","GoodsName":"洗车",)"
-                              R"("GoodsUnit":"次","GoodsPrice":"8","Integral":"80","StockPrice":"3"}]})");
+        return QStringLiteral(
+            R"({"Records":[{"CompID":"1","GoodsID":"S1","GoodsType":"S","GoodsName":"洗车",)"
+            R"("GoodsUnit":"次","GoodsPrice":"8","Integral":"80","StockPrice":"3"}]})");
     };
     list->dml->qryClientData->append();
     list->dml->qryClientData->setValue("CardNumber", "C1");
@@ -155,10 +165,11 @@ TEST_P(RedeemWindowTest, ANewRedemptionFromTheGoodsPicker) {
     EXPECT_EQ(list->dml->qryClientDetail->value("GoodsTypeName").toString(), "项目");
     list->dml->qryClientDetail->post();
     list->dml->qryClientData->post();
-    EXPECT_EQ(value("SELECT COUNT(*) FROM IntegralOrder WHERE CompID = 1 AND CardID = 1 AND IntegralSum = 80 AND "
-                    "OrderState = '在制' AND DeptID = '01' AND DepotID = 1")
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM IntegralOrder WHERE CompID = 1 AND CardID = 1 AND IntegralSum = 80 AND "
+              "OrderState = '在制' AND DeptID = '01' AND DepotID = 1")
+            .toInt(),
+        2);
     EXPECT_EQ(value("SELECT COUNT(*) FROM RedeemOrder WHERE CompID = 1 AND GoodsID = 'S1' AND iCostPrice = 3")
                   .toInt(),
               1);
