@@ -7,28 +7,35 @@
 void InsertIntegralOrder(db::Connection& conn, const IntegralOrderRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertIntegralOrder must run inside the posting transaction"));
-    db::Query q(
-        conn,
-        QStringLiteral(
-            "INSERT INTO IntegralOrder (CompID, OrderID, CardID, ClientID, DeptID, IntegralSum, CodeID, "
-            "OrderDate, OrderType, PersonID, OrderState, Memo, Creator, CreateTime) VALUES (:CompID, "
-            ":OrderID, :CardID, :ClientID, :DeptID, :IntegralSum, :CodeID, :OrderDate, :OrderType, "
-            ":PersonID, :OrderState, :Memo, :Creator, :CreateTime)"));
-    q.bind(QStringLiteral("CompID"), row.CompID)
-        .bind(QStringLiteral("OrderID"), row.OrderID)
-        .bind(QStringLiteral("CardID"), row.CardID)
-        .bind(QStringLiteral("ClientID"), row.ClientID)
-        .bind(QStringLiteral("DeptID"), row.DeptID)
-        .bind(QStringLiteral("IntegralSum"), row.IntegralSum)
-        .bind(QStringLiteral("CodeID"), row.CodeID)
-        .bind(QStringLiteral("OrderDate"), row.OrderDate)
-        .bind(QStringLiteral("OrderType"), row.OrderType)
-        .bind(QStringLiteral("PersonID"), row.PersonID)
-        .bind(QStringLiteral("OrderState"), QStringLiteral("入帐"))
-        .bind(QStringLiteral("Memo"), row.Memo)
-        .bind(QStringLiteral("Creator"), row.Creator)
-        .bind(QStringLiteral("CreateTime"), row.CreateTime)
-        .exec();
+    QStringList columns{
+        QStringLiteral("CompID"),   QStringLiteral("OrderID"),    QStringLiteral("CardID"),
+        QStringLiteral("ClientID"), QStringLiteral("DeptID"),     QStringLiteral("IntegralSum"),
+        QStringLiteral("CodeID"),   QStringLiteral("OrderDate"),  QStringLiteral("OrderType"),
+        QStringLiteral("PersonID"), QStringLiteral("OrderState"), QStringLiteral("Memo"),
+        QStringLiteral("Creator"),  QStringLiteral("CreateTime")};
+    QVariantList values{row.CompID,      row.OrderID, row.CardID,    row.ClientID,  row.DeptID,
+                        row.IntegralSum, row.CodeID,  row.OrderDate, row.OrderType, row.PersonID,
+                        row.OrderState,  row.Memo,    row.Creator,   row.CreateTime};
+    const auto optional = [&](const char* column, bool set, const QVariant& value) {
+        if (!set)
+            return;
+        columns << QLatin1String(column);
+        values << value;
+    };
+    optional("IntegralBH", !row.IntegralBH.isEmpty(), row.IntegralBH);
+    optional("DepotID", row.DepotID != 0, row.DepotID);
+    optional("IsCensor", !row.IsCensor.isEmpty(), row.IsCensor);
+    optional("IsCancel", !row.IsCancel.isEmpty(), row.IsCancel);
+    optional("OldOrderID", row.OldOrderID != 0, row.OldOrderID);
+    optional("Updater", !row.Updater.isEmpty(), row.Updater);
+    optional("UpdateTime", row.UpdateTime.isValid(), row.UpdateTime);
+    optional("Accounter", !row.Accounter.isEmpty(), row.Accounter);
+    optional("AccountDate", row.AccountDate.isValid(), row.AccountDate);
+    db::Query q(conn, QStringLiteral("INSERT INTO IntegralOrder (%1) VALUES (:%2)")
+                          .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))));
+    for (int i = 0; i < columns.size(); ++i)
+        q.bind(columns.at(i), values.at(i));
+    q.exec();
 }
 
 double GetDocumentIntegral(db::Connection& conn, int compId, const QString& orderType, qint64 codeId) {

@@ -10,7 +10,9 @@ class Connection;
 
 // Points movements of VIP cards (table IntegralOrder).
 
-// One movement (IntegralOrder); it is written with OrderState "入帐", the other columns stay empty.
+// One movement (IntegralOrder); it is written with OrderState "入帐" unless another is given. The
+// columns of a bill's header (a redemption's number, depot, flags, reference and stamps) are written
+// only when set; the other columns stay empty.
 struct IntegralOrderRow {
     int CompID = 0;
     qint64 OrderID = 0;
@@ -25,6 +27,16 @@ struct IntegralOrderRow {
     QString Memo{};
     QString Creator{};
     QDateTime CreateTime{};
+    QString OrderState = QStringLiteral("入帐");
+    QString IntegralBH{};
+    qint64 DepotID = 0;
+    QString IsCensor{};
+    QString IsCancel{};
+    qint64 OldOrderID = 0;
+    QString Updater{};
+    QDateTime UpdateTime{};
+    QString Accounter{};
+    QDateTime AccountDate{};
 };
 
 // Writes the movement. Runs only inside the caller's posting transaction (db::Error otherwise); a

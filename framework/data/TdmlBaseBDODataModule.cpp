@@ -130,6 +130,12 @@ bool TdmlBaseBDODataModule::CanDeleteDetailRow(db::ClientDataSet&) {
     return true;
 }
 
+void TdmlBaseBDODataModule::KeepTotalsFromLines() {
+    m_totalsFromLines = true;
+    qryClientDetail->afterPost = [this](db::ClientDataSet&) { SyncTotals(); };
+    qryClientDetail->afterDelete = [this](db::ClientDataSet&) { SyncTotals(); };
+}
+
 void TdmlBaseBDODataModule::AddLinkField(const QString& fieldName) {
     if (!LinkFields.contains(fieldName, Qt::CaseInsensitive))
         LinkFields.append(fieldName);
@@ -193,6 +199,8 @@ void TdmlBaseBDODataModule::qryClientDataBeforePost(db::ClientDataSet& dataSet) 
         if (ds.isEditing())
             ds.post();
     }
+    if (m_totalsFromLines)
+        SyncTotals();
     TdmlBaseDBExp::qryClientDataBeforePost(dataSet);
     for (const TDataSourceData& detail : Details) {
         db::ClientDataSet& ds = *detail.DataSource->dataSet();

@@ -58,7 +58,15 @@ public:
     // Reloads every detail for the current header.
     virtual void qryClientDataAfterScroll(db::ClientDataSet& dataSet);
 
+    // Header totals from the lines held now; descendants that keep totals compute them here (only
+    // while the header is being edited or inserted).
+    virtual void SyncTotals() {}
+
 protected:
+    // The header's totals follow its lines: SyncTotals runs after a line of qryClientDetail is
+    // posted or deleted, and before the header posts (after the lines still being edited are posted).
+    void KeepTotalsFromLines();
+
     // Runs inside the save's transaction after header and lines were written, before the commit:
     // statements a bill's save must make together with it. An error it raises fails the save.
     virtual void ApplyWithinSave(db::Connection& connection);
@@ -72,4 +80,6 @@ protected:
 
 private:
     TDataSourceData* FindDetail(const db::ClientDataSet& dataSet);
+
+    bool m_totalsFromLines = false;
 };

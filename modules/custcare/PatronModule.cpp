@@ -1,10 +1,11 @@
-// Registration of the module Patron: clients, vehicles, VIP cards, appointments and call-back visits
-// (function block 20000).
+// Registration of the module Patron: clients, vehicles, VIP cards, points redemptions, appointments and
+// call-back visits (function block 20000).
 #include "TAssembly.h"
 #include "TfrmBespeaks.h"
 #include "TfrmCardDefine.h"
 #include "TfrmClient.h"
 #include "TfrmClientVisit.h"
+#include "TfrmRedeemOrder.h"
 #include "TfrmVehicle.h"
 #include "TfrmVipCard.h"
 
@@ -19,11 +20,11 @@ void Register(TAssembly& a) {
     a.AddModule(20002, 20000, QStringLiteral("会员发卡"), form, &CreateForm<TfrmVipCard>);
     a.AddModule(20003, 20000, QStringLiteral("客户会员登记"), form, &CreateForm<TfrmClient>);
     a.AddModule(20004, 20000, QStringLiteral("车辆登记"), form, &CreateForm<TfrmVehicle>);
-    // Listed without a window: opening them opens nothing.
+    // Those without a window class are listed only: opening them opens nothing.
     a.AddModule(20005, 20000, QStringLiteral("客户回访"), form);
     a.AddModule(20006, 20000, QStringLiteral("维修记录"), form);
     a.AddModule(20007, 20000, QStringLiteral("统计分析"), form);
-    a.AddModule(20008, 20000, QStringLiteral("积分兑换"), form);
+    a.AddModule(20008, 20000, QStringLiteral("积分兑换"), form, &CreateForm<TfrmRedeemOrder>);
     a.AddModule(20009, 20000, QStringLiteral("过期会员统计"), form);
     a.AddModule(20010, 20000, QStringLiteral("客户流失分析"), form);
     a.AddModule(20011, 20000, QStringLiteral("会员流失分析"), form);

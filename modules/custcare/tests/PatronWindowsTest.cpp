@@ -101,7 +101,7 @@ TEST_P(PatronWindowsTest, RegistersTwentyOneFunctionsWithOneGroup) {
     }
     EXPECT_EQ(module->FindModule(20005)->Caption, module->FindModule(20020)->Caption);
     EXPECT_EQ(open(20005), nullptr);
-    for (const int id : {20001, 20002, 20003, 20004, 20019, 20020}) {
+    for (const int id : {20001, 20002, 20003, 20004, 20008, 20019, 20020}) {
         QWidget* w = open(id);
         ASSERT_NE(w, nullptr) << id;
         QApplication::processEvents();

@@ -106,8 +106,7 @@ TdmlExpense_D::TdmlExpense_D(const QString& accountType, QObject* owner)
                                       "i.OrderID = :OrderID ORDER BY i.OrderItemID"));
     AddLinkField(QStringLiteral("OrderID"));
     AddLinkField(QStringLiteral("CompID"));
-    qryClientDetail->afterPost = [this](db::ClientDataSet&) { SyncTotals(); };
-    qryClientDetail->afterDelete = [this](db::ClientDataSet&) { SyncTotals(); };
+    KeepTotalsFromLines();
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlExpense_D::HeaderFieldChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlExpense_D::LineFieldChanged);
 }
@@ -173,15 +172,6 @@ void TdmlExpense_D::SyncTotals() {
     const QVariant held = qryClientData->value(QStringLiteral("SettleSum"));
     if (held.isNull() || held.toDouble() != total)
         qryClientData->setValue(QStringLiteral("SettleSum"), total);
-}
-
-void TdmlExpense_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
-    if (&ds == qryClientData) {
-        if (qryClientDetail->isEditing())
-            qryClientDetail->post();
-        SyncTotals();
-    }
-    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
 }
 
 TStockBillResult TdmlExpense_D::Post(const TPaymentInfo& payment) {

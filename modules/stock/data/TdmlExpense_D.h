@@ -22,11 +22,10 @@ public:
     void Query(const QString& condition = QStringLiteral("1 <> 1"), const QVariantMap& params = {});
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
-    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
     void DetailAfterInsert(db::ClientDataSet& dataSet) override;
 
     // SettleSum from the lines held now; only while the header is being edited or inserted.
-    void SyncTotals();
+    void SyncTotals() override;
 
     // 入帐 and 审核 of the current (saved) bill, each one transaction; the window reloads afterwards.
     TStockBillResult Post(const TPaymentInfo& payment);

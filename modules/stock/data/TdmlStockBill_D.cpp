@@ -62,8 +62,7 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
             throw db::Abort();
         }
     };
-    qryClientDetail->afterPost = [this](db::ClientDataSet&) { SyncTotals(); };
-    qryClientDetail->afterDelete = [this](db::ClientDataSet&) { SyncTotals(); };
+    KeepTotalsFromLines();
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlStockBill_D::HeaderFieldChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlStockBill_D::LineFieldChanged);
 }
@@ -390,15 +389,6 @@ void TdmlStockBill_D::SyncTotals() {
     for (const char* f : {"TaxTotalSum", "TotalSum"})
         if (h.value(QLatin1String(f)).toDouble() != withTax || h.value(QLatin1String(f)).isNull())
             h.setValue(QLatin1String(f), withTax);
-}
-
-void TdmlStockBill_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
-    if (&ds == qryClientData) {
-        if (qryClientDetail->isEditing())
-            qryClientDetail->post();
-        SyncTotals();
-    }
-    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
 }
 
 bool TdmlStockBill_D::SaveStockBill() {

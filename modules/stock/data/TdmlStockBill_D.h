@@ -24,15 +24,13 @@ public:
     void Query(const QString& condition = QStringLiteral("1 <> 1"), const QVariantMap& params = {});
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
-    // The open line is posted and the totals recomputed before the bill is saved.
-    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
     bool ValidateBeforePost() override;
     void DetailAfterInsert(db::ClientDataSet& dataSet) override;
     bool ValidateDetail(db::ClientDataSet& dataSet) override;
 
     // The header totals from the lines held now (after a line is posted or deleted, before a save);
     // only while the header is being edited or inserted.
-    virtual void SyncTotals();
+    void SyncTotals() override;
     // Posts the header, which saves the bill (lines and header in one transaction).
     bool SaveStockBill();
 

@@ -1,0 +1,216 @@
+// The redemption list 20008 and its editor offscreen: opened on a redemption by its number and
+// date, a new redemption filled from the goods picker, the action columns driving 兑换, 审核 and
+// 反兑 through the editor, and the choices of the reverse dialog.
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "FakeClientShell.h"
+#include "MessageBoxes.h"
+#include "Query.h"
+#include "TAssembly.h"
+#include "TSearchEdit.h"
+#include "TdlgReturnRedeem.h"
+#include "TdmlRedeemOrder_D.h"
+#include "TestDatabase.h"
+#include "TfrmRedeemOrder.h"
+#include "TfrmRedeemOrder_Edit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// Texts in failure messages as the user reads them.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class RedeemWindowTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database->applySchema();
+        GetAssembly()->Connection = &database->conn();
+        GetAssembly()->CompID = 1;
+        GetAssembly()->UserID = QStringLiteral("U1");
+        GetAssembly()->UserName = QStringLiteral("张三");
+        shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("Y"));
+        shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("01"));
+        shell.values.insert(QStringLiteral("DEPTNAME"), QStringLiteral("总店"));
+        shell.values.insert(QStringLiteral("DepotID"), QStringLiteral("1"));
+        SetShellWindow(&shell);
+        previous = SetMessageAnswerer([this](const MessageRequest& r) {
+            boxes.push_back(r.text);
+            return true;
+        });
+        for (const char* sql :
+             {"INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', "
+              "'总店', "
+              "'Y', 1, 'N')",
+              "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总仓')",
+              "INSERT INTO SystemParam (CompID, SupperStockOut, ConIntegral) VALUES (1, 'N', 10)",
+              "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, MobilePhone) "
+              "VALUES "
+              "(1, 10, 'KH1', '王五', 'C', '13800000010')",
+              "INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, ServiceCost, Disabled) "
+              "VALUES "
+              "(1, 'S1', '洗车', 8, 3, 'N')",
+              "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardStyle, ClientID, "
+              "VehicleID, VehicleNumber, CardDate, Activation, CardState, IsStop, IsErase, IsMulti, "
+              "TotalIntegral, RemainIntegral, RedeemIntegral) VALUES (1, 1, 'C1', '洗车卡', '金额卡', "
+              "'现款结算', "
+              "10, 100, '粤A12345', '2024-03-01 00:00:00', 'Y', '收讫', 'N', 'N', 'N', 500, 500, 0)",
+              "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, IntegralSum, "
+              "OrderDate, "
+              "OrderType, DeptID, DepotID, PersonID, OrderState, IsCensor, IsCancel) VALUES (1, 7, "
+              "'DH-20240305-0001', 1, 10, 160, '2024-03-05 00:00:00', '积分兑换', '01', 1, 'U1', '在制', "
+              "'N', "
+              "'N'), (1, 8, 'DH-20240305-0002', 1, 10, 80, '2024-03-05 00:00:00', '积分兑换', '01', 1, 'U1', "
+              "'在制', 'N', 'N')",
+              "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, GoodsType, GoodsID, GoodsUnit, "
+              "Amount, "
+              "Integral, DepotID, IsStockOut) VALUES (1, 70, 7, 'S', 'S1', '次', 2, 160, 1, 'N'), (1, 80, 8, "
+              "'S', 'S1', '次', 1, 80, 1, 'N')"})
+            db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    }
+    void TearDown() override {
+        list.reset();
+        QApplication::processEvents();
+        SetMessageAnswerer(previous);
+        SetShellWindow(nullptr);
+        GetAssembly()->Connection = nullptr;
+    }
+    QVariant value(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }
+    void open(const QString& params) {
+        list = std::make_unique<TfrmRedeemOrder>(&shell);
+        list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"),
+                                 params);
+        list->Initialise();
+        list->show();
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> database;
+    FakeClientShell shell;
+    MessageAnswerer previous;
+    std::vector<QString> boxes;
+    std::unique_ptr<TfrmRedeemOrder> list;
+};
+
+TEST_P(RedeemWindowTest, TheActionColumnsDriveTheRedemption) {
+    open(QStringLiteral(R"({"IntegralBH":"DH-20240305-0001","OrderDate":"2024-03-05"})"));
+    ASSERT_EQ(list->dml->qryClientData->recordCount(), 1) << "opened on the redemption of the parameters";
+    EXPECT_EQ(list->edtCondition->SearchText(), "DH-20240305-0001");
+    EXPECT_EQ(list->dml->PointsRate, 10);
+    TfrmRedeemOrder_Edit* editor = list->frmEdit;
+
+    // 兑换 from the first action column: asked, posted, reported.
+    list->grdEditCellClick(-10);
+    EXPECT_EQ(boxes.at(0), "是否确定\"兑换\"?");
+    EXPECT_EQ(boxes.at(1), "兑换已完成！");
+    EXPECT_EQ(value("SELECT OrderState FROM IntegralOrder WHERE OrderID = 7").toString(), "入帐");
+    EXPECT_EQ(value("SELECT RemainIntegral FROM VipCard WHERE CardID = 1").toDouble(), 340);
+    EXPECT_EQ(list->dml->qryClientData->value("OrderState").toString(), "入帐")
+        << "the list shows the new state";
+    list->btnEditClick();
+    EXPECT_EQ(boxes.back(), "该单据不是\"在制\"状态，不允许编辑！");
+
+    // 审核, then 反兑 is refused until the audit is reversed.
+    boxes.clear();
+    list->grdEditCellClick(-11);
+    EXPECT_EQ(boxes, std::vector<QString>({"是否确定\"审核\"?", "该兑换单审核成功！"}));
+    boxes.clear();
+    list->grdEditCellClick(-10);
+    EXPECT_EQ(boxes,
+              std::vector<QString>({"已经审核，不允许反兑换，若需要反兑换，请首先反审,再进行反兑换！"}));
+    boxes.clear();
+    list->grdEditCellClick(-11);
+    EXPECT_EQ(boxes, std::vector<QString>({"是否确定\"反审\"？", "该兑换单反审成功！"}));
+
+    // 反兑 through the dialog (反兑换 ticked): the points come back, the redemption is open again.
+    boxes.clear();
+    bool crossMonth = false;
+    editor->AskReturn = [&](TdlgReturnRedeem& dialog) {
+        crossMonth = dialog.chkChargeOff->isChecked();
+        dialog.chkChargeOff->setChecked(false);
+        dialog.chkChargeOffClick();
+        dialog.btnOKClick();
+        return dialog.result() == QDialog::Accepted;
+    };
+    list->grdEditCellClick(-10);
+    EXPECT_TRUE(crossMonth) << "a redemption of an earlier month starts on 冲销";
+    EXPECT_EQ(boxes, std::vector<QString>({"跨月单据，确定不需要冲销？", "确认【反兑换】本单据吗？",
+                                           "该积分兑换单，反兑换完成"}));
+    EXPECT_EQ(value("SELECT OrderState FROM IntegralOrder WHERE OrderID = 7").toString(), "在制");
+    EXPECT_EQ(value("SELECT RemainIntegral FROM VipCard WHERE CardID = 1").toDouble(), 500);
+}
+
+TEST_P(RedeemWindowTest, ANewRedemptionFromTheGoodsPicker) {
+    open(QStringLiteral("{}"));
+    TfrmRedeemOrder_Edit* editor = list->frmEdit;
+    editor->AskGoods = [](qint64 depot, double rate) {
+        EXPECT_EQ(depot, 1);
+        EXPECT_EQ(rate, 10);
+        return QStringLiteral(
+            R"({"Records":[{"CompID":"1","GoodsID":"S1","GoodsType":"S","GoodsName":"洗车",)"
+            R"("GoodsUnit":"次","GoodsPrice":"8","Integral":"80","StockPrice":"3"}]})");
+    };
+    list->dml->qryClientData->append();
+    list->dml->qryClientData->setValue("CardNumber", "C1");
+    editor->SetEditMode(TfrmBaseToolbar::emNew);
+    editor->btnNewRowClick();
+    ASSERT_EQ(list->dml->qryClientDetail->recordCount(), 1);
+    EXPECT_EQ(list->dml->qryClientDetail->value("Integral").toDouble(), 80);
+    EXPECT_EQ(list->dml->qryClientDetail->value("GoodsTypeName").toString(), "项目");
+    list->dml->qryClientDetail->post();
+    list->dml->qryClientData->post();
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM IntegralOrder WHERE CompID = 1 AND CardID = 1 AND IntegralSum = 80 AND "
+              "OrderState = '在制' AND DeptID = '01' AND DepotID = 1")
+            .toInt(),
+        2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RedeemOrder WHERE CompID = 1 AND GoodsID = 'S1' AND iCostPrice = 3")
+                  .toInt(),
+              1);
+}
+
+TEST_P(RedeemWindowTest, TheReverseDialogsChoices) {
+    TdlgReturnRedeem plain(false, true);
+    EXPECT_TRUE(plain.chkRVetting->isChecked());
+    EXPECT_FALSE(plain.chkChargeOff->isChecked());
+    plain.chkChargeOff->setChecked(true);
+    plain.chkChargeOffClick();
+    EXPECT_FALSE(plain.chkRVetting->isChecked());
+    EXPECT_FALSE(plain.chkRInv->isEnabled());
+    plain.chkChargeOff->setChecked(false);
+    plain.chkChargeOffClick();
+    EXPECT_TRUE(plain.chkRVetting->isChecked());
+    EXPECT_TRUE(plain.chkRInv->isChecked());
+    plain.chkRVetting->setChecked(false);
+    plain.chkRVettingClick();
+    plain.chkChargeOff->setChecked(false);
+    boxes.clear();
+    plain.btnOKClick();
+    EXPECT_EQ(boxes, std::vector<QString>({"请选择一种操作方式！"}));
+    EXPECT_NE(plain.result(), QDialog::Accepted);
+
+    // Goods issued and 退商品 unticked: asked; no keeps the dialog open.
+    TdlgReturnRedeem goods(false, true);
+    goods.chkRInv->setChecked(false);
+    SetMessageAnswerer([this](const MessageRequest& r) {
+        boxes.push_back(r.text);
+        return false;
+    });
+    boxes.clear();
+    goods.btnOKClick();
+    EXPECT_EQ(boxes, std::vector<QString>({"存在出库商品，确定不需要退商品？"}));
+    EXPECT_NE(goods.result(), QDialog::Accepted);
+    EXPECT_TRUE(goods.Reverse());
+    EXPECT_FALSE(goods.ReturnGoods());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RedeemWindowTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
