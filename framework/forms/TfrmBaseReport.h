@@ -1,8 +1,11 @@
 #pragma once
 
+#include "DataSetModel.h"
 #include "ReportFilter.h"
 #include "ReportStatement.h"
 #include "TfrmBaseCardGrid.h"
+
+#include <QMap>
 
 class QFrame;
 class QHBoxLayout;
@@ -55,6 +58,8 @@ public:
     virtual void grdEditCellClick(int row, const QString& field);
     // Makes the row current; false on an empty or closed result or a row outside it.
     bool MoveToRow(int row);
+    // Summary rows: each row is drawn in the style its value of PX maps to (other values: plain).
+    void StyleRowsByPX(const QMap<int, grid::DataSetModel::CellStyle>& styles);
 
     TdmlBaseDBExp* Report = nullptr;
     TPeriodBox* cbxOrderDate = nullptr;

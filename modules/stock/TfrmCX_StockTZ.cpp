@@ -7,6 +7,7 @@
 #include "DataFillers.h"
 #include "PublicUtils.h"
 #include "StockLedgerReport.h"
+#include "StockReportCriteria.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,9 +19,7 @@ TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
     KeepsCriteriaInMode1 = true;
     AddReportPeriod(QStringLiteral("日期范围："));
     AddToBar(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
-    cbxDepot = new QComboBox(pnlConditionBody);
-    cbxDepot->setObjectName(QStringLiteral("cbxDepot"));
-    cbxDepot->setMinimumWidth(120);
+    cbxDepot = StockReportCriteria::DepotCombo(pnlConditionBody);
     AddToBar(cbxDepot);
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));
     AddQueryButton();
@@ -57,10 +56,7 @@ TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
 
 void TfrmCX_StockTZ::Initialise() {
     if (db::Connection* conn = GetConnection())
-        FillCombo(
-            cbxDepot, *conn,
-            QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
-            true, QString(), QString(), {{QStringLiteral("CompID"), GetCompID()}});
+        StockReportCriteria::FillDepots(cbxDepot, *conn, GetCompID());
     TfrmBaseReport::Initialise();
 }
 
@@ -103,23 +99,6 @@ void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& in
 
 void TfrmCX_StockTZ::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
     TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
-    db::Connection* conn = GetConnection();
-    if (!conn)
-        return;
-    const QVariantMap comp{{QStringLiteral("CompID"), GetCompID()}};
-    const std::pair<const char*, const char*> dicts[] = {
-        {"InvClass", "商品分类"}, {"InvStyle", "商品类型"}, {"Brand", "商品品牌"}};
-    for (const auto& [field, sort] : dicts)
-        if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-            FillStringLists(
-                *conn,
-                QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName = "
-                               ":Sort ORDER BY DictContent"),
-                nullptr, &items,
-                {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("Sort"), QString::fromUtf8(sort)}});
-    if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
-        FillStringLists(
-            *conn,
-            QStringLiteral("SELECT DepotName AS Code FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
-            nullptr, &items, comp);
+    if (db::Connection* conn = GetConnection())
+        StockReportCriteria::PickList(*conn, GetCompID(), fieldName, items);
 }
