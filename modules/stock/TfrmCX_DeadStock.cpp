@@ -16,7 +16,7 @@
 #include <QPalette>
 #include <QSpinBox>
 
-TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseReport(owner) {
+TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseStockReport(owner) {
     setObjectName(QStringLiteral("frmCX_DeadStock"));
     setWindowTitle(QStringLiteral("呆滞物料分析"));
     RunsOnOpen = false;
@@ -31,9 +31,9 @@ TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseReport(owner) {
     edtDZTS->setGroupSeparatorShown(true);
     edtDZTS->setValue(30);
     AddToBar(edtDZTS);
-    AddToBar(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
-    cbxDepot = StockReportCriteria::DepotCombo(pnlConditionBody);
-    AddToBar(cbxDepot);
+    AddDepotList();
+    PickListFields = {QStringLiteral("DepotName"), QStringLiteral("InvClass"), QStringLiteral("InvStyle"),
+                      QStringLiteral("Brand")};
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));
     AddQueryButton();
 
@@ -59,10 +59,8 @@ TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseReport(owner) {
 }
 
 void TfrmCX_DeadStock::Initialise() {
-    if (db::Connection* conn = GetConnection())
-        StockReportCriteria::FillDepots(cbxDepot, *conn, GetCompID());
     StockReportCriteria::SetDate(datCKRQ, GetServerDate());
-    TfrmBaseReport::Initialise();
+    TfrmBaseStockReport::Initialise();
 }
 
 void TfrmCX_DeadStock::Query(int mode) {
@@ -78,23 +76,7 @@ void TfrmCX_DeadStock::Query(int mode) {
         return;
     }
     o.IdleDays = edtDZTS->value();
-    o.DepotID = cbxDepot->currentData().toString().trimmed().toLongLong();
+    o.DepotID = ChosenDepot();
     o.Filter = CurrentFilter(mode);
     OpenStatement(DeadStockStatement(conn->dialect(), o));
-}
-
-void TfrmCX_DeadStock::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                                    db::FieldType& dataType) {
-    TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
-    if (fieldName.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0)
-        include = false;
-    for (const char* pick : {"DepotName", "InvClass", "InvStyle", "Brand"})
-        if (fieldName.compare(QLatin1String(pick), Qt::CaseInsensitive) == 0)
-            isPickList = true;
-}
-
-void TfrmCX_DeadStock::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
-    if (db::Connection* conn = GetConnection())
-        StockReportCriteria::PickList(*conn, GetCompID(), fieldName, items);
 }

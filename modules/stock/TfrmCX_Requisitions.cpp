@@ -16,13 +16,15 @@
 #include <QLabel>
 #include <QPalette>
 
-TfrmCX_Requisitions::TfrmCX_Requisitions(QWidget* owner) : TfrmBaseReport(owner) {
+TfrmCX_Requisitions::TfrmCX_Requisitions(QWidget* owner) : TfrmBaseStockReport(owner) {
     setObjectName(QStringLiteral("frmCX_Requisitions"));
     setWindowTitle(QStringLiteral("内部领料分析"));
     ShopOfLogin = true;
     KeepsCriteriaInMode1 = true;
     AddReportPeriod(QStringLiteral("领料日期："));
     AddShopPanel(QStringLiteral("门店："));
+    PickListFields = {QStringLiteral("DeptName"), QStringLiteral("DepotName"), QStringLiteral("InvClass"),
+                      QStringLiteral("InvStyle"), QStringLiteral("Brand")};
     AddReportSearch(QStringLiteral("请输入领料单号、车牌号、结算单号、项目编码、领料人或项目名称"));
     AddQueryButton();
     AddOptionsPanel();
@@ -98,20 +100,4 @@ void TfrmCX_Requisitions::Query(int mode) {
     o.Grouping = cbxHZFS->currentText();
     o.TotalsOnly = chkZXSHZ->isChecked();
     OpenStatement(RequisitionAnalysisStatement(conn->dialect(), o));
-}
-
-void TfrmCX_Requisitions::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                                       db::FieldType& dataType) {
-    TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
-    if (fieldName.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0)
-        include = false;
-    for (const char* pick : {"DeptName", "DepotName", "InvClass", "InvStyle", "Brand"})
-        if (fieldName.compare(QLatin1String(pick), Qt::CaseInsensitive) == 0)
-            isPickList = true;
-}
-
-void TfrmCX_Requisitions::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
-    if (db::Connection* conn = GetConnection())
-        StockReportCriteria::PickList(*conn, GetCompID(), fieldName, items);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TfrmBaseReport.h"
+#include "TfrmBaseStockReport.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,15 +9,12 @@ class QComboBox;
 // served, subtotals in the chosen grouping ("汇总方式") and the total "总合计"; "只显示汇总" shows
 // the subtotals alone. Choosing a grouping applies the period preset again and runs the report, or
 // for "自定义" empties the dates and runs nothing.
-class TfrmCX_Requisitions : public TfrmBaseReport {
+class TfrmCX_Requisitions : public TfrmBaseStockReport {
     Q_OBJECT
 public:
     explicit TfrmCX_Requisitions(QWidget* owner = nullptr);
 
     void Query(int mode) override;
-    void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                      db::FieldType& dataType) override;
-    void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
 
     QCheckBox* chkZXSHZ = nullptr;
     QComboBox* cbxHZFS = nullptr;

@@ -15,16 +15,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-TfrmCX_StockAge::TfrmCX_StockAge(QWidget* owner) : TfrmBaseReport(owner) {
+TfrmCX_StockAge::TfrmCX_StockAge(QWidget* owner) : TfrmBaseStockReport(owner) {
     setObjectName(QStringLiteral("frmCX_StockAge"));
     setWindowTitle(QStringLiteral("库存货龄分析"));
     RunsOnOpen = false;
     AddToBar(new QLabel(QStringLiteral("参考日期(*)："), pnlConditionBody));
     datCKRQ = StockReportCriteria::DateEdit(QStringLiteral("datCKRQ"), pnlConditionBody);
     AddToBar(datCKRQ);
-    AddToBar(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
-    cbxDepot = StockReportCriteria::DepotCombo(pnlConditionBody);
-    AddToBar(cbxDepot);
+    AddDepotList();
+    PickListFields = {QStringLiteral("DepotName"), QStringLiteral("InvClass"), QStringLiteral("InvStyle")};
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));
     AddQueryButton();
     btnSZHL = MakeButton(QStringLiteral("btnSZHL"), QStringLiteral("设置货龄"));
@@ -57,10 +56,8 @@ TfrmCX_StockAge::TfrmCX_StockAge(QWidget* owner) : TfrmBaseReport(owner) {
 }
 
 void TfrmCX_StockAge::Initialise() {
-    if (db::Connection* conn = GetConnection())
-        StockReportCriteria::FillDepots(cbxDepot, *conn, GetCompID());
     StockReportCriteria::SetDate(datCKRQ, GetServerDate());
-    TfrmBaseReport::Initialise();
+    TfrmBaseStockReport::Initialise();
     if (LoadSettings())
         ApplySettings();
 }
@@ -102,7 +99,7 @@ void TfrmCX_StockAge::Query(int mode) {
     o.CompID = GetCompID();
     o.TempID = TempID();
     o.ReferenceDate = StockReportCriteria::DateOf(datCKRQ);
-    o.DepotID = cbxDepot->currentData().toString().trimmed().toLongLong();
+    o.DepotID = ChosenDepot();
     o.Filter = CurrentFilter(mode);
     o.Settings = Settings;
     const QString refusal = RunStockAge(*conn, o, [this](const ReportStatement& s) { OpenStatement(s); });
@@ -120,7 +117,7 @@ void TfrmCX_StockAge::btnSZHLClick() {
 
 void TfrmCX_StockAge::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                                    db::FieldType& dataType) {
-    TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
+    TfrmBaseStockReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
     for (const char* own : {"CompID", "DepotID", "InvCode"})
         if (fieldName.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
             fieldName = QStringLiteral("V_StockHL.") + QLatin1String(own);
@@ -128,13 +125,4 @@ void TfrmCX_StockAge::OnQueryField(QString& fieldName, QString& caption, bool& i
     for (const char* computed : {"PX", "StockBL", "HLQ1BL", "HLQ2BL", "HLQ3BL", "HLQ4BL", "HLQ5BL"})
         if (fieldName.compare(QLatin1String(computed), Qt::CaseInsensitive) == 0)
             include = false;
-    for (const char* pick : {"DepotName", "InvClass", "InvStyle"})
-        if (fieldName.compare(QLatin1String(pick), Qt::CaseInsensitive) == 0)
-            isPickList = true;
-}
-
-void TfrmCX_StockAge::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
-    if (db::Connection* conn = GetConnection())
-        StockReportCriteria::PickList(*conn, GetCompID(), fieldName, items);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StockAgeReport.h"
-#include "TfrmBaseReport.h"
+#include "TfrmBaseStockReport.h"
 
 class QComboBox;
 class QDateEdit;
@@ -9,7 +9,7 @@ class QDateEdit;
 // "库存货龄": the stock on hand of every depot and goods item at the reference date split into the
 // company's age brackets ("设置货龄"), with subtotals per goods class and per depot and the total.
 // It opens empty; without brackets it says so instead of running.
-class TfrmCX_StockAge : public TfrmBaseReport {
+class TfrmCX_StockAge : public TfrmBaseStockReport {
     Q_OBJECT
 public:
     explicit TfrmCX_StockAge(QWidget* owner = nullptr);
@@ -18,7 +18,6 @@ public:
     void Query(int mode) override;
     void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                       db::FieldType& dataType) override;
-    void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
 
     // Loads the company's brackets; false when it has none.
     bool LoadSettings();
@@ -28,7 +27,6 @@ public:
     void btnSZHLClick();
 
     QDateEdit* datCKRQ = nullptr;
-    QComboBox* cbxDepot = nullptr;
     QPushButton* btnSZHL = nullptr;
     StockAgeSettings Settings;
 };

@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "StockOnHandReport.h"
+#include "TdmlBaseDBExp.h"
 #include "TdlgCX_StockOrderTZ.h"
 #include "TdlgStockConfirm.h"
 

@@ -7,20 +7,19 @@
 #include "DataFillers.h"
 #include "PublicUtils.h"
 #include "StockLedgerReport.h"
-#include "StockReportCriteria.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 
-TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
+TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseStockReport(owner) {
     setObjectName(QStringLiteral("frmCX_StockTZ"));
     setWindowTitle(QStringLiteral("库存台帐"));
     KeepsCriteriaInMode1 = true;
     AddReportPeriod(QStringLiteral("日期范围："));
-    AddToBar(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
-    cbxDepot = StockReportCriteria::DepotCombo(pnlConditionBody);
-    AddToBar(cbxDepot);
+    AddDepotList();
+    PickListFields = {QStringLiteral("InvClass"), QStringLiteral("InvStyle"), QStringLiteral("Brand"),
+                      QStringLiteral("DepotName")};
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));
     AddQueryButton();
 
@@ -54,12 +53,6 @@ TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
     grdEdit->setFrozenColumnCount(3);
 }
 
-void TfrmCX_StockTZ::Initialise() {
-    if (db::Connection* conn = GetConnection())
-        StockReportCriteria::FillDepots(cbxDepot, *conn, GetCompID());
-    TfrmBaseReport::Initialise();
-}
-
 void TfrmCX_StockTZ::Query(int mode) {
     TfrmBaseReport::Query(mode);
     db::Connection* conn = GetConnection();
@@ -67,14 +60,14 @@ void TfrmCX_StockTZ::Query(int mode) {
         return;
     StockLedgerOptions o;
     o.CompID = GetCompID();
-    o.DepotID = cbxDepot->currentData().toString().trimmed().toLongLong();
+    o.DepotID = ChosenDepot();
     o.Filter = CurrentFilter(mode);
     OpenStatement(StockLedgerStatement(conn->dialect(), o));
 }
 
 void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                                   db::FieldType& dataType) {
-    TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
+    TfrmBaseStockReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
     // Conditions on an amount test the quantity at the goods' purchase price.
     static const QList<std::pair<const char*, const char*>> renames{
         {"InvCode", "B.InvCode"},
@@ -92,13 +85,4 @@ void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& in
     for (const auto& [from, to] : renames)
         if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
             fieldName = QString::fromLatin1(to);
-    for (const char* pick : {"InvClass", "InvStyle", "Brand", "DepotName"})
-        if (fieldName.compare(QLatin1String(pick), Qt::CaseInsensitive) == 0)
-            isPickList = true;
-}
-
-void TfrmCX_StockTZ::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
-    if (db::Connection* conn = GetConnection())
-        StockReportCriteria::PickList(*conn, GetCompID(), fieldName, items);
 }

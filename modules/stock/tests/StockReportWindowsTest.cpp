@@ -11,6 +11,7 @@
 #include "ReportFixture.h"
 #include "StockReportCriteria.h"
 #include "TAssembly.h"
+#include "TPeriodBox.h"
 #include "TSearchEdit.h"
 #include "TdlgCX_StockAge_SZHL.h"
 #include "TdlgCX_StockOrderTZ.h"
@@ -23,6 +24,8 @@
 #include "TfrmCX_StockSum.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFont>
@@ -78,13 +81,14 @@ protected:
         QApplication::processEvents();
         return w;
     }
+    static grid::DBGrid* grid(QWidget& w) { return w.findChild<grid::DBGrid*>(QStringLiteral("grdEdit")); }
     static QString cell(TfrmBaseReport& w, int row, const QString& field) {
-        grid::DataSetModel* m = w.grdEdit->model();
-        const int column = w.grdEdit->columns()->find(field)->index();
+        grid::DataSetModel* m = grid(w)->model();
+        const int column = grid(w)->columns()->find(field)->index();
         return m->data(m->index(row, column), Qt::DisplayRole).toString();
     }
     static bool bold(TfrmBaseReport& w, int row) {
-        grid::DataSetModel* m = w.grdEdit->model();
+        grid::DataSetModel* m = grid(w)->model();
         return m->data(m->index(row, 0), Qt::FontRole).value<QFont>().bold();
     }
 
@@ -114,9 +118,9 @@ TEST_P(StockReportWindowsTest, StockAgeAsksForBracketsThenSplitsTheStock) {
 
     ASSERT_TRUE(w->LoadSettings());
     w->ApplySettings();
-    EXPECT_EQ(w->grdEdit->columns()->find(QStringLiteral("HLQ1SL"))->title(), QStringLiteral("一月内|数量"));
-    EXPECT_TRUE(w->grdEdit->columns()->find(QStringLiteral("HLQ2JE"))->isVisible());
-    EXPECT_FALSE(w->grdEdit->columns()->find(QStringLiteral("HLQ3SL"))->isVisible());
+    EXPECT_EQ(grid(*w)->columns()->find(QStringLiteral("HLQ1SL"))->title(), QStringLiteral("一月内|数量"));
+    EXPECT_TRUE(grid(*w)->columns()->find(QStringLiteral("HLQ2JE"))->isVisible());
+    EXPECT_FALSE(grid(*w)->columns()->find(QStringLiteral("HLQ3SL"))->isVisible());
     const std::size_t before = boxes.size();
     w->btnQuery2->click();
     EXPECT_EQ(boxes.size(), before);
@@ -160,8 +164,8 @@ TEST_P(StockReportWindowsTest, OnHandActionColumns) {
     EXPECT_EQ(cell(*w, 0, "ActStockIn"), QStringLiteral("入库"));
     EXPECT_EQ(cell(*w, 0, "ActLedger"), QStringLiteral("入出库明细"));
     // G1: on hand 1 below its lowest storage 5: red.
-    grid::DataSetModel* m = w->grdEdit->model();
-    const int amount = w->grdEdit->columns()->find(QStringLiteral("Amount"))->index();
+    grid::DataSetModel* m = grid(*w)->model();
+    const int amount = grid(*w)->columns()->find(QStringLiteral("Amount"))->index();
     EXPECT_EQ(m->data(m->index(0, amount), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
     w->grdEditCellClick(1, QStringLiteral("ActLedger"));
