@@ -109,7 +109,7 @@ TEST_P(StockReportWindowsTest, StockAgeAsksForBracketsThenSplitsTheStock) {
     TdlgCX_StockAge_SZHL dialog;
     dialog.edtHLQ[0]->setValue(30);
     dialog.btnOKClick();
-    EXPECT_EQ(boxes.back().text, QStringLiteral("设置了货龄期，货龄期名称不允许为空！"));
+    EXPECT_EQ(boxes.back().text, QStringLiteral("第2货龄期名称不允许为空！"));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     dialog.edtHLQMC[0]->setText(QStringLiteral("一月内"));
     dialog.edtHLQMC[1]->setText(QStringLiteral("更早"));
