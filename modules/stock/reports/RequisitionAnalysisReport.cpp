@@ -113,7 +113,7 @@ ReportStatement RequisitionAnalysisStatement(const db::Dialect& d, const Requisi
     parts << summary(1, byShop, byDepot, byGoods, QStringLiteral("CompID"),
                      dim(byShop, QStringLiteral("DeptName"), blank)) +
                  QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
-    parts << summary(2, false, false, false, QStringLiteral("0"), QStringLiteral("'总合计'"));
+    parts << summary(2, false, false, false, QStringLiteral("MAX(CompID)"), QStringLiteral("'总合计'"));
 
     QStringList order{QStringLiteral("PX")};
     if (byShop)
