@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QVariant>
 
@@ -89,6 +91,24 @@ QString GetAppPath() {
 void OpenFunctionWithRight(int functionId, const QString& params) {
     if (MayRunFunction(functionId))
         GetClientShell()->OpenModule(functionId, params);
+}
+
+QString NoFunctionRightText() {
+    return QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！");
+}
+
+bool MayInsertInFunction(int functionId) {
+    IClientShell* shell = GetClientShell();
+    if (!shell)
+        return false;
+    if (shell->GetValue(QStringLiteral("UserIsManager"), QString()) == QLatin1String("Y"))
+        return true;
+    const QString id = QString::number(functionId);
+    if (shell->GetValue(QStringLiteral("ModuleRight"), id) != QLatin1String("Y"))
+        return false;
+    const QJsonObject rights =
+        QJsonDocument::fromJson(shell->GetValue(QStringLiteral("ModuleOperateRight"), id).toUtf8()).object();
+    return rights.value(QStringLiteral("CanInsert")).toString() == QLatin1String("Y");
 }
 
 QString GetShellValue(const QString& name) {

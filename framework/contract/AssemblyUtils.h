@@ -41,6 +41,11 @@ QString GetAppPath();
 
 // Opens a function of any module; a user who is not a manager needs its "ModuleRight".
 void OpenFunctionWithRight(int functionId, const QString& params);
+// The refusal of a function the user may not run.
+QString NoFunctionRightText();
+// Whether the user may write new documents of a function from elsewhere: a manager always, else
+// its "ModuleRight" and the "CanInsert" of its "ModuleOperateRight"; never without a shell.
+bool MayInsertInFunction(int functionId);
 
 // The shell's value for name; empty without a shell.
 QString GetShellValue(const QString& name);

@@ -11,7 +11,7 @@ bool MayRunFunction(int functionId) {
     if (shell->GetValue(QStringLiteral("UserIsManager"), QString()) == QLatin1String("Y") ||
         shell->GetValue(QStringLiteral("ModuleRight"), QString::number(functionId)) == QLatin1String("Y"))
         return true;
-    ShowInfoBox(QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
+    ShowInfoBox(NoFunctionRightText());
     return false;
 }
 

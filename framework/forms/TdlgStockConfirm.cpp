@@ -96,6 +96,26 @@ void TdlgStockConfirm::showEvent(QShowEvent* event) {
     lblDept->setText(word + QStringLiteral("门店(*)："));
 }
 
+void TdlgStockConfirm::Prepare(const TStockGoods& goods, bool stockIn, bool refuseOverStock) {
+    InvCode = goods.InvCode;
+    InvUnit = goods.InvUnit;
+    edtInvName->setText(goods.InvName);
+    CostObject = goods.CostObject;
+    Price = goods.Price;
+    Operator = ::GetUserID();
+    IsStockIn = stockIn;
+    StockOrderType = stockIn ? QStringLiteral("其它入库") : QStringLiteral("其它出库");
+    if (db::Connection* conn = GetConnection()) {
+        const QString shopId = GetPersonShopID(*conn, GetCompID(), ::GetUserID());
+        const QString shopName = GetDeptName(*conn, GetCompID(), shopId);
+        const int index = cbxDept->findText(shopName, Qt::MatchExactly);
+        if (index >= 0 && !shopName.isEmpty())
+            cbxDept->setCurrentIndex(index);
+    }
+    cbxDeptChange();
+    RefuseOverStock = !stockIn && refuseOverStock;
+}
+
 void TdlgStockConfirm::cbxDeptChange() {
     db::Connection* conn = GetConnection();
     if (!conn)

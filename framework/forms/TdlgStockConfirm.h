@@ -10,6 +10,15 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
+// The goods a quick stock dialog books, as its openers hand them over.
+struct TStockGoods {
+    QString InvCode;
+    QString InvUnit;
+    QString InvName;
+    QString CostObject;
+    double Price = 0; // the goods' purchase price
+};
+
 // Quick stock-in or stock-out of one goods item ("商品入库"/"商品出库"): books a complete bill,
 // posted at once, into the depot of the chosen shop. The opener sets the fields below and the goods
 // name, selects a shop in cbxDept by its name, calls cbxDeptChange and runs the dialog. OK means a
@@ -36,6 +45,10 @@ public:
     QComboBox* cbxDept = nullptr;
     QPlainTextEdit* memMemo = nullptr;
 
+    // Sets the dialog up as the goods card and the on-hand report open it: the goods, the user, the
+    // direction with its kind ("其它入库"/"其它出库"), the shop of the user's employee record with
+    // its depot and stock, and for out whether stock may not be exceeded.
+    void Prepare(const TStockGoods& goods, bool stockIn, bool refuseOverStock);
     // Looks up the chosen shop's depot and shows the goods' stock on hand there.
     void cbxDeptChange();
     // Empties the date edit.

@@ -300,6 +300,18 @@ bool TfrmBaseReport::MoveToRow(int row) {
     return true;
 }
 
+void TfrmBaseReport::StyleRowsByPX(const QMap<int, grid::DataSetModel::CellStyle>& styles) {
+    grdEdit->model()->setCellStyler([this, styles](int row, int, grid::DataSetModel::CellStyle& style) {
+        const db::ClientDataSet& ds = *Report->qryClientData;
+        const db::Field* px = ds.findField(QStringLiteral("PX"));
+        if (!px)
+            return;
+        const auto it = styles.constFind(ds.valueAt(row, px->index()).toInt());
+        if (it != styles.constEnd())
+            style = *it;
+    });
+}
+
 void TfrmBaseReport::pnlDeptsClick() {
     TdlgDeptSelector picker(this);
     picker.MultiSelect = true;

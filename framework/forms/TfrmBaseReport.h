@@ -1,9 +1,11 @@
 #pragma once
 
+#include "DataSetModel.h"
 #include "ReportFilter.h"
 #include "ReportStatement.h"
 #include "TfrmBaseCardGrid.h"
 
+#include <QMap>
 #include <vector>
 
 class QComboBox;
@@ -83,6 +85,8 @@ public:
     // Opens a statement on the detail page's grid (AddDetailPage); CloseDetail empties it.
     void OpenDetail(const ReportStatement& statement);
     void CloseDetail();
+    // Summary rows: each row is drawn in the style its value of PX maps to (other values: plain).
+    void StyleRowsByPX(const QMap<int, grid::DataSetModel::CellStyle>& styles);
 
     TdmlBaseDBExp* Report = nullptr;
     TPeriodBox* cbxOrderDate = nullptr;

@@ -16,6 +16,7 @@
 #include "PublicUtils.h"
 #include "TDictLink.h"
 #include "TNavDataLink.h"
+#include "TdlgCX_StockOrderTZ.h"
 #include "TdlgStockConfirm.h"
 #include "TdmlInventory_D.h"
 #include "forms/DataFillers.h"
@@ -196,13 +197,17 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
     btnStockIn->setObjectName(QStringLiteral("btnStockIn"));
     btnStockOut = new QPushButton(QStringLiteral("出库"), pnlFooterToolBar);
     btnStockOut->setObjectName(QStringLiteral("btnStockOut"));
+    btnStockLedger = new QPushButton(QStringLiteral("入出库记录"), pnlFooterToolBar);
+    btnStockLedger->setObjectName(QStringLiteral("btnStockLedger"));
     if (auto* footer = qobject_cast<QBoxLayout*>(pnlFooterToolBar->layout())) {
         footer->addWidget(btnStockIn);
         footer->addWidget(btnStockOut);
+        footer->addWidget(btnStockLedger);
     } else {
         auto* h = new QHBoxLayout(pnlFooterToolBar);
         h->addWidget(btnStockIn);
         h->addWidget(btnStockOut);
+        h->addWidget(btnStockLedger);
         h->addStretch(1);
     }
 
@@ -239,6 +244,7 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
             [this] { Guarded([this] { btnSelectVehicleClick(); }); });
     connect(btnStockIn, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockInClick(); }); });
     connect(btnStockOut, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockOutClick(); }); });
+    connect(btnStockLedger, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockLedgerClick(); }); });
     connect(cbxBonusType, &QComboBox::currentTextChanged, this, [this] { UpdateBonusPercent(); });
     UpdateBonusPercent();
 }
@@ -260,6 +266,7 @@ void TfrmInventory_Edit::ApplyRights() {
     btnSelectVehicle->setEnabled(editing);
     btnStockIn->setEnabled(!editing);
     btnStockOut->setEnabled(!editing);
+    btnStockLedger->setEnabled(!editing);
     for (const auto& [sort, link] : links_)
         link->SetEditing(editing);
     lblStockprice->setVisible(ShowCost);
@@ -352,23 +359,25 @@ void TfrmInventory_Edit::RunStockDialog(bool stockIn) {
         return;
     std::unique_ptr<TdlgStockConfirm> dialog = std::make_unique<TdlgStockConfirm>(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->InvCode = ds->value(QStringLiteral("InvCode")).toString();
-    dialog->InvUnit = ds->value(QStringLiteral("Invunit")).toString();
-    dialog->edtInvName->setText(ds->value(QStringLiteral("InvName")).toString());
-    dialog->CostObject = ds->value(QStringLiteral("Costobject")).toString();
-    dialog->Price = ds->value(QStringLiteral("Stockprice")).toDouble();
-    dialog->Operator = ::GetUserID();
-    dialog->IsStockIn = stockIn;
-    dialog->StockOrderType = stockIn ? QStringLiteral("其它入库") : QStringLiteral("其它出库");
-    const QString shopId = GetPersonShopID(*conn, GetCompID(), ::GetUserID());
-    const QString shopName = GetDeptName(*conn, GetCompID(), shopId);
-    const int index = dialog->cbxDept->findText(shopName, Qt::MatchExactly);
-    if (index >= 0 && !shopName.isEmpty())
-        dialog->cbxDept->setCurrentIndex(index);
-    dialog->cbxDeptChange();
-    if (!stockIn)
-        dialog->RefuseOverStock = GetParam(QStringLiteral("20002")) == QLatin1String("N");
+    dialog->Prepare({ds->value(QStringLiteral("InvCode")).toString(), ds->value(QStringLiteral("Invunit")).toString(),
+                     ds->value(QStringLiteral("InvName")).toString(),
+                     ds->value(QStringLiteral("Costobject")).toString(),
+                     ds->value(QStringLiteral("Stockprice")).toDouble()},
+                    stockIn, GetParam(QStringLiteral("20002")) == QLatin1String("N"));
     ExecStockDialog(dialog.get());
+}
+
+void TfrmInventory_Edit::ShowMovements(const QString& invCode, const QString& invName, const QString& invStd) {
+    ShowStockMovements(this, invCode, invName, invStd);
+}
+
+void TfrmInventory_Edit::btnStockLedgerClick() {
+    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
+    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
+    if (!ds || !ds->active() || ds->isEmpty() || ds->isEditing())
+        return;
+    ShowMovements(ds->value(QStringLiteral("InvCode")).toString(), ds->value(QStringLiteral("InvName")).toString(),
+                  ds->value(QStringLiteral("InvStd")).toString());
 }
 
 void TfrmInventory_Edit::btnStockInClick() {

@@ -42,6 +42,8 @@ public:
     virtual void btnSelectVehicleClick();
     virtual void btnStockInClick();
     virtual void btnStockOutClick();
+    // "入出库记录": the movements of the goods item shown.
+    void btnStockLedgerClick();
 
     // The vehicle types of a picker result appended to a "," list of names, the old ones first.
     static QString AppendVehicleStyles(const QString& current, const QString& pickerResult);
@@ -53,6 +55,7 @@ protected:
     // Seams of the modal steps.
     virtual QString PickVehicleTypes();
     virtual void ExecStockDialog(TdlgStockConfirm* dialog);
+    virtual void ShowMovements(const QString& invCode, const QString& invName, const QString& invStd);
     virtual void OpenDict(const QString& params);
 
     void FillDictCombos();
@@ -105,6 +108,7 @@ protected:
     dbctrls::DBText* txtUpdateTime = nullptr;
     QPushButton* btnStockIn = nullptr;
     QPushButton* btnStockOut = nullptr;
+    QPushButton* btnStockLedger = nullptr;
 
 private:
     // The dictionary links of the card, with the sort each one edits.

@@ -96,7 +96,7 @@ TfrmRedeemOrder_Edit::TfrmRedeemOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(own
         TdlgSuperStock dialog(this);
         for (const TStockShortage& s : shortages)
             dialog.AddLine(GetCompID(), s.DepotID, s.DepotName, s.InvCode, s.InvName, s.InvStd, s.InvUnit,
-                           s.Demand, s.OnHand);
+                           s.DemandAmount, s.Amount);
         dialog.Forbidden = forbidden;
         return dialog.exec() == QDialog::Accepted;
     };

@@ -2,7 +2,10 @@
 #include "TAssembly.h"
 #include "TfrmAdjustmentPrice.h"
 #include "TfrmAllocateStock.h"
+#include "TfrmCX_DeadStock.h"
 #include "TfrmCX_InventoryPrice.h"
+#include "TfrmCX_Requisitions.h"
+#include "TfrmCX_StockAge.h"
 #include "TfrmCX_StockSum.h"
 #include "TfrmCX_StockTZ.h"
 #include "TfrmExpense.h"
@@ -35,13 +38,10 @@ void Register(TAssembly& a) {
     a.AddModule(70012, 70000, QStringLiteral("库存台帐"), QLatin1Char('F'), &CreateForm<TfrmCX_StockTZ>);
     a.AddModule(70013, 70000, QStringLiteral("内部领料"), QLatin1Char('F'),
                 &CreateForm<TfrmStoreRequisition>);
-    const std::pair<int, const char*> reports[] = {
-        {70014, "库存货龄"},
-        {70015, "呆滞物料分析"},
-        {70016, "内部领料分析"},
-    };
-    for (const auto& [id, caption] : reports)
-        a.AddModule(id, 70000, QString::fromUtf8(caption), QLatin1Char('F'));
+    a.AddModule(70014, 70000, QStringLiteral("库存货龄"), QLatin1Char('F'), &CreateForm<TfrmCX_StockAge>);
+    a.AddModule(70015, 70000, QStringLiteral("呆滞物料分析"), QLatin1Char('F'), &CreateForm<TfrmCX_DeadStock>);
+    a.AddModule(70016, 70000, QStringLiteral("内部领料分析"), QLatin1Char('F'),
+                &CreateForm<TfrmCX_Requisitions>);
 }
 
 } // namespace

@@ -12,16 +12,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
+TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseStockReport(owner) {
     setObjectName(QStringLiteral("frmCX_StockTZ"));
     setWindowTitle(QStringLiteral("库存台帐"));
     KeepsCriteriaInMode1 = true;
     AddReportPeriod(QStringLiteral("日期范围："));
-    AddToBar(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
-    cbxDepot = new QComboBox(pnlConditionBody);
-    cbxDepot->setObjectName(QStringLiteral("cbxDepot"));
-    cbxDepot->setMinimumWidth(120);
-    AddToBar(cbxDepot);
+    AddDepotList();
+    PickListFields = {QStringLiteral("InvClass"), QStringLiteral("InvStyle"), QStringLiteral("Brand"),
+                      QStringLiteral("DepotName")};
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));
     AddQueryButton();
 
@@ -55,15 +53,6 @@ TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseReport(owner) {
     grdEdit->setFrozenColumnCount(3);
 }
 
-void TfrmCX_StockTZ::Initialise() {
-    if (db::Connection* conn = GetConnection())
-        FillCombo(
-            cbxDepot, *conn,
-            QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
-            true, QString(), QString(), {{QStringLiteral("CompID"), GetCompID()}});
-    TfrmBaseReport::Initialise();
-}
-
 void TfrmCX_StockTZ::Query(int mode) {
     TfrmBaseReport::Query(mode);
     db::Connection* conn = GetConnection();
@@ -71,14 +60,14 @@ void TfrmCX_StockTZ::Query(int mode) {
         return;
     StockLedgerOptions o;
     o.CompID = GetCompID();
-    o.DepotID = cbxDepot->currentData().toString().trimmed().toLongLong();
+    o.DepotID = ChosenDepot();
     o.Filter = CurrentFilter(mode);
     OpenStatement(StockLedgerStatement(conn->dialect(), o));
 }
 
 void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                                   db::FieldType& dataType) {
-    TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
+    TfrmBaseStockReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
     // Conditions on an amount test the quantity at the goods' purchase price.
     static const QList<std::pair<const char*, const char*>> renames{
         {"InvCode", "B.InvCode"},
@@ -96,30 +85,4 @@ void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& in
     for (const auto& [from, to] : renames)
         if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
             fieldName = QString::fromLatin1(to);
-    for (const char* pick : {"InvClass", "InvStyle", "Brand", "DepotName"})
-        if (fieldName.compare(QLatin1String(pick), Qt::CaseInsensitive) == 0)
-            isPickList = true;
-}
-
-void TfrmCX_StockTZ::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
-    db::Connection* conn = GetConnection();
-    if (!conn)
-        return;
-    const QVariantMap comp{{QStringLiteral("CompID"), GetCompID()}};
-    const std::pair<const char*, const char*> dicts[] = {
-        {"InvClass", "商品分类"}, {"InvStyle", "商品类型"}, {"Brand", "商品品牌"}};
-    for (const auto& [field, sort] : dicts)
-        if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-            FillStringLists(
-                *conn,
-                QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName = "
-                               ":Sort ORDER BY DictContent"),
-                nullptr, &items,
-                {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("Sort"), QString::fromUtf8(sort)}});
-    if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
-        FillStringLists(
-            *conn,
-            QStringLiteral("SELECT DepotName AS Code FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
-            nullptr, &items, comp);
 }

@@ -3,6 +3,8 @@
 #include "ClientDataSet.h"
 #include "DBGridColumns.h"
 
+#include <QFont>
+
 namespace grid {
 
 DataSetModel::DataSetModel(DBGridColumns* columns, QObject* parent)
@@ -107,6 +109,12 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_fieldIndex.size());
 }
 
+void DataSetModel::setCellStyler(CellStyler styler) {
+    m_styler = std::move(styler);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_dataSet || !m_dataSet->active())
         return {};
@@ -117,6 +125,22 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     const db::Field* f = field(index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(col->alignmentFor(f) | Qt::AlignVCenter);
+    if (m_styler && (role == Qt::FontRole || role == Qt::ForegroundRole || role == Qt::BackgroundRole ||
+                     (!f && role == Qt::DisplayRole))) {
+        CellStyle style;
+        m_styler(row, index.column(), style);
+        if (role == Qt::DisplayRole)
+            return style.Text.isEmpty() ? QVariant() : QVariant(style.Text);
+        if (role == Qt::FontRole) {
+            if (!style.Bold)
+                return {};
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        const QColor& color = role == Qt::ForegroundRole ? style.Foreground : style.Background;
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
     if (!f)
         return {};
     switch (role) {

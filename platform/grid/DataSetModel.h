@@ -3,7 +3,9 @@
 #include "ClientDataSet.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 namespace grid {
@@ -26,6 +28,18 @@ public:
     };
 
     explicit DataSetModel(DBGridColumns* columns, QObject* parent = nullptr);
+
+    // How a cell is drawn beyond its text: bold, and a font and background colour (invalid: the
+    // view's own); a fixed text for a column without a field (action columns). A window's handler
+    // fills it per row and column (summary rows of reports, links).
+    struct CellStyle {
+        bool Bold = false;
+        QColor Foreground;
+        QColor Background;
+        QString Text;
+    };
+    using CellStyler = std::function<void(int row, int column, CellStyle& style)>;
+    void setCellStyler(CellStyler styler);
 
     DBGridColumns* columns() const { return m_columns; }
     db::DataSource* dataSource() const { return m_source; }
@@ -70,6 +84,7 @@ private:
     int m_rows = 0;                // as the views last learnt it
     bool m_readOnly = false;
     QMetaObject::Connection m_connections[3];
+    CellStyler m_styler;
 };
 
 } // namespace grid

@@ -359,7 +359,7 @@ TEST_P(BasisWindowsTest, StockButtonsDoNothingOnAnEmptyList) {
     auto* card = form->findChild<QWidget*>(QStringLiteral("frmInventory_Edit"));
     ASSERT_NE(card, nullptr);
     const int before = QApplication::topLevelWidgets().size();
-    for (const char* name : {"btnStockIn", "btnStockOut"}) {
+    for (const char* name : {"btnStockIn", "btnStockOut", "btnStockLedger"}) {
         auto* button = card->findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr);
         button->click();

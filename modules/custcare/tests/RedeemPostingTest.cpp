@@ -220,8 +220,8 @@ TEST_P(RedeemPostingTest, ThePointsAndTheStockAreCheckedInsideThePosting) {
     const std::vector<TStockShortage> short_ = RedemptionStockShortages(conn(), kComp, big);
     ASSERT_EQ(short_.size(), 1u);
     EXPECT_EQ(short_[0].InvCode, "G1");
-    EXPECT_EQ(short_[0].Demand, 7);
-    EXPECT_EQ(short_[0].OnHand, 5);
+    EXPECT_EQ(short_[0].DemandAmount, 7);
+    EXPECT_EQ(short_[0].Amount, 5);
     EXPECT_EQ(short_[0].DepotName, "总仓");
     const testsupport::DatabaseSnapshot stocked(admin());
     EXPECT_EQ(redeem(big).Message, "兑换失败，原因：不允许超库存出库！");

@@ -36,12 +36,23 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     : TdmlBaseBDODataModule(owner), m_kind(FindStockBillKind(stockOrderType)) {
     if (!m_kind)
         throw db::Error(QStringLiteral("Unknown stock bill type '%1'").arg(stockOrderType));
-    qryClientData->setFieldDefs(StockOrderFieldDefs());
+    QVector<db::FieldDef> headerFields = StockOrderFieldDefs();
+    // A transfer names its out depot apart from the in depot.
+    const bool transfer = m_kind->Type == kTransferOut;
+    if (transfer)
+        headerFields.append({.name = QStringLiteral("OutDepotName"),
+                             .type = db::FieldType::String,
+                             .size = 30,
+                             .displayLabel = QStringLiteral("调出仓库名称"),
+                             .inUpdate = false});
+    qryClientData->setFieldDefs(headerFields);
     qryClientDetail->setFieldDefs(StockOrderItemFieldDefs());
     DataSetProvider.setUpdateTable(QStringLiteral("StockOrder"));
     prvDetail.setUpdateTable(QStringLiteral("StockOrderItem"));
     m_baseSql =
-        QStringLiteral("SELECT h.*, d.DeptName, p.DepotName, q.DepotName AS InDepotName FROM StockOrder h "
+        QStringLiteral("SELECT h.*, d.DeptName, p.DepotName, q.DepotName AS InDepotName") +
+        (transfer ? QStringLiteral(", p.DepotName AS OutDepotName") : QString()) +
+        QStringLiteral(" FROM StockOrder h "
                        "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
                        "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
                        "LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID "
@@ -269,10 +280,13 @@ void TdmlStockBill_D::HeaderFieldChanged(db::Field* field) {
         qryClientData->setValue(
             QStringLiteral("DeptName"),
             lookup(QStringLiteral("Dept"), QStringLiteral("DeptName"), QStringLiteral("DeptID")));
-    else if (name.compare(QLatin1String("DepotID"), Qt::CaseInsensitive) == 0)
-        qryClientData->setValue(
-            QStringLiteral("DepotName"),
-            lookup(QStringLiteral("Depot"), QStringLiteral("DepotName"), QStringLiteral("DepotID")));
+    else if (name.compare(QLatin1String("DepotID"), Qt::CaseInsensitive) == 0) {
+        const QString depotName =
+            lookup(QStringLiteral("Depot"), QStringLiteral("DepotName"), QStringLiteral("DepotID"));
+        qryClientData->setValue(QStringLiteral("DepotName"), depotName);
+        if (m_kind->Type == kTransferOut)
+            qryClientData->setValue(QStringLiteral("OutDepotName"), depotName);
+    }
     else if (name.compare(QLatin1String("InDepotID"), Qt::CaseInsensitive) == 0)
         qryClientData->setValue(
             QStringLiteral("InDepotName"),

@@ -1,6 +1,7 @@
 #include "StockLedgerReport.h"
 
 #include "Dialect.h"
+#include "StockDocuments.h"
 
 namespace {
 
@@ -80,12 +81,8 @@ ReportStatement StockLedgerStatement(const db::Dialect& dialect, const StockLedg
     const auto depot = [&](const QString& column) {
         return options.DepotID != 0 ? QStringLiteral(" AND %1 = :DepotID").arg(column) : QString();
     };
-    // Lines that count, as StockSum counts them.
-    const QString lines = QStringLiteral(
-        " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID "
-        "WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND "
-        "COALESCE(H.StockOrderType, "
-        "'') NOT IN ('库存盘点', '库存调价') AND L.InvCode IS NOT NULL");
+    // Lines that count, as StockSum counts them; stock counts and price adjustments move no pair.
+    const QString lines = StockDocuments::MovementLines();
 
     // Each pair's value per line; with a start date the lines after the end count in no pair.
     const bool bounded = f.From.isValid() && f.To.isValid();
@@ -103,21 +100,17 @@ ReportStatement StockLedgerStatement(const db::Dialect& dialect, const StockLedg
             sums << QStringLiteral("SUM(%1) AS %1").arg(col);
         }
     }
-    const QString netSl = QStringLiteral("(COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0))");
-    const QString netJe = QStringLiteral("(COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0))");
 
     QStringList parts;
     if (f.From.isValid()) {
-        // Opening: on hand now, less every movement from the start on.
-        parts << QStringLiteral("SELECT S.CompID, S.DepotID, S.InvCode, COALESCE(S.Amount, 0) AS QCSL, "
-                                "COALESCE(S.NoTaxTotalSum, 0) AS QCJE, ") +
-                     zeroCols.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM StockSum S WHERE S.CompID = :CompID") +
-                     depot(QStringLiteral("S.DepotID"));
-        parts << QStringLiteral("SELECT L.CompID, H.DepotID, L.InvCode, -") + netSl +
-                     QStringLiteral(" AS QCSL, -") + netJe + QStringLiteral(" AS QCJE, ") +
-                     periodCols.join(QStringLiteral(", ")) + lines + depot(QStringLiteral("H.DepotID")) +
-                     f.PeriodStart(QStringLiteral("H.StockOrderDate"), p);
+        // Opening: on hand now, less every movement from the start on; the same scan of the lines
+        // gives the period's pairs.
+        f.PeriodStart(QStringLiteral("H.StockOrderDate"), p); // binds :PeriodFrom
+        parts = StockDocuments::OnHandBeforeParts(
+            QStringLiteral("PeriodFrom"), QStringLiteral("QCSL"), QStringLiteral("QCJE"),
+            options.DepotID != 0 ? QStringLiteral("DepotID") : QString(),
+            QStringLiteral(", ") + zeroCols.join(QStringLiteral(", ")),
+            QStringLiteral(", ") + periodCols.join(QStringLiteral(", ")));
         if (bounded)
             f.PeriodEnd(QStringLiteral("H.StockOrderDate"), p); // binds :PeriodTo of the CASE above
     } else {

@@ -65,9 +65,12 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
     columns->clear();
     columns->add(QStringLiteral("StockOrderNumber"), QStringLiteral("单据编号"), 140);
     columns->add(QStringLiteral("StockOrderDate"), QStringLiteral("单据日期"), 100);
-    columns->add(QStringLiteral("DepotName"), QStringLiteral("仓库名称"), 100);
-    if (stockOrderType == QStringLiteral("调拨出库"))
+    if (stockOrderType == QStringLiteral("调拨出库")) {
+        columns->add(QStringLiteral("OutDepotName"), QStringLiteral("调出仓库名称"), 100);
         columns->add(QStringLiteral("InDepotName"), QStringLiteral("调入仓库名称"), 100);
+    } else {
+        columns->add(QStringLiteral("DepotName"), QStringLiteral("仓库名称"), 100);
+    }
     columns->add(QStringLiteral("DeptName"), QStringLiteral("门店名称"), 100);
     columns->add(QStringLiteral("TotalSum"), QStringLiteral("总金额"), 90)->setDisplayFormat(kMoney);
     columns->add(QStringLiteral("BusinessMan"), QStringLiteral("保管员"), 80);
@@ -191,7 +194,8 @@ void TfrmStockBill::OnQueryField(QString& fieldName, QString& caption, bool& inc
         QStringLiteral("BusinessMan")};
     if (fieldName.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0)
         fieldName = QStringLiteral("d.DeptName");
-    else if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
+    else if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0 ||
+             fieldName.compare(QLatin1String("OutDepotName"), Qt::CaseInsensitive) == 0)
         fieldName = QStringLiteral("p.DepotName");
     else if (fieldName.compare(QLatin1String("InDepotName"), Qt::CaseInsensitive) == 0)
         fieldName = QStringLiteral("q.DepotName");

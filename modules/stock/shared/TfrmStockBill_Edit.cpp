@@ -415,6 +415,11 @@ void TfrmStockBill_Edit::btnNewRowClick() {
         PickGoods();
 }
 
+void TfrmStockBill_Edit::grdDetailDblClick() {
+    if (grdDetail->selectedField().compare(QLatin1String("InvCode"), Qt::CaseInsensitive) == 0)
+        PickGoods();
+}
+
 void TfrmStockBill_Edit::PickGoods() {
     TdmlStockBill_D* dml = Dml();
     if (!dml || EditMode == emBrowse)
@@ -430,7 +435,10 @@ void TfrmStockBill_Edit::PickGoods() {
                         : QStringLiteral("仓库不允许为空，请先选择仓库！"));
         return;
     }
-    const QString picked = withStock ? RunGoodsPicker(depot, h.value(QStringLiteral("DepotName")).toString())
+    const QString depotName = h.findField(QStringLiteral("OutDepotName"))
+                                  ? h.value(QStringLiteral("OutDepotName")).toString()
+                                  : h.value(QStringLiteral("DepotName")).toString();
+    const QString picked = withStock ? RunGoodsPicker(depot, depotName)
                                      : RunGoodsPicker(QString(), QString());
     if (!picked.isEmpty()) {
         if (!dml->qryClientDetail->isEditing())

@@ -37,6 +37,8 @@ public:
     void btnNewRowClick() override;
     // The goods picker; issues and transfers need the depot first and show its stock.
     void PickGoods();
+    // A double click on the goods code column opens the goods picker.
+    void grdDetailDblClick() override;
 
     // 预览 and 打印: the bill printed with its type's template, the company's print title and logo.
     void btnPreviewClick();

@@ -35,10 +35,8 @@ TEST(LarderRegistration, RegistersTheFunctionTableInOrder) {
     EXPECT_EQ(group.Caption, QStringLiteral("库存"));
     for (size_t i = 0; i < kTable.size(); ++i) {
         const TAssemblyModule& m = *module->Modules[i + 1];
-        const bool built = m.ID <= 70013;
-        EXPECT_EQ(m.FormClass != nullptr, built)
-            << m.ID
-            << ": the stock bill, money bill and requisition lists and the reports have their windows";
+        EXPECT_TRUE(m.FormClass != nullptr)
+            << m.ID << ": the stock bill, money bill and requisition lists and the reports have their windows";
         EXPECT_EQ(m.ID, kTable[i].id);
         EXPECT_EQ(m.ParentID, 70000) << m.ID;
         EXPECT_EQ(m.Kind, QLatin1Char('F')) << m.ID;

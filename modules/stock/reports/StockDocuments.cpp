@@ -1,0 +1,43 @@
+#include "StockDocuments.h"
+
+namespace StockDocuments {
+
+QString CountsInStockSum(const QString& header) {
+    return QStringLiteral("COALESCE(%1.State, '') NOT IN ('在制', '审核')").arg(header);
+}
+
+QString CountingLines(const QString& joins) {
+    return QStringLiteral(" FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
+                          "H.StockOrderID") +
+           joins + QStringLiteral(" WHERE H.CompID = :CompID AND ") +
+           CountsInStockSum() + QStringLiteral(" AND L.InvCode IS NOT NULL");
+}
+
+QString MovementLines() {
+    return CountingLines() +
+           QStringLiteral(" AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
+}
+
+QString StockInDateOf() {
+    return QStringLiteral("(CASE WHEN H.StockOrderType = '调拨入库' THEN COALESCE(L.StockInDate, "
+                          "H.StockOrderDate) ELSE H.StockOrderDate END)");
+}
+
+QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity, const QString& amount,
+                              const QString& depotParam, const QString& sumExtra, const QString& lineExtra) {
+    const QString sumDepot =
+        depotParam.isEmpty() ? QString() : QStringLiteral(" AND S.DepotID = :") + depotParam;
+    const QString lineDepot =
+        depotParam.isEmpty() ? QString() : QStringLiteral(" AND H.DepotID = :") + depotParam;
+    return {QStringLiteral("SELECT S.CompID, S.DepotID, S.InvCode, COALESCE(S.Amount, 0) AS %1, "
+                           "COALESCE(S.NoTaxTotalSum, 0) AS %2%3 FROM StockSum S WHERE S.CompID = :CompID")
+                    .arg(quantity, amount, sumExtra) +
+                sumDepot,
+            QStringLiteral("SELECT L.CompID, H.DepotID, L.InvCode, -(COALESCE(L.RKAmount, 0) - "
+                           "COALESCE(L.CKAmount, 0)) AS %1, -(COALESCE(L.RKNoTaxTotalSum, 0) - "
+                           "COALESCE(L.CKNoTaxTotalSum, 0)) AS %2%3")
+                    .arg(quantity, amount, lineExtra) +
+                MovementLines() + lineDepot + QStringLiteral(" AND H.StockOrderDate >= :") + fromParam};
+}
+
+} // namespace StockDocuments

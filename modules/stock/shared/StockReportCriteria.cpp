@@ -1,0 +1,79 @@
+#include "StockReportCriteria.h"
+
+#include "DataFillers.h"
+#include "FormStyle.h"
+#include "PublicUtils.h"
+#include "TfrmBaseReport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+
+namespace StockReportCriteria {
+
+namespace {
+
+const QDate kEmpty(1900, 1, 1);
+
+} // namespace
+
+QComboBox* DepotCombo(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("cbxDepot"));
+    combo->setMinimumWidth(120);
+    return combo;
+}
+
+void FillDepots(QComboBox* combo, db::Connection& conn, int compId) {
+    FillCombo(combo, conn,
+              QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID"), true,
+              QString(), QString(), {{QStringLiteral("CompID"), compId}});
+}
+
+QDateEdit* DateEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setMinimumDate(kEmpty);
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setDate(kEmpty);
+    return edit;
+}
+
+void SetDate(QDateEdit* edit, const QDate& date) {
+    edit->setDate(date.isValid() ? date : kEmpty);
+}
+
+QDate DateOf(const QDateEdit* edit) {
+    return edit->date() == kEmpty ? QDate() : edit->date();
+}
+
+void PickList(db::Connection& conn, int compId, const QString& fieldName, QStringList& items) {
+    const std::pair<const char*, const char*> dicts[] = {
+        {"InvClass", "商品分类"}, {"InvStyle", "商品类型"}, {"Brand", "商品品牌"}};
+    for (const auto& [field, sort] : dicts)
+        if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+            FillStringLists(conn,
+                            QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND "
+                                           "SortName = :Sort ORDER BY DictContent"),
+                            nullptr, &items,
+                            {{QStringLiteral("CompID"), compId}, {QStringLiteral("Sort"), QString::fromUtf8(sort)}});
+    const QVariantMap comp{{QStringLiteral("CompID"), compId}};
+    if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
+        FillStringLists(
+            conn, QStringLiteral("SELECT DepotName AS Code FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
+            nullptr, &items, comp);
+    if (fieldName.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0)
+        FillStringLists(conn,
+                        QStringLiteral("SELECT DeptName AS Code FROM Dept WHERE CompID = :CompID ORDER BY DeptID"),
+                        nullptr, &items, comp);
+}
+
+void StyleSummaryRows(TfrmBaseReport& report, const QColor& total) {
+    grid::DataSetModel::CellStyle bold{true, {}, {}};
+    grid::DataSetModel::CellStyle green{true, PlatformColor(3329330), {}};
+    grid::DataSetModel::CellStyle last{true, total, {}};
+    report.StyleRowsByPX({{1, bold}, {2, green}, {3, last}});
+}
+
+} // namespace StockReportCriteria

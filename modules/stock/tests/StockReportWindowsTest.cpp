@@ -1,0 +1,212 @@
+// The stock report windows of the module Larder and the movement dialog, opened offscreen on the
+// seeded report fixture as the shell opens them: criteria, refusals, summary rows, action columns and
+// links.
+#include "AssemblyUtils.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
+#include "FakeClientShell.h"
+#include "MessageRecorder.h"
+#include "Query.h"
+#include "ReportFixture.h"
+#include "StockReportCriteria.h"
+#include "TAssembly.h"
+#include "TPeriodBox.h"
+#include "TSearchEdit.h"
+#include "TdlgCX_StockAge_SZHL.h"
+#include "TdlgCX_StockOrderTZ.h"
+#include "TdlgStockConfirm.h"
+#include "TdmlBaseDBExp.h"
+#include "TestDatabase.h"
+#include "TfrmCX_DeadStock.h"
+#include "TfrmCX_Requisitions.h"
+#include "TfrmCX_StockAge.h"
+#include "TfrmCX_StockSum.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+
+using testsupport::ReportFixture;
+
+// The on-hand window with its modal steps answered: the quick dialog takes a quantity.
+class OnHandWindow : public TfrmCX_StockSum {
+public:
+    using TfrmCX_StockSum::TfrmCX_StockSum;
+    double quantity = 0;
+    QStringList movements;
+    int dialogs = 0;
+
+protected:
+    int ExecStockDialog(TdlgStockConfirm* dialog) override {
+        ++dialogs;
+        dialog->edtAmount->setValue(quantity);
+        return QDialog::Accepted;
+    }
+    void ShowMovements(const QString& code, const QString&, const QString&) override { movements << code; }
+};
+
+class StockReportWindowsTest : public testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
+        tdb->applySchema();
+        ReportFixture::Seed(tdb->conn(), tdb->admin(), 1);
+        GetAssembly()->CompID = 1;
+        GetAssembly()->UserID = QStringLiteral("P1");
+        GetAssembly()->UserName = QStringLiteral("张三");
+        GetAssembly()->Connection = &tdb->conn();
+        shell.values = {{"DEPTID", "S1"}, {"DEPTNAME", "一店"}, {"USERISMANAGER", "Y"}};
+        SetShellWindow(&shell);
+    }
+    void TearDown() override {
+        SetShellWindow(nullptr);
+        GetAssembly()->Connection = nullptr;
+    }
+    template <class T> std::unique_ptr<T> open() {
+        auto w = std::make_unique<T>(&shell);
+        w->SetRightsAndParams(
+            QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+            QStringLiteral("{}"));
+        w->Initialise();
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    static grid::DBGrid* grid(QWidget& w) { return w.findChild<grid::DBGrid*>(QStringLiteral("grdEdit")); }
+    static QString cell(TfrmBaseReport& w, int row, const QString& field) {
+        grid::DataSetModel* m = grid(w)->model();
+        const int column = grid(w)->columns()->find(field)->index();
+        return m->data(m->index(row, column), Qt::DisplayRole).toString();
+    }
+    static bool bold(TfrmBaseReport& w, int row) {
+        grid::DataSetModel* m = grid(w)->model();
+        return m->data(m->index(row, 0), Qt::FontRole).value<QFont>().bold();
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> tdb;
+    FakeClientShell shell;
+    MessageRecorder boxes;
+};
+
+TEST_P(StockReportWindowsTest, StockAgeAsksForBracketsThenSplitsTheStock) {
+    auto w = open<TfrmCX_StockAge>();
+    EXPECT_FALSE(w->Report->qryClientData->active()) << "the report opens empty";
+    StockReportCriteria::SetDate(w->datCKRQ, ReportFixture::After());
+    w->btnQuery2->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.back().text, QStringLiteral("没有设置货龄期，请先设置货龄！"));
+
+    // The settings dialog keeps a broken setting open, then saves.
+    TdlgCX_StockAge_SZHL dialog;
+    dialog.edtHLQ[0]->setValue(30);
+    dialog.btnOKClick();
+    EXPECT_EQ(boxes.back().text, QStringLiteral("第2货龄期名称不允许为空！"));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.edtHLQMC[0]->setText(QStringLiteral("一月内"));
+    dialog.edtHLQMC[1]->setText(QStringLiteral("更早"));
+    dialog.btnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    ASSERT_TRUE(w->LoadSettings());
+    w->ApplySettings();
+    EXPECT_EQ(grid(*w)->columns()->find(QStringLiteral("HLQ1SL"))->title(), QStringLiteral("一月内|数量"));
+    EXPECT_TRUE(grid(*w)->columns()->find(QStringLiteral("HLQ2JE"))->isVisible());
+    EXPECT_FALSE(grid(*w)->columns()->find(QStringLiteral("HLQ3SL"))->isVisible());
+    const std::size_t before = boxes.size();
+    w->btnQuery2->click();
+    EXPECT_EQ(boxes.size(), before);
+    const db::ClientDataSet& ds = *w->Report->qryClientData;
+    ASSERT_TRUE(ds.active());
+    // G1 on hand 2 in depot 1 before the reference date, G2 1 and 3: three rows, then the summaries.
+    EXPECT_EQ(cell(*w, 0, "InvCode"), QStringLiteral("G1"));
+    EXPECT_FALSE(bold(*w, 0));
+    EXPECT_EQ(cell(*w, ds.recordCount() - 1, "DepotName"), QStringLiteral("累计"));
+    EXPECT_TRUE(bold(*w, ds.recordCount() - 1));
+    EXPECT_EQ(db::Query(tdb->admin(), "SELECT COUNT(*) FROM V_StockHL").scalar().toInt(), 0);
+}
+
+TEST_P(StockReportWindowsTest, DeadStockNeedsItsReferenceDate) {
+    auto w = open<TfrmCX_DeadStock>();
+    EXPECT_FALSE(w->Report->qryClientData->active());
+    EXPECT_EQ(w->edtDZTS->value(), 30);
+    StockReportCriteria::SetDate(w->datCKRQ, {});
+    w->btnQuery2->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.back().text, QStringLiteral("参考日期不允许为空！"));
+    StockReportCriteria::SetDate(w->datCKRQ, ReportFixture::After().addDays(40));
+    w->btnQuery2->click();
+    const db::ClientDataSet& ds = *w->Report->qryClientData;
+    ASSERT_TRUE(ds.active());
+    EXPECT_EQ(cell(*w, 0, "InvCode"), QStringLiteral("G1"));
+    EXPECT_EQ(cell(*w, ds.recordCount() - 1, "DepotName"), QStringLiteral("累计"));
+}
+
+TEST_P(StockReportWindowsTest, RequisitionAnalysisGroupsAsChosen) {
+    auto w = open<TfrmCX_Requisitions>();
+    EXPECT_EQ(w->cbxHZFS->currentText(), QStringLiteral("按商品"));
+    ASSERT_TRUE(w->Report->qryClientData->active()) << "it opens with today's requisitions";
+    EXPECT_EQ(cell(*w, w->Report->qryClientData->recordCount() - 1, "DeptName"), QStringLiteral("总合计"));
+}
+
+TEST_P(StockReportWindowsTest, OnHandActionColumns) {
+    auto w = open<OnHandWindow>();
+    const db::ClientDataSet& ds = *w->Report->qryClientData;
+    ASSERT_EQ(cell(*w, 0, "InvCode"), QStringLiteral("G1"));
+    EXPECT_EQ(cell(*w, 0, "ActStockIn"), QStringLiteral("入库"));
+    EXPECT_EQ(cell(*w, 0, "ActLedger"), QStringLiteral("入出库明细"));
+    // G1: on hand 1 below its lowest storage 5: red.
+    grid::DataSetModel* m = grid(*w)->model();
+    const int amount = grid(*w)->columns()->find(QStringLiteral("Amount"))->index();
+    EXPECT_EQ(m->data(m->index(0, amount), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    w->grdEditCellClick(1, QStringLiteral("ActLedger"));
+    EXPECT_EQ(w->movements, QStringList{"G2"});
+    w->quantity = 2;
+    w->grdEditCellClick(0, QStringLiteral("ActStockOut"));
+    EXPECT_EQ(ds.valueAt(0, ds.fieldByName("Amount").index()).toDouble(), -1);
+    EXPECT_EQ(ds.valueAt(0, ds.fieldByName("NoTaxTotalSum").index()).toDouble(), -5);
+
+    // Without the rights of other stock-in the quick stock-in is refused.
+    shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("N"));
+    shell.moduleRights.insert(QStringLiteral("70002"), QStringLiteral("Y"));
+    shell.values.insert(QStringLiteral("MODULEOPERATERIGHT"), QStringLiteral(R"({"CanInsert":"N"})"));
+    w->grdEditCellClick(0, QStringLiteral("ActStockIn"));
+    EXPECT_EQ(w->dialogs, 1);
+    EXPECT_EQ(boxes.back().text, QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
+    shell.values.insert(QStringLiteral("MODULEOPERATERIGHT"), QStringLiteral(R"({"CanInsert":"Y"})"));
+    w->grdEditCellClick(0, QStringLiteral("ActStockIn"));
+    EXPECT_EQ(w->dialogs, 2);
+}
+
+TEST_P(StockReportWindowsTest, MovementDialogOpensTheSourceAndCloses) {
+    TdlgCX_StockOrderTZ dialog;
+    dialog.edtInvCode->setText(QStringLiteral("G1"));
+    dialog.cbxOrderDate->SetCustom({}, {});
+    dialog.show();
+    QApplication::processEvents();
+    const db::ClientDataSet& ds = *dialog.Data->qryClientData;
+    ASSERT_TRUE(ds.active());
+    EXPECT_EQ(ds.recordCount(), 6);
+    dialog.chkTypeIn->click();
+    EXPECT_EQ(ds.recordCount(), 2);
+    // The purchase receipt ST1 opens in purchase receipts.
+    dialog.grdDataCellClick(0, QStringLiteral("StockOrderNumber"));
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened.first().first, 50003);
+    EXPECT_TRUE(shell.opened.first().second.contains(QStringLiteral("\"StockOrderNumber\":\"ST1\"")));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockReportWindowsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
