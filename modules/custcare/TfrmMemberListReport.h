@@ -4,6 +4,7 @@
 #include "TfrmBaseReport.h"
 
 class QButtonGroup;
+class QResizeEvent;
 class QDateEdit;
 class QSpinBox;
 class TCardRecordPanel;
