@@ -13,6 +13,7 @@
 #include "TAssembly.h"
 #include "TCardRecordPanel.h"
 #include "TPeriodBox.h"
+#include "TShopPanel.h"
 #include "TReportDetailGrid.h"
 #include "TdmlMemberList_D.h"
 #include "TestDatabase.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLibrary>
 #include <QTabWidget>
