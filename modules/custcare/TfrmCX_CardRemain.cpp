@@ -20,10 +20,7 @@ TfrmCX_CardRemain::TfrmCX_CardRemain(QWidget* owner) : TfrmMemberListReport(owne
     AddQueryButton();
 
     grdEdit->columns()->clear();
-    AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90)
-        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)->setFooter({grid::FooterKind::Count, {}});
-    AddColumn(QStringLiteral("MobilePhone"), QStringLiteral("手机号"), 100);
+    AddMemberColumns(QStringLiteral("手机号"));
     AddColumn(QStringLiteral("CardNumber"), QStringLiteral("卡号"), 100);
     AddColumn(QStringLiteral("CardName"), QStringLiteral("卡名称"), 100)
         ->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});

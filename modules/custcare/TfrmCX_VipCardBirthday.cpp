@@ -32,10 +32,7 @@ TfrmCX_VipCardBirthday::TfrmCX_VipCardBirthday(QWidget* owner) : TfrmMemberListR
 
     grdEdit->columns()->clear();
     AddColumn(QStringLiteral("XZ"), QStringLiteral("选中"), 40)->setCheckBoxes(true);
-    AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90)
-        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)->setFooter({grid::FooterKind::Count, {}});
-    AddColumn(QStringLiteral("MobilePhone"), QStringLiteral("手机号码"), 100);
+    AddMemberColumns(QStringLiteral("手机号码"));
     AddColumn(QStringLiteral("CardName"), QStringLiteral("卡名称"), 100);
     AddColumn(QStringLiteral("Birthday"), QStringLiteral("生日"), 90);
     AddColumn(QStringLiteral("TS"), QStringLiteral("天数"), 60);

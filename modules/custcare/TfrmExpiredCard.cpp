@@ -7,8 +7,6 @@
 #include "MemberListReports.h"
 #include "TdmlMemberList_D.h"
 
-#include <QDateEdit>
-
 TfrmExpiredCard::TfrmExpiredCard(QWidget* owner) : TfrmMemberListReport(owner, true) {
     setObjectName(QStringLiteral("frmExpiredCard"));
     setWindowTitle(QStringLiteral("过期会员统计"));
@@ -16,10 +14,7 @@ TfrmExpiredCard::TfrmExpiredCard(QWidget* owner) : TfrmMemberListReport(owner, t
     AddQueryButton();
 
     grdEdit->columns()->clear();
-    AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90)
-        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)->setFooter({grid::FooterKind::Count, {}});
-    AddColumn(QStringLiteral("MobilePhone"), QStringLiteral("手机号码"), 100);
+    AddMemberColumns(QStringLiteral("手机号码"));
     AddColumn(QStringLiteral("CardName"), QStringLiteral("卡名称"), 100);
     AddColumn(QStringLiteral("CardType"), QStringLiteral("卡类型"), 70);
     AddColumn(QStringLiteral("CardDate"), QStringLiteral("办卡日期"), 90);
@@ -45,8 +40,6 @@ void TfrmExpiredCard::Query(int mode) {
     db::Connection* conn = GetConnection();
     if (SettingUp || !conn)
         return;
-    MemberListOptions o = BaseOptions(mode);
-    o.Horizon = Horizon();
-    o.Until = datEndDate->date();
+    const MemberListOptions o = BaseOptions(mode);
     OpenStatement(ExpiredCardStatement(conn->dialect(), o));
 }

@@ -6,8 +6,6 @@
 #include "DBGridColumns.h"
 #include "ExpiredServicesReport.h"
 
-#include <QDateEdit>
-
 TfrmExpiredServices::TfrmExpiredServices(QWidget* owner) : TfrmMemberListReport(owner, false) {
     setObjectName(QStringLiteral("frmExpiredServices"));
     setWindowTitle(QStringLiteral("过期项目统计"));
@@ -42,8 +40,6 @@ void TfrmExpiredServices::Query(int mode) {
     db::Connection* conn = GetConnection();
     if (SettingUp || !conn)
         return;
-    MemberListOptions o = BaseOptions(mode);
-    o.Horizon = Horizon();
-    o.Until = datEndDate->date();
+    const MemberListOptions o = BaseOptions(mode);
     OpenStatement(ExpiredServicesStatement(conn->dialect(), o));
 }

@@ -15,10 +15,7 @@ TfrmLostClient::TfrmLostClient(QWidget* owner) : TfrmMemberListReport(owner, fal
     AddQueryButton();
 
     grdEdit->columns()->clear();
-    AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90)
-        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)->setFooter({grid::FooterKind::Count, {}});
-    AddColumn(QStringLiteral("MobilePhone"), QStringLiteral("手机号码"), 100);
+    AddMemberColumns(QStringLiteral("手机号码"));
     AddColumn(QStringLiteral("MemberSign"), QStringLiteral("会员"), 50)
         ->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
     AddColumn(QStringLiteral("TotalPaidMoney"), QStringLiteral("消费金额"), 90, true);

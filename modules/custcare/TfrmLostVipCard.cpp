@@ -19,10 +19,7 @@ TfrmLostVipCard::TfrmLostVipCard(QWidget* owner) : TfrmMemberListReport(owner, t
     AddQueryButton();
 
     grdEdit->columns()->clear();
-    AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90)
-        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)->setFooter({grid::FooterKind::Count, {}});
-    AddColumn(QStringLiteral("MobilePhone"), QStringLiteral("手机号码"), 100);
+    AddMemberColumns(QStringLiteral("手机号码"));
     AddColumn(QStringLiteral("CardName"), QStringLiteral("卡名称"), 100)
         ->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
     AddColumn(QStringLiteral("CS"), QStringLiteral("到店次数"), 70)->setFooter({grid::FooterKind::Sum, {}});

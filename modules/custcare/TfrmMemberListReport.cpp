@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "DBGrid.h"
+#include "DBGridColumn.h"
 #include "IModuleForm.h"
 #include "TCardRecordPanel.h"
 #include "TdmlMemberList_D.h"
@@ -30,7 +31,18 @@ MemberListOptions TfrmMemberListReport::BaseOptions(int mode) const {
     o.CompID = GetCompID();
     o.Today = GetServerDate();
     o.Filter = CurrentFilter(mode);
+    if (chkEndDate) {
+        o.Horizon = Horizon();
+        o.Until = datEndDate->date();
+    }
     return o;
+}
+
+void TfrmMemberListReport::AddMemberColumns(const QString& phoneTitle) {
+    AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90)
+        ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
+    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)->setFooter({grid::FooterKind::Count, {}});
+    AddColumn(QStringLiteral("MobilePhone"), phoneTitle, 100);
 }
 
 QButtonGroup* TfrmMemberListReport::AddOptionRadios(const QStringList& texts, int checked, const QString& prefix,

@@ -23,7 +23,8 @@ public:
     void ShowMessage(quint8 kind, const QString& text) override;
     void grdEditCellClick(int row, const QString& field) override;
     void btnCloseClick();
-    // The criteria every member list starts from: company, server date, visible shops, mode.
+    // The criteria every member list starts from: company, server date, visible shops, mode; with
+    // the horizon and its date where the window has them.
     MemberListOptions BaseOptions(int mode) const;
 
     // The expiry horizon of the expiry reports (AddExpiryHorizon): a choice sets its date and runs.
@@ -40,6 +41,9 @@ protected:
     // Radio buttons in the options panel, named prefix + 0, 1, ...; a click runs onClick.
     QButtonGroup* AddOptionRadios(const QStringList& texts, int checked, const QString& prefix,
                                   const std::function<void()>& onClick);
+    // The columns most member lists begin with: 车牌号 (footer "记录数："), 客户名称 (the row count), then
+    // the mobile under phoneTitle.
+    void AddMemberColumns(const QString& phoneTitle);
     // A whole-number box in the options panel between two captions.
     QSpinBox* AddDaysBox(const QString& before, const QString& after, int value, QLabel** beforeLabel = nullptr,
                          QLabel** afterLabel = nullptr);

@@ -208,22 +208,29 @@ ReportStatement BirthdayStatement(const db::Dialect& dialect, const MemberListOp
     return s;
 }
 
-ReportStatement CardServiceRecordStatement(int compId, qint64 cardId) {
-    return {QStringLiteral("SELECT B.BillNumber, B.BillDate, S.ServiceID, V.ServiceName, S.iMoney, S.iPaidMoney, "
-                           "S.SettleType FROM SettleBill B JOIN SettleService S ON S.CompID = B.CompID AND S.BillID "
-                           "= B.BillID LEFT JOIN Service V ON V.CompID = S.CompID AND V.ServiceID = S.ServiceID "
-                           "WHERE B.CompID = :CompID AND B.VipCardID = :VipCardID ORDER BY B.BillDate DESC, "
-                           "B.BillID, S.ServiceID"),
+namespace {
+
+// The lines of one kind of the settle bills a card paid, newest bill first.
+ReportStatement CardBillLines(int compId, qint64 cardId, const QString& columns, const QString& lines,
+                              const QString& lookup, const QString& key) {
+    return {QStringLiteral("SELECT B.BillNumber, B.BillDate, S.%4, %1, S.iMoney, S.iPaidMoney, S.SettleType FROM "
+                           "SettleBill B JOIN %2 S ON S.CompID = B.CompID AND S.BillID = B.BillID LEFT JOIN %3 ON "
+                           "V.CompID = S.CompID AND V.%4 = S.%4 WHERE B.CompID = :CompID AND B.VipCardID = "
+                           ":VipCardID ORDER BY B.BillDate DESC, B.BillID, S.%4")
+                .arg(columns, lines, lookup, key),
             {{QStringLiteral("CompID"), compId}, {QStringLiteral("VipCardID"), cardId}}};
 }
 
+} // namespace
+
+ReportStatement CardServiceRecordStatement(int compId, qint64 cardId) {
+    return CardBillLines(compId, cardId, QStringLiteral("V.ServiceName"), QStringLiteral("SettleService"),
+                         QStringLiteral("Service V"), QStringLiteral("ServiceID"));
+}
+
 ReportStatement CardGoodsRecordStatement(int compId, qint64 cardId) {
-    return {QStringLiteral("SELECT B.BillNumber, B.BillDate, S.InvCode, G.InvName, G.InvStd, S.iMoney, "
-                           "S.iPaidMoney, S.SettleType FROM SettleBill B JOIN SettleInv S ON S.CompID = B.CompID "
-                           "AND S.BillID = B.BillID LEFT JOIN Inventory G ON G.CompID = S.CompID AND G.InvCode = "
-                           "S.InvCode WHERE B.CompID = :CompID AND B.VipCardID = :VipCardID ORDER BY B.BillDate "
-                           "DESC, B.BillID, S.InvCode"),
-            {{QStringLiteral("CompID"), compId}, {QStringLiteral("VipCardID"), cardId}}};
+    return CardBillLines(compId, cardId, QStringLiteral("V.InvName, V.InvStd"), QStringLiteral("SettleInv"),
+                         QStringLiteral("Inventory V"), QStringLiteral("InvCode"));
 }
 
 ReportStatement CardItemRecordStatement(int compId, qint64 cardId) {
