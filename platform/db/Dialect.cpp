@@ -66,6 +66,12 @@ QString Dialect::monthOf(const QString& expr) const {
     return QStringLiteral("CAST(substr(%1, 6, 2) AS integer)").arg(expr);
 }
 
+QString Dialect::dayOfMonth(const QString& expr) const {
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS integer)").arg(expr);
+    return QStringLiteral("CAST(substr(%1, 9, 2) AS integer)").arg(expr);
+}
+
 QString Dialect::monthLabel(const QString& expr, int width, const QString& suffix) const {
     Q_ASSERT(!suffix.contains(QLatin1Char('\'')));
     const QString number = castText(monthOf(expr));

@@ -33,6 +33,8 @@ public:
     QString dayOf(const QString& expr) const;
     // Expression: the month number (1-12) of a date-time expression, as an integer.
     QString monthOf(const QString& expr) const;
+    // Expression: the day of the month (1-31) of a date-time expression, as an integer.
+    QString dayOfMonth(const QString& expr) const;
     // Expression: the month number of a date-time expression as text, padded on the right with blanks
     // to `width` characters (0: no padding), followed by `suffix`: monthLabel(x, 2, "月份") gives
     // "3 月份" and "11月份"; monthLabel(x, 0, "月") gives "3月".

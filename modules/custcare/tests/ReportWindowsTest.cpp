@@ -1,0 +1,199 @@
+// The customer report windows offscreen: each opens from the module without a message, the business
+// overview's links carry its preset and shops, the card-sales kind is a fixed list chosen by the
+// entry parameters, birthday marks stay in the loaded list, a user who is no manager and names no
+// shops sees his own shop, and the client-source detail keeps to its summary's criteria.
+#include "AssemblyUtils.h"
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "FakeClientShell.h"
+#include "IModuleForm.h"
+#include "MessageRecorder.h"
+#include "Query.h"
+#include "ReportFixture.h"
+#include "TAssembly.h"
+#include "TCardRecordPanel.h"
+#include "TPeriodBox.h"
+#include "TShopPanel.h"
+#include "TReportDetailGrid.h"
+#include "TdmlMemberList_D.h"
+#include "TestDatabase.h"
+#include "TfrmCX_CardRemain.h"
+#include "TfrmCX_ClientSource.h"
+#include "TfrmCX_FillCard.h"
+#include "TfrmCX_VipCard.h"
+#include "TfrmCX_VipCardBirthday.h"
+#include "TfrmExpiredCard.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QLibrary>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testsupport::ReportFixture;
+
+namespace {
+
+class ReportWindowsTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    static constexpr int kComp = int(testsupport::kTestCompany);
+
+    void SetUp() override {
+        database = std::make_unique<testsupport::TestDatabase>(GetParam());
+        database->applySchema();
+        GetAssembly()->Connection = &database->conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("U1");
+        shell.values = {{"USERISMANAGER", "Y"}, {"DEPTID", "S1"}};
+        SetShellWindow(&shell);
+        put("Dept", {{"DeptID", "S1"}, {"DeptName", "一店"}, {"IsShop", "Y"}, {"IsLast", "Y"}});
+        put("Dept", {{"DeptID", "S2"}, {"DeptName", "二店"}, {"IsShop", "Y"}, {"IsLast", "Y"}});
+        put("PERSON", {{"PERSON_ID", "U1"}, {"PERSON_NAME", "张三"}, {"PERSON_RZBM", "S1"}});
+        const QDate today = database->conn().serverNow().date();
+        put("Client", {{"ClientID", 1}, {"ClientName", "王五"}, {"Birthday", QDateTime(today.addYears(-30), QTime(0, 0))}});
+        for (const auto& [id, shop] : {std::pair{11, "S1"}, std::pair{12, "S2"}})
+            put("VipCard", {{"CardID", id},
+                            {"CardNumber", QStringLiteral("K%1").arg(id)},
+                            {"CardType", "金额卡"},
+                            {"ClientID", 1},
+                            {"Sector", shop},
+                            {"CardState", "收讫"},
+                            {"CardDate", QDateTime(today, QTime(9, 0))},
+                            {"Activation", "Y"},
+                            {"RemainTotalSum", 0.0}});
+        for (const auto& [id, shop, source] : {std::tuple{1, "S1", "路过"}, std::tuple{2, "S2", "路过"}})
+            put("SettleBill", {{"BillID", id},
+                               {"BillNumber", QStringLiteral("XF%1").arg(id)},
+                               {"BillDate", QDateTime(today, QTime(10, 0))},
+                               {"AccountDate", QDateTime(today, QTime(10, 0))},
+                               {"SellDeptID", shop},
+                               {"BillState", "收讫"},
+                               {"ClientSource", source},
+                               {"PaidMoney", 100.0}});
+    }
+    void TearDown() override {
+        SetShellWindow(nullptr);
+        GetAssembly()->Connection = nullptr;
+    }
+    void put(const QString& table, QVariantMap row) {
+        row.insert("CompID", kComp);
+        ReportFixture::Insert(database->conn(), table, row);
+    }
+    template <class Window> std::unique_ptr<Window> open(const QString& params = QStringLiteral("{}")) {
+        auto w = std::make_unique<Window>(&shell);
+        w->SetRightsAndParams(QStringLiteral("{}"), params);
+        w->Initialise();
+        return w;
+    }
+    static QStringList column(db::ClientDataSet& ds, const QString& field) {
+        QStringList out;
+        if (!ds.active())
+            return out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.value(field).toString();
+        return out;
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> database;
+    FakeClientShell shell;
+    MessageRecorder boxes;
+};
+
+TEST_P(ReportWindowsTest, EveryReportWindowOpensFromTheModuleWithoutAMessage) {
+    QLibrary library(QStringLiteral(VT_PATRON_MODULE));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    auto getAssembly = reinterpret_cast<TAssembly* (*)()>(library.resolve("GetAssembly"));
+    ASSERT_TRUE(getAssembly);
+    TAssembly* module = getAssembly();
+    module->Connection = &database->conn();
+    module->CompID = kComp;
+    module->UserID = QStringLiteral("U1");
+    for (int id = 20009; id <= 20018; ++id) {
+        TAssemblyModule* entry = module->FindModule(id);
+        ASSERT_TRUE(entry && entry->FormClass) << id;
+        std::unique_ptr<QWidget> w(entry->FormClass(&shell));
+        auto* moduleForm = qobject_cast<IModuleForm*>(w.get());
+        moduleForm->SetRightsAndParams(QStringLiteral("{}"), QStringLiteral("{}"));
+        moduleForm->Initialise();
+        w->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.empty()) << id << ": " << (boxes.empty() ? "" : boxes[0].text.toStdString());
+    }
+    module->Connection = nullptr;
+}
+
+TEST_P(ReportWindowsTest, TheOverviewStartsOnTheOwnShopAndItsLinksCarryPresetAndShops) {
+    auto w = open<TfrmCX_VipCard>();
+    EXPECT_EQ(w->pnlDepts->text(), "一店");
+    EXPECT_EQ(w->Figures.value("lblTotalBillCount")->text(), "1") << "today's paid bill of S1 only";
+    EXPECT_EQ(w->Figures.value("lblTotalBillSum")->text(), "￥100");
+    EXPECT_EQ(w->LinkParams("lblCardDetail"), "{\"NewCard\":\"Y\", \"OrderDate\":\"今天\"}");
+    EXPECT_EQ(w->LinkParams("lblBillDetail"),
+              "{\"OrderDate\":\"今天\", \"DeptID\":\"S1\", \"DeptName\":\"一店\", \"DeptHint\":\"一店\"}");
+    w->OpenLink("lblFillDetail");
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0].first, 20016);
+    EXPECT_EQ(shell.opened[0].second, "{\"CardFilled\":\"Y\", \"OrderDate\":\"今天\"}");
+}
+
+TEST_P(ReportWindowsTest, TheCardSalesKindIsAFixedListChosenByTheEntryParameters) {
+    auto w = open<TfrmCX_FillCard>(R"({"CardFilled":"Y","NewCard":"Y","OrderDate":"本月"})");
+    EXPECT_FALSE(w->cbxStyle->isEditable());
+    EXPECT_EQ(w->cbxStyle->currentText(), "售卡") << "NewCard wins";
+    EXPECT_EQ(w->lblDate->text(), "办卡日期：");
+    EXPECT_EQ(w->cbxOrderDate->Preset(), "本月");
+    EXPECT_EQ(column(*w->Report->qryClientData, "Type"), (QStringList{"售卡", "售卡"}));
+    w->cbxStyle->setCurrentIndex(2);
+    EXPECT_EQ(w->lblDate->text(), "充值日期：");
+    EXPECT_TRUE(column(*w->Report->qryClientData, "Type").isEmpty());
+}
+
+TEST_P(ReportWindowsTest, BirthdayMarksStayInTheLoadedList) {
+    auto w = open<TfrmCX_VipCardBirthday>();
+    db::ClientDataSet& rows = *w->Report->qryClientData;
+    ASSERT_EQ(column(rows, "CardNumber"), (QStringList{"K11", "K12"})) << "birthday today";
+    rows.first();
+    w->grdEditDblClick();
+    EXPECT_EQ(column(rows, "XZ"), (QStringList{"Y", "N"}));
+    EXPECT_FALSE(rows.hasChanges());
+    w->btnSendSMS->click();
+    EXPECT_EQ(column(rows, "XZ"), (QStringList{"N", "N"})) << "the next run resets the marks";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_P(ReportWindowsTest, AUserWhoIsNoManagerAndNamesNoShopSeesHisOwnShop) {
+    shell.values.insert("USERISMANAGER", "N");
+    auto w = open<TfrmCX_CardRemain>();
+    EXPECT_EQ(w->VisibleDeptIDs, QStringList{"S1"});
+    EXPECT_EQ(column(*w->Report->qryClientData, "CardNumber"), QStringList{"K11"});
+    // The consumption record of a member opens on the client's name and closes on a second click.
+    w->show();
+    w->grdEditCellClick(0, "ClientName");
+    EXPECT_TRUE(w->pnlBillRecode->isVisible());
+    EXPECT_EQ(w->pnlBillRecode->lblCardNumber->text(), "K11");
+    w->grdEditCellClick(0, "ClientName");
+    EXPECT_FALSE(w->pnlBillRecode->isVisible());
+}
+
+TEST_P(ReportWindowsTest, TheClientSourceDetailKeepsToItsSummary) {
+    auto w = open<TfrmCX_ClientSource>();
+    EXPECT_EQ(w->cbxOrderDate->Preset(), "本月");
+    EXPECT_EQ(column(*w->Report->qryClientData, "rc"), QStringList{"2"});
+    w->pgc->setCurrentWidget(w->grdDetail);
+    EXPECT_EQ(column(*w->grdDetail->Data, "BillNumber"), (QStringList{"XF1", "XF2"}));
+    // A shop picked for the summary holds for the detail too.
+    w->SelectedDeptIDs = {"S2"};
+    w->pnlDepts->setText("二店");
+    w->btnQuery2Click();
+    EXPECT_EQ(column(*w->grdDetail->Data, "BillNumber"), QStringList{"XF2"});
+    w->pgc->setCurrentWidget(w->pagEdit);
+    EXPECT_EQ(column(*w->Report->qryClientData, "rc"), QStringList{"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+} // namespace
