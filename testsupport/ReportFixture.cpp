@@ -295,8 +295,8 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                           {"Creator", "甲"},
                           {"CreateTime", date}});
     };
-    const auto workLine = [&](qint64 order, qint64 id, const QString& worker, const QString& item, double number,
-                              double bonus, const QVariant& material) {
+    const auto workLine = [&](qint64 order, qint64 id, const QString& worker, const QString& item,
+                              double number, double bonus, const QVariant& material) {
         put("WorkOrderItem", {{"OrderID", order},
                               {"OrderItemID", id},
                               {"PersonID", worker},
@@ -336,9 +336,12 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                          {"PaidMoney", 9000.0},
                          {"PaidDate", at(d1, 9)},
                          {"AccountDate", at(d1, 9)}});
-    other(
-        "SettleService",
-        {{"BillID", 1}, {"BillItemID", 1}, {"ServiceID", "W1"}, {"iMoney", 9000.0}, {"SettleType", "赠送"}, {"Bonus", 900.0}});
+    other("SettleService", {{"BillID", 1},
+                            {"BillItemID", 1},
+                            {"ServiceID", "W1"},
+                            {"iMoney", 9000.0},
+                            {"SettleType", "赠送"},
+                            {"Bonus", 900.0}});
     other("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     other("AccountOrder", {{"OrderID", 1},
                            {"OrderDate", at(d1, 9)},

@@ -24,7 +24,8 @@ QString ReportGrouping::SelectList() const {
 }
 
 QString ReportGrouping::GroupBy() const {
-    return m_groupBy.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_groupBy.join(QStringLiteral(", "));
+    return m_groupBy.isEmpty() ? QString()
+                               : QStringLiteral(" GROUP BY ") + m_groupBy.join(QStringLiteral(", "));
 }
 
 QString PeriodLabel(const db::Dialect& dialect, const QString& expr, bool monthly) {

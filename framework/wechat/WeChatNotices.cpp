@@ -29,8 +29,8 @@ TTemplateMessageData CardIssuedNotice(const QString& openId, const QString& vehi
     return m;
 }
 
-TTemplateMessageData CardOpenedNotice(const QString& openId, const QString& cardNumber, const QString& cardType,
-                                      const QDateTime& now) {
+TTemplateMessageData CardOpenedNotice(const QString& openId, const QString& cardNumber,
+                                      const QString& cardType, const QDateTime& now) {
     TTemplateMessageData m = notice(openId, "开卡提醒");
     m.Keyword1 = cardNumber;
     m.Keyword2 = cardType;

@@ -15,8 +15,8 @@
 TTemplateMessageData CardIssuedNotice(const QString& openId, const QString& vehicleNumber,
                                       const QString& cardNumber);
 // "开卡提醒": the card number, its kind, "已开卡" and the moment.
-TTemplateMessageData CardOpenedNotice(const QString& openId, const QString& cardNumber, const QString& cardType,
-                                      const QDateTime& now);
+TTemplateMessageData CardOpenedNotice(const QString& openId, const QString& cardNumber,
+                                      const QString& cardType, const QDateTime& now);
 // "充值提醒": the moment and the amount credited followed by "元".
 TTemplateMessageData TopUpNotice(const QString& openId, const QDateTime& now, double fillSum);
 // "消费提醒": the amount paid followed by "元", the points the bill earned, "现款结算", the payment's date

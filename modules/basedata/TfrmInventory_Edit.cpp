@@ -244,7 +244,8 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
             [this] { Guarded([this] { btnSelectVehicleClick(); }); });
     connect(btnStockIn, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockInClick(); }); });
     connect(btnStockOut, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockOutClick(); }); });
-    connect(btnStockLedger, &QPushButton::clicked, this, [this] { Guarded([this] { btnStockLedgerClick(); }); });
+    connect(btnStockLedger, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnStockLedgerClick(); }); });
     connect(cbxBonusType, &QComboBox::currentTextChanged, this, [this] { UpdateBonusPercent(); });
     UpdateBonusPercent();
 }
@@ -359,15 +360,16 @@ void TfrmInventory_Edit::RunStockDialog(bool stockIn) {
         return;
     std::unique_ptr<TdlgStockConfirm> dialog = std::make_unique<TdlgStockConfirm>(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->Prepare({ds->value(QStringLiteral("InvCode")).toString(), ds->value(QStringLiteral("Invunit")).toString(),
-                     ds->value(QStringLiteral("InvName")).toString(),
-                     ds->value(QStringLiteral("Costobject")).toString(),
-                     ds->value(QStringLiteral("Stockprice")).toDouble()},
-                    stockIn, GetParam(QStringLiteral("20002")) == QLatin1String("N"));
+    dialog->Prepare(
+        {ds->value(QStringLiteral("InvCode")).toString(), ds->value(QStringLiteral("Invunit")).toString(),
+         ds->value(QStringLiteral("InvName")).toString(), ds->value(QStringLiteral("Costobject")).toString(),
+         ds->value(QStringLiteral("Stockprice")).toDouble()},
+        stockIn, GetParam(QStringLiteral("20002")) == QLatin1String("N"));
     ExecStockDialog(dialog.get());
 }
 
-void TfrmInventory_Edit::ShowMovements(const QString& invCode, const QString& invName, const QString& invStd) {
+void TfrmInventory_Edit::ShowMovements(const QString& invCode, const QString& invName,
+                                       const QString& invStd) {
     ShowStockMovements(this, invCode, invName, invStd);
 }
 
@@ -376,7 +378,8 @@ void TfrmInventory_Edit::btnStockLedgerClick() {
     db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
     if (!ds || !ds->active() || ds->isEmpty() || ds->isEditing())
         return;
-    ShowMovements(ds->value(QStringLiteral("InvCode")).toString(), ds->value(QStringLiteral("InvName")).toString(),
+    ShowMovements(ds->value(QStringLiteral("InvCode")).toString(),
+                  ds->value(QStringLiteral("InvName")).toString(),
                   ds->value(QStringLiteral("InvStd")).toString());
 }
 

@@ -139,7 +139,8 @@ void TCardRecordPanel::Load(db::Connection& conn, int compId, const db::ClientDa
     lblBillSum->setText(OperatingAmountText(text("TotalPaidMoney").toDouble()));
     lblRemainSum->setText(OperatingAmountText(text("RemainTotalSum").toDouble()));
     lblBillCount->setText(QString::number(text("CS").toLongLong()) + QStringLiteral(" 笔"));
-    lblRemainIntegral->setText(QString::number(text("RemainIntegral").toDouble(), 'g', 15) + QStringLiteral(" 分"));
+    lblRemainIntegral->setText(QString::number(text("RemainIntegral").toDouble(), 'g', 15) +
+                               QStringLiteral(" 分"));
     const qint64 card = text("CardID").toLongLong();
     grdSettleBill->Open(conn, CardServiceRecordStatement(compId, card));
     grdBillInv->Open(conn, CardGoodsRecordStatement(compId, card));

@@ -36,7 +36,8 @@ void TReportDetailGrid::Close() {
     Data->close();
 }
 
-grid::DBGridColumn* TReportDetailGrid::AddColumn(const QString& field, const QString& title, int width, bool money) {
+grid::DBGridColumn* TReportDetailGrid::AddColumn(const QString& field, const QString& title, int width,
+                                                 bool money) {
     grid::DBGridColumn* col = columns()->add(field, title, width);
     if (money) {
         col->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));

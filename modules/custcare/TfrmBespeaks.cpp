@@ -15,7 +15,6 @@
 #include "MessageBoxes.h"
 #include "PickerResult.h"
 #include "Pickers.h"
-#include "TdlgServiceSelector.h"
 #include "TDictLink.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -24,6 +23,7 @@
 #include "TdlgDateTimeSelect.h"
 #include "TdlgInsertVehicle.h"
 #include "TdlgSellBillSelect.h"
+#include "TdlgServiceSelector.h"
 #include "TdmlBespeaks_D.h"
 #include "forms/DataFillers.h"
 
@@ -68,7 +68,8 @@ TfrmBespeaks::TfrmBespeaks(QWidget* owner) : TfrmBaseGridEdit(owner) {
         if (preset != QLatin1String("自定义"))
             Guarded([this] { Query(0); });
     });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, new QLabel(QStringLiteral("预约门店："), pnlConditionBody));
+    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
+                                  new QLabel(QStringLiteral("预约门店："), pnlConditionBody));
     pnlDepts = new TShopPanel(pnlConditionBody);
     ConditionLayout->insertWidget(ConditionLayout->count() - 1, pnlDepts);
     connect(pnlDepts, &TShopPanel::clicked, this, [this] { Guarded([this] { pnlDepts->Pick(); }); });
@@ -100,7 +101,8 @@ void TfrmBespeaks::BuildToolbar() {
     btnSettleBill = MakeButton(QStringLiteral("btnSettleBill"), QStringLiteral("开维修结算单"));
     btnCommission = MakeButton(QStringLiteral("btnCommission"), QStringLiteral("开维修保养委托书"));
     btnNoShow = MakeButton(QStringLiteral("btnNoShow"), QStringLiteral("爽约"));
-    QFrame* panel = AddButtonPanel(QStringLiteral("pnlBtnBespeak"), {btnAdjustTime, btnSettleBill, btnCommission, btnNoShow});
+    QFrame* panel = AddButtonPanel(QStringLiteral("pnlBtnBespeak"),
+                                   {btnAdjustTime, btnSettleBill, btnCommission, btnNoShow});
     // Beside the other groups, before the toolbar's closing stretch.
     auto* bar = static_cast<QHBoxLayout*>(pnlToolbar->layout());
     bar->removeWidget(panel);
@@ -231,7 +233,8 @@ void TfrmBespeaks::BuildEditor() {
                                                QStringLiteral("预约来源名称"), QStringLiteral("类型值")),
                               this);
     connect(btnVehicle, &QPushButton::clicked, this, [this] { Guarded([this] { btnVehicleClick(); }); });
-    connect(btnSalesPerson, &QPushButton::clicked, this, [this] { Guarded([this] { btnSalesPersonClick(); }); });
+    connect(btnSalesPerson, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnSalesPersonClick(); }); });
     connect(btnServices, &QPushButton::clicked, this, [this] { Guarded([this] { btnServicesClick(); }); });
 }
 
@@ -358,8 +361,9 @@ void TfrmBespeaks::btnSettleBillClick() {
     }
     if (kind == 0)
         return;
-    const QString params = jsonText(
-        {{QStringLiteral("VehicleNumber"), dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString()}});
+    const QString params =
+        jsonText({{QStringLiteral("VehicleNumber"),
+                   dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString()}});
     if (!OpenSettleBillOnBehalf(kind == 1, params, RunSettleBillEditor))
         return;
     Finish(MarkBespeakWorked(*dml->Connection, dml->User(), id, TBespeakAction::SettleBill), id);
@@ -370,10 +374,10 @@ void TfrmBespeaks::btnCommissionClick() {
     if (id == 0)
         return;
     // The commission order marks the appointment worked when it is saved (MarkBespeakWorked).
-    OpenFunctionWithRight(
-        kCommissionFunction,
-        jsonText({{QStringLiteral("VehicleNumber"), dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString()},
-                  {QStringLiteral("BespeaksID"), QString::number(id)}}));
+    OpenFunctionWithRight(kCommissionFunction,
+                          jsonText({{QStringLiteral("VehicleNumber"),
+                                     dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString()},
+                                    {QStringLiteral("BespeaksID"), QString::number(id)}}));
 }
 
 void TfrmBespeaks::btnAdjustTimeClick() {
@@ -432,14 +436,14 @@ void TfrmBespeaks::btnVehicleClick() {
     db::ClientDataSet& ds = *dml->qryClientData;
     if (!ds.isEditing())
         return;
-    CopyFirstPickerRecord(SelectVehicles(ds.value(QStringLiteral("VehicleNumber")).toString().trimmed(), false, true),
-                          ds,
-                          {{QStringLiteral("VehicleNumber"), QStringLiteral("VehicleNumber")},
-                           {QStringLiteral("VehicleID"), QStringLiteral("VehicleID")},
-                           {QStringLiteral("ClientID"), QStringLiteral("ClientID")},
-                           {QStringLiteral("VehicleStyle"), QStringLiteral("VehicleStyle")},
-                           {QStringLiteral("ClientName"), QStringLiteral("ClientName")},
-                           {QStringLiteral("MobilePhone"), QStringLiteral("MobilePhone")}});
+    CopyFirstPickerRecord(
+        SelectVehicles(ds.value(QStringLiteral("VehicleNumber")).toString().trimmed(), false, true), ds,
+        {{QStringLiteral("VehicleNumber"), QStringLiteral("VehicleNumber")},
+         {QStringLiteral("VehicleID"), QStringLiteral("VehicleID")},
+         {QStringLiteral("ClientID"), QStringLiteral("ClientID")},
+         {QStringLiteral("VehicleStyle"), QStringLiteral("VehicleStyle")},
+         {QStringLiteral("ClientName"), QStringLiteral("ClientName")},
+         {QStringLiteral("MobilePhone"), QStringLiteral("MobilePhone")}});
 }
 
 void TfrmBespeaks::lblVehicleNumberClick() {

@@ -55,10 +55,10 @@ public:
     void lblVehicleNumberClick();
 
     // Seams for the modal steps; the program's dialogs when unset.
-    std::function<int()> AskBillKind;                // 0 cancelled, 1 walk-in, 2 card
-    SettleBillEditorRun RunSettleBillEditor;         // the settle-bill editor in new mode
-    std::function<bool(QString&)> AskCloseCause;     // false: cancelled
-    std::function<bool(QDateTime&)> AskWorkTime;     // false: cancelled
+    std::function<int()> AskBillKind;            // 0 cancelled, 1 walk-in, 2 card
+    SettleBillEditorRun RunSettleBillEditor;     // the settle-bill editor in new mode
+    std::function<bool(QString&)> AskCloseCause; // false: cancelled
+    std::function<bool(QDateTime&)> AskWorkTime; // false: cancelled
 
     TdmlBespeaks_D* dml = nullptr;
     QCheckBox* chkShowNoShow = nullptr;

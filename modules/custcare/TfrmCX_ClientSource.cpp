@@ -63,8 +63,9 @@ void TfrmCX_ClientSource::Query(int mode) {
     // The summary is always run again, so that the detail keeps to the criteria it shows; the focused
     // source stays focused.
     db::ClientDataSet& summary = *Report->qryClientData;
-    const QString source =
-        summary.active() && !summary.isEmpty() ? summary.value(QStringLiteral("ClientSource")).toString() : QString();
+    const QString source = summary.active() && !summary.isEmpty()
+                               ? summary.value(QStringLiteral("ClientSource")).toString()
+                               : QString();
     Shown.CompID = GetCompID();
     Shown.Filter = CurrentFilter(mode);
     OpenStatement(ClientSourceStatement(conn->dialect(), Shown));
@@ -79,8 +80,8 @@ void TfrmCX_ClientSource::LoadDetail() {
     const db::ClientDataSet& summary = *Report->qryClientData;
     if (!summary.active() || summary.isEmpty() || !GetConnection())
         return;
-    grdDetail->Open(*GetConnection(),
-                    ClientSourceDetailStatement(Shown, summary.value(QStringLiteral("ClientSource")).toString()));
+    grdDetail->Open(*GetConnection(), ClientSourceDetailStatement(
+                                          Shown, summary.value(QStringLiteral("ClientSource")).toString()));
 }
 
 void TfrmCX_ClientSource::pgcChange(int index) {

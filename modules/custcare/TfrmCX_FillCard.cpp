@@ -18,8 +18,9 @@ TfrmCX_FillCard::TfrmCX_FillCard(QWidget* owner) : TfrmMemberListReport(owner, f
     setObjectName(QStringLiteral("frmCX_FillCard"));
     setWindowTitle(QStringLiteral("售卡充值统计"));
     ReadsEntryParams = true;
-    chkCardType = AddOptionRadios({QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")}, 2,
-                                  QStringLiteral("chkCardType"), [this] { btnQuery2Click(); });
+    chkCardType =
+        AddOptionRadios({QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")}, 2,
+                        QStringLiteral("chkCardType"), [this] { btnQuery2Click(); });
     OptionsLayout->addWidget(new QLabel(QStringLiteral("类型："), pnlCXTJ));
     cbxStyle = new QComboBox(pnlCXTJ);
     cbxStyle->setObjectName(QStringLiteral("cbxStyle"));
@@ -27,9 +28,11 @@ TfrmCX_FillCard::TfrmCX_FillCard(QWidget* owner) : TfrmMemberListReport(owner, f
     cbxStyle->setEditable(false);
     cbxStyle->addItems({QStringLiteral("请选择"), QStringLiteral("售卡"), QStringLiteral("充值")});
     OptionsLayout->addWidget(cbxStyle);
-    connect(cbxStyle, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cbxStyleChange(); }); });
+    connect(cbxStyle, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded([this] { cbxStyleChange(); }); });
     AddReportPeriod(QStringLiteral("日期范围："));
-    lblDate = qobject_cast<QLabel*>(ConditionLayout->itemAt(ConditionLayout->indexOf(cbxOrderDate) - 1)->widget());
+    lblDate =
+        qobject_cast<QLabel*>(ConditionLayout->itemAt(ConditionLayout->indexOf(cbxOrderDate) - 1)->widget());
     lblDate->setObjectName(QStringLiteral("lblDate"));
     AddReportSearch(QStringLiteral("请输入卡号、车牌号、客户名称或手机号，然后回车"));
     AddQueryButton();
@@ -37,7 +40,8 @@ TfrmCX_FillCard::TfrmCX_FillCard(QWidget* owner) : TfrmMemberListReport(owner, f
     grdEdit->columns()->clear();
     AddColumn(QStringLiteral("CardNumber"), QStringLiteral("卡号"), 100)
         ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    AddColumn(QStringLiteral("CardName"), QStringLiteral("卡名称"), 100)->setFooter({grid::FooterKind::Count, {}});
+    AddColumn(QStringLiteral("CardName"), QStringLiteral("卡名称"), 100)
+        ->setFooter({grid::FooterKind::Count, {}});
     AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90);
     AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100);
     AddColumn(QStringLiteral("MobilePhone"), QStringLiteral("手机号"), 100);
@@ -78,11 +82,19 @@ void TfrmCX_FillCard::ApplyCaptions() {
     const CardSalesOptions::Kind kind = Listed();
     const bool sales = kind == CardSalesOptions::Sales;
     const bool all = kind == CardSalesOptions::All;
-    lblDate->setText(all ? QStringLiteral("日期范围：") : sales ? QStringLiteral("办卡日期：") : QStringLiteral("充值日期："));
-    grdEdit->columns()->find(QStringLiteral("CardDate"))
-        ->setTitle(all ? QStringLiteral("日期") : sales ? QStringLiteral("办卡日期") : QStringLiteral("充值日期"));
-    grdEdit->columns()->find(QStringLiteral("TotalSum"))
-        ->setTitle(all ? QStringLiteral("应收金额") : sales ? QStringLiteral("办卡金额") : QStringLiteral("充值金额"));
+    lblDate->setText(all     ? QStringLiteral("日期范围：")
+                     : sales ? QStringLiteral("办卡日期：")
+                             : QStringLiteral("充值日期："));
+    grdEdit->columns()
+        ->find(QStringLiteral("CardDate"))
+        ->setTitle(all     ? QStringLiteral("日期")
+                   : sales ? QStringLiteral("办卡日期")
+                           : QStringLiteral("充值日期"));
+    grdEdit->columns()
+        ->find(QStringLiteral("TotalSum"))
+        ->setTitle(all     ? QStringLiteral("应收金额")
+                   : sales ? QStringLiteral("办卡金额")
+                           : QStringLiteral("充值金额"));
 }
 
 void TfrmCX_FillCard::cbxStyleChange() {

@@ -32,10 +32,28 @@ struct Panel {
 
 const std::vector<Panel>& Panels() {
     static const std::vector<Panel> panels = {
-        {"销售", "笔", {{"会员", "lblVipBillCount", "lblVipBillSum"}, {"散客", "lblSKBilCount", "lblSKBillSum"}, {"合计", "lblTotalBillCount", "lblTotalBillSum"}}, "lblBillDetail", "查看详细"},
-        {"售卡", "张", {{"项目卡", "lblXMKCardCount", "lblXMKCardSum"}, {"金额卡", "lblJEKCardCount", "lblJEKCardSum"}, {"合计", "lblTotalCardCount", "lblTotalCardSum"}}, "lblCardDetail", "查看明细"},
+        {"销售",
+         "笔",
+         {{"会员", "lblVipBillCount", "lblVipBillSum"},
+          {"散客", "lblSKBilCount", "lblSKBillSum"},
+          {"合计", "lblTotalBillCount", "lblTotalBillSum"}},
+         "lblBillDetail",
+         "查看详细"},
+        {"售卡",
+         "张",
+         {{"项目卡", "lblXMKCardCount", "lblXMKCardSum"},
+          {"金额卡", "lblJEKCardCount", "lblJEKCardSum"},
+          {"合计", "lblTotalCardCount", "lblTotalCardSum"}},
+         "lblCardDetail",
+         "查看明细"},
         {"充值", "笔", {{"", "lblFillCardCount", "lblFillCardSum"}}, "lblFillDetail", "查看明细"},
-        {"销售提成", "笔", {{"销售", "lblTCBillCount", "lblTCBillSum"}, {"办卡", "lblTCCardCount", "lblTCCardSum"}, {"合计", "lblTotalTCCount", "lblTotalTCSum"}}, "lblBillBonus", "查看明细"},
+        {"销售提成",
+         "笔",
+         {{"销售", "lblTCBillCount", "lblTCBillSum"},
+          {"办卡", "lblTCCardCount", "lblTCCardSum"},
+          {"合计", "lblTotalTCCount", "lblTotalTCSum"}},
+         "lblBillBonus",
+         "查看明细"},
         {"施工提成", "笔", {{"", "lblWorkCount", "lblWorkSum"}}, "lblWorkBonus", "查看明细"},
         {"支出", "笔", {{"", "lblZCCount", "lblZCSum"}}, "lblExpenseDetail", "查看明细"},
     };
@@ -72,7 +90,8 @@ TfrmCX_VipCard::TfrmCX_VipCard(QWidget* owner) : TfrmBaseForm(owner) {
     for (const Panel& p : Panels()) {
         auto* frame = new QFrame(this);
         frame->setObjectName(QStringLiteral("pnl%1").arg(index));
-        frame->setStyleSheet(QStringLiteral("QFrame#pnl%1 { background: white; border: 1px solid #E0E0E0; }").arg(index));
+        frame->setStyleSheet(
+            QStringLiteral("QFrame#pnl%1 { background: white; border: 1px solid #E0E0E0; }").arg(index));
         auto* box = new QGridLayout(frame);
         auto* heading = new QLabel(QString::fromUtf8(p.heading), frame);
         heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #333333;"));
@@ -92,7 +111,9 @@ TfrmCX_VipCard::TfrmCX_VipCard(QWidget* owner) : TfrmBaseForm(owner) {
             Figures.insert(sum->objectName(), sum);
             ++r;
         }
-        auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(p.linkName), QString::fromUtf8(p.linkCaption)), frame);
+        auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                    .arg(QLatin1String(p.linkName), QString::fromUtf8(p.linkCaption)),
+                                frame);
         link->setObjectName(QLatin1String(p.linkName));
         link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         connect(link, &QLabel::linkActivated, this, [this](const QString& name) { OpenLink(name); });
@@ -115,7 +136,8 @@ TfrmCX_VipCard::TfrmCX_VipCard(QWidget* owner) : TfrmBaseForm(owner) {
     };
     lblProfit = line(QStringLiteral("毛利润"), QStringLiteral("lblProfit"), QString(), 0);
     lblIncomes = line(QString(), QStringLiteral("lblIncomes"), QStringLiteral("（销售 + 售卡 + 充值）"), 1);
-    lblCosts = line(QString(), QStringLiteral("lblCosts"), QStringLiteral("（销售提成 + 施工提成 + 成本）"), 2);
+    lblCosts =
+        line(QString(), QStringLiteral("lblCosts"), QStringLiteral("（销售提成 + 施工提成 + 成本）"), 2);
     profit->setColumnStretch(3, 1);
     main->addLayout(profit);
 
@@ -190,9 +212,11 @@ void TfrmCX_VipCard::ShowFigures(const OperatingFigures& f) {
 QString TfrmCX_VipCard::LinkParams(const QString& link) const {
     const QString preset = cbxOrderDate->Preset();
     if (link == QLatin1String("lblCardDetail"))
-        return OrderedParamText({{QStringLiteral("NewCard"), QStringLiteral("Y")}, {QStringLiteral("OrderDate"), preset}});
+        return OrderedParamText(
+            {{QStringLiteral("NewCard"), QStringLiteral("Y")}, {QStringLiteral("OrderDate"), preset}});
     if (link == QLatin1String("lblFillDetail"))
-        return OrderedParamText({{QStringLiteral("CardFilled"), QStringLiteral("Y")}, {QStringLiteral("OrderDate"), preset}});
+        return OrderedParamText(
+            {{QStringLiteral("CardFilled"), QStringLiteral("Y")}, {QStringLiteral("OrderDate"), preset}});
     return OrderedParamText({{QStringLiteral("OrderDate"), preset},
                              {QStringLiteral("DeptID"), pnlDepts->Picked.join(QLatin1Char(','))},
                              {QStringLiteral("DeptName"), pnlDepts->text()},
@@ -200,12 +224,10 @@ QString TfrmCX_VipCard::LinkParams(const QString& link) const {
 }
 
 void TfrmCX_VipCard::OpenLink(const QString& link) {
-    static const QHash<QString, int> functions{{QStringLiteral("lblBillDetail"), 40005},
-                                               {QStringLiteral("lblCardDetail"), 20016},
-                                               {QStringLiteral("lblFillDetail"), 20016},
-                                               {QStringLiteral("lblBillBonus"), 40008},
-                                               {QStringLiteral("lblWorkBonus"), 40009},
-                                               {QStringLiteral("lblExpenseDetail"), 70008}};
+    static const QHash<QString, int> functions{
+        {QStringLiteral("lblBillDetail"), 40005}, {QStringLiteral("lblCardDetail"), 20016},
+        {QStringLiteral("lblFillDetail"), 20016}, {QStringLiteral("lblBillBonus"), 40008},
+        {QStringLiteral("lblWorkBonus"), 40009},  {QStringLiteral("lblExpenseDetail"), 70008}};
     if (functions.contains(link))
         OpenFunctionWithRight(functions.value(link), LinkParams(link));
 }

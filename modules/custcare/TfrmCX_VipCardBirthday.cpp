@@ -23,8 +23,9 @@ const int kPresetDays[] = {0, 1, 3, 7};
 TfrmCX_VipCardBirthday::TfrmCX_VipCardBirthday(QWidget* owner) : TfrmMemberListReport(owner, true) {
     setObjectName(QStringLiteral("frmCX_VipCardBirthday"));
     setWindowTitle(QStringLiteral("会员生日提醒"));
-    chkTS = AddOptionRadios({QStringLiteral("今天生日"), QStringLiteral("明天生日"), QStringLiteral("未来三天生日"),
-                             QStringLiteral("未来七天生日"), QStringLiteral("自定义天数")},
+    chkTS = AddOptionRadios({QStringLiteral("今天生日"), QStringLiteral("明天生日"),
+                             QStringLiteral("未来三天生日"), QStringLiteral("未来七天生日"),
+                             QStringLiteral("自定义天数")},
                             0, QStringLiteral("chkTS"), [this] { chkTSClick(); });
     edtTS = AddDaysBox(QStringLiteral("未来"), QStringLiteral("天生日"), 0);
     edtTS->setRange(0, 366);
@@ -55,7 +56,10 @@ TfrmCX_VipCardBirthday::TfrmCX_VipCardBirthday(QWidget* owner) : TfrmMemberListR
 
 void TfrmCX_VipCardBirthday::Initialise() {
     const QString ts = GetParam(QStringLiteral("TS")).trimmed();
-    const int choice = ts == QLatin1String("1") ? 1 : ts == QLatin1String("3") ? 2 : ts == QLatin1String("7") ? 3 : 0;
+    const int choice = ts == QLatin1String("1")   ? 1
+                       : ts == QLatin1String("3") ? 2
+                       : ts == QLatin1String("7") ? 3
+                                                  : 0;
     chkTS->button(choice)->setChecked(true);
     ApplyChoice();
     TfrmMemberListReport::Initialise();

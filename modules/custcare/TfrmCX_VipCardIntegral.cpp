@@ -23,8 +23,9 @@ TfrmCX_VipCardIntegral::TfrmCX_VipCardIntegral(QWidget* owner) : TfrmMemberListR
     AddShopPanel(QStringLiteral("门店："));
     AddReportPeriod(QStringLiteral("办卡日期："));
     AddToBar(pnlCXTJ);
-    chkCardType = AddOptionRadios({QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")}, 2,
-                                  QStringLiteral("chkCardType"), [this] { btnQuery2Click(); });
+    chkCardType =
+        AddOptionRadios({QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")}, 2,
+                        QStringLiteral("chkCardType"), [this] { btnQuery2Click(); });
     AddReportSearch(QStringLiteral("请输入卡号、车牌号、客户名称或手机号，然后回车"));
     AddQueryButton();
 
@@ -59,7 +60,8 @@ TfrmCX_VipCardIntegral::TfrmCX_VipCardIntegral(QWidget* owner) : TfrmMemberListR
     grdRedeemOrder->AddColumn(QStringLiteral("GoodsUnit"), QStringLiteral("单位"), 50);
     grdRedeemOrder->AddColumn(QStringLiteral("Amount"), QStringLiteral("数量"), 60);
     grdRedeemOrder->AddColumn(QStringLiteral("Integral"), QStringLiteral("扣减积分"), 80);
-    grdRedeemOrder->AddColumn(QStringLiteral("GoodsPrice"), QStringLiteral("销售价格"), 80)->setVisible(false);
+    grdRedeemOrder->AddColumn(QStringLiteral("GoodsPrice"), QStringLiteral("销售价格"), 80)
+        ->setVisible(false);
     grdRedeemOrder->AddColumn(QStringLiteral("DepotName"), QStringLiteral("仓库"), 80)->setVisible(false);
     pgcDetail->addTab(grdRedeemOrder, QStringLiteral("兑换明细"));
     pgcDetail->setCurrentWidget(grdIntegral);

@@ -164,6 +164,7 @@ void TfrmClient::grdHistoryCellClick(int row, int column) {
         return;
     const QString number = ds.valueAt(row, ds.fieldIndex(QStringLiteral("BillNumber"))).toString().trimmed();
     if (!number.isEmpty())
-        OpenFunctionWithRight(40002, ReportLinkParams(QStringLiteral("BillNumber"), number, QStringLiteral("BillDate"),
-                                                      ds.valueAt(row, ds.fieldIndex(QStringLiteral("BillDate")))));
+        OpenFunctionWithRight(
+            40002, ReportLinkParams(QStringLiteral("BillNumber"), number, QStringLiteral("BillDate"),
+                                    ds.valueAt(row, ds.fieldIndex(QStringLiteral("BillDate")))));
 }

@@ -70,11 +70,11 @@ TfrmClientVisit::TfrmClientVisit(QWidget* owner) : TfrmBaseGridEdit(owner) {
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();
     const std::pair<const char*, int> shown[] = {
-        {"CVNumber", 130},      {"CVType", 70},          {"CVVehicleNumber", 90}, {"CVClientName", 80},
-        {"CVPhone", 100},       {"CVVehicleStyle", 90},  {"CVBillID", 80},        {"DeptName", 90},
-        {"PERSON_NAME", 70},    {"CVCustomerEva", 80},   {"CVVisitContent", 180}, {"CVProcessType", 140},
-        {"CVProcessResult", 140}, {"CVState", 60},       {"CVCensor", 70},        {"CVCensorTime", 120},
-        {"Creator", 70},        {"CreateTime", 120}};
+        {"CVNumber", 130},        {"CVType", 70},         {"CVVehicleNumber", 90}, {"CVClientName", 80},
+        {"CVPhone", 100},         {"CVVehicleStyle", 90}, {"CVBillID", 80},        {"DeptName", 90},
+        {"PERSON_NAME", 70},      {"CVCustomerEva", 80},  {"CVVisitContent", 180}, {"CVProcessType", 140},
+        {"CVProcessResult", 140}, {"CVState", 60},        {"CVCensor", 70},        {"CVCensorTime", 120},
+        {"Creator", 70},          {"CreateTime", 120}};
     for (const auto& [field, width] : shown) {
         const db::Field& f = dml->qryClientData->fieldByName(QLatin1String(field));
         columns->add(f.fieldName(), f.displayLabel(), width);
@@ -147,14 +147,15 @@ void TfrmClientVisit::BuildEditor() {
     put(QStringLiteral("客户满意度："), cboSatisfaction);
     if (col != 0)
         ++row;
-    for (const auto& [field, label] : {std::pair{"CVVisitContent", "回访内容："},
-                                       std::pair{"CVProcessType", "建议处理方式："},
-                                       std::pair{"CVProcessResult", "处理结果："}}) {
+    for (const auto& [field, label] :
+         {std::pair{"CVVisitContent", "回访内容："}, std::pair{"CVProcessType", "建议处理方式："},
+          std::pair{"CVProcessResult", "处理结果："}}) {
         auto* m = new dbctrls::DBMemo(block);
         m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
         m->setDataSource(source);
         m->setDataField(QLatin1String(field));
-        grid->addWidget(NewCardCaption(QString::fromUtf8(label), block), row, 0, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(NewCardCaption(QString::fromUtf8(label), block), row, 0,
+                        Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(m, row, 1, 1, 3);
         grid->setRowStretch(row, 1);
         ++row;
@@ -167,9 +168,9 @@ void TfrmClientVisit::BuildEditor() {
     const bool narrow = screen && screen->availableGeometry().width() < 1400;
     auto* footer = new QHBoxLayout(pnlEditorFooter);
     footer->setContentsMargins(20, 4, 20, 4);
-    const std::pair<const char*, const char*> stamps[] = {{"Creator", "回访人："},    {"CreateTime", "回访时间："},
-                                                          {"Updater", "变更人："},    {"UpdateTime", "变更时间："},
-                                                          {"CVCensor", "审核人："},   {"CVCensorTime", "审核时间："}};
+    const std::pair<const char*, const char*> stamps[] = {
+        {"Creator", "回访人："},      {"CreateTime", "回访时间："}, {"Updater", "变更人："},
+        {"UpdateTime", "变更时间："}, {"CVCensor", "审核人："},     {"CVCensorTime", "审核时间："}};
     for (const auto& [field, label] : stamps) {
         const bool changeStamp = QLatin1String(field).startsWith(QLatin1String("Update"));
         if (narrow && changeStamp)
@@ -303,13 +304,13 @@ void TfrmClientVisit::btnVehicleClick() {
     db::ClientDataSet& ds = *dml->qryClientData;
     if (!ds.isEditing())
         return;
-    CopyFirstPickerRecord(SelectVehicles(ds.value(QStringLiteral("CVVehicleNumber")).toString().trimmed(), false, true),
-                          ds,
-                          {{QStringLiteral("CVVehicleNumber"), QStringLiteral("VehicleNumber")},
-                           {QStringLiteral("CVVehicleID"), QStringLiteral("VehicleID")},
-                           {QStringLiteral("CVVehicleStyle"), QStringLiteral("VehicleStyle")},
-                           {QStringLiteral("CVClientName"), QStringLiteral("ClientName")},
-                           {QStringLiteral("CVPhone"), QStringLiteral("MobilePhone")}});
+    CopyFirstPickerRecord(
+        SelectVehicles(ds.value(QStringLiteral("CVVehicleNumber")).toString().trimmed(), false, true), ds,
+        {{QStringLiteral("CVVehicleNumber"), QStringLiteral("VehicleNumber")},
+         {QStringLiteral("CVVehicleID"), QStringLiteral("VehicleID")},
+         {QStringLiteral("CVVehicleStyle"), QStringLiteral("VehicleStyle")},
+         {QStringLiteral("CVClientName"), QStringLiteral("ClientName")},
+         {QStringLiteral("CVPhone"), QStringLiteral("MobilePhone")}});
 }
 
 void TfrmClientVisit::btnDutyManClick() {

@@ -13,8 +13,8 @@
 TfrmLostVipCard::TfrmLostVipCard(QWidget* owner) : TfrmMemberListReport(owner, true) {
     setObjectName(QStringLiteral("frmLostVipCard"));
     setWindowTitle(QStringLiteral("会员流失分析"));
-    chkCXFS = AddOptionRadios({QStringLiteral("到店会员"), QStringLiteral("未到店会员")}, 1, QStringLiteral("chkCXFS"),
-                              [this] { chkCXFSClick(); });
+    chkCXFS = AddOptionRadios({QStringLiteral("到店会员"), QStringLiteral("未到店会员")}, 1,
+                              QStringLiteral("chkCXFS"), [this] { chkCXFSClick(); });
     edtTS = AddDaysBox(QStringLiteral("超"), QStringLiteral("天未到店会员"), 30, &lblBQ1, &lblBQ2);
     AddQueryButton();
 

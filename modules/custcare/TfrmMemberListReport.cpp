@@ -41,11 +41,13 @@ MemberListOptions TfrmMemberListReport::BaseOptions(int mode) const {
 void TfrmMemberListReport::AddMemberColumns(const QString& phoneTitle) {
     AddColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"), 90)
         ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)->setFooter({grid::FooterKind::Count, {}});
+    AddColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 100)
+        ->setFooter({grid::FooterKind::Count, {}});
     AddColumn(QStringLiteral("MobilePhone"), phoneTitle, 100);
 }
 
-QButtonGroup* TfrmMemberListReport::AddOptionRadios(const QStringList& texts, int checked, const QString& prefix,
+QButtonGroup* TfrmMemberListReport::AddOptionRadios(const QStringList& texts, int checked,
+                                                    const QString& prefix,
                                                     const std::function<void()>& onClick) {
     auto* group = new QButtonGroup(pnlCXTJ);
     for (int id = 0; id < texts.size(); ++id) {
@@ -80,8 +82,9 @@ QSpinBox* TfrmMemberListReport::AddDaysBox(const QString& before, const QString&
 }
 
 void TfrmMemberListReport::AddExpiryHorizon() {
-    chkEndDate = AddOptionRadios({QStringLiteral("已过期"), QStringLiteral("未来三天过期"), QStringLiteral("未来一周过期"),
-                                  QStringLiteral("未来一个月过期"), QStringLiteral("自定义过期时间")},
+    chkEndDate = AddOptionRadios({QStringLiteral("已过期"), QStringLiteral("未来三天过期"),
+                                  QStringLiteral("未来一周过期"), QStringLiteral("未来一个月过期"),
+                                  QStringLiteral("自定义过期时间")},
                                  0, QStringLiteral("chkEndDate"), [this] { chkEndDateClick(); });
     datEndDate = new QDateEdit(pnlCXTJ);
     datEndDate->setObjectName(QStringLiteral("datEndDate"));
@@ -107,14 +110,14 @@ void TfrmMemberListReport::chkEndDateClick() {
 
 void TfrmMemberListReport::ShowMessage(quint8 kind, const QString& text) {
     TfrmBaseReport::ShowMessage(kind, text);
-    if (kind == nkCommand && text == QLatin1String("BillRecode") && pnlBillRecode && pnlBillRecode->isVisible() &&
-        GetConnection())
+    if (kind == nkCommand && text == QLatin1String("BillRecode") && pnlBillRecode &&
+        pnlBillRecode->isVisible() && GetConnection())
         Guarded([this] { pnlBillRecode->Load(*GetConnection(), GetCompID(), *Report->qryClientData); });
 }
 
 void TfrmMemberListReport::grdEditCellClick(int row, const QString& field) {
-    if (!pnlBillRecode || field.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) != 0 || !MoveToRow(row) ||
-        !GetConnection())
+    if (!pnlBillRecode || field.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) != 0 ||
+        !MoveToRow(row) || !GetConnection())
         return;
     const QString card = Report->qryClientData->value(QStringLiteral("CardNumber")).toString();
     if (pnlBillRecode->isVisible() && card == LastToggledCard) {

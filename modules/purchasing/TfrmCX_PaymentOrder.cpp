@@ -104,8 +104,8 @@ void TfrmCX_PaymentOrder::LoadPurchases() {
     CloseDetail();
     if (!HasRows())
         return;
-    OpenDetail(PayablesDetailStatement(Options(m_mode),
-                                       Report->qryClientData->value(QStringLiteral("ClientID")).toLongLong()));
+    OpenDetail(PayablesDetailStatement(
+        Options(m_mode), Report->qryClientData->value(QStringLiteral("ClientID")).toLongLong()));
 }
 
 void TfrmCX_PaymentOrder::pgcChange(int index) {

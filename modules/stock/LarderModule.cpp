@@ -39,7 +39,8 @@ void Register(TAssembly& a) {
     a.AddModule(70013, 70000, QStringLiteral("内部领料"), QLatin1Char('F'),
                 &CreateForm<TfrmStoreRequisition>);
     a.AddModule(70014, 70000, QStringLiteral("库存货龄"), QLatin1Char('F'), &CreateForm<TfrmCX_StockAge>);
-    a.AddModule(70015, 70000, QStringLiteral("呆滞物料分析"), QLatin1Char('F'), &CreateForm<TfrmCX_DeadStock>);
+    a.AddModule(70015, 70000, QStringLiteral("呆滞物料分析"), QLatin1Char('F'),
+                &CreateForm<TfrmCX_DeadStock>);
     a.AddModule(70016, 70000, QStringLiteral("内部领料分析"), QLatin1Char('F'),
                 &CreateForm<TfrmCX_Requisitions>);
 }

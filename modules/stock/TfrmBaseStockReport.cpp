@@ -35,7 +35,8 @@ void TfrmBaseStockReport::OnQueryField(QString& fieldName, QString& caption, boo
         isPickList = true;
 }
 
-void TfrmBaseStockReport::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
+void TfrmBaseStockReport::OnQueryFieldValues(const QString& fieldName, QStringList& values,
+                                             QStringList& items) {
     TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
     if (db::Connection* conn = GetConnection())
         StockReportCriteria::PickList(*conn, GetCompID(), fieldName, items);

@@ -76,7 +76,8 @@ bool TfrmCX_StockAge::LoadSettings() {
 void TfrmCX_StockAge::ApplySettings() {
     for (int n = 1; n <= 5; ++n) {
         const QString name = Settings.Names[n - 1].trimmed();
-        const std::pair<const char*, const char*> cols[] = {{"SL", "数量"}, {"JE", "金额"}, {"BL", "比例(%)"}};
+        const std::pair<const char*, const char*> cols[] = {
+            {"SL", "数量"}, {"JE", "金额"}, {"BL", "比例(%)"}};
         for (const auto& [suffix, caption] : cols) {
             grid::DBGridColumn* col =
                 grdEdit->columns()->find(QStringLiteral("HLQ%1").arg(n) + QLatin1String(suffix));

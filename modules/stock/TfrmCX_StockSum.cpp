@@ -6,9 +6,9 @@
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "StockOnHandReport.h"
-#include "TdmlBaseDBExp.h"
 #include "TdlgCX_StockOrderTZ.h"
 #include "TdlgStockConfirm.h"
+#include "TdmlBaseDBExp.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -98,7 +98,7 @@ bool TfrmCX_StockSum::eventFilter(QObject* watched, QEvent* event) {
         const QModelIndex index = grdEdit->view()->indexAt(static_cast<QMouseEvent*>(event)->pos());
         const grid::DBGridColumn* col = index.isValid() ? grdEdit->columns()->at(index.column()) : nullptr;
         grdEdit->view()->viewport()->setCursor(col && col->tag() <= -10 ? Qt::PointingHandCursor
-                                                                         : Qt::ArrowCursor);
+                                                                        : Qt::ArrowCursor);
     }
     return TfrmBaseReport::eventFilter(watched, event);
 }

@@ -10,7 +10,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-TfrmBaseSalesSummary::TfrmBaseSalesSummary(SalesSummaryOptions::Lines kind, const Texts& texts, QWidget* owner)
+TfrmBaseSalesSummary::TfrmBaseSalesSummary(SalesSummaryOptions::Lines kind, const Texts& texts,
+                                           QWidget* owner)
     : TfrmBaseReport(owner), m_kind(kind), m_texts(texts) {
     setWindowTitle(texts.Caption);
     AddReportPeriod(QStringLiteral("销售日期："));
@@ -88,8 +89,8 @@ void TfrmBaseSalesSummary::LoadDetail() {
     CloseDetail();
     if (!HasRows())
         return;
-    const QString key = m_kind == SalesSummaryOptions::Services ? QStringLiteral("ServiceID")
-                                                                : QStringLiteral("InvCode");
+    const QString key =
+        m_kind == SalesSummaryOptions::Services ? QStringLiteral("ServiceID") : QStringLiteral("InvCode");
     // The lines behind the row: the period and shops of the criteria bar, whatever the last run was.
     OpenDetail(SalesSummaryDetailStatement(Options(0), Report->qryClientData->value(key).toString()));
 }

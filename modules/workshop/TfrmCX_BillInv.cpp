@@ -3,8 +3,8 @@
 TfrmCX_BillInv::TfrmCX_BillInv(QWidget* owner)
     : TfrmBaseSalesSummary(SalesSummaryOptions::Goods,
                            {QStringLiteral("销售商品汇总分析"), QStringLiteral("商品分类"),
-                            QStringLiteral("所有商品分类"), QStringLiteral("商品汇总"), QStringLiteral("商品明细"),
-                            QStringLiteral("商品汇总没有数据，不允许切换！")},
+                            QStringLiteral("所有商品分类"), QStringLiteral("商品汇总"),
+                            QStringLiteral("商品明细"), QStringLiteral("商品汇总没有数据，不允许切换！")},
                            owner) {
     setObjectName(QStringLiteral("frmCX_BillInv"));
     SetColumns(grdEdit, {{"InvCode", "商品编码", 90, ReportColumn::Text, "记录数："},

@@ -24,8 +24,8 @@ TfrmCX_MaterialCS::TfrmCX_MaterialCS(QWidget* owner) : TfrmBaseReport(owner) {
     RunsOnOpen = false;
     KeepsCriteriaInMode1 = true;
     AddReportSearch(QStringLiteral("请输入材料号、商品编码、商品名称，确认回车"));
-    AddGroupingChoice({QStringLiteral("按材料"), QStringLiteral("按材料+项目"), QStringLiteral("按材料+项目类别")},
-                      false);
+    AddGroupingChoice(
+        {QStringLiteral("按材料"), QStringLiteral("按材料+项目"), QStringLiteral("按材料+项目类别")}, false);
     AddQueryButton();
     SetColumns(grdEdit, {{"MaterialID", "材料号", 110, ReportColumn::Text, "记录数："},
                          {"InvCode", "商品编码", 90, ReportColumn::Count},
@@ -44,9 +44,12 @@ TfrmCX_MaterialCS::TfrmCX_MaterialCS(QWidget* owner) : TfrmBaseReport(owner) {
 void TfrmCX_MaterialCS::ShowGroupedColumns() {
     const int choice = cbxTJFS->currentIndex();
     grid::DBGridColumns* columns = grdEdit->columns();
-    columns->find(QStringLiteral("WorkServiceID"))->setVisible(choice == MaterialUsageOptions::ByMaterialAndItem);
-    columns->find(QStringLiteral("ServiceName"))->setVisible(choice == MaterialUsageOptions::ByMaterialAndItem);
-    columns->find(QStringLiteral("ServiceType"))->setVisible(choice == MaterialUsageOptions::ByMaterialAndClass);
+    columns->find(QStringLiteral("WorkServiceID"))
+        ->setVisible(choice == MaterialUsageOptions::ByMaterialAndItem);
+    columns->find(QStringLiteral("ServiceName"))
+        ->setVisible(choice == MaterialUsageOptions::ByMaterialAndItem);
+    columns->find(QStringLiteral("ServiceType"))
+        ->setVisible(choice == MaterialUsageOptions::ByMaterialAndClass);
 }
 
 void TfrmCX_MaterialCS::Query(int mode) {
@@ -70,16 +73,19 @@ void TfrmCX_MaterialCS::OnQueryField(QString& fieldName, QString& caption, bool&
             isPickList = true;
 }
 
-void TfrmCX_MaterialCS::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
+void TfrmCX_MaterialCS::OnQueryFieldValues(const QString& fieldName, QStringList& values,
+                                           QStringList& items) {
     TfrmBaseReport::OnQueryFieldValues(fieldName, values, items);
     db::Connection* conn = GetConnection();
     if (!conn)
         return;
     for (const auto& [field, sort] : kPickLists)
         if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-            FillStringLists(*conn,
-                            QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName "
-                                           "= :SortName ORDER BY DictContent"),
-                            nullptr, &items,
-                            {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("SortName"), QString::fromUtf8(sort)}});
+            FillStringLists(
+                *conn,
+                QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName "
+                               "= :SortName ORDER BY DictContent"),
+                nullptr, &items,
+                {{QStringLiteral("CompID"), GetCompID()},
+                 {QStringLiteral("SortName"), QString::fromUtf8(sort)}});
 }

@@ -18,10 +18,10 @@ TfrmCX_WorkOrderBonus::TfrmCX_WorkOrderBonus(QWidget* owner) : TfrmBaseReport(ow
     AddShopPanel(QStringLiteral("门店："));
     AddReportSearch(QStringLiteral("请输入项目名称或施工员名称"));
     AddGroupingChoice({QStringLiteral("按门店"), QStringLiteral("按施工员"), QStringLiteral("按施工项目"),
-                       QStringLiteral("按薪金项目"), QStringLiteral("按施工类别"), QStringLiteral("按门店+施工员"),
-                       QStringLiteral("按门店+施工项目"), QStringLiteral("按门店+薪金项目"),
-                       QStringLiteral("按门店+施工类别"), QStringLiteral("按施工员+薪金项目"),
-                       QStringLiteral("按施工员+施工类别")},
+                       QStringLiteral("按薪金项目"), QStringLiteral("按施工类别"),
+                       QStringLiteral("按门店+施工员"), QStringLiteral("按门店+施工项目"),
+                       QStringLiteral("按门店+薪金项目"), QStringLiteral("按门店+施工类别"),
+                       QStringLiteral("按施工员+薪金项目"), QStringLiteral("按施工员+施工类别")},
                       true);
     AddQueryButton();
     SetColumns(grdEdit, {{"CheckOutDate", "日期", 90, ReportColumn::Text, "合计："},

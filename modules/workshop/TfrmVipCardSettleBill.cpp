@@ -1,15 +1,15 @@
 #include "TfrmVipCardSettleBill.h"
 
 #include "AssemblyUtils.h"
+#include "Connection.h"
 #include "MessageBoxes.h"
 #include "SettleBillRecords.h"
+#include "TPeriodBox.h"
+#include "TSearchEdit.h"
 #include "TdlgSellBillSelect.h"
 #include "TdmlVipCardSettleBill_D.h"
 #include "TfrmVipCardSettleBill_Edit.h"
 #include "WorkshopUtils.h"
-#include "Connection.h"
-#include "TPeriodBox.h"
-#include "TSearchEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,7 +152,7 @@ void TfrmVipCardSettleBill::vtFlatButton1Click() {
     pnlMoreCondition->hide();
     // The button shows that extra conditions are on.
     imgMore->setText(chkOnlyWWG->isChecked() || chkOnlyWLL->isChecked() ? QStringLiteral("更多 ✓")
-                                                                          : QStringLiteral("更多"));
+                                                                        : QStringLiteral("更多"));
     Query(0);
 }
 

@@ -1,5 +1,7 @@
 #include "CardSalesReport.h"
 
+#include "CardSaleAmounts.h"
+
 ReportStatement CardSalesStatement(const db::Dialect& dialect, const CardSalesOptions& o) {
     ReportStatement s;
     QVariantMap& p = s.Params;
@@ -24,23 +26,27 @@ ReportStatement CardSalesStatement(const db::Dialect& dialect, const CardSalesOp
         " FROM VipCard K LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID");
     QStringList parts;
     if (o.Listed != CardSalesOptions::TopUps)
-        parts << columns + QStringLiteral("K.CardDate AS CardDate, K.TotalSum AS TotalSum, K.CardSum AS CardSum, "
-                                          "'售卡' AS Type") +
+        parts << columns + QStringLiteral("K.CardDate AS CardDate, ") +
+                     CardSaleTotalSql(QStringLiteral("K")) + QStringLiteral(" AS TotalSum, ") +
+                     CardSalePaidSql(QStringLiteral("K")) + QStringLiteral(" AS CardSum, '售卡' AS Type") +
                      from + QStringLiteral(" WHERE K.CompID = :CompID AND K.CardState = '收讫'") + common +
                      f.ShopIn(QStringLiteral("K.Sector"), p) +
                      (f.Mode == 0 ? f.Period(QStringLiteral("K.CardDate"), p) : QString());
     if (o.Listed != CardSalesOptions::Sales)
-        parts << columns + QStringLiteral("F.FillDate AS CardDate, F.FillSum AS TotalSum, F.PaySum AS CardSum, "
-                                          "'充值' AS Type") +
+        parts << columns +
+                     QStringLiteral("F.FillDate AS CardDate, F.FillSum AS TotalSum, F.PaySum AS CardSum, "
+                                    "'充值' AS Type") +
                      from +
-                     QStringLiteral(" JOIN FillCard F ON F.CompID = K.CompID AND F.CardID = K.CardID WHERE K.CompID "
-                                    "= :CompID AND K.CardState = '收讫'") +
+                     QStringLiteral(
+                         " JOIN FillCard F ON F.CompID = K.CompID AND F.CardID = K.CardID WHERE K.CompID "
+                         "= :CompID AND K.CardState = '收讫'") +
                      common + f.ShopIn(QStringLiteral("F.DeptID"), p) +
                      (f.Mode == 0 ? f.Period(QStringLiteral("F.FillDate"), p) : QString());
-    s.Sql = QStringLiteral("SELECT R.CardID, R.CardNumber, R.CardName, R.CardType, R.VehicleNumber, R.ClientID, "
-                           "R.ClientNumber, R.ClientName, R.MobilePhone, R.CardDate, R.TotalSum, R.CardSum, R.Type "
-                           "FROM (") +
-            parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") R WHERE 1 = 1") + f.DialogCondition(p) +
-            QStringLiteral(" ORDER BY R.CardDate, R.CardNumber");
+    s.Sql = QStringLiteral(
+                "SELECT R.CardID, R.CardNumber, R.CardName, R.CardType, R.VehicleNumber, R.ClientID, "
+                "R.ClientNumber, R.ClientName, R.MobilePhone, R.CardDate, R.TotalSum, R.CardSum, R.Type "
+                "FROM (") +
+            parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") R WHERE 1 = 1") +
+            f.DialogCondition(p) + QStringLiteral(" ORDER BY R.CardDate, R.CardNumber");
     return s;
 }

@@ -6,7 +6,8 @@ ReportStatement ExpiredServicesStatement(const db::Dialect& dialect, const Membe
     p.insert(QStringLiteral("CompID"), o.CompID);
     QString inner =
         QStringLiteral(
-            "SELECT I.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.CardDate, K.ClientID, C.ClientName, "
+            "SELECT I.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.CardDate, K.ClientID, "
+            "C.ClientName, "
             "C.MobilePhone, I.ServiceID, I.ServiceName, I.ConsumeType, I.ConsumeCount, I.HaveConsumeCount, "
             "I.RemainConsumeCount, I.BeginDate, I.EndDate FROM VipCard K LEFT JOIN Client C ON C.CompID = "
             "K.CompID AND C.ClientID = K.ClientID JOIN VipCardItem I ON I.CompID = K.CompID AND I.CardID = "

@@ -1,5 +1,6 @@
 #include "OperatingReport.h"
 
+#include "CardSaleAmounts.h"
 #include "Connection.h"
 #include "Dialect.h"
 
@@ -17,11 +18,13 @@ QString Count(const QString& condition) {
 
 } // namespace
 
-QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect, const OperatingReportOptions& o) {
+QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
+                                                   const OperatingReportOptions& o) {
     Q_UNUSED(dialect);
     const ReportFilter& f = o.Filter;
     QVector<ReportStatement> out;
-    const auto make = [&](const QString& head, const QString& from, const QString& date, const QString& shop) {
+    const auto make = [&](const QString& head, const QString& from, const QString& date,
+                          const QString& shop) {
         ReportStatement s;
         s.Params.insert(QStringLiteral("CompID"), o.CompID);
         s.Sql = head + from + f.ShopIn(shop, s.Params) + f.Period(date, s.Params);
@@ -30,18 +33,21 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect, c
     const QString walkIn = QStringLiteral("COALESCE(BillStyle, '') = '装饰结算'");
     const QString member = QStringLiteral("COALESCE(BillStyle, '') <> '装饰结算'");
     const QString paid = QStringLiteral("COALESCE(PaidMoney, 0)");
-    const QString paidBills = QStringLiteral(" FROM SettleBill WHERE CompID = :CompID AND BillState = '收讫'");
-    out << make(QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(PaidMoney), 0) AS PaidSum, "
-                               "COALESCE(SUM(TotalCost), 0) AS TotalCost, %1 AS iVipCount, %2 AS VipPaidSum, %3 AS "
-                               "iSKCount, %4 AS SKPaidSum")
-                    .arg(Count(member), Sum(paid, member), Count(walkIn), Sum(paid, walkIn)),
-                paidBills, QStringLiteral("AccountDate"), QStringLiteral("SellDeptID"));
-    const QString card = QStringLiteral("COALESCE(CardSum, 0)");
+    const QString paidBills =
+        QStringLiteral(" FROM SettleBill WHERE CompID = :CompID AND BillState = '收讫'");
+    out << make(
+        QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(PaidMoney), 0) AS PaidSum, "
+                       "COALESCE(SUM(TotalCost), 0) AS TotalCost, %1 AS iVipCount, %2 AS VipPaidSum, %3 AS "
+                       "iSKCount, %4 AS SKPaidSum")
+            .arg(Count(member), Sum(paid, member), Count(walkIn), Sum(paid, walkIn)),
+        paidBills, QStringLiteral("AccountDate"), QStringLiteral("SellDeptID"));
+    // What each card was sold for: its top-ups are counted by the top-up figure.
+    const QString card = CardSalePaidSql(QStringLiteral("VipCard"));
     const QString itemCard = QStringLiteral("CardType = '项目卡'");
     const QString valueCard = QStringLiteral("CardType = '金额卡'");
-    out << make(QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(CardSum), 0) AS CardSum, %1 AS "
+    out << make(QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(%5), 0) AS CardSum, %1 AS "
                                "XMKCardCount, %2 AS XMKCardSum, %3 AS JEKCardCount, %4 AS JEKCardSum")
-                    .arg(Count(itemCard), Sum(card, itemCard), Count(valueCard), Sum(card, valueCard)),
+                    .arg(Count(itemCard), Sum(card, itemCard), Count(valueCard), Sum(card, valueCard), card),
                 QStringLiteral(" FROM VipCard WHERE CompID = :CompID AND CardState = '收讫'"),
                 QStringLiteral("BalanceDate"), QStringLiteral("Sector"));
     out << make(QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(PaySum), 0) AS PaySum"),
@@ -51,16 +57,18 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect, c
         ReportStatement s;
         QVariantMap& p = s.Params;
         p.insert(QStringLiteral("CompID"), o.CompID);
-        s.Sql = QStringLiteral("SELECT SUM(U.iBillCount) + SUM(U.iCardCount) AS iTotalCount, SUM(U.BillBonusSum) + "
-                               "SUM(U.CardBonusSum) AS TotalBonusSum, SUM(U.iBillCount) AS iBillCount, "
-                               "SUM(U.BillBonusSum) AS BillBonusSum, SUM(U.iCardCount) AS iCardCount, "
-                               "SUM(U.CardBonusSum) AS CardBonusSum FROM (SELECT COUNT(1) AS iBillCount, "
-                               "COALESCE(SUM(COALESCE(BonusSum, 0)), 0) AS BillBonusSum, 0 AS iCardCount, 0 AS "
-                               "CardBonusSum") +
+        s.Sql = QStringLiteral(
+                    "SELECT SUM(U.iBillCount) + SUM(U.iCardCount) AS iTotalCount, SUM(U.BillBonusSum) + "
+                    "SUM(U.CardBonusSum) AS TotalBonusSum, SUM(U.iBillCount) AS iBillCount, "
+                    "SUM(U.BillBonusSum) AS BillBonusSum, SUM(U.iCardCount) AS iCardCount, "
+                    "SUM(U.CardBonusSum) AS CardBonusSum FROM (SELECT COUNT(1) AS iBillCount, "
+                    "COALESCE(SUM(COALESCE(BonusSum, 0)), 0) AS BillBonusSum, 0 AS iCardCount, 0 AS "
+                    "CardBonusSum") +
                 paidBills + QStringLiteral(" AND COALESCE(BonusSum, 0) <> 0") +
                 f.ShopIn(QStringLiteral("SellDeptID"), p) + f.Period(QStringLiteral("AccountDate"), p) +
-                QStringLiteral(" UNION ALL SELECT 0, 0, COUNT(1), COALESCE(SUM(COALESCE(Bonus, 0)), 0) FROM VipCard "
-                               "WHERE CompID = :CompID AND CardState = '收讫' AND COALESCE(Bonus, 0) <> 0") +
+                QStringLiteral(
+                    " UNION ALL SELECT 0, 0, COUNT(1), COALESCE(SUM(COALESCE(Bonus, 0)), 0) FROM VipCard "
+                    "WHERE CompID = :CompID AND CardState = '收讫' AND COALESCE(Bonus, 0) <> 0") +
                 f.ShopIn(QStringLiteral("Sector"), p) + f.Period(QStringLiteral("BalanceDate"), p) +
                 QStringLiteral(") U");
         out << s;

@@ -41,7 +41,8 @@ struct OperatingReportOptions {
 
 // The six statements, in the order the overview reads them: sales, cards, top-ups, sales commissions,
 // work commissions, expenses. Each gives one row.
-QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect, const OperatingReportOptions& options);
+QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
+                                                   const OperatingReportOptions& options);
 // Reads every figure; a failing statement throws and gives no figures.
 OperatingFigures ReadOperatingFigures(db::Connection& conn, const OperatingReportOptions& options);
 

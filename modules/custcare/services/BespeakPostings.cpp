@@ -42,9 +42,10 @@ TBespeakOutcome change(db::Connection& conn, const TBespeakUser& user, qint64 be
         const QString refusal = BespeakActionRefusal(action, row->State);
         if (!refusal.isEmpty())
             throw TBespeakRefusal{refusal};
-        db::Query q(conn, QStringLiteral("UPDATE Bespeaks SET %1, Updater = :Updater, UpdateTime = :UpdateTime"
-                                         " WHERE CompID = :CompID AND BespeaksID = :ID AND OrderState = :Expected")
-                              .arg(set));
+        db::Query q(conn,
+                    QStringLiteral("UPDATE Bespeaks SET %1, Updater = :Updater, UpdateTime = :UpdateTime"
+                                   " WHERE CompID = :CompID AND BespeaksID = :ID AND OrderState = :Expected")
+                        .arg(set));
         q.bind(QStringLiteral("Updater"), user.UserName)
             .bind(QStringLiteral("UpdateTime"), conn.serverNow())
             .bind(QStringLiteral("CompID"), user.CompID)
@@ -81,11 +82,11 @@ QString LoadBespeakState(db::Connection& conn, int compId, qint64 bespeaksId) {
 
 TBespeakOutcome MarkBespeakWorked(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                                   TBespeakAction action) {
-    return change(conn, user, bespeaksId, action,
-                  QStringLiteral("OrderState = :State, WorkDatetime = :Now"),
-                  [&conn](db::Query& q, const TBespeakRow&) {
-                      q.bind(QStringLiteral("State"), kBespeakWorked).bind(QStringLiteral("Now"), conn.serverNow());
-                  });
+    return change(
+        conn, user, bespeaksId, action, QStringLiteral("OrderState = :State, WorkDatetime = :Now"),
+        [&conn](db::Query& q, const TBespeakRow&) {
+            q.bind(QStringLiteral("State"), kBespeakWorked).bind(QStringLiteral("Now"), conn.serverNow());
+        });
 }
 
 TBespeakOutcome CloseBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
@@ -111,8 +112,8 @@ TBespeakOutcome AdjustBespeakTime(db::Connection& conn, const TBespeakUser& user
                                   const QDateTime& workTime) {
     if (!workTime.isValid())
         return {false, QStringLiteral("预约施工时间不允许为空！")};
-    return change(conn, user, bespeaksId, TBespeakAction::AdjustTime, QStringLiteral("BeWorkDatetime = :Work"),
-                  [&](db::Query& q, const TBespeakRow& row) {
+    return change(conn, user, bespeaksId, TBespeakAction::AdjustTime,
+                  QStringLiteral("BeWorkDatetime = :Work"), [&](db::Query& q, const TBespeakRow& row) {
                       if (row.BespeakTime.isValid() && workTime < row.BespeakTime)
                           throw TBespeakRefusal{QStringLiteral("预约时间不允许大于预约施工时间！")};
                       q.bind(QStringLiteral("Work"), workTime);

@@ -2,8 +2,7 @@
 
 QString BespeakActionRefusal(TBespeakAction action, const QString& state) {
     if (action == TBespeakAction::Restore)
-        return state == kBespeakNoShow ? QString()
-                                                        : QStringLiteral("不是爽约状态，不允许恢复！");
+        return state == kBespeakNoShow ? QString() : QStringLiteral("不是爽约状态，不允许恢复！");
     if (state == kBespeakBooked)
         return {};
     switch (action) {

@@ -75,23 +75,16 @@ QVector<QVariantMap> CardItemPrintRows(const QVector<TVipCardItem>& items) {
 }
 
 QVariantMap TopUpPrintRow(const TTopUp& t, const QString& tel) {
-    return {{QStringLiteral("FillCardID"), t.FillCardID},
-            {QStringLiteral("CardID"), t.CardID},
-            {QStringLiteral("FillDate"), date(t.FillDate)},
-            {QStringLiteral("FillSum"), t.FillSum},
-            {QStringLiteral("PaySum"), t.PaySum},
-            {QStringLiteral("DeptID"), t.DeptID},
-            {QStringLiteral("PersonID"), t.PersonID},
-            {QStringLiteral("Memo"), t.Memo},
-            {QStringLiteral("CardNumber"), t.CardNumber},
-            {QStringLiteral("CardName"), t.CardName},
-            {QStringLiteral("CardType"), t.CardType},
-            {QStringLiteral("VehicleNumber"), t.VehicleNumber},
-            {QStringLiteral("ClientName"), t.ClientName},
-            {QStringLiteral("DeptName"), t.DeptName},
-            {QStringLiteral("PERSON_NAME"), t.PersonName},
-            {QStringLiteral("Tel"), tel},
-            {QStringLiteral("SCIntegral"), t.SCIntegral}};
+    return {
+        {QStringLiteral("FillCardID"), t.FillCardID},   {QStringLiteral("CardID"), t.CardID},
+        {QStringLiteral("FillDate"), date(t.FillDate)}, {QStringLiteral("FillSum"), t.FillSum},
+        {QStringLiteral("PaySum"), t.PaySum},           {QStringLiteral("DeptID"), t.DeptID},
+        {QStringLiteral("PersonID"), t.PersonID},       {QStringLiteral("Memo"), t.Memo},
+        {QStringLiteral("CardNumber"), t.CardNumber},   {QStringLiteral("CardName"), t.CardName},
+        {QStringLiteral("CardType"), t.CardType},       {QStringLiteral("VehicleNumber"), t.VehicleNumber},
+        {QStringLiteral("ClientName"), t.ClientName},   {QStringLiteral("DeptName"), t.DeptName},
+        {QStringLiteral("PERSON_NAME"), t.PersonName},  {QStringLiteral("Tel"), tel},
+        {QStringLiteral("SCIntegral"), t.SCIntegral}};
 }
 
 QVector<QVariantMap> TopUpLinePrintRows(const TTopUp& t) {

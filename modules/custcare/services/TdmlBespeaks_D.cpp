@@ -18,10 +18,13 @@ const QString kSourceSort = QStringLiteral("预约来源");
 const QString kSelect = QStringLiteral(
     "SELECT b.CompID, b.BespeaksID, b.BespeaksOrderID, b.DeptID, d.DeptName, b.VehicleNumber, b.VehicleStyle,"
     " b.MobilePhone, b.ClientName, b.BespeakSource, b.PersonID, p.PERSON_NAME AS SalesPerson, b.ServiceID,"
-    " b.ServiceName, b.OtherServiceName, b.BespeakDatetime, b.BeWorkDatetime, b.InDeptDatetime, b.WorkDatetime,"
-    " b.OrderState, b.ClosePersonID, cp.PERSON_NAME AS ClosePersonName, b.CloseCause, b.CloseDatetime, b.Memo,"
+    " b.ServiceName, b.OtherServiceName, b.BespeakDatetime, b.BeWorkDatetime, b.InDeptDatetime, "
+    "b.WorkDatetime,"
+    " b.OrderState, b.ClosePersonID, cp.PERSON_NAME AS ClosePersonName, b.CloseCause, b.CloseDatetime, "
+    "b.Memo,"
     " b.Creator, b.CreateTime, b.Updater, b.UpdateTime,"
-    " (SELECT MIN(v.VehicleID) FROM Vehicle v WHERE v.CompID = b.CompID AND v.VehicleNumber = b.VehicleNumber)"
+    " (SELECT MIN(v.VehicleID) FROM Vehicle v WHERE v.CompID = b.CompID AND v.VehicleNumber = "
+    "b.VehicleNumber)"
     " AS VehicleID,"
     " (SELECT MIN(v.ClientID) FROM Vehicle v WHERE v.CompID = b.CompID AND v.VehicleNumber = b.VehicleNumber)"
     " AS ClientID,"
@@ -110,14 +113,16 @@ const QStringList& TdmlBespeaks_D::SearchColumns() {
 }
 
 QString TdmlBespeaks_D::QualifiedField(const QString& fieldName) {
-    static const QStringList own{
-        QStringLiteral("BespeaksOrderID"), QStringLiteral("VehicleNumber"),  QStringLiteral("VehicleStyle"),
-        QStringLiteral("MobilePhone"),     QStringLiteral("ClientName"),     QStringLiteral("BespeakSource"),
-        QStringLiteral("ServiceName"),     QStringLiteral("OtherServiceName"), QStringLiteral("BespeakDatetime"),
-        QStringLiteral("BeWorkDatetime"),  QStringLiteral("InDeptDatetime"), QStringLiteral("WorkDatetime"),
-        QStringLiteral("OrderState"),      QStringLiteral("CloseDatetime"),  QStringLiteral("CloseCause"),
-        QStringLiteral("Memo"),            QStringLiteral("Creator"),        QStringLiteral("CreateTime"),
-        QStringLiteral("Updater"),         QStringLiteral("UpdateTime")};
+    static const QStringList own{QStringLiteral("BespeaksOrderID"), QStringLiteral("VehicleNumber"),
+                                 QStringLiteral("VehicleStyle"),    QStringLiteral("MobilePhone"),
+                                 QStringLiteral("ClientName"),      QStringLiteral("BespeakSource"),
+                                 QStringLiteral("ServiceName"),     QStringLiteral("OtherServiceName"),
+                                 QStringLiteral("BespeakDatetime"), QStringLiteral("BeWorkDatetime"),
+                                 QStringLiteral("InDeptDatetime"),  QStringLiteral("WorkDatetime"),
+                                 QStringLiteral("OrderState"),      QStringLiteral("CloseDatetime"),
+                                 QStringLiteral("CloseCause"),      QStringLiteral("Memo"),
+                                 QStringLiteral("Creator"),         QStringLiteral("CreateTime"),
+                                 QStringLiteral("Updater"),         QStringLiteral("UpdateTime")};
     for (const QString& f : own)
         if (f.compare(fieldName, Qt::CaseInsensitive) == 0)
             return QStringLiteral("b.") + f;
@@ -251,7 +256,8 @@ void TdmlBespeaks_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
     const QDateTime now = GetServerDateTime();
     dataSet.setValue(QStringLiteral("CompID"), GetCompID());
     if (Connection) {
-        dataSet.setValue(QStringLiteral("BespeaksID"), NextID(*Connection, GetCompID(), QStringLiteral("Bespeaks")));
+        dataSet.setValue(QStringLiteral("BespeaksID"),
+                         NextID(*Connection, GetCompID(), QStringLiteral("Bespeaks")));
         dataSet.setValue(QStringLiteral("BespeaksOrderID"),
                          NewBillNumber(*Connection, GetCompID(), QStringLiteral("KHYY-"), today));
     }
@@ -269,7 +275,8 @@ void TdmlBespeaks_D::FieldChanged(db::Field& field) {
     if (isField(field, "DeptID")) {
         m_filling = true;
         qryClientData->setValue(QStringLiteral("DeptName"),
-                                Connection ? GetDeptName(*Connection, GetCompID(), field.asString()) : QString());
+                                Connection ? GetDeptName(*Connection, GetCompID(), field.asString())
+                                           : QString());
         m_filling = false;
     } else if (isField(field, "VehicleNumber")) {
         LookupVehicle(field.asString().trimmed());
@@ -280,10 +287,12 @@ void TdmlBespeaks_D::LookupVehicle(const QString& plate) {
     QVariant vehicleId = 0, clientId = 0;
     QString style, name, phone;
     if (Connection && !plate.isEmpty()) {
-        db::Query q(*Connection,
-                    QStringLiteral("SELECT v.VehicleID, v.VehicleStyle, v.ClientID, c.ClientName, c.MobilePhone"
-                                   " FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-                                   " WHERE v.CompID = :CompID AND v.VehicleNumber = :Plate ORDER BY v.VehicleID"));
+        db::Query q(
+            *Connection,
+            QStringLiteral(
+                "SELECT v.VehicleID, v.VehicleStyle, v.ClientID, c.ClientName, c.MobilePhone"
+                " FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
+                " WHERE v.CompID = :CompID AND v.VehicleNumber = :Plate ORDER BY v.VehicleID"));
         q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Plate"), plate).exec();
         if (q.next()) {
             vehicleId = q.value(0).toLongLong();

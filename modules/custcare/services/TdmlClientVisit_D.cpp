@@ -79,14 +79,13 @@ QString TdmlClientVisit_D::QualifiedField(const QString& fieldName) {
         return QStringLiteral("p.PERSON_NAME");
     if (fieldName.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("d.DeptName");
-    static const QStringList own{QStringLiteral("CVNumber"),        QStringLiteral("CVType"),
-                                 QStringLiteral("CVVehicleNumber"), QStringLiteral("CVClientName"),
-                                 QStringLiteral("CVPhone"),         QStringLiteral("CVVehicleStyle"),
-                                 QStringLiteral("CVBillID"),        QStringLiteral("CVCustomerEva"),
-                                 QStringLiteral("CVVisitContent"),  QStringLiteral("CVProcessType"),
-                                 QStringLiteral("CVProcessResult"), QStringLiteral("CVState"),
-                                 QStringLiteral("CVCensor"),        QStringLiteral("CVCensorTime"),
-                                 QStringLiteral("Creator"),         QStringLiteral("CreateTime")};
+    static const QStringList own{
+        QStringLiteral("CVNumber"),      QStringLiteral("CVType"),          QStringLiteral("CVVehicleNumber"),
+        QStringLiteral("CVClientName"),  QStringLiteral("CVPhone"),         QStringLiteral("CVVehicleStyle"),
+        QStringLiteral("CVBillID"),      QStringLiteral("CVCustomerEva"),   QStringLiteral("CVVisitContent"),
+        QStringLiteral("CVProcessType"), QStringLiteral("CVProcessResult"), QStringLiteral("CVState"),
+        QStringLiteral("CVCensor"),      QStringLiteral("CVCensorTime"),    QStringLiteral("Creator"),
+        QStringLiteral("CreateTime")};
     for (const QString& f : own)
         if (f.compare(fieldName, Qt::CaseInsensitive) == 0)
             return QStringLiteral("cv.") + f;
@@ -113,11 +112,12 @@ void TdmlClientVisit_D::Open(const ReportFilter& filter, const QString& satisfac
 void TdmlClientVisit_D::LookupPhone(const QString& phone) {
     db::ClientDataSet& ds = *qryClientData;
     if (Connection && !phone.isEmpty()) {
-        db::Query q(*Connection,
-                    QStringLiteral("SELECT v.VehicleID, v.VehicleNumber, v.VehicleStyle, c.ClientName, c.MobilePhone"
-                                   " FROM Vehicle v JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-                                   " WHERE v.CompID = :CompID AND c.MobilePhone = :Phone"
-                                   " ORDER BY v.VehicleID"));
+        db::Query q(
+            *Connection,
+            QStringLiteral("SELECT v.VehicleID, v.VehicleNumber, v.VehicleStyle, c.ClientName, c.MobilePhone"
+                           " FROM Vehicle v JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
+                           " WHERE v.CompID = :CompID AND c.MobilePhone = :Phone"
+                           " ORDER BY v.VehicleID"));
         q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Phone"), phone).exec();
         if (q.next()) {
             ds.setValue(QStringLiteral("CVVehicleID"), q.value(0).toLongLong());
@@ -135,7 +135,8 @@ void TdmlClientVisit_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
     TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
     dataSet.setValue(QStringLiteral("CompID"), GetCompID());
     if (Connection) {
-        dataSet.setValue(QStringLiteral("CVID"), NextID(*Connection, GetCompID(), QStringLiteral("ClientVisit")));
+        dataSet.setValue(QStringLiteral("CVID"),
+                         NextID(*Connection, GetCompID(), QStringLiteral("ClientVisit")));
         dataSet.setValue(QStringLiteral("CVNumber"),
                          NewBillNumber(*Connection, GetCompID(), QStringLiteral("KHHF-"), GetServerToday()));
     }

@@ -1,10 +1,10 @@
 // The data modules of appointments and call-back visits: numbers per day, a new row's defaults,
 // the appointment's refusals and plate look-up, its list filters, and the visit's telephone preset.
+#include "AssemblyUtils.h"
 #include "CustCareFixture.h"
 #include "DbError.h"
 #include "IClientShell.h"
 #include "MessageBoxes.h"
-#include "AssemblyUtils.h"
 #include "TAssembly.h"
 #include "TdmlBespeaks_D.h"
 #include "TdmlClientVisit_D.h"
@@ -40,7 +40,8 @@ protected:
         shell.SetNow(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
         SetShellWindow(&shell);
         for (int comp : {kComp, kOther})
-            run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, Disabled) VALUES (:C, '01', '总店', 'Y', 'N'),"
+            run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, Disabled) VALUES (:C, '01', '总店', "
+                "'Y', 'N'),"
                 " (:C, '02', '分店', 'Y', 'N'), (:C, '03', '仓库部', 'N', 'N')",
                 {{"C", comp}});
         run("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, Disabled) VALUES"
@@ -74,8 +75,8 @@ protected:
         return f;
     }
     // A booking of plate 粤A12345 from the phone, as the editor would fill it.
-    void book(const QString& plate = QStringLiteral("粤A12345"), const QString& source = QStringLiteral("电话"),
-              const QString& dept = QStringLiteral("01")) {
+    void book(const QString& plate = QStringLiteral("粤A12345"),
+              const QString& source = QStringLiteral("电话"), const QString& dept = QStringLiteral("01")) {
         ds().append();
         ds().setValue("VehicleNumber", plate);
         ds().setValue("BespeakSource", source);
@@ -181,14 +182,15 @@ TEST_P(AppointmentDataModuleTest, APlateFillsItsVehicleAndClientAndAnUnknownPlat
 
 TEST_P(AppointmentDataModuleTest, TheListKeepsToPeriodShopsStateAndSearchInSourcePriorityOrder) {
     bespeaks->Open(period({}, {}), true);
-    book(QStringLiteral("粤A12345"), QStringLiteral("电话"));           // 0001
-    book(QStringLiteral("粤B67890"), QStringLiteral("微信"));           // 0002, higher priority
+    book(QStringLiteral("粤A12345"), QStringLiteral("电话"));                       // 0001
+    book(QStringLiteral("粤B67890"), QStringLiteral("微信"));                       // 0002, higher priority
     book(QStringLiteral("粤C00001"), QStringLiteral("电话"), QStringLiteral("02")); // 0003, other shop
-    book(QStringLiteral("粤A12345"), QStringLiteral("电话"));           // 0004, a no-show
+    book(QStringLiteral("粤A12345"), QStringLiteral("电话"));                       // 0004, a no-show
     run("UPDATE Bespeaks SET OrderState = '爽约' WHERE BespeaksOrderID = 'KHYY-20240229-0004'");
     // Another company's appointment on the same day and plate never shows.
     run("INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber, BespeakSource,"
-        " OrderState, BeWorkDatetime) VALUES (2, 1, 'KHYY-20240229-0001', '01', '粤A12345', '电话', '预约', :W)",
+        " OrderState, BeWorkDatetime) VALUES (2, 1, 'KHYY-20240229-0001', '01', '粤A12345', '电话', '预约', "
+        ":W)",
         {{"W", QDateTime(QDate(2024, 2, 29), QTime(10, 0))}});
     const QDate day(2024, 2, 29);
     bespeaks->Open(period(day, day), false);

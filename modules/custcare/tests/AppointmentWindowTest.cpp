@@ -34,12 +34,14 @@ protected:
         shell.values.insert(QStringLiteral("DEPTNAME"), QStringLiteral("总店"));
         shell.moduleRights.insert(QStringLiteral("20019"), QStringLiteral("Y"));
         SetShellWindow(&shell);
-        run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, Disabled) VALUES (1, '01', '总店', 'Y', 'N')");
+        run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, Disabled) VALUES (1, '01', '总店', 'Y', "
+            "'N')");
         run("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, Disabled) VALUES"
             " (1, 1, '预约来源', '电话', 1, 'N')");
         const QDateTime now = QDateTime::currentDateTime();
         run("INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber, BespeakSource,"
-            " OrderState, BespeakDatetime, BeWorkDatetime) VALUES (1, 1, 'KHYY-20240301-0001', '01', '粤A12345',"
+            " OrderState, BespeakDatetime, BeWorkDatetime) VALUES (1, 1, 'KHYY-20240301-0001', '01', "
+            "'粤A12345',"
             " '电话', '预约', :T, :T)",
             {{"T", now}});
     }
@@ -58,7 +60,9 @@ protected:
         window->show();
         return window.get();
     }
-    QString state() { return scalar("SELECT OrderState FROM Bespeaks WHERE CompID = 1 AND BespeaksID = 1").toString(); }
+    QString state() {
+        return scalar("SELECT OrderState FROM Bespeaks WHERE CompID = 1 AND BespeaksID = 1").toString();
+    }
 
     FakeClientShell shell;
     std::unique_ptr<TfrmBespeaks> window;
@@ -88,7 +92,8 @@ TEST_P(AppointmentWindowTest, TheSettleBillOpensWithTheUsersOwnRightsAndMarksThe
     EXPECT_EQ(answered.back(), kNoRight);
     EXPECT_EQ(state(), "预约");
     // With it: the editor gets the user's rights of 40001, not the appointment window's.
-    const QString own = QStringLiteral(R"({"CanEdit":"Y","CanInsert":"Y","CanDelete":"N","CanPrint":"N","CanExport":"N"})");
+    const QString own =
+        QStringLiteral(R"({"CanEdit":"Y","CanInsert":"Y","CanDelete":"N","CanPrint":"N","CanExport":"N"})");
     shell.moduleRights.insert(QStringLiteral("40001"), QStringLiteral("Y"));
     shell.operateRights.insert(QStringLiteral("40001"), own);
     w->btnSettleBillClick();

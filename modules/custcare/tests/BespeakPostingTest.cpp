@@ -23,15 +23,17 @@ protected:
                       {"Closer", QVariant()}};
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             v[it.key()] = it.value();
-        run(QStringLiteral("INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber,"
-                           " BespeakSource, OrderState, BespeakDatetime, BeWorkDatetime, WorkDatetime, CloseCause,"
-                           " CloseDatetime, ClosePersonID) VALUES (:C, :ID, :Number, '01', '粤A12345', '电话',"
-                           " :State, :Booked, :Work, :WorkDone, :Cause, :Closed, :Closer)"),
+        run(QStringLiteral(
+                "INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber,"
+                " BespeakSource, OrderState, BespeakDatetime, BeWorkDatetime, WorkDatetime, CloseCause,"
+                " CloseDatetime, ClosePersonID) VALUES (:C, :ID, :Number, '01', '粤A12345', '电话',"
+                " :State, :Booked, :Work, :WorkDone, :Cause, :Closed, :Closer)"),
             v);
     }
     QVariant column(qint64 id, const QString& name, int comp = kComp) {
-        return scalar(QStringLiteral("SELECT %1 FROM Bespeaks WHERE CompID = :C AND BespeaksID = :ID").arg(name),
-                      {{"C", comp}, {"ID", id}});
+        return scalar(
+            QStringLiteral("SELECT %1 FROM Bespeaks WHERE CompID = :C AND BespeaksID = :ID").arg(name),
+            {{"C", comp}, {"ID", id}});
     }
     TBespeakUser bespeakUser() const { return {kComp, QStringLiteral("U1"), QStringLiteral("张三")}; }
 
@@ -73,7 +75,8 @@ TEST(BespeakRulesTest, EachActionIsAllowedOnlyFromItsState) {
     };
     for (const Case& c : cases)
         for (const QString& state : {kBooked, kWorked, kNoShow}) {
-            const QString expected = state == QString::fromUtf8(c.allowedIn) ? QString() : QString::fromUtf8(c.refusal);
+            const QString expected =
+                state == QString::fromUtf8(c.allowedIn) ? QString() : QString::fromUtf8(c.refusal);
             EXPECT_EQ(BespeakActionRefusal(c.action, state), expected)
                 << int(c.action) << " " << state.toStdString();
         }
@@ -89,17 +92,21 @@ TEST_P(BespeakPostingTest, EachStateChangeFromEachState) {
         QString from;
         QString to; // the state after; equal to from when refused
     } const cases[] = {
-        {A::SettleBill, kBooked, kWorked}, {A::SettleBill, kWorked, kWorked}, {A::SettleBill, kNoShow, kNoShow},
-        {A::Commission, kBooked, kWorked}, {A::Commission, kWorked, kWorked}, {A::Commission, kNoShow, kNoShow},
-        {A::NoShow, kBooked, kNoShow},     {A::NoShow, kWorked, kWorked},     {A::NoShow, kNoShow, kNoShow},
-        {A::Restore, kBooked, kBooked},    {A::Restore, kWorked, kWorked},    {A::Restore, kNoShow, kBooked},
-        {A::AdjustTime, kBooked, kBooked}, {A::AdjustTime, kWorked, kWorked}, {A::AdjustTime, kNoShow, kNoShow},
+        {A::SettleBill, kBooked, kWorked}, {A::SettleBill, kWorked, kWorked},
+        {A::SettleBill, kNoShow, kNoShow}, {A::Commission, kBooked, kWorked},
+        {A::Commission, kWorked, kWorked}, {A::Commission, kNoShow, kNoShow},
+        {A::NoShow, kBooked, kNoShow},     {A::NoShow, kWorked, kWorked},
+        {A::NoShow, kNoShow, kNoShow},     {A::Restore, kBooked, kBooked},
+        {A::Restore, kWorked, kWorked},    {A::Restore, kNoShow, kBooked},
+        {A::AdjustTime, kBooked, kBooked}, {A::AdjustTime, kWorked, kWorked},
+        {A::AdjustTime, kNoShow, kNoShow},
     };
     qint64 id = 0;
     for (const Case& c : cases) {
         ++id;
         const bool closed = c.from == kNoShow;
-        const QVariant workedAt = c.from == kWorked ? QVariant(QDateTime(QDate(2024, 3, 2), QTime(10, 5))) : QVariant();
+        const QVariant workedAt =
+            c.from == kWorked ? QVariant(QDateTime(QDate(2024, 3, 2), QTime(10, 5))) : QVariant();
         insertBespeak(id, c.from,
                       {{"WorkDone", workedAt},
                        {"Cause", closed ? QVariant(QStringLiteral("旧原因")) : QVariant()},

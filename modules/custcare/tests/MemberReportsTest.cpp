@@ -63,12 +63,16 @@ protected:
                        {"SpellCode", "LS"},
                        {"MobilePhone", "13900000002"},
                        {"Birthday", at(1985, 12, 29)}});
-        put("Client", {{"ClientID", 3}, {"ClientNumber", "C003"}, {"ClientName", "赵六"}, {"SpellCode", "ZL"}});
+        put("Client",
+            {{"ClientID", 3}, {"ClientNumber", "C003"}, {"ClientName", "赵六"}, {"SpellCode", "ZL"}});
         for (int v = 1; v <= 4; ++v)
-            put("Vehicle", {{"VehicleID", v}, {"VehicleNumber", QStringLiteral("京A%1").arg(v)}, {"ClientID", v < 4 ? v : 0}});
+            put("Vehicle", {{"VehicleID", v},
+                            {"VehicleNumber", QStringLiteral("京A%1").arg(v)},
+                            {"ClientID", v < 4 ? v : 0}});
         const auto card = [&](qint64 id, const char* name, const char* type, int client, const char* shop,
                               const char* state, const QVariant& cardDate, const QVariant& activated,
-                              const QVariant& end, double remain, double total, double sum, const char* erased) {
+                              const QVariant& end, double remain, double total, double sum,
+                              const char* erased) {
             put("VipCard", {{"CardID", id},
                             {"CardNumber", QStringLiteral("K%1").arg(id)},
                             {"CardName", QString::fromUtf8(name)},
@@ -92,15 +96,19 @@ protected:
                             {"RemainIntegral", id == 11 ? 70.0 : 0.0},
                             {"IsErase", erased}});
         };
-        card(11, "金卡", "金额卡", 1, "S1", "收讫", dec(1, 8), at(2026, 1, 10), dec(28), 300, 1200, 1000, "N");
-        card(12, "次卡", "项目卡", 2, "S2", "收讫", dec(20, 9), at(2026, 11, 1), dec(31), 0, 500, 500, "N");
-        card(13, "余额卡", "金额卡", 1, "S1", "入帐", dec(27, 9), at(2026, 10, 1), at(2027, 1, 1), 0, 100, 100, "N");
-        card(14, "废卡", "金额卡", 2, "S1", "收讫", at(2026, 6, 1, 9), at(2026, 6, 1), dec(1), -5, 300, 300, "Y");
+        // Amounts as the postings leave them: a top-up (below) raises 办卡金额 and 实收金额.
+        card(11, "金卡", "金额卡", 1, "S1", "收讫", dec(1, 8), at(2026, 1, 10), dec(28), 300, 1800, 1500,
+             "N");
+        card(12, "次卡", "项目卡", 2, "S2", "收讫", dec(20, 9), at(2026, 11, 1), dec(31), 0, 550, 550, "N");
+        card(13, "余额卡", "金额卡", 1, "S1", "入帐", dec(27, 9), at(2026, 10, 1), at(2027, 1, 1), 0, 200,
+             200, "N");
+        card(14, "废卡", "金额卡", 2, "S1", "收讫", at(2026, 6, 1, 9), at(2026, 6, 1), dec(1), -5, 300, 300,
+             "Y");
         card(15, "新卡", "项目卡", 3, "S1", "在制", dec(28, 10), QVariant(), dec(1), 0, 200, 200, "N");
 
-        const auto bill = [&](qint64 id, int vehicle, const QVariant& card, const QDateTime& date, const char* shop,
-                              const char* state, const QVariant& source, double paid, double cost, double bonus,
-                              const char* style) {
+        const auto bill = [&](qint64 id, int vehicle, const QVariant& card, const QDateTime& date,
+                              const char* shop, const char* state, const QVariant& source, double paid,
+                              double cost, double bonus, const char* style) {
             put("SettleBill", {{"BillID", id},
                                {"BillNumber", QStringLiteral("XF%1").arg(id)},
                                {"BillDate", date},
@@ -123,31 +131,60 @@ protected:
         bill(5, 3, QVariant(), dec(10, 10), "S2", "在制", "路过", 0, 0, 0, "装饰结算");
         bill(6, 1, QVariant(), dec(15, 10), "S1", "收讫", "路过", 40, 10, 0, "装饰结算");
         bill(7, 2, QVariant(), dec(16, 10), "S2", "收讫", "朋友介绍", 60, 0, 0, "装饰结算");
-        put("SettleService", {{"BillID", 1}, {"BillItemID", 101}, {"ServiceID", "W1"}, {"iMoney", 220.0}, {"iPaidMoney", 200.0}});
-        put("SettleInv", {{"BillID", 1}, {"BillItemID", 102}, {"InvCode", "G1"}, {"iMoney", 8.0}, {"iPaidMoney", 0.0}});
+        put("SettleService", {{"BillID", 1},
+                              {"BillItemID", 101},
+                              {"ServiceID", "W1"},
+                              {"iMoney", 220.0},
+                              {"iPaidMoney", 200.0}});
+        put("SettleInv",
+            {{"BillID", 1}, {"BillItemID", 102}, {"InvCode", "G1"}, {"iMoney", 8.0}, {"iPaidMoney", 0.0}});
 
-        const auto fill = [&](qint64 id, qint64 card, const QDateTime& date, const char* shop, double sum, double pay) {
-            put("FillCard", {{"FillCardID", id}, {"CardID", card}, {"FillDate", date}, {"DeptID", shop},
-                             {"FillSum", sum}, {"PaySum", pay}});
+        const auto fill = [&](qint64 id, qint64 card, const QDateTime& date, const char* shop, double sum,
+                              double pay) {
+            put("FillCard", {{"FillCardID", id},
+                             {"CardID", card},
+                             {"FillDate", date},
+                             {"DeptID", shop},
+                             {"FillSum", sum},
+                             {"PaySum", pay}});
         };
         fill(21, 11, dec(5, 10), "S1", 600, 500);
         fill(22, 13, dec(27, 11), "S1", 100, 100);
         fill(23, 12, dec(28, 15), "S2", 50, 50);
 
-        put("WorkOrder", {{"OrderID", 1}, {"DeptID", "S1"}, {"CheckOutDate", dec(27, 12)}, {"IsCensor", "Y"}, {"BonusSum", 15.0}});
-        put("WorkOrder", {{"OrderID", 2}, {"DeptID", "S1"}, {"CheckOutDate", dec(27, 12)}, {"IsCensor", "N"}, {"BonusSum", 99.0}});
-        const auto voucher = [&](qint64 id, const char* type, const char* shop, const QDateTime& date, double sum) {
-            put("AccountOrder", {{"OrderID", id}, {"AccountType", QString::fromUtf8(type)}, {"DeptID", shop},
-                                 {"AccountDate", date}, {"OrderDate", date}, {"SettleSum", sum}});
+        put("WorkOrder", {{"OrderID", 1},
+                          {"DeptID", "S1"},
+                          {"CheckOutDate", dec(27, 12)},
+                          {"IsCensor", "Y"},
+                          {"BonusSum", 15.0}});
+        put("WorkOrder", {{"OrderID", 2},
+                          {"DeptID", "S1"},
+                          {"CheckOutDate", dec(27, 12)},
+                          {"IsCensor", "N"},
+                          {"BonusSum", 99.0}});
+        const auto voucher = [&](qint64 id, const char* type, const char* shop, const QDateTime& date,
+                                 double sum) {
+            put("AccountOrder", {{"OrderID", id},
+                                 {"AccountType", QString::fromUtf8(type)},
+                                 {"DeptID", shop},
+                                 {"AccountDate", date},
+                                 {"OrderDate", date},
+                                 {"SettleSum", sum}});
         };
         voucher(91, "费用支出", "S1", dec(10, 10), 80);
         voucher(92, "其它支出", "S2", dec(11, 10), 20);
         voucher(93, "应收收款", "S1", dec(10, 10), 999);
 
-        const auto points = [&](qint64 id, const QDateTime& date, const char* type, const char* state, double sum) {
-            put("IntegralOrder", {{"OrderID", id}, {"CardID", 11}, {"ClientID", 1}, {"OrderDate", date},
-                                  {"OrderType", QString::fromUtf8(type)}, {"OrderState", QString::fromUtf8(state)},
-                                  {"IntegralSum", sum}, {"PersonID", "P1"}});
+        const auto points = [&](qint64 id, const QDateTime& date, const char* type, const char* state,
+                                double sum) {
+            put("IntegralOrder", {{"OrderID", id},
+                                  {"CardID", 11},
+                                  {"ClientID", 1},
+                                  {"OrderDate", date},
+                                  {"OrderType", QString::fromUtf8(type)},
+                                  {"OrderState", QString::fromUtf8(state)},
+                                  {"IntegralSum", sum},
+                                  {"PersonID", "P1"}});
         };
         points(31, dec(1, 8), "充值积分", "入帐", 100);
         points(32, dec(5, 10), "消费积分", "在制", 5);
@@ -156,18 +193,30 @@ protected:
         points(35, dec(23, 10), "积分兑换", "在制", -50);
         const auto redeem = [&](qint64 id, qint64 order, const char* type, const char* goods, double amount,
                                 double integral) {
-            put("RedeemOrder", {{"RedeemOrderID", id}, {"OrderID", order}, {"CardID", 11}, {"ClientID", 1},
-                                {"GoodsType", type}, {"GoodsID", goods}, {"Amount", amount},
-                                {"Integral", integral}, {"DepotID", 1}});
+            put("RedeemOrder", {{"RedeemOrderID", id},
+                                {"OrderID", order},
+                                {"CardID", 11},
+                                {"ClientID", 1},
+                                {"GoodsType", type},
+                                {"GoodsID", goods},
+                                {"Amount", amount},
+                                {"Integral", integral},
+                                {"DepotID", 1}});
         };
         redeem(41, 33, "I", "G1", 2, 15);
         redeem(42, 33, "S", "W1", 1, 10);
         redeem(43, 35, "I", "G1", 5, 50);
 
         const auto item = [&](qint64 id, qint64 card, const char* service, const QVariant& end) {
-            put("VipCardItem", {{"CardItemID", id}, {"CardID", card}, {"ServiceID", service},
-                                {"ServiceName", service}, {"ConsumeType", "次数"}, {"ConsumeCount", 10.0},
-                                {"HaveConsumeCount", 4.0}, {"RemainConsumeCount", 6.0}, {"EndDate", end}});
+            put("VipCardItem", {{"CardItemID", id},
+                                {"CardID", card},
+                                {"ServiceID", service},
+                                {"ServiceName", service},
+                                {"ConsumeType", "次数"},
+                                {"ConsumeCount", 10.0},
+                                {"HaveConsumeCount", 4.0},
+                                {"RemainConsumeCount", 6.0},
+                                {"EndDate", end}});
         };
         item(51, 12, "W1", dec(28));
         item(52, 12, "W2", dec(31));
@@ -182,18 +231,40 @@ protected:
         };
         other("Client", {{"ClientID", 1}, {"ClientName", "别家"}, {"Birthday", at(1990, 12, 29)}});
         other("Vehicle", {{"VehicleID", 1}, {"VehicleNumber", "京A1"}, {"ClientID", 1}});
-        other("VipCard", {{"CardID", 11}, {"CardNumber", "K11"}, {"CardType", "项目卡"}, {"ClientID", 1},
-                          {"Sector", "S1"}, {"CardState", "收讫"}, {"CardDate", dec(1)}, {"BalanceDate", dec(1)},
-                          {"Activation", "Y"}, {"ActivationDate", dec(1)}, {"EndDate", dec(28)},
-                          {"CardSum", 9000.0}, {"RemainTotalSum", 0.0}});
+        other("VipCard", {{"CardID", 11},
+                          {"CardNumber", "K11"},
+                          {"CardType", "项目卡"},
+                          {"ClientID", 1},
+                          {"Sector", "S1"},
+                          {"CardState", "收讫"},
+                          {"CardDate", dec(1)},
+                          {"BalanceDate", dec(1)},
+                          {"Activation", "Y"},
+                          {"ActivationDate", dec(1)},
+                          {"EndDate", dec(28)},
+                          {"CardSum", 9000.0},
+                          {"RemainTotalSum", 0.0}});
         other("VipCardItem", {{"CardItemID", 51}, {"CardID", 11}, {"ServiceID", "W1"}, {"EndDate", dec(28)}});
-        other("SettleBill", {{"BillID", 1}, {"VehicleID", 1}, {"VipCardID", 11}, {"BillDate", dec(1, 10)},
-                             {"AccountDate", dec(27, 10)}, {"SellDeptID", "S1"}, {"BillState", "收讫"},
-                             {"ClientSource", "路过"}, {"PaidMoney", 9000.0}});
-        other("FillCard", {{"FillCardID", 21}, {"CardID", 11}, {"FillDate", dec(5)}, {"DeptID", "S1"},
-                           {"FillSum", 9000.0}, {"PaySum", 9000.0}});
-        other("AccountOrder", {{"OrderID", 91}, {"AccountType", "费用支出"}, {"DeptID", "S1"},
-                               {"AccountDate", dec(10)}, {"SettleSum", 9000.0}});
+        other("SettleBill", {{"BillID", 1},
+                             {"VehicleID", 1},
+                             {"VipCardID", 11},
+                             {"BillDate", dec(1, 10)},
+                             {"AccountDate", dec(27, 10)},
+                             {"SellDeptID", "S1"},
+                             {"BillState", "收讫"},
+                             {"ClientSource", "路过"},
+                             {"PaidMoney", 9000.0}});
+        other("FillCard", {{"FillCardID", 21},
+                           {"CardID", 11},
+                           {"FillDate", dec(5)},
+                           {"DeptID", "S1"},
+                           {"FillSum", 9000.0},
+                           {"PaySum", 9000.0}});
+        other("AccountOrder", {{"OrderID", 91},
+                               {"AccountType", "费用支出"},
+                               {"DeptID", "S1"},
+                               {"AccountDate", dec(10)},
+                               {"SettleSum", 9000.0}});
     }
     db::Connection& conn() { return tdb->conn(); }
     const db::Dialect& dialect() { return conn().dialect(); }
@@ -219,7 +290,8 @@ protected:
         MemberListOptions o = members();
         o.Horizon = h;
         o.Until = until.isValid() ? until : ExpiryHorizonDate(h, today());
-        return rows(ExpiredCardStatement(dialect(), o), {"CardNumber", "RemainTotalSum", "FillSum", "TotalPaidMoney", "CS"});
+        return rows(ExpiredCardStatement(dialect(), o),
+                    {"CardNumber", "RemainTotalSum", "FillSum", "TotalPaidMoney", "CS"});
     }
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
@@ -230,7 +302,9 @@ TEST_P(MemberReportsTest, OperatingFiguresOfAPeriodAndShops) {
     o.CompID = kComp;
     o.Filter = december();
     const OperatingFigures all = ReadOperatingFigures(conn(), o);
-    const auto text = [](const OperatingFigures::Figure& f) { return QStringLiteral("%1/%2").arg(f.Count).arg(f.Sum); };
+    const auto text = [](const OperatingFigures::Figure& f) {
+        return QStringLiteral("%1/%2").arg(f.Count).arg(f.Sum);
+    };
     // Paid bills by account date (the one on account left out); members are every style but walk-in.
     EXPECT_EQ(text(all.Sales), "3/300");
     EXPECT_EQ(text(all.VipSales), "1/200");
@@ -263,8 +337,8 @@ TEST_P(MemberReportsTest, OperatingFiguresOfAPeriodAndShops) {
     // A period without rows: zero everywhere.
     o.Filter.From = o.Filter.To = QDate(2025, 1, 1);
     const OperatingFigures none = ReadOperatingFigures(conn(), o);
-    EXPECT_EQ(text(none.Sales) + text(none.Cards) + text(none.TopUps) + text(none.Bonus) + text(none.WorkBonus) +
-                  text(none.Expenses),
+    EXPECT_EQ(text(none.Sales) + text(none.Cards) + text(none.TopUps) + text(none.Bonus) +
+                  text(none.WorkBonus) + text(none.Expenses),
               "0/00/00/00/00/00/0");
     EXPECT_EQ(OperatingAmountText(none.Profit()), "￥0");
     // No period at all: every day.
@@ -304,7 +378,8 @@ TEST_P(MemberReportsTest, LostClientsByDaysSinceTheLastBill) {
         MemberListOptions o = members();
         o.Days = days;
         o.Filter.Shops = shops;
-        return rows(LostClientStatement(dialect(), o), {"VehicleNumber", "ClientName", "CS", "TotalPaidMoney", "MaxDate", "TS"});
+        return rows(LostClientStatement(dialect(), o),
+                    {"VehicleNumber", "ClientName", "CS", "TotalPaidMoney", "MaxDate", "TS"});
     };
     // 京A2 was here today and 京A4 never: neither appears. Bills of every state count.
     EXPECT_EQ(lost(0), (QStringList{"京A1 | 王五 | 3 | 340 | 2026-12-27 10:00 | 1",
@@ -341,7 +416,8 @@ TEST_P(MemberReportsTest, CardBalancesOfStoredValueCards) {
     o.Filter.Search = "李四";
     EXPECT_EQ(rows(CardRemainStatement(dialect(), o), {"CardNumber"}), QStringList{"K14"});
     o.Filter.Search = "王'五";
-    EXPECT_EQ(rows(CardRemainStatement(dialect(), o), {"CardNumber"}), QStringList()) << "a quote is searched for";
+    EXPECT_EQ(rows(CardRemainStatement(dialect(), o), {"CardNumber"}), QStringList())
+        << "a quote is searched for";
 }
 
 TEST_P(MemberReportsTest, BirthdaysByTheDaysToTheNextOne) {
@@ -354,8 +430,9 @@ TEST_P(MemberReportsTest, BirthdaysByTheDaysToTheNextOne) {
     EXPECT_EQ(birthdays(0, 0), QStringList());
     EXPECT_EQ(birthdays(1, 1), QStringList{"N | K12 | 李四 | 1985-12-29 | 1"});
     // Across the year end: 1 January is 4 days from 28 December.
-    EXPECT_EQ(birthdays(1, 7), (QStringList{"N | K12 | 李四 | 1985-12-29 | 1", "N | K11 | 王五 | 1990-01-01 | 4",
-                                            "N | K13 | 王五 | 1990-01-01 | 4"}));
+    EXPECT_EQ(birthdays(1, 7),
+              (QStringList{"N | K12 | 李四 | 1985-12-29 | 1", "N | K11 | 王五 | 1990-01-01 | 4",
+                           "N | K13 | 王五 | 1990-01-01 | 4"}));
     EXPECT_EQ(birthdays(1, 3).size(), 1);
 }
 
@@ -382,7 +459,8 @@ TEST_P(MemberReportsTest, DaysToTheNextBirthdayAcrossMonthAndYearEnds) {
         o.ToDay = 400;
         const QStringList found = rows(BirthdayStatement(dialect(), o), {"CardNumber", "TS"}).filter("K15");
         EXPECT_EQ(found, QStringList{QStringLiteral("K15 | %1").arg(c.days)})
-            << c.today.toString(Qt::ISODate).toStdString() << " " << c.birthday.toString(Qt::ISODate).toStdString();
+            << c.today.toString(Qt::ISODate).toStdString() << " "
+            << c.birthday.toString(Qt::ISODate).toStdString();
     }
 }
 
@@ -393,14 +471,17 @@ TEST_P(MemberReportsTest, CardSalesAndTopUpsOfPaidCards) {
         o.Filter = f;
         o.Listed = kind;
         o.CardType = type;
-        return rows(CardSalesStatement(dialect(), o), {"CardNumber", "Type", "CardDate", "TotalSum", "CardSum"});
+        return rows(CardSalesStatement(dialect(), o),
+                    {"CardNumber", "Type", "CardDate", "TotalSum", "CardSum"});
     };
     // The top-up of the card on account (K13) is left out; sales and top-ups mixed by date.
     EXPECT_EQ(sales(CardSalesOptions::All, december()),
-              (QStringList{"K11 | 售卡 | 2026-12-01 08:00 | 1200 | 1000", "K11 | 充值 | 2026-12-05 10:00 | 600 | 500",
-                           "K12 | 售卡 | 2026-12-20 09:00 | 500 | 500", "K12 | 充值 | 2026-12-28 15:00 | 50 | 50"}));
+              (QStringList{
+                  "K11 | 售卡 | 2026-12-01 08:00 | 1200 | 1000", "K11 | 充值 | 2026-12-05 10:00 | 600 | 500",
+                  "K12 | 售卡 | 2026-12-20 09:00 | 500 | 500", "K12 | 充值 | 2026-12-28 15:00 | 50 | 50"}));
     EXPECT_EQ(sales(CardSalesOptions::Sales, december()).size(), 2);
-    EXPECT_EQ(sales(CardSalesOptions::TopUps, december({"S1"})), QStringList{"K11 | 充值 | 2026-12-05 10:00 | 600 | 500"});
+    EXPECT_EQ(sales(CardSalesOptions::TopUps, december({"S1"})),
+              QStringList{"K11 | 充值 | 2026-12-05 10:00 | 600 | 500"});
     EXPECT_EQ(sales(CardSalesOptions::All, december(), "项目卡").size(), 2);
     ReportFilter lastDay = december();
     lastDay.From = lastDay.To = today();
@@ -435,7 +516,8 @@ TEST_P(MemberReportsTest, ClientSourcesWithSharesAndTheirBills) {
     for (const QVariantMap& r : all)
         shares += r.value("bl").toDouble();
     EXPECT_NEAR(shares, 100.0, 1e-9);
-    EXPECT_EQ(RowTexts(sources(december({"S1"})), {"ClientSource", "rc", "BL"}), QStringList{"路过 | 2 | 100"});
+    EXPECT_EQ(RowTexts(sources(december({"S1"})), {"ClientSource", "rc", "BL"}),
+              QStringList{"路过 | 2 | 100"});
     ReportFilter empty = year;
     empty.From = empty.To = QDate(2025, 1, 1);
     EXPECT_TRUE(sources(empty).isEmpty());
@@ -449,10 +531,12 @@ TEST_P(MemberReportsTest, ClientSourcesWithSharesAndTheirBills) {
         ClientSourceOptions o;
         o.CompID = kComp;
         o.Filter = f;
-        return rows(ClientSourceDetailStatement(o, source), {"BillNumber", "VehicleNumber", "ClientName", "DeptName", "PaidMoney"});
+        return rows(ClientSourceDetailStatement(o, source),
+                    {"BillNumber", "VehicleNumber", "ClientName", "DeptName", "PaidMoney"});
     };
-    EXPECT_EQ(detail(year, "路过"), (QStringList{"XF2 | 京A1 | 王五 | 一店 | 100", "XF6 | 京A1 | 王五 | 一店 | 40",
-                                               "XF1 | 京A1 | 王五 | 一店 | 200"}));
+    EXPECT_EQ(detail(year, "路过"),
+              (QStringList{"XF2 | 京A1 | 王五 | 一店 | 100", "XF6 | 京A1 | 王五 | 一店 | 40",
+                           "XF1 | 京A1 | 王五 | 一店 | 200"}));
     EXPECT_EQ(detail(december({"S1"}), "路过").size(), 2);
     EXPECT_EQ(detail(year, " "), QStringList{"XF4 | 京A3 | 赵六 | 一店 | 50"});
     EXPECT_EQ(detail(ReportFilter(), "朋友介绍").size(), 2) << "no period: every day";
@@ -464,7 +548,8 @@ TEST_P(MemberReportsTest, PointsOfCardsAndTheirMovementsAndRedemptions) {
         o.CompID = kComp;
         o.Filter = f;
         o.CardType = type;
-        return rows(PointsCardsStatement(dialect(), o), {"CardNumber", "TotalIntegral", "RedeemIntegral", "RemainIntegral", "DeptName"});
+        return rows(PointsCardsStatement(dialect(), o),
+                    {"CardNumber", "TotalIntegral", "RedeemIntegral", "RemainIntegral", "DeptName"});
     };
     // Cards of every state, the one not opened too; erased cards when in the period.
     EXPECT_EQ(cards(december()), (QStringList{"K11 | 100 | 30 | 70 | 一店", "K12 | 0 | 0 | 0 | 二店",
@@ -479,11 +564,14 @@ TEST_P(MemberReportsTest, PointsOfCardsAndTheirMovementsAndRedemptions) {
     none.From = none.To = QDate(2025, 1, 1);
     EXPECT_EQ(cards(none), QStringList());
 
-    EXPECT_EQ(rows(PointsMovementsStatement(kComp, 11), {"OrderDate", "IntegralSum", "OrderType", "PERSON_NAME"}),
-              (QStringList{"2026-12-01 08:00 | 100 | 充值积分 | 张三", "2026-12-05 10:00 | 5 | 消费积分 | 张三"}))
+    EXPECT_EQ(
+        rows(PointsMovementsStatement(kComp, 11), {"OrderDate", "IntegralSum", "OrderType", "PERSON_NAME"}),
+        (QStringList{"2026-12-01 08:00 | 100 | 充值积分 | 张三", "2026-12-05 10:00 | 5 | 消费积分 | 张三"}))
         << "any state, redemptions left out";
-    EXPECT_EQ(rows(PointsRedemptionsStatement(kComp, 11), {"OrderID", "GoodsID", "GoodsName", "GoodsPrice", "Amount", "Integral", "DepotName"}),
-              (QStringList{"33 | G1 | 机油 | 8 | 2 | 15 | 一库", "33 | W1 | 洗车 | 30 | 1 | 10 | 一库", "34 |  |  |  |  | -5 | "}))
+    EXPECT_EQ(rows(PointsRedemptionsStatement(kComp, 11),
+                   {"OrderID", "GoodsID", "GoodsName", "GoodsPrice", "Amount", "Integral", "DepotName"}),
+              (QStringList{"33 | G1 | 机油 | 8 | 2 | 15 | 一库", "33 | W1 | 洗车 | 30 | 1 | 10 | 一库",
+                           "34 |  |  |  |  | -5 | "}))
         << "posted redemptions only; an order without lines shows its own points";
     EXPECT_EQ(rows(PointsMovementsStatement(kComp, 12), {"OrderID"}), QStringList());
 }
@@ -494,7 +582,9 @@ TEST_P(MemberReportsTest, ExpiredItemsOfOpenedProjectCards) {
         o.Horizon = h;
         o.Until = ExpiryHorizonDate(h, today());
         o.Filter.Search = search;
-        return rows(ExpiredServicesStatement(dialect(), o), {"CardNumber", "ServiceID", "ConsumeCount", "HaveConsumeCount", "RemainConsumeCount", "EndDate"});
+        return rows(
+            ExpiredServicesStatement(dialect(), o),
+            {"CardNumber", "ServiceID", "ConsumeCount", "HaveConsumeCount", "RemainConsumeCount", "EndDate"});
     };
     // An item ending today is expired; items without an end date, of stored-value cards or of cards not
     // opened never show.

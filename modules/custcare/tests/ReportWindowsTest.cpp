@@ -13,8 +13,8 @@
 #include "TAssembly.h"
 #include "TCardRecordPanel.h"
 #include "TPeriodBox.h"
-#include "TShopPanel.h"
 #include "TReportDetailGrid.h"
+#include "TShopPanel.h"
 #include "TdmlMemberList_D.h"
 #include "TestDatabase.h"
 #include "TfrmCX_CardRemain.h"
@@ -26,9 +26,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLibrary>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,7 +53,9 @@ protected:
         put("Dept", {{"DeptID", "S2"}, {"DeptName", "二店"}, {"IsShop", "Y"}, {"IsLast", "Y"}});
         put("PERSON", {{"PERSON_ID", "U1"}, {"PERSON_NAME", "张三"}, {"PERSON_RZBM", "S1"}});
         const QDate today = database->conn().serverNow().date();
-        put("Client", {{"ClientID", 1}, {"ClientName", "王五"}, {"Birthday", QDateTime(today.addYears(-30), QTime(0, 0))}});
+        put("Client", {{"ClientID", 1},
+                       {"ClientName", "王五"},
+                       {"Birthday", QDateTime(today.addYears(-30), QTime(0, 0))}});
         for (const auto& [id, shop] : {std::pair{11, "S1"}, std::pair{12, "S2"}})
             put("VipCard", {{"CardID", id},
                             {"CardNumber", QStringLiteral("K%1").arg(id)},

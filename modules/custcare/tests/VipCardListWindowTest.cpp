@@ -118,7 +118,6 @@ protected:
     };
 };
 
-
 TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     list = std::make_unique<TestVipCardList>(&shell);
     list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
@@ -173,8 +172,8 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     choose(3);
     EXPECT_EQ(boxes.back(), "会员卡【C1-王五】充值成功!");
     EXPECT_NE(std::find(boxes.begin(), boxes.end(), QStringLiteral("是否打印本次充值记录")), boxes.end());
-    for (const char* text : {"会员充值", "C1", "洗车卡", "王五", "粤A12345", "500.00", "450.00", "洗车", "+1次",
-                             "谢谢惠顾"})
+    for (const char* text :
+         {"会员充值", "C1", "洗车卡", "王五", "粤A12345", "500.00", "450.00", "洗车", "+1次", "谢谢惠顾"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << "\n" << printed.toStdString();
     EXPECT_EQ(card("TotalSum").toDouble(), 500);
     EXPECT_EQ(card("CardSum").toDouble(), 450);
@@ -308,9 +307,11 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
         for (const QString& entry : entries) {
             printed.clear();
             editor->MenuItem1Click(entry);
-            for (const char* text : {"星光汽车会员卡结算单", "C2", "储值卡", "赵六", "粤B67890", "500.00", "欢迎光临"})
+            for (const char* text :
+                 {"星光汽车会员卡结算单", "C2", "储值卡", "赵六", "粤B67890", "500.00", "欢迎光临"})
                 EXPECT_TRUE(printed.contains(QString::fromUtf8(text)))
-                    << entry.toStdString() << ": " << text << "\n" << printed.toStdString();
+                    << entry.toStdString() << ": " << text << "\n"
+                    << printed.toStdString();
         }
         editor->btnRPaymentClick();
         EXPECT_EQ(boxes.back(), "该会员发卡，退款完成");
@@ -354,7 +355,8 @@ TEST_P(VipCardListWindowTest, CardEventsNotifyTheFollowerOfTheVehicle) {
     WeChatSettingsScope settings(server.address());
     for (const char* sql :
          {"INSERT INTO WXMsgSet (ID, Type, MsgTitle, MsgFooter, Enabled) VALUES ('T-BK', '办卡提醒', '办卡', "
-          "'谢谢', 'Y'), ('T-KK', '开卡提醒', '开卡', '谢谢', 'Y'), ('T-CZ', '充值提醒', '充值', '谢谢', 'Y')",
+          "'谢谢', 'Y'), ('T-KK', '开卡提醒', '开卡', '谢谢', 'Y'), ('T-CZ', '充值提醒', '充值', '谢谢', "
+          "'Y')",
           "UPDATE Vehicle SET OpenID = 'oWang' WHERE VehicleID = 100",
           "UPDATE VipCard SET CardState = '在制', Activation = 'N' WHERE CardID = 1",
           "INSERT INTO SystemParam (CompID, ActivatedNewCar) VALUES (1, 'N')"})
@@ -400,7 +402,8 @@ TEST_P(VipCardListWindowTest, CardEventsNotifyTheFollowerOfTheVehicle) {
     EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("template_id":"T-BK")"))) << lastBody().toStdString();
     EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keyword1": {"value":"粤A12345")")));
     EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keyword2": {"value":"C1")")));
-    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("url":"https://cards.example/web/mycard.html?openid=oWang")")));
+    EXPECT_TRUE(
+        lastBody().contains(QStringLiteral(R"("url":"https://cards.example/web/mycard.html?openid=oWang")")));
 
     // 开卡.
     list->answer = [](QDialog* d) {
@@ -433,10 +436,12 @@ TEST_P(VipCardListWindowTest, CardEventsNotifyTheFollowerOfTheVehicle) {
     choose(3);
     ASSERT_EQ(server.count(send), before + 1) << boxes.back().toStdString();
     EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("template_id":"T-CZ")")));
-    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keynote2": {"value":"300元")"))) << lastBody().toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"("keynote1": \{"value":"\d{4}-\d\d-\d\d \d{1,2}:\d\d:\d\d")"))
-                    .match(lastBody())
-                    .hasMatch())
+    EXPECT_TRUE(lastBody().contains(QStringLiteral(R"("keynote2": {"value":"300元")")))
+        << lastBody().toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"("keynote1": \{"value":"\d{4}-\d\d-\d\d \d{1,2}:\d\d:\d\d")"))
+            .match(lastBody())
+            .hasMatch())
         << lastBody().toStdString();
     EXPECT_TRUE(boxes.back().contains(QStringLiteral("充值成功")));
 }

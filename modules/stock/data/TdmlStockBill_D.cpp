@@ -49,14 +49,13 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     qryClientDetail->setFieldDefs(StockOrderItemFieldDefs());
     DataSetProvider.setUpdateTable(QStringLiteral("StockOrder"));
     prvDetail.setUpdateTable(QStringLiteral("StockOrderItem"));
-    m_baseSql =
-        QStringLiteral("SELECT h.*, d.DeptName, p.DepotName, q.DepotName AS InDepotName") +
-        (transfer ? QStringLiteral(", p.DepotName AS OutDepotName") : QString()) +
-        QStringLiteral(" FROM StockOrder h "
-                       "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
-                       "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
-                       "LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID "
-                       "WHERE h.CompID = :CompID AND h.StockOrderType = :Type");
+    m_baseSql = QStringLiteral("SELECT h.*, d.DeptName, p.DepotName, q.DepotName AS InDepotName") +
+                (transfer ? QStringLiteral(", p.DepotName AS OutDepotName") : QString()) +
+                QStringLiteral(" FROM StockOrder h "
+                               "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
+                               "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
+                               "LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID "
+                               "WHERE h.CompID = :CompID AND h.StockOrderType = :Type");
     qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
     qryDetail().setSql(
         QStringLiteral("SELECT i.*, v.InvName, v.InvStd, v.InvUnit AS MrInvUnit, v.PackUnit, v.PackAmount AS "
@@ -286,8 +285,7 @@ void TdmlStockBill_D::HeaderFieldChanged(db::Field* field) {
         qryClientData->setValue(QStringLiteral("DepotName"), depotName);
         if (m_kind->Type == kTransferOut)
             qryClientData->setValue(QStringLiteral("OutDepotName"), depotName);
-    }
-    else if (name.compare(QLatin1String("InDepotID"), Qt::CaseInsensitive) == 0)
+    } else if (name.compare(QLatin1String("InDepotID"), Qt::CaseInsensitive) == 0)
         qryClientData->setValue(
             QStringLiteral("InDepotName"),
             lookup(QStringLiteral("Depot"), QStringLiteral("DepotName"), QStringLiteral("DepotID")));

@@ -3,8 +3,8 @@
 #include "Dialect.h"
 
 QStringList RequisitionGroupings() {
-    return {QStringLiteral("按商品"),      QStringLiteral("按门店"),      QStringLiteral("按仓库"),
-            QStringLiteral("按门店+仓库"), QStringLiteral("按仓库+商品"), QStringLiteral("按门店+商品"),
+    return {QStringLiteral("按商品"),          QStringLiteral("按门店"),      QStringLiteral("按仓库"),
+            QStringLiteral("按门店+仓库"),     QStringLiteral("按仓库+商品"), QStringLiteral("按门店+商品"),
             QStringLiteral("按门店+仓库+商品")};
 }
 
@@ -19,21 +19,26 @@ ReportStatement RequisitionAnalysisStatement(const db::Dialect& d, const Requisi
             "I.Invstyle AS InvStyle, I.Brand, I.Factory, L.InvUnit, L.CKAmount, L.NoTaxPrice, "
             "L.CKNoTaxTotalSum, H.BillID, H.BillNumber, H.BillItemID, SS.ServiceID, SV.ServiceName, "
             "H.VehicleID, V.VehicleNumber, V.VehicleStyle, L.CostObject, H.IsCensor, H.BusinessMan, H.Memo, "
-            "H.Creator, H.CreateTime, H.Censor, H.CheckoutDate, H.Accounter, H.AccountDate FROM StockOrderItem "
-            "L JOIN StockOrder H ON H.CompID = L.CompID AND H.StockOrderID = L.StockOrderID LEFT JOIN Inventory "
+            "H.Creator, H.CreateTime, H.Censor, H.CheckoutDate, H.Accounter, H.AccountDate FROM "
+            "StockOrderItem "
+            "L JOIN StockOrder H ON H.CompID = L.CompID AND H.StockOrderID = L.StockOrderID LEFT JOIN "
+            "Inventory "
             "I ON I.CompID = L.CompID AND I.InvCode = L.InvCode LEFT JOIN Dept P ON P.CompID = H.CompID AND "
-            "P.DeptID = H.DeptID LEFT JOIN Depot T ON T.CompID = H.CompID AND T.DepotID = H.DepotID LEFT JOIN "
-            "SettleService SS ON SS.CompID = H.CompID AND SS.BillItemID = H.BillItemID LEFT JOIN Service SV ON "
-            "SV.CompID = SS.CompID AND SV.ServiceID = SS.ServiceID LEFT JOIN Vehicle V ON V.CompID = H.CompID "
+            "P.DeptID = H.DeptID LEFT JOIN Depot T ON T.CompID = H.CompID AND T.DepotID = H.DepotID LEFT "
+            "JOIN "
+            "SettleService SS ON SS.CompID = H.CompID AND SS.BillItemID = H.BillItemID LEFT JOIN Service SV "
+            "ON "
+            "SV.CompID = SS.CompID AND SV.ServiceID = SS.ServiceID LEFT JOIN Vehicle V ON V.CompID = "
+            "H.CompID "
             "AND V.VehicleID = H.VehicleID WHERE L.CompID = :CompID AND H.StockOrderType = '内部领料'") +
         f.Period(QStringLiteral("H.StockOrderDate"), p) + f.ShopIn(QStringLiteral("H.DeptID"), p) +
         f.SearchIn(d,
                    {QStringLiteral("H.StockOrderNumber"), QStringLiteral("V.VehicleNumber"),
-                    QStringLiteral("H.BillNumber"), QStringLiteral("SS.ServiceID"), QStringLiteral("SV.ServiceName"),
-                    QStringLiteral("H.BusinessMan")},
+                    QStringLiteral("H.BillNumber"), QStringLiteral("SS.ServiceID"),
+                    QStringLiteral("SV.ServiceName"), QStringLiteral("H.BusinessMan")},
                    p);
-    const QString a = QStringLiteral("SELECT * FROM (") + lines + QStringLiteral(") A WHERE 1 = 1") +
-                      f.DialogCondition(p);
+    const QString a =
+        QStringLiteral("SELECT * FROM (") + lines + QStringLiteral(") A WHERE 1 = 1") + f.DialogCondition(p);
 
     const bool byShop = o.Grouping.contains(QStringLiteral("门店"));
     const bool byDepot = o.Grouping.contains(QStringLiteral("仓库"));
@@ -53,8 +58,10 @@ ReportStatement RequisitionAnalysisStatement(const db::Dialect& d, const Requisi
               << QStringLiteral("Brand") << QStringLiteral("Factory");
 
     const QString columns = QStringLiteral(
-        "CompID, StockOrderItemID, StockOrderID, StockOrderDate, StockOrderNumber, DeptID, DeptName, DepotID, "
-        "DepotName, InvCode, InvName, InvClass, InvStd, InvStyle, Brand, Factory, InvUnit, CKAmount, NoTaxPrice, "
+        "CompID, StockOrderItemID, StockOrderID, StockOrderDate, StockOrderNumber, DeptID, DeptName, "
+        "DepotID, "
+        "DepotName, InvCode, InvName, InvClass, InvStd, InvStyle, Brand, Factory, InvUnit, CKAmount, "
+        "NoTaxPrice, "
         "CKNoTaxTotalSum, BillID, BillNumber, BillItemID, ServiceID, ServiceName, VehicleID, VehicleNumber, "
         "VehicleStyle, CostObject, IsCensor, BusinessMan, Memo, Creator, CreateTime, Censor, CheckoutDate, "
         "Accounter, AccountDate");

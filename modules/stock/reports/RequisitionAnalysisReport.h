@@ -25,4 +25,5 @@ struct RequisitionAnalysisOptions {
 // The items of "汇总方式", in order.
 QStringList RequisitionGroupings();
 
-ReportStatement RequisitionAnalysisStatement(const db::Dialect& dialect, const RequisitionAnalysisOptions& options);
+ReportStatement RequisitionAnalysisStatement(const db::Dialect& dialect,
+                                             const RequisitionAnalysisOptions& options);

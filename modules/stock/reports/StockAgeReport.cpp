@@ -93,12 +93,13 @@ void SaveStockAgeSettings(db::Connection& conn, int compId, const StockAgeSettin
                             .bind(QStringLiteral("CompID"), compId)
                             .scalar()
                             .isValid();
-    db::Query q(conn, exists ? QStringLiteral("UPDATE StockAge SET HLQ1 = :D1, HLQ2 = :D2, HLQ3 = :D3, HLQ4 = :D4, "
-                                              "HLQ5 = :D5, HLMC1 = :N1, HLMC2 = :N2, HLMC3 = :N3, HLMC4 = :N4, "
-                                              "HLMC5 = :N5 WHERE CompID = :CompID")
-                             : QStringLiteral("INSERT INTO StockAge (CompID, HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, "
-                                              "HLMC2, HLMC3, HLMC4, HLMC5) VALUES (:CompID, :D1, :D2, :D3, :D4, "
-                                              ":D5, :N1, :N2, :N3, :N4, :N5)"));
+    db::Query q(conn,
+                exists ? QStringLiteral("UPDATE StockAge SET HLQ1 = :D1, HLQ2 = :D2, HLQ3 = :D3, HLQ4 = :D4, "
+                                        "HLQ5 = :D5, HLMC1 = :N1, HLMC2 = :N2, HLMC3 = :N3, HLMC4 = :N4, "
+                                        "HLMC5 = :N5 WHERE CompID = :CompID")
+                       : QStringLiteral("INSERT INTO StockAge (CompID, HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, "
+                                        "HLMC2, HLMC3, HLMC4, HLMC5) VALUES (:CompID, :D1, :D2, :D3, :D4, "
+                                        ":D5, :N1, :N2, :N3, :N4, :N5)"));
     q.bind(QStringLiteral("CompID"), compId);
     for (int n = 1; n <= 5; ++n) {
         q.bind(QStringLiteral("D%1").arg(n), s.Days[n - 1]);
@@ -136,8 +137,9 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
     // The stock on hand before the reference date, per depot and goods item that has any.
     ExecReportStep(
         conn,
-        QStringLiteral("INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, TotalSum) "
-                       "SELECT CompID, ") +
+        QStringLiteral(
+            "INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, TotalSum) "
+            "SELECT CompID, ") +
             tempId + QStringLiteral(", ") + stamp +
             QStringLiteral(", DepotID, InvCode, SUM(Amount), SUM(TotalSum) FROM (") +
             StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
@@ -153,50 +155,59 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
     for (int n = 1; n < k; ++n) {
         ClearTempRows(conn, o.CompID, kWindow, o.TempID);
         QVariantMap w = p;
-        w.insert(QStringLiteral("WindowFrom"), QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(n))), QTime(0, 0)));
-        w.insert(QStringLiteral("WindowTo"),
-                 QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))), QTime(0, 0)));
+        w.insert(QStringLiteral("WindowFrom"),
+                 QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(n))), QTime(0, 0)));
+        w.insert(
+            QStringLiteral("WindowTo"),
+            QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))), QTime(0, 0)));
         ExecReportStep(
             conn,
             QStringLiteral("INSERT INTO V_StockHLFX (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, "
                            "TotalSum) SELECT L.CompID, ") +
                 tempId + QStringLiteral(", ") + stamp +
                 QStringLiteral(
-                    ", H.DepotID, L.InvCode, SUM(CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR COALESCE(L.CKAmount, "
-                    "0) < 0 THEN COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0) ELSE 0 END), SUM(CASE WHEN "
+                    ", H.DepotID, L.InvCode, SUM(CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR "
+                    "COALESCE(L.CKAmount, "
+                    "0) < 0 THEN COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0) ELSE 0 END), SUM(CASE "
+                    "WHEN "
                     "COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR COALESCE(L.CKNoTaxTotalSum, 0) < 0 THEN "
                     "COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0) ELSE 0 END)") +
                 StockDocuments::MovementLines() + lineDepot + QStringLiteral(" AND ") + inDate +
                 QStringLiteral(" >= :WindowFrom AND ") + inDate +
-                QStringLiteral(" < :WindowTo AND H.StockOrderDate < :Ref GROUP BY L.CompID, H.DepotID, L.InvCode"),
+                QStringLiteral(
+                    " < :WindowTo AND H.StockOrderDate < :Ref GROUP BY L.CompID, H.DepotID, L.InvCode"),
             w);
         for (const auto& [side, total, source] :
              {std::tuple{QStringLiteral("SL"), QStringLiteral("Amount"), QStringLiteral("Amount")},
               std::tuple{QStringLiteral("JE"), QStringLiteral("TotalSum"), QStringLiteral("TotalSum")}}) {
             const QString col = QStringLiteral("HLQ%1%2").arg(n).arg(side);
             const QString rest = QStringLiteral("(%1 - (%2))").arg(total, placedBefore(n, side));
-            const QString unplaced = n > 1 ? QStringLiteral(" AND ") + rest + QStringLiteral(" > 0") : QString();
+            const QString unplaced =
+                n > 1 ? QStringLiteral(" AND ") + rest + QStringLiteral(" > 0") : QString();
+            ExecReportStep(
+                conn,
+                QStringLiteral("UPDATE V_StockHL SET ") + col +
+                    QStringLiteral(" = COALESCE((SELECT F.%1 FROM V_StockHLFX F WHERE F.CompID = "
+                                   "V_StockHL.CompID AND F.TempID = V_StockHL.TempID AND F.DepotID = "
+                                   "V_StockHL.DepotID AND F.InvCode = V_StockHL.InvCode), 0)")
+                        .arg(source) +
+                    ofRun + unplaced,
+                p);
             ExecReportStep(conn,
-                           QStringLiteral("UPDATE V_StockHL SET ") + col +
-                               QStringLiteral(" = COALESCE((SELECT F.%1 FROM V_StockHLFX F WHERE F.CompID = "
-                                              "V_StockHL.CompID AND F.TempID = V_StockHL.TempID AND F.DepotID = "
-                                              "V_StockHL.DepotID AND F.InvCode = V_StockHL.InvCode), 0)")
-                                   .arg(source) +
-                               ofRun + unplaced,
-                           p);
-            ExecReportStep(conn,
-                           QStringLiteral("UPDATE V_StockHL SET ") + col + QStringLiteral(" = ") + rest + ofRun +
-                               unplaced + QStringLiteral(" AND ") + col + QStringLiteral(" > ") + rest,
+                           QStringLiteral("UPDATE V_StockHL SET ") + col + QStringLiteral(" = ") + rest +
+                               ofRun + unplaced + QStringLiteral(" AND ") + col + QStringLiteral(" > ") +
+                               rest,
                            p);
         }
     }
     // The last bracket takes the rest.
-    ExecReportStep(conn,
-                   QStringLiteral("UPDATE V_StockHL SET HLQ%1SL = Amount - (%2), HLQ%1JE = TotalSum - (%3)")
-                           .arg(k)
-                           .arg(placedBefore(k, QStringLiteral("SL")), placedBefore(k, QStringLiteral("JE"))) +
-                       ofRun,
-                   p);
+    ExecReportStep(
+        conn,
+        QStringLiteral("UPDATE V_StockHL SET HLQ%1SL = Amount - (%2), HLQ%1JE = TotalSum - (%3)")
+                .arg(k)
+                .arg(placedBefore(k, QStringLiteral("SL")), placedBefore(k, QStringLiteral("JE"))) +
+            ofRun,
+        p);
 
     // The result: the rows, then the subtotals per depot and class, per depot, and the total.
     QVariantMap rp{{QStringLiteral("CompID"), o.CompID}, {QStringLiteral("TempID"), o.TempID}};
@@ -232,28 +243,32 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
     // The ratios: each bracket's share of the row's amount, and the row's share of the total.
     QString ratios;
     for (int n = 1; n <= 5; ++n)
-        ratios += QStringLiteral(", CASE WHEN R.TotalSum > 0 THEN R.HLQ%1JE * 100.0 / R.TotalSum END AS HLQ%1BL")
-                      .arg(n);
-    s.Sql =
-        QStringLiteral("SELECT R.*") + ratios +
-        QStringLiteral(", CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL FROM (SELECT 0 AS PX, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, "
-                       "I.InvClass, V_StockHL.InvCode, I.InvName, I.InvStd, I.Invstyle AS InvStyle, I.Invunit "
-                       "AS InvUnit, ") +
-        plain.join(QStringLiteral(", ")) + from +
-        QStringLiteral(" UNION ALL SELECT 1, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass, %1, "
-                       "%1, %1, %1, %1, ")
-            .arg(blankText) +
-        sums.join(QStringLiteral(", ")) + from +
-        QStringLiteral(" GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass UNION ALL SELECT "
-                       "2, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, %1, %1, %1, %1, %1, %1, ")
-            .arg(blankText) +
-        sums.join(QStringLiteral(", ")) + from +
-        QStringLiteral(" GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName UNION ALL SELECT 3, "
-                       "MAX(V_StockHL.CompID), 0, '累计', %1, %1, %1, %1, %1, %1, ")
-            .arg(blankText) +
-        sums.join(QStringLiteral(", ")) + from +
-        QStringLiteral(") R CROSS JOIN (SELECT SUM(V_StockHL.TotalSum) AS GT") + from +
-        QStringLiteral(") G ORDER BY R.PX, R.DepotID, R.InvCode, COALESCE(R.InvClass, '')");
+        ratios +=
+            QStringLiteral(", CASE WHEN R.TotalSum > 0 THEN R.HLQ%1JE * 100.0 / R.TotalSum END AS HLQ%1BL")
+                .arg(n);
+    s.Sql = QStringLiteral("SELECT R.*") + ratios +
+            QStringLiteral(
+                ", CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL FROM (SELECT 0 AS PX, "
+                "V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, "
+                "I.InvClass, V_StockHL.InvCode, I.InvName, I.InvStd, I.Invstyle AS InvStyle, I.Invunit "
+                "AS InvUnit, ") +
+            plain.join(QStringLiteral(", ")) + from +
+            QStringLiteral(
+                " UNION ALL SELECT 1, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass, %1, "
+                "%1, %1, %1, %1, ")
+                .arg(blankText) +
+            sums.join(QStringLiteral(", ")) + from +
+            QStringLiteral(
+                " GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass UNION ALL SELECT "
+                "2, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, %1, %1, %1, %1, %1, %1, ")
+                .arg(blankText) +
+            sums.join(QStringLiteral(", ")) + from +
+            QStringLiteral(" GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName UNION ALL SELECT 3, "
+                           "MAX(V_StockHL.CompID), 0, '累计', %1, %1, %1, %1, %1, %1, ")
+                .arg(blankText) +
+            sums.join(QStringLiteral(", ")) + from +
+            QStringLiteral(") R CROSS JOIN (SELECT SUM(V_StockHL.TotalSum) AS GT") + from +
+            QStringLiteral(") G ORDER BY R.PX, R.DepotID, R.InvCode, COALESCE(R.InvClass, '')");
     s.Params = rp;
     open(s);
     return {};

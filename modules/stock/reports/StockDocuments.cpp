@@ -7,10 +7,11 @@ QString CountsInStockSum(const QString& header) {
 }
 
 QString CountingLines(const QString& joins) {
-    return QStringLiteral(" FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
-                          "H.StockOrderID") +
-           joins + QStringLiteral(" WHERE H.CompID = :CompID AND ") +
-           CountsInStockSum() + QStringLiteral(" AND L.InvCode IS NOT NULL");
+    return QStringLiteral(
+               " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
+               "H.StockOrderID") +
+           joins + QStringLiteral(" WHERE H.CompID = :CompID AND ") + CountsInStockSum() +
+           QStringLiteral(" AND L.InvCode IS NOT NULL");
 }
 
 QString MovementLines() {

@@ -25,8 +25,8 @@ QComboBox* DepotCombo(QWidget* parent) {
 
 void FillDepots(QComboBox* combo, db::Connection& conn, int compId) {
     FillCombo(combo, conn,
-              QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID"), true,
-              QString(), QString(), {{QStringLiteral("CompID"), compId}});
+              QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
+              true, QString(), QString(), {{QStringLiteral("CompID"), compId}});
 }
 
 QDateEdit* DateEdit(const QString& name, QWidget* parent) {
@@ -53,20 +53,22 @@ void PickList(db::Connection& conn, int compId, const QString& fieldName, QStrin
         {"InvClass", "商品分类"}, {"InvStyle", "商品类型"}, {"Brand", "商品品牌"}};
     for (const auto& [field, sort] : dicts)
         if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-            FillStringLists(conn,
-                            QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND "
-                                           "SortName = :Sort ORDER BY DictContent"),
-                            nullptr, &items,
-                            {{QStringLiteral("CompID"), compId}, {QStringLiteral("Sort"), QString::fromUtf8(sort)}});
+            FillStringLists(
+                conn,
+                QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND "
+                               "SortName = :Sort ORDER BY DictContent"),
+                nullptr, &items,
+                {{QStringLiteral("CompID"), compId}, {QStringLiteral("Sort"), QString::fromUtf8(sort)}});
     const QVariantMap comp{{QStringLiteral("CompID"), compId}};
     if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
         FillStringLists(
-            conn, QStringLiteral("SELECT DepotName AS Code FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
+            conn,
+            QStringLiteral("SELECT DepotName AS Code FROM Depot WHERE CompID = :CompID ORDER BY DepotID"),
             nullptr, &items, comp);
     if (fieldName.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0)
-        FillStringLists(conn,
-                        QStringLiteral("SELECT DeptName AS Code FROM Dept WHERE CompID = :CompID ORDER BY DeptID"),
-                        nullptr, &items, comp);
+        FillStringLists(
+            conn, QStringLiteral("SELECT DeptName AS Code FROM Dept WHERE CompID = :CompID ORDER BY DeptID"),
+            nullptr, &items, comp);
 }
 
 void StyleSummaryRows(TfrmBaseReport& report, const QColor& total) {

@@ -71,7 +71,8 @@ TdlgCX_StockOrderTZ::TdlgCX_StockOrderTZ(QWidget* owner) : TfrmBaseDialog(owner)
     btnQuery2 = new QPushButton(QStringLiteral("过滤(F5)"), pnlClient);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
     connect(btnQuery2, &QPushButton::clicked, this, [this] { Query(); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, btnQuery2, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, btnQuery2,
+            &QPushButton::click);
     bar->addWidget(btnQuery2);
     bar->addStretch(1);
     body->addLayout(bar);
@@ -100,7 +101,8 @@ TdlgCX_StockOrderTZ::TdlgCX_StockOrderTZ(QWidget* owner) : TfrmBaseDialog(owner)
     grid::DBGridColumns* c = grdData->columns();
     c->add(QStringLiteral("StockOrderNumber"), QStringLiteral("入出库单号"), 130)
         ->setFooter({grid::FooterKind::Text, QStringLiteral("记录数：")});
-    c->add(QStringLiteral("StockOrderDate"), QStringLiteral("入出库日期"), 130)->setFooter({grid::FooterKind::Count});
+    c->add(QStringLiteral("StockOrderDate"), QStringLiteral("入出库日期"), 130)
+        ->setFooter({grid::FooterKind::Count});
     c->add(QStringLiteral("IndentNumber"), QStringLiteral("单据编号"), 130);
     for (const auto& [name, caption] : {std::pair{"InvCode", "商品编码"}, std::pair{"InvName", "商品名称"},
                                         std::pair{"InvStd", "规格型号"}})
@@ -148,8 +150,9 @@ void TdlgCX_StockOrderTZ::showEvent(QShowEvent* event) {
 }
 
 QString TdlgCX_StockOrderTZ::Kind() const {
-    return chkTypeIn->isChecked() ? QStringLiteral("入库") : chkTypeOut->isChecked() ? QStringLiteral("出库")
-                                                                                     : QStringLiteral("全部");
+    return chkTypeIn->isChecked()    ? QStringLiteral("入库")
+           : chkTypeOut->isChecked() ? QStringLiteral("出库")
+                                     : QStringLiteral("全部");
 }
 
 void TdlgCX_StockOrderTZ::Query() {
@@ -189,7 +192,8 @@ void TdlgCX_StockOrderTZ::grdDataCellClick(int row, const QString& field) {
                               ReportLinkParams(link.NumberKey, link.Number, link.DateKey, link.Date));
 }
 
-void ShowStockMovements(QWidget* owner, const QString& invCode, const QString& invName, const QString& invStd) {
+void ShowStockMovements(QWidget* owner, const QString& invCode, const QString& invName,
+                        const QString& invStd) {
     TdlgCX_StockOrderTZ dialog(owner);
     dialog.edtInvCode->setText(invCode);
     dialog.edtInvName->setText(invName);

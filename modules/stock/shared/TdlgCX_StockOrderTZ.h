@@ -50,4 +50,5 @@ private:
 };
 
 // Shows the movements of a goods item (code, name, specification) modally.
-void ShowStockMovements(QWidget* owner, const QString& invCode, const QString& invName, const QString& invStd);
+void ShowStockMovements(QWidget* owner, const QString& invCode, const QString& invName,
+                        const QString& invStd);

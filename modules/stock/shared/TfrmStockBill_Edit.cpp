@@ -438,8 +438,8 @@ void TfrmStockBill_Edit::PickGoods() {
     const QString depotName = h.findField(QStringLiteral("OutDepotName"))
                                   ? h.value(QStringLiteral("OutDepotName")).toString()
                                   : h.value(QStringLiteral("DepotName")).toString();
-    const QString picked = withStock ? RunGoodsPicker(depot, depotName)
-                                     : RunGoodsPicker(QString(), QString());
+    const QString picked =
+        withStock ? RunGoodsPicker(depot, depotName) : RunGoodsPicker(QString(), QString());
     if (!picked.isEmpty()) {
         if (!dml->qryClientDetail->isEditing())
             dml->qryClientDetail->append();

@@ -36,7 +36,8 @@ TEST(LarderRegistration, RegistersTheFunctionTableInOrder) {
     for (size_t i = 0; i < kTable.size(); ++i) {
         const TAssemblyModule& m = *module->Modules[i + 1];
         EXPECT_TRUE(m.FormClass != nullptr)
-            << m.ID << ": the stock bill, money bill and requisition lists and the reports have their windows";
+            << m.ID
+            << ": the stock bill, money bill and requisition lists and the reports have their windows";
         EXPECT_EQ(m.ID, kTable[i].id);
         EXPECT_EQ(m.ParentID, 70000) << m.ID;
         EXPECT_EQ(m.Kind, QLatin1Char('F')) << m.ID;

@@ -25,12 +25,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <memory>
 
 namespace {
@@ -74,7 +74,8 @@ protected:
     template <class T> std::unique_ptr<T> open() {
         auto w = std::make_unique<T>(&shell);
         w->SetRightsAndParams(
-            QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+            QStringLiteral(
+                R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
             QStringLiteral("{}"));
         w->Initialise();
         w->show();
@@ -181,7 +182,8 @@ TEST_P(StockReportWindowsTest, OnHandActionColumns) {
     shell.values.insert(QStringLiteral("MODULEOPERATERIGHT"), QStringLiteral(R"({"CanInsert":"N"})"));
     w->grdEditCellClick(0, QStringLiteral("ActStockIn"));
     EXPECT_EQ(w->dialogs, 1);
-    EXPECT_EQ(boxes.back().text, QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
+    EXPECT_EQ(boxes.back().text,
+              QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
     shell.values.insert(QStringLiteral("MODULEOPERATERIGHT"), QStringLiteral(R"({"CanInsert":"Y"})"));
     w->grdEditCellClick(0, QStringLiteral("ActStockIn"));
     EXPECT_EQ(w->dialogs, 2);

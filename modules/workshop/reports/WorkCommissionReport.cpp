@@ -30,19 +30,20 @@ ReportStatement WorkCommissionStatement(const db::Dialect& dialect, const WorkCo
     g.Part(parts.Wage, QStringLiteral("W.WageService"), QStringLiteral("WageService"));
     g.Part(parts.Class, QStringLiteral("W.ServiceType"), QStringLiteral("ServiceType"));
 
-    s.Sql = QStringLiteral("SELECT * FROM (SELECT ") + g.SelectList() +
-            QStringLiteral(
-                ", COUNT(*) AS iCount, SUM(COALESCE(I.Bonus, 0)) AS BonusSum FROM WorkOrderItem I "
-                "JOIN WorkOrder O ON O.CompID = I.CompID AND O.OrderID = I.OrderID "
-                "JOIN WorkService W ON W.CompID = I.CompID AND W.ServiceID = I.WorkServiceID "
-                "LEFT JOIN Dept D ON D.CompID = O.CompID AND D.DeptID = O.DeptID "
-                "LEFT JOIN PERSON P ON P.CompID = I.CompID AND P.PERSON_ID = I.PersonID "
-                "WHERE O.CompID = :CompID AND COALESCE(O.IsCensor, 'N') = 'Y' AND COALESCE(I.Bonus, 0) <> 0") +
-            f.Period(QStringLiteral("O.WorkDate"), s.Params) + f.ShopIn(QStringLiteral("O.DeptID"), s.Params) +
-            f.SearchIn(dialect, {QStringLiteral("W.ServiceName"), QStringLiteral("P.PERSON_NAME")}, s.Params) +
-            g.GroupBy() + QStringLiteral(") T WHERE 1 = 1") + f.DialogCondition(s.Params) +
-            QStringLiteral(" ORDER BY ") + PeriodLabelOrder(QStringLiteral("CheckOutDate")) +
-            QStringLiteral(", COALESCE(DeptID, ''), COALESCE(PERSON_NAME, ''), COALESCE(PersonID, ''), "
-                           "COALESCE(WorkServiceID, ''), COALESCE(WageService, ''), COALESCE(ServiceType, '')");
+    s.Sql =
+        QStringLiteral("SELECT * FROM (SELECT ") + g.SelectList() +
+        QStringLiteral(
+            ", COUNT(*) AS iCount, SUM(COALESCE(I.Bonus, 0)) AS BonusSum FROM WorkOrderItem I "
+            "JOIN WorkOrder O ON O.CompID = I.CompID AND O.OrderID = I.OrderID "
+            "JOIN WorkService W ON W.CompID = I.CompID AND W.ServiceID = I.WorkServiceID "
+            "LEFT JOIN Dept D ON D.CompID = O.CompID AND D.DeptID = O.DeptID "
+            "LEFT JOIN PERSON P ON P.CompID = I.CompID AND P.PERSON_ID = I.PersonID "
+            "WHERE O.CompID = :CompID AND COALESCE(O.IsCensor, 'N') = 'Y' AND COALESCE(I.Bonus, 0) <> 0") +
+        f.Period(QStringLiteral("O.WorkDate"), s.Params) + f.ShopIn(QStringLiteral("O.DeptID"), s.Params) +
+        f.SearchIn(dialect, {QStringLiteral("W.ServiceName"), QStringLiteral("P.PERSON_NAME")}, s.Params) +
+        g.GroupBy() + QStringLiteral(") T WHERE 1 = 1") + f.DialogCondition(s.Params) +
+        QStringLiteral(" ORDER BY ") + PeriodLabelOrder(QStringLiteral("CheckOutDate")) +
+        QStringLiteral(", COALESCE(DeptID, ''), COALESCE(PERSON_NAME, ''), COALESCE(PersonID, ''), "
+                       "COALESCE(WorkServiceID, ''), COALESCE(WageService, ''), COALESCE(ServiceType, '')");
     return s;
 }

@@ -9,10 +9,13 @@ ReportStatement WorkOrderLedgerStatement(const db::Dialect& dialect, const WorkO
     // The settle bill is the order's source only for orders made from one: a redemption's ID names a
     // row of another table.
     s.Sql = QStringLiteral(
-        "SELECT * FROM (SELECT O.OrderNumber, COALESCE(O.IsCensor, 'N') AS IsCensor, I.OrderItemID, O.WorkDate, "
-        "SP.PERSON_NAME AS SellName, C.ClientName, C.MobilePhone, H.VehicleNumber, H.VehicleStyle, D.DeptName, "
+        "SELECT * FROM (SELECT O.OrderNumber, COALESCE(O.IsCensor, 'N') AS IsCensor, I.OrderItemID, "
+        "O.WorkDate, "
+        "SP.PERSON_NAME AS SellName, C.ClientName, C.MobilePhone, H.VehicleNumber, H.VehicleStyle, "
+        "D.DeptName, "
         "WP.PERSON_NAME AS WorkName, W.ServiceType, W.ServiceName, I.WorkNumber, I.Bonus, W.SettlementPice, "
-        "COALESCE(I.WorkNumber, 0) * COALESCE(W.SettlementPice, 0) AS SettlementSum, I.MaterialID, M.InvCode, "
+        "COALESCE(I.WorkNumber, 0) * COALESCE(W.SettlementPice, 0) AS SettlementSum, I.MaterialID, "
+        "M.InvCode, "
         "V.InvName, I.Demo, O.Creator, O.CreateTime, O.DeptID, O.ClientID, O.Censor, O.CheckOutDate "
         "FROM WorkOrder O "
         "LEFT JOIN Vehicle H ON H.CompID = O.CompID AND H.VehicleID = O.VehicleID "

@@ -92,21 +92,23 @@ std::optional<TOpenDocument> lockSettleBill(db::Connection& conn, int compId, qi
 }
 
 // Locks the card sold on account while it is "入帐"; otherwise the reason goes to errors.
-std::optional<TOpenDocument> lockCardSale(db::Connection& conn, int compId, qint64 cardId, QStringList& errors) {
-    db::Query lock(conn, QStringLiteral("UPDATE VipCard SET CardState = CardState WHERE CompID = :CompID AND "
-                                        "CardID = :CardID AND CardStyle = :Credit AND CardState = :OnAccount"));
+std::optional<TOpenDocument> lockCardSale(db::Connection& conn, int compId, qint64 cardId,
+                                          QStringList& errors) {
+    db::Query lock(conn,
+                   QStringLiteral("UPDATE VipCard SET CardState = CardState WHERE CompID = :CompID AND "
+                                  "CardID = :CardID AND CardStyle = :Credit AND CardState = :OnAccount"));
     lock.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("CardID"), cardId)
         .bind(QStringLiteral("Credit"), kCredit)
         .bind(QStringLiteral("OnAccount"), kOnAccount)
         .exec();
-    db::Query q(conn,
-                QStringLiteral("SELECT v.CardNumber, v.Sector, v.ClientID, v.VehicleID, "
-                               "COALESCE(h.VehicleNumber, v.VehicleNumber), v.BusinessMan, v.CardState, "
-                               "t.SCIntegral, COALESCE(v.CardSum, 0), COALESCE(v.BalanceSum, 0) FROM VipCard v "
-                               "LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID "
-                               "LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID "
-                               "WHERE v.CompID = :CompID AND v.CardID = :CardID"));
+    db::Query q(
+        conn, QStringLiteral("SELECT v.CardNumber, v.Sector, v.ClientID, v.VehicleID, "
+                             "COALESCE(h.VehicleNumber, v.VehicleNumber), v.BusinessMan, v.CardState, "
+                             "t.SCIntegral, COALESCE(v.CardSum, 0), COALESCE(v.BalanceSum, 0) FROM VipCard v "
+                             "LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID "
+                             "LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID "
+                             "WHERE v.CompID = :CompID AND v.CardID = :CardID"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId).exec();
     if (!q.next()) {
         errors.append(QStringLiteral("该单据不存在！"));
@@ -171,21 +173,20 @@ void grantPoints(db::Connection& conn, const TSettleBillUser& user, const TPoint
         .bind(QStringLiteral("CardID"), d.VipCardID)
         .exec();
     const QString word = rule.OnConsumption ? QStringLiteral("消费") : QStringLiteral("充值");
-    InsertIntegralOrder(conn, {.CompID = user.CompID,
-                               .OrderID = NextID(conn, user.CompID, QStringLiteral("IntegralOrder")),
-                               .CardID = d.VipCardID,
-                               .ClientID = d.ClientID,
-                               .DeptID = d.SellDeptID,
-                               .IntegralSum = points,
-                               .CodeID = billId,
-                               .OrderDate = now.date().startOfDay(),
-                               .OrderType = rule.OnConsumption ? QStringLiteral("消费赠送")
-                                                               : QStringLiteral("充值赠送"),
-                               .PersonID = d.PersonID,
-                               .Memo = QStringLiteral("%1%2元送%3积分")
-                                           .arg(word, MoneyText(amount), MoneyText(points)),
-                               .Creator = user.UserName,
-                               .CreateTime = now});
+    InsertIntegralOrder(
+        conn, {.CompID = user.CompID,
+               .OrderID = NextID(conn, user.CompID, QStringLiteral("IntegralOrder")),
+               .CardID = d.VipCardID,
+               .ClientID = d.ClientID,
+               .DeptID = d.SellDeptID,
+               .IntegralSum = points,
+               .CodeID = billId,
+               .OrderDate = now.date().startOfDay(),
+               .OrderType = rule.OnConsumption ? QStringLiteral("消费赠送") : QStringLiteral("充值赠送"),
+               .PersonID = d.PersonID,
+               .Memo = QStringLiteral("%1%2元送%3积分").arg(word, MoneyText(amount), MoneyText(points)),
+               .Creator = user.UserName,
+               .CreateTime = now});
 }
 
 // The document's new state and collected amount, guarded by the state it was locked in.

@@ -9,9 +9,10 @@ using namespace settlebill;
 
 TdmlReceipts_D::TdmlReceipts_D(QObject* owner) : TdmlTickList_D(QStringLiteral("BillState"), owner) {
     // The amounts are computed by the statement: declared, so both engines give them as numbers.
-    qryClientData->setFieldDefs({fielddefs::money("TotalMoney", "应收金额"), fielddefs::money("PaidMoney", "挂帐金额"),
-                                 fielddefs::money("SettleSum", "已收款金额"), fielddefs::money("TotalCost", "总成本"),
-                                 fielddefs::money("BCSettleSum", "本次收款金额")});
+    qryClientData->setFieldDefs(
+        {fielddefs::money("TotalMoney", "应收金额"), fielddefs::money("PaidMoney", "挂帐金额"),
+         fielddefs::money("SettleSum", "已收款金额"), fielddefs::money("TotalCost", "总成本"),
+         fielddefs::money("BCSettleSum", "本次收款金额")});
 }
 
 QString TdmlReceipts_D::SettledState() const {
@@ -20,7 +21,8 @@ QString TdmlReceipts_D::SettledState() const {
 
 double TdmlReceipts_D::OpenAmount() const {
     const db::ClientDataSet& ds = *qryClientData;
-    return ds.value(QStringLiteral("PaidMoney")).toDouble() - ds.value(QStringLiteral("SettleSum")).toDouble();
+    return ds.value(QStringLiteral("PaidMoney")).toDouble() -
+           ds.value(QStringLiteral("SettleSum")).toDouble();
 }
 
 ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int compId, const ReportFilter& f) {

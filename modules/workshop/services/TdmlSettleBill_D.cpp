@@ -1,8 +1,8 @@
 #include "TdmlSettleBill_D.h"
 
 #include "AssemblyUtils.h"
-#include "MessageBoxes.h"
 #include "DbError.h"
+#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillPostings.h"

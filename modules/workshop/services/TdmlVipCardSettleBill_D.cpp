@@ -49,7 +49,7 @@ QString TdmlVipCardSettleBill_D::CardSelect(bool allStyles) {
 }
 
 QString TdmlVipCardSettleBill_D::WorkbenchConditions(const db::Dialect& dialect, const TWorkbenchFilter& f,
-                                                    QVariantMap& params) {
+                                                     QVariantMap& params) {
     QString sql;
     const QString kind = f.Kind.trimmed();
     if (kind == QStringLiteral("项目卡消费")) {
@@ -72,11 +72,12 @@ QString TdmlVipCardSettleBill_D::WorkbenchConditions(const db::Dialect& dialect,
         params.insert(QStringLiteral("Number"), SearchPattern(f.BillNumber.trimmed()));
     }
     if (!f.Search.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND ") +
-               SearchCondition(dialect,
-                               {QStringLiteral("Client.ClientName"), QStringLiteral("VipCard.CardNumber"),
-                                QStringLiteral("Vehicle.VehicleNumber"), QStringLiteral("Client.MobilePhone")},
-                               QStringLiteral("Search"));
+        sql +=
+            QStringLiteral(" AND ") +
+            SearchCondition(dialect,
+                            {QStringLiteral("Client.ClientName"), QStringLiteral("VipCard.CardNumber"),
+                             QStringLiteral("Vehicle.VehicleNumber"), QStringLiteral("Client.MobilePhone")},
+                            QStringLiteral("Search"));
         params.insert(QStringLiteral("Search"), SearchPattern(f.Search.trimmed()));
     }
     QStringList open;

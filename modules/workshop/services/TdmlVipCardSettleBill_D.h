@@ -15,9 +15,9 @@ class Dialect;
 struct TWorkbenchFilter {
     // "全部", "散客消费", "会员消费" (both card styles), "项目卡消费", "金额卡消费".
     QString Kind;
-    QString BillNumber; // contained in the bill number
-    QString Search;     // contained in client name, card number, plate or mobile
-    bool OnlyUnfinished = false;     // bills with a service line not finished
+    QString BillNumber;               // contained in the bill number
+    QString Search;                   // contained in client name, card number, plate or mobile
+    bool OnlyUnfinished = false;      // bills with a service line not finished
     bool OnlyUnrequisitioned = false; // bills with a service line not requisitioned
 };
 

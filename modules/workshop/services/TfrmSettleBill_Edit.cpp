@@ -459,7 +459,8 @@ void TfrmSettleBill_Edit::BindBillData(report::ReportEngine& engine) {
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
-    engine.bindDataSource(QStringLiteral("dsInv"), std::make_shared<report::ClientDataSetSource>(m_dm->cdsInv));
+    engine.bindDataSource(QStringLiteral("dsInv"),
+                          std::make_shared<report::ClientDataSetSource>(m_dm->cdsInv));
 }
 
 void TfrmSettleBill_Edit::MenuItem1Click() {
@@ -472,9 +473,9 @@ void TfrmSettleBill_Edit::MenuItem1Click() {
         return;
     }
     BindBillData(engine);
-    engine.bindDataSource(QStringLiteral("Cross1"),
-                          ReceiptRowSource(ReceiptLineRows(*m_dm->qryClientDetail, *m_dm->cdsInv,
-                                                           TReceiptStyle::WalkIn)));
+    engine.bindDataSource(
+        QStringLiteral("Cross1"),
+        ReceiptRowSource(ReceiptLineRows(*m_dm->qryClientDetail, *m_dm->cdsInv, TReceiptStyle::WalkIn)));
     frxReportBeforePrint(engine);
     PresentReport(engine);
 }

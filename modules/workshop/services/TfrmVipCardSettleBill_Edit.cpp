@@ -3,9 +3,9 @@
 #include "AssemblyUtils.h"
 #include "BillPrinting.h"
 #include "DBEdit.h"
-#include "IntegralUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "IntegralUtils.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
@@ -61,8 +61,9 @@ void TfrmVipCardSettleBill_Edit::mnuXPDYClick() {
                            mnuXPDY->text()))
         return;
     BindBillData(engine);
-    engine.bindDataSource(QStringLiteral("CROSS1"),
-                          ReceiptRowSource(ReceiptLineRows(*dm->qryClientDetail, *dm->cdsInv, TReceiptStyle::Card)));
+    engine.bindDataSource(
+        QStringLiteral("CROSS1"),
+        ReceiptRowSource(ReceiptLineRows(*dm->qryClientDetail, *dm->cdsInv, TReceiptStyle::Card)));
     if (itemCard) {
         const QVector<TCardItemBalance> items = dm->CardItemBalances();
         QVector<QVariantMap> rows;
@@ -70,10 +71,11 @@ void TfrmVipCardSettleBill_Edit::mnuXPDYClick() {
             rows.append({{QStringLiteral("ServiceName"), item.ServiceName},
                          {QStringLiteral("HaveConsumeCount"), item.HaveConsumeCount},
                          {QStringLiteral("RemainConsumeCount"), item.RemainConsumeCount}});
-        engine.bindDataSource(QStringLiteral("dsServices"), std::make_shared<report::TableDataSource>(
-                                                                rows, QStringList{QStringLiteral("ServiceName"),
-                                                                                  QStringLiteral("HaveConsumeCount"),
-                                                                                  QStringLiteral("RemainConsumeCount")}));
+        engine.bindDataSource(
+            QStringLiteral("dsServices"),
+            std::make_shared<report::TableDataSource>(
+                rows, QStringList{QStringLiteral("ServiceName"), QStringLiteral("HaveConsumeCount"),
+                                  QStringLiteral("RemainConsumeCount")}));
         engine.bindDataSource(QStringLiteral("CROSS2"), ReceiptRowSource(CardItemBalanceRows(items)));
         frxReportXMKBeforePrint(engine);
     } else {

@@ -2,8 +2,9 @@
 // several at once, in full and in parts; the rows each writes, the points, the refusals that write
 // nothing, a fault at every statement, pay and refund netting to zero and two desktops collecting one
 // document.
-#include "Dialect.h"
 #include "ReceiptPostings.h"
+
+#include "Dialect.h"
 #include "StatementFault.h"
 #include "TdmlReceipts_D.h"
 #include "VipCardPayments.h"
@@ -45,16 +46,16 @@ public:
 
     // A walk-in bill of 300 (two services, commission 5 and 10) put on account.
     qint64 onAccountBill(double first = 100, double second = 200) {
-        const qint64 bill = makeBill({service("S1", first, 5), service("S2", second, 10)},
-                                     QStringLiteral("挂帐结算"));
+        const qint64 bill =
+            makeBill({service("S1", first, 5), service("S2", second, 10)}, QStringLiteral("挂帐结算"));
         const TSettleBillOutcome out = PaySettleBill(conn(), user, bill, OnAccount(), false, kJan5);
         EXPECT_TRUE(out.Done) << out.Message.toStdString();
         return bill;
     }
     // A stored-value card bill of 300 on account, half of it drawn from the card.
     qint64 onAccountCardBill() {
-        const qint64 bill = makeBill({service("S1", 100, 5), service("S2", 200, 10)},
-                                     QStringLiteral("挂帐结算"));
+        const qint64 bill =
+            makeBill({service("S1", 100, 5), service("S2", 200, 10)}, QStringLiteral("挂帐结算"));
         run(QStringLiteral("UPDATE SettleService SET iJEKPaidMoney = iPaidMoney / 2 WHERE CompID = :C AND "
                            "BillID = :B"),
             {{QStringLiteral("B"), bill}});
@@ -124,11 +125,12 @@ public:
     }
     // Every pay type's money of the document's vouchers adds up to nothing.
     void expectVouchersNetToZero(qint64 billId, const QString& billType) {
-        db::Query q(conn(), QStringLiteral("SELECT COALESCE(o.PayType1, ''), SUM(o.PayNumber1), SUM(o.PayNumber2), "
-                                           "SUM(o.PayNumber3), SUM(i.SettleSum) FROM AccountOrder o JOIN "
-                                           "AccountOrderItem i ON i.CompID = o.CompID AND i.OrderID = o.OrderID "
-                                           "WHERE o.CompID = :C AND i.BillID = :B AND i.BillType = :T GROUP BY "
-                                           "COALESCE(o.PayType1, '')"));
+        db::Query q(conn(),
+                    QStringLiteral("SELECT COALESCE(o.PayType1, ''), SUM(o.PayNumber1), SUM(o.PayNumber2), "
+                                   "SUM(o.PayNumber3), SUM(i.SettleSum) FROM AccountOrder o JOIN "
+                                   "AccountOrderItem i ON i.CompID = o.CompID AND i.OrderID = o.OrderID "
+                                   "WHERE o.CompID = :C AND i.BillID = :B AND i.BillType = :T GROUP BY "
+                                   "COALESCE(o.PayType1, '')"));
         q.bind(QStringLiteral("C"), kComp)
             .bind(QStringLiteral("B"), billId)
             .bind(QStringLiteral("T"), billType)
@@ -137,7 +139,8 @@ public:
         while (q.next()) {
             ++groups;
             for (int i = 1; i <= 4; ++i)
-                EXPECT_NEAR(0, q.value(i).toDouble(), 0.005) << q.value(0).toString().toStdString() << " " << i;
+                EXPECT_NEAR(0, q.value(i).toDouble(), 0.005)
+                    << q.value(0).toString().toStdString() << " " << i;
         }
         EXPECT_GT(groups, 0);
     }
@@ -175,7 +178,8 @@ TEST_P(Receipts, ABillCollectedInPartsBecomesSettledWithItsLastPart) {
     EXPECT_EQ(QStringLiteral("收讫"), billState(b));
     v = vouchers(b, QStringLiteral("装饰结算"));
     ASSERT_EQ(2, v.size());
-    EXPECT_TRUE(v.at(1).startsWith(QStringLiteral("SK-20240106-002|应收收款|现金|200|"))) << v.at(1).toStdString();
+    EXPECT_TRUE(v.at(1).startsWith(QStringLiteral("SK-20240106-002|应收收款|现金|200|")))
+        << v.at(1).toStdString();
     EXPECT_DOUBLE_EQ(15, ledger(b, QStringLiteral("Bonus")));
     EXPECT_DOUBLE_EQ(0, ledger(b, QStringLiteral("iCost")));
     // Settled: nothing more can be collected.
@@ -193,32 +197,39 @@ TEST_P(Receipts, SeveralDocumentsAtOnceShareTheDialogsPayTypes) {
     ASSERT_TRUE(collect({bill(small, 100), bill(large, 300)}, Cash(400)).Done);
     const QString memo = QStringLiteral("现金:400.00元;:0.00元;:0.00元");
     ASSERT_EQ(1, vouchers(small, QStringLiteral("装饰结算")).size());
-    EXPECT_TRUE(vouchers(small, QStringLiteral("装饰结算")).at(0).contains(QStringLiteral("|现金|100||0|0|100|") + memo));
-    EXPECT_TRUE(vouchers(large, QStringLiteral("装饰结算")).at(0).contains(QStringLiteral("|现金|300||0|0|300|") + memo));
+    EXPECT_TRUE(vouchers(small, QStringLiteral("装饰结算"))
+                    .at(0)
+                    .contains(QStringLiteral("|现金|100||0|0|100|") + memo));
+    EXPECT_TRUE(vouchers(large, QStringLiteral("装饰结算"))
+                    .at(0)
+                    .contains(QStringLiteral("|现金|300||0|0|300|") + memo));
     EXPECT_EQ(QStringLiteral("收讫"), billState(small));
     EXPECT_EQ(QStringLiteral("收讫"), billState(large));
 
     // Two pay types over a card bill's open part and a card sale.
     const qint64 c = onAccountCardBill();
-    const TSettleBillOutcome out =
-        collect({cardBill(c, 150), cardSale(400)}, Split(QStringLiteral("现金"), 200, QStringLiteral("微信"), 350));
+    const TSettleBillOutcome out = collect({cardBill(c, 150), cardSale(400)},
+                                           Split(QStringLiteral("现金"), 200, QStringLiteral("微信"), 350));
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(QStringLiteral("收讫"), billState(c));
     const QStringList onBill = vouchers(c, QStringLiteral("消费结算"));
     ASSERT_EQ(1, onBill.size());
-    EXPECT_TRUE(onBill.at(0).contains(QStringLiteral("|现金|54.55|微信|95.45|0|150|"))) << onBill.at(0).toStdString();
+    EXPECT_TRUE(onBill.at(0).contains(QStringLiteral("|现金|54.55|微信|95.45|0|150|")))
+        << onBill.at(0).toStdString();
     const QStringList onCard = vouchers(kSoldCard, kCardSaleStyle);
     ASSERT_EQ(1, onCard.size());
-    EXPECT_TRUE(onCard.at(0).contains(QStringLiteral("|现金|145.45|微信|254.55|0|400|"))) << onCard.at(0).toStdString();
+    EXPECT_TRUE(onCard.at(0).contains(QStringLiteral("|现金|145.45|微信|254.55|0|400|")))
+        << onCard.at(0).toStdString();
     EXPECT_TRUE(onCard.at(0).endsWith(QStringLiteral("|D01|3|1|1|400|400|400|0|0|Y|应收收款")))
         << onCard.at(0).toStdString();
     EXPECT_EQ(QStringLiteral("入帐"), card(kSoldCard, "CardState").toString());
     EXPECT_DOUBLE_EQ(400, card(kSoldCard, "BalanceSum").toDouble());
     EXPECT_DOUBLE_EQ(600, card(kSoldCard, "RemainBlanceSum").toDouble());
     const QVariant paidAt = card(kSoldCard, "BalanceDate");
-    EXPECT_EQ(kJan6, paidAt.toDateTime().isValid()
-                         ? paidAt.toDateTime()
-                         : QDateTime::fromString(paidAt.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(kJan6,
+              paidAt.toDateTime().isValid()
+                  ? paidAt.toDateTime()
+                  : QDateTime::fromString(paidAt.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     // A card sale has no ledger lines.
     EXPECT_EQ(0, count(QStringLiteral("AccountMX m JOIN AccountOrderItem i ON i.CompID = m.CompID AND "
                                       "i.OrderItemID = m.OrderItemID"),
@@ -367,18 +378,34 @@ TEST_P(Receipts, RefusalsWriteNothing) {
     const QString cashNumber = billColumn(cash, QStringLiteral("BillNumber"));
     const std::vector<Case> cases{
         {"nothing ticked", {}, Cash(0), QStringLiteral("请选择需要还款的单据！")},
-        {"pay types short", {bill(b, 300)}, Cash(299.99), QStringLiteral("【付款合计】必须与【实收合计】相等！")},
-        {"more than open", {bill(b, 300.01)}, Cash(300.01),
+        {"pay types short",
+         {bill(b, 300)},
+         Cash(299.99),
+         QStringLiteral("【付款合计】必须与【实收合计】相等！")},
+        {"more than open",
+         {bill(b, 300.01)},
+         Cash(300.01),
          QStringLiteral("付款失败,原因：单据【%1】的结算金额超出未结金额！").arg(number)},
-        {"negative", {bill(b, -10)}, Cash(-10),
+        {"negative",
+         {bill(b, -10)},
+         Cash(-10),
          QStringLiteral("付款失败,原因：单据【%1】的结算金额不能小于0！").arg(number)},
-        {"twice in one run", {bill(b, 100), bill(b, 100)}, Cash(200),
+        {"twice in one run",
+         {bill(b, 100), bill(b, 100)},
+         Cash(200),
          QStringLiteral("付款失败,原因：单据【%1】重复结算！").arg(number)},
-        {"paid in cash", {bill(b, 100), bill(cash, 100)}, Cash(200),
+        {"paid in cash",
+         {bill(b, 100), bill(cash, 100)},
+         Cash(200),
          QStringLiteral("付款失败,原因：单据【%1】不是挂帐\"入帐\"状态，不允许结算！").arg(cashNumber)},
-        {"card sale twice its open amount", {cardSale(600), cardSale(600)}, Cash(1200),
+        {"card sale twice its open amount",
+         {cardSale(600), cardSale(600)},
+         Cash(1200),
          QStringLiteral("付款失败,原因：单据【V003】重复结算！")},
-        {"no such bill", {bill(b, 100), bill(999, 1)}, Cash(101), QStringLiteral("付款失败,原因：该单据不存在！")},
+        {"no such bill",
+         {bill(b, 100), bill(999, 1)},
+         Cash(101),
+         QStringLiteral("付款失败,原因：该单据不存在！")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,7 +457,8 @@ TEST_P(Receipts, TheListShowsWhatIsOpenOnBothKinds) {
         QStringList out;
         while (q.next())
             out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                       .arg(q.value(QStringLiteral("BillID")).toString(), q.value(QStringLiteral("BillStyle")).toString(),
+                       .arg(q.value(QStringLiteral("BillID")).toString(),
+                            q.value(QStringLiteral("BillStyle")).toString(),
                             q.value(QStringLiteral("BillState")).toString(),
                             QString::number(q.value(QStringLiteral("PaidMoney")).toDouble()),
                             QString::number(q.value(QStringLiteral("SettleSum")).toDouble()),
@@ -439,7 +467,8 @@ TEST_P(Receipts, TheListShowsWhatIsOpenOnBothKinds) {
         return out;
     };
     EXPECT_EQ((QStringList{QStringLiteral("%1|装饰结算|入帐|300|100|N").arg(b),
-                           QStringLiteral("%1|金额卡结算|入帐|150|0|N").arg(c), QStringLiteral("3|发卡结算|入帐|1000|0|N")}),
+                           QStringLiteral("%1|金额卡结算|入帐|150|0|N").arg(c),
+                           QStringLiteral("3|发卡结算|入帐|1000|0|N")}),
               rows(f));
     f.Search = QStringLiteral("V003");
     EXPECT_EQ(QStringList{QStringLiteral("3|发卡结算|入帐|1000|0|N")}, rows(f));
@@ -502,15 +531,19 @@ TEST_P(Receipts, TwoDesktopsCollectingOneBillCannotBothSucceed) {
         if (!signalled.exchange(true))
             bReady.set_value();
         if (c.bothDone) {
-            EXPECT_TRUE(outA.Done && outB.Done) << outA.Message.toStdString() << " / " << outB.Message.toStdString();
+            EXPECT_TRUE(outA.Done && outB.Done)
+                << outA.Message.toStdString() << " / " << outB.Message.toStdString();
         } else {
-            EXPECT_NE(outA.Done, outB.Done) << outA.Message.toStdString() << " / " << outB.Message.toStdString();
+            EXPECT_NE(outA.Done, outB.Done)
+                << outA.Message.toStdString() << " / " << outB.Message.toStdString();
         }
         EXPECT_EQ(QString::fromUtf8(c.state), billState(b));
-        EXPECT_DOUBLE_EQ(c.collected, number(QStringLiteral("SELECT SUM(SettleSum) FROM AccountOrderItem WHERE "
-                                                            "CompID = :C AND BillID = :B"),
-                                             {{QStringLiteral("B"), b}}));
+        EXPECT_DOUBLE_EQ(c.collected,
+                         number(QStringLiteral("SELECT SUM(SettleSum) FROM AccountOrderItem WHERE "
+                                               "CompID = :C AND BillID = :B"),
+                                {{QStringLiteral("B"), b}}));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Receipts, testing::ValuesIn(testsupport::engines()), testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Receipts, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);

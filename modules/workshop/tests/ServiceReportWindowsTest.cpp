@@ -49,7 +49,8 @@ public:
         WorkshopFixture::TearDown();
     }
     template <class W> void open(W& window) {
-        window.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y","CanExport":"Y"})"), QStringLiteral("{}"));
+        window.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y","CanExport":"Y"})"),
+                                  QStringLiteral("{}"));
         window.Initialise();
     }
     static bool visible(const TfrmBaseReport& w, const char* field) {
@@ -125,8 +126,9 @@ TEST_P(ServiceReportWindows, NonManagerSeesHisOwnShopAndGroupingsShowTheirColumn
 
     // The sales commission takes the overview's period and shops, by month for "今年".
     TfrmCX_BillBonus sales;
-    sales.SetRightsAndParams(QStringLiteral("{}"),
-                             QStringLiteral(R"({"OrderDate":"今年","DeptID":"D01","DeptName":"总店","DeptHint":"总店"})"));
+    sales.SetRightsAndParams(
+        QStringLiteral("{}"),
+        QStringLiteral(R"({"OrderDate":"今年","DeptID":"D01","DeptName":"总店","DeptHint":"总店"})"));
     sales.Initialise();
     EXPECT_TRUE(sales.MonthlyPeriod());
     EXPECT_EQ(sales.CurrentFilter(1).Shops, QStringList{QStringLiteral("D01")});

@@ -309,7 +309,8 @@ TEST_P(ServiceReportsTest, SalesSummaryCountsTheLinesOfSettledBillsPerItem) {
     goods.CompID = kComp;
     goods.Kind = SalesSummaryOptions::Goods;
     goods.Filter = days();
-    EXPECT_EQ(rows(SalesSummaryStatement(goods), {"InvCode", "InvName", "InvClass", "InvUnit", "AMount", "iPaidMoney"}),
+    EXPECT_EQ(rows(SalesSummaryStatement(goods),
+                   {"InvCode", "InvName", "InvClass", "InvUnit", "AMount", "iPaidMoney"}),
               (QStringList{"G1 | 机油 | 油品 | 瓶 | 1 | 50", "G2 | 滤芯 | 配件 | 个 | 1 | 0"}));
     goods.ItemClass = QStringLiteral("配件");
     EXPECT_EQ(rows(SalesSummaryStatement(goods), {"InvCode"}), QStringList{"G2"});
@@ -319,8 +320,8 @@ TEST_P(ServiceReportsTest, SalesSummaryDetailListsTheLinesOfOneItem) {
     SalesSummaryOptions o;
     o.CompID = kComp;
     o.Filter = days();
-    const QStringList columns{"BillID", "BillDate",   "CardNumber", "ClientName",   "ServiceName",
-                              "iMoney", "iPaidMoney", "SettleType", "DeptName", "PERSON_NAME"};
+    const QStringList columns{"BillID", "BillDate",   "CardNumber", "ClientName", "ServiceName",
+                              "iMoney", "iPaidMoney", "SettleType", "DeptName",   "PERSON_NAME"};
     EXPECT_EQ(rows(SalesSummaryDetailStatement(o, "W2"), columns),
               (QStringList{"1 | 2026-03-02 09:00 |  | 王五 | 镀膜 | 250 | 250 | 自付 | 一店 | 张三",
                            "2 | 2026-03-02 10:00 | K11 | 王五 | 镀膜 | 200 | 150 | 自付 | 一店 | 张三"}));
@@ -336,7 +337,7 @@ TEST_P(ServiceReportsTest, SalesSummaryDetailListsTheLinesOfOneItem) {
 // --- Sales commission ------------------------------------------------------------------------
 
 TEST_P(ServiceReportsTest, SalesCommissionOfPaidLinesAndCards) {
-    const QStringList columns{"PaidDate",    "DeptID",      "DeptName", "PERSON_NAME",  "ServiceType",
+    const QStringList columns{"PaidDate",  "DeptID",      "DeptName", "PERSON_NAME",  "ServiceType",
                               "ServiceID", "ServiceName", "TotalSum", "TotalBonusSum"};
     const auto report = [&](const ReportFilter& filter, const QString& groupBy, bool monthly = false) {
         SalesCommissionOptions o;
@@ -355,9 +356,11 @@ TEST_P(ServiceReportsTest, SalesCommissionOfPaidLinesAndCards) {
                       "2026-03-02 | S1 | 一店 | 张三 | 金额卡 |  | 办卡提成 | 1000 | 30"}));
     EXPECT_EQ(report(days(), "按人员"), QStringList{"2026-03-02 | S1 | 一店 | 张三 |  |  |  | 1300 | 60"});
     // By month, in calendar order; the search keeps the card sale only; shop S2 earned nothing.
-    EXPECT_EQ(report(period(QDate(2026, 1, 1), QDate(2026, 12, 31)), "按门店", true),
-              (QStringList{"2月 | S1 | 一店 |  |  |  |  | 80 | 8", "3月 | S1 | 一店 |  |  |  |  | 1300 | 60"}));
-    EXPECT_EQ(report(days({}, "办卡"), "按项目"), QStringList{"2026-03-02 | S1 | 一店 |  |  |  | 办卡提成 | 1000 | 30"});
+    EXPECT_EQ(
+        report(period(QDate(2026, 1, 1), QDate(2026, 12, 31)), "按门店", true),
+        (QStringList{"2月 | S1 | 一店 |  |  |  |  | 80 | 8", "3月 | S1 | 一店 |  |  |  |  | 1300 | 60"}));
+    EXPECT_EQ(report(days({}, "办卡"), "按项目"),
+              QStringList{"2026-03-02 | S1 | 一店 |  |  |  | 办卡提成 | 1000 | 30"});
     EXPECT_TRUE(report(days({}, "无此项目"), "按门店").isEmpty());
     EXPECT_TRUE(report(days({"S2"}), "按门店").isEmpty());
     // Mode 1 keeps the period and shops and adds the dialog's condition on the result.
@@ -383,19 +386,21 @@ TEST_P(ServiceReportsTest, WorkCommissionOfAuditedLinesByTheChosenParts) {
         return rows(WorkCommissionStatement(conn().dialect(), o), columns);
     };
     // The order not audited, the lines without commission and the order before the period stay out.
-    EXPECT_EQ(report(days(), "按门店"), (QStringList{"2026-03-02 | 一店 |  |  |  |  | 2 | 15",
-                                                    "2026-03-03 | 一店 |  |  |  |  | 1 | 4",
-                                                    "2026-03-03 | 二店 |  |  |  |  | 1 | 8"}));
+    EXPECT_EQ(report(days(), "按门店"),
+              (QStringList{"2026-03-02 | 一店 |  |  |  |  | 2 | 15", "2026-03-03 | 一店 |  |  |  |  | 1 | 4",
+                           "2026-03-03 | 二店 |  |  |  |  | 1 | 8"}));
     // A worker missing from PERSON counts with an empty name.
-    EXPECT_EQ(sorted(report(days(), "按施工员+施工类别")),
-              sorted({"2026-03-02 |  | 张三 |  |  | 清洗 | 1 | 5", "2026-03-02 |  | 李四 |  |  | 美容 | 1 | 10",
-                      "2026-03-03 |  | 张三 |  |  | 美容 | 1 | 8", "2026-03-03 |  |  |  |  | 清洗 | 1 | 4"}));
-    EXPECT_EQ(report(days({}, "打蜡"), "按施工项目"),
-              (QStringList{"2026-03-02 |  |  | 打蜡 |  |  | 1 | 10", "2026-03-03 |  |  | 打蜡 |  |  | 1 | 8"}));
+    EXPECT_EQ(
+        sorted(report(days(), "按施工员+施工类别")),
+        sorted({"2026-03-02 |  | 张三 |  |  | 清洗 | 1 | 5", "2026-03-02 |  | 李四 |  |  | 美容 | 1 | 10",
+                "2026-03-03 |  | 张三 |  |  | 美容 | 1 | 8", "2026-03-03 |  |  |  |  | 清洗 | 1 | 4"}));
+    EXPECT_EQ(report(days({}, "打蜡"), "按施工项目"), (QStringList{"2026-03-02 |  |  | 打蜡 |  |  | 1 | 10",
+                                                                   "2026-03-03 |  |  | 打蜡 |  |  | 1 | 8"}));
     EXPECT_EQ(sorted(report(period(QDate(2026, 1, 1), QDate(2026, 12, 31)), "按薪金项目", true)),
               sorted({"2月 |  |  |  | 洗车工资 |  | 1 | 6", "3月 |  |  |  | 洗车工资 |  | 2 | 9",
                       "3月 |  |  |  | 美容工资 |  | 2 | 18"}));
-    EXPECT_EQ(report(days({"S2"}), "按门店+施工员"), QStringList{"2026-03-03 | 二店 | 张三 |  |  |  | 1 | 8"});
+    EXPECT_EQ(report(days({"S2"}), "按门店+施工员"),
+              QStringList{"2026-03-03 | 二店 | 张三 |  |  |  | 1 | 8"});
     // Mode 1 keeps the period and shops.
     ReportFilter f = dialog("BonusSum", db::FieldType::Float, QueryOperator::NotLess, "8", {"S1"});
     f.From = ReportFixture::Day1();
@@ -406,10 +411,10 @@ TEST_P(ServiceReportsTest, WorkCommissionOfAuditedLinesByTheChosenParts) {
 // --- Work-order ledger -----------------------------------------------------------------------
 
 TEST_P(ServiceReportsTest, WorkOrderLedgerListsTheLinesOfAuditedOrders) {
-    const QStringList columns{"OrderNumber",  "IsCensor",  "OrderItemID", "WorkDate",      "SellName",
-                              "ClientName",   "MobilePhone", "VehicleNumber", "DeptName",   "WorkName",
-                              "ServiceType",  "ServiceName", "WorkNumber",    "Bonus",      "SettlementPice",
-                              "SettlementSum", "MaterialID", "InvCode",       "InvName"};
+    const QStringList columns{"OrderNumber",   "IsCensor",    "OrderItemID",   "WorkDate", "SellName",
+                              "ClientName",    "MobilePhone", "VehicleNumber", "DeptName", "WorkName",
+                              "ServiceType",   "ServiceName", "WorkNumber",    "Bonus",    "SettlementPice",
+                              "SettlementSum", "MaterialID",  "InvCode",       "InvName"};
     const auto ledger = [&](const ReportFilter& filter, const QString& workClass = {}) {
         WorkOrderLedgerOptions o;
         o.CompID = kComp;
@@ -421,12 +426,17 @@ TEST_P(ServiceReportsTest, WorkOrderLedgerListsTheLinesOfAuditedOrders) {
     // points redemption: neither has a sales adviser or client. A line without material is priced at
     // quantity x settlement price.
     const QStringList all{
-        "SG1 | Y | 1 | 2026-03-02 10:00 | 张三 | 王五 | 13800000001 | 京A1 | 一店 | 张三 | 清洗 | 精洗 | 1 | 5 | 20 | 20 | M1 | G1 | 机油",
-        "SG1 | Y | 2 | 2026-03-02 10:00 | 张三 | 王五 | 13800000001 | 京A1 | 一店 | 李四 | 美容 | 打蜡 | 2 | 10 | 50 | 100 | M1 | G1 | 机油",
-        "SG1 | Y | 3 | 2026-03-02 10:00 | 张三 | 王五 | 13800000001 | 京A1 | 一店 | 李四 | 清洗 | 精洗 | 1 | 0 | 20 | 20 | M1 | G1 | 机油",
-        "SG2 | Y | 4 | 2026-03-03 11:00 | 张三 | 王五 | 13800000001 | 京A1 | 二店 | 张三 | 美容 | 打蜡 | 1 | 8 | 50 | 50 | M2 | G2 | 滤芯",
+        "SG1 | Y | 1 | 2026-03-02 10:00 | 张三 | 王五 | 13800000001 | 京A1 | 一店 | 张三 | 清洗 | 精洗 | 1 | "
+        "5 | 20 | 20 | M1 | G1 | 机油",
+        "SG1 | Y | 2 | 2026-03-02 10:00 | 张三 | 王五 | 13800000001 | 京A1 | 一店 | 李四 | 美容 | 打蜡 | 2 | "
+        "10 | 50 | 100 | M1 | G1 | 机油",
+        "SG1 | Y | 3 | 2026-03-02 10:00 | 张三 | 王五 | 13800000001 | 京A1 | 一店 | 李四 | 清洗 | 精洗 | 1 | "
+        "0 | 20 | 20 | M1 | G1 | 机油",
+        "SG2 | Y | 4 | 2026-03-03 11:00 | 张三 | 王五 | 13800000001 | 京A1 | 二店 | 张三 | 美容 | 打蜡 | 1 | "
+        "8 | 50 | 50 | M2 | G2 | 滤芯",
         "SG4 | Y | 6 | 2026-03-03 13:00 |  |  |  | 京A1 | 一店 |  | 清洗 | 精洗 | 3 | 4 | 20 | 60 |  |  | ",
-        "SG6 | Y | 8 | 2026-03-03 14:00 |  |  |  | 京A1 | 一店 | 张三 | 美容 | 打蜡 | 1 | 0 | 50 | 50 |  |  | "};
+        "SG6 | Y | 8 | 2026-03-03 14:00 |  |  |  | 京A1 | 一店 | 张三 | 美容 | 打蜡 | 1 | 0 | 50 | 50 |  |  "
+        "| "};
     EXPECT_EQ(ledger(days()), all);
     // The work class, the search (client, plate, mobile), the visible shops.
     EXPECT_EQ(ledger(days(), "清洗"), (QStringList{all[0], all[2], all[4]}));
@@ -434,8 +444,10 @@ TEST_P(ServiceReportsTest, WorkOrderLedgerListsTheLinesOfAuditedOrders) {
     EXPECT_EQ(ledger(days({}, "京a")), all);
     EXPECT_EQ(ledger(days({"S2"})), QStringList{all[3]});
     // Mode 1: the dialog's condition replaces period, class and search, the visible shops stay.
-    EXPECT_EQ(ledger(dialog("OrderNumber", db::FieldType::String, QueryOperator::Equal, "SG5"), "美容").size(), 1);
-    EXPECT_TRUE(ledger(dialog("OrderNumber", db::FieldType::String, QueryOperator::Equal, "SG1", {"S2"})).isEmpty());
+    EXPECT_EQ(
+        ledger(dialog("OrderNumber", db::FieldType::String, QueryOperator::Equal, "SG5"), "美容").size(), 1);
+    EXPECT_TRUE(
+        ledger(dialog("OrderNumber", db::FieldType::String, QueryOperator::Equal, "SG1", {"S2"})).isEmpty());
     EXPECT_EQ(ledger(dialog("SettlementSum", db::FieldType::Float, QueryOperator::NotLess, "60")),
               (QStringList{all[1], all[4]}));
     EXPECT_EQ(ledger(dialog("IsCensor", db::FieldType::String, QueryOperator::Equal, "N")), QStringList{});
@@ -455,22 +467,28 @@ TEST_P(ServiceReportsTest, MaterialUsageCountsTheLinesThatUsedEachMaterial) {
     };
     // Every order counts, audited or not, of any date; M1 three times on one order; M3 never used; the
     // neighbour's use of its own M1 stays out.
-    EXPECT_EQ(report({}, MaterialUsageOptions::ByMaterial),
-              (QStringList{"M1 | G1 | 机油 | 油品 | 10 |  |  |  | 4", "M2 | G2 | 滤芯 | 配件 | 5 |  |  |  | 2"}));
+    EXPECT_EQ(
+        report({}, MaterialUsageOptions::ByMaterial),
+        (QStringList{"M1 | G1 | 机油 | 油品 | 10 |  |  |  | 4", "M2 | G2 | 滤芯 | 配件 | 5 |  |  |  | 2"}));
     EXPECT_EQ(report({}, MaterialUsageOptions::ByMaterialAndItem),
-              (QStringList{"M1 | G1 | 机油 | 油品 | 10 | WS1 | 精洗 |  | 3", "M1 | G1 | 机油 | 油品 | 10 | WS2 | 打蜡 |  | 1",
-                           "M2 | G2 | 滤芯 | 配件 | 5 | WS1 | 精洗 |  | 1", "M2 | G2 | 滤芯 | 配件 | 5 | WS2 | 打蜡 |  | 1"}));
-    EXPECT_EQ(sorted(report({}, MaterialUsageOptions::ByMaterialAndClass)),
-              sorted({"M1 | G1 | 机油 | 油品 | 10 |  |  | 清洗 | 3", "M1 | G1 | 机油 | 油品 | 10 |  |  | 美容 | 1",
-                      "M2 | G2 | 滤芯 | 配件 | 5 |  |  | 清洗 | 1", "M2 | G2 | 滤芯 | 配件 | 5 |  |  | 美容 | 1"}));
+              (QStringList{"M1 | G1 | 机油 | 油品 | 10 | WS1 | 精洗 |  | 3",
+                           "M1 | G1 | 机油 | 油品 | 10 | WS2 | 打蜡 |  | 1",
+                           "M2 | G2 | 滤芯 | 配件 | 5 | WS1 | 精洗 |  | 1",
+                           "M2 | G2 | 滤芯 | 配件 | 5 | WS2 | 打蜡 |  | 1"}));
+    EXPECT_EQ(
+        sorted(report({}, MaterialUsageOptions::ByMaterialAndClass)),
+        sorted({"M1 | G1 | 机油 | 油品 | 10 |  |  | 清洗 | 3", "M1 | G1 | 机油 | 油品 | 10 |  |  | 美容 | 1",
+                "M2 | G2 | 滤芯 | 配件 | 5 |  |  | 清洗 | 1", "M2 | G2 | 滤芯 | 配件 | 5 |  |  | 美容 | 1"}));
     // The search over material number, goods code and name, in both modes.
     ReportFilter search;
     search.Search = QStringLiteral("机油");
-    EXPECT_EQ(report(search, MaterialUsageOptions::ByMaterial), QStringList{"M1 | G1 | 机油 | 油品 | 10 |  |  |  | 4"});
+    EXPECT_EQ(report(search, MaterialUsageOptions::ByMaterial),
+              QStringList{"M1 | G1 | 机油 | 油品 | 10 |  |  |  | 4"});
     search.Search = QStringLiteral("m2");
     EXPECT_EQ(report(search, MaterialUsageOptions::ByMaterial).size(), 1);
     ReportFilter f = dialog("CountTimes", db::FieldType::Integer, QueryOperator::Less, "3");
-    EXPECT_EQ(report(f, MaterialUsageOptions::ByMaterial), QStringList{"M2 | G2 | 滤芯 | 配件 | 5 |  |  |  | 2"});
+    EXPECT_EQ(report(f, MaterialUsageOptions::ByMaterial),
+              QStringList{"M2 | G2 | 滤芯 | 配件 | 5 |  |  |  | 2"});
     f.Search = QStringLiteral("G1");
     EXPECT_TRUE(report(f, MaterialUsageOptions::ByMaterial).isEmpty());
 }

@@ -74,7 +74,8 @@ TEST_P(VipCardBillModule, TypingACardNumberPutsTheCardOnTheBill) {
 // from the card. A card without items, or a card that cannot pay, offers nothing.
 TEST_P(VipCardBillModule, ACardWithItemsOffersThemAsServiceLines) {
     QList<qint64> offered;
-    QString answer = QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"},{"ServiceID":"S2"}]})");
+    QString answer =
+        QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"},{"ServiceID":"S2"}]})");
     dm->PickCardItems = [&](qint64 cardId) {
         offered << cardId;
         return answer;

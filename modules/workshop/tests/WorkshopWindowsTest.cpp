@@ -11,17 +11,17 @@
 #include "SettleBillPrinting.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
+#include "TSearchEdit.h"
 #include "TdlgBill_OptionMenu.h"
 #include "TdlgReturnPayMent.h"
 #include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
+#include "TdmlReceipts_D.h"
 #include "TdmlSettleBill_D.h"
 #include "TdmlVipCardSettleBill_D.h"
 #include "TfrmCX_Business.h"
 #include "TfrmCX_SettleBill.h"
 #include "TfrmReceipts.h"
-#include "TdmlReceipts_D.h"
-#include "TSearchEdit.h"
 #include "TfrmSettleBill.h"
 #include "TfrmSettleBill_Edit.h"
 #include "TfrmVipCardSettleBill.h"
@@ -399,10 +399,11 @@ TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
         bool unfinished, unrequisitioned;
         QList<qint64> want;
     };
-    for (const Case& c : {Case{"散客消费", "", false, false, {walkIn}}, Case{"会员消费", "", false, false, {card}},
-                          Case{"项目卡消费", "", false, false, {}}, Case{"全部", "v001", false, false, {card}},
-                          Case{"全部", "王五", false, false, {walkIn, card}},
-                          Case{"全部", "", true, false, {card}}, Case{"全部", "", true, true, {card}}}) {
+    for (const Case& c :
+         {Case{"散客消费", "", false, false, {walkIn}}, Case{"会员消费", "", false, false, {card}},
+          Case{"项目卡消费", "", false, false, {}}, Case{"全部", "v001", false, false, {card}},
+          Case{"全部", "王五", false, false, {walkIn, card}}, Case{"全部", "", true, false, {card}},
+          Case{"全部", "", true, true, {card}}}) {
         SCOPED_TRACE(std::string(c.kind) + c.search);
         list.cbxSellBillType->setCurrentText(QString::fromUtf8(c.kind));
         list.edtCondition->SetSearchText(QString::fromUtf8(c.search));
@@ -433,7 +434,8 @@ TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
     list.btnDeleteClick();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许编辑！"), boxes.back().text);
-    EXPECT_EQ(1, count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), card}}));
+    EXPECT_EQ(
+        1, count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), card}}));
 
     // Paid on another desktop after it was listed: the delete is refused and nothing goes.
     ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), walkIn));
@@ -443,10 +445,13 @@ TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
         list.btnDeleteClick();
         ADD_FAILURE() << "the delete of a bill paid meanwhile went through";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("该结算单不是在制状态，不允许删除"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("该结算单不是在制状态，不允许删除")))
+            << e.text().toStdString();
     }
-    EXPECT_EQ(1, count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), walkIn}}));
-    EXPECT_EQ(1, count(QStringLiteral("SettleService"), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), walkIn}}));
+    EXPECT_EQ(1, count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"),
+                       {{QStringLiteral("B"), walkIn}}));
+    EXPECT_EQ(1, count(QStringLiteral("SettleService"), QStringLiteral("BillID = :B"),
+                       {{QStringLiteral("B"), walkIn}}));
 
     run(QStringLiteral("UPDATE SettleBill SET BillState = '在制' WHERE CompID = :C AND BillID = :B"),
         {{QStringLiteral("B"), walkIn}});
@@ -454,7 +459,8 @@ TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
     ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), walkIn));
     list.btnDeleteClick();
     for (const char* table : {"SettleBill", "SettleService", "SettleInv", "SettleOther"})
-        EXPECT_EQ(0, count(QString::fromLatin1(table), QStringLiteral("BillID = :B"), {{QStringLiteral("B"), walkIn}}))
+        EXPECT_EQ(0, count(QString::fromLatin1(table), QStringLiteral("BillID = :B"),
+                           {{QStringLiteral("B"), walkIn}}))
             << table;
 }
 
@@ -505,7 +511,8 @@ TEST_P(WorkshopWindows, ReceiptsTickCollectAndOpenTheDocument) {
     ASSERT_EQ(1, shell.opened.size());
     EXPECT_EQ(40002, shell.opened[0].first);
     EXPECT_EQ(QStringLiteral(R"({"BillDate":"%1","BillNumber":"%2"})")
-                  .arg(today.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), billColumn(bill, QStringLiteral("BillNumber"))),
+                  .arg(today.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       billColumn(bill, QStringLiteral("BillNumber"))),
               shell.opened[0].second);
     window.grdEditCellClick(0, QStringLiteral("VehicleNumber"));
     EXPECT_EQ(1, shell.opened.size());
@@ -613,9 +620,9 @@ TEST_P(SettleBillPrinting, WalkInBillPrintsItsReceiptAndItsA4Sheet) {
                    QStringLiteral("020-12345678")});
     printed.clear();
     editor->A421->trigger();
-    expectPrinted({QStringLiteral("星光汽车消费结算单"), number, QStringLiteral("王五"), QStringLiteral("京A12345"),
-                   QStringLiteral("打蜡"), QStringLiteral("180.00"), QStringLiteral("机油"),
-                   QStringLiteral("380.00"), QStringLiteral("天河路1号")});
+    expectPrinted({QStringLiteral("星光汽车消费结算单"), number, QStringLiteral("王五"),
+                   QStringLiteral("京A12345"), QStringLiteral("打蜡"), QStringLiteral("180.00"),
+                   QStringLiteral("机油"), QStringLiteral("380.00"), QStringLiteral("天河路1号")});
 
     // A bill with extra charges only prints an empty block of lines.
     run(QStringLiteral("DELETE FROM SettleService WHERE CompID = :C"));
@@ -630,9 +637,9 @@ TEST_P(SettleBillPrinting, WalkInBillPrintsItsReceiptAndItsA4Sheet) {
 
 TEST_P(SettleBillPrinting, CardBillsPrintTheReceiptOfTheirCardKindAndTheA4Sheet) {
     seedCards();
-    const qint64 valueBill = cardBill(1, QStringLiteral("金额卡结算"),
-                                      {{TestLine::Service, QStringLiteral("S1"), 1, 100},
-                                       {TestLine::Goods, QStringLiteral("G2"), 1, 80}});
+    const qint64 valueBill = cardBill(
+        1, QStringLiteral("金额卡结算"),
+        {{TestLine::Service, QStringLiteral("S1"), 1, 100}, {TestLine::Goods, QStringLiteral("G2"), 1, 80}});
     auto* editor = open<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>(valueBill);
     editor->btnPrintClick(nullptr);
     EXPECT_EQ(menuEntries, (QStringList{"按小票格式打印", "消费卡结算-A4三分页"}));
@@ -651,9 +658,9 @@ TEST_P(SettleBillPrinting, CardBillsPrintTheReceiptOfTheirCardKindAndTheA4Sheet)
     delete editor;
 
     // The item card's receipt lists the card's items with their used and remaining uses.
-    const qint64 itemBill = cardBill(2, QStringLiteral("项目卡结算"),
-                                     {{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 0, 0,
-                                       QStringLiteral("消费卡")}});
+    const qint64 itemBill =
+        cardBill(2, QStringLiteral("项目卡结算"),
+                 {{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 0, 0, QStringLiteral("消费卡")}});
     editor = open<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>(itemBill);
     EXPECT_EQ(CardItemBalanceRows(editor->CardBill()->CardItemBalances()),
               (QStringList{"   洗车", "               4.00         1.00", "   打蜡",
@@ -678,7 +685,8 @@ TEST_P(SettleBillPrinting, PaymentSendsTheConsumptionReminderToTheFollower) {
                                       "('T-XF', '消费提醒', '消费通知', '欢迎再来', 'Y')"))
         .exec();
     run(QStringLiteral("UPDATE Vehicle SET OpenID = 'oFan-1' WHERE CompID = :C AND VehicleID = 1"));
-    const qint64 bill = cardBill(1, QStringLiteral("金额卡结算"), {{TestLine::Service, QStringLiteral("S1"), 1, 100}});
+    const qint64 bill =
+        cardBill(1, QStringLiteral("金额卡结算"), {{TestLine::Service, QStringLiteral("S1"), 1, 100}});
     auto* editor = open<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>(bill);
     editor->AskPayment = [](const QString&, bool, double, double received) { return Cash(received); };
     editor->AskReversal = [](bool, bool, bool, bool* refund, bool* pre, bool* goods) {
@@ -708,21 +716,26 @@ TEST_P(SettleBillPrinting, PaymentSendsTheConsumptionReminderToTheFollower) {
         ASSERT_EQ(QStringLiteral("收讫"), billState(bill)) << boxes.back().text.toStdString();
         EXPECT_EQ(server.count(send), before + (c.sent ? 1 : 0));
         if (c.sent) {
-            const QString paid = NumberText(number(QStringLiteral(
-                "SELECT PaidMoney FROM SettleBill WHERE CompID = :C AND BillID = :B"), {{QStringLiteral("B"), bill}}));
-            const QString points = NumberText(number(
-                QStringLiteral("SELECT SUM(IntegralSum) FROM IntegralOrder WHERE CompID = :C AND CodeID = :B AND "
-                               "OrderType = '消费赠送'"),
-                {{QStringLiteral("B"), bill}}));
-            const QString paidDate = QDateTime::fromString(billColumn(bill, QStringLiteral("PaidDate")).left(10),
-                                                           QStringLiteral("yyyy-MM-dd"))
-                                         .toString(QStringLiteral("yyyy-MM-dd"));
+            const QString paid = NumberText(
+                number(QStringLiteral("SELECT PaidMoney FROM SettleBill WHERE CompID = :C AND BillID = :B"),
+                       {{QStringLiteral("B"), bill}}));
+            const QString points = NumberText(
+                number(QStringLiteral(
+                           "SELECT SUM(IntegralSum) FROM IntegralOrder WHERE CompID = :C AND CodeID = :B AND "
+                           "OrderType = '消费赠送'"),
+                       {{QStringLiteral("B"), bill}}));
+            const QString paidDate =
+                QDateTime::fromString(billColumn(bill, QStringLiteral("PaidDate")).left(10),
+                                      QStringLiteral("yyyy-MM-dd"))
+                    .toString(QStringLiteral("yyyy-MM-dd"));
             const QString body = QString::fromUtf8(server.requests().back().body);
-            EXPECT_TRUE(body.contains(QStringLiteral(R"("touser":"oFan-1","template_id":"T-XF")"))) << body.toStdString();
-            EXPECT_TRUE(body.contains(QStringLiteral(R"("url":"https://cards.example/web/mycard.html?openid=oFan-1")")));
+            EXPECT_TRUE(body.contains(QStringLiteral(R"("touser":"oFan-1","template_id":"T-XF")")))
+                << body.toStdString();
+            EXPECT_TRUE(body.contains(
+                QStringLiteral(R"("url":"https://cards.example/web/mycard.html?openid=oFan-1")")));
             EXPECT_TRUE(body.contains(QStringLiteral(R"("topcolor":"#173177")")));
-            for (const QString& value : {paid + QStringLiteral("元"), points, QStringLiteral("现款结算"), paidDate,
-                                         QStringLiteral("总店")})
+            for (const QString& value : {paid + QStringLiteral("元"), points, QStringLiteral("现款结算"),
+                                         paidDate, QStringLiteral("总店")})
                 EXPECT_TRUE(body.contains(QStringLiteral(R"({"value":"%1")").arg(value)))
                     << value.toStdString() << " in " << body.toStdString();
             EXPECT_NE(points, QStringLiteral("0"));

@@ -43,28 +43,19 @@ protected:
         ReportFixture::Insert(conn(), table, row);
     }
     // One document with one line: in (rk) or out (ck) at price 2; a count sets `count`.
-    qint64 doc(const QString& type, const QDateTime& date, qint64 depot, const QString& code, double rk, double ck,
-               const QString& state = QStringLiteral("入帐"), const QVariantMap& header = {},
+    qint64 doc(const QString& type, const QDateTime& date, qint64 depot, const QString& code, double rk,
+               double ck, const QString& state = QStringLiteral("入帐"), const QVariantMap& header = {},
                const QVariantMap& line = {}) {
         const qint64 id = ++m_doc;
-        QVariantMap h{{"StockOrderID", id},
-                      {"StockOrderNumber", QStringLiteral("SA%1").arg(id)},
-                      {"StockOrderDate", date},
-                      {"DeptID", depot == 1 ? "S1" : "S2"},
-                      {"DepotID", depot},
-                      {"StockOrderType", type},
+        QVariantMap h{{"StockOrderID", id},     {"StockOrderNumber", QStringLiteral("SA%1").arg(id)},
+                      {"StockOrderDate", date}, {"DeptID", depot == 1 ? "S1" : "S2"},
+                      {"DepotID", depot},       {"StockOrderType", type},
                       {"State", state}};
         h.insert(header);
         put("StockOrder", h);
-        QVariantMap l{{"StockOrderItemID", id},
-                      {"StockOrderID", id},
-                      {"InvCode", code},
-                      {"InvUnit", "个"},
-                      {"NoTaxPrice", 2.0},
-                      {"RKAmount", rk},
-                      {"RKNoTaxTotalSum", rk * 2},
-                      {"CKAmount", ck},
-                      {"CKNoTaxTotalSum", ck * 2}};
+        QVariantMap l{{"StockOrderItemID", id},    {"StockOrderID", id}, {"InvCode", code},
+                      {"InvUnit", "个"},           {"NoTaxPrice", 2.0},  {"RKAmount", rk},
+                      {"RKNoTaxTotalSum", rk * 2}, {"CKAmount", ck},     {"CKNoTaxTotalSum", ck * 2}};
         l.insert(line);
         put("StockOrderItem", l);
         return id;
@@ -94,9 +85,8 @@ protected:
         QStringList rows;
         const QString refusal = RunStockAge(conn(), o, [&](const ReportStatement& s) {
             lastRows = ReadReportRows(conn(), s);
-            rows = RowTexts(lastRows,
-                            {"PX", "DepotName", "InvCode", "Amount", "HLQ1SL", "HLQ2SL", "HLQ3SL", "TotalSum",
-                             "HLQ1JE", "HLQ2JE", "HLQ3JE"});
+            rows = RowTexts(lastRows, {"PX", "DepotName", "InvCode", "Amount", "HLQ1SL", "HLQ2SL", "HLQ3SL",
+                                       "TotalSum", "HLQ1JE", "HLQ2JE", "HLQ3JE"});
         });
         EXPECT_EQ(refusal, QString());
         return rows;
@@ -155,11 +145,12 @@ TEST_P(StockAnalysisReportsTest, StockAgePlacesTheNewestReceiptsFirst) {
               QStringList{"G9 | 40 | 60 | 0 | 27.78"});
     EXPECT_EQ(RowTexts({lastRows.at(3)}, {"InvCode", "HLQ1BL", "StockBL"}), QStringList{"G7 |  | 0"});
     // One bracket takes everything; a depot and the search restrict the run.
-    EXPECT_EQ(age(brackets({0, 0, 0, 0, 0}, {QStringLiteral("全部"), {}, {}, {}, {}}), 1, QStringLiteral("g9")),
-              (QStringList{"0 | 一库 | G9 | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0",
-                           "1 | 一库 |  | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0",
-                           "2 | 一库 |  | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0",
-                           "3 | 累计 |  | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0"}));
+    EXPECT_EQ(
+        age(brackets({0, 0, 0, 0, 0}, {QStringLiteral("全部"), {}, {}, {}, {}}), 1, QStringLiteral("g9")),
+        (QStringList{"0 | 一库 | G9 | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0",
+                     "1 | 一库 |  | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0",
+                     "2 | 一库 |  | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0",
+                     "3 | 累计 |  | 10 | 10 | 0 | 0 | 20 | 20 | 0 | 0"}));
     EXPECT_EQ(scratchRows(), 0);
 }
 
@@ -239,9 +230,9 @@ TEST_P(StockAnalysisReportsTest, DeadStockCountsFromTheLastMovement) {
         o.ReferenceDate = kRef;
         o.IdleDays = idle;
         o.DepotID = depot;
-        return RowTexts(ReadReportRows(conn(), DeadStockStatement(conn().dialect(), o)),
-                        {"PX", "DepotName", "InvCode", "Amount", "DZAmount", "DZNoTaxTotalSum", "ZJStockDate",
-                         "DZDays"});
+        return RowTexts(
+            ReadReportRows(conn(), DeadStockStatement(conn().dialect(), o)),
+            {"PX", "DepotName", "InvCode", "Amount", "DZAmount", "DZNoTaxTotalSum", "ZJStockDate", "DZDays"});
     };
     EXPECT_EQ(dead(30), (QStringList{"0 | 一库 | G6 | 3 | 3 | 6 | 2024-03-01 10:00 | 61",
                                      "0 | 二库 | G5 | 10 | 10 | 20 | 2024-03-17 10:00 | 45",
@@ -250,9 +241,10 @@ TEST_P(StockAnalysisReportsTest, DeadStockCountsFromTheLastMovement) {
                                      "3 | 累计 |  | 13 | 13 | 26 |  | 0"}));
     // A receipt of 4 ten days before: dead 10 of 14 still idle 45 days; with 5 idle days all 14.
     doc("采购入库", at(kRef.addDays(-10)), 2, "G5", 4, 0);
-    EXPECT_EQ(dead(30, 2), (QStringList{"0 | 二库 | G5 | 14 | 10 | 20 | 2024-03-17 10:00 | 45",
-                                        "1 | 二库 |  | 14 | 10 | 20 |  | 0", "2 | 二库 |  | 14 | 10 | 20 |  | 0",
-                                        "3 | 累计 |  | 14 | 10 | 20 |  | 0"}));
+    EXPECT_EQ(dead(30, 2),
+              (QStringList{"0 | 二库 | G5 | 14 | 10 | 20 | 2024-03-17 10:00 | 45",
+                           "1 | 二库 |  | 14 | 10 | 20 |  | 0", "2 | 二库 |  | 14 | 10 | 20 |  | 0",
+                           "3 | 累计 |  | 14 | 10 | 20 |  | 0"}));
     EXPECT_EQ(dead(5, 2).first(), "0 | 二库 | G5 | 14 | 14 | 28 | 2024-03-17 10:00 | 45");
     EXPECT_EQ(dead(46, 2), (QStringList{"3 | 累计 |  |  |  |  |  | 0"}));
 }
@@ -277,13 +269,15 @@ TEST_P(StockAnalysisReportsTest, RequisitionAnalysisGroupsAndTotals) {
                         {"PX", "StockOrderNumber", "DeptName", "DepotName", "InvCode", "CKAmount",
                          "CKNoTaxTotalSum", "VehicleNumber"});
     };
-    EXPECT_EQ(run(QStringLiteral("按门店+商品"), false),
-              (QStringList{"0 | SA5001 | 一店 | 一库 | G1 | 1 | 2 | 京A1", "0 | SA5002 | 一店 | 一库 | G2 | 3 | 6 | ",
-                           "0 | SA5003 | 二店 | 二库 | G2 | 2 | 4 | ", "1 |  | 一店 |  | G1 | 1 | 2 | ",
-                           "1 |  | 一店 |  | G2 | 3 | 6 | ", "1 |  | 二店 |  | G2 | 2 | 4 | ",
-                           "2 |  | 总合计 |  |  | 6 | 12 | "}));
+    EXPECT_EQ(
+        run(QStringLiteral("按门店+商品"), false),
+        (QStringList{"0 | SA5001 | 一店 | 一库 | G1 | 1 | 2 | 京A1",
+                     "0 | SA5002 | 一店 | 一库 | G2 | 3 | 6 | ", "0 | SA5003 | 二店 | 二库 | G2 | 2 | 4 | ",
+                     "1 |  | 一店 |  | G1 | 1 | 2 | ", "1 |  | 一店 |  | G2 | 3 | 6 | ",
+                     "1 |  | 二店 |  | G2 | 2 | 4 | ", "2 |  | 总合计 |  |  | 6 | 12 | "}));
     EXPECT_EQ(run(QStringLiteral("按仓库"), true),
-              (QStringList{"1 |  |  | 一库 |  | 4 | 8 | ", "1 |  |  | 二库 |  | 2 | 4 | ", "2 |  | 总合计 |  |  | 6 | 12 | "}));
+              (QStringList{"1 |  |  | 一库 |  | 4 | 8 | ", "1 |  |  | 二库 |  | 2 | 4 | ",
+                           "2 |  | 总合计 |  |  | 6 | 12 | "}));
     EXPECT_EQ(run(QStringLiteral("按商品"), false, QStringLiteral("京A1")).first(),
               "0 | SA5001 | 一店 | 一库 | G1 | 1 | 2 | 京A1");
     EXPECT_EQ(run(QStringLiteral("按门店"), true, {}, {QStringLiteral("S2")}),
@@ -291,7 +285,8 @@ TEST_P(StockAnalysisReportsTest, RequisitionAnalysisGroupsAndTotals) {
 }
 
 TEST_P(StockAnalysisReportsTest, MovementsOfOneGoodsItem) {
-    const auto moves = [&](const QString& kind, const QDate& from = {}, const QDate& to = {}, qint64 depot = 0) {
+    const auto moves = [&](const QString& kind, const QDate& from = {}, const QDate& to = {},
+                           qint64 depot = 0) {
         StockMovementOptions o;
         o.CompID = kComp;
         o.InvCode = QStringLiteral("G1 ");
@@ -303,12 +298,15 @@ TEST_P(StockAnalysisReportsTest, MovementsOfOneGoodsItem) {
                         {"StockOrderNumber", "StockOrderType", "DepotName", "RKAmount", "CKAmount"});
     };
     // The documents StockSum counts: drafts and audited ones are not movements.
-    doc("库存盘点", at(ReportFixture::Day2(), 16), 1, "G1", 0, 0, QStringLiteral("入帐"), {}, {{"Amount", 2.0}});
+    doc("库存盘点", at(ReportFixture::Day2(), 16), 1, "G1", 0, 0, QStringLiteral("入帐"), {},
+        {{"Amount", 2.0}});
     doc("其它入库", at(ReportFixture::Day2(), 17), 1, "G1", 5, 0, QStringLiteral("审核"));
     EXPECT_EQ(moves(QStringLiteral("全部"), ReportFixture::Day1(), ReportFixture::Day2()),
-              (QStringList{"ST2 | 装饰结算 | 一库 | 0 | 1", "ST3 | 消费结算 | 一库 | 0 | 3", "ST4 | 销售出库 | 一库 | 0 | 2",
-                           "ST8 | 采购退货 | 一库 | -2 | 0", "SA5001 | 库存盘点 | 一库 | 0 | 0"}));
-    EXPECT_EQ(moves(QStringLiteral("入库")), (QStringList{"ST1 | 采购入库 | 一库 | 10 | 0", "ST8 | 采购退货 | 一库 | -2 | 0"}));
+              (QStringList{"ST2 | 装饰结算 | 一库 | 0 | 1", "ST3 | 消费结算 | 一库 | 0 | 3",
+                           "ST4 | 销售出库 | 一库 | 0 | 2", "ST8 | 采购退货 | 一库 | -2 | 0",
+                           "SA5001 | 库存盘点 | 一库 | 0 | 0"}));
+    EXPECT_EQ(moves(QStringLiteral("入库")),
+              (QStringList{"ST1 | 采购入库 | 一库 | 10 | 0", "ST8 | 采购退货 | 一库 | -2 | 0"}));
     EXPECT_EQ(moves(QStringLiteral("出库"), {}, {}, 2), QStringList());
     EXPECT_EQ(moves(QStringLiteral("出库")).size(), 4);
 }
@@ -352,7 +350,8 @@ TEST(StockMovementLinks, EachKindOpensItsSource) {
     }
     // A transfer-in opens its transfer-out document at that document's date.
     const StockMovementLink in = StockMovementLinkOf(
-        {{"StockOrderType", "调拨入库"}, {"StockOrderNumber", "DR1"}, {"DBCOrderNumber", ""}}, "StockOrderNumber");
+        {{"StockOrderType", "调拨入库"}, {"StockOrderNumber", "DR1"}, {"DBCOrderNumber", ""}},
+        "StockOrderNumber");
     EXPECT_EQ(in.FunctionID, 0);
 }
 
