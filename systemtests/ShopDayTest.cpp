@@ -4,6 +4,7 @@
 // collected and a transfer; then the daily turnover, the sales ledger, the business report and the
 // stock ledger must agree with the money and goods the steps moved.
 #include "AssemblyUtils.h"
+#include "BespeakPostings.h"
 #include "BusinessReport.h"
 #include "CompanyCreator.h"
 #include "DailyTurnoverReport.h"
@@ -21,6 +22,7 @@
 #include "StockLedgerReport.h"
 #include "StockSumCheck.h"
 #include "TAssembly.h"
+#include "TdmlBespeaks_D.h"
 #include "TdmlClient_D.h"
 #include "TdmlDept_D.h"
 #include "TdmlPurchase_D.h"
@@ -368,11 +370,31 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
     EXPECT_DOUBLE_EQ(cardBalance(), 800);
 
     ASSERT_FALSE(conn().inTransaction());
+    // The regular client books by telephone; his appointment becomes the walk-in bill below.
+    TdmlBespeaks_D bespeaks;
+    bespeaks.SetConnection(&conn());
+    bespeaks.LoginDeptID = kShop;
+    bespeaks.LoginDeptName = QStringLiteral("总店");
+    bespeaks.Open(todayOnly(), true);
+    bespeaks.qryClientData->append();
+    bespeaks.qryClientData->setValue("VehicleNumber", QStringLiteral("苏A12345"));
+    bespeaks.qryClientData->setValue("BespeakSource", QStringLiteral("电话"));
+    ASSERT_TRUE(Save(*bespeaks.qryClientData)) << lastBox();
+    const qint64 appointment = bespeaks.CurrentBespeaksID();
+    const auto appointmentState = [&] { return LoadBespeakState(conn(), kComp, appointment); };
+    EXPECT_EQ(appointmentState(), QStringLiteral("预约"));
+
     // A walk-in bill: a small service (80) with its work order and the filter it needs, one oil (260).
     const qint64 service =
         WalkInBill(QStringLiteral("苏A12345"), {QStringLiteral("S003")}, {{QStringLiteral("G001"), 1}});
     EXPECT_DOUBLE_EQ(
         number("SELECT TotalMoney FROM SettleBill WHERE CompID = :C AND BillID = :B", {{"B", service}}), 340);
+    TBespeakUser bespeakUser;
+    bespeakUser.CompID = kComp;
+    bespeakUser.UserID = QStringLiteral("ADMIN");
+    bespeakUser.UserName = kManager;
+    ASSERT_TRUE(MarkBespeakWorked(conn(), bespeakUser, appointment, TBespeakAction::SettleBill).Done);
+    EXPECT_EQ(appointmentState(), QStringLiteral("已施工"));
     const qint64 line = FirstLine("SettleService", service);
     const qint64 order = WorkOrderFor(service, line, QStringLiteral("W002"), QStringLiteral("P001"));
     const qint64 requisition = RequisitionFor(service, line, QStringLiteral("G002"), 1);

@@ -424,6 +424,9 @@ void TfrmMaintainProxy::TakePlate() {
     const QString plate = GetParam(QStringLiteral("VehicleNumber")).trimmed();
     if (!plate.isEmpty())
         dml->PendingVehicleNumber = plate;
+    const qint64 appointment = GetParam(QStringLiteral("BespeaksID")).toLongLong();
+    if (appointment > 0)
+        dml->PendingBespeaksID = appointment;
 }
 
 void TfrmMaintainProxy::Initialise() {

@@ -1,6 +1,7 @@
 #include "TdmlMaintainProxy_D.h"
 
 #include "AssemblyUtils.h"
+#include "BespeakPostings.h"
 #include "IntakeOrders.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -282,6 +283,8 @@ void TdmlMaintainProxy_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     put(ds, "IntakePNumber", intake::NewOrderNumber(*Connection, comp, today));
     const QString plate = PendingVehicleNumber.trimmed();
     PendingVehicleNumber.clear();
+    m_bespeaksId = PendingBespeaksID;
+    PendingBespeaksID = 0;
     if (!plate.isEmpty())
         put(ds, "VehicleNumber", plate);
     put(ds, "IntakePType", intake::kCare);
@@ -483,4 +486,29 @@ void TdmlMaintainProxy_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
     TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
     if (&ds == qryClientData)
         RecalcTotals();
+}
+
+void TdmlMaintainProxy_D::ApplyWithinSave(db::Connection& connection) {
+    TdmlBaseBDODataModule::ApplyWithinSave(connection);
+    if (m_bespeaksId == 0) // set only while a new order from an appointment is being saved
+        return;
+    TBespeakUser user;
+    user.CompID = GetCompID();
+    user.UserID = GetUserID();
+    user.UserName = GetUserName();
+    const TBespeakOutcome out = MarkBespeakWorked(connection, user, m_bespeaksId, TBespeakAction::Commission);
+    if (!out.Done)
+        throw db::Error(out.Message);
+}
+
+void TdmlMaintainProxy_D::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
+    TdmlBaseBDODataModule::qryClientDataAfterCancel(dataSet);
+    if (&dataSet == qryClientData)
+        m_bespeaksId = 0;
+}
+
+void TdmlMaintainProxy_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
+    TdmlBaseBDODataModule::qryClientDataAfterPost(dataSet);
+    if (&dataSet == qryClientData && !qryClientData->isEditing())
+        m_bespeaksId = 0; // saved: the appointment is worked
 }

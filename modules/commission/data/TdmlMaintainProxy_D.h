@@ -27,6 +27,10 @@ public:
 
     // The plate of the next new order (an appointment's), used once.
     QString PendingVehicleNumber;
+    // The appointment the next new order is made from (0: none), used once: saving that order marks
+    // the appointment worked in the same transaction, and a save fails when the appointment is no
+    // longer booked.
+    qint64 PendingBespeaksID = 0;
 
     // The header's columns and joins, limited to the company; callers append " AND ..." conditions.
     static QString MasterSelect();
@@ -51,8 +55,16 @@ public:
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
+    void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;
+    void qryClientDataAfterCancel(db::ClientDataSet& dataSet) override;
+
+protected:
+    void ApplyWithinSave(db::Connection& connection) override;
 
 private:
+    // The appointment of the order being inserted.
+    qint64 m_bespeaksId = 0;
+
     void NewLine(db::ClientDataSet& lines);
     void LineFieldChanged(db::ClientDataSet& lines, db::Field* field);
     // A code typed into a service or material line brings its name and price.

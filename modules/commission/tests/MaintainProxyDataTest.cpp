@@ -196,6 +196,46 @@ TEST_P(MaintainProxyData, AppointmentPlateFillsTheNextNewOrderOnly) {
     EXPECT_TRUE(dm->qryClientData->value(QStringLiteral("VehicleNumber")).toString().isEmpty());
 }
 
+// An order made from an appointment marks it worked when, and only when, the order is saved; an
+// appointment closed meanwhile on another desktop makes the save fail with nothing written.
+TEST_P(MaintainProxyData, AnOrderFromAnAppointmentMarksItWorkedInItsSave) {
+    run(QStringLiteral("INSERT INTO Bespeaks (CompID, BespeaksID, VehicleNumber, OrderState) VALUES "
+                       "(:C, 31, '京A12345', '预约'), (:C, 32, '京A12345', '爽约')"));
+    const auto state = [&](int id) {
+        return scalar(QStringLiteral("SELECT OrderState FROM Bespeaks WHERE CompID = :C AND BespeaksID = :B"),
+                      {{QStringLiteral("B"), id}})
+            .toString();
+    };
+    struct Case {
+        qint64 appointment;
+        bool saved;
+        const char* stateAfter;
+    };
+    for (const Case& c : {Case{32, false, "爽约"}, Case{31, true, "已施工"}}) {
+        SCOPED_TRACE(c.appointment);
+        dm->PendingBespeaksID = c.appointment;
+        fillOrder(*dm);
+        bool saved = true;
+        try {
+            dm->qryClientData->post();
+        } catch (const db::Error& e) { // what the window shows
+            EXPECT_EQ(QStringLiteral("不是预约状态，不允许开维修保养委托书！"), QString::fromUtf8(e.what()));
+            saved = false;
+        }
+        saved = saved && !dm->qryClientData->isEditing();
+        EXPECT_EQ(c.saved, saved);
+        EXPECT_EQ(QString::fromUtf8(c.stateAfter), state(int(c.appointment)));
+        EXPECT_EQ(c.saved ? 1 : 0, count(QStringLiteral("IntakeProxy")));
+        if (!saved)
+            dm->qryClientData->cancel();
+    }
+    // The next order is nobody's appointment's.
+    fillOrder(*dm);
+    dm->qryClientData->post();
+    EXPECT_EQ(2, count(QStringLiteral("IntakeProxy")));
+    EXPECT_EQ(QStringLiteral("已施工"), state(31));
+}
+
 TEST_P(MaintainProxyData, RequiredValuesRefuseTheSave) {
     dm->qryClientData->append();
     dm->qryClientData->setValue(QStringLiteral("IntakePDeptID"), QStringLiteral("D01"));
