@@ -105,6 +105,13 @@ TfrmReceipts::TfrmReceipts(QWidget* owner) : TfrmBaseReport(new TdmlReceipts_D, 
     };
 }
 
+TfrmReceipts::~TfrmReceipts() {
+    // The list's data sets outlive this part of the window (the base destroys them): they must not
+    // call back into it while they go.
+    if (Bills)
+        disconnect(Bills->qryClientData, nullptr, this, nullptr);
+}
+
 void TfrmReceipts::ApplyRights() {
     TfrmBaseReport::ApplyRights();
     FollowRow();

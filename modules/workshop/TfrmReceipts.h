@@ -18,6 +18,7 @@ class TfrmReceipts : public TfrmBaseReport {
     Q_OBJECT
 public:
     explicit TfrmReceipts(QWidget* owner = nullptr);
+    ~TfrmReceipts() override;
 
     void Query(int mode) override;
     void ApplyRights() override;
