@@ -49,6 +49,6 @@ private:
     bool m_settingUp = true;
 };
 
-// Shows the movements of a goods item (code, name, specification) modally.
+// Shows the movements of a goods item (code, name, 规格 InvStd) modally.
 void ShowStockMovements(QWidget* owner, const QString& invCode, const QString& invName,
                         const QString& invStd);
