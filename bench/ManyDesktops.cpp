@@ -8,6 +8,7 @@
 // conflicts that were refused. Figures, not a test:
 //
 //   desktops [--processes 8] [--seconds 20]      (VT_TEST_PG names the server, as for the tests)
+#include "BenchSql.h"
 #include "Connection.h"
 #include "LocalTimeZone.h"
 #include "PublicUtils.h"
@@ -39,21 +40,8 @@ constexpr double kCardStart = 400;
 constexpr double kStockStart = 300;
 const char* kWorkerEnv = "VT_DESKTOP_CONNECTION";
 
-void exec(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
-    db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-    q.exec();
-}
-
-QVariant scalar(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
-    db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-    return q.scalar();
-}
+using bench::exec;
+using bench::scalar;
 
 QString goods(int g) {
     return QStringLiteral("G%1").arg(g);

@@ -3,6 +3,7 @@
 // that makes the same inserts and updates in one transaction.
 #include "SettleBillBench.h"
 
+#include "BenchSql.h"
 #include "Connection.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -13,14 +14,7 @@ namespace {
 
 constexpr int kComp = 1;
 
-void exec(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
-    db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-    q.exec();
-}
-
+using bench::exec;
 void seed(db::Connection& conn) {
     db::Transaction tx(conn);
     exec(conn,
