@@ -160,6 +160,18 @@ db::Query* TdmlBaseBDODataModule::GetDetailQuery(db::ClientDataSet& dataSet) {
     return &provider->query();
 }
 
+void TdmlBaseBDODataModule::ReloadKeepingPlace(const QString& keyField) {
+    db::ClientDataSet& headers = *qryClientData;
+    if (!headers.active())
+        return;
+    const QVariant key = headers.value(keyField);
+    const int row = headers.row();
+    headers.refresh();
+    if (!headers.locate(keyField, key) && row >= 0 && row < headers.recordCount())
+        headers.moveTo(row);
+    qryClientDataAfterScroll(headers);
+}
+
 void TdmlBaseBDODataModule::qryClientDataAfterScroll(db::ClientDataSet&) {
     for (const TDataSourceData& detail : Details)
         detail.DataSource->dataSet()->close();

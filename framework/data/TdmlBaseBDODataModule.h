@@ -57,6 +57,10 @@ public:
     void qryClientDataAfterDelete(db::ClientDataSet& dataSet) override;
     // Reloads every detail for the current header.
     virtual void qryClientDataAfterScroll(db::ClientDataSet& dataSet);
+    // Reads the headers again after a posting changed the current one: the list keeps its rows and
+    // its condition, the cursor goes back to the same header (found by keyField, else the same
+    // row) and its lines are reloaded.
+    void ReloadKeepingPlace(const QString& keyField);
 
     // Header totals from the lines held now; descendants that keep totals compute them here (only
     // while the header is being edited or inserted).

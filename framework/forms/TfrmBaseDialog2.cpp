@@ -73,6 +73,11 @@ TfrmBaseDialog2::TfrmBaseDialog2(QWidget* owner) : TfrmBaseDialog(owner) {
     ApplyColorScheme();
 }
 
+void TfrmBaseDialog2::SetContent(QLayout* content, int stretch) {
+    content->setContentsMargins(24, 16, 24, 8);
+    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, content, stretch);
+}
+
 void TfrmBaseDialog2::ApplyColorScheme() {
     const Scheme& s = kSchemes[ColorScheme == 0 ? 0 : 1];
     const QColor caption = PlatformColor(s.caption);

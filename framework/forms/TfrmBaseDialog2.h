@@ -2,6 +2,7 @@
 
 #include "TfrmBaseDialog.h"
 
+class QLayout;
 class QPushButton;
 
 // Base of OK/cancel dialogs: a taller caption bar in one of two colour schemes, chosen at random
@@ -19,6 +20,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void ApplyColorScheme();
+    // Puts the dialog's own controls above the button bar, inside the dialog's usual margins.
+    void SetContent(QLayout* content, int stretch = 0);
 
     QFrame* pnlButtons = nullptr;
     QPushButton* btnOK = nullptr;

@@ -25,7 +25,7 @@ TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     form->addRow(QStringLiteral("调整积分(*)："), edtIntegral);
     form->addRow(QStringLiteral("调整原因(*)："), edtMemo);
-    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, form);
+    SetContent(form);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }

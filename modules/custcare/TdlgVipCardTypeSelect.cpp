@@ -20,7 +20,6 @@ TdlgVipCardTypeSelect::TdlgVipCardTypeSelect(QWidget* owner) : TfrmBaseDialog2(o
     RoundRegion = false;
     resize(380, 200);
     auto* form = new QFormLayout;
-    form->setContentsMargins(24, 16, 24, 8);
     form->setVerticalSpacing(12);
     cbxCardName = new QComboBox(pnlClient);
     cbxCardName->setObjectName(QStringLiteral("cbxCardName"));
@@ -36,7 +35,7 @@ TdlgVipCardTypeSelect::TdlgVipCardTypeSelect(QWidget* owner) : TfrmBaseDialog2(o
     }
     kinds->addStretch();
     form->addRow(QStringLiteral("卡类型："), kinds);
-    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, form);
+    SetContent(form);
 
     if (db::Connection* conn = GetConnection()) {
         db::Query q(*conn, QStringLiteral("SELECT CardID, CardName, CardType FROM Card WHERE CompID = :CompID"

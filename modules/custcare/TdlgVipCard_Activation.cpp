@@ -23,7 +23,7 @@ TdlgVipCard_Activation::TdlgVipCard_Activation(QWidget* owner) : TfrmBaseDialog2
     datActivationDate->setCalendarPopup(true);
     datActivationDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     form->addRow(QStringLiteral("开卡日期："), datActivationDate);
-    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, form);
+    SetContent(form);
     connect(datActivationDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (!Items.isEmpty())
             ShiftItemsToDate(Items, date);

@@ -41,7 +41,7 @@ TdlgVipCard_SelectClient::TdlgVipCard_SelectClient(QWidget* owner) : TfrmBaseDia
     edtClientName = box("edtClientName", QStringLiteral("客户名称："), true);
     edtMobilePhone = box("edtMobilePhone", QStringLiteral("手机号码："), true);
     edtMemo = box("edtMemo", QStringLiteral("转让说明："), false);
-    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, form);
+    SetContent(form);
     connect(btnVehicle, &QPushButton::clicked, this, [this] { btnVehicleNumberClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);

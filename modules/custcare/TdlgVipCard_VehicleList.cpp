@@ -19,7 +19,6 @@ TdlgVipCard_VehicleList::TdlgVipCard_VehicleList(QWidget* owner) : TfrmBaseDialo
     setWindowTitle(QStringLiteral("共享消费车辆列表"));
     lblCaption->setText(QStringLiteral("共享消费车辆列表"));
     auto* box = new QVBoxLayout;
-    box->setContentsMargins(12, 12, 12, 0);
     box->addWidget(
         new QLabel(QStringLiteral("   设置允许消费本卡的其它车牌号码，可直接在编辑框中增加、删除、修改，\n\n"
                                   "每个车牌之间以逗号','隔开；也可以通过“选择车辆”按钮增加共享车牌。"),
@@ -33,7 +32,7 @@ TdlgVipCard_VehicleList::TdlgVipCard_VehicleList(QWidget* owner) : TfrmBaseDialo
     box->addWidget(chkIsMulti);
     box->addWidget(memVehicleList, 1);
     box->addWidget(btnVehicle, 0, Qt::AlignLeft);
-    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, box, 1);
+    SetContent(box, 1);
     connect(btnVehicle, &QPushButton::clicked, this, [this] { btnVehicleClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);

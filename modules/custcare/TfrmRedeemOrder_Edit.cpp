@@ -399,8 +399,9 @@ void TfrmRedeemOrder_Edit::btnVettingClick() {
         ShowWarningBox(QStringLiteral("该兑换单已兑换，不允许重复兑换！"));
         return;
     }
-    const double shown = Dml()->qryClientData->value(QStringLiteral("RemainIntegral")).toDouble();
-    if (const QString refusal = RedeemRefusal(*head, shown); !refusal.isEmpty()) {
+    // The card's points as they are now: the list may have been loaded before a top-up, an
+    // adjustment or another desktop's redemption changed them.
+    if (const QString refusal = RedeemRefusal(*head, head->RemainIntegral); !refusal.isEmpty()) {
         ShowInfoBox(refusal);
         return;
     }

@@ -211,9 +211,7 @@ void TfrmExpense_Edit::btnDeleteClick() {
 }
 
 void TfrmExpense_Edit::Reload() {
-    TdmlExpense_D& dml = *Dml();
-    dml.Query(QStringLiteral("h.OrderID = :Current"),
-              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("OrderID"))}});
+    Dml()->ReloadKeepingPlace(QStringLiteral("OrderID"));
     ShowState();
 }
 

@@ -31,6 +31,7 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
         {"结算类型", {QStringLiteral("自付"), QStringLiteral("赠送")}},
         {"客户来源", {QStringLiteral("路过"), QStringLiteral("朋友介绍"), QStringLiteral("网络")}},
         {"预约来源", {QStringLiteral("电话"), QStringLiteral("微信"), QStringLiteral("到店")}},
+        {"客户满意度", {QStringLiteral("满意"), QStringLiteral("一般"), QStringLiteral("不满意")}},
         {"计量单位", {QStringLiteral("瓶"), QStringLiteral("个"), QStringLiteral("对")}},
         {"销售项目类别", {QStringLiteral("美容"), QStringLiteral("保养")}},
         {"施工项目类别", {QStringLiteral("美容"), QStringLiteral("保养")}},

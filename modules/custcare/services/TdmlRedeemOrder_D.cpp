@@ -169,16 +169,8 @@ std::optional<TRedemptionHead> TdmlRedeemOrder_D::CurrentHead() {
 }
 
 void TdmlRedeemOrder_D::Reload() {
-    const qint64 orderId = CurrentOrderID();
-    if (orderId == 0)
-        return;
-    // The list keeps its rows: read again, back on the same redemption, its lines reloaded.
-    const int row = qryClientData->row();
-    qryClientData->refresh();
-    if (!qryClientData->locate(QStringLiteral("OrderID"), orderId) && row >= 0 &&
-        row < qryClientData->recordCount())
-        qryClientData->moveTo(row);
-    qryClientDataAfterScroll(*qryClientData);
+    if (CurrentOrderID() != 0)
+        ReloadKeepingPlace(QStringLiteral("OrderID"));
 }
 
 void TdmlRedeemOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {

@@ -20,6 +20,9 @@
 #include "TfrmCX_CardRemain.h"
 #include "TfrmCX_ClientSource.h"
 #include "TfrmCX_FillCard.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
 #include "TfrmCX_VipCard.h"
 #include "TfrmCX_VipCardBirthday.h"
 #include "TfrmExpiredCard.h"
@@ -65,6 +68,8 @@ protected:
                             {"CardState", "收讫"},
                             {"CardDate", QDateTime(today, QTime(9, 0))},
                             {"Activation", "Y"},
+                            {"TotalSum", 500.0},
+                            {"CardSum", 500.0},
                             {"RemainTotalSum", 0.0}});
         for (const auto& [id, shop, source] : {std::tuple{1, "S1", "路过"}, std::tuple{2, "S2", "路过"}})
             put("SettleBill", {{"BillID", id},
@@ -148,6 +153,14 @@ TEST_P(ReportWindowsTest, TheCardSalesKindIsAFixedListChosenByTheEntryParameters
     EXPECT_EQ(w->lblDate->text(), "办卡日期：");
     EXPECT_EQ(w->cbxOrderDate->Preset(), "本月");
     EXPECT_EQ(column(*w->Report->qryClientData, "Type"), (QStringList{"售卡", "售卡"}));
+    // The amounts are money: shown with two decimals and summed in the footer.
+    grid::DBGrid* grid = w->template findChild<grid::DBGrid*>(QStringLiteral("grdEdit"));
+    ASSERT_NE(grid, nullptr);
+    const int total = grid->columns()->indexOf(QStringLiteral("TotalSum"));
+    const QString footer = grid->footerText(0, total);
+    const QString cell = grid->model()->index(0, total).data().toString();
+    EXPECT_EQ(footer, "1,000.00");
+    EXPECT_EQ(cell, "500.00");
     w->cbxStyle->setCurrentIndex(2);
     EXPECT_EQ(w->lblDate->text(), "充值日期：");
     EXPECT_TRUE(column(*w->Report->qryClientData, "Type").isEmpty());

@@ -27,6 +27,9 @@ struct TStockBillKind {
     // editor has 打印 beside 预览 (both show the preview).
     QString PrintName = {};
     bool PrintButton = false;
+    // The captions of the bill's number and date in its editor and list.
+    QString NumberLabel = QStringLiteral("单据编号");
+    QString DateLabel = QStringLiteral("单据日期");
 };
 
 // The fourteen types, in the order of the document table.

@@ -37,6 +37,12 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     if (!m_kind)
         throw db::Error(QStringLiteral("Unknown stock bill type '%1'").arg(stockOrderType));
     QVector<db::FieldDef> headerFields = StockOrderFieldDefs();
+    for (db::FieldDef& f : headerFields) {
+        if (f.name == QLatin1String("StockOrderNumber"))
+            f.displayLabel = m_kind->NumberLabel;
+        else if (f.name == QLatin1String("StockOrderDate"))
+            f.displayLabel = m_kind->DateLabel;
+    }
     // A transfer names its out depot apart from the in depot.
     const bool transfer = m_kind->Type == kTransferOut;
     if (transfer)

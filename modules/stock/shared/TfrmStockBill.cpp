@@ -63,8 +63,8 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
 
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();
-    columns->add(QStringLiteral("StockOrderNumber"), QStringLiteral("单据编号"), 140);
-    columns->add(QStringLiteral("StockOrderDate"), QStringLiteral("单据日期"), 100);
+    columns->add(QStringLiteral("StockOrderNumber"), dml->Kind().NumberLabel, 140);
+    columns->add(QStringLiteral("StockOrderDate"), dml->Kind().DateLabel, 100);
     if (stockOrderType == QStringLiteral("调拨出库")) {
         columns->add(QStringLiteral("OutDepotName"), QStringLiteral("调出仓库名称"), 100);
         columns->add(QStringLiteral("InDepotName"), QStringLiteral("调入仓库名称"), 100);

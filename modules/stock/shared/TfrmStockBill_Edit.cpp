@@ -90,11 +90,11 @@ void TfrmStockBill_Edit::BuildControls() {
         return c;
     };
     edtStockOrderNumber = edit("StockOrderNumber");
-    put(QStringLiteral("单据编号(*)："), edtStockOrderNumber);
+    put(dml->Kind().NumberLabel + QStringLiteral("(*)："), edtStockOrderNumber);
     edtStockOrderDate = new dbctrls::DBDateEdit(pnlContent);
     edtStockOrderDate->setObjectName(QStringLiteral("edtStockOrderDate"));
     edtStockOrderDate->bind(source, QStringLiteral("StockOrderDate"));
-    put(QStringLiteral("单据日期(*)："), edtStockOrderDate);
+    put(dml->Kind().DateLabel + QStringLiteral("(*)："), edtStockOrderDate);
     cbxDeptID = combo("cbxDeptID", "DeptID");
     put(QStringLiteral("门店："), cbxDeptID);
     cbxDepotID = combo("cbxDepotID", "DepotID");
@@ -170,9 +170,7 @@ QLabel* TfrmStockBill_Edit::PutControl(const QString& label, QWidget* control) {
 }
 
 void TfrmStockBill_Edit::ReloadCurrent() {
-    TdmlStockBill_D& dml = *Dml();
-    dml.Query(QStringLiteral("h.StockOrderID = :Current"),
-              {{QStringLiteral("Current"), dml.qryClientData->value(QStringLiteral("StockOrderID"))}});
+    Dml()->ReloadKeepingPlace(QStringLiteral("StockOrderID"));
     ShowState();
 }
 

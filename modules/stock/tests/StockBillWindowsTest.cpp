@@ -145,8 +145,10 @@ TEST_P(StockBillWindowsTest, ATransfersEditorPostsWithItsFirstStateButtonAndAudi
     };
     write(601, "其它入库", "入帐", "RK");
     write(602, "调拨出库", "审核", "CK");
+    write(603, "调拨出库", "审核", "CK");
     auto w = open<TfrmAllocateStock>();
-    w->dml->Query(QStringLiteral("h.StockOrderID = 602"));
+    w->dml->Query(QStringLiteral("h.StockOrderID IN (602, 603)"));
+    ASSERT_TRUE(w->dml->qryClientData->locate(QStringLiteral("StockOrderID"), 602));
     TfrmStockBill_Edit& e = *w->frmEdit;
     e.ApplyRights();
     EXPECT_EQ(e.btnVetting->text(), "入帐");
@@ -156,6 +158,10 @@ TEST_P(StockBillWindowsTest, ATransfersEditorPostsWithItsFirstStateButtonAndAudi
     EXPECT_EQ(boxes.back().text, "该调拨单入帐成功！");
     EXPECT_EQ(Query(tdb->conn(), "SELECT State FROM StockOrder WHERE StockOrderID = 602").scalar().toString(),
               "入帐");
+    // The list keeps its other bills and stays on the posted one, now shown as posted.
+    EXPECT_EQ(w->dml->qryClientData->recordCount(), 2);
+    EXPECT_EQ(w->dml->qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(), 602);
+    EXPECT_EQ(w->dml->qryClientData->value(QStringLiteral("State")).toString(), "入帐");
     EXPECT_EQ(Query(tdb->conn(), "SELECT COUNT(*) FROM StockOrder WHERE StockOrderType = '调拨入库'")
                   .scalar()
                   .toInt(),
