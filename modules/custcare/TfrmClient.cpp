@@ -20,13 +20,13 @@
 #include <QButtonGroup>
 #include <QDoubleValidator>
 #include <QFrame>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QJsonObject>
-#include <QLocale>
 #include <QTableView>
 #include <memory>
 
@@ -71,7 +71,8 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     btnVehicleStyle->setObjectName(QStringLiteral("btnVehicleStyle"));
     btnVehicleStyle->setFixedWidth(44);
     filter->addWidget(btnVehicleStyle);
-    connect(btnVehicleStyle, &QPushButton::clicked, this, [this] { Guarded([this] { btnVehicleStyleClick(); }); });
+    connect(btnVehicleStyle, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnVehicleStyleClick(); }); });
     filter->addWidget(new QLabel(QStringLiteral("车价范围："), pnlVehicleFilter));
     for (QLineEdit** edit : {&edtPriceFrom, &edtPriceTo}) {
         if (edit == &edtPriceTo)
@@ -114,7 +115,8 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
         const QString& f = def.name;
         if (def.visible || columns->indexOf(f) >= 0)
             continue;
-        if (f == QLatin1String("CompID") || f == QLatin1String("ClientID") || f == QLatin1String("ClientType"))
+        if (f == QLatin1String("CompID") || f == QLatin1String("ClientID") ||
+            f == QLatin1String("ClientType"))
             continue;
         columns->add(f, def.displayLabel, 90)->setVisible(false);
     }
@@ -177,7 +179,8 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     connect(grdDetail, &grid::DBGrid::cellDoubleClicked, this,
             [this] { Guarded([this] { grdDetailDblClick(); }); });
     // The history's double click edits the client, as on the list.
-    connect(grdHistory, &grid::DBGrid::cellDoubleClicked, this, [this] { Guarded([this] { grdEditDblClick(); }); });
+    connect(grdHistory, &grid::DBGrid::cellDoubleClicked, this,
+            [this] { Guarded([this] { grdEditDblClick(); }); });
     connect(pgcDetail, &QTabWidget::currentChanged, this, [this] { Guarded([this] { LoadDetail(); }); });
     connect(dml->qryClientData, &db::ClientDataSet::currentChanged, this, [this] {
         if (!creating_)
@@ -249,13 +252,14 @@ void TfrmClient::grdDetailDblClick() {
     if (!clients.active() || clients.recordCount() == 0 || !vehicles.active() || vehicles.recordCount() == 0)
         return;
     ShowClientVehicles(clients.value(QStringLiteral("ClientNumber")).toString(),
-                       clients.value(QStringLiteral("ClientName")).toString(), GetParam(QStringLiteral("20008")),
+                       clients.value(QStringLiteral("ClientName")).toString(),
+                       GetParam(QStringLiteral("20008")),
                        vehicles.value(QStringLiteral("VehicleID")).toLongLong(),
                        clients.value(QStringLiteral("ClientID")).toLongLong());
 }
 
-void TfrmClient::ShowClientVehicles(const QString& clientNumber, const QString& clientName, const QString& plate,
-                                    qint64 vehicleId, qint64 clientId) {
+void TfrmClient::ShowClientVehicles(const QString& clientNumber, const QString& clientName,
+                                    const QString& plate, qint64 vehicleId, qint64 clientId) {
     // The card works with the user's own rights of the vehicle list, not this window's.
     if (!MayRunFunction(kVehicleFunctionID))
         return;

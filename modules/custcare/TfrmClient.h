@@ -1,8 +1,7 @@
 #pragma once
 
-#include "TfrmBaseBDOGrid.h"
-
 #include "ClientSearch.h"
+#include "TfrmBaseBDOGrid.h"
 
 #include <functional>
 

@@ -4,9 +4,8 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
-#include "SearchCondition.h"
-
 #include "ScratchRun.h"
+#include "SearchCondition.h"
 
 #include <QDateTime>
 #include <optional>
@@ -27,11 +26,11 @@ const QString kSelect = QStringLiteral(
 
 // The vehicles of the company that pass the quick search's vehicle filters, one scratch row per
 // owning client. A vehicle's model is looked up among the public models and the company's own.
-const QString kFillScratch = QStringLiteral(
-    "INSERT INTO V_Vehicle (CompID, TempID, TimeStamp, ClientID) SELECT DISTINCT v.CompID,"
-    " CAST(:TempID AS bigint), %1, v.ClientID FROM Vehicle v"
-    " LEFT JOIN VehicleType t ON ((t.CompID = 0 AND t.IsPublic = 'Y') OR t.CompID = v.CompID)"
-    " AND t.VehicleStyle = v.VehicleStyle WHERE v.CompID = :CompID");
+const QString kFillScratch =
+    QStringLiteral("INSERT INTO V_Vehicle (CompID, TempID, TimeStamp, ClientID) SELECT DISTINCT v.CompID,"
+                   " CAST(:TempID AS bigint), %1, v.ClientID FROM Vehicle v"
+                   " LEFT JOIN VehicleType t ON ((t.CompID = 0 AND t.IsPublic = 'Y') OR t.CompID = v.CompID)"
+                   " AND t.VehicleStyle = v.VehicleStyle WHERE v.CompID = :CompID");
 
 db::FieldDef text(const char* name, int size, const QString& label, bool visible = true) {
     return {
@@ -209,7 +208,8 @@ void TdmlClient_D::Open(const ClientSearch& search) {
             sql += QStringLiteral(" AND COALESCE(c.MemberSign, 'N') = 'Y'");
         const QString text = search.Search.trimmed();
         if (!text.isEmpty()) {
-            sql += QStringLiteral(" AND ") + SearchCondition(dialect, SearchColumns(), QStringLiteral("Search"));
+            sql +=
+                QStringLiteral(" AND ") + SearchCondition(dialect, SearchColumns(), QStringLiteral("Search"));
             params.insert(QStringLiteral("Search"), SearchPattern(text));
         }
         if (byVehicle) {

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "QueryPredicate.h"
+#include "StatementFault.h"
 #include "TAssembly.h"
 #include "TdmlClient_D.h"
 
@@ -126,24 +127,24 @@ TEST_P(ClientDataModuleTest, TheVehicleFiltersNarrowByModelAndItsPriceRange) {
     };
     const QStringList all{"王五", "赵六", "孙七", "周八"};
     const Case cases[] = {
-        {2, "", "", 0, 0, "", all},                              // no vehicle filter
-        {2, " ", " ", 0, 0, "", all},                            // blanks are no filter either
-        {2, "", "卡罗", 0, 0, "", {"王五"}},                     // model contains
-        {2, "", "车型", 0, 0, "", {"孙七"}},                     // an unlisted model is still found
-        {2, "", "", 150000, 0, "", {"王五", "赵六", "周八"}},    // lower bound inclusive (max 150000)
-        {2, "", "", 150000.01, 0, "", {"赵六", "周八"}},         //
-        {2, "", "", 0, 100000, "", {"王五", "孙七"}},            // upper bound inclusive (min 100000); 0 <= T
-        {2, "", "", 0, 99999.99, "", {"孙七"}},                  //
+        {2, "", "", 0, 0, "", all},                           // no vehicle filter
+        {2, " ", " ", 0, 0, "", all},                         // blanks are no filter either
+        {2, "", "卡罗", 0, 0, "", {"王五"}},                  // model contains
+        {2, "", "车型", 0, 0, "", {"孙七"}},                  // an unlisted model is still found
+        {2, "", "", 150000, 0, "", {"王五", "赵六", "周八"}}, // lower bound inclusive (max 150000)
+        {2, "", "", 150000.01, 0, "", {"赵六", "周八"}},      //
+        {2, "", "", 0, 100000, "", {"王五", "孙七"}},         // upper bound inclusive (min 100000); 0 <= T
+        {2, "", "", 0, 99999.99, "", {"孙七"}},               //
         {2, "", "", 100000, 200000, "", {"王五", "赵六", "周八"}}, // either price reaches each bound
-        {2, "", "", 260000, 270000, "", {"赵六"}},               // a range inside the model's range
-        {2, "", "", 400000, 0, "", {}},                          // another company's model does not count
-        {2, "", "", 0.5, 2, "", {}},                             // nor a company-0 model that is not public
-        {1, "", "", 100000, 0, "", {"周八"}},                    // with the member state
-        {0, "", "", 100000, 0, "", {"王五", "赵六"}},            //
-        {2, "粤A", "", 0, 200000, "", {"王五"}},                 // with the plate
-        {2, "粤B", "卡罗", 0, 0, "", {}},                        // every filter on the same vehicle
-        {2, "", "雅", 0, 0, "赵", {"赵六"}},                     // with the search text
-        {2, "", "雅", 0, 0, "王", {}},                           //
+        {2, "", "", 260000, 270000, "", {"赵六"}},                 // a range inside the model's range
+        {2, "", "", 400000, 0, "", {}},                            // another company's model does not count
+        {2, "", "", 0.5, 2, "", {}},                               // nor a company-0 model that is not public
+        {1, "", "", 100000, 0, "", {"周八"}},                      // with the member state
+        {0, "", "", 100000, 0, "", {"王五", "赵六"}},              //
+        {2, "粤A", "", 0, 200000, "", {"王五"}},                   // with the plate
+        {2, "粤B", "卡罗", 0, 0, "", {}},                          // every filter on the same vehicle
+        {2, "", "雅", 0, 0, "赵", {"赵六"}},                       // with the search text
+        {2, "", "雅", 0, 0, "王", {}},                             //
     };
     for (const Case& c : cases) {
         ClientSearch s;
@@ -178,12 +179,37 @@ TEST_P(ClientDataModuleTest, OnlyAVehicleFilterTouchesTheScratchTable) {
     EXPECT_EQ(count("V_Vehicle"), 1);
 }
 
+// A search failing at any of its statements still removes its scratch rows, and only its own.
+TEST_P(ClientDataModuleTest, TheScratchRowsGoAlsoWhenTheSearchFails) {
+    run("INSERT INTO V_Vehicle (CompID, TempID, TimeStamp, ClientID) VALUES (1, 999, :Today, 10)",
+        {{"Today", QDateTime::currentDateTime()}});
+    ClientSearch s;
+    s.Plate = QStringLiteral("粤A");
+    s.PriceTo = 1;
+    const int statements = testsupport::ForEachStatementFault(
+        conn(),
+        [&] {
+            try {
+                dm->Open(s);
+            } catch (...) {
+            }
+        },
+        [&](int at) {
+            EXPECT_EQ(count("V_Vehicle", "TempID <> 999"), 0) << "fault at statement " << at;
+            EXPECT_EQ(count("V_Vehicle", "TempID = 999"), 1) << "fault at statement " << at;
+        });
+    EXPECT_GE(statements, 3);
+    EXPECT_EQ(names(), QStringList{"王五"});
+    EXPECT_EQ(count("V_Vehicle"), 1);
+}
+
 // The query dialog's condition replaces the quick search, vehicle filters included.
 TEST_P(ClientDataModuleTest, TheQueryDialogsConditionStandsAlone) {
     TFieldNode node;
     node.FieldName = QStringLiteral("ClientNumber");
     QString error;
-    const auto predicate = QueryPredicate::Make(node, QueryOperator::Equal, QStringLiteral("KH000011"), {}, &error);
+    const auto predicate =
+        QueryPredicate::Make(node, QueryOperator::Equal, QStringLiteral("KH000011"), {}, &error);
     ASSERT_TRUE(predicate) << error.toStdString();
     ClientSearch s;
     s.Mode = 1;

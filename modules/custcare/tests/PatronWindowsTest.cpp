@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "Query.h"
 #include "TAssembly.h"
+#include "TDictLink.h"
 #include "TSearchEdit.h"
 #include "TdmlCardDefine_D.h"
 #include "TdmlClient_D.h"
@@ -17,7 +18,6 @@
 #include "TestDatabase.h"
 #include "TfrmCardDefine.h"
 #include "TfrmCardDefine_Edit.h"
-#include "TDictLink.h"
 #include "TfrmClient.h"
 #include "TfrmClient_Edit.h"
 #include "TfrmVehicle.h"
@@ -27,14 +27,15 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLibrary>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -237,7 +238,8 @@ protected:
               "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, MinPrice,"
               " MaxPrice, IsPublic) VALUES (1, 1, '丰田', '卡罗拉', 100000, 150000, 'N'), (1, 2, '本田',"
               " '雅阁', 200000, 300000, 'N')",
-              "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES (1, 1, '地区', '天河',"
+              "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES (1, 1, '地区', "
+              "'天河',"
               " 'N'), (1, 2, '车辆颜色', '白色', 'N')"})
             db::Query(database->admin(), QString::fromUtf8(sql)).exec();
         shell.operateRights.insert(QStringLiteral("20004"), kAllRights);
@@ -271,15 +273,25 @@ protected:
         QApplication::sendEvent(label, &release);
     }
     int vehicles(const char* where) {
-        return db::Query(database->admin(), QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE CompID = 1 AND ") +
-                                                QString::fromUtf8(where))
+        return db::Query(database->admin(),
+                         QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE CompID = 1 AND ") +
+                             QString::fromUtf8(where))
             .scalar()
             .toInt();
     }
 
-    const QString kAllRights = QStringLiteral(
-        R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
+    // What the test does while the vehicle card is shown, with the card's vehicles; counted in shown.
+    void onVehicleCard(const std::function<void(TfrmVehicle_Edit&, db::ClientDataSet&)>& act) {
+        w->RunVehicleEditor = [this, act](TfrmVehicle_Edit& editor) {
+            ++shown;
+            act(editor, *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData);
+        };
+    }
+
+    const QString kAllRights =
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
     std::unique_ptr<TfrmClient> w;
+    int shown = 0;
 };
 
 TEST_P(ClientListWindowTest, TheVehicleFiltersNarrowTheList) {
@@ -302,8 +314,8 @@ TEST_P(ClientListWindowTest, TheVehicleFiltersNarrowTheList) {
     };
     const Case cases[] = {
         {"", "", "", 2, {"王五", "赵六", "孙七"}}, {"", "150000", "", 2, {"王五", "赵六"}},
-        {"", "", "150000", 2, {"王五"}},          {"", "100000", "200000", 2, {"王五", "赵六"}},
-        {"", "150000", "", 0, {"王五"}},          {"卡罗", "", "", 2, {"王五"}},
+        {"", "", "150000", 2, {"王五"}},           {"", "100000", "200000", 2, {"王五", "赵六"}},
+        {"", "150000", "", 0, {"王五"}},           {"卡罗", "", "", 2, {"王五"}},
     };
     for (const Case& c : cases) {
         w->edtVehicleStyle->setText(QString::fromUtf8(c.style));
@@ -321,10 +333,7 @@ TEST_P(ClientListWindowTest, TheVehicleFiltersNarrowTheList) {
 TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithoutVehiclesStartsItPreset) {
     w->btnSearch->click();
     goTo(QStringLiteral("孙七"));
-    int shown = 0;
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit& editor) {
-        ++shown;
-        db::ClientDataSet& ds = *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData;
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
         EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emNew);
         EXPECT_EQ(ds.state(), db::DataSetState::Insert);
         EXPECT_EQ(ds.value("ClientID").toLongLong(), 12);
@@ -335,7 +344,7 @@ TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithoutVehiclesStartsItPres
         ds.setValue("VehicleNumber", QStringLiteral("粤D88888"));
         editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
         EXPECT_EQ(ds.state(), db::DataSetState::Browse);
-    };
+    });
     w->btnNewVehicle->click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(vehicles("VehicleNumber = '粤D88888' AND ClientID = 12 AND Creator = '张三'"), 1);
@@ -347,10 +356,7 @@ TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithoutVehiclesStartsItPres
 TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithVehiclesShowsTheFirstOfThem) {
     w->btnSearch->click();
     goTo(QStringLiteral("赵六"));
-    int shown = 0;
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit& editor) {
-        ++shown;
-        db::ClientDataSet& ds = *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData;
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
         EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse);
         ASSERT_EQ(ds.recordCount(), 1);
         EXPECT_EQ(ds.value("VehicleNumber").toString(), "粤B67890");
@@ -365,32 +371,27 @@ TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithVehiclesShowsTheFirstOf
         EXPECT_EQ(ds.value("ClientName").toString(), "赵六");
         editor.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         EXPECT_TRUE(add->isEnabled()) << "after 取消 a new vehicle can be started again";
-    };
+    });
     w->btnNewVehicle->click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(vehicles("ClientID = 11"), 1);
 }
 
 TEST_P(ClientListWindowTest, AddingAVehicleWithAnEmptyListWorksWithoutClient) {
-    int shown = 0;
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit& editor) {
-        ++shown;
-        db::ClientDataSet& ds = *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData;
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
         ASSERT_EQ(ds.recordCount(), 1) << "the company's vehicles without client";
         EXPECT_EQ(ds.value("VehicleNumber").toString(), "粤C00001");
         EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse);
-    };
+    });
     ASSERT_EQ(w->dml->qryClientData->recordCount(), 0);
     w->btnNewVehicle->click();
     EXPECT_EQ(shown, 1);
     db::Query(database->admin(), "UPDATE Vehicle SET ClientID = 12 WHERE VehicleID = 102").exec();
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit& editor) {
-        ++shown;
-        db::ClientDataSet& ds = *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData;
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
         EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emNew);
         EXPECT_EQ(ds.value("ClientID").toLongLong(), 0);
         EXPECT_TRUE(ds.value("ClientName").toString().isEmpty());
-    };
+    });
     w->btnNewVehicle->click();
     EXPECT_EQ(shown, 2);
 }
@@ -406,16 +407,13 @@ TEST_P(ClientListWindowTest, AVehicleRowOpensTheCardOnThatVehicle) {
     ASSERT_EQ(w->dml->qryClientVehicle->recordCount(), 2);
     w->dml->qryClientVehicle->last();
     const qint64 chosen = w->dml->qryClientVehicle->value("VehicleID").toLongLong();
-    int shown = 0;
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit& editor) {
-        ++shown;
-        db::ClientDataSet& ds = *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData;
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
         ASSERT_EQ(ds.recordCount(), 1);
         EXPECT_EQ(ds.value("VehicleID").toLongLong(), chosen);
         editor.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
         ds.setValue("Driver", QStringLiteral("小李"));
         editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
-    };
+    });
     w->grdDetailDblClick();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(vehicles("Driver = '小李'"), 1);
@@ -425,18 +423,16 @@ TEST_P(ClientListWindowTest, AVehicleRowOpensTheCardOnThatVehicle) {
 
 TEST_P(ClientListWindowTest, TheVehicleCardNeedsTheRightOfTheVehicleList) {
     shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("N"));
-    int shown = 0;
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit&) { ++shown; };
+    onVehicleCard([](TfrmVehicle_Edit&, db::ClientDataSet&) {});
     w->btnNewVehicle->click();
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(boxes.size(), 1u);
     shell.moduleRights.insert(QStringLiteral("20004"), QStringLiteral("Y"));
     shell.operateRights.insert(QStringLiteral("20004"), QStringLiteral(R"({"CanInsert":"N","CanEdit":"Y"})"));
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit& editor) {
-        ++shown;
+    onVehicleCard([](TfrmVehicle_Edit& editor, db::ClientDataSet&) {
         EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("btnNew"))->isEnabled())
             << "the vehicle list's own rights, not the client list's";
-    };
+    });
     w->btnNewVehicle->click();
     EXPECT_EQ(shown, 1);
 }
@@ -469,7 +465,10 @@ TEST_P(ClientListWindowTest, TheEditorsLabelsOpenTheirDictionariesOnlyWhileEditi
     EXPECT_GE(cbxArea->findText(QStringLiteral("越秀")), 0) << "the list is reloaded after the dialog";
     const QStringList sorts{"地区", "客户类型", "客户来源", "短信群组"};
     for (size_t i = 0; i < card->lnkDicts.size(); ++i)
-        EXPECT_EQ(QJsonDocument::fromJson(card->lnkDicts[i]->Params().toUtf8()).object().value("DictSort").toString(),
+        EXPECT_EQ(QJsonDocument::fromJson(card->lnkDicts[i]->Params().toUtf8())
+                      .object()
+                      .value("DictSort")
+                      .toString(),
                   sorts[int(i)]);
     w->dml->qryClientData->cancel();
     card->SetEditMode(TfrmBaseToolbar::emBrowse);
@@ -478,10 +477,7 @@ TEST_P(ClientListWindowTest, TheEditorsLabelsOpenTheirDictionariesOnlyWhileEditi
 TEST_P(ClientListWindowTest, TheVehicleCardsLinksAndPickers) {
     w->btnSearch->click();
     goTo(QStringLiteral("孙七"));
-    int shown = 0;
-    w->RunVehicleEditor = [&](TfrmVehicle_Edit& editor) {
-        ++shown;
-        db::ClientDataSet& ds = *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData;
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
         EXPECT_GE(editor.cboVehicleColor->findText(QStringLiteral("白色")), 0);
         ds.setValue("VehicleBrand", QStringLiteral("丰田"));
         // 车型： adds a vehicle type for the brand and takes its name.
@@ -494,7 +490,8 @@ TEST_P(ClientListWindowTest, TheVehicleCardsLinksAndPickers) {
         EXPECT_EQ(ds.value("VehicleBrand").toString(), "丰田");
         editor.AskPicker = [](const QString& kind) {
             return kind == QLatin1String("client")
-                       ? QStringLiteral(R"({"Records":[{"ClientID":"10","ClientNumber":"KH000010","ClientName":"王五"}]})")
+                       ? QStringLiteral(
+                             R"({"Records":[{"ClientID":"10","ClientNumber":"KH000010","ClientName":"王五"}]})")
                        : QStringLiteral(R"({"Records":[{"VehicleBrand":"本田","VehicleStyle":"雅阁"}]})");
         };
         editor.btnClient->click();
@@ -505,13 +502,19 @@ TEST_P(ClientListWindowTest, TheVehicleCardsLinksAndPickers) {
         click(editor.lblVehicleColor);
         click(editor.lblVehicleBrand);
         ASSERT_EQ(shell.opened.size(), 2);
-        EXPECT_EQ(QJsonDocument::fromJson(shell.opened[0].second.toUtf8()).object().value("ModuleCaption").toString(),
+        EXPECT_EQ(QJsonDocument::fromJson(shell.opened[0].second.toUtf8())
+                      .object()
+                      .value("ModuleCaption")
+                      .toString(),
                   "车辆颜色维护");
-        EXPECT_EQ(QJsonDocument::fromJson(shell.opened[1].second.toUtf8()).object().value("DictContentCaption").toString(),
+        EXPECT_EQ(QJsonDocument::fromJson(shell.opened[1].second.toUtf8())
+                      .object()
+                      .value("DictContentCaption")
+                      .toString(),
                   "车型品牌名称");
         ds.setValue("VehicleNumber", QStringLiteral("粤D12121"));
         editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
-    };
+    });
     w->btnNewVehicle->click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(vehicles("VehicleNumber = '粤D12121' AND ClientID = 10 AND VehicleStyle = '雅阁'"), 1);
