@@ -34,6 +34,7 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     setObjectName(QStringLiteral("frmClient"));
     setWindowTitle(QStringLiteral("客户会员登记"));
     btnCopy->hide();
+    pnlBtnQuery->show(); // 查询: the query-condition dialog
     dml = new TdmlClient_D(this);
     SetDataModule(dml);
 

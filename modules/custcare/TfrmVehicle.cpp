@@ -17,6 +17,7 @@ TfrmVehicle::TfrmVehicle(QWidget* owner) : TfrmBaseCardGrid(owner) {
     setObjectName(QStringLiteral("frmVehicle"));
     setWindowTitle(QStringLiteral("车辆登记"));
     btnCopy->hide();
+    pnlBtnQuery->show(); // 查询: the query-condition dialog
     dml = new TdmlVehicle_D(this);
     SetDataModule(dml);
 
