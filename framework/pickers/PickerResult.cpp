@@ -99,13 +99,17 @@ QString PickerResultText(const db::ClientDataSet& rows, const QStringList& colum
     return PickerResultText(rows, columns, all);
 }
 
-bool CopyFirstPickerRecord(const QString& answer, db::ClientDataSet& dataSet,
-                           const QList<QPair<QString, QString>>& fieldsFromColumns) {
+QJsonObject FirstPickerRecord(const QString& answer) {
     const QJsonArray records =
         QJsonDocument::fromJson(answer.toUtf8()).object().value(QLatin1String("Records")).toArray();
-    if (records.isEmpty())
+    return records.isEmpty() ? QJsonObject() : records.first().toObject();
+}
+
+bool CopyFirstPickerRecord(const QString& answer, db::ClientDataSet& dataSet,
+                           const QList<QPair<QString, QString>>& fieldsFromColumns) {
+    const QJsonObject record = FirstPickerRecord(answer);
+    if (record.isEmpty())
         return false;
-    const QJsonObject record = records.first().toObject();
     for (const auto& [field, column] : fieldsFromColumns)
         dataSet.setValue(field, record.value(column).toString());
     return true;

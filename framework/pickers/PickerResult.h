@@ -2,6 +2,7 @@
 
 #include "FieldType.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,6 +30,8 @@ QString PickerResultText(const db::ClientDataSet& rows, const QStringList& colum
 // Every visible row; an empty text when there is none.
 QString PickerResultText(const db::ClientDataSet& rows, const QStringList& columns);
 
+// The first record of a picker's answer; empty when the answer holds none.
+QJsonObject FirstPickerRecord(const QString& answer);
 // Copies the first record of a picker's answer into the current row of data set: each pair names
 // the target field and the record's column (a column the record lacks gives ""). False, and nothing
 // copied, when the answer holds no record.

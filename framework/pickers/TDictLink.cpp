@@ -58,8 +58,11 @@ bool TDictLink::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         if (OnClick)
             OnClick();
-        else
+        else {
+            // The dictionary dialog is modal: once it is closed the list shows what was kept there.
             OpenFunctionWithRight(kDictFunctionID, m_params);
+            FillCombo();
+        }
         return true;
     default:
         break;

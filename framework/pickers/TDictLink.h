@@ -12,7 +12,7 @@ class QLabel;
 // modes, turns blue under the mouse, and a click in an editing mode opens the dictionary dialog
 // (function 30002) with the editor's parameter text, or runs OnClick when one is set. The combo
 // lists the sort's entries in use, with a leading empty entry, and is refilled each time it drops
-// down.
+// down and when the dictionary dialog has closed.
 class TDictLink : public QObject {
     Q_OBJECT
 public:

@@ -6,24 +6,35 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "FunctionRights.h"
+#include "PickerResult.h"
+#include "Pickers.h"
 #include "ReportLinks.h"
 #include "TSearchEdit.h"
 #include "TdmlClient_D.h"
+#include "TdmlVehicle_D.h"
 #include "TfrmClient_Edit.h"
+#include "TfrmVehicle_Edit.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QDoubleValidator>
+#include <QFrame>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <memory>
 
 TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     setObjectName(QStringLiteral("frmClient"));
     setWindowTitle(QStringLiteral("客户会员登记"));
     btnCopy->hide();
+    pnlBtnQuery->show(); // 查询: the query-condition dialog
     dml = new TdmlClient_D(this);
     SetDataModule(dml);
 
@@ -47,6 +58,46 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     connect(edtPlate, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
 
+    // The vehicle filters beside the buttons: a model typed or chosen, and a price range of models.
+    pnlVehicleFilter = new QFrame(pnlToolbar);
+    pnlVehicleFilter->setObjectName(QStringLiteral("pnlVehicleFilter"));
+    auto* filter = new QHBoxLayout(pnlVehicleFilter);
+    filter->setContentsMargins(0, 0, 0, 0);
+    filter->addWidget(new QLabel(QStringLiteral("车型："), pnlVehicleFilter));
+    edtVehicleStyle = new QLineEdit(pnlVehicleFilter);
+    edtVehicleStyle->setObjectName(QStringLiteral("edtVehicleStyle"));
+    edtVehicleStyle->setFixedWidth(110);
+    filter->addWidget(edtVehicleStyle);
+    btnVehicleStyle = new QPushButton(QStringLiteral("选择"), pnlVehicleFilter);
+    btnVehicleStyle->setObjectName(QStringLiteral("btnVehicleStyle"));
+    btnVehicleStyle->setFixedWidth(44);
+    filter->addWidget(btnVehicleStyle);
+    connect(btnVehicleStyle, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnVehicleStyleClick(); }); });
+    filter->addWidget(new QLabel(QStringLiteral("车价范围："), pnlVehicleFilter));
+    for (QLineEdit** edit : {&edtPriceFrom, &edtPriceTo}) {
+        if (edit == &edtPriceTo)
+            filter->addWidget(new QLabel(QStringLiteral("至："), pnlVehicleFilter));
+        *edit = new QLineEdit(pnlVehicleFilter);
+        (*edit)->setFixedWidth(80);
+        auto* numbers = new QDoubleValidator(0, 1e12, 2, *edit);
+        numbers->setNotation(QDoubleValidator::StandardNotation);
+        (*edit)->setValidator(numbers);
+        filter->addWidget(*edit);
+        connect(*edit, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    }
+    edtPriceFrom->setObjectName(QStringLiteral("edtPriceFrom"));
+    edtPriceTo->setObjectName(QStringLiteral("edtPriceTo"));
+    connect(edtVehicleStyle, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addWidget(pnlVehicleFilter);
+
+    btnNewVehicle = MakeButton(QStringLiteral("btnNewVehicle"), QStringLiteral("新增车辆"));
+    QFrame* pnlBtnNewVehicle = AddButtonPanel(QStringLiteral("pnlBtnNewVehicle"), {btnNewVehicle});
+    auto* bar = static_cast<QHBoxLayout*>(pnlToolbar->layout());
+    bar->removeWidget(pnlBtnNewVehicle);
+    bar->insertWidget(bar->indexOf(pnlBtnDelete) + 1, pnlBtnNewVehicle);
+    BindButton(btnNewVehicle, &TfrmClient::btnNewVehicleClick);
+
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();
     const std::pair<const char*, int> visible[] = {
@@ -60,12 +111,23 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
         if (f == QLatin1String("MemberSign") || f == QLatin1String("Disabled"))
             c->setCheckBoxes(true);
     }
+    // The client's other columns wait in the column chooser.
+    for (const db::FieldDef& def : dml->qryClientData->fieldDefs()) {
+        const QString& f = def.name;
+        if (def.visible || columns->indexOf(f) >= 0)
+            continue;
+        if (f == QLatin1String("CompID") || f == QLatin1String("ClientID") ||
+            f == QLatin1String("ClientType"))
+            continue;
+        columns->add(f, def.displayLabel, 90)->setVisible(false);
+    }
     grid::DBGridColumn* link = columns->add(QStringLiteral("Disabled"), QStringLiteral(" "), 56);
     link->setPickList({QStringLiteral("停用"), QStringLiteral("启用")},
                       {QStringLiteral("N"), QStringLiteral("Y")});
     link->setAlignment(Qt::AlignCenter);
     link->setReadOnly(true);
     link->setTag(kLinkColumnTag);
+    link->setLink(true);
     for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
         if (!view)
             continue;
@@ -110,10 +172,16 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
         {"BillStyle", "消费类型"}};
     for (const auto& [field, caption] : historyColumns)
         history->add(QLatin1String(field), QString::fromUtf8(caption), 110);
+    history->at(0)->setLink(true); // the bill number opens the bill
     pgcDetail->addTab(grdHistory, QStringLiteral("到店记录"));
     connect(grdHistory->view(), &QTableView::clicked, this, [this](const QModelIndex& index) {
         Guarded([this, index] { grdHistoryCellClick(index.row(), index.column()); });
     });
+    connect(grdDetail, &grid::DBGrid::cellDoubleClicked, this,
+            [this] { Guarded([this] { grdDetailDblClick(); }); });
+    // The history's double click edits the client, as on the list.
+    connect(grdHistory, &grid::DBGrid::cellDoubleClicked, this,
+            [this] { Guarded([this] { grdEditDblClick(); }); });
     connect(pgcDetail, &QTabWidget::currentChanged, this, [this] { Guarded([this] { LoadDetail(); }); });
     connect(dml->qryClientData, &db::ClientDataSet::currentChanged, this, [this] {
         if (!creating_)
@@ -139,11 +207,86 @@ void TfrmClient::Initialise() {
     LoadDetail();
 }
 
-void TfrmClient::Query(int) {
+ClientSearch TfrmClient::SearchOf(int mode) const {
+    ClientSearch search;
+    search.Mode = mode;
+    if (mode != 0) {
+        search.Condition = GetQueryCondition();
+        return search;
+    }
+    search.Member = grpMember->checkedId();
+    search.Plate = edtPlate->text().trimmed();
+    search.VehicleStyle = edtVehicleStyle->text().trimmed();
+    search.PriceFrom = QLocale::c().toDouble(edtPriceFrom->text().trimmed());
+    search.PriceTo = QLocale::c().toDouble(edtPriceTo->text().trimmed());
+    search.Search = edtSearch->SearchText();
+    return search;
+}
+
+void TfrmClient::Query(int mode) {
     if (creating_ || !dml->Connection)
         return;
-    dml->Open(grpMember->checkedId(), edtPlate->text().trimmed(), edtSearch->SearchText());
+    dml->Open(SearchOf(mode));
     LoadDetail();
+}
+
+void TfrmClient::btnVehicleStyleClick() {
+    const QString kind = QStringLiteral("vehicletype");
+    const QJsonObject record =
+        FirstPickerRecord(AskPicker ? AskPicker(kind) : SelectVehicleTypes(QString(), false));
+    if (!record.isEmpty())
+        edtVehicleStyle->setText(record.value(QLatin1String("VehicleStyle")).toString());
+}
+
+void TfrmClient::btnNewVehicleClick() {
+    const db::ClientDataSet& ds = *dml->qryClientData;
+    const bool any = ds.active() && ds.recordCount() > 0 && ds.state() != db::DataSetState::Insert;
+    ShowClientVehicles(any ? ds.value(QStringLiteral("ClientNumber")).toString() : QString(),
+                       any ? ds.value(QStringLiteral("ClientName")).toString() : QString(),
+                       GetParam(QStringLiteral("20008")), 0,
+                       any ? ds.value(QStringLiteral("ClientID")).toLongLong() : 0);
+}
+
+void TfrmClient::grdDetailDblClick() {
+    const db::ClientDataSet& clients = *dml->qryClientData;
+    const db::ClientDataSet& vehicles = *dml->qryClientVehicle;
+    if (!clients.active() || clients.recordCount() == 0 || !vehicles.active() || vehicles.recordCount() == 0)
+        return;
+    ShowClientVehicles(clients.value(QStringLiteral("ClientNumber")).toString(),
+                       clients.value(QStringLiteral("ClientName")).toString(),
+                       GetParam(QStringLiteral("20008")),
+                       vehicles.value(QStringLiteral("VehicleID")).toLongLong(),
+                       clients.value(QStringLiteral("ClientID")).toLongLong());
+}
+
+void TfrmClient::ShowClientVehicles(const QString& clientNumber, const QString& clientName,
+                                    const QString& plate, qint64 vehicleId, qint64 clientId) {
+    // The card works with the user's own rights of the vehicle list, not this window's.
+    if (!MayRunFunction(kVehicleFunctionID))
+        return;
+    const QString rights = OwnFunctionRights(kVehicleFunctionID);
+    std::unique_ptr<TfrmVehicle_Edit> editor(new TfrmVehicle_Edit(this));
+    auto* vehicles = new TdmlVehicle_D(editor.get());
+    editor->SetDataModule(vehicles);
+    vehicles->MessageForm = editor.get();
+    editor->SetConnection(Connection);
+    editor->SetRightsAndParams(rights, QStringLiteral("{}"));
+    editor->Initialise();
+    vehicles->PresetClientID = clientId;
+    vehicles->PresetClientNumber = clientNumber;
+    vehicles->PresetClientName = clientName;
+    vehicles->PresetPlate = plate;
+    vehicles->OpenClientVehicles(clientId, vehicleId);
+    editor->HidePriorNext();
+    if (vehicles->qryClientData->recordCount() == 0)
+        editor->StartNew();
+    if (RunVehicleEditor)
+        RunVehicleEditor(*editor);
+    else
+        editor->ShowModal();
+    editor.reset();
+    if (pgcDetail->currentIndex() == 0)
+        LoadDetail();
 }
 
 void TfrmClient::LoadDetail() {

@@ -6,7 +6,8 @@
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
-#include "DataFillers.h"
+#include "DictLinks.h"
+#include "TDictLink.h"
 #include "TdmlClient_D.h"
 
 #include <QGridLayout>
@@ -30,21 +31,24 @@ void TfrmClient_Edit::BuildControls() {
     int row = grid->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        grid->addWidget(NewCardCaption(label, pnlContent), row, column * 2);
+        QLabel* caption = NewCardCaption(label, pnlContent);
+        grid->addWidget(caption, row, column * 2);
         grid->addWidget(control, row, column * 2 + 1);
         if (++column > 1) {
             column = 0;
             ++row;
         }
+        return caption;
     };
-    auto dictCombo = [&](const char* field, const QString& sort) {
+    // A drop-down of a dictionary sort whose label opens that dictionary while editing.
+    auto dictCombo = [&](const QString& label, const char* field, const QString& sort) {
         auto* c = new dbctrls::DBComboBox(pnlContent);
         c->setObjectName(QStringLiteral("cbx") + QLatin1String(field));
         c->setEditable(true);
-        if (db::Connection* conn = GetConnection())
-            FillDictDBCombo(c, *conn, GetCompID(), sort, false);
         c->bind(source, QLatin1String(field));
-        return c;
+        QLabel* caption = put(label, c);
+        caption->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+        lnkDicts.push_back(new TDictLink(caption, c, sort, DictFunctionParams(sort), this));
     };
     edtClientNumber = NewCardEdit(pnlContent, source, "ClientNumber");
     btnAutoNumber = NewAutoNumberButton(pnlContent);
@@ -61,9 +65,9 @@ void TfrmClient_Edit::BuildControls() {
         sex->addValueItem(s, s);
     sex->bind(source, QStringLiteral("Sex"));
     put(QStringLiteral("性别："), sex);
-    put(QStringLiteral("地区："), dictCombo("Area", QStringLiteral("地区")));
-    put(QStringLiteral("客户类型："), dictCombo("ClientStyle", QStringLiteral("客户类型")));
-    put(QStringLiteral("客户来源："), dictCombo("ClientSource", QStringLiteral("客户来源")));
+    dictCombo(QStringLiteral("地区："), "Area", QStringLiteral("地区"));
+    dictCombo(QStringLiteral("客户类型："), "ClientStyle", QStringLiteral("客户类型"));
+    dictCombo(QStringLiteral("客户来源："), "ClientSource", QStringLiteral("客户来源"));
     const std::pair<const char*, const char*> plain[] = {{"Telephone", "电话传真："},
                                                          {"Email", "电子邮件："},
                                                          {"ClientLinker", "联系人："},
@@ -71,7 +75,7 @@ void TfrmClient_Edit::BuildControls() {
                                                          {"DriveCard", "驾驶证号："}};
     for (const auto& [field, label] : plain)
         put(QString::fromUtf8(label), NewCardEdit(pnlContent, source, field));
-    put(QStringLiteral("短信群组："), dictCombo("SMSGroup", QStringLiteral("短信群组")));
+    dictCombo(QStringLiteral("短信群组："), "SMSGroup", QStringLiteral("短信群组"));
     const std::pair<const char*, const char*> invoice[] = {
         {"Company", "公司："},       {"InvoiceName", "开票名称："}, {"InvoiceAddress", "开票地址："},
         {"AccountNumber", "帐号："}, {"TaxNumber", "税号："},       {"Bank", "开户银行："}};
@@ -95,6 +99,8 @@ void TfrmClient_Edit::BuildControls() {
 void TfrmClient_Edit::Initialise() {
     BuildControls();
     TfrmBaseCardEdit::Initialise();
+    for (TDictLink* link : lnkDicts)
+        link->FillCombo();
     ApplyRights();
 }
 
@@ -105,6 +111,8 @@ void TfrmClient_Edit::ApplyRights() {
         return;
     edtDisabledTime->setReadOnly(true);
     btnAutoNumber->setEnabled(EditMode != emBrowse);
+    for (TDictLink* link : lnkDicts)
+        link->SetEditing(EditMode != emBrowse);
 }
 
 void TfrmClient_Edit::btnAutoNumberClick() {

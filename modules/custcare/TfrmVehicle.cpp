@@ -17,6 +17,7 @@ TfrmVehicle::TfrmVehicle(QWidget* owner) : TfrmBaseCardGrid(owner) {
     setObjectName(QStringLiteral("frmVehicle"));
     setWindowTitle(QStringLiteral("车辆登记"));
     btnCopy->hide();
+    pnlBtnQuery->show(); // 查询: the query-condition dialog
     dml = new TdmlVehicle_D(this);
     SetDataModule(dml);
 
@@ -36,12 +37,19 @@ TfrmVehicle::TfrmVehicle(QWidget* owner) : TfrmBaseCardGrid(owner) {
     columns->add(QStringLiteral("Disabled"), QStringLiteral("停用"), 50)->setCheckBoxes(true);
     columns->add(QStringLiteral("DisabledTime"), QStringLiteral("停用时间"), 130);
     columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
+    // The vehicle's other columns wait in the column chooser.
+    for (const db::FieldDef& def : dml->qryClientData->fieldDefs()) {
+        const QString& f = def.name;
+        if (columns->indexOf(f) < 0 && f != QLatin1String("CompID") && f != QLatin1String("VehicleID"))
+            columns->add(f, def.displayLabel, 90)->setVisible(false);
+    }
     grid::DBGridColumn* link = columns->add(QStringLiteral("Disabled"), QStringLiteral(" "), 56);
     link->setPickList({QStringLiteral("停用"), QStringLiteral("启用")},
                       {QStringLiteral("N"), QStringLiteral("Y")});
     link->setAlignment(Qt::AlignCenter);
     link->setReadOnly(true);
     link->setTag(kLinkColumnTag);
+    link->setLink(true);
     for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
         if (!view)
             continue;
@@ -78,10 +86,23 @@ void TfrmVehicle::Initialise() {
     btnNew->click();
 }
 
-void TfrmVehicle::Query(int) {
+void TfrmVehicle::Query(int mode) {
     if (creating_ || !dml->Connection)
         return;
-    dml->Open(edtSearch->SearchText());
+    if (mode == 0)
+        dml->Open(edtSearch->SearchText());
+    else
+        dml->Open(QString(), GetQueryCondition());
+}
+
+void TfrmVehicle::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
+                               db::FieldType& dataType) {
+    TfrmBaseCardGrid::OnQueryField(fieldName, caption, include, isPickList, dataType);
+    const QString qualified = TdmlVehicle_D::QualifiedField(fieldName);
+    if (qualified.isEmpty())
+        include = false;
+    else
+        fieldName = qualified;
 }
 
 void TfrmVehicle::LinkColumnClick() {

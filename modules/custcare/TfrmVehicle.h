@@ -18,6 +18,8 @@ public:
 
     void Initialise() override;
     void Query(int mode) override;
+    void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
+                      db::FieldType& dataType) override;
     // The action column's click on the current row.
     void LinkColumnClick();
 

@@ -3,27 +3,20 @@
 #include "CardControls.h"
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
+#include "DBComboBox.h"
 #include "DBEdit.h"
+#include "DictLinks.h"
+#include "PickerResult.h"
 #include "Pickers.h"
+#include "TDictLink.h"
+#include "TdlgVehideType_Edit.h"
 #include "TdmlVehicle_D.h"
 
 #include <QGridLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// The first record of a picker's answer; empty when nothing was chosen.
-QJsonObject firstRecord(const QString& answer) {
-    const QJsonArray records =
-        QJsonDocument::fromJson(answer.toUtf8()).object().value(QLatin1String("Records")).toArray();
-    return records.isEmpty() ? QJsonObject() : records.first().toObject();
-}
-
-} // namespace
 
 TfrmVehicle_Edit::TfrmVehicle_Edit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     setObjectName(QStringLiteral("frmVehicle_Edit"));
@@ -42,12 +35,14 @@ void TfrmVehicle_Edit::BuildControls() {
     int row = grid->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        grid->addWidget(NewCardCaption(label, pnlContent), row, column * 2);
+        QLabel* caption = NewCardCaption(label, pnlContent);
+        grid->addWidget(caption, row, column * 2);
         grid->addWidget(control, row, column * 2 + 1);
         if (++column > 1) {
             column = 0;
             ++row;
         }
+        return caption;
     };
     edtVehicleNumber = NewCardEdit(pnlContent, source, "VehicleNumber");
     // Plates are typed in upper case.
@@ -71,11 +66,18 @@ void TfrmVehicle_Edit::BuildControls() {
     btnBrand = new QPushButton(QStringLiteral("选择"), pnlContent);
     btnBrand->setObjectName(QStringLiteral("btnBrand"));
     connect(btnBrand, &QPushButton::clicked, this, [this] { Guarded([this] { btnBrandClick(); }); });
-    put(QStringLiteral("品牌："),
-        NewEditBox(pnlContent, NewCardEdit(pnlContent, source, "VehicleBrand"), btnBrand));
-    const std::pair<const char*, const char*> plain[] = {{"VehicleStyle", "车型："},
-                                                         {"VehicleColor", "颜色："},
-                                                         {"EnginNUmber", "发动机号："},
+    lblVehicleBrand = put(QStringLiteral("品牌："),
+                          NewEditBox(pnlContent, NewCardEdit(pnlContent, source, "VehicleBrand"), btnBrand));
+    lblVehicleStyle = put(QStringLiteral("车型："), NewCardEdit(pnlContent, source, "VehicleStyle"));
+    cboVehicleColor = new dbctrls::DBComboBox(pnlContent);
+    cboVehicleColor->setObjectName(QStringLiteral("cboVehicleColor"));
+    cboVehicleColor->setEditable(true);
+    cboVehicleColor->bind(source, QStringLiteral("VehicleColor"));
+    lblVehicleColor = put(QStringLiteral("颜色："), cboVehicleColor);
+    lblVehicleBrand->setObjectName(QStringLiteral("lblVehicleBrand"));
+    lblVehicleStyle->setObjectName(QStringLiteral("lblVehicleStyle"));
+    lblVehicleColor->setObjectName(QStringLiteral("lblVehicleColor"));
+    const std::pair<const char*, const char*> plain[] = {{"EnginNUmber", "发动机号："},
                                                          {"DownNumber", "车架号："},
                                                          {"VINNumber", "VIN号："},
                                                          {"PassNumber", "合格证号："},
@@ -100,11 +102,20 @@ void TfrmVehicle_Edit::BuildControls() {
         ++row;
     AddCardMemoRow(grid, row, pnlContent, source, 48);
     AddCardStamps(pnlFooter, source);
+
+    lnkVehicleBrand = new TDictLink(lblVehicleBrand, nullptr, QStringLiteral("车型品牌"),
+                                    DictFunctionParams(QStringLiteral("车型品牌")), this);
+    lnkVehicleColor = new TDictLink(lblVehicleColor, cboVehicleColor, QStringLiteral("车辆颜色"),
+                                    DictFunctionParams(QStringLiteral("车辆颜色")), this);
+    lnkVehicleStyle = new TDictLink(lblVehicleStyle, nullptr, QString(), QString(), this);
+    lnkVehicleStyle->OnClick = [this] { Guarded([this] { lblVehicleStyleClick(); }); };
 }
 
 void TfrmVehicle_Edit::Initialise() {
     BuildControls();
     TfrmBaseCardEdit::Initialise();
+    if (lnkVehicleColor)
+        lnkVehicleColor->FillCombo();
     ApplyRights();
 }
 
@@ -117,32 +128,58 @@ void TfrmVehicle_Edit::ApplyRights() {
     edtDisabledTime->setReadOnly(true);
     btnClient->setEnabled(EditMode != emBrowse);
     btnBrand->setEnabled(EditMode != emBrowse);
+    for (TDictLink* link : {lnkVehicleBrand, lnkVehicleStyle, lnkVehicleColor})
+        link->SetEditing(EditMode != emBrowse);
+}
+
+void TfrmVehicle_Edit::HidePriorNext() {
+    pnlBtnPrior->hide();
+}
+
+void TfrmVehicle_Edit::StartNew() {
+    btnNew->click();
+}
+
+QString TfrmVehicle_Edit::Pick(const QString& kind) {
+    if (AskPicker)
+        return AskPicker(kind);
+    return kind == QLatin1String("client") ? SelectClientsOrSuppliers(false, false, false)
+                                           : SelectVehicleTypes(QString(), false);
+}
+
+void TfrmVehicle_Edit::lblVehicleStyleClick() {
+    auto* dml = qobject_cast<TdmlVehicle_D*>(DataModule);
+    if (!dml || !dml->qryClientData->isEditing())
+        return;
+    const QString brand = dml->qryClientData->value(QStringLiteral("VehicleBrand")).toString();
+    QString style;
+    if (AskVehicleType) {
+        style = AskVehicleType(brand);
+    } else {
+        TdlgVehideType_Edit dlg(this);
+        dlg.PresetBrand = brand;
+        if (dlg.exec() == QDialog::Accepted)
+            style = dlg.edtName->text().trimmed();
+    }
+    if (!style.isEmpty())
+        dml->qryClientData->setValue(QStringLiteral("VehicleStyle"), style);
 }
 
 void TfrmVehicle_Edit::btnClientClick() {
     auto* dml = qobject_cast<TdmlVehicle_D*>(DataModule);
     if (!dml || !dml->qryClientData->isEditing())
         return;
-    const QJsonObject r = firstRecord(SelectClientsOrSuppliers(false, false, false));
-    if (r.isEmpty())
-        return;
-    dml->qryClientData->setValue(QStringLiteral("ClientID"),
-                                 r.value(QLatin1String("ClientID")).toString().toLongLong());
-    dml->qryClientData->setValue(QStringLiteral("ClientNumber"),
-                                 r.value(QLatin1String("ClientNumber")).toString());
-    dml->qryClientData->setValue(QStringLiteral("ClientName"),
-                                 r.value(QLatin1String("ClientName")).toString());
+    CopyFirstPickerRecord(Pick(QStringLiteral("client")), *dml->qryClientData,
+                          {{QStringLiteral("ClientID"), QStringLiteral("ClientID")},
+                           {QStringLiteral("ClientNumber"), QStringLiteral("ClientNumber")},
+                           {QStringLiteral("ClientName"), QStringLiteral("ClientName")}});
 }
 
 void TfrmVehicle_Edit::btnBrandClick() {
     auto* dml = qobject_cast<TdmlVehicle_D*>(DataModule);
     if (!dml || !dml->qryClientData->isEditing())
         return;
-    const QJsonObject r = firstRecord(SelectVehicleTypes(QString(), false));
-    if (r.isEmpty())
-        return;
-    dml->qryClientData->setValue(QStringLiteral("VehicleBrand"),
-                                 r.value(QLatin1String("VehicleBrand")).toString());
-    dml->qryClientData->setValue(QStringLiteral("VehicleStyle"),
-                                 r.value(QLatin1String("VehicleStyle")).toString());
+    CopyFirstPickerRecord(Pick(QStringLiteral("vehicletype")), *dml->qryClientData,
+                          {{QStringLiteral("VehicleBrand"), QStringLiteral("VehicleBrand")},
+                           {QStringLiteral("VehicleStyle"), QStringLiteral("VehicleStyle")}});
 }

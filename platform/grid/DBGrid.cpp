@@ -114,6 +114,16 @@ void DBGrid::setupView(QTableView* view, DBGridHeader* header, DBGridDelegate* d
     connect(view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
     view->installEventFilter(this);
+    // The hand cursor over link cells.
+    view->setMouseTracking(true);
+    connect(view, &QAbstractItemView::entered, view, [this, view](const QModelIndex& index) {
+        const DBGridColumn* col = index.isValid() ? m_columns->at(index.column()) : nullptr;
+        if (col && col->isLink())
+            view->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            view->viewport()->unsetCursor();
+    });
+    connect(view, &QAbstractItemView::viewportEntered, view, [view] { view->viewport()->unsetCursor(); });
 }
 
 QTableView* DBGrid::view() const {

@@ -145,6 +145,13 @@ void DBGridColumn::setCheckBoxes(bool on, const QVariant& checked, const QVarian
     changed();
 }
 
+void DBGridColumn::setLink(bool on) {
+    if (m_link == on)
+        return;
+    m_link = on;
+    changed();
+}
+
 DBGridFooter DBGridColumn::footer(int row) const {
     return row >= 0 && row < m_footers.size() ? m_footers[row] : DBGridFooter();
 }

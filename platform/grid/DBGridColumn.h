@@ -77,6 +77,10 @@ public:
     const QVariant& checkedValue() const { return m_checked; }
     const QVariant& uncheckedValue() const { return m_unchecked; }
 
+    // A link column: its cells show a hand cursor, and on the selected row blue text on white.
+    bool isLink() const { return m_link; }
+    void setLink(bool on);
+
     // Footer cells, one per footer row of the grid.
     DBGridFooter footer(int row = 0) const;
     void setFooter(const DBGridFooter& footer, int row = 0);
@@ -105,6 +109,7 @@ private:
     QStringList m_pickList;
     QStringList m_keyList;
     bool m_checkBoxes = false;
+    bool m_link = false;
     QVariant m_checked;
     QVariant m_unchecked;
     QVector<DBGridFooter> m_footers;

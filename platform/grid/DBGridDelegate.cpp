@@ -162,6 +162,16 @@ QRect DBGridDelegate::checkRect(const QStyleOptionViewItem& option, const QWidge
 
 void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
+    const DBGridColumn* col = m_model->columns()->at(index.column());
+    if (col && col->isLink() && (option.state & QStyle::State_Selected)) {
+        // A link on the selected row: blue text on white.
+        QStyleOptionViewItem link = option;
+        link.state &= ~QStyle::State_Selected;
+        link.palette.setColor(QPalette::Text, Qt::blue);
+        painter->fillRect(option.rect, Qt::white);
+        QStyledItemDelegate::paint(painter, link, index);
+        return;
+    }
     if (!isCheckColumn(index)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

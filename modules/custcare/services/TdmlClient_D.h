@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ClientSearch.h"
 #include "TdmlBaseDBExp.h"
+
+class QDateTime;
 
 // Clients (function 20003): the company's clients (ClientType 'C') with, for the current client,
 // its vehicles and its visit history (settle bills of its vehicles), both read only. A new client
@@ -18,10 +21,11 @@ public:
     db::ClientDataSet* qryClientHistory;
     db::DataSource* dsHistory;
 
-    // The quick search. member: 0 散客 (no member), 1 会员, 2 every client; plate: clients owning a
-    // vehicle whose plate contains it (found through the scratch table V_Vehicle under this
-    // module's run ID, whose rows are removed again also when the search fails); search: name,
-    // mobile number or spell code contains it.
+    // Opens the clients the search asks for. The quick search's vehicle filters find the owners
+    // through the scratch table V_Vehicle under this module's run ID; the run's rows are removed
+    // again when the list has opened, also when the search failed.
+    void Open(const ClientSearch& search);
+    // The quick search by member state (ClientSearch::Member), plate and search text.
     void Open(int member, const QString& plate, const QString& search);
     // The list as it opens: no client yet, ready for a new one.
     void OpenEmpty();
@@ -38,5 +42,8 @@ public:
     static const QStringList& SearchColumns();
 
 private:
+    // One V_Vehicle row per owner of a vehicle that passes every vehicle filter given.
+    void FillVehicleScratch(const ClientSearch& search, const QDateTime& stamp);
+
     qint64 tempId_ = 0;
 };

@@ -12,7 +12,9 @@ const QString kSelect = QStringLiteral(
     "SELECT v.CompID, v.VehicleID, v.VehicleNumber, v.SpellCode, v.ClientID, c.ClientNumber, c.ClientName,"
     " v.VehicleBrand, v.VehicleStyle, v.VehicleColor, v.EnginNUmber, v.DownNumber, v.VINNumber, v.PassNumber,"
     " v.DriveNumber, v.GearBoxNumber, v.Driver, v.DriverContact, v.FactoryDate, v.BuyDate, v.CheckDate,"
-    " v.FirstCare, v.InsuranceCheck, v.PoadCheck, v.NextCare, v.NextCareKilo, v.Memo, v.Disabled,"
+    " v.FirstCare, v.InsuranceCheck, v.PoadCheck, v.NextCare, v.NextCareKilo, v.cDefine1, v.cDefine2,"
+    " v.cDefine3, v.cDefine4, v.cDefine5, v.cDefine6, v.iDefine1, v.iDefine2, v.iDefine3, v.dDefine1,"
+    " v.dDefine2, v.dDefine3, v.Memo, v.Disabled,"
     " v.DisabledTime, v.Creator, v.CreateTime, v.Updater, v.UpdateTime,"
     " CASE WHEN COALESCE(v.OpenID, '') <> '' THEN 'Y' ELSE 'N' END AS WXbind"
     " FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
@@ -24,6 +26,9 @@ db::FieldDef text(const char* name, int size, const QString& label, bool visible
 }
 db::FieldDef stamp(const char* name, const QString& label, bool visible = false) {
     return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label, .visible = visible};
+}
+db::FieldDef number(const char* name, const QString& label) {
+    return {.name = name, .type = db::FieldType::Float, .displayLabel = label, .visible = false};
 }
 db::FieldDef shown(db::FieldDef def) {
     def.inUpdate = false;
@@ -67,6 +72,18 @@ TdmlVehicle_D::TdmlVehicle_D(QObject* owner) : TdmlBaseDBExp(owner) {
          .type = db::FieldType::Float,
          .displayLabel = QStringLiteral("下次保养公里数"),
          .visible = false},
+        text("cDefine1", 30, QStringLiteral("字符型预留字段1"), false),
+        text("cDefine2", 30, QStringLiteral("字符型预留字段2"), false),
+        text("cDefine3", 60, QStringLiteral("字符型预留字段3"), false),
+        text("cDefine4", 60, QStringLiteral("字符型预留字段4"), false),
+        text("cDefine5", 250, QStringLiteral("字符型预留字段5"), false),
+        text("cDefine6", 250, QStringLiteral("字符型预留字段6"), false),
+        number("iDefine1", QStringLiteral("数值型预留字段1")),
+        number("iDefine2", QStringLiteral("数值型预留字段2")),
+        number("iDefine3", QStringLiteral("数值型预留字段3")),
+        stamp("dDefine1", QStringLiteral("日期型预留字段1")),
+        stamp("dDefine2", QStringLiteral("日期型预留字段2")),
+        stamp("dDefine3", QStringLiteral("日期型预留字段3")),
         text("Memo", 250, QStringLiteral("备注")),
         text("Disabled", 1, QStringLiteral("停用")),
         stamp("DisabledTime", QStringLiteral("停用时间"), true),
@@ -88,17 +105,31 @@ const QStringList& TdmlVehicle_D::SearchColumns() {
     return columns;
 }
 
-void TdmlVehicle_D::Open(const QString& searchText) {
+void TdmlVehicle_D::Open(const QString& searchText, const QueryCondition& condition) {
     qryClientData->close();
     QString sql = kSelect;
+    if (!condition.IsEmpty())
+        sql += QStringLiteral(" AND ") + condition.Text();
     const db::Dialect dialect = Connection ? Connection->dialect() : db::Dialect();
-    if (!searchText.isEmpty())
+    const QString text = searchText.trimmed();
+    if (!text.isEmpty())
         sql += QStringLiteral(" AND ") + SearchCondition(dialect, SearchColumns(), QStringLiteral("Search"));
     qryData().setSql(sql + QStringLiteral(" ORDER BY v.VehicleNumber"));
     qryData().bind(QStringLiteral("CompID"), GetCompID());
-    if (!searchText.isEmpty())
-        qryData().bind(QStringLiteral("Search"), SearchPattern(searchText));
+    if (!text.isEmpty())
+        qryData().bind(QStringLiteral("Search"), SearchPattern(text));
+    condition.BindTo(qryData());
     qryClientData->open();
+}
+
+QString TdmlVehicle_D::QualifiedField(const QString& fieldName) {
+    // Derived from the follower's ID: no column to name in a condition.
+    if (fieldName.compare(QLatin1String("WXbind"), Qt::CaseInsensitive) == 0)
+        return {};
+    if (fieldName.compare(QLatin1String("ClientNumber"), Qt::CaseInsensitive) == 0 ||
+        fieldName.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("c.") + fieldName;
+    return QStringLiteral("v.") + fieldName;
 }
 
 void TdmlVehicle_D::OpenClientVehicles(qint64 clientId, qint64 vehicleId) {

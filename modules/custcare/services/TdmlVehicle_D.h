@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueryCondition.h"
 #include "TdmlBaseDBExp.h"
 
 // Vehicles of the company with their client's number and name and whether a WeChat follower is
@@ -17,8 +18,12 @@ public:
     QString PresetPlate; // the plate prefix of setting 20008
 
     // Opens the company's vehicles; a search text must occur in the plate, the client's name, the
-    // brand or the vehicle type.
-    void Open(const QString& searchText = {});
+    // brand or the vehicle type; a condition of the query dialog narrows them further.
+    void Open(const QString& searchText = {}, const QueryCondition& condition = {});
+    // A column of the list as the query dialog's condition names it in the list's statement, which
+    // joins the client: the vehicle's columns and the client's number and name by their table;
+    // empty for 微信绑定, which is derived and not offered.
+    static QString QualifiedField(const QString& fieldName);
     // The vehicles of one client (0: those without client); only vehicleId when it is not 0.
     void OpenClientVehicles(qint64 clientId, qint64 vehicleId = 0);
 

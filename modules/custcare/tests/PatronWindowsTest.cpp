@@ -2,6 +2,7 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DBComboBox.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
@@ -9,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "Query.h"
 #include "TAssembly.h"
+#include "TDictLink.h"
 #include "TSearchEdit.h"
 #include "TdmlCardDefine_D.h"
 #include "TdmlClient_D.h"
@@ -17,13 +19,23 @@
 #include "TfrmCardDefine.h"
 #include "TfrmCardDefine_Edit.h"
 #include "TfrmClient.h"
+#include "TfrmClient_Edit.h"
 #include "TfrmVehicle.h"
+#include "TfrmVehicle_Edit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLibrary>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -205,6 +217,338 @@ TEST_P(PatronWindowsTest, TheCardTypeEditorAddsOneItemPerChosenService) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PatronWindowsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// The client list as staff use it: clients with their vehicles and the models' prices.
+class ClientListWindowTest : public PatronWindowsTest {
+protected:
+    void SetUp() override {
+        PatronWindowsTest::SetUp();
+        GetAssembly()->Connection = &database->conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserID = QStringLiteral("U1");
+        GetAssembly()->UserName = QStringLiteral("张三");
+        for (const char* sql :
+             {"INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, MemberSign) VALUES"
+              " (1, 10, 'KH000010', '王五', 'C', 'N'), (1, 11, 'KH000011', '赵六', 'C', 'Y'),"
+              " (1, 12, 'KH000012', '孙七', 'C', 'N')",
+              "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID, VehicleBrand, VehicleStyle,"
+              " Disabled) VALUES (1, 100, '粤A12345', 10, '丰田', '卡罗拉', 'N'), (1, 101, '粤B67890', 11,"
+              " '本田', '雅阁', 'N'), (1, 102, '粤C00001', 0, '大众', '朗逸', 'N')",
+              "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleStyle, MinPrice,"
+              " MaxPrice, IsPublic) VALUES (1, 1, '丰田', '卡罗拉', 100000, 150000, 'N'), (1, 2, '本田',"
+              " '雅阁', 200000, 300000, 'N')",
+              "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES (1, 1, '地区', "
+              "'天河',"
+              " 'N'), (1, 2, '车辆颜色', '白色', 'N')"})
+            db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+        shell.operateRights.insert(QStringLiteral("20004"), kAllRights);
+        w = std::make_unique<TfrmClient>(&shell);
+        w->SetRightsAndParams(kAllRights, QStringLiteral("{}"));
+        w->Initialise();
+        w->show();
+    }
+    void TearDown() override {
+        w.reset();
+        GetAssembly()->Connection = nullptr;
+        PatronWindowsTest::TearDown();
+    }
+    QStringList names() {
+        QStringList out;
+        db::ClientDataSet& ds = *w->dml->qryClientData;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.value("ClientName").toString();
+        return out;
+    }
+    void goTo(const QString& name) {
+        db::ClientDataSet& ds = *w->dml->qryClientData;
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.value("ClientName").toString() == name)
+                return;
+        ADD_FAILURE() << "no client " << name.toStdString();
+    }
+    static void click(QLabel* label) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &release);
+    }
+    int vehicles(const char* where) {
+        return db::Query(database->admin(),
+                         QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE CompID = 1 AND ") +
+                             QString::fromUtf8(where))
+            .scalar()
+            .toInt();
+    }
+
+    // What the test does while the vehicle card is shown, with the card's vehicles; counted in shown.
+    void onVehicleCard(const std::function<void(TfrmVehicle_Edit&, db::ClientDataSet&)>& act) {
+        w->RunVehicleEditor = [this, act](TfrmVehicle_Edit& editor) {
+            ++shown;
+            act(editor, *qobject_cast<TdmlVehicle_D*>(editor.DataModule)->qryClientData);
+        };
+    }
+
+    const QString kAllRights =
+        QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
+    std::unique_ptr<TfrmClient> w;
+    int shown = 0;
+};
+
+TEST_P(ClientListWindowTest, TheVehicleFiltersNarrowTheList) {
+    ASSERT_NE(w->pnlVehicleFilter, nullptr);
+    EXPECT_TRUE(w->pnlVehicleFilter->isVisible());
+    w->AskPicker = [](const QString& kind) {
+        EXPECT_EQ(kind, "vehicletype");
+        return QStringLiteral(R"({"Records":[{"VehicleBrand":"本田","VehicleStyle":"雅阁"}]})");
+    };
+    w->btnVehicleStyle->click();
+    EXPECT_EQ(w->edtVehicleStyle->text(), "雅阁");
+    w->btnSearch->click();
+    EXPECT_EQ(names(), QStringList{"赵六"});
+    struct Case {
+        const char* style;
+        const char* from;
+        const char* to;
+        int member;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"", "", "", 2, {"王五", "赵六", "孙七"}}, {"", "150000", "", 2, {"王五", "赵六"}},
+        {"", "", "150000", 2, {"王五"}},           {"", "100000", "200000", 2, {"王五", "赵六"}},
+        {"", "150000", "", 0, {"王五"}},           {"卡罗", "", "", 2, {"王五"}},
+    };
+    for (const Case& c : cases) {
+        w->edtVehicleStyle->setText(QString::fromUtf8(c.style));
+        w->edtPriceFrom->setText(QString::fromUtf8(c.from));
+        w->edtPriceTo->setText(QString::fromUtf8(c.to));
+        w->grpMember->button(c.member)->click();
+        w->btnSearch->click();
+        EXPECT_EQ(names(), c.names) << c.style << " " << c.from << "-" << c.to << " " << c.member;
+    }
+    w->edtPriceFrom->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(w->edtPriceFrom->hasAcceptableInput()) << "the price edits take numbers only";
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
+}
+
+TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithoutVehiclesStartsItPreset) {
+    w->btnSearch->click();
+    goTo(QStringLiteral("孙七"));
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
+        EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emNew);
+        EXPECT_EQ(ds.state(), db::DataSetState::Insert);
+        EXPECT_EQ(ds.value("ClientID").toLongLong(), 12);
+        EXPECT_EQ(ds.value("ClientNumber").toString(), "KH000012");
+        EXPECT_EQ(ds.value("ClientName").toString(), "孙七");
+        EXPECT_EQ(ds.value("VehicleNumber").toString(), "粤") << "the plate prefix of setting 20008";
+        EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("btnPrior"))->isVisibleTo(&editor));
+        ds.setValue("VehicleNumber", QStringLiteral("粤D88888"));
+        editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+    });
+    w->btnNewVehicle->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(vehicles("VehicleNumber = '粤D88888' AND ClientID = 12 AND Creator = '张三'"), 1);
+    ASSERT_EQ(w->dml->qryClientVehicle->recordCount(), 1) << "the vehicle page is reloaded";
+    EXPECT_EQ(w->dml->qryClientVehicle->value("VehicleNumber").toString(), "粤D88888");
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
+}
+
+TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithVehiclesShowsTheFirstOfThem) {
+    w->btnSearch->click();
+    goTo(QStringLiteral("赵六"));
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
+        EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse);
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_EQ(ds.value("VehicleNumber").toString(), "粤B67890");
+        QPushButton* add = editor.findChild<QPushButton*>(QStringLiteral("btnNew"));
+        EXPECT_TRUE(add->isEnabled());
+        EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("btnEdit"))->isEnabled());
+        // The 选择 buttons and the links do nothing while browsing.
+        EXPECT_FALSE(editor.btnClient->isEnabled());
+        EXPECT_FALSE(editor.lnkVehicleStyle->Editing());
+        add->click();
+        EXPECT_EQ(ds.value("ClientID").toLongLong(), 11);
+        EXPECT_EQ(ds.value("ClientName").toString(), "赵六");
+        editor.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        EXPECT_TRUE(add->isEnabled()) << "after 取消 a new vehicle can be started again";
+    });
+    w->btnNewVehicle->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(vehicles("ClientID = 11"), 1);
+}
+
+TEST_P(ClientListWindowTest, AddingAVehicleWithAnEmptyListWorksWithoutClient) {
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
+        ASSERT_EQ(ds.recordCount(), 1) << "the company's vehicles without client";
+        EXPECT_EQ(ds.value("VehicleNumber").toString(), "粤C00001");
+        EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse);
+    });
+    ASSERT_EQ(w->dml->qryClientData->recordCount(), 0);
+    w->btnNewVehicle->click();
+    EXPECT_EQ(shown, 1);
+    db::Query(database->admin(), "UPDATE Vehicle SET ClientID = 12 WHERE VehicleID = 102").exec();
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
+        EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emNew);
+        EXPECT_EQ(ds.value("ClientID").toLongLong(), 0);
+        EXPECT_TRUE(ds.value("ClientName").toString().isEmpty());
+    });
+    w->btnNewVehicle->click();
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_P(ClientListWindowTest, AVehicleRowOpensTheCardOnThatVehicle) {
+    db::Query(database->admin(),
+              "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID, Disabled) VALUES"
+              " (1, 103, '粤A00002', 10, 'N')")
+        .exec();
+    w->btnSearch->click();
+    goTo(QStringLiteral("王五"));
+    w->LoadDetail();
+    ASSERT_EQ(w->dml->qryClientVehicle->recordCount(), 2);
+    w->dml->qryClientVehicle->last();
+    const qint64 chosen = w->dml->qryClientVehicle->value("VehicleID").toLongLong();
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_EQ(ds.value("VehicleID").toLongLong(), chosen);
+        editor.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+        ds.setValue("Driver", QStringLiteral("小李"));
+        editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    });
+    w->grdDetailDblClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(vehicles("Driver = '小李'"), 1);
+    w->dml->qryClientVehicle->first();
+    EXPECT_EQ(w->dml->qryClientVehicle->recordCount(), 2);
+}
+
+TEST_P(ClientListWindowTest, TheVehicleCardNeedsTheRightOfTheVehicleList) {
+    shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("N"));
+    onVehicleCard([](TfrmVehicle_Edit&, db::ClientDataSet&) {});
+    w->btnNewVehicle->click();
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    shell.moduleRights.insert(QStringLiteral("20004"), QStringLiteral("Y"));
+    shell.operateRights.insert(QStringLiteral("20004"), QStringLiteral(R"({"CanInsert":"N","CanEdit":"Y"})"));
+    onVehicleCard([](TfrmVehicle_Edit& editor, db::ClientDataSet&) {
+        EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("btnNew"))->isEnabled())
+            << "the vehicle list's own rights, not the client list's";
+    });
+    w->btnNewVehicle->click();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_P(ClientListWindowTest, TheEditorsLabelsOpenTheirDictionariesOnlyWhileEditing) {
+    TfrmClient_Edit* card = w->frmEdit;
+    auto* lblArea = card->findChild<QLabel*>(QStringLiteral("lblArea"));
+    auto* cbxArea = card->findChild<QComboBox*>(QStringLiteral("cbxArea"));
+    ASSERT_TRUE(lblArea && cbxArea);
+    EXPECT_GE(cbxArea->findText(QStringLiteral("天河")), 0);
+    ASSERT_EQ(card->lnkDicts.size(), 4u);
+    click(lblArea);
+    EXPECT_TRUE(shell.opened.isEmpty()) << "browsing: the label is no link";
+
+    w->btnSearch->click();
+    goTo(QStringLiteral("王五"));
+    card->SetEditMode(TfrmBaseToolbar::emEdit);
+    w->dml->qryClientData->edit();
+    db::Query(database->admin(), "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES"
+                                 " (1, 3, '地区', '越秀', 'N')")
+        .exec();
+    click(lblArea);
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0].first, 30002);
+    const QJsonObject params = QJsonDocument::fromJson(shell.opened[0].second.toUtf8()).object();
+    EXPECT_EQ(params.value("ModuleCaption").toString(), "地区维护");
+    EXPECT_EQ(params.value("DictSort").toString(), "地区");
+    EXPECT_EQ(params.value("DictContentCaption").toString(), "地区名称");
+    EXPECT_EQ(params.value("DictValueCaption").toString(), "类型值");
+    EXPECT_GE(cbxArea->findText(QStringLiteral("越秀")), 0) << "the list is reloaded after the dialog";
+    const QStringList sorts{"地区", "客户类型", "客户来源", "短信群组"};
+    for (size_t i = 0; i < card->lnkDicts.size(); ++i)
+        EXPECT_EQ(QJsonDocument::fromJson(card->lnkDicts[i]->Params().toUtf8())
+                      .object()
+                      .value("DictSort")
+                      .toString(),
+                  sorts[int(i)]);
+    w->dml->qryClientData->cancel();
+    card->SetEditMode(TfrmBaseToolbar::emBrowse);
+}
+
+TEST_P(ClientListWindowTest, TheVehicleCardsLinksAndPickers) {
+    w->btnSearch->click();
+    goTo(QStringLiteral("孙七"));
+    onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
+        EXPECT_GE(editor.cboVehicleColor->findText(QStringLiteral("白色")), 0);
+        ds.setValue("VehicleBrand", QStringLiteral("丰田"));
+        // 车型： adds a vehicle type for the brand and takes its name.
+        editor.AskVehicleType = [](const QString& brand) {
+            EXPECT_EQ(brand, "丰田");
+            return QStringLiteral("凯美瑞");
+        };
+        click(editor.lblVehicleStyle);
+        EXPECT_EQ(ds.value("VehicleStyle").toString(), "凯美瑞");
+        EXPECT_EQ(ds.value("VehicleBrand").toString(), "丰田");
+        editor.AskPicker = [](const QString& kind) {
+            return kind == QLatin1String("client")
+                       ? QStringLiteral(
+                             R"({"Records":[{"ClientID":"10","ClientNumber":"KH000010","ClientName":"王五"}]})")
+                       : QStringLiteral(R"({"Records":[{"VehicleBrand":"本田","VehicleStyle":"雅阁"}]})");
+        };
+        editor.btnClient->click();
+        EXPECT_EQ(ds.value("ClientID").toLongLong(), 10);
+        EXPECT_EQ(ds.value("ClientName").toString(), "王五");
+        editor.btnBrand->click();
+        EXPECT_EQ(ds.value("VehicleStyle").toString(), "雅阁");
+        click(editor.lblVehicleColor);
+        click(editor.lblVehicleBrand);
+        ASSERT_EQ(shell.opened.size(), 2);
+        EXPECT_EQ(QJsonDocument::fromJson(shell.opened[0].second.toUtf8())
+                      .object()
+                      .value("ModuleCaption")
+                      .toString(),
+                  "车辆颜色维护");
+        EXPECT_EQ(QJsonDocument::fromJson(shell.opened[1].second.toUtf8())
+                      .object()
+                      .value("DictContentCaption")
+                      .toString(),
+                  "车型品牌名称");
+        ds.setValue("VehicleNumber", QStringLiteral("粤D12121"));
+        editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    });
+    w->btnNewVehicle->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(vehicles("VehicleNumber = '粤D12121' AND ClientID = 10 AND VehicleStyle = '雅阁'"), 1);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
+}
+
+TEST_P(ClientListWindowTest, TheVehicleListsQueryDialogNamesColumnsOfTheJoin) {
+    TfrmVehicle list(&shell);
+    list.SetRightsAndParams(kAllRights, QStringLiteral("{}"));
+    list.Initialise();
+    struct Case {
+        const char* field;
+        const char* qualified;
+        bool include;
+    };
+    const Case cases[] = {{"Memo", "v.Memo", true},
+                          {"ClientName", "c.ClientName", true},
+                          {"VehicleNumber", "v.VehicleNumber", true},
+                          {"WXbind", "WXbind", false}};
+    for (const Case& c : cases) {
+        QString name = QString::fromUtf8(c.field);
+        QString caption;
+        bool include = true;
+        bool pick = false;
+        db::FieldType type = db::FieldType::String;
+        list.OnQueryField(name, caption, include, pick, type);
+        EXPECT_EQ(include, c.include) << c.field;
+        if (c.include) {
+            EXPECT_EQ(name, c.qualified);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ClientListWindowTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
 } // namespace
