@@ -6,6 +6,7 @@
 #include "TNavDataLink.h"
 #include "TdmlBaseDataModule.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
@@ -290,6 +291,18 @@ void TfrmBaseToolbar::SetRightsAndParams(const QString& rights, const QString& p
 
 void TfrmBaseToolbar::Initialise() {
     TfrmBaseForm::Initialise();
+    // A button of the window's own bar that carries a toolbar key (查找(F5) beside 查询(F5)) takes
+    // the key: two shortcuts on one key would make Qt fire neither.
+    const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>();
+    for (QAction* item : mnuSysKey->actions()) {
+        if (item->shortcut().isEmpty())
+            continue;
+        for (const QAbstractButton* b : buttons)
+            if (b->shortcut() == item->shortcut()) {
+                item->setShortcut({});
+                break;
+            }
+    }
     for (const QString& line : LinkedModules) {
         const int eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? line : line.left(eq);

@@ -26,6 +26,7 @@
 #include "TfrmBaseGridEdit.h"
 #include "XlrdProbe.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -334,6 +335,22 @@ TEST_P(ListWindowTest, SearchBoxAndPeriodFilterTheRows) {
     EXPECT_TRUE(boxes.empty());
 
     list.grab().save(QStringLiteral("/tmp/list-window.png"));
+}
+
+TEST_P(ListWindowTest, ASearchButtonOnTheToolbarsKeyTakesTheKey) {
+    // 查询(F5) alone keeps F5.
+    TfrmSampleList plain;
+    open(plain, 99101, QStringLiteral("样例列表"));
+    EXPECT_EQ(plain.findChild<QAction*>(QStringLiteral("miQuery"))->shortcut(), QKeySequence(Qt::Key_F5));
+
+    // 查找(F5) on the window's own bar takes it: two shortcuts on one key would fire neither.
+    TfrmSampleList list;
+    auto* find = new QPushButton(QStringLiteral("查找(F5)"), &list);
+    find->setShortcut(QKeySequence(Qt::Key_F5));
+    open(list, 99101, QStringLiteral("样例列表"));
+    EXPECT_TRUE(list.findChild<QAction*>(QStringLiteral("miQuery"))->shortcut().isEmpty());
+    EXPECT_EQ(list.findChild<QAction*>(QStringLiteral("miNew"))->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(find->shortcut(), QKeySequence(Qt::Key_F5));
 }
 
 TEST_P(ListWindowTest, CardListOpensItsEditorAndReturnsToBrowsing) {
