@@ -22,7 +22,6 @@
 #include "TdlgCloseCause.h"
 #include "TdlgDateTimeSelect.h"
 #include "TdlgInsertVehicle.h"
-#include "TdlgSellBillSelect.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlBespeaks_D.h"
 #include "forms/DataFillers.h"
@@ -308,20 +307,10 @@ void TfrmBespeaks::btnSettleBillClick() {
     const qint64 id = AllowedCurrent(TBespeakAction::SettleBill);
     if (id == 0)
         return;
-    int kind = 0;
-    if (AskBillKind) {
-        kind = AskBillKind();
-    } else {
-        TdlgSellBillSelect dialog(this);
-        if (ExecDialog(&dialog) == QDialog::Accepted)
-            kind = dialog.WalkInChosen() ? 1 : 2;
-    }
-    if (kind == 0)
-        return;
     const QString params =
         jsonText({{QStringLiteral("VehicleNumber"),
                    dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString()}});
-    if (!OpenSettleBillOnBehalf(kind == 1, params, RunSettleBillEditor))
+    if (!HandOverToSettleBill(this, AskBillKind, params, RunSettleBillEditor))
         return;
     Finish(MarkBespeakWorked(*dml->Connection, dml->User(), id, TBespeakAction::SettleBill), id);
 }
