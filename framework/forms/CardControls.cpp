@@ -1,9 +1,11 @@
 #include "CardControls.h"
 
+#include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "TfrmBaseCardEdit.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -99,6 +101,20 @@ void AddEditorStamps(QWidget* footer, db::DataSource* source,
         layout->addSpacing(16);
     }
     layout->addStretch(1);
+}
+
+bool ShowBillState(TfrmBaseCardEdit& editor, const db::ClientDataSet* head, QLabel* censor) {
+    if (!head || !head->active() || head->isEmpty()) {
+        editor.HideStamp();
+        censor->hide();
+        return false;
+    }
+    editor.ShowStamp(head->value(QStringLiteral("OrderState")).toString());
+    censor->setText(head->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
+                        ? QStringLiteral("已审核")
+                        : QStringLiteral("未审核"));
+    censor->show();
+    return true;
 }
 
 void AddCardStamps(QWidget* footer, db::DataSource* source) {

@@ -5,8 +5,9 @@
 #include <utility>
 
 namespace db {
+class ClientDataSet;
 class DataSource;
-}
+} // namespace db
 
 namespace dbctrls {
 class DBCheckBox;
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TfrmBaseCardEdit;
 
 // Card editors' controls.
 
@@ -50,6 +52,9 @@ dbctrls::DBMemo* AddCardMemo(QGridLayout* grid, int row, QWidget* parent, db::Da
 // The stamps (field, caption) in a row across an editor's footer, each text named "lbl" + field.
 void AddEditorStamps(QWidget* footer, db::DataSource* source,
                      const QList<std::pair<const char*, const char*>>& stamps);
+// A bill's state on its editor: the head's OrderState as the stamp and "已审核" or "未审核" (IsCensor)
+// in censor. Without a current bill (no head, closed or empty) both are hidden and false returned.
+bool ShowBillState(TfrmBaseCardEdit& editor, const db::ClientDataSet* head, QLabel* censor);
 // The creator and updater stamps (lblCreator ... lblUpdateTime) in a row across the card's footer.
 void AddCardStamps(QWidget* footer, db::DataSource* source);
 
