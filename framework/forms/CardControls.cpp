@@ -1,9 +1,11 @@
 #include "CardControls.h"
 
+#include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "TfrmBaseCardEdit.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -58,6 +60,61 @@ void AddCardMemoRow(QGridLayout* grid, int row, QWidget* parent, db::DataSource*
     memo->bind(source, QStringLiteral("Memo"));
     grid->addWidget(NewCardCaption(QStringLiteral("备注："), parent), row, 0);
     grid->addWidget(memo, row, 1, 1, 3);
+}
+
+dbctrls::DBText* NewCardText(QWidget* parent, db::DataSource* source, const char* field) {
+    auto* t = new dbctrls::DBText(parent);
+    t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+    t->setDataSource(source);
+    t->setDataField(QLatin1String(field));
+    return t;
+}
+
+void PutCardPair(QGridLayout* grid, int& row, int& col, QWidget* caption, QWidget* control) {
+    grid->addWidget(caption, row, col * 2);
+    grid->addWidget(control, row, col * 2 + 1);
+    if (++col > 1) {
+        col = 0;
+        ++row;
+    }
+}
+
+dbctrls::DBMemo* AddCardMemo(QGridLayout* grid, int row, QWidget* parent, db::DataSource* source,
+                             const QString& caption, const char* field, QWidget* beside) {
+    auto* m = new dbctrls::DBMemo(parent);
+    m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
+    m->setDataSource(source);
+    m->setDataField(QLatin1String(field));
+    grid->addWidget(NewCardCaption(caption, parent), row, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(beside ? NewEditBox(parent, m, beside) : m, row, 1, 1, 3);
+    grid->setRowStretch(row, 1);
+    return m;
+}
+
+void AddEditorStamps(QWidget* footer, db::DataSource* source,
+                     const QList<std::pair<const char*, const char*>>& stamps) {
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(20, 4, 20, 4);
+    for (const auto& [field, caption] : stamps) {
+        layout->addWidget(new QLabel(QString::fromUtf8(caption), footer));
+        layout->addWidget(NewCardText(footer, source, field));
+        layout->addSpacing(16);
+    }
+    layout->addStretch(1);
+}
+
+bool ShowBillState(TfrmBaseCardEdit& editor, const db::ClientDataSet* head, QLabel* censor) {
+    if (!head || !head->active() || head->isEmpty()) {
+        editor.HideStamp();
+        censor->hide();
+        return false;
+    }
+    editor.ShowStamp(head->value(QStringLiteral("OrderState")).toString());
+    censor->setText(head->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
+                        ? QStringLiteral("已审核")
+                        : QStringLiteral("未审核"));
+    censor->show();
+    return true;
 }
 
 void AddCardStamps(QWidget* footer, db::DataSource* source) {

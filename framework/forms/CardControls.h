@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace db {
+class ClientDataSet;
 class DataSource;
-}
+} // namespace db
 
 namespace dbctrls {
 class DBCheckBox;
 class DBEdit;
+class DBMemo;
+class DBText;
 } // namespace dbctrls
 
 class QButtonGroup;
@@ -18,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TfrmBaseCardEdit;
 
 // Card editors' controls.
 
@@ -33,6 +39,22 @@ QPushButton* NewAutoNumberButton(QWidget* parent);
 dbctrls::DBCheckBox* NewDisabledCheckBox(QWidget* parent, db::DataSource* source);
 // The "备注：" row of a card's grid: the memo memMemo (of the given height) over columns 1 to 3.
 void AddCardMemoRow(QGridLayout* grid, int row, QWidget* parent, db::DataSource* source, int height);
+// A read-only text named "lbl" + field, bound to the field.
+dbctrls::DBText* NewCardText(QWidget* parent, db::DataSource* source, const char* field);
+// Puts a caption and its control into the next free pair of a two-pair-a-row grid (columns 0-1 and
+// 2-3) at row and col, and moves them on.
+void PutCardPair(QGridLayout* grid, int& row, int& col, QWidget* caption, QWidget* control);
+// A growing memo row of a card's grid: the caption (top right) and the memo "mem" + field over
+// columns 1 to 3, with beside (a picker button) after it when given; the row takes the grid's spare
+// height.
+dbctrls::DBMemo* AddCardMemo(QGridLayout* grid, int row, QWidget* parent, db::DataSource* source,
+                             const QString& caption, const char* field, QWidget* beside = nullptr);
+// The stamps (field, caption) in a row across an editor's footer, each text named "lbl" + field.
+void AddEditorStamps(QWidget* footer, db::DataSource* source,
+                     const QList<std::pair<const char*, const char*>>& stamps);
+// A bill's state on its editor: the head's OrderState as the stamp and "已审核" or "未审核" (IsCensor)
+// in censor. Without a current bill (no head, closed or empty) both are hidden and false returned.
+bool ShowBillState(TfrmBaseCardEdit& editor, const db::ClientDataSet* head, QLabel* censor);
 // The creator and updater stamps (lblCreator ... lblUpdateTime) in a row across the card's footer.
 void AddCardStamps(QWidget* footer, db::DataSource* source);
 

@@ -1,5 +1,7 @@
 #include "Pickers.h"
 
+#include "ClientDataSet.h"
+#include "PickerResult.h"
 #include "TdlgDictSelector.h"
 #include "TdlgInventorySelector.h"
 #include "TdlgPersonSelector.h"
@@ -86,4 +88,12 @@ QString SelectVipCardItems(qint64 cardId) {
     TdlgVipCardItemSelector dlg;
     dlg.SelectVipCardItems(cardId);
     return run(dlg);
+}
+
+bool PickVehicleInto(db::ClientDataSet& row, const QString& plateField,
+                     const QList<QPair<QString, QString>>& fieldsFromColumns) {
+    if (!row.isEditing())
+        return false;
+    return CopyFirstPickerRecord(SelectVehicles(row.value(plateField).toString().trimmed(), false, true), row,
+                                 fieldsFromColumns);
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
+
+namespace db {
+class ClientDataSet;
+}
 
 // Entry operations of the row pickers: each creates its dialog without owner, applies the options,
 // shows it modally and returns the result text after OK, an empty text otherwise.
@@ -13,5 +19,10 @@ QString SelectClientsOrSuppliers(bool multiSelect, bool allowDisabled, bool supp
 QString SelectVehicleTypes(const QString& searchText, bool multiSelect);
 QString SelectVehicles(const QString& searchText, bool multiSelect, bool showDisabled);
 QString SelectPersons(bool multiSelect, bool showDeparted);
+// The vehicle picker for an editor's row: searches the plate in plateField (disabled vehicles
+// shown) and copies the first chosen vehicle into the row (see CopyFirstPickerRecord). Nothing
+// happens unless the data set is being edited; false when nothing was copied.
+bool PickVehicleInto(db::ClientDataSet& row, const QString& plateField,
+                     const QList<QPair<QString, QString>>& fieldsFromColumns);
 QString SelectVipCards(bool multiSelect, bool showNotOpened, bool onlyPointCards);
 QString SelectVipCardItems(qint64 cardId);

@@ -11,22 +11,19 @@
 #include "DBGridColumns.h"
 #include "DBMemo.h"
 #include "DataFillers.h"
-#include "FunctionRights.h"
 #include "IntakeOrders.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "ReportFilter.h"
+#include "SettleBillHandOver.h"
 #include "SettleBillRecords.h"
 #include "TPeriodBox.h"
 #include "TShopPanel.h"
 #include "TdlgInsertVehicle.h"
-#include "TdlgSellBillSelect.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlMaintainProxy_D.h"
-#include "TfrmSettleBill_Edit.h"
-#include "TfrmVipCardSettleBill_Edit.h"
 #include "WorkshopUtils.h"
 
 #include <QComboBox>
@@ -46,8 +43,6 @@ namespace {
 
 const QString kMoney = QStringLiteral(",0.00");
 const QString kPrintName = QStringLiteral("维修保养委托协议");
-constexpr int kWalkInSettleBills = 40001;
-constexpr int kCardSettleBills = 40002;
 constexpr int kRequisitions = 70013;
 
 struct ColumnDef {
@@ -590,21 +585,14 @@ void TfrmMaintainProxy::btnMTSettleBillClick() {
                     dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString().trimmed());
     handOver.insert(QStringLiteral("SettleBillType"), intake::kRepair);
     const QString params = QString::fromUtf8(QJsonDocument(handOver).toJson(QJsonDocument::Compact));
-    const int kind = AskBillKind ? AskBillKind() : AskSellBillKind(this);
-    if (kind == 0)
-        return;
-    // The settle bill's editor works with the user's own rights of its function, not this window's.
-    const bool walkIn = kind == 1;
-    const int function = walkIn ? kWalkInSettleBills : kCardSettleBills;
-    if (!MayRunFunction(function))
-        return;
-    const QString rights = OwnFunctionRights(function);
+    // The settle bill's editor works with the user's own rights of its function, not this window's;
+    // the order itself stays as it is.
+    SettleBillEditorRun run;
     if (RunEditor)
-        RunEditor(walkIn, rights, params, 3);
-    else if (walkIn)
-        EditSettleBill(rights, params, 3, 0);
-    else
-        EditVipCardSettleBill(rights, params, 3, 0);
+        run = [this](bool walkIn, const QString& rights, const QString& billParams) {
+            return RunEditor(walkIn, rights, billParams, 3);
+        };
+    HandOverToSettleBill(this, AskBillKind, params, run);
 }
 
 void TfrmMaintainProxy::btnLLClick() {

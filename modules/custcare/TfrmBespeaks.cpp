@@ -22,10 +22,10 @@
 #include "TdlgCloseCause.h"
 #include "TdlgDateTimeSelect.h"
 #include "TdlgInsertVehicle.h"
-#include "TdlgSellBillSelect.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlBespeaks_D.h"
 #include "forms/DataFillers.h"
+#include "forms/ListWindowParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -77,8 +77,6 @@ TfrmBespeaks::TfrmBespeaks(QWidget* owner) : TfrmBaseGridEdit(owner) {
     btnSearch = AddSearchButton(ConditionLayout, edtSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
 
-    grid::DBGridColumns* columns = grdEdit->columns();
-    columns->clear();
     const std::pair<const char*, int> shown[] = {
         {"BespeaksOrderID", 130}, {"VehicleNumber", 90},   {"VehicleStyle", 90},    {"MobilePhone", 100},
         {"ClientName", 80},       {"BespeakSource", 80},   {"ServiceName", 160},    {"OtherServiceName", 140},
@@ -86,10 +84,7 @@ TfrmBespeaks::TfrmBespeaks(QWidget* owner) : TfrmBaseGridEdit(owner) {
         {"DeptName", 90},         {"SalesPerson", 70},     {"OrderState", 60},      {"ClosePersonName", 70},
         {"CloseDatetime", 120},   {"CloseCause", 140},     {"Memo", 140},           {"Creator", 70},
         {"CreateTime", 120}};
-    for (const auto& [field, width] : shown) {
-        const db::Field& f = dml->qryClientData->fieldByName(QLatin1String(field));
-        columns->add(f.fieldName(), f.displayLabel(), width)->setDisplayFormat(f.displayFormat());
-    }
+    ShowFieldColumns(grdEdit, *dml->qryClientData, shown);
     grdEdit->setFrozenColumnCount(6);
     BuildToolbar();
     BuildEditor();
@@ -128,14 +123,8 @@ void TfrmBespeaks::BuildEditor() {
     column->setContentsMargins(0, 0, 0, 0);
 
     auto* head = new QHBoxLayout;
-    lblBespeaksOrderID = new dbctrls::DBText(block);
-    lblBespeaksOrderID->setObjectName(QStringLiteral("lblBespeaksOrderID"));
-    lblBespeaksOrderID->setDataSource(source);
-    lblBespeaksOrderID->setDataField(QStringLiteral("BespeaksOrderID"));
-    lblOrderState = new dbctrls::DBText(block);
-    lblOrderState->setObjectName(QStringLiteral("lblOrderState"));
-    lblOrderState->setDataSource(source);
-    lblOrderState->setDataField(QStringLiteral("OrderState"));
+    lblBespeaksOrderID = NewCardText(block, source, "BespeaksOrderID");
+    lblOrderState = NewCardText(block, source, "OrderState");
     lblOrderState->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     head->addWidget(new QLabel(QStringLiteral("预约编号："), block));
     head->addWidget(lblBespeaksOrderID);
@@ -147,15 +136,7 @@ void TfrmBespeaks::BuildEditor() {
     auto* grid = new QGridLayout;
     column->addLayout(grid);
     int row = 0, col = 0;
-    auto put = [&](QLabel* label, QWidget* control) {
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, col * 2);
-        grid->addWidget(control, row, col * 2 + 1);
-        if (++col > 1) {
-            col = 0;
-            ++row;
-        }
-    };
+    auto put = [&](QLabel* label, QWidget* control) { PutCardPair(grid, row, col, label, control); };
     auto caption = [&](const QString& text) { return NewCardCaption(text, block); };
 
     edtVehicleNumber = NewCardEdit(block, source, "VehicleNumber");
@@ -191,15 +172,7 @@ void TfrmBespeaks::BuildEditor() {
     if (col != 0)
         ++row;
     auto memo = [&](const QString& label, const char* field, QWidget* beside = nullptr) {
-        auto* m = new dbctrls::DBMemo(block);
-        m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
-        m->setDataSource(source);
-        m->setDataField(QLatin1String(field));
-        grid->addWidget(caption(label), row, 0, Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(beside ? NewEditBox(block, m, beside) : m, row, 1, 1, 3);
-        grid->setRowStretch(row, 1);
-        ++row;
-        return m;
+        return AddCardMemo(grid, row++, block, source, label, field, beside);
     };
     btnServices = new QPushButton(QStringLiteral("选择项目"), block);
     btnServices->setObjectName(QStringLiteral("btnServices"));
@@ -208,23 +181,12 @@ void TfrmBespeaks::BuildEditor() {
     memo(QStringLiteral("关闭原因："), "CloseCause");
     memo(QStringLiteral("备注："), "Memo");
 
-    auto* footer = new QHBoxLayout(pnlEditorFooter);
-    footer->setContentsMargins(20, 4, 20, 4);
-    const std::pair<const char*, const char*> stamps[] = {{"Creator", "制单人："},
-                                                          {"CreateTime", "制单时间："},
-                                                          {"ClosePersonName", "关闭人："},
-                                                          {"Updater", "变更人："},
-                                                          {"UpdateTime", "变更时间："}};
-    for (const auto& [field, label] : stamps) {
-        footer->addWidget(new QLabel(QString::fromUtf8(label), pnlEditorFooter));
-        auto* t = new dbctrls::DBText(pnlEditorFooter);
-        t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
-        t->setDataSource(source);
-        t->setDataField(QLatin1String(field));
-        footer->addWidget(t);
-        footer->addSpacing(16);
-    }
-    footer->addStretch(1);
+    AddEditorStamps(pnlEditorFooter, source,
+                    {{"Creator", "制单人："},
+                     {"CreateTime", "制单时间："},
+                     {"ClosePersonName", "关闭人："},
+                     {"Updater", "变更人："},
+                     {"UpdateTime", "变更时间："}});
 
     lnkVehicle = new TDictLink(lblVehicleNumber, nullptr, QString(), QString(), this);
     lnkVehicle->OnClick = [this] { Guarded([this] { lblVehicleNumberClick(); }); };
@@ -284,14 +246,8 @@ void TfrmBespeaks::ShowMessage(quint8 kind, const QString& text) {
 }
 
 void TfrmBespeaks::Query(int mode) {
-    ReportFilter f;
-    f.Mode = mode;
-    f.From = prdWorkTime->From();
-    f.To = prdWorkTime->To();
+    ReportFilter f = DatedListFilter(mode, *this, *prdWorkTime, *edtSearch);
     f.Shops = mode == 0 ? pnlDepts->ShopsOfRun() : QStringList();
-    f.Search = edtSearch->SearchText();
-    if (mode != 0)
-        f.Condition = GetQueryCondition();
     dml->Open(f, chkShowNoShow->isChecked());
     ApplyRights();
 }
@@ -351,20 +307,10 @@ void TfrmBespeaks::btnSettleBillClick() {
     const qint64 id = AllowedCurrent(TBespeakAction::SettleBill);
     if (id == 0)
         return;
-    int kind = 0;
-    if (AskBillKind) {
-        kind = AskBillKind();
-    } else {
-        TdlgSellBillSelect dialog(this);
-        if (ExecDialog(&dialog) == QDialog::Accepted)
-            kind = dialog.WalkInChosen() ? 1 : 2;
-    }
-    if (kind == 0)
-        return;
     const QString params =
         jsonText({{QStringLiteral("VehicleNumber"),
                    dml->qryClientData->value(QStringLiteral("VehicleNumber")).toString()}});
-    if (!OpenSettleBillOnBehalf(kind == 1, params, RunSettleBillEditor))
+    if (!HandOverToSettleBill(this, AskBillKind, params, RunSettleBillEditor))
         return;
     Finish(MarkBespeakWorked(*dml->Connection, dml->User(), id, TBespeakAction::SettleBill), id);
 }
@@ -433,17 +379,13 @@ void TfrmBespeaks::btnNoShowClick() {
 }
 
 void TfrmBespeaks::btnVehicleClick() {
-    db::ClientDataSet& ds = *dml->qryClientData;
-    if (!ds.isEditing())
-        return;
-    CopyFirstPickerRecord(
-        SelectVehicles(ds.value(QStringLiteral("VehicleNumber")).toString().trimmed(), false, true), ds,
-        {{QStringLiteral("VehicleNumber"), QStringLiteral("VehicleNumber")},
-         {QStringLiteral("VehicleID"), QStringLiteral("VehicleID")},
-         {QStringLiteral("ClientID"), QStringLiteral("ClientID")},
-         {QStringLiteral("VehicleStyle"), QStringLiteral("VehicleStyle")},
-         {QStringLiteral("ClientName"), QStringLiteral("ClientName")},
-         {QStringLiteral("MobilePhone"), QStringLiteral("MobilePhone")}});
+    PickVehicleInto(*dml->qryClientData, QStringLiteral("VehicleNumber"),
+                    {{QStringLiteral("VehicleNumber"), QStringLiteral("VehicleNumber")},
+                     {QStringLiteral("VehicleID"), QStringLiteral("VehicleID")},
+                     {QStringLiteral("ClientID"), QStringLiteral("ClientID")},
+                     {QStringLiteral("VehicleStyle"), QStringLiteral("VehicleStyle")},
+                     {QStringLiteral("ClientName"), QStringLiteral("ClientName")},
+                     {QStringLiteral("MobilePhone"), QStringLiteral("MobilePhone")}});
 }
 
 void TfrmBespeaks::lblVehicleNumberClick() {

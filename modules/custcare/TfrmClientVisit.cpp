@@ -20,6 +20,7 @@
 #include "TSkinImage.h"
 #include "TdmlClientVisit_D.h"
 #include "forms/DataFillers.h"
+#include "forms/ListWindowParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,18 +68,13 @@ TfrmClientVisit::TfrmClientVisit(QWidget* owner) : TfrmBaseGridEdit(owner) {
     btnSearch = AddSearchButton(ConditionLayout, edtSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
 
-    grid::DBGridColumns* columns = grdEdit->columns();
-    columns->clear();
     const std::pair<const char*, int> shown[] = {
         {"CVNumber", 130},        {"CVType", 70},         {"CVVehicleNumber", 90}, {"CVClientName", 80},
         {"CVPhone", 100},         {"CVVehicleStyle", 90}, {"CVBillID", 80},        {"DeptName", 90},
         {"PERSON_NAME", 70},      {"CVCustomerEva", 80},  {"CVVisitContent", 180}, {"CVProcessType", 140},
         {"CVProcessResult", 140}, {"CVState", 60},        {"CVCensor", 70},        {"CVCensorTime", 120},
         {"Creator", 70},          {"CreateTime", 120}};
-    for (const auto& [field, width] : shown) {
-        const db::Field& f = dml->qryClientData->fieldByName(QLatin1String(field));
-        columns->add(f.fieldName(), f.displayLabel(), width);
-    }
+    ShowFieldColumns(grdEdit, *dml->qryClientData, shown);
     BuildEditor();
     connect(dml->qryClientData, &db::ClientDataSet::fieldChanged, this, [this] { UpdatePhonePanel(); });
     connect(dml->qryClientData, &db::ClientDataSet::currentChanged, this, [this] { UpdatePhonePanel(); });
@@ -102,18 +98,11 @@ void TfrmClientVisit::BuildEditor() {
         {"CVNumber", "回访编号："}, {"CVType", "回访类型："}, {"CVBillID", "结算单号："}};
     for (const auto& [field, label] : titles) {
         head->addWidget(new QLabel(QString::fromUtf8(label), block));
-        auto* t = new dbctrls::DBText(block);
-        t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
-        t->setDataSource(source);
-        t->setDataField(QLatin1String(field));
-        head->addWidget(t);
+        head->addWidget(NewCardText(block, source, field));
         head->addSpacing(24);
     }
     head->addStretch(1);
-    auto* state = new dbctrls::DBText(block);
-    state->setObjectName(QStringLiteral("lblCVState"));
-    state->setDataSource(source);
-    state->setDataField(QStringLiteral("CVState"));
+    auto* state = NewCardText(block, source, "CVState");
     state->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 16px;"));
     head->addWidget(state);
     column->addLayout(head);
@@ -122,12 +111,7 @@ void TfrmClientVisit::BuildEditor() {
     column->addLayout(grid, 1);
     int row = 0, col = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        grid->addWidget(NewCardCaption(label, block), row, col * 2);
-        grid->addWidget(control, row, col * 2 + 1);
-        if (++col > 1) {
-            col = 0;
-            ++row;
-        }
+        PutCardPair(grid, row, col, NewCardCaption(label, block), control);
     };
     edtVehicleNumber = NewCardEdit(block, source, "CVVehicleNumber");
     btnVehicle = new QPushButton(QStringLiteral("选择"), block);
@@ -149,41 +133,21 @@ void TfrmClientVisit::BuildEditor() {
         ++row;
     for (const auto& [field, label] :
          {std::pair{"CVVisitContent", "回访内容："}, std::pair{"CVProcessType", "建议处理方式："},
-          std::pair{"CVProcessResult", "处理结果："}}) {
-        auto* m = new dbctrls::DBMemo(block);
-        m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
-        m->setDataSource(source);
-        m->setDataField(QLatin1String(field));
-        grid->addWidget(NewCardCaption(QString::fromUtf8(label), block), row, 0,
-                        Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(m, row, 1, 1, 3);
-        grid->setRowStretch(row, 1);
-        ++row;
-    }
+          std::pair{"CVProcessResult", "处理结果："}})
+        AddCardMemo(grid, row++, block, source, QString::fromUtf8(label), field);
     BuildPhonePanel(pnlBody);
     body->addWidget(pnlPhone);
 
     // Narrow screens leave out who changed the visit last.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const bool narrow = screen && screen->availableGeometry().width() < 1400;
-    auto* footer = new QHBoxLayout(pnlEditorFooter);
-    footer->setContentsMargins(20, 4, 20, 4);
-    const std::pair<const char*, const char*> stamps[] = {
+    QList<std::pair<const char*, const char*>> stamps = {
         {"Creator", "回访人："},      {"CreateTime", "回访时间："}, {"Updater", "变更人："},
         {"UpdateTime", "变更时间："}, {"CVCensor", "审核人："},     {"CVCensorTime", "审核时间："}};
-    for (const auto& [field, label] : stamps) {
-        const bool changeStamp = QLatin1String(field).startsWith(QLatin1String("Update"));
-        if (narrow && changeStamp)
-            continue;
-        footer->addWidget(new QLabel(QString::fromUtf8(label), pnlEditorFooter));
-        auto* t = new dbctrls::DBText(pnlEditorFooter);
-        t->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
-        t->setDataSource(source);
-        t->setDataField(QLatin1String(field));
-        footer->addWidget(t);
-        footer->addSpacing(16);
-    }
-    footer->addStretch(1);
+    if (narrow)
+        stamps.removeIf(
+            [](const auto& stamp) { return QLatin1String(stamp.first).startsWith(QLatin1String("Update")); });
+    AddEditorStamps(pnlEditorFooter, source, stamps);
 
     lnkSatisfaction = new TDictLink(nullptr, cboSatisfaction, kSatisfactionSort, QString(), this);
     connect(btnVehicle, &QPushButton::clicked, this, [this] { Guarded([this] { btnVehicleClick(); }); });
@@ -279,14 +243,8 @@ void TfrmClientVisit::ApplyRights() {
 }
 
 void TfrmClientVisit::Query(int mode) {
-    ReportFilter f;
-    f.Mode = mode;
-    f.From = prdVisitDate->From();
-    f.To = prdVisitDate->To();
-    f.Search = edtSearch->SearchText();
-    if (mode != 0)
-        f.Condition = GetQueryCondition();
-    dml->Open(f, cbxSatisfaction->currentText().trimmed());
+    dml->Open(DatedListFilter(mode, *this, *prdVisitDate, *edtSearch),
+              cbxSatisfaction->currentText().trimmed());
     UpdatePhonePanel();
 }
 
@@ -301,16 +259,12 @@ void TfrmClientVisit::OnQueryField(QString& fieldName, QString& caption, bool& i
 }
 
 void TfrmClientVisit::btnVehicleClick() {
-    db::ClientDataSet& ds = *dml->qryClientData;
-    if (!ds.isEditing())
-        return;
-    CopyFirstPickerRecord(
-        SelectVehicles(ds.value(QStringLiteral("CVVehicleNumber")).toString().trimmed(), false, true), ds,
-        {{QStringLiteral("CVVehicleNumber"), QStringLiteral("VehicleNumber")},
-         {QStringLiteral("CVVehicleID"), QStringLiteral("VehicleID")},
-         {QStringLiteral("CVVehicleStyle"), QStringLiteral("VehicleStyle")},
-         {QStringLiteral("CVClientName"), QStringLiteral("ClientName")},
-         {QStringLiteral("CVPhone"), QStringLiteral("MobilePhone")}});
+    PickVehicleInto(*dml->qryClientData, QStringLiteral("CVVehicleNumber"),
+                    {{QStringLiteral("CVVehicleNumber"), QStringLiteral("VehicleNumber")},
+                     {QStringLiteral("CVVehicleID"), QStringLiteral("VehicleID")},
+                     {QStringLiteral("CVVehicleStyle"), QStringLiteral("VehicleStyle")},
+                     {QStringLiteral("CVClientName"), QStringLiteral("ClientName")},
+                     {QStringLiteral("CVPhone"), QStringLiteral("MobilePhone")}});
 }
 
 void TfrmClientVisit::btnDutyManClick() {

@@ -6,6 +6,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "ReportFilter.h"
 #include "TPeriodBox.h"
@@ -193,12 +194,7 @@ void TfrmRedeemOrder::Query(int mode) {
 }
 
 bool TfrmRedeemOrder::Draft(const QString& action) {
-    const db::ClientDataSet& h = *dml->qryClientData;
-    if (!h.active() || h.isEmpty() ||
-        h.value(QStringLiteral("OrderState")).toString() == QStringLiteral("在制"))
-        return true;
-    ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许%1！").arg(action));
-    return false;
+    return MayChangeDraft(*dml->qryClientData, QStringLiteral("单据"), action);
 }
 
 void TfrmRedeemOrder::btnEditClick() {

@@ -10,6 +10,8 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DraftBills.h"
+#include "ListWindowParts.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "StockUtils.h"
@@ -34,7 +36,6 @@
 
 namespace {
 
-const QString kDraft = QStringLiteral("在制");
 const QString kNumbers = QStringLiteral(",0.00");
 
 // The parameter text of the two history lists.
@@ -193,36 +194,23 @@ void TfrmRedeemOrder_Edit::BuildControls() {
 
     SetDetailSource(dml->dsDetail);
     pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("兑换明细"));
-    grid::DBGridColumns* columns = grdDetail->columns();
-    columns->clear();
-    struct C {
-        const char* field;
-        const char* title;
-        int width;
-        grid::FooterKind footer;
-        const char* footerText;
-    };
-    const C cols[] = {{"GoodsID", "商品编码", 90, grid::FooterKind::None, "记录数："},
-                      {"GoodsName", "商品名称", 150, grid::FooterKind::Count, nullptr},
-                      {"GoodsTypeName", "类型", 50, grid::FooterKind::None, nullptr},
-                      {"Amount", "数量", 70, grid::FooterKind::Sum, nullptr},
-                      {"GoodsUnit", "单位", 50, grid::FooterKind::None, nullptr},
-                      {"Integral", "扣减积分", 80, grid::FooterKind::Sum, nullptr},
-                      {"IsDispatching", "已派工", 50, grid::FooterKind::None, nullptr},
-                      {"IsRequisitioned", "已领料", 50, grid::FooterKind::None, nullptr},
-                      {"IsComplete", "已完工", 50, grid::FooterKind::None, nullptr},
-                      {"IsStockOut", "已出库", 50, grid::FooterKind::None, nullptr},
-                      {"iCostPrice", "单位成本", 80, grid::FooterKind::None, nullptr},
-                      {"iCost", "总成本", 80, grid::FooterKind::Sum, nullptr},
-                      {"Memo", "备注", 160, grid::FooterKind::None, nullptr}};
-    for (const C& c : cols) {
-        grid::DBGridColumn* column =
-            columns->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-        if (c.footerText)
-            column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
-        else if (c.footer != grid::FooterKind::None)
-            column->setFooter({c.footer, {}});
-        const QString f = QString::fromLatin1(c.field);
+    using grid::FooterKind;
+    const QList<grid::DBGridColumn*> shown =
+        ShowFooterColumns(grdDetail, {{"GoodsID", "商品编码", 90, FooterKind::None, "记录数："},
+                                      {"GoodsName", "商品名称", 150, FooterKind::Count},
+                                      {"GoodsTypeName", "类型", 50},
+                                      {"Amount", "数量", 70, FooterKind::Sum},
+                                      {"GoodsUnit", "单位", 50},
+                                      {"Integral", "扣减积分", 80, FooterKind::Sum},
+                                      {"IsDispatching", "已派工", 50},
+                                      {"IsRequisitioned", "已领料", 50},
+                                      {"IsComplete", "已完工", 50},
+                                      {"IsStockOut", "已出库", 50},
+                                      {"iCostPrice", "单位成本", 80},
+                                      {"iCost", "总成本", 80, FooterKind::Sum},
+                                      {"Memo", "备注", 160}});
+    for (grid::DBGridColumn* column : shown) {
+        const QString f = column->fieldName();
         if (f.startsWith(QLatin1String("Is"))) {
             column->setCheckBoxes(true);
             column->setReadOnly(true);
@@ -235,6 +223,7 @@ void TfrmRedeemOrder_Edit::BuildControls() {
             column->setReadOnly(true);
         }
     }
+    grid::DBGridColumns* columns = grdDetail->columns();
     // The costs only for a manager or a user who may see costs.
     const bool seesCost = UserSeesCost();
     columns->find(QStringLiteral("iCostPrice"))->setVisible(seesCost);
@@ -278,18 +267,8 @@ void TfrmRedeemOrder_Edit::ApplyRights() {
 
 void TfrmRedeemOrder_Edit::ShowState() {
     const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
-    if (!h || !h->active() || h->isEmpty()) {
-        HideStamp();
-        lblCensor->hide();
-        chkCancel->hide();
-        return;
-    }
-    ShowStamp(h->value(QStringLiteral("OrderState")).toString());
-    lblCensor->setText(h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
-                           ? QStringLiteral("已审核")
-                           : QStringLiteral("未审核"));
-    lblCensor->show();
-    chkCancel->setVisible(h->value(QStringLiteral("IsCancel")).toString() == QStringLiteral("Y"));
+    const bool shown = ShowBillState(*this, h, lblCensor);
+    chkCancel->setVisible(shown && h->value(QStringLiteral("IsCancel")).toString() == QStringLiteral("Y"));
 }
 
 std::optional<TRedemptionHead> TfrmRedeemOrder_Edit::Head() {
@@ -301,11 +280,7 @@ std::optional<TRedemptionHead> TfrmRedeemOrder_Edit::Head() {
 
 bool TfrmRedeemOrder_Edit::Draft(const QString& action) {
     TdmlRedeemOrder_D* dml = Dml();
-    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty() ||
-        dml->qryClientData->value(QStringLiteral("OrderState")).toString() == kDraft)
-        return true;
-    ShowInfoBox(QStringLiteral("该兑换单不是\"在制\"状态，不允许%1！").arg(action));
-    return false;
+    return !dml || MayChangeDraft(*dml->qryClientData, QStringLiteral("兑换单"), action);
 }
 
 void TfrmRedeemOrder_Edit::btnEditClick() {

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
+#include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "TPeriodBox.h"
@@ -181,12 +182,7 @@ void TfrmExpense::Query(int mode) {
 }
 
 bool TfrmExpense::Draft(const QString& action) {
-    const db::ClientDataSet& h = *dml->qryClientData;
-    if (!h.active() || h.isEmpty() ||
-        h.value(QStringLiteral("OrderState")).toString() == QStringLiteral("在制"))
-        return true;
-    ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许%1！").arg(action));
-    return false;
+    return MayChangeDraft(*dml->qryClientData, QStringLiteral("单据"), action);
 }
 
 void TfrmExpense::btnEditClick() {

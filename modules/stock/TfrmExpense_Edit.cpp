@@ -1,5 +1,6 @@
 #include "TfrmExpense_Edit.h"
 
+#include "CardControls.h"
 #include "ClientDataSet.h"
 #include "DBComboBox.h"
 #include "DBDateEdit.h"
@@ -9,6 +10,7 @@
 #include "DBGridColumns.h"
 #include "DataFillers.h"
 #include "DictUtils.h"
+#include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -22,7 +24,6 @@
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
-const QString kDraft = QStringLiteral("在制");
 
 } // namespace
 
@@ -167,17 +168,7 @@ void TfrmExpense_Edit::ApplyRights() {
 }
 
 void TfrmExpense_Edit::ShowState() {
-    const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
-    if (!h || !h->active() || h->isEmpty()) {
-        HideStamp();
-        lblCensor->hide();
-        return;
-    }
-    ShowStamp(h->value(QStringLiteral("OrderState")).toString());
-    lblCensor->setText(h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
-                           ? QStringLiteral("已审核")
-                           : QStringLiteral("未审核"));
-    lblCensor->show();
+    ShowBillState(*this, Dml() ? Dml()->qryClientData : nullptr, lblCensor);
 }
 
 bool TfrmExpense_Edit::HasLines() {
@@ -193,11 +184,7 @@ bool TfrmExpense_Edit::HasLines() {
 
 bool TfrmExpense_Edit::Draft(const QString& action) {
     TdmlExpense_D* dml = Dml();
-    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty() ||
-        dml->qryClientData->value(QStringLiteral("OrderState")).toString() == kDraft)
-        return true;
-    ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许%1！").arg(action));
-    return false;
+    return !dml || MayChangeDraft(*dml->qryClientData, QStringLiteral("单据"), action);
 }
 
 void TfrmExpense_Edit::btnEditClick() {
@@ -220,7 +207,7 @@ void TfrmExpense_Edit::btnVettingClick() {
         return;
     TdmlExpense_D& dml = *Dml();
     const db::ClientDataSet& h = *dml.qryClientData;
-    if (h.value(QStringLiteral("OrderState")).toString() != kDraft) {
+    if (h.value(QStringLiteral("OrderState")).toString() != kDraftState) {
         ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！"));
         return;
     }

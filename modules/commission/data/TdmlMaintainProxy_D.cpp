@@ -16,15 +16,6 @@ using namespace workshopfields;
 
 namespace {
 
-// The money columns of one kind of line: the receivable is the product of its factors, the paid
-// amount the receivable unless the line is a gift.
-struct LineMoney {
-    std::vector<const char*> factors;
-    const char* receivable;
-    const char* paid;
-    const char* settleType;
-};
-
 const LineMoney kServiceMoney{
     {"IntakePSPrice", "IntakePSAgio"}, "IntakePSiMoney", "IntakePSPaidMoney", "IntakePSSettleType"};
 const LineMoney kGoodsMoney{{"IntakePIAMount", "IntakePIInvPrice", "IntakePIAgio"},
@@ -35,21 +26,6 @@ const LineMoney kOtherMoney{{"IntakePOMount", "IntakePOPrice", "IntakePOAgio"},
                             "IntakePOMoney",
                             "IntakePOPaidMoney",
                             "IntakePOSettleType"};
-
-void putReceivable(db::ClientDataSet& ds, const LineMoney& m) {
-    double product = 1;
-    for (const char* f : m.factors)
-        product *= num(ds, f);
-    put(ds, m.receivable, product);
-}
-
-void putPaid(db::ClientDataSet& ds, const LineMoney& m) {
-    put(ds, m.paid, str(ds, m.settleType) == settlebill::kGift ? 0.0 : num(ds, m.receivable));
-}
-
-double sum(const db::ClientDataSet* ds, const char* field) {
-    return ds->active() ? ds->aggregate(QString::fromLatin1(field), db::AggregateKind::Sum).toDouble() : 0.0;
-}
 
 // A picker's value as text (numbers without a trailing ".0").
 QString recordText(const QJsonObject& record, const char* key) {
@@ -466,12 +442,12 @@ void TdmlMaintainProxy_D::RecalcTotals() {
     if (!h.isEditing())
         return;
     const std::pair<const char*, double> totals[] = {
-        {"IntakePSrvMoney", sum(qryClientDetail, "IntakePSiMoney")},
-        {"IntakePSrvPaidMoney", sum(qryClientDetail, "IntakePSPaidMoney")},
-        {"IntakePInvMoney", sum(qryClientInv, "IntakePIiMoney")},
-        {"IntakePInvPaidMoney", sum(qryClientInv, "IntakePIPaidMoney")},
-        {"IntakePOtherMoney", sum(qryClientOther, "IntakePOMoney")},
-        {"IntakePOtherPaidMoney", sum(qryClientOther, "IntakePOPaidMoney")},
+        {"IntakePSrvMoney", lineSum(*qryClientDetail, "IntakePSiMoney")},
+        {"IntakePSrvPaidMoney", lineSum(*qryClientDetail, "IntakePSPaidMoney")},
+        {"IntakePInvMoney", lineSum(*qryClientInv, "IntakePIiMoney")},
+        {"IntakePInvPaidMoney", lineSum(*qryClientInv, "IntakePIPaidMoney")},
+        {"IntakePOtherMoney", lineSum(*qryClientOther, "IntakePOMoney")},
+        {"IntakePOtherPaidMoney", lineSum(*qryClientOther, "IntakePOPaidMoney")},
     };
     for (const auto& [field, value] : totals)
         if (num(h, field) != value)

@@ -164,10 +164,8 @@ void TfrmTradeBill_Edit::ShowState() {
 
 int TfrmTradeBill_Edit::ChooseRefund(bool writeOffFirst, bool& withAdvance) {
     TdlgReturnPurchase dialog(this);
-    if (writeOffFirst) {
-        dialog.chkChargeOff->setChecked(true);
-        dialog.chkChargeOffClick();
-    }
+    if (writeOffFirst)
+        dialog.StartOnChargeOff();
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     withAdvance = dialog.chkRPayMent->isChecked() && dialog.chkRPayPart->isChecked();

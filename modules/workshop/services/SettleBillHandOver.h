@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // A new settle bill opened from another function's window (an appointment, a commission order).
 // The editor gets the logged-in user's own rights of the function that owns it, walk-in 40001 or
 // card 40002, never the rights of the window that asks: a user who may book but not settle does
@@ -18,3 +20,9 @@ using SettleBillEditorRun = std::function<bool(bool walkIn, const QString& right
 // (false). Otherwise the editor runs (run, or EditSettleBill / EditVipCardSettleBill in mode 3) and
 // its answer is returned.
 bool OpenSettleBillOnBehalf(bool walkIn, const QString& params, const SettleBillEditorRun& run = {});
+
+// The whole hand-over from a window: the staff choose walk-in or card (askKind: 0 cancelled, 1 walk-in,
+// 2 card; the bill-kind dialog over owner when unset), then the bill opens as above. True when a bill
+// was saved; false when cancelled, refused or not saved.
+bool HandOverToSettleBill(QWidget* owner, const std::function<int()>& askKind, const QString& params,
+                          const SettleBillEditorRun& run = {});

@@ -12,6 +12,14 @@
 using namespace settlebill;
 using namespace workshopfields;
 
+namespace {
+
+const LineMoney kServiceMoney{{"Price", "Agio"}, "iMoney", "iPaidMoney", "SettleType"};
+const LineMoney kGoodsMoney{{"InvPrice", "AMount", "Agio"}, "iMoney", "iPaidMoney", "SettleType"};
+const LineMoney kOtherMoney{{"Price", "AMount", "Agio"}, "iMoney", "iPaidMoney", "SettleType"};
+
+} // namespace
+
 QString TdmlSettleBill_D::MasterSelect() {
     return QStringLiteral(
         "SELECT SettleBill.CompID, BillID, BillNumber, BillDate, PersonID, PERSON.PERSON_NAME, SellDeptID, "
@@ -540,7 +548,7 @@ void costRule(db::ClientDataSet& ds, const QString& name, bool& autoCalc) {
 } // namespace
 
 void TdmlSettleBill_D::PaidRule(db::ClientDataSet& ds) {
-    put(ds, "iPaidMoney", str(ds, "SettleType") == kGift ? 0.0 : num(ds, "iMoney"));
+    putPaid(ds, kServiceMoney); // the paid columns are named alike on every kind of line
 }
 
 void TdmlSettleBill_D::ServiceFieldChanged(db::Field* field) {
@@ -554,7 +562,7 @@ void TdmlSettleBill_D::ServiceFieldChanged(db::Field* field) {
         if (!AutoCalc)
             return;
         CalcGuard guard(AutoCalc);
-        put(ds, "iMoney", num(ds, "Price") * num(ds, "Agio"));
+        putReceivable(ds, kServiceMoney);
     } else if (is(name, "iMoney")) {
         ServiceMoneyRule(ds);
     } else if (is(name, "SettleType")) {
@@ -601,7 +609,7 @@ void TdmlSettleBill_D::ServiceLookup(db::ClientDataSet& ds) {
     LineFound(ds);
     put(ds, "Price", q.value(1).toDouble());
     put(ds, "Cost", q.value(2).toDouble());
-    put(ds, "iMoney", num(ds, "Price") * num(ds, "Agio"));
+    putReceivable(ds, kServiceMoney);
     commissionOn(ds, num(ds, "iMoney"));
 }
 
@@ -620,7 +628,7 @@ void TdmlSettleBill_D::GoodsFieldChanged(db::Field* field) {
         if (!AutoCalc)
             return;
         CalcGuard guard(AutoCalc);
-        put(ds, "iMoney", num(ds, "InvPrice") * num(ds, "AMount") * num(ds, "Agio"));
+        putReceivable(ds, kGoodsMoney);
         put(ds, "iCost", num(ds, "AMount") * num(ds, "iCostPrice"));
     } else if (is(name, "iMoney") || is(name, "SettleType")) {
         GoodsMoneyRule(ds);
@@ -699,7 +707,7 @@ void TdmlSettleBill_D::OtherFieldChanged(db::Field* field) {
         if (!AutoCalc)
             return;
         CalcGuard guard(AutoCalc);
-        put(ds, "iMoney", num(ds, "Price") * num(ds, "AMount") * num(ds, "Agio"));
+        putReceivable(ds, kOtherMoney);
         put(ds, "iCost", num(ds, "AMount") * num(ds, "iCostPrice"));
     } else if (is(name, "iMoney")) {
         PaidRule(ds);
@@ -733,10 +741,7 @@ void TdmlSettleBill_D::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
 void TdmlSettleBill_D::RecalcTotals() {
     if (!qryClientData->isEditing())
         return;
-    auto sum = [](db::ClientDataSet* ds, const char* field) {
-        return ds->active() ? ds->aggregate(QString::fromLatin1(field), db::AggregateKind::Sum).toDouble()
-                            : 0.0;
-    };
+    auto sum = [](const db::ClientDataSet* ds, const char* field) { return lineSum(*ds, field); };
     db::ClientDataSet& h = *qryClientData;
     const double total =
         sum(qryClientDetail, "iPaidMoney") + sum(cdsInv, "iPaidMoney") + sum(qryClientOther, "iPaidMoney");

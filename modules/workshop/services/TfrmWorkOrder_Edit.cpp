@@ -9,6 +9,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DBMemo.h"
+#include "ListWindowParts.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
@@ -166,35 +167,22 @@ void TfrmWorkOrder_Edit::BuildControls() {
 
     // The worker lines.
     pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("施工单明细"));
-    grid::DBGridColumns* columns = grdDetail->columns();
-    columns->clear();
-    struct C {
-        const char* field;
-        const char* title;
-        int width;
-        grid::FooterKind footer;
-        const char* footerText;
-    };
-    const C cols[] = {{"XZ", "选择", 40, grid::FooterKind::None, nullptr},
-                      {"WorkServiceID", "施工项目", 80, grid::FooterKind::None, "记录数："},
-                      {"ServiceName", "施工项目名称", 140, grid::FooterKind::Count, nullptr},
-                      {"PersonID", "施工员工号", 80, grid::FooterKind::None, nullptr},
-                      {"Person_Name", "施工员", 80, grid::FooterKind::None, "合计："},
-                      {"BonusPrice", "奖金单价", 80, grid::FooterKind::None, nullptr},
-                      {"WorkNumber", "施工数量", 70, grid::FooterKind::Sum, nullptr},
-                      {"Bonus", "奖金", 80, grid::FooterKind::Sum, nullptr},
-                      {"Completion", "完成情况", 120, grid::FooterKind::None, nullptr},
-                      {"MaterialID", "材料号", 90, grid::FooterKind::None, nullptr},
-                      {"InvName", "商品名称", 120, grid::FooterKind::None, nullptr},
-                      {"Demo", "备注", 160, grid::FooterKind::None, nullptr}};
-    for (const C& c : cols) {
-        grid::DBGridColumn* column =
-            columns->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-        if (c.footerText)
-            column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
-        else if (c.footer != grid::FooterKind::None)
-            column->setFooter({c.footer, {}});
-        const QString f = QString::fromLatin1(c.field);
+    using grid::FooterKind;
+    const QList<grid::DBGridColumn*> shown =
+        ShowFooterColumns(grdDetail, {{"XZ", "选择", 40},
+                                      {"WorkServiceID", "施工项目", 80, FooterKind::None, "记录数："},
+                                      {"ServiceName", "施工项目名称", 140, FooterKind::Count},
+                                      {"PersonID", "施工员工号", 80},
+                                      {"Person_Name", "施工员", 80, FooterKind::None, "合计："},
+                                      {"BonusPrice", "奖金单价", 80},
+                                      {"WorkNumber", "施工数量", 70, FooterKind::Sum},
+                                      {"Bonus", "奖金", 80, FooterKind::Sum},
+                                      {"Completion", "完成情况", 120},
+                                      {"MaterialID", "材料号", 90},
+                                      {"InvName", "商品名称", 120},
+                                      {"Demo", "备注", 160}});
+    for (grid::DBGridColumn* column : shown) {
+        const QString f = column->fieldName();
         if (f == QLatin1String("BonusPrice") || f == QLatin1String("WorkNumber") ||
             f == QLatin1String("Bonus"))
             column->setDisplayFormat(QStringLiteral(",0.00"));
@@ -202,6 +190,7 @@ void TfrmWorkOrder_Edit::BuildControls() {
             f == QLatin1String("InvName"))
             column->setReadOnly(true);
     }
+    grid::DBGridColumns* columns = grdDetail->columns();
     columns->find(QStringLiteral("XZ"))->setCheckBoxes(true, QStringLiteral("Y"));
     grdDetail->setFrozenColumnCount(6);
     grdDetail->setToolTip(QStringLiteral("双击施工项目、施工员工号或材料号选择"));
