@@ -149,8 +149,13 @@ void fill(db::Connection& conn) {
 }
 
 // Loading rows and reading every value once: a prepared query read column by column against a client
-// data set opened on the same statement and walked with its cursor, reading every field.
+// data set opened on the same statement and walked with its cursor, reading every field. The data set
+// gives the time stamp as a date-time on both engines; the plain loop takes what the driver gives, a
+// date-time from PostgreSQL but the stored text from SQLite. A second figure sets the data set against
+// the plain loop that asks for the date-time the program works with (value().toDateTime(), as code
+// reading a QSqlQuery would), so that both read the same typed values on both engines.
 void benchLoad(db::Connection& conn, const char* engine) {
+    constexpr int kStamp = 4; // the time stamp's column in kColumns
     const QString select = QStringLiteral("SELECT %1 FROM BenchRow WHERE CompID = :CompID").arg(kColumns);
     std::vector<QVariant> sink;
     sink.reserve(size_t(g_rows) * 6);
@@ -161,6 +166,14 @@ void benchLoad(db::Connection& conn, const char* engine) {
         while (plain.next())
             for (int c = 0; c < 6; ++c)
                 sink.push_back(plain.value(c));
+        plain.raw().finish();
+    };
+    auto typedBase = [&] {
+        sink.clear();
+        plain.bind("CompID", 1).exec();
+        while (plain.next())
+            for (int c = 0; c < 6; ++c)
+                sink.push_back(c == kStamp ? QVariant(plain.value(c).toDateTime()) : plain.value(c));
         plain.raw().finish();
     };
     auto cand = [&] {
@@ -182,6 +195,10 @@ void benchLoad(db::Connection& conn, const char* engine) {
     char what[96];
     std::snprintf(what, sizeof what, "load %d rows and read every value once", g_rows);
     printMs(engine, what, "prepared query loop", "client data set", p, "   (target <= 1.50)");
+    std::snprintf(what, sizeof what, "load %d rows and read every value once, time stamps as date-times",
+                  g_rows);
+    printMs(engine, what, "prepared query loop, toDateTime()", "client data set", compare(typedBase, cand),
+            "");
 }
 
 void benchCounters(db::Connection& conn, const char* engine) {

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DisplayFormat.h"
+#include "LocalTimeZone.h"
 
 #include <cmath>
 #include <limits>
@@ -42,7 +43,7 @@ QDateTime parseDateTime(QStringView s) {
     if (!date.isValid())
         return {};
     if (s.size() == 10)
-        return QDateTime(date, QTime(0, 0));
+        return localDateTime(date, QTime(0, 0));
     if (s[10] != u' ' && s[10] != u'T')
         return {};
     const int h = digits(s, 11, 2), mi = digits(s, 14, 2);
@@ -54,7 +55,7 @@ QDateTime parseDateTime(QStringView s) {
             return {};
     }
     const QTime time(h, mi, sec);
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    return time.isValid() ? localDateTime(date, time) : QDateTime();
 }
 
 bool isNullValue(const QVariant& v) {
@@ -166,11 +167,16 @@ QVariant toDateTime(const QVariant& v) {
         // The wall-clock time as the database holds it, to the second.
         if (dt.timeSpec() == Qt::LocalTime && t.msec() == 0)
             return v;
-        return QDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second()));
+        return localDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second()));
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+        return d.isValid() ? QVariant(localDateTime(d, QTime(0, 0))) : QVariant();
+    }
+    case QMetaType::QString: {
+        // Read in place: SQLite hands every date-time over as text.
+        const QDateTime dt = parseDateTime(QStringView(*static_cast<const QString*>(v.constData())).trimmed());
+        return dt.isValid() ? QVariant(dt) : QVariant();
     }
     default: {
         const QString text = v.toString().trimmed();
