@@ -420,6 +420,7 @@ void ClientDataSet::Impl::load() {
     QSqlQuery& raw = query.raw();
     const QSqlRecord rec = raw.record();
     const int nq = rec.count();
+    bool more = raw.next(); // on the first row, whose values may settle a column's type
 
     std::vector<FieldDef> shape;
     std::vector<bool> declaredUsed(defs.size(), false);
@@ -477,6 +478,15 @@ void ClientDataSet::Impl::load() {
                     def.required = column->notNull && !column->hasDefault;
                     def.inKey = column->primaryKey;
                 }
+            } else if (!source.isEmpty() && def.type == FieldType::String && more) {
+                // A renamed column of a compound statement (x AS TotalSum in the last part of a
+                // UNION): SQLite gives the type its table declares, which the driver reads as
+                // text for "double precision". The first row's value tells the type instead.
+                const int id = raw.value(i).typeId();
+                if (id == QMetaType::Double)
+                    def.type = FieldType::Float;
+                else if (id == QMetaType::LongLong)
+                    def.type = FieldType::LargeInt;
             }
         }
         shape.push_back(def);
@@ -494,7 +504,7 @@ void ClientDataSet::Impl::load() {
     for (int i = 0; i < nq; ++i)
         if (types[size_t(i)] != FieldType::DateTime && types[size_t(i)] != FieldType::Currency)
             keep[size_t(i)] = canon[size_t(i)];
-    while (raw.next()) {
+    for (; more; more = raw.next()) {
         for (int i = 0; i < nq; ++i) {
             QVariant v = raw.value(i);
             if (v.isNull())

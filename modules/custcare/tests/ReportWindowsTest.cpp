@@ -161,6 +161,11 @@ TEST_P(ReportWindowsTest, TheCardSalesKindIsAFixedListChosenByTheEntryParameters
     const QString cell = grid->model()->index(0, total).data().toString();
     EXPECT_EQ(footer, "1,000.00");
     EXPECT_EQ(cell, "500.00");
+    // Sales and top-ups together read the same way.
+    w->cbxStyle->setCurrentIndex(0);
+    ASSERT_EQ(w->Report->qryClientData->recordCount(), 2);
+    EXPECT_EQ(grid->footerText(0, total), "1,000.00");
+    EXPECT_EQ(grid->model()->index(0, total).data().toString(), "500.00");
     w->cbxStyle->setCurrentIndex(2);
     EXPECT_EQ(w->lblDate->text(), "充值日期：");
     EXPECT_TRUE(column(*w->Report->qryClientData, "Type").isEmpty());

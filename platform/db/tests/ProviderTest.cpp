@@ -164,6 +164,21 @@ TEST_P(ProviderTest, JoinedColumnsTakeTheirDeclaredTypeAndRepeatedNamesARenamedF
     EXPECT_EQ(table().first(), "1|A1|joined|5");
 }
 
+TEST_P(ProviderTest, RenamedColumnsOfAUnionKeepTheirNumbers) {
+    exec("CREATE TABLE Refill (PartID integer, Amount double precision, Units bigint)");
+    exec("INSERT INTO Refill (PartID, Amount, Units) VALUES (1, 12.5, 3)");
+    // The last part of the union names Refill's columns under other names.
+    prv->query().setSql(QStringLiteral(
+        "SELECT R.Total, R.Count FROM (SELECT 2.25 AS Total, 1 AS Count FROM Part UNION ALL "
+        "SELECT f.Amount AS Total, f.Units AS Count FROM Refill f) R ORDER BY R.Total"));
+    ds->open();
+    EXPECT_EQ(ds->fieldByName("Total").dataType(), FieldType::Float);
+    EXPECT_TRUE(ds->fieldByName("Count").isInteger());
+    ds->last();
+    EXPECT_EQ(ds->value("Total"), QVariant(12.5));
+    EXPECT_EQ(ds->value("Count").toLongLong(), 3);
+}
+
 TEST_P(ProviderTest, NewDefinitionsReplaceTheFieldsSettings) {
     ds->setFieldDefs({{.name = "Name", .type = FieldType::String, .size = 40, .required = true}});
     ds->open();
