@@ -4,6 +4,7 @@
 #include "BasisUtils.h"
 #include "Connection.h"
 #include "DictChangeNotifier.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -19,7 +20,7 @@ const QString kSelect = QStringLiteral(
 TdmlDict_D::TdmlDict_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDict_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = "CompID",
          .type = db::FieldType::Integer,
          .required = true,
@@ -46,23 +47,9 @@ TdmlDict_D::TdmlDict_D(QObject* owner) : TdmlBaseDBExp(owner) {
          .size = 50,
          .displayLabel = QStringLiteral("助记码")},
         {.name = "OrderNum", .type = db::FieldType::Float, .displayLabel = QStringLiteral("排序")},
-        {.name = "Disabled",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("停用")},
-        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用时间")},
-        {.name = "Memo", .type = db::FieldType::String, .size = 250, .displayLabel = QStringLiteral("备注")},
-        {.name = "Creator",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("登记人")},
-        {.name = "CreatTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("登记时间")},
-        {.name = "Updater",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("变更人")},
-        {.name = "UpdateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("变更日期")},
-    });
+    };
+    qryClientData->setFieldDefs(
+        defs + fielddefs::StampFieldDefs({.updateTime = "变更日期", .createTimeColumn = "CreatTime"}));
     qryData().setSql(kSelect + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDict_D::OnFieldChanged);
 }
