@@ -1,8 +1,9 @@
 #include "TdmlBaseItem_D.h"
 
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "FieldDefs.h"
 #include "MessageBoxes.h"
+#include "PublicUtils.h"
 
 namespace {
 

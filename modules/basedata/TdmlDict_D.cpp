@@ -1,7 +1,7 @@
 #include "TdmlDict_D.h"
 
 #include "AssemblyUtils.h"
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "Connection.h"
 #include "DictChangeNotifier.h"
 #include "FieldDefs.h"
@@ -147,30 +147,4 @@ void TdmlDict_D::OnFieldChanged(db::Field* field) {
         ds.setValue(QStringLiteral("SpellCode"), UpperSpellCode(field->asString()));
     else if (name.compare(QLatin1String("Disabled"), Qt::CaseInsensitive) == 0)
         ApplyDisabledChange(ds);
-}
-
-bool DictEntryExists(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
-    return RecordExists(conn,
-                        QStringLiteral("SELECT 1 FROM Dict WHERE CompID = :CompID AND SortName = :SortName "
-                                       "AND DictContent = :DictContent"),
-                        {{QStringLiteral("CompID"), compId},
-                         {QStringLiteral("SortName"), sortName},
-                         {QStringLiteral("DictContent"), content}});
-}
-
-void InsertDictEntry(db::Connection& conn, int compId, const QString& sortName, const QString& content,
-                     const QString& creator) {
-    const qint64 id = NextID(conn, compId, QStringLiteral("Dict"));
-    db::Query q(
-        conn, QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, SpellCode, "
-                             "Disabled, Creator, CreatTime, OrderNum) VALUES (:CompID, :DictID, :SortName, "
-                             ":DictContent, 0, :SpellCode, 'N', :Creator, :CreatTime, 0)"));
-    q.bind(QStringLiteral("CompID"), compId);
-    q.bind(QStringLiteral("DictID"), id);
-    q.bind(QStringLiteral("SortName"), sortName);
-    q.bind(QStringLiteral("DictContent"), content);
-    q.bind(QStringLiteral("SpellCode"), UpperSpellCode(content));
-    q.bind(QStringLiteral("Creator"), creator);
-    q.bind(QStringLiteral("CreatTime"), conn.serverNow());
-    q.exec();
 }

@@ -1,9 +1,10 @@
 #include "TdmlInventory_D.h"
 
 #include "AssemblyUtils.h"
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "Dialect.h"
 #include "MessageBoxes.h"
+#include "PublicUtils.h"
 #include "data/FieldDefs.h"
 #include "data/SearchCondition.h"
 

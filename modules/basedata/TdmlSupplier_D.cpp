@@ -1,6 +1,6 @@
 #include "TdmlSupplier_D.h"
 
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
