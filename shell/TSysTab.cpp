@@ -79,7 +79,7 @@ void TSysTab::AddTab(const QString& caption, int id, QWidget* form) {
     close->setObjectName(QStringLiteral("imgClose"));
     close->setProperty("Tag", int(CloseImage));
     close->setGeometry(width - 18, 7, 14, 14);
-    close->LoadImage(QStringLiteral("tab_close"), TSkinImage::Glyph::Close);
+    LoadSkinImage(close, QStringLiteral("tab_close"), TSkinImage::Glyph::Close);
     close->hide();
     connect(close, &TSkinImage::mouseEntered, close, [close] { close->SetCentered(true); });
     connect(close, &TSkinImage::mouseLeft, close, [close] { close->SetCentered(false); });

@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "TBalloonHint.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ TdlgLogin::TdlgLogin(LoginController& controller, const ConfigIni& config, QWidg
     btnMin->setObjectName(QStringLiteral("btnMin"));
     btnMin->setFixedSize(btnClose->size());
     btnMin->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    btnMin->LoadImage(QStringLiteral("dialog_Min_Edit"), TSkinImage::Glyph::None);
+    LoadSkinImage(btnMin, QStringLiteral("dialog_Min_Edit"), TSkinImage::Glyph::None);
     if (!btnMin->HasSkin()) {
         btnMin->setText(QStringLiteral("—"));
         btnMin->setAlignment(Qt::AlignCenter);
@@ -65,7 +66,7 @@ TdlgLogin::TdlgLogin(LoginController& controller, const ConfigIni& config, QWidg
         icon = new TSkinImage(pnlClient);
         icon->setObjectName(QStringLiteral("img") + name.mid(3));
         icon->setFixedSize(24, 24);
-        icon->LoadImage(image, TSkinImage::Glyph::None);
+        LoadSkinImage(icon, image, TSkinImage::Glyph::None);
         auto* label = new QLabel(caption, pnlClient);
         label->setObjectName(QStringLiteral("lbl") + name.mid(3));
         auto* edit = new QLineEdit(pnlClient);

@@ -144,7 +144,7 @@ TSkinImage* TfrmClientMain::MakeImage(QWidget* parent, const char* name, const c
     auto* img = new TSkinImage(parent);
     img->setObjectName(QLatin1String(name));
     img->resize(size);
-    img->LoadImage(QLatin1String(image), TSkinImage::Glyph::None);
+    LoadSkinImage(img, QLatin1String(image), TSkinImage::Glyph::None);
     return img;
 }
 
@@ -157,7 +157,7 @@ void TfrmClientMain::BuildCaption() {
     imgtopleft = MakeImage(pnlCaption, "imgtopleft", "topleft", {176, kCaptionHeight});
     imgtopleft->installEventFilter(this);
     imgSysLogo = MakeImage(pnlCaption, "imgSysLogo", "logobak", {54, 54});
-    imgSysLogo->LoadImage(QStringLiteral("syslogo"), TSkinImage::Glyph::None);
+    LoadSkinImage(imgSysLogo, QStringLiteral("syslogo"), TSkinImage::Glyph::None);
     imgSysLogo->setScaledContents(true);
     imgSysLogo->move(12, 18);
     imgSysLogo->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 
 #include "ReminderStore.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -52,7 +53,7 @@ TfrmWarning::TfrmWarning(std::unique_ptr<ReminderStore> store, std::function<voi
     imgClose = new TSkinImage(title);
     imgClose->setObjectName(QStringLiteral("imgClose"));
     imgClose->setFixedSize(20, 20);
-    imgClose->LoadImage(QStringLiteral("dialog_close2"), TSkinImage::Glyph::Close);
+    LoadSkinImage(imgClose, QStringLiteral("dialog_close2"), TSkinImage::Glyph::Close);
     connect(imgClose, &TSkinImage::clicked, this, &QWidget::close);
     auto* titleLayout = new QHBoxLayout(title);
     titleLayout->setContentsMargins(10, 0, 6, 0);

@@ -3,6 +3,7 @@
 #include "Field.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // Builders of the field declarations data modules give their data sets: the name as the column is
@@ -42,10 +43,52 @@ inline db::FieldDef compId() {
     d.inKey = true;
     return d;
 }
-// Who wrote the row and when, and who changed it last.
+
+// The columns that mark a row disabled and stamp who wrote and changed it, as each list labels them
+// (登记人 or 创建人, 停用时间 or 停用日期, ...). The parts come in the order most tables keep them:
+// Disabled, DisabledTime, Memo, Creator, CreateTime, Updater, UpdateTime; with memoFirst the memo
+// leads. Only the parts asked for are given, so a list that keeps other columns between them asks
+// twice.
+struct StampSpec {
+    enum Part { Disabled = 1, Memo = 2, Stamps = 4, All = Disabled | Memo | Stamps };
+    const char* disabledTime = "停用时间";
+    const char* creator = "登记人";
+    const char* createTime = "登记时间";
+    const char* updater = "变更人";
+    const char* updateTime = "变更时间";
+    const char* createTimeColumn = "CreateTime"; // the dictionary's column is spelled CreatTime
+    int parts = All;
+    bool memoFirst = false;
+    QString timeFormat; // of CreateTime and UpdateTime; empty: the grid's own
+    QStringList hidden; // the columns kept out of grids
+};
+
+inline QVector<db::FieldDef> StampFieldDefs(const StampSpec& spec = {}) {
+    QVector<db::FieldDef> defs;
+    const auto stampTime = [&spec](const char* name, const char* label) {
+        db::FieldDef d = def(name, db::FieldType::DateTime, label);
+        d.displayFormat = spec.timeFormat;
+        return d;
+    };
+    if (spec.parts & StampSpec::Memo && spec.memoFirst)
+        defs << text("Memo", 250, "备注");
+    if (spec.parts & StampSpec::Disabled)
+        defs << text("Disabled", 1, "停用")
+             << def("DisabledTime", db::FieldType::DateTime, spec.disabledTime);
+    if (spec.parts & StampSpec::Memo && !spec.memoFirst)
+        defs << text("Memo", 250, "备注");
+    if (spec.parts & StampSpec::Stamps)
+        defs << text("Creator", 30, spec.creator) << stampTime(spec.createTimeColumn, spec.createTime)
+             << text("Updater", 30, spec.updater) << stampTime("UpdateTime", spec.updateTime);
+    for (db::FieldDef& d : defs)
+        if (spec.hidden.contains(d.name, Qt::CaseInsensitive))
+            d.visible = false;
+    return defs;
+}
+
+// Who wrote a bill and when, and who changed it last.
 inline QVector<db::FieldDef> stamps() {
-    return {text("Creator", 30, "制单人"), def("CreateTime", db::FieldType::DateTime, "制单时间"),
-            text("Updater", 30, "变更人"), def("UpdateTime", db::FieldType::DateTime, "变更时间")};
+    return StampFieldDefs({.creator = "制单人", .createTime = "制单时间", .parts = StampSpec::Stamps});
 }
 
 } // namespace fielddefs

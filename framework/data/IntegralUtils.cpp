@@ -2,40 +2,36 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "InsertRow.h"
 #include "Query.h"
 
 void InsertIntegralOrder(db::Connection& conn, const IntegralOrderRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertIntegralOrder must run inside the posting transaction"));
-    QStringList columns{
-        QStringLiteral("CompID"),   QStringLiteral("OrderID"),    QStringLiteral("CardID"),
-        QStringLiteral("ClientID"), QStringLiteral("DeptID"),     QStringLiteral("IntegralSum"),
-        QStringLiteral("CodeID"),   QStringLiteral("OrderDate"),  QStringLiteral("OrderType"),
-        QStringLiteral("PersonID"), QStringLiteral("OrderState"), QStringLiteral("Memo"),
-        QStringLiteral("Creator"),  QStringLiteral("CreateTime")};
-    QVariantList values{row.CompID,      row.OrderID, row.CardID,    row.ClientID,  row.DeptID,
-                        row.IntegralSum, row.CodeID,  row.OrderDate, row.OrderType, row.PersonID,
-                        row.OrderState,  row.Memo,    row.Creator,   row.CreateTime};
-    const auto optional = [&](const char* column, bool set, const QVariant& value) {
-        if (!set)
-            return;
-        columns << QLatin1String(column);
-        values << value;
-    };
-    optional("IntegralBH", !row.IntegralBH.isEmpty(), row.IntegralBH);
-    optional("DepotID", row.DepotID != 0, row.DepotID);
-    optional("IsCensor", !row.IsCensor.isEmpty(), row.IsCensor);
-    optional("IsCancel", !row.IsCancel.isEmpty(), row.IsCancel);
-    optional("OldOrderID", row.OldOrderID != 0, row.OldOrderID);
-    optional("Updater", !row.Updater.isEmpty(), row.Updater);
-    optional("UpdateTime", row.UpdateTime.isValid(), row.UpdateTime);
-    optional("Accounter", !row.Accounter.isEmpty(), row.Accounter);
-    optional("AccountDate", row.AccountDate.isValid(), row.AccountDate);
-    db::Query q(conn, QStringLiteral("INSERT INTO IntegralOrder (%1) VALUES (:%2)")
-                          .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))));
-    for (int i = 0; i < columns.size(); ++i)
-        q.bind(columns.at(i), values.at(i));
-    q.exec();
+    InsertRow("IntegralOrder", {{"CompID", row.CompID},
+                                {"OrderID", row.OrderID},
+                                {"CardID", row.CardID},
+                                {"ClientID", row.ClientID},
+                                {"DeptID", row.DeptID},
+                                {"IntegralSum", row.IntegralSum},
+                                {"CodeID", row.CodeID},
+                                {"OrderDate", row.OrderDate},
+                                {"OrderType", row.OrderType},
+                                {"PersonID", row.PersonID},
+                                {"OrderState", row.OrderState},
+                                {"Memo", row.Memo},
+                                {"Creator", row.Creator},
+                                {"CreateTime", row.CreateTime}})
+        .addIf(!row.IntegralBH.isEmpty(), "IntegralBH", row.IntegralBH)
+        .addIf(row.DepotID != 0, "DepotID", row.DepotID)
+        .addIf(!row.IsCensor.isEmpty(), "IsCensor", row.IsCensor)
+        .addIf(!row.IsCancel.isEmpty(), "IsCancel", row.IsCancel)
+        .addIf(row.OldOrderID != 0, "OldOrderID", row.OldOrderID)
+        .addIf(!row.Updater.isEmpty(), "Updater", row.Updater)
+        .addIf(row.UpdateTime.isValid(), "UpdateTime", row.UpdateTime)
+        .addIf(!row.Accounter.isEmpty(), "Accounter", row.Accounter)
+        .addIf(row.AccountDate.isValid(), "AccountDate", row.AccountDate)
+        .exec(conn);
 }
 
 double GetDocumentIntegral(db::Connection& conn, int compId, const QString& orderType, qint64 codeId) {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "InsertRow.h"
 #include "Query.h"
 
 namespace {
@@ -15,84 +16,68 @@ double number(const QVariant& v) {
 void InsertStockOrder(db::Connection& conn, const StockOrderRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertStockOrder must run inside the posting transaction"));
-    db::Query q(conn,
-                QStringLiteral(
-                    "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
-                    "DepotID, StockOrderType, Style, State, ClientID, ClientNumber, IndentNumber, "
-                    "NoTaxTotalSum, TaxTotalSum, TaxSum, TotalSum, SettleDate, SettleSum, Returned, "
-                    "BusinessMan, OrderSource, Summary, Memo, Creator, CreateTime, Updater, UpdateTime, "
-                    "Censor, CheckoutDate, Accounter, AccountDate, DBCStockOrderID) VALUES (:CompID, "
-                    ":StockOrderID, :StockOrderNumber, :StockOrderDate, :DeptID, :DepotID, :StockOrderType, "
-                    ":Style, :State, :ClientID, :ClientNumber, :IndentNumber, :NoTaxTotalSum, :TaxTotalSum, "
-                    ":TaxSum, :TotalSum, :SettleDate, :SettleSum, :Returned, :BusinessMan, :OrderSource, "
-                    ":Summary, :Memo, :Creator, :CreateTime, :Creator, :CreateTime, :Creator, :CreateTime, "
-                    ":Creator, :CreateTime, :DBCStockOrderID)"));
-    q.bind(QStringLiteral("CompID"), row.CompID)
-        .bind(QStringLiteral("StockOrderID"), row.StockOrderID)
-        .bind(QStringLiteral("StockOrderNumber"), row.StockOrderNumber)
-        .bind(QStringLiteral("StockOrderDate"), row.StockOrderDate)
-        .bind(QStringLiteral("DeptID"), row.DeptID)
-        .bind(QStringLiteral("DepotID"), row.DepotID)
-        .bind(QStringLiteral("StockOrderType"), row.StockOrderType)
-        .bind(QStringLiteral("Style"), row.Style)
-        .bind(QStringLiteral("State"), row.State)
-        .bind(QStringLiteral("ClientID"), row.ClientID)
-        .bind(QStringLiteral("ClientNumber"), row.ClientNumber)
-        .bind(QStringLiteral("IndentNumber"), row.IndentNumber)
-        .bind(QStringLiteral("NoTaxTotalSum"), row.NoTaxTotalSum)
-        .bind(QStringLiteral("TaxTotalSum"), row.TaxTotalSum)
-        .bind(QStringLiteral("TaxSum"), row.TaxSum)
-        .bind(QStringLiteral("TotalSum"), row.TotalSum)
-        .bind(QStringLiteral("SettleDate"), row.SettleDate)
-        .bind(QStringLiteral("SettleSum"), row.SettleSum)
-        .bind(QStringLiteral("Returned"), row.Returned)
-        .bind(QStringLiteral("BusinessMan"), row.BusinessMan)
-        .bind(QStringLiteral("OrderSource"), row.OrderSource)
-        .bind(QStringLiteral("Summary"), row.Summary)
-        .bind(QStringLiteral("Memo"), row.Memo)
-        .bind(QStringLiteral("Creator"), row.Creator)
-        .bind(QStringLiteral("CreateTime"), row.CreateTime)
-        .bind(QStringLiteral("DBCStockOrderID"), row.DBCStockOrderID)
-        .exec();
+    InsertRow("StockOrder", {{"CompID", row.CompID},
+                             {"StockOrderID", row.StockOrderID},
+                             {"StockOrderNumber", row.StockOrderNumber},
+                             {"StockOrderDate", row.StockOrderDate},
+                             {"DeptID", row.DeptID},
+                             {"DepotID", row.DepotID},
+                             {"StockOrderType", row.StockOrderType},
+                             {"Style", row.Style},
+                             {"State", row.State},
+                             {"ClientID", row.ClientID},
+                             {"ClientNumber", row.ClientNumber},
+                             {"IndentNumber", row.IndentNumber},
+                             {"NoTaxTotalSum", row.NoTaxTotalSum},
+                             {"TaxTotalSum", row.TaxTotalSum},
+                             {"TaxSum", row.TaxSum},
+                             {"TotalSum", row.TotalSum},
+                             {"SettleDate", row.SettleDate},
+                             {"SettleSum", row.SettleSum},
+                             {"Returned", row.Returned},
+                             {"BusinessMan", row.BusinessMan},
+                             {"OrderSource", row.OrderSource},
+                             {"Summary", row.Summary},
+                             {"Memo", row.Memo},
+                             {"Creator", row.Creator},
+                             {"CreateTime", row.CreateTime},
+                             {"Updater", row.Creator},
+                             {"UpdateTime", row.CreateTime},
+                             {"Censor", row.Creator},
+                             {"CheckoutDate", row.CreateTime},
+                             {"Accounter", row.Creator},
+                             {"AccountDate", row.CreateTime},
+                             {"DBCStockOrderID", row.DBCStockOrderID}})
+        .exec(conn);
 }
 
 void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row) {
-    db::Query q(conn,
-                QStringLiteral(
-                    "INSERT INTO StockOrderItem (CompID, InvCode, InvUnit, StockOrderItemID, StockOrderID, "
-                    "NoTaxPrice, TaxPrice, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum, CKAmount, "
-                    "CKNoTaxTotalSum, CKTaxTotalSum, Tax, TaxSum, CostPrice, CostSum, ProfitSum, "
-                    "RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject, Memo) VALUES "
-                    "(:CompID, :InvCode, :InvUnit, :StockOrderItemID, :StockOrderID, :NoTaxPrice, :TaxPrice, "
-                    ":RKAmount, :RKNoTaxTotalSum, :RKTaxTotalSum, :CKAmount, :CKNoTaxTotalSum, "
-                    ":CKTaxTotalSum, :Tax, :TaxSum, :CostPrice, :CostSum, :ProfitSum, :RefrencePrice, :Agio, "
-                    ":IndentNumber, :IndentItemID, :BusinessMan, :CostObject, :Memo)"));
-    q.bind(QStringLiteral("CompID"), row.CompID)
-        .bind(QStringLiteral("InvCode"), row.InvCode)
-        .bind(QStringLiteral("InvUnit"), row.InvUnit)
-        .bind(QStringLiteral("StockOrderItemID"), row.StockOrderItemID)
-        .bind(QStringLiteral("StockOrderID"), row.StockOrderID)
-        .bind(QStringLiteral("NoTaxPrice"), row.NoTaxPrice)
-        .bind(QStringLiteral("TaxPrice"), row.TaxPrice)
-        .bind(QStringLiteral("RKAmount"), row.RKAmount)
-        .bind(QStringLiteral("RKNoTaxTotalSum"), row.RKNoTaxTotalSum)
-        .bind(QStringLiteral("RKTaxTotalSum"), row.RKTaxTotalSum)
-        .bind(QStringLiteral("CKAmount"), row.CKAmount)
-        .bind(QStringLiteral("CKNoTaxTotalSum"), row.CKNoTaxTotalSum)
-        .bind(QStringLiteral("CKTaxTotalSum"), row.CKTaxTotalSum)
-        .bind(QStringLiteral("Tax"), row.Tax)
-        .bind(QStringLiteral("TaxSum"), row.TaxSum)
-        .bind(QStringLiteral("CostPrice"), row.CostPrice)
-        .bind(QStringLiteral("CostSum"), row.CostSum)
-        .bind(QStringLiteral("ProfitSum"), row.ProfitSum)
-        .bind(QStringLiteral("RefrencePrice"), row.RefrencePrice)
-        .bind(QStringLiteral("Agio"), row.Agio)
-        .bind(QStringLiteral("IndentNumber"), row.IndentNumber)
-        .bind(QStringLiteral("IndentItemID"), row.IndentItemID)
-        .bind(QStringLiteral("BusinessMan"), row.BusinessMan)
-        .bind(QStringLiteral("CostObject"), row.CostObject)
-        .bind(QStringLiteral("Memo"), row.Memo)
-        .exec();
+    InsertRow("StockOrderItem", {{"CompID", row.CompID},
+                                 {"InvCode", row.InvCode},
+                                 {"InvUnit", row.InvUnit},
+                                 {"StockOrderItemID", row.StockOrderItemID},
+                                 {"StockOrderID", row.StockOrderID},
+                                 {"NoTaxPrice", row.NoTaxPrice},
+                                 {"TaxPrice", row.TaxPrice},
+                                 {"RKAmount", row.RKAmount},
+                                 {"RKNoTaxTotalSum", row.RKNoTaxTotalSum},
+                                 {"RKTaxTotalSum", row.RKTaxTotalSum},
+                                 {"CKAmount", row.CKAmount},
+                                 {"CKNoTaxTotalSum", row.CKNoTaxTotalSum},
+                                 {"CKTaxTotalSum", row.CKTaxTotalSum},
+                                 {"Tax", row.Tax},
+                                 {"TaxSum", row.TaxSum},
+                                 {"CostPrice", row.CostPrice},
+                                 {"CostSum", row.CostSum},
+                                 {"ProfitSum", row.ProfitSum},
+                                 {"RefrencePrice", row.RefrencePrice},
+                                 {"Agio", row.Agio},
+                                 {"IndentNumber", row.IndentNumber},
+                                 {"IndentItemID", row.IndentItemID},
+                                 {"BusinessMan", row.BusinessMan},
+                                 {"CostObject", row.CostObject},
+                                 {"Memo", row.Memo}})
+        .exec(conn);
 }
 
 double GetStockAmount(db::Connection& conn, int compId, const QString& invCode, qint64 depotId) {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "InsertRow.h"
 #include "PublicUtils.h"
 #include "Query.h"
 
@@ -49,69 +50,62 @@ QVariant optionalText(const std::optional<QString>& v) {
 void InsertAccountOrder(db::Connection& conn, const AccountOrderRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertAccountOrder must run inside the posting transaction"));
-    db::Query& q = conn.cachedQuery(QStringLiteral(
-        "INSERT INTO AccountOrder (CompID, OrderID, OrderNumber, OrderDate, DeptID, OrderState, AccountType, "
-        "PayType1, PayType2, PayType3, PayNumber1, PayNumber2, PayNumber3, PayType4, PayNumberSum, "
-        "JEKPaidMoney, VipCardID, ClientID, VehicleID, IsCensor, Censor, CheckOutDate, Accounter, "
-        "AccountDate, Summary, Memo, Creator, CreateTime, Updater, UpdateTime, SettleSum) VALUES (:CompID, "
-        ":OrderID, :OrderNumber, :OrderDate, :DeptID, :OrderState, :AccountType, :PayType1, :PayType2, "
-        ":PayType3, :PayNumber1, :PayNumber2, :PayNumber3, :PayType4, :PayNumberSum, :JEKPaidMoney, "
-        ":VipCardID, :ClientID, :VehicleID, :IsCensor, :Poster, :Time, :Poster, :Time, :Summary, :Memo, "
-        ":Poster, :Time, :Poster, :Time, :SettleSum)"));
-    q.bind(QStringLiteral("CompID"), row.CompID)
-        .bind(QStringLiteral("OrderID"), row.OrderID)
-        .bind(QStringLiteral("OrderNumber"), row.OrderNumber)
-        .bind(QStringLiteral("OrderDate"), row.OrderDate)
-        .bind(QStringLiteral("DeptID"), row.DeptID)
-        .bind(QStringLiteral("OrderState"), row.OrderState)
-        .bind(QStringLiteral("AccountType"), row.AccountType)
-        .bind(QStringLiteral("PayType1"), row.PayType1)
-        .bind(QStringLiteral("PayType2"), row.PayType2)
-        .bind(QStringLiteral("PayType3"), row.PayType3)
-        .bind(QStringLiteral("PayNumber1"), row.PayNumber1)
-        .bind(QStringLiteral("PayNumber2"), row.PayNumber2)
-        .bind(QStringLiteral("PayNumber3"), row.PayNumber3)
-        .bind(QStringLiteral("PayType4"), optionalText(row.PayType4))
-        .bind(QStringLiteral("PayNumberSum"), row.PayNumberSum())
-        .bind(QStringLiteral("JEKPaidMoney"), optionalValue(row.JEKPaidMoney))
-        .bind(QStringLiteral("VipCardID"), row.VipCardID)
-        .bind(QStringLiteral("ClientID"), row.ClientID)
-        .bind(QStringLiteral("VehicleID"), row.VehicleID)
-        .bind(QStringLiteral("IsCensor"), row.IsCensor)
-        .bind(QStringLiteral("Poster"), row.Poster)
-        .bind(QStringLiteral("Time"), row.Time)
-        .bind(QStringLiteral("Summary"), row.Summary)
-        .bind(QStringLiteral("Memo"), row.Memo)
-        .bind(QStringLiteral("SettleSum"), optionalValue(row.SettleSum))
-        .exec();
+    InsertRow("AccountOrder", {{"CompID", row.CompID},
+                               {"OrderID", row.OrderID},
+                               {"OrderNumber", row.OrderNumber},
+                               {"OrderDate", row.OrderDate},
+                               {"DeptID", row.DeptID},
+                               {"OrderState", row.OrderState},
+                               {"AccountType", row.AccountType},
+                               {"PayType1", row.PayType1},
+                               {"PayType2", row.PayType2},
+                               {"PayType3", row.PayType3},
+                               {"PayNumber1", row.PayNumber1},
+                               {"PayNumber2", row.PayNumber2},
+                               {"PayNumber3", row.PayNumber3},
+                               {"PayType4", optionalText(row.PayType4)},
+                               {"PayNumberSum", row.PayNumberSum()},
+                               {"JEKPaidMoney", optionalValue(row.JEKPaidMoney)},
+                               {"VipCardID", row.VipCardID},
+                               {"ClientID", row.ClientID},
+                               {"VehicleID", row.VehicleID},
+                               {"IsCensor", row.IsCensor},
+                               {"Censor", row.Poster},
+                               {"CheckOutDate", row.Time},
+                               {"Accounter", row.Poster},
+                               {"AccountDate", row.Time},
+                               {"Summary", row.Summary},
+                               {"Memo", row.Memo},
+                               {"Creator", row.Poster},
+                               {"CreateTime", row.Time},
+                               {"Updater", row.Poster},
+                               {"UpdateTime", row.Time},
+                               {"SettleSum", optionalValue(row.SettleSum)}})
+        .exec(conn);
 }
 
 void InsertAccountOrderItem(db::Connection& conn, const AccountOrderItemRow& row) {
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("InsertAccountOrderItem must run inside the posting transaction"));
-    db::Query& q = conn.cachedQuery(QStringLiteral(
-        "INSERT INTO AccountOrderItem (CompID, OrderItemID, OrderID, BillID, BillType, TotalSum, HaveSum, "
-        "RemainSum, BalanceSum, SettleSum, JEKPaidMoney, IsCompleted, Memo, Creator, CreateTime, Updater, "
-        "UpdateTime, Subject) VALUES (:CompID, :OrderItemID, :OrderID, :BillID, :BillType, :TotalSum, "
-        ":HaveSum, :RemainSum, :BalanceSum, :SettleSum, :JEKPaidMoney, :IsCompleted, :Memo, :Poster, :Time, "
-        ":Poster, :Time, :Subject)"));
-    q.bind(QStringLiteral("CompID"), row.CompID)
-        .bind(QStringLiteral("OrderItemID"), row.OrderItemID)
-        .bind(QStringLiteral("OrderID"), row.OrderID)
-        .bind(QStringLiteral("BillID"), row.BillID)
-        .bind(QStringLiteral("BillType"), row.BillType)
-        .bind(QStringLiteral("TotalSum"), row.TotalSum)
-        .bind(QStringLiteral("HaveSum"), row.HaveSum)
-        .bind(QStringLiteral("RemainSum"), row.RemainSum)
-        .bind(QStringLiteral("BalanceSum"), row.BalanceSum)
-        .bind(QStringLiteral("SettleSum"), row.SettleSum)
-        .bind(QStringLiteral("JEKPaidMoney"), optionalValue(row.JEKPaidMoney))
-        .bind(QStringLiteral("IsCompleted"), row.IsCompleted)
-        .bind(QStringLiteral("Memo"), row.Memo)
-        .bind(QStringLiteral("Poster"), row.Poster)
-        .bind(QStringLiteral("Time"), row.Time)
-        .bind(QStringLiteral("Subject"), optionalText(row.Subject))
-        .exec();
+    InsertRow("AccountOrderItem", {{"CompID", row.CompID},
+                                   {"OrderItemID", row.OrderItemID},
+                                   {"OrderID", row.OrderID},
+                                   {"BillID", row.BillID},
+                                   {"BillType", row.BillType},
+                                   {"TotalSum", row.TotalSum},
+                                   {"HaveSum", row.HaveSum},
+                                   {"RemainSum", row.RemainSum},
+                                   {"BalanceSum", row.BalanceSum},
+                                   {"SettleSum", row.SettleSum},
+                                   {"JEKPaidMoney", optionalValue(row.JEKPaidMoney)},
+                                   {"IsCompleted", row.IsCompleted},
+                                   {"Memo", row.Memo},
+                                   {"Creator", row.Poster},
+                                   {"CreateTime", row.Time},
+                                   {"Updater", row.Poster},
+                                   {"UpdateTime", row.Time},
+                                   {"Subject", optionalText(row.Subject)}})
+        .exec(conn);
 }
 
 int SettleBillLineCount(db::Connection& conn, int compId, qint64 billId) {

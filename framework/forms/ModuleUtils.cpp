@@ -184,6 +184,10 @@ bool LoadSkinImage(QLabel* image, const QString& name) {
     return true;
 }
 
+void LoadSkinImage(TSkinImage* image, const QString& name, TSkinImage::Glyph fallback) {
+    image->SetImage(name, LoadSkinPixmap(name), fallback);
+}
+
 void SetLabelAsLink(QLabel* label, bool on) {
     QFont f = label->font();
     f.setUnderline(on);

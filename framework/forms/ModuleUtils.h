@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSkinImage.h"
+
 #include <QPixmap>
 #include <QString>
 
@@ -41,5 +43,7 @@ QWidget* GetShellWindow();
 QPixmap LoadSkinPixmap(const QString& name);
 // Loads the skin image into the label; a missing image leaves the label as it is and returns false.
 bool LoadSkinImage(QLabel* image, const QString& name);
+// Shows the skin image of that name in the image control, or its fallback glyph without one.
+void LoadSkinImage(TSkinImage* image, const QString& name, TSkinImage::Glyph fallback);
 // Labels that open another function look like links only where the user may use them.
 void SetLabelAsLink(QLabel* label, bool on);

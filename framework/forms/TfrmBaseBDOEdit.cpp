@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "ReportEngine.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ TfrmBaseBDOEdit::TfrmBaseBDOEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     imgExpand = new TSkinImage(pnlDetailToolbar);
     imgExpand->setObjectName(QStringLiteral("imgExpand"));
     imgExpand->setFixedSize(20, 20);
-    imgExpand->LoadImage(QStringLiteral("Expand_Shrink"), TSkinImage::Glyph::Maximise);
+    LoadSkinImage(imgExpand, QStringLiteral("Expand_Shrink"), TSkinImage::Glyph::Maximise);
     imgExpand->setToolTip(kExpandHint);
     btnNewRow = new QPushButton(QStringLiteral("插行"), pnlDetailToolbar);
     btnNewRow->setObjectName(QStringLiteral("btnNewRow"));

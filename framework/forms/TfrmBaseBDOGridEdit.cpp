@@ -6,6 +6,7 @@
 #include "DetailTabs.h"
 #include "MessageBoxes.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ TfrmBaseBDOGridEdit::AddDetailEditTab(const QString& name, const QString& captio
     tab.imgExpand = new TSkinImage(tab.toolbar);
     tab.imgExpand->setObjectName(QStringLiteral("img") + name + QStringLiteral("Expand"));
     tab.imgExpand->setFixedSize(20, 20);
-    tab.imgExpand->LoadImage(QStringLiteral("Expand_Shrink"), TSkinImage::Glyph::Maximise);
+    LoadSkinImage(tab.imgExpand, QStringLiteral("Expand_Shrink"), TSkinImage::Glyph::Maximise);
     tab.imgExpand->setToolTip(kExpandHint);
     tab.imgExpand->setProperty(kExpandTag, 0);
     tab.btnNew = new QPushButton(newCaption, tab.toolbar);

@@ -65,7 +65,7 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setFixedSize(28, 20);
     btnClose->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    btnClose->LoadImage(QStringLiteral("dialog_close_Edit"), TSkinImage::Glyph::Close);
+    LoadSkinImage(btnClose, QStringLiteral("dialog_close_Edit"), TSkinImage::Glyph::Close);
     connect(btnClose, &TSkinImage::mouseEntered, btnClose, [this] { btnClose->SetCentered(true); });
     connect(btnClose, &TSkinImage::mouseLeft, btnClose, [this] { btnClose->SetCentered(false); });
     connect(btnClose, &TSkinImage::clicked, this, [this] { btnCloseClick(); });

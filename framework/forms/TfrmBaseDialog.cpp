@@ -49,8 +49,8 @@ TfrmBaseDialog::TfrmBaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt:
     btnMax->setFixedSize(kCaptionButtonWidth, kCaptionButtonHeight);
     btnMax->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     btnMax->hide();
-    btnClose->LoadImage(QStringLiteral("dialog_close_edit"), TSkinImage::Glyph::Close);
-    btnMax->LoadImage(QStringLiteral("dialog_max_edit"), TSkinImage::Glyph::Maximise);
+    LoadSkinImage(btnClose, QStringLiteral("dialog_close_edit"), TSkinImage::Glyph::Close);
+    LoadSkinImage(btnMax, QStringLiteral("dialog_max_edit"), TSkinImage::Glyph::Maximise);
     for (TSkinImage* image : {btnClose, btnMax}) {
         connect(image, &TSkinImage::mouseEntered, image, [image] { image->SetCentered(true); });
         connect(image, &TSkinImage::mouseLeft, image, [image] { image->SetCentered(false); });

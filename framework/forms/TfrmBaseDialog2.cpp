@@ -2,6 +2,7 @@
 
 #include "FormStyle.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -86,7 +87,7 @@ void TfrmBaseDialog2::ApplyColorScheme() {
     lblCaption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(captionText_.name()));
     btnClose->setStyleSheet(lblCaption->styleSheet());
     btnClose->setFixedSize(28, s.closeHeight);
-    btnClose->LoadImage(QLatin1String(s.closeImage), TSkinImage::Glyph::Close);
+    LoadSkinImage(btnClose, QLatin1String(s.closeImage), TSkinImage::Glyph::Close);
     PlaceCaptionButtons();
 }
 

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "LoadingMessages.h"
 #include "ModuleUtils.h"
+#include "ParamUtils.h"
 #include "PublicUtils.h"
 
 #include <QFrame>
@@ -14,13 +15,6 @@
 #include <QPixmap>
 
 namespace {
-
-const char* const kUserParamColumns[] = {"CanWXBind",    "CanSeeDept",      "CanSeeCost",  "CanStopCard",
-                                         "CanEraseCard", "CanTransferCard", "CanShareCar", "CanCheckOut",
-                                         "CanRPayMent",  "CanRCheckOut"};
-const char* const kSystemParamColumns[] = {
-    "BusinessType",  "SupperStockOut", "IntegralType", "GenIntegral", "ConIntegral", "ActivatedNewCar",
-    "SalerRequired", "VNPrefix",       "PrintTitle",   "PrintFoot",   "LogoPath",    "Requisitioned"};
 
 bool inRange(const QString& name, const char* low, const char* high) {
     return name >= QLatin1String(low) && name <= QLatin1String(high);
@@ -106,36 +100,9 @@ void TfrmBaseForm::SetRightsAndParams(const QString& rights, const QString& para
     CanExport = right("CanExport");
 }
 
-QString TfrmBaseForm::ParamColumn(const QString& code) {
-    bool ok = false;
-    const int n = code.toInt(&ok);
-    if (!ok || code != QString::number(n))
-        return {};
-    if (n >= 10001 && n <= 10010)
-        return QLatin1String(kUserParamColumns[n - 10001]);
-    if (n >= 20001 && n <= 20012)
-        return QLatin1String(kSystemParamColumns[n - 20001]);
-    return {};
-}
-
 QString TfrmBaseForm::GetParam(const QString& name) {
-    const bool userParam = inRange(name, "10001", "19999");
-    if (userParam || inRange(name, "20001", "29999")) {
-        const QString column = ParamColumn(name);
-        db::Connection* conn = GetConnection();
-        if (column.isEmpty() || !conn)
-            return {};
-        QVariantMap binds{{QStringLiteral("CompID"), GetCompID()}};
-        QString sql;
-        if (userParam) {
-            sql = QStringLiteral("SELECT %1 FROM UserParam WHERE CompID = :CompID AND UserID = :UserID")
-                      .arg(column);
-            binds.insert(QStringLiteral("UserID"), GetUserID());
-        } else {
-            sql = QStringLiteral("SELECT %1 FROM SystemParam WHERE CompID = :CompID").arg(column);
-        }
-        return GetSQLValue(*conn, sql, binds);
-    }
+    if (inRange(name, "10001", "19999") || inRange(name, "20001", "29999"))
+        return LoggedInParam(name);
     bool paramsOk = false;
     const QJsonObject params = parseObject(Params, &paramsOk);
     if (!paramsOk)

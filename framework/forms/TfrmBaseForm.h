@@ -51,10 +51,6 @@ public:
     QString GetUserID() const;
     QString GetUserName() const;
 
-    // The column of UserParam (10001..10010) or SystemParam (20001..20012) behind a code; empty
-    // when the code has none.
-    static QString ParamColumn(const QString& code);
-
     QFrame* LoadingPanel() const { return pnlLoading; }
 
 protected:

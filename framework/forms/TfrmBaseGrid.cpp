@@ -19,6 +19,7 @@
 #include "TdmlBaseDataModule.h"
 #include "contract/IModuleForm.h"
 #include "forms/GridColumnScheme.h"
+#include "forms/ModuleUtils.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -159,7 +160,7 @@ TfrmBaseGrid::TfrmBaseGrid(QWidget* owner) : TfrmBaseToolbar(owner) {
     btnExpand = new TSkinImage(pnlConditionTitle);
     btnExpand->setObjectName(QStringLiteral("btnExpand"));
     btnExpand->setFixedSize(20, 20);
-    btnExpand->LoadImage(QStringLiteral("expand"), TSkinImage::Glyph::Maximise);
+    LoadSkinImage(btnExpand, QStringLiteral("expand"), TSkinImage::Glyph::Maximise);
     btnExpand->SetCentered(true);
     connect(btnExpand, &TSkinImage::clicked, this, [this] { btnExpandClick(); });
     titleLayout->addWidget(lblCondition);

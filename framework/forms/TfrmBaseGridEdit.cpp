@@ -73,7 +73,7 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
     imgList = new TSkinImage(pnlCaption);
     imgList->setObjectName(QStringLiteral("imgList"));
     imgList->setFixedSize(24, 24);
-    imgList->LoadImage(QStringLiteral("more"), TSkinImage::Glyph::None);
+    LoadSkinImage(imgList, QStringLiteral("more"), TSkinImage::Glyph::None);
     imgList->setCursor(Qt::PointingHandCursor);
     lblModuleCaption = new QLabel(QStringLiteral("返回列表"), pnlCaption);
     lblModuleCaption->setObjectName(QStringLiteral("lblModuleCaption"));

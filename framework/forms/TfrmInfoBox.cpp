@@ -2,6 +2,7 @@
 
 #include "FormStyle.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ TfrmInfoBox::TfrmInfoBox(QWidget* owner) : TfrmBaseDialog(owner) {
     imgIcon = new TSkinImage(pnlHeader);
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setFixedSize(48, 48);
-    imgIcon->LoadImage(QStringLiteral("info"), TSkinImage::Glyph::Info);
+    LoadSkinImage(imgIcon, QStringLiteral("info"), TSkinImage::Glyph::Info);
 
     // The message reads as static text: it never takes the focus and shows no caret.
     memMessage = new QPlainTextEdit(pnlHeader);

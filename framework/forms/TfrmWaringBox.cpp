@@ -2,12 +2,13 @@
 
 #include "FormStyle.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 TfrmWaringBox::TfrmWaringBox(QWidget* owner) : TfrmInfoBox(owner) {
     setObjectName(QStringLiteral("frmWaringBox"));
     setWindowTitle(QStringLiteral("警告"));
-    imgIcon->LoadImage(QStringLiteral("error"), TSkinImage::Glyph::Error);
-    btnClose->LoadImage(QStringLiteral("dialog_close_error"), TSkinImage::Glyph::Close);
+    LoadSkinImage(imgIcon, QStringLiteral("error"), TSkinImage::Glyph::Error);
+    LoadSkinImage(btnClose, QStringLiteral("dialog_close_error"), TSkinImage::Glyph::Close);
     SetCloseButtonMargin(5);
     SetCaptionColors(PlatformColor(336639), PlatformColor(336639), PlatformColor(6710886));
     SetHeaderGradient(PlatformColor(13160191));

@@ -2,6 +2,7 @@
 
 #include "FormStyle.h"
 #include "TSkinImage.h"
+#include "forms/ModuleUtils.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,7 +11,7 @@
 TfrmYesNoBox::TfrmYesNoBox(QWidget* owner) : TfrmInfoBox(owner) {
     setObjectName(QStringLiteral("frmYesNoBox"));
     setWindowTitle(QStringLiteral("询问"));
-    imgIcon->LoadImage(QStringLiteral("ask"), TSkinImage::Glyph::Ask);
+    LoadSkinImage(imgIcon, QStringLiteral("ask"), TSkinImage::Glyph::Ask);
     btnOK->setText(QStringLiteral("是"));
     btnClose->hide();
 

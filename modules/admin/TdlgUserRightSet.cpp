@@ -109,7 +109,7 @@ TdlgUserRightSet::TdlgUserRightSet(QWidget* owner) : TfrmBaseDialog2(owner) {
         auto* image = new TSkinImage(switchPage);
         image->setObjectName(QStringLiteral("imgSwitch%1").arg(index));
         image->setFixedSize(66, 22);
-        image->LoadImage(QStringLiteral("on_off"), TSkinImage::Glyph::None);
+        LoadSkinImage(image, QStringLiteral("on_off"), TSkinImage::Glyph::None);
         image->setCursor(Qt::PointingHandCursor);
         connect(image, &TSkinImage::clicked, this, [this, index] { ToggleSwitch(index); });
         grid->addWidget(image, row++, 1);

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
 
 #include <QBuffer>
@@ -114,7 +115,7 @@ TfrmSystemSet::TfrmSystemSet(QWidget* owner) : TfrmBaseForm(owner) {
         const int index = int(Switches.size());
         image->setObjectName(QStringLiteral("imgSwitch%1").arg(index));
         image->setFixedSize(66, 22);
-        image->LoadImage(QStringLiteral("on_off"), TSkinImage::Glyph::None);
+        LoadSkinImage(image, QStringLiteral("on_off"), TSkinImage::Glyph::None);
         image->setCursor(Qt::PointingHandCursor);
         connect(image, &TSkinImage::clicked, this, [this, index] { ToggleSwitch(index); });
         paramsForm->addRow(caption, image);

@@ -8,19 +8,27 @@
 #include "DBGridColumn.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "DbError.h"
+#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SpellCode.h"
 #include "TextUtils.h"
+#include "TfrmProgressBar.h"
+#include "WorkbookReader.h"
+#include "XlsError.h"
 #include "db/Transaction.h"
 
 #include <QBoxLayout>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QStringList>
+#include <memory>
 
 namespace {
 
@@ -34,24 +42,6 @@ void bindAll(db::Query& query, const QVariantMap& params) {
 }
 
 } // namespace
-
-bool TryExecSQL(const QString& sql, const QVariantMap& params, db::Connection* connection) {
-    db::Connection* conn = connectionOr(connection);
-    if (!conn)
-        return false;
-    // A level of its own (a savepoint inside the caller's transaction): on PostgreSQL a failed
-    // statement would otherwise poison the caller's transaction.
-    try {
-        db::Transaction transaction(*conn);
-        db::Query query(*conn, sql);
-        bindAll(query, params);
-        query.exec();
-        transaction.commit();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 void FillColumnLists(grid::DBGridColumn* column, const QString& sql, const QVariantMap& params, bool addFirst,
                      const QVariant& firstValue, const QString& firstText, db::Connection* connection) {
@@ -86,12 +76,60 @@ void FillColumnLists(grid::DBGridColumn* column, const QString& sql, const QVari
     column->setPickList(picks, keys);
 }
 
-bool IsDictEntryDisabled(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
-    db::Query q(conn,
-                QStringLiteral("SELECT Disabled FROM Dict WHERE CompID = :CompID AND SortName = :SortName "
-                               "AND DictContent = :Content"));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("SortName"), sortName)
-        .bind(QStringLiteral("Content"), content);
-    return q.scalar().toString() == QLatin1String("Y");
+std::function<QString(QWidget*, const QString&)> ChooseImportFile = [](QWidget* parent,
+                                                                       const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QStringLiteral("XLS"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+};
+
+bool RunExcelImport(QWidget* parent, TExcelImport::Kind kind) {
+    const QString path =
+        ChooseImportFile ? ChooseImportFile(parent, TExcelImport::FileFilter(kind)) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return false;
+    TExcelImport importer(*conn, GetCompID(), GetUserName());
+    importer.OnProgress = [](int imported, int dataRows) {
+        TfrmProgressBar::StepProgress(QStringLiteral("已导入记录数%1/%2").arg(imported).arg(dataRows), 1);
+    };
+    // The progress window goes on every path, before any box is shown.
+    struct ProgressGuard {
+        ~ProgressGuard() { TfrmProgressBar::CloseProgress(); }
+    };
+    TExcelImport::Result result;
+    QString failure;
+    bool imported = false;
+    try {
+        ProgressGuard guard;
+        TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, 0);
+        const std::unique_ptr<xls::WorkbookReader> reader = xls::WorkbookReader::open(path);
+        QList<QList<QVariant>> rows;
+        if (!reader->sheetNames().isEmpty())
+            rows = reader->rows(0);
+        // The bar's range is the sheet's rows, known once the file has been read.
+        TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, int(rows.size()));
+        result = importer.ImportRows(kind, rows);
+    } catch (const xls::XlsError& error) {
+        failure = error.text();
+    } catch (const TExcelImport::RowError& error) {
+        failure = TExcelImport::FailureMessage(error);
+        imported = error.Imported > 0;
+    } catch (const db::Error& error) {
+        failure = error.text();
+    }
+    if (!failure.isEmpty()) {
+        ShowWarningBox(failure);
+        return imported;
+    }
+    const QString skipped = TExcelImport::SkippedMessage(kind, result);
+    if (!skipped.isEmpty())
+        ShowInfoBox(skipped);
+    return true;
 }

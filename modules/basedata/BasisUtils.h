@@ -1,11 +1,14 @@
 #pragma once
 
+#include "BasisDataUtils.h"
 #include "CardControls.h"
 #include "PublicUtils.h"
+#include "TExcelImport.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -27,11 +30,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Routines that only the base-data windows share.
-
-// Runs one statement (values bound from params) on the connection, the shared one when none is
-// given. True when it ran; a failure is swallowed and undone, so an open transaction stays usable.
-bool TryExecSQL(const QString& sql, const QVariantMap& params = {}, db::Connection* connection = nullptr);
+// Routines that only the base-data windows share; their data routines are in BasisDataUtils.
 
 // Fills a grid column's key list and pick list from a query (values bound from params). With
 // addFirst a first entry leads: firstValue into the pick list for a one-column result, else
@@ -47,5 +46,9 @@ class ClientDataSet;
 class DataSource;
 } // namespace db
 
-// Whether the company's entry of a dictionary sort is marked disabled.
-bool IsDictEntryDisabled(db::Connection& conn, int compId, const QString& sortName, const QString& content);
+// The whole import as a list window runs it: asks for the file, shows the progress window, and
+// reports skipped rows or the failure in a box. True when the import ran and may have added rows
+// (the list and its class tree then reload), also when a later row failed. The file question
+// passes ChooseImportFile, which tests replace.
+bool RunExcelImport(QWidget* parent, TExcelImport::Kind kind);
+extern std::function<QString(QWidget* parent, const QString& filter)> ChooseImportFile;

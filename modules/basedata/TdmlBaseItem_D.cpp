@@ -1,20 +1,14 @@
 #include "TdmlBaseItem_D.h"
 
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
+#include "PublicUtils.h"
 
 namespace {
 
 bool is(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-db::FieldDef stamp(const char* name, db::FieldType type, int size, const QString& label) {
-    return {.name = QString::fromLatin1(name),
-            .type = type,
-            .size = size,
-            .displayLabel = label,
-            .visible = false};
 }
 
 } // namespace
@@ -31,10 +25,12 @@ TdmlBaseItem_D::TdmlBaseItem_D(QObject* owner, const QString& select, const QStr
 }
 
 QVector<db::FieldDef> TdmlBaseItem_D::StampFieldDefs() {
-    return {stamp("Creator", db::FieldType::String, 30, QStringLiteral("创建人")),
-            stamp("CreateTime", db::FieldType::DateTime, 0, QStringLiteral("创建时间")),
-            stamp("Updater", db::FieldType::String, 30, QStringLiteral("修改人")),
-            stamp("UpdateTime", db::FieldType::DateTime, 0, QStringLiteral("修改时间"))};
+    return fielddefs::StampFieldDefs({.creator = "创建人",
+                                      .createTime = "创建时间",
+                                      .updater = "修改人",
+                                      .updateTime = "修改时间",
+                                      .parts = fielddefs::StampSpec::Stamps,
+                                      .hidden = {"Creator", "CreateTime", "Updater", "UpdateTime"}});
 }
 
 void TdmlBaseItem_D::Open() {

@@ -31,7 +31,7 @@ protected:
     TdmlBaseItem_D(QObject* owner, const QString& select, const QString& classSort, const QString& itemName,
                    const QString& codePrefix, const QString& counter);
 
-    // The creator and updater stamps that close both lists' columns, read-only and never written.
+    // The creator and updater stamps that close both lists' columns, kept out of their grids.
     static QVector<db::FieldDef> StampFieldDefs();
 
     virtual void FieldChanged(db::Field& field);

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "DeptUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -22,7 +23,7 @@ bool sameName(const QString& a, const char* b) {
 TdmlDept_D::TdmlDept_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDept_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = "CompID",
          .type = db::FieldType::Integer,
          .required = true,
@@ -72,24 +73,11 @@ TdmlDept_D::TdmlDept_D(QObject* owner) : TdmlBaseDBExp(owner) {
         {.name = "Long", .type = db::FieldType::Float, .displayLabel = QStringLiteral("经度")},
         {.name = "lat", .type = db::FieldType::Float, .displayLabel = QStringLiteral("纬度")},
         {.name = "GPS", .type = db::FieldType::String, .size = 1, .displayLabel = QStringLiteral("GPS显示")},
-        {.name = "Disabled",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("停用")},
-        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用日期")},
-        {.name = "Memo", .type = db::FieldType::String, .size = 250, .displayLabel = QStringLiteral("备注")},
-        {.name = "Creator",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("登记人")},
-        {.name = "CreateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("登记日期")},
-        {.name = "Updater",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("变更人")},
-        {.name = "UpdateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("变更时间")},
-        {.name = "DepotID", .type = db::FieldType::LargeInt, .displayLabel = QStringLiteral("仓库")},
-    });
+    };
+    defs += fielddefs::StampFieldDefs({.disabledTime = "停用日期", .createTime = "登记日期"});
+    defs << db::FieldDef{
+        .name = "DepotID", .type = db::FieldType::LargeInt, .displayLabel = QStringLiteral("仓库")};
+    qryClientData->setFieldDefs(defs);
     qryData().setSql(QStringLiteral("SELECT d.*, p.DeptName AS PDeptName FROM Dept d LEFT JOIN Dept p "
                                     "ON p.CompID = d.CompID AND p.DeptID = d.ParentID "
                                     "WHERE d.CompID = :CompID ORDER BY d.DeptID"));

@@ -1,9 +1,10 @@
 #include "TdmlDict_D.h"
 
 #include "AssemblyUtils.h"
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "Connection.h"
 #include "DictChangeNotifier.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -19,7 +20,7 @@ const QString kSelect = QStringLiteral(
 TdmlDict_D::TdmlDict_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDict_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = "CompID",
          .type = db::FieldType::Integer,
          .required = true,
@@ -46,23 +47,9 @@ TdmlDict_D::TdmlDict_D(QObject* owner) : TdmlBaseDBExp(owner) {
          .size = 50,
          .displayLabel = QStringLiteral("助记码")},
         {.name = "OrderNum", .type = db::FieldType::Float, .displayLabel = QStringLiteral("排序")},
-        {.name = "Disabled",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("停用")},
-        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用时间")},
-        {.name = "Memo", .type = db::FieldType::String, .size = 250, .displayLabel = QStringLiteral("备注")},
-        {.name = "Creator",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("登记人")},
-        {.name = "CreatTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("登记时间")},
-        {.name = "Updater",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("变更人")},
-        {.name = "UpdateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("变更日期")},
-    });
+    };
+    qryClientData->setFieldDefs(
+        defs + fielddefs::StampFieldDefs({.updateTime = "变更日期", .createTimeColumn = "CreatTime"}));
     qryData().setSql(kSelect + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDict_D::OnFieldChanged);
 }
@@ -160,30 +147,4 @@ void TdmlDict_D::OnFieldChanged(db::Field* field) {
         ds.setValue(QStringLiteral("SpellCode"), UpperSpellCode(field->asString()));
     else if (name.compare(QLatin1String("Disabled"), Qt::CaseInsensitive) == 0)
         ApplyDisabledChange(ds);
-}
-
-bool DictEntryExists(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
-    return RecordExists(conn,
-                        QStringLiteral("SELECT 1 FROM Dict WHERE CompID = :CompID AND SortName = :SortName "
-                                       "AND DictContent = :DictContent"),
-                        {{QStringLiteral("CompID"), compId},
-                         {QStringLiteral("SortName"), sortName},
-                         {QStringLiteral("DictContent"), content}});
-}
-
-void InsertDictEntry(db::Connection& conn, int compId, const QString& sortName, const QString& content,
-                     const QString& creator) {
-    const qint64 id = NextID(conn, compId, QStringLiteral("Dict"));
-    db::Query q(
-        conn, QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, SpellCode, "
-                             "Disabled, Creator, CreatTime, OrderNum) VALUES (:CompID, :DictID, :SortName, "
-                             ":DictContent, 0, :SpellCode, 'N', :Creator, :CreatTime, 0)"));
-    q.bind(QStringLiteral("CompID"), compId);
-    q.bind(QStringLiteral("DictID"), id);
-    q.bind(QStringLiteral("SortName"), sortName);
-    q.bind(QStringLiteral("DictContent"), content);
-    q.bind(QStringLiteral("SpellCode"), UpperSpellCode(content));
-    q.bind(QStringLiteral("Creator"), creator);
-    q.bind(QStringLiteral("CreatTime"), conn.serverNow());
-    q.exec();
 }

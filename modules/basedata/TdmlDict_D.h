@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BasisDataUtils.h"
 #include "QueryCondition.h"
 #include "TdmlBaseDBExp.h"
 
@@ -33,9 +34,3 @@ private:
     void OnFieldChanged(db::Field* field);
     void Open(const QString& where, const QString& sortName, const QueryCondition& condition = {});
 };
-
-// Whether the company has an entry with this content in this sort.
-bool DictEntryExists(db::Connection& conn, int compId, const QString& sortName, const QString& content);
-// Adds an entry as the imports do (CreatTime filled, value and order 0).
-void InsertDictEntry(db::Connection& conn, int compId, const QString& sortName, const QString& content,
-                     const QString& creator);

@@ -1,9 +1,10 @@
 #include "TdmlInventory_D.h"
 
 #include "AssemblyUtils.h"
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "Dialect.h"
 #include "MessageBoxes.h"
+#include "PublicUtils.h"
 #include "data/FieldDefs.h"
 #include "data/SearchCondition.h"
 
@@ -36,7 +37,7 @@ const char* const kColumns =
 TdmlInventory_D::TdmlInventory_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlInventory_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = QStringLiteral("CompID"),
          .type = db::FieldType::Integer,
          .required = true,
@@ -90,17 +91,11 @@ TdmlInventory_D::TdmlInventory_D(QObject* owner) : TdmlBaseDBExp(owner) {
         stamp("dDefine1", "dDefine1"),
         stamp("dDefine2", "dDefine2"),
         stamp("dDefine3", "dDefine3"),
-        text("Memo", 250, "备注"),
-        text("Disabled", 1, "停用"),
-        stamp("DisabledTime", "停用时间"),
-        text("Creator", 30, "登记人"),
-        stamp("CreateTime", "登记时间"),
-        text("Updater", 30, "变更人"),
-        stamp("UpdateTime", "变更时间"),
-        number("UseTimes", "使用次数"),
-        text("BonusType", 4, "奖金计提方式"),
-        number("BonusNumber", "奖金金额比例"),
-    });
+    };
+    defs += fielddefs::StampFieldDefs({.memoFirst = true});
+    defs << number("UseTimes", "使用次数") << text("BonusType", 4, "奖金计提方式")
+         << number("BonusNumber", "奖金金额比例");
+    qryClientData->setFieldDefs(defs);
     for (const char* money :
          {"Stockprice", "SellPrice", "SellPrice1", "SellPrice2", "SellPrice3", "MinSellPrice"})
         qryClientData->fieldByName(QString::fromLatin1(money)).setDisplayFormat(QStringLiteral("0.00"));

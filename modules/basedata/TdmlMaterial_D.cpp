@@ -1,6 +1,7 @@
 #include "TdmlMaterial_D.h"
 
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -49,7 +50,7 @@ TdmlMaterial_D::TdmlMaterial_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryMaterial"));
     DataSetProvider.setUpdateTable(QStringLiteral("Material"));
     qryData().setSql(kSelect + QStringLiteral(" ORDER BY MaterialID"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
         {.name = "MaterialID",
          .type = db::FieldType::String,
@@ -68,27 +69,12 @@ TdmlMaterial_D::TdmlMaterial_D(QObject* owner) : TdmlBaseDBExp(owner) {
         hidden("InvSpellCode", 50),
         {.name = "UseTimes", .type = db::FieldType::Float, .displayLabel = QStringLiteral("使用次数")},
         readAlong("CountTimes", db::FieldType::Integer, 0, QStringLiteral("已使用次数")),
-        {.name = "Disabled",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("停用")},
-        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用时间")},
-        {.name = "Memo", .type = db::FieldType::String, .size = 250, .displayLabel = QStringLiteral("备注")},
-        {.name = "Creator",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("创建人")},
-        {.name = "CreateTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("创建时间")},
-        {.name = "Updater",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("更新人"),
-         .visible = false},
-        {.name = "UpdateTime",
-         .type = db::FieldType::DateTime,
-         .displayLabel = QStringLiteral("更新时间"),
-         .visible = false},
-    });
+    };
+    qryClientData->setFieldDefs(defs + fielddefs::StampFieldDefs({.creator = "创建人",
+                                                                  .createTime = "创建时间",
+                                                                  .updater = "更新人",
+                                                                  .updateTime = "更新时间",
+                                                                  .hidden = {"Updater", "UpdateTime"}}));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

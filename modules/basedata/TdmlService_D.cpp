@@ -1,5 +1,7 @@
 #include "TdmlService_D.h"
 
+#include "FieldDefs.h"
+
 namespace {
 
 const QString kSelect = QStringLiteral(
@@ -81,11 +83,8 @@ TdmlService_D::TdmlService_D(QObject* owner)
         {.name = "BonusNumber", .type = db::FieldType::Float, .displayLabel = QStringLiteral("奖金金额比例")},
         {.name = "BonusPacksType", .type = db::FieldType::String, .size = 4, .visible = false},
         {.name = "BonusPacksNumber", .type = db::FieldType::Float, .visible = false},
-        {.name = "Disabled",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("停用")},
-        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用日期")},
+    };
+    const QVector<db::FieldDef> reserve{
         {.name = "WXReserve",
          .type = db::FieldType::String,
          .size = 1,
@@ -111,13 +110,12 @@ TdmlService_D::TdmlService_D(QObject* owner)
          .size = 250,
          .displayLabel = QStringLiteral("预约优惠说明"),
          .visible = false},
-        {.name = "Memo",
-         .type = db::FieldType::String,
-         .size = 250,
-         .displayLabel = QStringLiteral("备注"),
-         .visible = false},
     };
-    qryClientData->setFieldDefs(defs + StampFieldDefs());
+    using fielddefs::StampSpec;
+    qryClientData->setFieldDefs(
+        defs + fielddefs::StampFieldDefs({.disabledTime = "停用日期", .parts = StampSpec::Disabled}) +
+        reserve + fielddefs::StampFieldDefs({.parts = StampSpec::Memo, .hidden = {"Memo"}}) +
+        StampFieldDefs());
 }
 
 QString TdmlService_D::UpdateStatus() const {

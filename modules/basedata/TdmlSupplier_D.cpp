@@ -1,6 +1,7 @@
 #include "TdmlSupplier_D.h"
 
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "SearchCondition.h"
@@ -52,7 +53,7 @@ TdmlSupplier_D::TdmlSupplier_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryData().setSql(kSelect + QStringLiteral(" ORDER BY ClientID"));
     db::FieldDef beforeSum = number("BeforeSum", QStringLiteral("已支付欠款"));
     beforeSum.inUpdate = false;
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
         {.name = "ClientID",
          .type = db::FieldType::LargeInt,
@@ -97,14 +98,15 @@ TdmlSupplier_D::TdmlSupplier_D(QObject* owner) : TdmlBaseDBExp(owner) {
         stamp("dDefine2", {}),
         stamp("dDefine3", {}),
         stamp("dDefine4", {}),
-        text("Memo", 250, QStringLiteral("备注")),
-        text("Disabled", 1, QStringLiteral("停用"), true),
-        stamp("DisabledTime", QStringLiteral("停用日期"), true),
-        text("Creator", 30, QStringLiteral("创建人")),
-        stamp("CreateTime", QStringLiteral("创建时间")),
-        text("Updater", 30, QStringLiteral("修改人")),
-        stamp("UpdateTime", QStringLiteral("修改时间")),
-    });
+    };
+    qryClientData->setFieldDefs(defs + fielddefs::StampFieldDefs({.disabledTime = "停用日期",
+                                                                  .creator = "创建人",
+                                                                  .createTime = "创建时间",
+                                                                  .updater = "修改人",
+                                                                  .updateTime = "修改时间",
+                                                                  .memoFirst = true,
+                                                                  .hidden = {"Memo", "Creator", "CreateTime",
+                                                                             "Updater", "UpdateTime"}}));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

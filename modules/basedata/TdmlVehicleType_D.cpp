@@ -1,6 +1,6 @@
 #include "TdmlVehicleType_D.h"
 
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"

@@ -1,5 +1,7 @@
 #include "TdmlWorkService_D.h"
 
+#include "FieldDefs.h"
+
 namespace {
 
 const QString kSelect =
@@ -50,12 +52,9 @@ TdmlWorkService_D::TdmlWorkService_D(QObject* owner)
          .size = 60,
          .displayLabel = QStringLiteral("助记码"),
          .visible = false},
-        {.name = "Disabled",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("停用")},
-        {.name = "DisabledTime", .type = db::FieldType::DateTime, .displayLabel = QStringLiteral("停用时间")},
-        {.name = "Memo", .type = db::FieldType::String, .size = 250, .displayLabel = QStringLiteral("备注")},
     };
-    qryClientData->setFieldDefs(defs + StampFieldDefs());
+    using fielddefs::StampSpec;
+    qryClientData->setFieldDefs(defs +
+                                fielddefs::StampFieldDefs({.parts = StampSpec::Disabled | StampSpec::Memo}) +
+                                StampFieldDefs());
 }

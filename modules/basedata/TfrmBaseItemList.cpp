@@ -1,6 +1,7 @@
 #include "TfrmBaseItemList.h"
 
 #include "AssemblyUtils.h"
+#include "BasisUtils.h"
 #include "TTreePanel.h"
 #include "TdmlBaseItem_D.h"
 
@@ -77,7 +78,7 @@ void TfrmBaseItemList::btnNewClassClick() {
 }
 
 void TfrmBaseItemList::btnImportClick() {
-    if (!TExcelImport::Run(this, importKind_))
+    if (!RunExcelImport(this, importKind_))
         return;
     // The import may have added classes.
     if (db::Connection* conn = GetConnection())

@@ -56,7 +56,7 @@ TfrmInventory::TfrmInventory(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     connect(btnImport, &QPushButton::clicked, this, [this] {
         Guarded([this] {
-            if (!TExcelImport::Run(this, TExcelImport::Kind::Inventory))
+            if (!RunExcelImport(this, TExcelImport::Kind::Inventory))
                 return;
             // The import may have added classes.
             if (db::Connection* conn = GetConnection())

@@ -90,6 +90,6 @@ void TfrmSupplier::LinkColumnClick() {
 }
 
 void TfrmSupplier::btnImportClick() {
-    if (TExcelImport::Run(this, TExcelImport::Kind::Supplier))
+    if (RunExcelImport(this, TExcelImport::Kind::Supplier))
         Query(0);
 }

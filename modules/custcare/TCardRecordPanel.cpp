@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Field.h"
 #include "MemberListReports.h"
+#include "ModuleUtils.h"
 #include "OperatingReport.h"
 #include "TReportDetailGrid.h"
 #include "TSkinImage.h"
@@ -31,7 +32,7 @@ TCardRecordPanel::TCardRecordPanel(QWidget* parent) : QFrame(parent) {
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setFixedSize(20, 20);
     btnClose->setCursor(Qt::PointingHandCursor);
-    btnClose->LoadImage(QStringLiteral("dialog_close1"), TSkinImage::Glyph::Close);
+    LoadSkinImage(btnClose, QStringLiteral("dialog_close1"), TSkinImage::Glyph::Close);
     btnClose->installEventFilter(this);
     head->addWidget(btnClose);
     layout->addLayout(head);

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MemberListReports.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
 #include "TdmlMemberList_D.h"
 
@@ -45,7 +46,7 @@ TfrmCX_VipCardBirthday::TfrmCX_VipCardBirthday(QWidget* owner) : TfrmMemberListR
     footer->setContentsMargins(10, 4, 10, 4);
     footer->addWidget(new QLabel(QStringLiteral("提示：双击表格中记录，可选中或取消选中单据。"), pnlFooter));
     auto* arrow = new TSkinImage(pnlFooter);
-    arrow->LoadImage(QStringLiteral("arrow_red_left"), TSkinImage::Glyph::None);
+    LoadSkinImage(arrow, QStringLiteral("arrow_red_left"), TSkinImage::Glyph::None);
     footer->addWidget(arrow);
     btnSendSMS = new QPushButton(QStringLiteral("发送短信祝福"), pnlFooter);
     btnSendSMS->setObjectName(QStringLiteral("btnSendSMS"));

@@ -12,6 +12,7 @@
 #include "DBText.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "PickerResult.h"
 #include "Pickers.h"
 #include "TDictLink.h"
@@ -164,7 +165,7 @@ void TfrmClientVisit::BuildPhonePanel(QWidget* parent) {
     column->setContentsMargins(12, 24, 12, 24);
     auto* background = new TSkinImage(pnlPhone);
     background->setObjectName(QStringLiteral("imgPhoneBG"));
-    background->LoadImage(QStringLiteral("bg"), TSkinImage::Glyph::None);
+    LoadSkinImage(background, QStringLiteral("bg"), TSkinImage::Glyph::None);
     background->SetCentered(true);
     background->setFixedHeight(120);
     lblPhoneState = whiteText(QStringLiteral("lblPhoneState"), 12, pnlPhone);
@@ -184,7 +185,7 @@ void TfrmClientVisit::BuildPhonePanel(QWidget* parent) {
         auto* key = new TSkinImage(pnlPhone);
         key->setObjectName(QStringLiteral("img_") + QLatin1String(name));
         key->setFixedSize(56, 56);
-        key->LoadImage(QLatin1String(name), TSkinImage::Glyph::None);
+        LoadSkinImage(key, QLatin1String(name), TSkinImage::Glyph::None);
         key->SetCentered(true);
         key->setCursor(Qt::PointingHandCursor);
         keys->addWidget(key, i / 3, i % 3, Qt::AlignCenter);

@@ -2,6 +2,7 @@
 // They are built from this binary's copy of the module, so tests can reach the grid's classes.
 #include "AssemblyUtils.h"
 #include "BasisDataFixture.h"
+#include "BasisUtils.h"
 #include "BasisFakeShell.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -285,10 +286,10 @@ TEST_P(BasisWindowsTest, NewClassesAppearInTheGoodsTreeOnceSaved) {
     sheet.setText(2, 1, QStringLiteral("轮毂盖"));
     sheet.setText(2, 5, QStringLiteral("外饰"));
     book.save(path);
-    const auto chooser = TExcelImport::ChooseFile;
-    TExcelImport::ChooseFile = [path](QWidget*, const QString&) { return path; };
+    const auto chooser = ChooseImportFile;
+    ChooseImportFile = [path](QWidget*, const QString&) { return path; };
     child<QPushButton>("btnImport")->click();
-    TExcelImport::ChooseFile = chooser;
+    ChooseImportFile = chooser;
     EXPECT_TRUE(hasClass("外饰"));
     EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
 }

@@ -1,5 +1,6 @@
 // Excel imports of base data from workbooks the tests write: good rows, skipped rows, dictionary
 // entries added on the way, suppliers' totals, and imports stopped by a failing row or an unreadable file.
+#include "BasisUtils.h"
 #include "Connection.h"
 #include "MessageBoxes.h"
 #include "Query.h"
@@ -37,10 +38,10 @@ protected:
             EXPECT_EQ(TfrmProgressBar::Instance(), nullptr);
             return true;
         });
-        previousChooser = TExcelImport::ChooseFile;
+        previousChooser = ChooseImportFile;
     }
     void TearDown() override {
-        TExcelImport::ChooseFile = previousChooser;
+        ChooseImportFile = previousChooser;
         SetMessageAnswerer(previous);
         GetAssembly()->Connection = nullptr;
     }
@@ -61,8 +62,8 @@ protected:
     }
     // Runs the import as the list's button does, with the file "chosen" in the dialog.
     bool run(Kind kind, const QString& path) {
-        TExcelImport::ChooseFile = [path](QWidget*, const QString&) { return path; };
-        return TExcelImport::Run(nullptr, kind);
+        ChooseImportFile = [path](QWidget*, const QString&) { return path; };
+        return RunExcelImport(nullptr, kind);
     }
     void exec(const char* sql) { db::Query(database->admin(), QString::fromUtf8(sql)).exec(); }
     QVariant value(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }

@@ -78,15 +78,13 @@ TdmlBespeaks_D::TdmlBespeaks_D(QObject* owner) : TdmlBaseDBExp(owner) {
         joined(text("ClosePersonName", 30, "关闭人")),
         stampTime("CloseDatetime", "关闭时间"),
         text("CloseCause", 250, "关闭原因"),
-        text("Memo", 250, "备注"),
-        text("Creator", 30, "创建人"),
-        stampTime("CreateTime", "创建时间"),
-        text("Updater", 30, "变更人"),
-        stampTime("UpdateTime", "变更时间"),
-        joined(id("VehicleID", "车辆编码")),
-        joined(id("ClientID", "客户编码")),
-        joined(def("DictValue", db::FieldType::Float, "预约来源优先级")),
     };
+    fields += StampFieldDefs({.creator = "创建人",
+                              .createTime = "创建时间",
+                              .parts = StampSpec::Memo | StampSpec::Stamps,
+                              .timeFormat = QStringLiteral("yyyy-MM-dd HH:mm")});
+    fields << joined(id("VehicleID", "车辆编码")) << joined(id("ClientID", "客户编码"))
+           << joined(def("DictValue", db::FieldType::Float, "预约来源优先级"));
     for (db::FieldDef& f : fields)
         if (f.name == QLatin1String("CompID") || f.name == QLatin1String("BespeaksID") ||
             f.name == QLatin1String("ServiceID") || f.name == QLatin1String("PersonID") ||

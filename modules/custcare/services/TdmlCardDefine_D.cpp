@@ -2,6 +2,7 @@
 
 #include "CardTypeRules.h"
 #include "Connection.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 
@@ -24,15 +25,9 @@ db::FieldDef text(const char* name, int size, const QString& label, bool require
 db::FieldDef number(const char* name, const QString& label) {
     return {.name = name, .type = db::FieldType::Float, .displayLabel = label};
 }
-db::FieldDef stamp(const char* name, const QString& label) {
-    return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label};
-}
 QVector<db::FieldDef> withStamps(QVector<db::FieldDef> defs) {
-    defs << text("Disabled", 1, QStringLiteral("停用")) << stamp("DisabledTime", QStringLiteral("停用日期"))
-         << text("Memo", 250, QStringLiteral("备注")) << text("Creator", 30, QStringLiteral("创建人"))
-         << stamp("CreateTime", QStringLiteral("创建时间")) << text("Updater", 30, QStringLiteral("变更人"))
-         << stamp("UpdateTime", QStringLiteral("变更时间"));
-    return defs;
+    return defs + fielddefs::StampFieldDefs(
+                      {.disabledTime = "停用日期", .creator = "创建人", .createTime = "创建时间"});
 }
 const db::FieldDef kCompID{
     .name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false};

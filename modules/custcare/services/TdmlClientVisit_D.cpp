@@ -34,7 +34,7 @@ TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryClientVisit"));
     DataSetProvider.setUpdateTable(QStringLiteral("ClientVisit"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         hidden(id("CVID", "回访编码", true)),
         hidden(compId()),
         text("CVNumber", 20, "回访编号"),
@@ -57,15 +57,16 @@ TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
         text("CVCensor", 10, "审核人"),
         def("CVCensorTime", db::FieldType::DateTime, "审核时间"),
         hidden(text("CVIsVip", 1, "是否会员")),
-        text("Creator", 30, "回访人"),
-        def("CreateTime", db::FieldType::DateTime, "回访时间"),
-        hidden(text("Updater", 30, "变更人")),
-        hidden(def("UpdateTime", db::FieldType::DateTime, "变更时间")),
-        hidden(joined(text("VehicleNumber", 20, "车牌号"))),
-        hidden(joined(text("VehicleStyle", 30, "车型"))),
-        hidden(joined(text("ClientName", 40, "客户名称"))),
-        hidden(joined(text("MobilePhone", 30, "手机号码"))),
-    });
+    };
+    defs += StampFieldDefs({.creator = "回访人",
+                            .createTime = "回访时间",
+                            .parts = StampSpec::Stamps,
+                            .hidden = {"Updater", "UpdateTime"}});
+    defs << hidden(joined(text("VehicleNumber", 20, "车牌号")))
+         << hidden(joined(text("VehicleStyle", 30, "车型")))
+         << hidden(joined(text("ClientName", 40, "客户名称")))
+         << hidden(joined(text("MobilePhone", 30, "手机号码")));
+    qryClientData->setFieldDefs(defs);
 }
 
 const QStringList& TdmlClientVisit_D::SearchColumns() {

@@ -1,6 +1,7 @@
 #include "TdmlClient_D.h"
 
 #include "ClientUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -64,7 +65,7 @@ TdmlClient_D::TdmlClient_D(QObject* owner)
     qryClientHistory->setProvider(&prvHistory);
     DataSetProvider.setUpdateTable(QStringLiteral("Client"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
         {.name = "ClientID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
         text("ClientNumber", 10, QStringLiteral("客户编号")),
@@ -135,15 +136,10 @@ TdmlClient_D::TdmlClient_D(QObject* owner)
         stamp("dDefine2", QStringLiteral("日期型预留字段2"), false),
         stamp("dDefine3", QStringLiteral("日期型预留字段3"), false),
         stamp("dDefine4", QStringLiteral("日期型预留字段4"), false),
-        text("Memo", 250, QStringLiteral("备注")),
-        text("Disabled", 1, QStringLiteral("停用")),
-        stamp("DisabledTime", QStringLiteral("停用时间")),
-        text("Creator", 30, QStringLiteral("登记人")),
-        stamp("CreateTime", QStringLiteral("登记时间")),
-        text("Updater", 30, QStringLiteral("变更人"), false),
-        stamp("UpdateTime", QStringLiteral("变更时间")),
-        text("ClientSource", 20, QStringLiteral("客户来源")),
-    });
+    };
+    defs += fielddefs::StampFieldDefs({.memoFirst = true, .hidden = {"Updater"}});
+    defs << text("ClientSource", 20, QStringLiteral("客户来源"));
+    qryClientData->setFieldDefs(defs);
     prvVehicle.query().setSql(QStringLiteral(
         "SELECT VehicleID, VehicleNumber, VehicleBrand, VehicleStyle, VehicleColor, EnginNUmber, DownNumber,"
         " VINNumber, Driver, DriverContact, CheckDate, InsuranceCheck, NextCare, NextCareKilo, Memo, "

@@ -30,39 +30,33 @@ db::FieldDef moment(const char* name, const char* label) {
 }
 
 QVector<db::FieldDef> headerFields() {
-    return {fielddefs::compId(),
-            id("OrderID", "单据号", true),
-            text("IntegralBH", 20, "兑换单号"),
-            id("CardID", "卡编号"),
-            id("ClientID", "客户ID"),
-            number("IntegralSum", "积分"),
-            def("OrderDate", db::FieldType::DateTime, "兑换日期", true),
-            text("OrderType", 10, "单据类型"),
-            text("DeptID", 10, "门店编码", true),
-            id("DepotID", "仓库"),
-            text("PersonID", 10, "业务员"),
-            text("OrderState", 10, "单据状态"),
-            text("IsCensor", 1, "已审核"),
-            text("Censor", 30, "审核人"),
-            moment("CheckoutDate", "审核时间"),
-            text("Accounter", 30, "入帐人"),
-            moment("AccountDate", "入帐时间"),
-            text("IsCancel", 1, "已冲销"),
-            id("OldOrderID", "原单据号"),
-            text("Memo", 250, "备注"),
-            text("Creator", 30, "登记人"),
-            moment("CreateTime", "登记时间"),
-            text("Updater", 30, "变更人"),
-            moment("UpdateTime", "变更时间"),
-            joined(text("CardNumber", 30, "卡号")),
-            joined(text("CardName", 30, "卡名称")),
-            joined(text("VehicleNumber", 20, "车牌号")),
-            joined(number("RemainIntegral", "剩余积分")),
-            joined(text("ClientName", 40, "客户名称")),
-            joined(text("MobilePhone", 30, "手机号")),
-            joined(text("ClientSource", 20, "客户来源")),
-            joined(text("DeptName", 30, "门店")),
-            joined(text("PERSON_NAME", 30, "业务员"))};
+    QVector<db::FieldDef> defs{fielddefs::compId(),
+                               id("OrderID", "单据号", true),
+                               text("IntegralBH", 20, "兑换单号"),
+                               id("CardID", "卡编号"),
+                               id("ClientID", "客户ID"),
+                               number("IntegralSum", "积分"),
+                               def("OrderDate", db::FieldType::DateTime, "兑换日期", true),
+                               text("OrderType", 10, "单据类型"),
+                               text("DeptID", 10, "门店编码", true),
+                               id("DepotID", "仓库"),
+                               text("PersonID", 10, "业务员"),
+                               text("OrderState", 10, "单据状态"),
+                               text("IsCensor", 1, "已审核"),
+                               text("Censor", 30, "审核人"),
+                               moment("CheckoutDate", "审核时间"),
+                               text("Accounter", 30, "入帐人"),
+                               moment("AccountDate", "入帐时间"),
+                               text("IsCancel", 1, "已冲销"),
+                               id("OldOrderID", "原单据号")};
+    defs += fielddefs::StampFieldDefs({.parts = fielddefs::StampSpec::Memo | fielddefs::StampSpec::Stamps});
+    return defs +
+           QVector<db::FieldDef>{
+               joined(text("CardNumber", 30, "卡号")),       joined(text("CardName", 30, "卡名称")),
+               joined(text("VehicleNumber", 20, "车牌号")),  joined(number("RemainIntegral", "剩余积分")),
+               joined(text("ClientName", 40, "客户名称")),   joined(text("MobilePhone", 30, "手机号")),
+               joined(text("ClientSource", 20, "客户来源")), joined(text("DeptName", 30, "门店")),
+               joined(text("PERSON_NAME", 30, "业务员"))};
 }
 
 QVector<db::FieldDef> lineFields() {

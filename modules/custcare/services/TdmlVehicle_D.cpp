@@ -1,6 +1,7 @@
 #include "TdmlVehicle_D.h"
 
 #include "ClientUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "SearchCondition.h"
@@ -42,7 +43,7 @@ TdmlVehicle_D::TdmlVehicle_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryVehicle"));
     DataSetProvider.setUpdateTable(QStringLiteral("Vehicle"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    qryClientData->setFieldDefs({
+    QVector<db::FieldDef> defs{
         {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
         {.name = "VehicleID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
         text("VehicleNumber", 20, QStringLiteral("车牌号")),
@@ -84,15 +85,13 @@ TdmlVehicle_D::TdmlVehicle_D(QObject* owner) : TdmlBaseDBExp(owner) {
         stamp("dDefine1", QStringLiteral("日期型预留字段1")),
         stamp("dDefine2", QStringLiteral("日期型预留字段2")),
         stamp("dDefine3", QStringLiteral("日期型预留字段3")),
-        text("Memo", 250, QStringLiteral("备注")),
-        text("Disabled", 1, QStringLiteral("停用")),
-        stamp("DisabledTime", QStringLiteral("停用时间"), true),
-        text("Creator", 30, QStringLiteral("创建人"), false),
-        stamp("CreateTime", QStringLiteral("创建时间")),
-        text("Updater", 30, QStringLiteral("变更人"), false),
-        stamp("UpdateTime", QStringLiteral("变更时间")),
-        shown(text("WXbind", 1, QStringLiteral("微信绑定"))),
-    });
+    };
+    defs += fielddefs::StampFieldDefs({.creator = "创建人",
+                                       .createTime = "创建时间",
+                                       .memoFirst = true,
+                                       .hidden = {"Creator", "CreateTime", "Updater", "UpdateTime"}});
+    defs << shown(text("WXbind", 1, QStringLiteral("微信绑定")));
+    qryClientData->setFieldDefs(defs);
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

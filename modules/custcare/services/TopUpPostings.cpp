@@ -5,6 +5,7 @@
 #include "CustCareValues.h"
 #include "DbError.h"
 #include "DeptUtils.h"
+#include "InsertRow.h"
 #include "IntegralUtils.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -127,44 +128,36 @@ QString ItemEraseFlag(const TVipCardItem& item, const QDate& today) {
 namespace {
 
 void insertFillCard(db::Connection& conn, const TCardUser& user, const TTopUp& t, const QDateTime& now) {
-    db::Query q(conn,
-                QStringLiteral("INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, FillSum, PaySum,"
-                               " DeptID, PersonID, Memo, Creator, CreateTime, Updater, UpdateTime) VALUES"
-                               " (:CompID, :ID, :CardID, :FillDate, :FillSum, :PaySum, :DeptID, :PersonID,"
-                               " :Memo, :User, :Now, :User, :Now)"));
-    q.bind(QStringLiteral("CompID"), user.CompID)
-        .bind(QStringLiteral("ID"), t.FillCardID)
-        .bind(QStringLiteral("CardID"), t.CardID)
-        .bind(QStringLiteral("FillDate"), DateValue(t.FillDate))
-        .bind(QStringLiteral("FillSum"), t.FillSum)
-        .bind(QStringLiteral("PaySum"), t.PaySum)
-        .bind(QStringLiteral("DeptID"), t.DeptID)
-        .bind(QStringLiteral("PersonID"), t.PersonID)
-        .bind(QStringLiteral("Memo"), t.Memo)
-        .bind(QStringLiteral("User"), user.UserName)
-        .bind(QStringLiteral("Now"), now)
-        .exec();
-    db::Query line(
-        conn, QStringLiteral("INSERT INTO FillCardItem (CompID, FillItemID, FillID, ServiceID, ConsumeType,"
-                             " FillCount, BeginDate, EndDate, PersonID, Cost, Creator, CreateTime)"
-                             " VALUES (:CompID, :ID, :FillID, :ServiceID, :Type, :Count, :Begin, :End,"
-                             " :PersonID, 0, :User, :Now)"));
-    for (const TTopUpLine& l : t.Lines) {
-        line.bind(QStringLiteral("CompID"), user.CompID)
-            .bind(QStringLiteral("ID"), l.FillItemID != 0
-                                            ? l.FillItemID
-                                            : NextID(conn, user.CompID, QStringLiteral("FillCardItem")))
-            .bind(QStringLiteral("FillID"), t.FillCardID)
-            .bind(QStringLiteral("ServiceID"), l.ServiceID)
-            .bind(QStringLiteral("Type"), l.ConsumeType)
-            .bind(QStringLiteral("Count"), l.FillCount)
-            .bind(QStringLiteral("Begin"), DateValue(l.BeginDate))
-            .bind(QStringLiteral("End"), DateValue(l.EndDate))
-            .bind(QStringLiteral("PersonID"), l.PersonID)
-            .bind(QStringLiteral("User"), user.UserName)
-            .bind(QStringLiteral("Now"), now)
-            .exec();
-    }
+    InsertRow("FillCard", {{"CompID", user.CompID},
+                           {"FillCardID", t.FillCardID},
+                           {"CardID", t.CardID},
+                           {"FillDate", DateValue(t.FillDate)},
+                           {"FillSum", t.FillSum},
+                           {"PaySum", t.PaySum},
+                           {"DeptID", t.DeptID},
+                           {"PersonID", t.PersonID},
+                           {"Memo", t.Memo},
+                           {"Creator", user.UserName},
+                           {"CreateTime", now},
+                           {"Updater", user.UserName},
+                           {"UpdateTime", now}})
+        .exec(conn);
+    for (const TTopUpLine& l : t.Lines)
+        InsertRow("FillCardItem", {{"CompID", user.CompID},
+                                   {"FillItemID", l.FillItemID != 0 ? l.FillItemID
+                                                                    : NextID(conn, user.CompID,
+                                                                             QStringLiteral("FillCardItem"))},
+                                   {"FillID", t.FillCardID},
+                                   {"ServiceID", l.ServiceID},
+                                   {"ConsumeType", l.ConsumeType},
+                                   {"FillCount", l.FillCount},
+                                   {"BeginDate", DateValue(l.BeginDate)},
+                                   {"EndDate", DateValue(l.EndDate)},
+                                   {"PersonID", l.PersonID},
+                                   {"Cost", 0},
+                                   {"Creator", user.UserName},
+                                   {"CreateTime", now}})
+            .exec(conn);
 }
 
 // The line's effect on the card's item of its sales item; a new item when the card has none.
@@ -185,27 +178,25 @@ void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const
         item.RemainConsumeCount = l.FillCount;
         item.BeginDate = l.BeginDate;
         item.EndDate = l.EndDate;
-        db::Query ins(conn,
-                      QStringLiteral(
-                          "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName,"
-                          " ConsumeType, InitCount, ConsumeCount, HaveConsumeCount, RemainConsumeCount,"
-                          " BeginDate, EndDate, IsErase, IsComplete, CompleteDate, Memo, Creator, CreateTime)"
-                          " VALUES (:CompID, :ID, :CardID, :ServiceID, :ServiceName, :Type, 0, :Count, 0,"
-                          " :Count, :Begin, :End, :Erase, 'Y', :FillDate, '', :User, :Now)"));
-        ins.bind(QStringLiteral("CompID"), user.CompID)
-            .bind(QStringLiteral("ID"), NextID(conn, user.CompID, QStringLiteral("VipCardItem")))
-            .bind(QStringLiteral("CardID"), cardId)
-            .bind(QStringLiteral("ServiceID"), l.ServiceID)
-            .bind(QStringLiteral("ServiceName"), l.ServiceName)
-            .bind(QStringLiteral("Type"), l.ConsumeType)
-            .bind(QStringLiteral("Count"), l.FillCount)
-            .bind(QStringLiteral("Begin"), DateValue(l.BeginDate))
-            .bind(QStringLiteral("End"), DateValue(l.EndDate))
-            .bind(QStringLiteral("Erase"), ItemEraseFlag(item, today))
-            .bind(QStringLiteral("FillDate"), DateValue(t.FillDate))
-            .bind(QStringLiteral("User"), user.UserName)
-            .bind(QStringLiteral("Now"), now)
-            .exec();
+        InsertRow("VipCardItem", {{"CompID", user.CompID},
+                                  {"CardItemID", NextID(conn, user.CompID, QStringLiteral("VipCardItem"))},
+                                  {"CardID", cardId},
+                                  {"ServiceID", l.ServiceID},
+                                  {"ServiceName", l.ServiceName},
+                                  {"ConsumeType", l.ConsumeType},
+                                  {"InitCount", 0},
+                                  {"ConsumeCount", l.FillCount},
+                                  {"HaveConsumeCount", 0},
+                                  {"RemainConsumeCount", l.FillCount},
+                                  {"BeginDate", DateValue(l.BeginDate)},
+                                  {"EndDate", DateValue(l.EndDate)},
+                                  {"IsErase", ItemEraseFlag(item, today)},
+                                  {"IsComplete", QStringLiteral("Y")},
+                                  {"CompleteDate", DateValue(t.FillDate)},
+                                  {"Memo", QStringLiteral("")},
+                                  {"Creator", user.UserName},
+                                  {"CreateTime", now}})
+            .exec(conn);
         return;
     }
     item.CardItemID = find.value(0).toLongLong();

@@ -1,7 +1,9 @@
 #include "StockBillFields.h"
 
+#include "FieldDefs.h"
+
 QVector<db::FieldDef> StockOrderFieldDefs() {
-    return {
+    QVector<db::FieldDef> defs{
         {.name = QStringLiteral("CompID"),
          .type = db::FieldType::Integer,
          .displayLabel = QStringLiteral("企业号"),
@@ -128,24 +130,9 @@ QVector<db::FieldDef> StockOrderFieldDefs() {
          .type = db::FieldType::String,
          .size = 120,
          .displayLabel = QStringLiteral("摘要")},
-        {.name = QStringLiteral("Memo"),
-         .type = db::FieldType::String,
-         .size = 250,
-         .displayLabel = QStringLiteral("备注")},
-        {.name = QStringLiteral("Creator"),
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("登记人")},
-        {.name = QStringLiteral("CreateTime"),
-         .type = db::FieldType::DateTime,
-         .displayLabel = QStringLiteral("登记时间")},
-        {.name = QStringLiteral("Updater"),
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("变更人")},
-        {.name = QStringLiteral("UpdateTime"),
-         .type = db::FieldType::DateTime,
-         .displayLabel = QStringLiteral("变更时间")},
+    };
+    defs += fielddefs::StampFieldDefs({.parts = fielddefs::StampSpec::Memo | fielddefs::StampSpec::Stamps});
+    defs += QVector<db::FieldDef>{
         {.name = QStringLiteral("Censor"),
          .type = db::FieldType::String,
          .size = 30,
@@ -200,6 +187,7 @@ QVector<db::FieldDef> StockOrderFieldDefs() {
          .displayLabel = QStringLiteral("调入仓库名称"),
          .inUpdate = false},
     };
+    return defs;
 }
 
 QVector<db::FieldDef> StockOrderItemFieldDefs() {

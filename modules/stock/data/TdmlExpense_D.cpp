@@ -28,52 +28,50 @@ db::FieldDef key(const char* name, const char* label) {
             .inKey = true};
 }
 
+// The memo and the stamps of who wrote and changed the row, on the voucher and on its lines.
+QVector<db::FieldDef> memoAndStamps() {
+    return fielddefs::StampFieldDefs({.parts = fielddefs::StampSpec::Memo | fielddefs::StampSpec::Stamps});
+}
+
 QVector<db::FieldDef> headerFields() {
     db::FieldDef deptName = text("DeptName", 30, "门店");
     deptName.inUpdate = false;
-    return {key("CompID", "企业号"),
-            key("OrderID", "单据编号"),
-            text("OrderNumber", 20, "单据编码"),
-            moment("OrderDate", "单据日期"),
-            text("OrderState", 10, "状态"),
-            text("AccountType", 10, "单据类型"),
-            text("DeptID", 10, "门店", true),
-            number("SettleSum", "费用金额"),
-            text("PayType1", 20, "支付方式1"),
-            text("PayType2", 20, "支付方式2"),
-            text("PayType3", 20, "支付方式3"),
-            number("PayNumber1", "支付金额1"),
-            number("PayNumber2", "支付金额2"),
-            number("PayNumber3", "支付金额3"),
-            number("PayNumberSum", "支付金额"),
-            text("IsCensor", 1, "已审核"),
-            text("Censor", 30, "审核人"),
-            moment("CheckOutDate", "审核时间"),
-            text("Accounter", 30, "入帐人"),
-            moment("AccountDate", "入帐时间"),
-            text("Memo", 250, "备注"),
-            text("Creator", 30, "登记人"),
-            moment("CreateTime", "登记时间"),
-            text("Updater", 30, "变更人"),
-            moment("UpdateTime", "变更时间"),
-            deptName};
+    const QVector<db::FieldDef> defs{key("CompID", "企业号"),
+                                     key("OrderID", "单据编号"),
+                                     text("OrderNumber", 20, "单据编码"),
+                                     moment("OrderDate", "单据日期"),
+                                     text("OrderState", 10, "状态"),
+                                     text("AccountType", 10, "单据类型"),
+                                     text("DeptID", 10, "门店", true),
+                                     number("SettleSum", "费用金额"),
+                                     text("PayType1", 20, "支付方式1"),
+                                     text("PayType2", 20, "支付方式2"),
+                                     text("PayType3", 20, "支付方式3"),
+                                     number("PayNumber1", "支付金额1"),
+                                     number("PayNumber2", "支付金额2"),
+                                     number("PayNumber3", "支付金额3"),
+                                     number("PayNumberSum", "支付金额"),
+                                     text("IsCensor", 1, "已审核"),
+                                     text("Censor", 30, "审核人"),
+                                     moment("CheckOutDate", "审核时间"),
+                                     text("Accounter", 30, "入帐人"),
+                                     moment("AccountDate", "入帐时间")};
+    return defs + memoAndStamps() + QVector<db::FieldDef>{deptName};
 }
 
 QVector<db::FieldDef> lineFields() {
-    return {key("CompID", "企业号"),
-            key("OrderItemID", "单据明细编号"),
-            {.name = QStringLiteral("OrderID"),
-             .type = db::FieldType::LargeInt,
-             .displayLabel = QStringLiteral("单据编号")},
-            text("Subject", 30, "费用科目", true),
-            number("SettleSum", "金额"),
-            number("TotalSum", "金额"),
-            text("IsCompleted", 1, "完成"),
-            text("Memo", 250, "备注"),
-            text("Creator", 30, "登记人"),
-            moment("CreateTime", "登记时间"),
-            text("Updater", 30, "变更人"),
-            moment("UpdateTime", "变更时间")};
+    const QVector<db::FieldDef> defs{
+        key("CompID", "企业号"),
+        key("OrderItemID", "单据明细编号"),
+        {.name = QStringLiteral("OrderID"),
+         .type = db::FieldType::LargeInt,
+         .displayLabel = QStringLiteral("单据编号")},
+        text("Subject", 30, "费用科目", true),
+        number("SettleSum", "金额"),
+        number("TotalSum", "金额"),
+        text("IsCompleted", 1, "完成"),
+    };
+    return defs + memoAndStamps();
 }
 
 bool named(const db::Field* field, const char* name) {

@@ -1,6 +1,7 @@
 #include "TdmlInsertService_D.h"
 
 #include "AssemblyUtils.h"
+#include "FieldDefs.h"
 #include "PublicUtils.h"
 #include "SpellCode.h"
 
@@ -30,31 +31,28 @@ TdmlInsertService_D::TdmlInsertService_D(QObject* owner) : TdmlBaseDBExp(owner) 
     comp.inKey = true;
     db::FieldDef code = field("ServiceID", T::String, "项目编码", true, 10);
     code.inKey = true;
-    qryClientData->setFieldDefs({comp,
-                                 code,
-                                 field("ServiceName", T::String, "项目名称", true, 60),
-                                 field("ServiceType", T::String, "项目类别", true, 30),
-                                 field("ServicePrice", T::Float, "价格"),
-                                 field("ServicePrice1", T::Float, "销售价格1"),
-                                 field("ServicePrice2", T::Float, "销售价格2"),
-                                 field("ServicePrice3", T::Float, "销售价格3"),
-                                 field("ManHour", T::Float, "标准工时"),
-                                 field("ServiceCost", T::Float, "成本"),
-                                 field("SpellCode", T::String, "助记码", false, 60),
-                                 field("BonusType", T::String, "奖金计提方式", false, 4),
-                                 field("BonusNumber", T::Float, "奖金金额比例"),
-                                 field("Disabled", T::String, "停用", false, 1),
-                                 field("DisabledTime", T::DateTime, "停用日期"),
-                                 field("WXReserve", T::String, "微信预约", false, 1),
-                                 field("WXServiceName", T::String, "预约名称", false, 60),
-                                 field("WXServiceType", T::String, "预约类别名称", false, 30),
-                                 field("Summary", T::String, "项目简介", false, 250),
-                                 field("SaleInfo", T::String, "预约优惠说明", false, 250),
-                                 field("Memo", T::String, "备注", false, 250),
-                                 field("Creator", T::String, "登记人", false, 30),
-                                 field("CreateTime", T::DateTime, "登记时间"),
-                                 field("Updater", T::String, "变更人", false, 30),
-                                 field("UpdateTime", T::DateTime, "变更时间")});
+    QVector<db::FieldDef> defs{comp,
+                               code,
+                               field("ServiceName", T::String, "项目名称", true, 60),
+                               field("ServiceType", T::String, "项目类别", true, 30),
+                               field("ServicePrice", T::Float, "价格"),
+                               field("ServicePrice1", T::Float, "销售价格1"),
+                               field("ServicePrice2", T::Float, "销售价格2"),
+                               field("ServicePrice3", T::Float, "销售价格3"),
+                               field("ManHour", T::Float, "标准工时"),
+                               field("ServiceCost", T::Float, "成本"),
+                               field("SpellCode", T::String, "助记码", false, 60),
+                               field("BonusType", T::String, "奖金计提方式", false, 4),
+                               field("BonusNumber", T::Float, "奖金金额比例")};
+    using fielddefs::StampSpec;
+    defs += fielddefs::StampFieldDefs({.disabledTime = "停用日期", .parts = StampSpec::Disabled});
+    defs += QVector<db::FieldDef>{field("WXReserve", T::String, "微信预约", false, 1),
+                                  field("WXServiceName", T::String, "预约名称", false, 60),
+                                  field("WXServiceType", T::String, "预约类别名称", false, 30),
+                                  field("Summary", T::String, "项目简介", false, 250),
+                                  field("SaleInfo", T::String, "预约优惠说明", false, 250)};
+    defs += fielddefs::StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
+    qryClientData->setFieldDefs(defs);
     qryData().setSql(QStringLiteral(
         "SELECT CompID, ServiceID, ServiceName, ServiceType, ServicePrice, ServicePrice1, ServicePrice2, "
         "ServicePrice3, ManHour, ServiceCost, SpellCode, BonusType, BonusNumber, Disabled, DisabledTime, "

@@ -4,10 +4,10 @@
 #include "ClientDataSet.h"
 #include "DBEdit.h"
 #include "DataFillers.h"
+#include "ParamUtils.h"
 #include "PublicUtils.h"
 #include "TdlgDeptSelector.h"
 #include "TextUtils.h"
-#include "TfrmBaseForm.h"
 #include "UserRights.h"
 
 #include <QComboBox>
@@ -20,18 +20,7 @@
 #include <QRegularExpression>
 
 QString WorkshopParam(const QString& code) {
-    const QString column = TfrmBaseForm::ParamColumn(code);
-    db::Connection* conn = GetConnection();
-    if (column.isEmpty() || !conn)
-        return {};
-    if (code.startsWith(QLatin1Char('1')))
-        return GetSQLValue(
-            *conn,
-            QStringLiteral("SELECT %1 FROM UserParam WHERE CompID = :CompID AND UserID = :UserID")
-                .arg(column),
-            {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("UserID"), GetUserID()}});
-    return GetSQLValue(*conn, QStringLiteral("SELECT %1 FROM SystemParam WHERE CompID = :CompID").arg(column),
-                       {{QStringLiteral("CompID"), GetCompID()}});
+    return LoggedInParam(code);
 }
 
 TSettleBillUser LoggedInSettleBillUser() {

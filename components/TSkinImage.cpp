@@ -1,8 +1,5 @@
 #include "TSkinImage.h"
 
-#include "AssemblyUtils.h"
-#include "forms/ModuleUtils.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,11 +7,13 @@ TSkinImage::TSkinImage(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void TSkinImage::LoadImage(const QString& name, Glyph fallback) {
+void TSkinImage::SetImage(const QString& name, const QPixmap& image, Glyph fallback) {
     imageName_ = name;
     glyph_ = fallback;
-    hasSkin_ = LoadSkinImage(this, name);
-    if (!hasSkin_)
+    hasSkin_ = !image.isNull();
+    if (hasSkin_)
+        setPixmap(image);
+    else
         clear();
     update();
 }

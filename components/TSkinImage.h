@@ -1,18 +1,23 @@
 #pragma once
 
-#include <QLabel>
+#include "vtVCLExport.h"
 
-// An image control that shows a skin image and acts as a button. Without the skin library (or
-// without that image in it) it paints a plain glyph instead, so windows work without skins.
-class TSkinImage : public QLabel {
+#include <QLabel>
+#include <QPixmap>
+
+// An image control that shows a skin image and acts as a button. Without the image (no skin
+// library, or no such image in it) it paints a plain glyph instead, so windows work without skins.
+// The image comes from the caller, as the browser control's pictures do: windows load it by name
+// from the skin library with LoadSkinImage (forms/ModuleUtils.h).
+class VTVCL_EXPORT TSkinImage : public QLabel {
     Q_OBJECT
 public:
     enum class Glyph { None, Close, Maximise, Info, Ask, Error };
 
     explicit TSkinImage(QWidget* parent = nullptr);
 
-    // Shows the skin image of that name, or paints the glyph when the skin has none.
-    void LoadImage(const QString& name, Glyph fallback);
+    // Shows the skin image of that name, or paints the glyph when the image is null.
+    void SetImage(const QString& name, const QPixmap& image, Glyph fallback);
     QString ImageName() const { return imageName_; }
     bool HasSkin() const { return hasSkin_; }
     Glyph FallbackGlyph() const { return glyph_; }

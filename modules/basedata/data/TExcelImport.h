@@ -8,8 +8,6 @@
 #include <QVariant>
 #include <functional>
 
-class QWidget;
-
 namespace db {
 class Connection;
 }
@@ -21,6 +19,9 @@ class Connection;
 // No transaction spans an import: each row is written in a transaction of its own, with the
 // dictionary entries and counters it needs. A failing row stops the import; it leaves nothing of
 // itself, and the rows imported before it stay. A file that cannot be read imports nothing.
+//
+// Qt Core and Sql only; the list windows run an import with its file question, progress window and
+// boxes through RunExcelImport (BasisUtils).
 class TExcelImport {
 public:
     enum class Kind { Service, WorkService, Inventory, Supplier };
@@ -59,13 +60,6 @@ public:
     static QString SkippedMessage(Kind kind, const Result& result);
     // The filter of the file dialog.
     static QString FileFilter(Kind kind);
-
-    // The whole import as a list window runs it: asks for the file, shows the progress window,
-    // and reports skipped rows or the failure in a box. True when the import ran and may have added
-    // rows (the list and its class tree then reload), also when a later row failed. The file
-    // question passes ChooseFile, which tests replace.
-    static bool Run(QWidget* parent, Kind kind);
-    static std::function<QString(QWidget* parent, const QString& filter)> ChooseFile;
 
     // A cell as text with blanks trimmed and NUL characters dropped; numbers without a needless ".0".
     static QString CellText(const QVariant& cell);

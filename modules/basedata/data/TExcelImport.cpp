@@ -1,22 +1,17 @@
 #include "TExcelImport.h"
 
 #include "AssemblyUtils.h"
-#include "BasisUtils.h"
+#include "BasisDataUtils.h"
 #include "Connection.h"
 #include "DbError.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
-#include "TdmlDict_D.h"
-#include "TfrmProgressBar.h"
 #include "WorkbookReader.h"
 #include "XlsError.h"
 #include "db/Transaction.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QTime>
 #include <cmath>
 #include <optional>
@@ -164,17 +159,6 @@ QVariant Cell(const QList<QVariant>& row, int col) {
 }
 
 } // namespace
-
-std::function<QString(QWidget*, const QString&)> TExcelImport::ChooseFile = [](QWidget* parent,
-                                                                               const QString& filter) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(QStringLiteral("XLS"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-};
 
 TExcelImport::TExcelImport(db::Connection& conn, int compId, const QString& userName)
     : m_conn(conn), m_compId(compId), m_userName(userName) {}
@@ -376,50 +360,4 @@ QString TExcelImport::FileFilter(Kind kind) {
     if (kind == Kind::Inventory)
         return QStringLiteral("*.XLS (*.xls *.XLS);;*.XLSX (*.xlsx *.XLSX)");
     return QStringLiteral("*.XLS (*.xls *.XLS)");
-}
-
-bool TExcelImport::Run(QWidget* parent, Kind kind) {
-    const QString path = ChooseFile ? ChooseFile(parent, FileFilter(kind)) : QString();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
-    db::Connection* conn = GetConnection();
-    if (!conn)
-        return false;
-    TExcelImport import(*conn, GetCompID(), GetUserName());
-    import.OnProgress = [](int imported, int dataRows) {
-        TfrmProgressBar::StepProgress(QStringLiteral("已导入记录数%1/%2").arg(imported).arg(dataRows), 1);
-};
-// The progress window goes on every path, before any box is shown.
-struct ProgressGuard {
-    ~ProgressGuard() { TfrmProgressBar::CloseProgress(); }
-};
-Result result;
-QString failure;
-bool imported = false;
-try {
-    ProgressGuard guard;
-    TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, 0);
-    const std::unique_ptr<xls::WorkbookReader> reader = xls::WorkbookReader::open(path);
-    QList<QList<QVariant>> rows;
-    if (!reader->sheetNames().isEmpty())
-        rows = reader->rows(0);
-    // The bar's range is the sheet's rows, known once the file has been read.
-    TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, int(rows.size()));
-    result = import.ImportRows(kind, rows);
-} catch (const xls::XlsError& error) {
-    failure = error.text();
-} catch (const RowError& error) {
-    failure = FailureMessage(error);
-    imported = error.Imported > 0;
-} catch (const db::Error& error) {
-    failure = error.text();
-}
-if (!failure.isEmpty()) {
-    ShowWarningBox(failure);
-    return imported;
-}
-const QString skipped = SkippedMessage(kind, result);
-if (!skipped.isEmpty())
-    ShowInfoBox(skipped);
-return true;
 }
