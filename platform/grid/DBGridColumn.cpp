@@ -138,6 +138,13 @@ QString DBGridColumn::pickText(const QVariant& key) const {
     return i >= 0 && i < m_pickList.size() ? m_pickList[i] : text;
 }
 
+void DBGridColumn::setLink(bool on) {
+    if (m_link == on)
+        return;
+    m_link = on;
+    changed();
+}
+
 void DBGridColumn::setCheckBoxes(bool on, const QVariant& checked, const QVariant& unchecked) {
     m_checkBoxes = on;
     m_checked = checked;

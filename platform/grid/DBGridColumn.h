@@ -81,6 +81,12 @@ public:
     DBGridFooter footer(int row = 0) const;
     void setFooter(const DBGridFooter& footer, int row = 0);
 
+    // A link column: its cells open something when clicked. The grid draws a cell that shows a text
+    // in blue on white, also in the highlighted row, and shows the hand pointer over it; the window
+    // answers the click.
+    bool isLink() const { return m_link; }
+    void setLink(bool on);
+
     // A free number; -1 keeps the column out of the query dialog, the column chooser's changes and
     // field-error focusing.
     int tag() const { return m_tag; }
@@ -105,6 +111,7 @@ private:
     QStringList m_pickList;
     QStringList m_keyList;
     bool m_checkBoxes = false;
+    bool m_link = false;
     QVariant m_checked;
     QVariant m_unchecked;
     QVector<DBGridFooter> m_footers;

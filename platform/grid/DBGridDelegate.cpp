@@ -162,6 +162,18 @@ QRect DBGridDelegate::checkRect(const QStyleOptionViewItem& option, const QWidge
 
 void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
+    if (index.data(DataSetModel::LinkRole).toBool()) {
+        // A link stays blue on white, also in the highlighted row.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.state &= ~QStyle::State_Selected;
+        opt.backgroundBrush = QBrush(Qt::white);
+        opt.palette.setColor(QPalette::Text, QColor(Qt::blue));
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
     if (!isCheckColumn(index)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
