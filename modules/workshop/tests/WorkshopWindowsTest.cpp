@@ -655,6 +655,7 @@ TEST_P(WorkshopWindows, WorkbenchConfirmsTheFocusedBillsStockBeforeItsGoodsGo) {
     // Confirmed: the payment issues the goods beyond the stock.
     confirm = true;
     list.RowCommand(2);
+    ASSERT_EQ(4u, dialogs.size());
     EXPECT_EQ(1, payments);
     EXPECT_EQ(QStringLiteral("收讫"), billState(walkIn));
     EXPECT_DOUBLE_EQ(-2, stockOnHand(QStringLiteral("G3")));
@@ -664,7 +665,7 @@ TEST_P(WorkshopWindows, WorkbenchConfirmsTheFocusedBillsStockBeforeItsGoodsGo) {
     run(QStringLiteral("UPDATE SettleInv SET AMount = 5 WHERE CompID = :C AND BillID = :B"),
         {{QStringLiteral("B"), card}});
     EXPECT_TRUE(list.CheckStockShortage());
-    EXPECT_EQ(3u, dialogs.size()); // no new dialog
+    EXPECT_EQ(4u, dialogs.size()); // no new dialog
 }
 
 // The receipts window: a double click ticks a row with its open amount, 还款 collects the ticked rows
