@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DetailTabs.h"
 #include "MessageBoxes.h"
 #include "ReportLinks.h"
 #include "SettleBillRecords.h"
@@ -92,14 +93,10 @@ TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(ow
 
 void TfrmVipCardSettleBill::AddRequisitionPage() {
     auto* bills = static_cast<TdmlVipCardSettleBill_D*>(Bills);
-    pagLLMX = new QWidget(pgcDetail);
-    pagLLMX->setObjectName(QStringLiteral("pagLLMX"));
-    auto* layout = new QVBoxLayout(pagLLMX);
-    layout->setContentsMargins(0, 0, 0, 0);
-    grdLLMX = new grid::DBGrid(pagLLMX);
-    grdLLMX->setObjectName(QStringLiteral("grdLLMX"));
+    grdLLMX = AddDetailTab(pgcDetail, QStringLiteral("领用材料明细"), QStringLiteral("pagLLMX"),
+                           QStringLiteral("pnlLLMX"), QStringLiteral("grdLLMX"));
+    pagLLMX = pgcDetail->widget(pgcDetail->count() - 1);
     grdLLMX->setDataSource(bills->dsRequisitioned);
-    grdLLMX->setReadOnly(true);
     grdLLMX->setFooterRowCount(1);
     struct C {
         const char* field;
@@ -125,8 +122,6 @@ void TfrmVipCardSettleBill::AddRequisitionPage() {
         col->setFooter(c.footer);
     }
     grdLLMX->columns()->find(QStringLiteral("StockOrderNumber"))->setLink(true);
-    layout->addWidget(grdLLMX);
-    pgcDetail->addTab(pagLLMX, QStringLiteral("领用材料明细"));
 
     for (QTableView* view : {grdLLMX->view(), grdLLMX->frozenView()})
         connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {

@@ -202,10 +202,7 @@ TEST_P(VipCardBillModule, RequisitionedMaterialsAreTheIssuedLinesOfTheFocusedBil
                                   {TestLine::Service, QStringLiteral("S2"), 1, 200}});
     const qint64 other = makeBill({{TestLine::Service, QStringLiteral("S2"), 1, 200}});
     const auto lineOf = [&](qint64 billId, const char* service) {
-        return scalar(QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = :B "
-                                     "AND ServiceID = :S"),
-                      {{QStringLiteral("B"), billId}, {QStringLiteral("S"), QString::fromLatin1(service)}})
-            .toLongLong();
+        return serviceLineOf(billId, QString::fromLatin1(service));
     };
     const QString issued = QStringLiteral("入帐");
     const qint64 first = makeRequisition(bill, lineOf(bill, "S1"), {{"G2", 2}, {"G1", 3}}, QStringLiteral("结算单"),

@@ -234,6 +234,13 @@ int WorkshopFixture::count(const QString& table, const QString& where, const QVa
         .toInt();
 }
 
+qint64 WorkshopFixture::serviceLineOf(qint64 billId, const QString& serviceId) {
+    return scalar(QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = :B AND "
+                                 "ServiceID = :S"),
+                  {{QStringLiteral("B"), billId}, {QStringLiteral("S"), serviceId}})
+        .toLongLong();
+}
+
 qint64 WorkshopFixture::makeRequisition(qint64 billId, qint64 lineId, const std::vector<TestGoods>& goods,
                                         const QString& source, const QString& state) {
     const qint64 id = NextID(conn(), kComp, QStringLiteral("StockOrder"));

@@ -69,6 +69,8 @@ public:
     qint64 makeBill(const std::vector<TestLine>& lines,
                     const QString& settleStyle = QStringLiteral("现款结算"),
                     const QDateTime& billDate = QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+    // The line ID of the bill's service line of that sales item.
+    qint64 serviceLineOf(qint64 billId, const QString& serviceId);
     // A requisition ("内部领料", dated 6 January 2024, depot 1, shop D01, by 张三) as the editor saves
     // it, for a line of a document (lineId 0: entered directly, no source), in the given state;
     // source "结算单" takes the settle bill's number. Returns its StockOrderID.

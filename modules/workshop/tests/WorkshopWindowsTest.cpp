@@ -501,11 +501,8 @@ TEST_P(WorkshopWindows, WorkbenchShowsTheFocusedBillsRequisitionsAndOpensThem) {
                                   QStringLiteral("现款结算"), today);
     const qint64 second =
         makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}}, QStringLiteral("现款结算"), today);
-    const auto lineOf = [&](qint64 bill, const char* service) {
-        return scalar(QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = :B "
-                                     "AND ServiceID = :S"),
-                      {{QStringLiteral("B"), bill}, {QStringLiteral("S"), QString::fromLatin1(service)}})
-            .toLongLong();
+    const auto lineOf = [&](qint64 billId, const char* service) {
+        return serviceLineOf(billId, QString::fromLatin1(service));
     };
     const QString issued = QStringLiteral("入帐");
     makeRequisition(first, lineOf(first, "S2"), {{"G2", 1}}, QStringLiteral("结算单"), issued);
