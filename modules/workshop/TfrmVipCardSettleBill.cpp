@@ -126,12 +126,15 @@ void TfrmVipCardSettleBill::AddRequisitionPage() {
     for (QTableView* view : {grdLLMX->view(), grdLLMX->frozenView()})
         connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
             if (const grid::DBGridColumn* col = grdLLMX->columns()->at(index.column()))
-                Guarded([this, row = index.row(), field = col->fieldName()] { grdLLMXCellClick(row, field); });
+                Guarded(
+                    [this, row = index.row(), field = col->fieldName()] { grdLLMXCellClick(row, field); });
         });
     connect(pgcDetail, &QTabWidget::currentChanged, this, [this] { pgcDetailChange(); });
     // Another bill focused, or the bills read again.
-    connect(Bills->qryClientData, &db::ClientDataSet::currentChanged, this, [this] { ReloadShownRequisitions(); });
-    connect(Bills->qryClientData, &db::ClientDataSet::layoutReset, this, [this] { ReloadShownRequisitions(); });
+    connect(Bills->qryClientData, &db::ClientDataSet::currentChanged, this,
+            [this] { ReloadShownRequisitions(); });
+    connect(Bills->qryClientData, &db::ClientDataSet::layoutReset, this,
+            [this] { ReloadShownRequisitions(); });
 }
 
 void TfrmVipCardSettleBill::pgcDetailChange() {

@@ -102,23 +102,14 @@ TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner)
     qryClientRequisitioned->setObjectName(QStringLiteral("qryClientRequisitioned"));
     dsRequisitioned->setObjectName(QStringLiteral("dsRequisitioned"));
     qryClientRequisitioned->setProvider(&prvRequisitioned);
-    qryClientRequisitioned->setFieldDefs({compId(),
-                                          id("StockOrderID", "领料单编码"),
-                                          text("StockOrderNumber", 20, "领料单号"),
-                                          def("StockOrderDate", db::FieldType::DateTime, "领料日期"),
-                                          text("DeptID", 20, "门店编码"),
-                                          id("DepotID", "仓库编码"),
-                                          id("BillItemID", "项目明细编号"),
-                                          text("ServiceID", 10, "项目编码"),
-                                          text("InvCode", 20, "商品编码"),
-                                          def("CKAmount", db::FieldType::Float, "领用数量"),
-                                          text("BusinessMan", 30, "领料人"),
-                                          text("DeptName", 30, "门店"),
-                                          text("DepotName", 30, "仓库"),
-                                          text("ServiceName", 60, "项目名称"),
-                                          text("InvName", 50, "商品名称"),
-                                          text("InvStd", 30, "规格"),
-                                          text("InvUnit", 10, "单位")});
+    qryClientRequisitioned->setFieldDefs(
+        {compId(), id("StockOrderID", "领料单编码"), text("StockOrderNumber", 20, "领料单号"),
+         def("StockOrderDate", db::FieldType::DateTime, "领料日期"), text("DeptID", 20, "门店编码"),
+         id("DepotID", "仓库编码"), id("BillItemID", "项目明细编号"), text("ServiceID", 10, "项目编码"),
+         text("InvCode", 20, "商品编码"), def("CKAmount", db::FieldType::Float, "领用数量"),
+         text("BusinessMan", 30, "领料人"), text("DeptName", 30, "门店"), text("DepotName", 30, "仓库"),
+         text("ServiceName", 60, "项目名称"), text("InvName", 50, "商品名称"), text("InvStd", 30, "规格"),
+         text("InvUnit", 10, "单位")});
     // Only requisitions made for a settle-bill line: a redemption's requisition keeps the
     // redemption's own IDs in BillID and BillItemID.
     prvRequisitioned.query().setSql(QStringLiteral(
@@ -200,7 +191,8 @@ void TdmlVipCardSettleBill_D::LoadRequisitions() {
         .bind(QStringLiteral("Type"), requisition::kType)
         .bind(QStringLiteral("Issued"), requisition::kIssued)
         .bind(QStringLiteral("Source"), workorder::kFromSettleBill)
-        .bind(QStringLiteral("BillID"), focused ? qryClientData->value(QStringLiteral("BillID")).toLongLong() : 0);
+        .bind(QStringLiteral("BillID"),
+              focused ? qryClientData->value(QStringLiteral("BillID")).toLongLong() : 0);
     ds.open();
 }
 

@@ -33,7 +33,9 @@ protected:
     }
 
     // A requisition in "在制" as the editor saves it, for a settle-bill line (0: entered directly).
-    qint64 requisition(qint64 lineId, const std::vector<Line>& goods) { return makeRequisition(bill, lineId, goods); }
+    qint64 requisition(qint64 lineId, const std::vector<Line>& goods) {
+        return makeRequisition(bill, lineId, goods);
+    }
     void forbidOverStock(bool forbid) {
         run(QStringLiteral("UPDATE SystemParam SET SupperStockOut = :F WHERE CompID = :C"),
             {{QStringLiteral("F"), forbid ? QStringLiteral("N") : QStringLiteral("Y")}});

@@ -205,8 +205,8 @@ TEST_P(VipCardBillModule, RequisitionedMaterialsAreTheIssuedLinesOfTheFocusedBil
         return serviceLineOf(billId, QString::fromLatin1(service));
     };
     const QString issued = QStringLiteral("入帐");
-    const qint64 first = makeRequisition(bill, lineOf(bill, "S1"), {{"G2", 2}, {"G1", 3}}, QStringLiteral("结算单"),
-                                         issued);
+    const qint64 first =
+        makeRequisition(bill, lineOf(bill, "S1"), {{"G2", 2}, {"G1", 3}}, QStringLiteral("结算单"), issued);
     const qint64 second =
         makeRequisition(bill, lineOf(bill, "S2"), {{"G3", 1}}, QStringLiteral("结算单"), issued);
     makeRequisition(bill, lineOf(bill, "S1"), {{"G1", 9}});
@@ -231,8 +231,9 @@ TEST_P(VipCardBillModule, RequisitionedMaterialsAreTheIssuedLinesOfTheFocusedBil
     const auto listed = [&] {
         QStringList out;
         for (rows.first(); !rows.eof(); rows.next())
-            out << QStringLiteral("%1/%2/%3/%4").arg(s(rows, "StockOrderID"), s(rows, "ServiceID"),
-                                                    s(rows, "InvCode"), s(rows, "CKAmount"));
+            out << QStringLiteral("%1/%2/%3/%4")
+                       .arg(s(rows, "StockOrderID"), s(rows, "ServiceID"), s(rows, "InvCode"),
+                            s(rows, "CKAmount"));
         return out;
     };
     dm->AllStyles = true;
@@ -241,11 +242,18 @@ TEST_P(VipCardBillModule, RequisitionedMaterialsAreTheIssuedLinesOfTheFocusedBil
     const QString a = QString::number(first), b = QString::number(second);
     EXPECT_EQ((QStringList{a + "/S1/G1/3", a + "/S1/G2/2", b + "/S2/G3/1"}), listed());
     rows.first();
-    EXPECT_EQ(QStringLiteral("LL-20240106-%1").arg(first, 4, 10, QLatin1Char('0')), s(rows, "StockOrderNumber"));
-    EXPECT_EQ(QDateTime(QDate(2024, 1, 6), QTime(0, 0)), rows.value(QStringLiteral("StockOrderDate")).toDateTime());
-    for (const auto& [field, want] : {std::pair{"ServiceName", "洗车"}, {"InvName", "机油"}, {"InvUnit", "瓶"},
-                                      {"BusinessMan", "张三"}, {"DeptName", "总店"}, {"DepotName", "一号仓"},
-                                      {"DeptID", "D01"}, {"DepotID", "1"}})
+    EXPECT_EQ(QStringLiteral("LL-20240106-%1").arg(first, 4, 10, QLatin1Char('0')),
+              s(rows, "StockOrderNumber"));
+    EXPECT_EQ(QDateTime(QDate(2024, 1, 6), QTime(0, 0)),
+              rows.value(QStringLiteral("StockOrderDate")).toDateTime());
+    for (const auto& [field, want] : {std::pair{"ServiceName", "洗车"},
+                                      {"InvName", "机油"},
+                                      {"InvUnit", "瓶"},
+                                      {"BusinessMan", "张三"},
+                                      {"DeptName", "总店"},
+                                      {"DepotName", "一号仓"},
+                                      {"DeptID", "D01"},
+                                      {"DepotID", "1"}})
         EXPECT_EQ(QString::fromUtf8(want), s(rows, field)) << field;
 
     dm->OpenBill(other);

@@ -499,8 +499,8 @@ TEST_P(WorkshopWindows, WorkbenchShowsTheFocusedBillsRequisitionsAndOpensThem) {
     const qint64 first = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5},
                                    {TestLine::Service, QStringLiteral("S2"), 1, 200, 1, 40, 0}},
                                   QStringLiteral("现款结算"), today);
-    const qint64 second =
-        makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}}, QStringLiteral("现款结算"), today);
+    const qint64 second = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}},
+                                   QStringLiteral("现款结算"), today);
     const auto lineOf = [&](qint64 billId, const char* service) {
         return serviceLineOf(billId, QString::fromLatin1(service));
     };
@@ -532,8 +532,10 @@ TEST_P(WorkshopWindows, WorkbenchShowsTheFocusedBillsRequisitionsAndOpensThem) {
     for (int r = 0; r < 3; ++r)
         shown << cellText(lines, r, "ServiceName") + QLatin1Char('/') + cellText(lines, r, "InvName");
     EXPECT_EQ((QStringList{"洗车/机油", "洗车/滤芯", "打蜡/滤芯"}), shown);
-    EXPECT_EQ(QStringLiteral("3"), lines->footerText(0, lines->columns()->indexOf(QStringLiteral("StockOrderDate"))));
-    EXPECT_EQ(QStringLiteral("4"), lines->footerText(0, lines->columns()->indexOf(QStringLiteral("CKAmount"))));
+    EXPECT_EQ(QStringLiteral("3"),
+              lines->footerText(0, lines->columns()->indexOf(QStringLiteral("StockOrderDate"))));
+    EXPECT_EQ(QStringLiteral("4"),
+              lines->footerText(0, lines->columns()->indexOf(QStringLiteral("CKAmount"))));
 
     // Another bill focused: its lines.
     ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), second));
@@ -561,7 +563,8 @@ TEST_P(WorkshopWindows, WorkbenchShowsTheFocusedBillsRequisitionsAndOpensThem) {
     EXPECT_EQ(70013, shell.opened[0].first);
     const QJsonObject params = QJsonDocument::fromJson(shell.opened[0].second.toUtf8()).object();
     EXPECT_EQ(number, params.value(QStringLiteral("StockOrderNumber")).toString());
-    EXPECT_EQ(QStringLiteral("2024-01-06 00:00:00"), params.value(QStringLiteral("StockOrderDate")).toString());
+    EXPECT_EQ(QStringLiteral("2024-01-06 00:00:00"),
+              params.value(QStringLiteral("StockOrderDate")).toString());
 
     // Read again when the bills are.
     run(QStringLiteral("UPDATE StockOrder SET State = '在制' WHERE CompID = :C AND StockOrderID = :ID"),
@@ -580,8 +583,8 @@ TEST_P(WorkshopWindows, WorkbenchConfirmsTheFocusedBillsStockBeforeItsGoodsGo) {
     const qint64 walkIn = makeBill({{TestLine::Goods, QStringLiteral("G1"), 3, 50, 1, 20, 0},
                                     {TestLine::Goods, QStringLiteral("G3"), 2, 60, 1, 25, 0}},
                                    QStringLiteral("现款结算"), today);
-    const qint64 card =
-        makeBill({{TestLine::Goods, QStringLiteral("G2"), 7, 80, 1, 30, 0}}, QStringLiteral("现款结算"), today);
+    const qint64 card = makeBill({{TestLine::Goods, QStringLiteral("G2"), 7, 80, 1, 30, 0}},
+                                 QStringLiteral("现款结算"), today);
     run(QStringLiteral("UPDATE SettleBill SET BillStyle = '金额卡结算', VipCardID = 1 WHERE CompID = :C AND "
                        "BillID = :B"),
         {{QStringLiteral("B"), card}});
