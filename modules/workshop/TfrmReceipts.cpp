@@ -41,7 +41,7 @@ TfrmReceipts::TfrmReceipts(QWidget* owner) : TfrmBaseReport(new TdmlReceipts_D, 
     const auto money = [&](const char* field, const char* title) {
         return AddColumn(QLatin1String(field), QString::fromUtf8(title), 90, true);
     };
-    text("BillNumber", "结算单号", 140);
+    text("BillNumber", "结算单号", 140)->setLink(true); // opens the bill in the workbench
     text("BillDate", "销售日期", 140);
     text("VehicleNumber", "车牌号", 80);
     text("ClientName", "客户名称", 90);

@@ -115,8 +115,10 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
             col->setDisplayFormat(kMoney);
         if (f.startsWith(QLatin1String("Is")))
             col->setCheckBoxes(true);
-        if (f.endsWith(QLatin1String("Cell")))
+        if (f.endsWith(QLatin1String("Cell"))) {
             col->setAlignment(Qt::AlignCenter);
+            col->setLink(true);
+        }
     }
     grdEdit->setFrozenColumnCount(2);
     connect(grdEdit->frozenView(), &QTableView::clicked, this, &TfrmSettleBill::cellClicked);

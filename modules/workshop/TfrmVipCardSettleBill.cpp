@@ -2,7 +2,11 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DetailTabs.h"
 #include "MessageBoxes.h"
+#include "ReportLinks.h"
 #include "SettleBillRecords.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -18,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,6 +87,85 @@ TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(ow
     more->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Guarded([this] { vtFlatButton1Click(); }); });
     connect(cancel, &QPushButton::clicked, pnlMoreCondition, &QWidget::hide);
+
+    AddRequisitionPage();
+}
+
+void TfrmVipCardSettleBill::AddRequisitionPage() {
+    auto* bills = static_cast<TdmlVipCardSettleBill_D*>(Bills);
+    grdLLMX = AddDetailTab(pgcDetail, QStringLiteral("领用材料明细"), QStringLiteral("pagLLMX"),
+                           QStringLiteral("pnlLLMX"), QStringLiteral("grdLLMX"));
+    pagLLMX = pgcDetail->widget(pgcDetail->count() - 1);
+    grdLLMX->setDataSource(bills->dsRequisitioned);
+    grdLLMX->setFooterRowCount(1);
+    struct C {
+        const char* field;
+        int width;
+        grid::DBGridFooter footer;
+    };
+    const C columns[] = {{"StockOrderNumber", 130, {grid::FooterKind::Text, QStringLiteral("记录数：")}},
+                         {"StockOrderDate", 130, {grid::FooterKind::Count, {}}},
+                         {"ServiceID", 80, {}},
+                         {"ServiceName", 120, {}},
+                         {"InvCode", 90, {}},
+                         {"InvName", 140, {}},
+                         {"InvStd", 80, {}},
+                         {"InvUnit", 50, {grid::FooterKind::Text, QStringLiteral("合计：")}},
+                         {"CKAmount", 70, {grid::FooterKind::Sum, {}}},
+                         {"BusinessMan", 70, {}},
+                         {"DeptName", 90, {}},
+                         {"DepotName", 90, {}}};
+    for (const C& c : columns) {
+        const QString field = QString::fromLatin1(c.field);
+        grid::DBGridColumn* col = grdLLMX->columns()->add(
+            field, bills->qryClientRequisitioned->fieldByName(field).displayLabel(), c.width);
+        col->setFooter(c.footer);
+    }
+    grdLLMX->columns()->find(QStringLiteral("StockOrderNumber"))->setLink(true);
+
+    for (QTableView* view : {grdLLMX->view(), grdLLMX->frozenView()})
+        connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+            if (const grid::DBGridColumn* col = grdLLMX->columns()->at(index.column()))
+                Guarded(
+                    [this, row = index.row(), field = col->fieldName()] { grdLLMXCellClick(row, field); });
+        });
+    connect(pgcDetail, &QTabWidget::currentChanged, this, [this] { pgcDetailChange(); });
+    // Another bill focused, or the bills read again.
+    connect(Bills->qryClientData, &db::ClientDataSet::currentChanged, this,
+            [this] { ReloadShownRequisitions(); });
+    connect(Bills->qryClientData, &db::ClientDataSet::layoutReset, this,
+            [this] { ReloadShownRequisitions(); });
+}
+
+void TfrmVipCardSettleBill::pgcDetailChange() {
+    ReloadShownRequisitions();
+}
+
+void TfrmVipCardSettleBill::ReloadShownRequisitions() {
+    if (pgcDetail->currentWidget() != pagLLMX || !GetConnection())
+        return;
+    static_cast<TdmlVipCardSettleBill_D*>(Bills)->LoadRequisitions();
+}
+
+void TfrmVipCardSettleBill::grdLLMXCellClick(int row, const QString& field) {
+    db::ClientDataSet& ds = *static_cast<TdmlVipCardSettleBill_D*>(Bills)->qryClientRequisitioned;
+    if (field.compare(QLatin1String("StockOrderNumber"), Qt::CaseInsensitive) != 0 || !ds.active() ||
+        ds.isEmpty() || row < 0 || row >= ds.recordCount())
+        return;
+    ds.moveTo(row);
+    const QString number = ds.value(QStringLiteral("StockOrderNumber")).toString().trimmed();
+    if (number.isEmpty())
+        return;
+    OpenFunctionWithRight(70013, ReportLinkParams(QStringLiteral("StockOrderNumber"), number,
+                                                  QStringLiteral("StockOrderDate"),
+                                                  ds.value(QStringLiteral("StockOrderDate"))));
+}
+
+bool TfrmVipCardSettleBill::CheckStockShortage() {
+    const db::ClientDataSet& ds = *Bills->qryClientData;
+    if (!ds.active() || ds.isEmpty())
+        return false;
+    return RowEditor()->CheckStockShortage();
 }
 
 void TfrmVipCardSettleBill::Initialise() {
@@ -174,6 +259,9 @@ void TfrmVipCardSettleBill::btnDeleteClick() {
 }
 
 TfrmVipCardSettleBill::~TfrmVipCardSettleBill() {
+    // The bills' signals stop before the base destroys the pages they would reload.
+    disconnect(Bills->qryClientData, nullptr, this, nullptr);
+    disconnect(pgcDetail, nullptr, this, nullptr);
     // The editors follow the list's data module: they go first.
     delete CardEditor;
 }

@@ -33,6 +33,15 @@ public:
     // The extra conditions: 更多 shows them, 确认 applies them, 取消 hides them.
     void imgMoreClick();
     void vtFlatButton1Click();
+    // The detail page shown changed: the requisitioned materials are read when their page shows.
+    void pgcDetailChange();
+    // A click on a cell of the requisitioned materials: a requisition number opens the requisition
+    // list (70013) on that requisition.
+    void grdLLMXCellClick(int row, const QString& field);
+    // The over-stock confirmation of the focused bill before its goods are issued: true when the
+    // depot holds what its open goods lines demand, or the user confirmed issuing beyond the stock
+    // where that is allowed.
+    bool CheckStockShortage();
 
     QComboBox* cbxSellBillType = nullptr;
     QLineEdit* edtBillNumber = nullptr;
@@ -41,6 +50,9 @@ public:
     QFrame* pnlMoreCondition = nullptr;
     QCheckBox* chkOnlyWWG = nullptr;
     QCheckBox* chkOnlyWLL = nullptr;
+    // "领用材料明细": the materials requisitioned for the focused bill.
+    QWidget* pagLLMX = nullptr;
+    grid::DBGrid* grdLLMX = nullptr;
     // The mode of the last query, run again after an editor changed a bill.
     int LastQueryMode = 0;
 
@@ -65,4 +77,7 @@ private:
     bool FocusedInWork();
     bool FocusedIsWalkIn() const;
     bool OpenEditor(bool walkIn, int mode, qint64 billId);
+    void AddRequisitionPage();
+    // Reads the requisitioned materials again for the focused bill while their page shows.
+    void ReloadShownRequisitions();
 };

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -84,6 +85,8 @@ DBGrid::DBGrid(QWidget* parent)
 
 DBGrid::~DBGrid() {
     // The views go before the model and the columns they read.
+    m_main->viewport()->removeEventFilter(this);
+    m_frozen->viewport()->removeEventFilter(this);
     delete m_main;
     delete m_frozen;
 }
@@ -114,16 +117,9 @@ void DBGrid::setupView(QTableView* view, DBGridHeader* header, DBGridDelegate* d
     connect(view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
     view->installEventFilter(this);
-    // The hand cursor over link cells.
-    view->setMouseTracking(true);
-    connect(view, &QAbstractItemView::entered, view, [this, view](const QModelIndex& index) {
-        const DBGridColumn* col = index.isValid() ? m_columns->at(index.column()) : nullptr;
-        if (col && col->isLink())
-            view->viewport()->setCursor(Qt::PointingHandCursor);
-        else
-            view->viewport()->unsetCursor();
-    });
-    connect(view, &QAbstractItemView::viewportEntered, view, [view] { view->viewport()->unsetCursor(); });
+    // The hand pointer over link cells.
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
 }
 
 QTableView* DBGrid::view() const {
@@ -585,6 +581,25 @@ bool DBGrid::handleKey(QTableView* view, int key) {
 }
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) &&
+        (watched == m_main->viewport() || watched == m_frozen->viewport())) {
+        auto* viewport = static_cast<QWidget*>(watched);
+        QTableView* view = watched == m_main->viewport() ? m_main : m_frozen;
+        const bool link = event->type() == QEvent::MouseMove &&
+                          view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint())
+                              .data(DataSetModel::LinkRole)
+                              .toBool();
+        // Only the pointer the grid set itself is taken back: a window may set its own.
+        if (link) {
+            if (m_linkCursor && m_linkCursor != viewport)
+                m_linkCursor->unsetCursor();
+            viewport->setCursor(Qt::PointingHandCursor);
+            m_linkCursor = viewport;
+        } else if (m_linkCursor == viewport) {
+            viewport->unsetCursor();
+            m_linkCursor = nullptr;
+        }
+    }
     if (event->type() == QEvent::KeyPress && (watched == m_main || watched == m_frozen)) {
         auto* view = static_cast<QTableView*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);

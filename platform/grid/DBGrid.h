@@ -138,6 +138,8 @@ private:
     DBGridDelegate* m_frozenDelegate;
     QTableView* m_main;
     QTableView* m_frozen;
+    // The viewport whose hand pointer over a link cell the grid set, while it shows.
+    QPointer<QWidget> m_linkCursor;
     DBGridHeader* m_mainHeader;
     DBGridHeader* m_frozenHeader;
     DBGridFooterView* m_footer;

@@ -77,13 +77,15 @@ public:
     const QVariant& checkedValue() const { return m_checked; }
     const QVariant& uncheckedValue() const { return m_unchecked; }
 
-    // A link column: its cells show a hand cursor, and on the selected row blue text on white.
-    bool isLink() const { return m_link; }
-    void setLink(bool on);
-
     // Footer cells, one per footer row of the grid.
     DBGridFooter footer(int row = 0) const;
     void setFooter(const DBGridFooter& footer, int row = 0);
+
+    // A link column: its cells open something when clicked. The grid draws a cell that shows a text
+    // in blue on white, also in the highlighted row, and shows the hand pointer over it; the window
+    // answers the click.
+    bool isLink() const { return m_link; }
+    void setLink(bool on);
 
     // A free number; -1 keeps the column out of the query dialog, the column chooser's changes and
     // field-error focusing.

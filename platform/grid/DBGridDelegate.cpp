@@ -162,14 +162,16 @@ QRect DBGridDelegate::checkRect(const QStyleOptionViewItem& option, const QWidge
 
 void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
-    const DBGridColumn* col = m_model->columns()->at(index.column());
-    if (col && col->isLink() && (option.state & QStyle::State_Selected)) {
-        // A link on the selected row: blue text on white.
-        QStyleOptionViewItem link = option;
-        link.state &= ~QStyle::State_Selected;
-        link.palette.setColor(QPalette::Text, Qt::blue);
-        painter->fillRect(option.rect, Qt::white);
-        QStyledItemDelegate::paint(painter, link, index);
+    if (index.data(DataSetModel::LinkRole).toBool()) {
+        // A link stays blue on white, also in the highlighted row.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.state &= ~QStyle::State_Selected;
+        opt.backgroundBrush = QBrush(Qt::white);
+        opt.palette.setColor(QPalette::Text, QColor(Qt::blue));
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
     if (!isCheckColumn(index)) {

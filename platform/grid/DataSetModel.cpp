@@ -101,6 +101,19 @@ QString DataSetModel::displayText(int row, int column) const {
     return db::Field::format(f->dataType(), v, col->displayFormatFor(f));
 }
 
+bool DataSetModel::isLinkCell(int row, int column) const {
+    const DBGridColumn* col = m_columns->at(column);
+    if (!col || !m_dataSet || !m_dataSet->active() || row < 0 || row >= m_dataSet->recordCount())
+        return false;
+    CellStyle style;
+    if (m_styler)
+        m_styler(row, column, style);
+    if (!col->isLink() && !style.Link)
+        return false;
+    // A link without a text opens nothing.
+    return !(field(column) ? displayText(row, column) : style.Text).trimmed().isEmpty();
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
@@ -125,6 +138,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     const db::Field* f = field(index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(col->alignmentFor(f) | Qt::AlignVCenter);
+    if (role == LinkRole)
+        return isLinkCell(row, index.column());
     if (m_styler && (role == Qt::FontRole || role == Qt::ForegroundRole || role == Qt::BackgroundRole ||
                      (!f && role == Qt::DisplayRole))) {
         CellStyle style;

@@ -25,18 +25,22 @@ public:
         ValueRole = Qt::UserRole + 1,
         // The column's whole title, levels separated by '|'.
         TitleRole,
+        // True for a cell of a link column (or styled as a link) that shows a text.
+        LinkRole,
     };
 
     explicit DataSetModel(DBGridColumns* columns, QObject* parent = nullptr);
 
     // How a cell is drawn beyond its text: bold, and a font and background colour (invalid: the
     // view's own); a fixed text for a column without a field (action columns). A window's handler
-    // fills it per row and column (summary rows of reports, links).
+    // fills it per row and column (summary rows of reports, links); Link makes the cell a link as a
+    // link column's cells are.
     struct CellStyle {
         bool Bold = false;
         QColor Foreground;
         QColor Background;
         QString Text;
+        bool Link = false;
     };
     using CellStyler = std::function<void(int row, int column, CellStyle& style)>;
     void setCellStyler(CellStyler styler);
@@ -56,6 +60,8 @@ public:
     db::Field* field(int column) const;
     // The text a cell shows: pick-list text, or the value in the column's display format.
     QString displayText(int row, int column) const;
+    // Whether the cell is drawn and answered as a link (see LinkRole).
+    bool isLinkCell(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

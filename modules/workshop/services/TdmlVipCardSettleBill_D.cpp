@@ -4,8 +4,10 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "RequisitionPostings.h"
 #include "SearchCondition.h"
 #include "SettleBillRecords.h"
+#include "WorkOrderPostings.h"
 #include "WorkshopFields.h"
 
 #include <QJsonArray>
@@ -92,8 +94,35 @@ QString TdmlVipCardSettleBill_D::WorkbenchConditions(const db::Dialect& dialect,
     return sql;
 }
 
-TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner) : TdmlSettleBill_D(owner) {
+TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner)
+    : TdmlSettleBill_D(owner), prvRequisitioned(&connTool, QStringLiteral("prvRequisitioned")),
+      qryClientRequisitioned(new db::ClientDataSet(this)),
+      dsRequisitioned(new db::DataSource(this, qryClientRequisitioned)) {
     setObjectName(QStringLiteral("dmlVipCardSettleBill_D"));
+    qryClientRequisitioned->setObjectName(QStringLiteral("qryClientRequisitioned"));
+    dsRequisitioned->setObjectName(QStringLiteral("dsRequisitioned"));
+    qryClientRequisitioned->setProvider(&prvRequisitioned);
+    qryClientRequisitioned->setFieldDefs(
+        {compId(), id("StockOrderID", "领料单编码"), text("StockOrderNumber", 20, "领料单号"),
+         def("StockOrderDate", db::FieldType::DateTime, "领料日期"), text("DeptID", 20, "门店编码"),
+         id("DepotID", "仓库编码"), id("BillItemID", "项目明细编号"), text("ServiceID", 10, "项目编码"),
+         text("InvCode", 20, "商品编码"), def("CKAmount", db::FieldType::Float, "领用数量"),
+         text("BusinessMan", 30, "领料人"), text("DeptName", 30, "门店"), text("DepotName", 30, "仓库"),
+         text("ServiceName", 60, "项目名称"), text("InvName", 50, "商品名称"), text("InvStd", 30, "规格"),
+         text("InvUnit", 10, "单位")});
+    // Only requisitions made for a settle-bill line: a redemption's requisition keeps the
+    // redemption's own IDs in BillID and BillItemID.
+    prvRequisitioned.query().setSql(QStringLiteral(
+        "SELECT o.CompID, o.StockOrderID, o.StockOrderNumber, o.StockOrderDate, o.DeptID, o.DepotID, "
+        "o.BillItemID, l.ServiceID, i.InvCode, i.CKAmount, o.BusinessMan, d.DeptName, p.DepotName, "
+        "s.ServiceName, g.InvName, g.InvStd, g.InvUnit FROM StockOrder o JOIN StockOrderItem i ON "
+        "i.CompID = o.CompID AND i.StockOrderID = o.StockOrderID LEFT JOIN SettleService l ON l.CompID = "
+        "o.CompID AND l.BillItemID = o.BillItemID LEFT JOIN Service s ON s.CompID = o.CompID AND "
+        "s.ServiceID = l.ServiceID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID LEFT "
+        "JOIN Depot p ON p.CompID = o.CompID AND p.DepotID = o.DepotID LEFT JOIN Inventory g ON g.CompID "
+        "= o.CompID AND g.InvCode = i.InvCode WHERE o.CompID = :CompID AND o.StockOrderType = :Type AND "
+        "o.State = :Issued AND o.OrderSource = :Source AND o.BillID = :BillID ORDER BY o.BillItemID, "
+        "i.InvCode, i.StockOrderItemID"));
     // The header: the adviser is required, the vehicle is tested on saving; the card's columns.
     QVector<db::FieldDef> master = qryClientData->fieldDefs();
     for (db::FieldDef& d : master) {
@@ -146,6 +175,25 @@ TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner) : TdmlSettleBil
             if (lines->isEditing() && is(field->fieldName(), "iPaidMoney") && IsValueCard())
                 put(*lines, "iJEKPaidMoney", field->value());
         });
+}
+
+TdmlVipCardSettleBill_D::~TdmlVipCardSettleBill_D() {
+    delete qryClientRequisitioned;
+}
+
+void TdmlVipCardSettleBill_D::LoadRequisitions() {
+    db::ClientDataSet& ds = *qryClientRequisitioned;
+    ds.close();
+    const bool focused = qryClientData->active() && !qryClientData->isEmpty();
+    prvRequisitioned.setConnection(Connection ? Connection : &connTool);
+    prvRequisitioned.query()
+        .bind(QStringLiteral("CompID"), GetCompID())
+        .bind(QStringLiteral("Type"), requisition::kType)
+        .bind(QStringLiteral("Issued"), requisition::kIssued)
+        .bind(QStringLiteral("Source"), workorder::kFromSettleBill)
+        .bind(QStringLiteral("BillID"),
+              focused ? qryClientData->value(QStringLiteral("BillID")).toLongLong() : 0);
+    ds.open();
 }
 
 bool TdmlVipCardSettleBill_D::IsValueCard() const {

@@ -37,6 +37,7 @@ class TdmlVipCardSettleBill_D : public TdmlSettleBill_D {
     Q_OBJECT
 public:
     explicit TdmlVipCardSettleBill_D(QObject* owner = nullptr);
+    ~TdmlVipCardSettleBill_D() override;
 
     // The card bills' select; with allStyles the walk-in bills too (the counter workbench).
     static QString CardSelect(bool allStyles = false);
@@ -76,6 +77,15 @@ public:
     double StoredCardRemainTotalSum() const;
     // The company's telephone as stored now (empty without a company row).
     QString CompanyTel() const;
+
+    // The materials requisitioned for the focused bill: the lines of its issued requisitions ("内部领料"
+    // in "入帐" made for one of its service lines), with the service, the goods and the document's
+    // shop and depot, by service line and goods. Read only; loaded on demand.
+    db::Provider prvRequisitioned;
+    db::ClientDataSet* qryClientRequisitioned;
+    db::DataSource* dsRequisitioned;
+    // Reopens the requisitioned materials for the focused bill (none when the list is empty).
+    void LoadRequisitions();
 
     bool ValidateBeforePost() override;
     // The walk-in totals and what the lines draw from the card (JEKPaidMoney).

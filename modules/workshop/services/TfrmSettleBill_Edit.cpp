@@ -784,7 +784,9 @@ bool TfrmSettleBill_Edit::CheckStockShortage() {
         dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
                        l.DemandAmount, l.Amount);
     dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
-    return dialog.exec() == QDialog::Accepted;
+    if (AskOverStock)
+        return AskOverStock(dialog) && !dialog.Forbidden;
+    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
 }
 
 void TfrmSettleBill_Edit::ReloadBill() {

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TdmlSettleBill_D;
+class TdlgSuperStock;
 namespace dbctrls {
 class DBComboBox;
 class DBEdit;
@@ -114,6 +115,8 @@ public:
 
     // Seams of the modal steps (tests answer them).
     std::function<TPaymentInfo(const QString&, bool, double, double)> AskPayment;
+    // The over-stock dialog, filled (its answer: confirmed).
+    std::function<bool(TdlgSuperStock& dialog)> AskOverStock;
     std::function<bool(bool hasGoods, bool hasPrePayment, bool crossMonth, bool* refund, bool* prePayment,
                        bool* goods)>
         AskReversal;

@@ -14,10 +14,7 @@ namespace {
 
 const QDateTime kJan6(QDate(2024, 1, 6), QTime(16, 0));
 
-struct Line {
-    const char* invCode;
-    double amount;
-};
+using Line = TestGoods;
 
 } // namespace
 
@@ -37,33 +34,7 @@ protected:
 
     // A requisition in "在制" as the editor saves it, for a settle-bill line (0: entered directly).
     qint64 requisition(qint64 lineId, const std::vector<Line>& goods) {
-        const qint64 id = NextID(conn(), kComp, QStringLiteral("StockOrder"));
-        const bool sourced = lineId != 0;
-        run(QStringLiteral(
-                "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
-                "DepotID, "
-                "StockOrderType, State, IsCensor, OrderSource, BillID, BillNumber, BillItemID, VehicleID, "
-                "BusinessMan, Creator, CreateTime) VALUES (:C, :ID, :N, '2024-01-06 00:00:00', 'D01', 1, "
-                "'内部领料', '在制', 'N', :Src, :B, :BN, :L, 1, '张三', '张三', '2024-01-06 10:00:00')"),
-            {{QStringLiteral("ID"), id},
-             {QStringLiteral("N"), QStringLiteral("LL-20240106-%1").arg(id, 4, 10, QLatin1Char('0'))},
-             {QStringLiteral("Src"), sourced ? workorder::kFromSettleBill : workorder::kDirect},
-             {QStringLiteral("B"), sourced ? QVariant(bill) : QVariant()},
-             {QStringLiteral("BN"), sourced ? billNumber : QString()},
-             {QStringLiteral("L"), sourced ? QVariant(lineId) : QVariant()}});
-        for (const Line& g : goods)
-            run(QStringLiteral(
-                    "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
-                    "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, TaxPrice, CKNoTaxTotalSum, "
-                    "CKTaxTotalSum, Tax, TaxSum, CostPrice, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) "
-                    "VALUES (:C, :I, :ID, :Inv, '瓶', '基本单位', 1, :A, 20, 20, :S, :S, 0, 0, 20, 0, 0, "
-                    "0)"),
-                {{QStringLiteral("I"), NextID(conn(), kComp, QStringLiteral("StockOrderItem"))},
-                 {QStringLiteral("ID"), id},
-                 {QStringLiteral("Inv"), QString::fromLatin1(g.invCode)},
-                 {QStringLiteral("A"), g.amount},
-                 {QStringLiteral("S"), g.amount * 20}});
-        return id;
+        return makeRequisition(bill, lineId, goods);
     }
     void forbidOverStock(bool forbid) {
         run(QStringLiteral("UPDATE SystemParam SET SupperStockOut = :F WHERE CompID = :C"),

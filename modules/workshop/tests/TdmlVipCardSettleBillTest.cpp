@@ -193,5 +193,81 @@ TEST_P(VipCardBillModule, SavingChecksTheVehicleAndClearsTheCardPartOfAnItemCard
     EXPECT_EQ(QStringLiteral("消费次数:3;最近项目到期:无"), dm->CardInfo());
 }
 
+// The materials requisitioned for the focused bill: the lines of its issued requisitions for its
+// service lines, by line and goods, with the service, goods, shop and depot; not a requisition still
+// in work, not one of another bill, not a redemption's that carries the same IDs, not another
+// company's.
+TEST_P(VipCardBillModule, RequisitionedMaterialsAreTheIssuedLinesOfTheFocusedBill) {
+    const qint64 bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100},
+                                  {TestLine::Service, QStringLiteral("S2"), 1, 200}});
+    const qint64 other = makeBill({{TestLine::Service, QStringLiteral("S2"), 1, 200}});
+    const auto lineOf = [&](qint64 billId, const char* service) {
+        return serviceLineOf(billId, QString::fromLatin1(service));
+    };
+    const QString issued = QStringLiteral("入帐");
+    const qint64 first =
+        makeRequisition(bill, lineOf(bill, "S1"), {{"G2", 2}, {"G1", 3}}, QStringLiteral("结算单"), issued);
+    const qint64 second =
+        makeRequisition(bill, lineOf(bill, "S2"), {{"G3", 1}}, QStringLiteral("结算单"), issued);
+    makeRequisition(bill, lineOf(bill, "S1"), {{"G1", 9}});
+    makeRequisition(bill, lineOf(bill, "S1"), {{"G1", 7}}, QStringLiteral("积分兑换"), issued);
+    makeRequisition(other, lineOf(other, "S2"), {{"G1", 4}}, QStringLiteral("结算单"), issued);
+    // The other company's issued requisition for its bill of the same BillID.
+    for (const char* sql :
+         {"INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
+          "StockOrderType, State, OrderSource, BillID, BillItemID) VALUES (:N, 900, 'LL-X', '2024-01-06 "
+          "00:00:00', 'D01', 1, '内部领料', '入帐', '结算单', :B, 1)",
+          "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, CKAmount) VALUES "
+          "(:N, 900, 900, 'G1', 5)"}) {
+        db::Query q(admin(), QString::fromUtf8(sql));
+        q.bind(QStringLiteral("N"), kNeighbour);
+        if (q.hasParam(QStringLiteral("B")))
+            q.bind(QStringLiteral("B"), bill);
+        q.exec();
+    }
+    neighbourAtStart = neighbourRows();
+
+    db::ClientDataSet& rows = *dm->qryClientRequisitioned;
+    const auto listed = [&] {
+        QStringList out;
+        for (rows.first(); !rows.eof(); rows.next())
+            out << QStringLiteral("%1/%2/%3/%4")
+                       .arg(s(rows, "StockOrderID"), s(rows, "ServiceID"), s(rows, "InvCode"),
+                            s(rows, "CKAmount"));
+        return out;
+    };
+    dm->AllStyles = true;
+    dm->OpenBill(bill);
+    dm->LoadRequisitions();
+    const QString a = QString::number(first), b = QString::number(second);
+    EXPECT_EQ((QStringList{a + "/S1/G1/3", a + "/S1/G2/2", b + "/S2/G3/1"}), listed());
+    rows.first();
+    EXPECT_EQ(QStringLiteral("LL-20240106-%1").arg(first, 4, 10, QLatin1Char('0')),
+              s(rows, "StockOrderNumber"));
+    EXPECT_EQ(QDateTime(QDate(2024, 1, 6), QTime(0, 0)),
+              rows.value(QStringLiteral("StockOrderDate")).toDateTime());
+    for (const auto& [field, want] : {std::pair{"ServiceName", "洗车"},
+                                      {"InvName", "机油"},
+                                      {"InvUnit", "瓶"},
+                                      {"BusinessMan", "张三"},
+                                      {"DeptName", "总店"},
+                                      {"DepotName", "一号仓"},
+                                      {"DeptID", "D01"},
+                                      {"DepotID", "1"}})
+        EXPECT_EQ(QString::fromUtf8(want), s(rows, field)) << field;
+
+    dm->OpenBill(other);
+    dm->LoadRequisitions();
+    EXPECT_EQ(1, rows.recordCount());
+    EXPECT_EQ(QStringLiteral("G1"), s(rows, "InvCode"));
+    EXPECT_DOUBLE_EQ(4, v(rows, "CKAmount"));
+
+    // No bill focused: nothing.
+    dm->OpenNone();
+    dm->LoadRequisitions();
+    EXPECT_TRUE(rows.active());
+    EXPECT_EQ(0, rows.recordCount());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, VipCardBillModule, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);

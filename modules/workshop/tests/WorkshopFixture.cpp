@@ -234,6 +234,48 @@ int WorkshopFixture::count(const QString& table, const QString& where, const QVa
         .toInt();
 }
 
+qint64 WorkshopFixture::serviceLineOf(qint64 billId, const QString& serviceId) {
+    return scalar(QStringLiteral("SELECT BillItemID FROM SettleService WHERE CompID = :C AND BillID = :B AND "
+                                 "ServiceID = :S"),
+                  {{QStringLiteral("B"), billId}, {QStringLiteral("S"), serviceId}})
+        .toLongLong();
+}
+
+qint64 WorkshopFixture::makeRequisition(qint64 billId, qint64 lineId, const std::vector<TestGoods>& goods,
+                                        const QString& source, const QString& state) {
+    const qint64 id = NextID(conn(), kComp, QStringLiteral("StockOrder"));
+    const bool sourced = lineId != 0;
+    const QString billNumber = sourced && source == QStringLiteral("结算单")
+                                   ? billColumn(billId, QStringLiteral("BillNumber"))
+                                   : (sourced ? QStringLiteral("JF-%1").arg(billId) : QString());
+    run(QStringLiteral(
+            "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+            "DepotID, "
+            "StockOrderType, State, IsCensor, OrderSource, BillID, BillNumber, BillItemID, VehicleID, "
+            "BusinessMan, Creator, CreateTime) VALUES (:C, :ID, :N, '2024-01-06 00:00:00', 'D01', 1, "
+            "'内部领料', :State, 'N', :Src, :B, :BN, :L, 1, '张三', '张三', '2024-01-06 10:00:00')"),
+        {{QStringLiteral("ID"), id},
+         {QStringLiteral("N"), QStringLiteral("LL-20240106-%1").arg(id, 4, 10, QLatin1Char('0'))},
+         {QStringLiteral("State"), state},
+         {QStringLiteral("Src"), sourced ? source : QStringLiteral("直接维护")},
+         {QStringLiteral("B"), sourced ? QVariant(billId) : QVariant()},
+         {QStringLiteral("BN"), billNumber},
+         {QStringLiteral("L"), sourced ? QVariant(lineId) : QVariant()}});
+    for (const TestGoods& g : goods)
+        run(QStringLiteral(
+                "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, TaxPrice, CKNoTaxTotalSum, "
+                "CKTaxTotalSum, Tax, TaxSum, CostPrice, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) "
+                "VALUES (:C, :I, :ID, :Inv, '瓶', '基本单位', 1, :A, 20, 20, :S, :S, 0, 0, 20, 0, 0, "
+                "0)"),
+            {{QStringLiteral("I"), NextID(conn(), kComp, QStringLiteral("StockOrderItem"))},
+             {QStringLiteral("ID"), id},
+             {QStringLiteral("Inv"), QString::fromLatin1(g.invCode)},
+             {QStringLiteral("A"), g.amount},
+             {QStringLiteral("S"), g.amount * 20}});
+    return id;
+}
+
 void WorkshopFixture::stockIn(const QString& invCode, double amount, double unitCost) {
     TStockConfirmPosting p;
     p.CompID = kComp;

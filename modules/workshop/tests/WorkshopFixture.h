@@ -31,6 +31,12 @@ struct TestLine {
     QString settleType = QStringLiteral("自付");
 };
 
+// One goods line of a test requisition.
+struct TestGoods {
+    const char* invCode;
+    double amount;
+};
+
 class WorkshopFixture : public ::testing::TestWithParam<db::Engine> {
 public:
     static constexpr int kComp = 7;
@@ -63,6 +69,14 @@ public:
     qint64 makeBill(const std::vector<TestLine>& lines,
                     const QString& settleStyle = QStringLiteral("现款结算"),
                     const QDateTime& billDate = QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+    // The line ID of the bill's service line of that sales item.
+    qint64 serviceLineOf(qint64 billId, const QString& serviceId);
+    // A requisition ("内部领料", dated 6 January 2024, depot 1, shop D01, by 张三) as the editor saves
+    // it, for a line of a document (lineId 0: entered directly, no source), in the given state;
+    // source "结算单" takes the settle bill's number. Returns its StockOrderID.
+    qint64 makeRequisition(qint64 billId, qint64 lineId, const std::vector<TestGoods>& goods,
+                           const QString& source = QStringLiteral("结算单"),
+                           const QString& state = QStringLiteral("在制"));
     // Puts goods into the depot with an "其它入库" document.
     void stockIn(const QString& invCode, double amount, double unitCost);
     double stockOnHand(const QString& invCode);

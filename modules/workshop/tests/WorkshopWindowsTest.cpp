@@ -9,6 +9,7 @@
 #include "PdfText.h"
 #include "ReportEngine.h"
 #include "SettleBillPrinting.h"
+#include "StatementFault.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -16,6 +17,7 @@
 #include "TdlgReturnPayMent.h"
 #include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
+#include "TdlgSuperStock.h"
 #include "TdmlReceipts_D.h"
 #include "TdmlSettleBill_D.h"
 #include "TdmlVipCardSettleBill_D.h"
@@ -34,9 +36,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLibrary>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTableView>
 
 TEST(AtelierRegistration, RegistersTheFunctionTableOnce) {
     QLibrary library(QStringLiteral(VT_ATELIER_MODULE));
@@ -462,6 +469,203 @@ TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
         EXPECT_EQ(0, count(QString::fromLatin1(table), QStringLiteral("BillID = :B"),
                            {{QStringLiteral("B"), walkIn}}))
             << table;
+}
+
+namespace {
+
+// A left click on a grid cell, as the mouse gives it.
+void clickCell(grid::DBGrid* grid, int row, const QString& field) {
+    const int column = grid->columns()->indexOf(field);
+    QTableView* view = grid->viewForColumn(column);
+    const QPoint at = view->visualRect(grid->model()->index(row, column)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+}
+
+QString cellText(grid::DBGrid* grid, int row, const char* field) {
+    return grid->model()->index(row, grid->columns()->indexOf(QLatin1String(field))).data().toString();
+}
+
+} // namespace
+
+// The workbench's page of requisitioned materials follows the focused bill once it shows; a
+// requisition number is a link that opens the requisition list on that requisition, other cells
+// open nothing. The cashier's two cells are links too.
+TEST_P(WorkshopWindows, WorkbenchShowsTheFocusedBillsRequisitionsAndOpensThem) {
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    const qint64 first = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5},
+                                   {TestLine::Service, QStringLiteral("S2"), 1, 200, 1, 40, 0}},
+                                  QStringLiteral("现款结算"), today);
+    const qint64 second = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}},
+                                   QStringLiteral("现款结算"), today);
+    const auto lineOf = [&](qint64 billId, const char* service) {
+        return serviceLineOf(billId, QString::fromLatin1(service));
+    };
+    const QString issued = QStringLiteral("入帐");
+    makeRequisition(first, lineOf(first, "S2"), {{"G2", 1}}, QStringLiteral("结算单"), issued);
+    makeRequisition(first, lineOf(first, "S1"), {{"G1", 2}, {"G2", 1}}, QStringLiteral("结算单"), issued);
+    const qint64 other =
+        makeRequisition(second, lineOf(second, "S1"), {{"G1", 4}}, QStringLiteral("结算单"), issued);
+    makeRequisition(second, lineOf(second, "S1"), {{"G3", 1}}); // still in work
+
+    TfrmVipCardSettleBill list;
+    list.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y","CanExport":"Y"})"), QStringLiteral("{}"));
+    list.Initialise();
+    list.resize(1200, 700);
+    list.show();
+    QApplication::processEvents();
+    db::ClientDataSet& bills = *list.Bills->qryClientData;
+    ASSERT_EQ(2, bills.recordCount());
+    ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), first));
+
+    auto* pages = list.findChild<QTabWidget*>(QStringLiteral("pgcDetail"));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(QStringLiteral("领用材料明细"), pages->tabText(pages->indexOf(list.pagLLMX)));
+    pages->setCurrentWidget(list.pagLLMX);
+    QApplication::processEvents();
+    grid::DBGrid* lines = list.grdLLMX;
+    ASSERT_EQ(3, lines->model()->rowCount());
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        shown << cellText(lines, r, "ServiceName") + QLatin1Char('/') + cellText(lines, r, "InvName");
+    EXPECT_EQ((QStringList{"洗车/机油", "洗车/滤芯", "打蜡/滤芯"}), shown);
+    EXPECT_EQ(QStringLiteral("3"),
+              lines->footerText(0, lines->columns()->indexOf(QStringLiteral("StockOrderDate"))));
+    EXPECT_EQ(QStringLiteral("4"),
+              lines->footerText(0, lines->columns()->indexOf(QStringLiteral("CKAmount"))));
+
+    // Another bill focused: its lines.
+    ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), second));
+    QApplication::processEvents();
+    ASSERT_EQ(1, lines->model()->rowCount());
+    const QString number = QStringLiteral("LL-20240106-%1").arg(other, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(number, cellText(lines, 0, "StockOrderNumber"));
+    const auto isLink = [](grid::DBGrid* g, int row, const char* field) {
+        return g->model()
+            ->index(row, g->columns()->indexOf(QLatin1String(field)))
+            .data(grid::DataSetModel::LinkRole)
+            .toBool();
+    };
+    EXPECT_TRUE(isLink(lines, 0, "StockOrderNumber"));
+    EXPECT_FALSE(isLink(lines, 0, "StockOrderDate"));
+    EXPECT_TRUE(isLink(list.Grid(), 0, "OpCell"));
+    EXPECT_TRUE(isLink(list.Grid(), 0, "ActionCell"));
+    EXPECT_FALSE(isLink(list.Grid(), 0, "BillNumber"));
+
+    // The date opens nothing; the number opens the requisition list on it.
+    clickCell(lines, 0, QStringLiteral("StockOrderDate"));
+    EXPECT_TRUE(shell.opened.isEmpty());
+    clickCell(lines, 0, QStringLiteral("StockOrderNumber"));
+    ASSERT_EQ(1, shell.opened.size());
+    EXPECT_EQ(70013, shell.opened[0].first);
+    const QJsonObject params = QJsonDocument::fromJson(shell.opened[0].second.toUtf8()).object();
+    EXPECT_EQ(number, params.value(QStringLiteral("StockOrderNumber")).toString());
+    EXPECT_EQ(QStringLiteral("2024-01-06 00:00:00"),
+              params.value(QStringLiteral("StockOrderDate")).toString());
+
+    // Read again when the bills are.
+    run(QStringLiteral("UPDATE StockOrder SET State = '在制' WHERE CompID = :C AND StockOrderID = :ID"),
+        {{QStringLiteral("ID"), other}});
+    list.Query(0);
+    ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), second));
+    EXPECT_EQ(0, lines->model()->rowCount());
+}
+
+// Before a row's goods go, the workbench confirms the stock of the focused bill: the dialog lists
+// what the bill's depot lacks; where issuing beyond the stock is forbidden, or the user declines,
+// nothing is written; a confirmed shortage is issued with the payment.
+TEST_P(WorkshopWindows, WorkbenchConfirmsTheFocusedBillsStockBeforeItsGoodsGo) {
+    seedCards();
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    const qint64 walkIn = makeBill({{TestLine::Goods, QStringLiteral("G1"), 3, 50, 1, 20, 0},
+                                    {TestLine::Goods, QStringLiteral("G3"), 2, 60, 1, 25, 0}},
+                                   QStringLiteral("现款结算"), today);
+    const qint64 card = makeBill({{TestLine::Goods, QStringLiteral("G2"), 7, 80, 1, 30, 0}},
+                                 QStringLiteral("现款结算"), today);
+    run(QStringLiteral("UPDATE SettleBill SET BillStyle = '金额卡结算', VipCardID = 1 WHERE CompID = :C AND "
+                       "BillID = :B"),
+        {{QStringLiteral("B"), card}});
+    const auto allowOverStock = [&](bool allow) {
+        run(QStringLiteral("UPDATE SystemParam SET SupperStockOut = :F WHERE CompID = :C"),
+            {{QStringLiteral("F"), allow ? QStringLiteral("Y") : QStringLiteral("N")}});
+    };
+    TfrmVipCardSettleBill list;
+    list.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y","CanExport":"Y"})"), QStringLiteral("{}"));
+    list.Initialise();
+    db::ClientDataSet& bills = *list.Bills->qryClientData;
+
+    struct Shown {
+        bool forbidden = false;
+        QStringList lines;
+    };
+    std::vector<Shown> dialogs;
+    bool confirm = false;
+    const auto ask = [&](TdlgSuperStock& dialog) {
+        Shown s{dialog.Forbidden, {}};
+        db::ClientDataSet& l = *dialog.cdsSuperStock;
+        for (l.first(); !l.eof(); l.next())
+            s.lines << QStringLiteral("%1/%2/%3/%4")
+                           .arg(l.value(QStringLiteral("InvCode")).toString(),
+                                l.value(QStringLiteral("DemandAmount")).toString(),
+                                l.value(QStringLiteral("Amount")).toString(),
+                                l.value(QStringLiteral("SuperAmount")).toString());
+        dialogs.push_back(s);
+        return confirm;
+    };
+    list.Editor->AskOverStock = ask;
+    list.CardEditor->AskOverStock = ask;
+    int payments = 0;
+    list.Editor->AskPayment = [&](const QString&, bool, double, double paid) {
+        ++payments;
+        return Cash(paid);
+    };
+
+    // Forbidden: the dialog shows the shortage and offers no way on, even when answered.
+    allowOverStock(false);
+    ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), walkIn));
+    confirm = true;
+    testsupport::DatabaseSnapshot before(admin());
+    list.ActionCellClicked(bills.row());
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_TRUE(dialogs[0].forbidden);
+    EXPECT_EQ(QStringList{QStringLiteral("G3/2/0/2")}, dialogs[0].lines);
+    EXPECT_EQ(0, payments);
+    EXPECT_EQ(QStringList(), before.differences(testsupport::DatabaseSnapshot(admin())));
+
+    // The card row is checked against its own goods.
+    ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), card));
+    EXPECT_FALSE(list.CheckStockShortage());
+    ASSERT_EQ(2u, dialogs.size());
+    EXPECT_EQ(QStringList{QStringLiteral("G2/7/5/2")}, dialogs[1].lines);
+
+    // Allowed but declined: nothing either.
+    allowOverStock(true);
+    ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), walkIn));
+    confirm = false;
+    testsupport::DatabaseSnapshot allowed(admin());
+    list.RowCommand(2);
+    ASSERT_EQ(3u, dialogs.size());
+    EXPECT_FALSE(dialogs[2].forbidden);
+    EXPECT_EQ(0, payments);
+    EXPECT_EQ(QStringList(), allowed.differences(testsupport::DatabaseSnapshot(admin())));
+
+    // Confirmed: the payment issues the goods beyond the stock.
+    confirm = true;
+    list.RowCommand(2);
+    ASSERT_EQ(4u, dialogs.size());
+    EXPECT_EQ(1, payments);
+    EXPECT_EQ(QStringLiteral("收讫"), billState(walkIn));
+    EXPECT_DOUBLE_EQ(-2, stockOnHand(QStringLiteral("G3")));
+    EXPECT_DOUBLE_EQ(7, stockOnHand(QStringLiteral("G1")));
+    // A bill whose depot holds its goods asks nothing.
+    ASSERT_TRUE(bills.locate(QStringLiteral("BillID"), card));
+    run(QStringLiteral("UPDATE SettleInv SET AMount = 5 WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), card}});
+    EXPECT_TRUE(list.CheckStockShortage());
+    EXPECT_EQ(4u, dialogs.size()); // no new dialog
 }
 
 // The receipts window: a double click ticks a row with its open amount, 还款 collects the ticked rows

@@ -403,6 +403,55 @@ TEST_F(GridTest, AClickOnACheckBoxMovesThereAndToggles) {
     EXPECT_EQ(ds->value("Paid").toString(), "Y");
 }
 
+// Link cells: a link column's cells that show a text (and cells a styler marks) are links; they stay
+// blue on white in the highlighted row, and the hand pointer shows over them only.
+TEST_F(GridTest, LinkCellsLookLikeLinksAndShowTheHand) {
+    grid.columns()->find("Qty")->setLink(true);
+    grid.model()->setCellStyler([this](int row, int column, grid::DataSetModel::CellStyle& style) {
+        style.Link = row == 1 && column == col("Name");
+    });
+    const auto link = [&](int row, const char* field) {
+        return grid.model()->index(row, col(field)).data(grid::DataSetModel::LinkRole).toBool();
+    };
+    EXPECT_TRUE(link(0, "Qty"));
+    EXPECT_FALSE(link(2, "Qty")); // no text, nothing to open
+    EXPECT_TRUE(link(1, "Name"));
+    EXPECT_FALSE(link(0, "Name"));
+
+    QTableView* v = grid.view();
+    const auto moveTo = [&](int row, const char* field) {
+        const QPoint at = v->visualRect(grid.model()->index(row, col(field))).center();
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(v->viewport()->mapToGlobal(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &e);
+        return v->viewport()->cursor().shape();
+    };
+    EXPECT_EQ(Qt::PointingHandCursor, moveTo(0, "Qty"));
+    EXPECT_EQ(Qt::ArrowCursor, moveTo(0, "Price"));
+    EXPECT_EQ(Qt::PointingHandCursor, moveTo(1, "Name"));
+    EXPECT_EQ(Qt::ArrowCursor, moveTo(2, "Qty"));
+    // A pointer the window set itself is left alone.
+    v->viewport()->setCursor(Qt::CrossCursor);
+    EXPECT_EQ(Qt::CrossCursor, moveTo(0, "Price"));
+
+    v->selectionModel()->setCurrentIndex(grid.model()->index(0, col("Name")),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    const QImage image = v->viewport()->grab().toImage();
+    const QRect cell = v->visualRect(grid.model()->index(0, col("Qty")));
+    const QRect plain = v->visualRect(grid.model()->index(0, col("Price")));
+    EXPECT_EQ(QColor(Qt::white), image.pixelColor(cell.topLeft() + QPoint(3, 3)));
+    ASSERT_TRUE(v->selectionModel()->isSelected(grid.model()->index(0, col("Price"))));
+    EXPECT_NE(QColor(Qt::white), image.pixelColor(plain.topLeft() + QPoint(3, 3))); // highlighted
+    bool blue = false;
+    for (int x = cell.left(); x <= cell.right() && !blue; ++x)
+        for (int y = cell.top(); y <= cell.bottom() && !blue; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            blue = c.blue() > 150 && c.red() < 100 && c.green() < 100;
+        }
+    EXPECT_TRUE(blue);
+}
+
 TEST_F(GridTest, ADataSetGoneBeforeTheGridLeavesItEmpty) {
     useFooters();
     ds.reset();
