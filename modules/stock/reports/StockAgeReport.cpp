@@ -150,8 +150,24 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
         p);
 
     // Brackets 1 to K-1: the receipts of the bracket's window, placed up to what is not yet placed.
+    // A line comes in on its document's date, a transfer-in line on its own date of first receipt:
+    // each kind is read by its date's index, so a window costs what it holds, not the history.
     const QString lineDepot = o.DepotID != 0 ? QStringLiteral(" AND H.DepotID = :DepotID") : QString();
-    const QString inDate = StockDocuments::StockInDateOf();
+    const QString windowLines =
+        QStringLiteral("SELECT L.CompID, H.DepotID, L.InvCode, L.RKAmount, L.CKAmount, L.RKNoTaxTotalSum, "
+                       "L.CKNoTaxTotalSum") +
+        StockDocuments::MovementLines() + lineDepot;
+    const QString received =
+        windowLines +
+        QStringLiteral(" AND H.StockOrderDate >= :WindowFrom AND H.StockOrderDate < :WindowTo AND "
+                       "(COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL ") +
+        // Transfer-in lines by their own date: the lines lead (CROSS JOIN keeps that order on SQLite).
+        QStringLiteral("SELECT L.CompID, H.DepotID, L.InvCode, L.RKAmount, L.CKAmount, L.RKNoTaxTotalSum, "
+                       "L.CKNoTaxTotalSum FROM StockOrderItem L CROSS JOIN StockOrder H WHERE L.CompID = :CompID "
+                       "AND H.CompID = L.CompID AND H.StockOrderID = L.StockOrderID AND ") +
+        StockDocuments::CountsInStockSum() + lineDepot +
+        QStringLiteral(" AND L.InvCode IS NOT NULL AND H.StockOrderType = '调拨入库' AND L.StockInDate >= "
+                       ":WindowFrom AND L.StockInDate < :WindowTo AND H.StockOrderDate < :Ref");
     for (int n = 1; n < k; ++n) {
         ClearTempRows(conn, o.CompID, kWindow, o.TempID);
         QVariantMap w = p;
@@ -166,16 +182,11 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
                            "TotalSum) SELECT L.CompID, ") +
                 tempId + QStringLiteral(", ") + stamp +
                 QStringLiteral(
-                    ", H.DepotID, L.InvCode, SUM(CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR "
-                    "COALESCE(L.CKAmount, "
-                    "0) < 0 THEN COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0) ELSE 0 END), SUM(CASE "
-                    "WHEN "
-                    "COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR COALESCE(L.CKNoTaxTotalSum, 0) < 0 THEN "
-                    "COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0) ELSE 0 END)") +
-                StockDocuments::MovementLines() + lineDepot + QStringLiteral(" AND ") + inDate +
-                QStringLiteral(" >= :WindowFrom AND ") + inDate +
-                QStringLiteral(
-                    " < :WindowTo AND H.StockOrderDate < :Ref GROUP BY L.CompID, H.DepotID, L.InvCode"),
+                    ", L.DepotID, L.InvCode, SUM(CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR "
+                    "COALESCE(L.CKAmount, 0) < 0 THEN COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0) ELSE 0 "
+                    "END), SUM(CASE WHEN COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR COALESCE(L.CKNoTaxTotalSum, 0) "
+                    "< 0 THEN COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0) ELSE 0 END) FROM (") +
+                received + QStringLiteral(") L GROUP BY L.CompID, L.DepotID, L.InvCode"),
             w);
         for (const auto& [side, total, source] :
              {std::tuple{QStringLiteral("SL"), QStringLiteral("Amount"), QStringLiteral("Amount")},
