@@ -29,28 +29,27 @@ protected:
         period.From = from;
         period.To = to;
         for (const bool totalsBelow : {false, true}) {
-            DailyTurnoverOptions o;
-            o.CompID = kComp;
-            o.TempID = 1;
-            o.Filter = period;
-            o.TotalsBelow = totalsBelow;
-            expectSame("daily turnover", o);
+            auto turnover = options<DailyTurnoverOptions>(period);
+            turnover.TotalsBelow = totalsBelow;
+            expectSame("daily turnover", turnover);
         }
-        SalesLedgerOptions sales;
-        sales.CompID = kComp;
-        sales.TempID = 1;
-        sales.Filter = period;
-        expectSame("sales ledger", sales);
-        StockLedgerOptions ledger;
-        ledger.CompID = kComp;
-        ledger.Filter = period;
-        expectSame("stock ledger", ledger);
-        StockAgeOptions age;
-        age.CompID = kComp;
-        age.TempID = 1;
+        expectSame("sales ledger", options<SalesLedgerOptions>(period));
+        expectSame("stock ledger", options<StockLedgerOptions>(period));
+        auto age = options<StockAgeOptions>({});
         age.ReferenceDate = to.addDays(1);
         age.Settings = brackets;
         expectSame("stock age", age);
+    }
+
+    // The company's options of a report over the period, in the run's scratch rows where it has them.
+    template <class Options>
+    static Options options(const ReportFilter& period) {
+        Options o;
+        o.CompID = kComp;
+        if constexpr (requires { o.TempID; })
+            o.TempID = 1;
+        o.Filter = period;
+        return o;
     }
 
     template <class Options>
