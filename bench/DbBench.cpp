@@ -368,7 +368,8 @@ void runStockHistory(db::Engine engine) {
 
 // False when a hand-written statement does not give its report's rows.
 bool runReports(db::Engine engine) {
-    return !wanted("reports") || RunReportHistoryBench(engine, g_reportCompanies, g_reportBillsPerDay, g_reps);
+    return !wanted("reports") ||
+           RunReportHistoryBench(engine, g_reportCompanies, g_reportBillsPerDay, g_reps);
 }
 
 void run(db::Engine engine) {

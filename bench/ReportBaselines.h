@@ -9,7 +9,7 @@
 namespace db {
 class Connection;
 class Dialect;
-}
+} // namespace db
 
 // The reports' results written by hand as one statement each over the company's tables, without
 // scratch rows: the yardstick the bench sets each report against. Each gives the report's rows (the

@@ -105,7 +105,8 @@ bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int rep
         return Figure{what, [&options](db::Connection& c) { return ReportBaselines::ReportRows(c, options); },
                       [&options](const db::Dialect& d) { return ReportBaselines::Statement(d, options); }};
     };
-    const Figure figures[] = {figure("daily turnover, today", turnover), figure("sales ledger, this month", sales),
+    const Figure figures[] = {figure("daily turnover, today", turnover),
+                              figure("sales ledger, this month", sales),
                               figure("stock ledger, this month", ledger), figure("stock age, today", age)};
     bool same = true;
     for (const Figure& f : figures) {
@@ -131,14 +132,15 @@ bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int rep
                 if (round >= 0)
                     ms[which / 2][baseline].push_back(t);
             }
-        const double r1 = median(ms[0][0]), r4 = median(ms[1][0]), b1 = median(ms[0][1]), b4 = median(ms[1][1]);
+        const double r1 = median(ms[0][0]), r4 = median(ms[1][0]), b1 = median(ms[0][1]),
+                     b4 = median(ms[1][1]);
         std::printf("%-10s %s (%d companies, %d bills a day)\n", name, f.what, companies, perDay);
-        std::printf("%-10s   %-34s %9.2f ms   4 years: %9.2f ms   ratio %.2f (goal <= 1.30)\n", "", "report, 1 year",
-                    r1, r4, r4 / r1);
-        std::printf("%-10s   %-34s %9.2f ms   4 years: %9.2f ms   ratio %.2f\n", "", "hand-written SQL, 1 year", b1,
-                    b4, b4 / b1);
-        std::printf("%-10s   report / hand-written SQL: 1 year %.2f, 4 years %.2f (goal <= 2.00)\n", "", r1 / b1,
-                    r4 / b4);
+        std::printf("%-10s   %-34s %9.2f ms   4 years: %9.2f ms   ratio %.2f (goal <= 1.30)\n", "",
+                    "report, 1 year", r1, r4, r4 / r1);
+        std::printf("%-10s   %-34s %9.2f ms   4 years: %9.2f ms   ratio %.2f\n", "",
+                    "hand-written SQL, 1 year", b1, b4, b4 / b1);
+        std::printf("%-10s   report / hand-written SQL: 1 year %.2f, 4 years %.2f (goal <= 2.00)\n", "",
+                    r1 / b1, r4 / b4);
         std::fflush(stdout);
     }
     return same;

@@ -29,8 +29,8 @@ QDate LastDay() {
 StockAgeSettings Brackets() {
     StockAgeSettings s;
     s.Days = {30, 90, 180, 365, 0};
-    s.Names = {QStringLiteral("一月内"), QStringLiteral("三月内"), QStringLiteral("半年内"), QStringLiteral("一年内"),
-               QStringLiteral("一年以上")};
+    s.Names = {QStringLiteral("一月内"), QStringLiteral("三月内"), QStringLiteral("半年内"),
+               QStringLiteral("一年内"), QStringLiteral("一年以上")};
     return s;
 }
 
@@ -38,7 +38,7 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
     const db::Dialect& d = conn.dialect();
     const int n = days * perDay;
     QVariantMap p{{QStringLiteral("C"), comp},
-                        {QStringLiteral("Start"), QDateTime(LastDay().addDays(1 - days), QTime(8, 0))}};
+                  {QStringLiteral("Start"), QDateTime(LastDay().addDays(1 - days), QTime(8, 0))}};
     const QString when = d.addDays(d.castDateTime(QStringLiteral(":Start")),
                                    QStringLiteral("(i / %1) + (i % %1) * 3.0 / 1440").arg(perDay));
     db::Transaction tx(conn);
@@ -158,43 +158,46 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
     // stock upkeep folds each document into its goods' figures, and the locks it takes per document
     // stay few.
     const int batchDays = std::max(1, 1000 / perDay);
-    const QString purchaseDate = d.addDays(d.castDateTime(QStringLiteral(":Start")), QStringLiteral("j - 0.1"));
+    const QString purchaseDate =
+        d.addDays(d.castDateTime(QStringLiteral(":Start")), QStringLiteral("j - 0.1"));
     for (int day = 0; day < days; day += batchDays) {
         const int batch = std::min(batchDays, days - day);
         // Bills i and purchases j of the batch's days; issue documents 2 .. n + 1, purchases after them.
         const QString rows =
-            QStringLiteral("WITH RECURSIVE N (i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM N WHERE i + 1 < %2), "
-                           "P (j) AS (SELECT %3 UNION ALL SELECT j + 1 FROM P WHERE j + 1 < %4) ")
+            QStringLiteral(
+                "WITH RECURSIVE N (i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM N WHERE i + 1 < %2), "
+                "P (j) AS (SELECT %3 UNION ALL SELECT j + 1 FROM P WHERE j + 1 < %4) ")
                 .arg(day * perDay)
                 .arg((day + batch) * perDay)
                 .arg(day)
                 .arg(day + batch);
         p.insert(QStringLiteral("Issues"), n);
         db::Transaction batchTx(conn);
-        ExecReportStep(conn,
-                       rows + QStringLiteral(
-                                  "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
-                                  "RKAmount, RKNoTaxTotalSum, CKAmount, CKNoTaxTotalSum) SELECT CAST(:C AS "
-                                  "bigint), i + 2001, i + 2, 'G' || (i % 2000), 0, 0, 1, 10 FROM N UNION ALL "
-                                  "SELECT CAST(:C AS bigint), :Issues + 2001 + 20 * j + k, :Issues + 2 + j, 'G' "
-                                  "|| ((20 * j + k) % 2000), 10, 100, 0, 0 FROM P CROSS JOIN (SELECT 0 AS k UNION "
-                                  "ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION "
-                                  "ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION "
-                                  "ALL SELECT 9 UNION ALL SELECT 10 UNION ALL SELECT 11 UNION ALL SELECT 12 UNION "
-                                  "ALL SELECT 13 UNION ALL SELECT 14 UNION ALL SELECT 15 UNION ALL SELECT 16 "
-                                  "UNION ALL SELECT 17 UNION ALL SELECT 18 UNION ALL SELECT 19) K"),
-                       p);
-        ExecReportStep(conn,
-                       rows +
-                           QStringLiteral("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, "
-                                          "StockOrderType, State, BillID) SELECT * FROM (SELECT CAST(:C AS "
-                                          "bigint) AS CompID, i + 2 AS ID, ") +
-                           when +
-                           QStringLiteral(" AS D, 1 AS DepotID, '装饰结算' AS T, '入帐' AS S, i + 1 AS BillID FROM "
-                                          "N UNION ALL SELECT CAST(:C AS bigint), :Issues + 2 + j, ") +
-                           purchaseDate +
-                           QStringLiteral(", 1, '采购入库', '入帐', NULL FROM P) H ORDER BY D, ID"),
-                       p);
+        ExecReportStep(
+            conn,
+            rows + QStringLiteral(
+                       "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                       "RKAmount, RKNoTaxTotalSum, CKAmount, CKNoTaxTotalSum) SELECT CAST(:C AS "
+                       "bigint), i + 2001, i + 2, 'G' || (i % 2000), 0, 0, 1, 10 FROM N UNION ALL "
+                       "SELECT CAST(:C AS bigint), :Issues + 2001 + 20 * j + k, :Issues + 2 + j, 'G' "
+                       "|| ((20 * j + k) % 2000), 10, 100, 0, 0 FROM P CROSS JOIN (SELECT 0 AS k UNION "
+                       "ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION "
+                       "ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION "
+                       "ALL SELECT 9 UNION ALL SELECT 10 UNION ALL SELECT 11 UNION ALL SELECT 12 UNION "
+                       "ALL SELECT 13 UNION ALL SELECT 14 UNION ALL SELECT 15 UNION ALL SELECT 16 "
+                       "UNION ALL SELECT 17 UNION ALL SELECT 18 UNION ALL SELECT 19) K"),
+            p);
+        ExecReportStep(
+            conn,
+            rows +
+                QStringLiteral("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, "
+                               "StockOrderType, State, BillID) SELECT * FROM (SELECT CAST(:C AS "
+                               "bigint) AS CompID, i + 2 AS ID, ") +
+                when +
+                QStringLiteral(" AS D, 1 AS DepotID, '装饰结算' AS T, '入帐' AS S, i + 1 AS BillID FROM "
+                               "N UNION ALL SELECT CAST(:C AS bigint), :Issues + 2 + j, ") +
+                purchaseDate + QStringLiteral(", 1, '采购入库', '入帐', NULL FROM P) H ORDER BY D, ID"),
+            p);
         batchTx.commit();
     }
 }

@@ -2,6 +2,7 @@
 // when both give the same rows. Checked on the report tests' fixture (every kind of document, other
 // companies' rows, documents outside the period) and on a short generated history, on both engines.
 #include "ReportBaselines.h"
+
 #include "ReportFixture.h"
 #include "ReportHistory.h"
 #include "TestDatabase.h"
@@ -42,8 +43,7 @@ protected:
     }
 
     // The company's options of a report over the period, in the run's scratch rows where it has them.
-    template <class Options>
-    static Options options(const ReportFilter& period) {
+    template <class Options> static Options options(const ReportFilter& period) {
         Options o;
         o.CompID = kComp;
         if constexpr (requires { o.TempID; })
@@ -52,8 +52,7 @@ protected:
         return o;
     }
 
-    template <class Options>
-    void expectSame(const char* what, const Options& options) {
+    template <class Options> void expectSame(const char* what, const Options& options) {
         SCOPED_TRACE(what);
         const QVector<QVariantMap> report = ReportBaselines::ReportRows(conn(), options);
         EXPECT_FALSE(report.isEmpty());
@@ -69,11 +68,13 @@ TEST_P(ReportBaselinesTest, TheStatementsGiveTheReportsRowsOnTheFixture) {
     ReportFixture::Seed(conn(), tdb->admin(), kComp);
     StockAgeSettings brackets;
     brackets.Days = {2, 5, 10, 0, 0};
-    brackets.Names = {QStringLiteral("两天"), QStringLiteral("五天"), QStringLiteral("十天"), QStringLiteral("以上"), {}};
+    brackets.Names = {
+        QStringLiteral("两天"), QStringLiteral("五天"), QStringLiteral("十天"), QStringLiteral("以上"), {}};
     for (const auto& [from, to] : {std::pair{ReportFixture::Day1(), ReportFixture::Day2()},
                                    std::pair{ReportFixture::Day2(), ReportFixture::Day2()},
                                    std::pair{ReportFixture::Before(), ReportFixture::After()}}) {
-        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString() + " - " + to.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString() + " - " +
+                     to.toString(Qt::ISODate).toStdString());
         expectSameRows(from, to, brackets);
     }
 }
@@ -82,7 +83,8 @@ TEST_P(ReportBaselinesTest, TheStatementsGiveTheReportsRowsOnAGeneratedHistory) 
     ReportHistory::Generate(tdb->connFor(kComp), kComp, 100, 4);
     StockAgeSettings brackets;
     brackets.Days = {7, 30, 60, 0, 0};
-    brackets.Names = {QStringLiteral("一周"), QStringLiteral("一月"), QStringLiteral("两月"), QStringLiteral("以上"), {}};
+    brackets.Names = {
+        QStringLiteral("一周"), QStringLiteral("一月"), QStringLiteral("两月"), QStringLiteral("以上"), {}};
     const QDate last = ReportHistory::LastDay();
     expectSameRows(last, last, brackets);
     expectSameRows(QDate(last.year(), last.month(), 1), last.addDays(-1), brackets);

@@ -46,11 +46,12 @@ TEST_P(SchemaApplyTest, AnOlderDatabaseGetsTheIndexesAddedSince) {
     // in; the program's start brings them without touching the rows.
     schema::apply(conn());
     const auto indexes = [&] {
-        return Query(conn(), conn().engine() == Engine::SQLite
-                                 ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = "
-                                   "'ix_stockorderitem_indate'"
-                                 : "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                   "indexname = 'ix_stockorderitem_indate'")
+        return Query(conn(),
+                     conn().engine() == Engine::SQLite
+                         ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = "
+                           "'ix_stockorderitem_indate'"
+                         : "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                           "indexname = 'ix_stockorderitem_indate'")
             .scalar()
             .toInt();
     };

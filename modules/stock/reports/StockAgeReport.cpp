@@ -112,8 +112,8 @@ QString StockAgeWithoutBrackets() {
     return QStringLiteral("没有设置货龄期，请先设置货龄！");
 }
 
-QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
-                    const std::function<void(const ReportStatement&)>& open) {
+static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
+                           const std::function<void(const ReportStatement&)>& open) {
     if (!o.ReferenceDate.isValid())
         return QStringLiteral("参考日期不允许为空！");
     const int k = o.Settings.Count();
@@ -136,11 +136,12 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
     QStringList steps{
         QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount, SUM(TotalSum) AS "
                        "TotalSum FROM (") +
-        StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"), QStringLiteral("TotalSum"),
-                                          depotParam)
+        StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
+                                          QStringLiteral("TotalSum"), depotParam)
             .join(QStringLiteral(" UNION ALL ")) +
-        QStringLiteral(") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) "
-                       "> 1e-9)")};
+        QStringLiteral(
+            ") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) "
+            "> 1e-9)")};
     QString placed = QStringLiteral("OnHand");
     if (k > 1) {
         // The receipts of the windows of brackets 1 to K-1, per depot and goods item, in one read of the
@@ -151,43 +152,52 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
                  QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(k - 1))), QTime(0, 0)));
         const QString lineDepot = o.DepotID != 0 ? QStringLiteral(" AND H.DepotID = :DepotID") : QString();
         const QString lineFigures = QStringLiteral(
-            "CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR COALESCE(L.CKAmount, 0) < 0 THEN COALESCE(L.RKAmount, 0) - "
+            "CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR COALESCE(L.CKAmount, 0) < 0 THEN COALESCE(L.RKAmount, "
+            "0) - "
             "COALESCE(L.CKAmount, 0) ELSE 0 END AS Q, CASE WHEN COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR "
-            "COALESCE(L.CKNoTaxTotalSum, 0) < 0 THEN COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0) "
+            "COALESCE(L.CKNoTaxTotalSum, 0) < 0 THEN COALESCE(L.RKNoTaxTotalSum, 0) - "
+            "COALESCE(L.CKNoTaxTotalSum, 0) "
             "ELSE 0 END AS V");
         const QString received =
             QStringLiteral("SELECT H.DepotID, L.InvCode, H.StockOrderDate AS InDate, ") + lineFigures +
             StockDocuments::MovementLines() + lineDepot +
-            QStringLiteral(" AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND "
-                           "(COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
-                           "SELECT H.DepotID, L.InvCode, L.StockInDate, ") +
+            QStringLiteral(
+                " AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND "
+                "(COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
+                "SELECT H.DepotID, L.InvCode, L.StockInDate, ") +
             lineFigures +
             // The transfer-in lines lead here (CROSS JOIN keeps that order on SQLite).
-            QStringLiteral(" FROM StockOrderItem L CROSS JOIN StockOrder H WHERE L.CompID = :CompID AND H.CompID = "
-                           "L.CompID AND H.StockOrderID = L.StockOrderID AND ") +
+            QStringLiteral(
+                " FROM StockOrderItem L CROSS JOIN StockOrder H WHERE L.CompID = :CompID AND H.CompID = "
+                "L.CompID AND H.StockOrderID = L.StockOrderID AND ") +
             StockDocuments::CountsInStockSum() + lineDepot +
-            QStringLiteral(" AND L.InvCode IS NOT NULL AND H.StockOrderType = '调拨入库' AND L.StockInDate >= "
-                           ":Oldest AND H.StockOrderDate < :Ref");
+            QStringLiteral(
+                " AND L.InvCode IS NOT NULL AND H.StockOrderType = '调拨入库' AND L.StockInDate >= "
+                ":Oldest AND H.StockOrderDate < :Ref");
         QStringList windows, joined;
         for (int n = 1; n < k; ++n) {
             p.insert(QStringLiteral("From%1").arg(n),
                      QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(n))), QTime(0, 0)));
             p.insert(QStringLiteral("To%1").arg(n),
-                     QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))), QTime(0, 0)));
+                     QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))),
+                               QTime(0, 0)));
             for (const auto& [side, figure] : {std::pair{QStringLiteral("SL"), QStringLiteral("Q")},
                                                std::pair{QStringLiteral("JE"), QStringLiteral("V")}}) {
-                windows << QStringLiteral("SUM(CASE WHEN R.InDate >= :From%1 AND R.InDate < :To%1 THEN R.%2 ELSE 0 "
-                                          "END) AS W%1%3")
+                windows << QStringLiteral(
+                               "SUM(CASE WHEN R.InDate >= :From%1 AND R.InDate < :To%1 THEN R.%2 ELSE 0 "
+                               "END) AS W%1%3")
                                .arg(n)
                                .arg(figure, side);
                 joined << QStringLiteral("COALESCE(W.W%1%2, 0) AS W%1%2").arg(n).arg(side);
             }
         }
-        steps << QStringLiteral("Windows AS (SELECT R.DepotID, R.InvCode, ") + windows.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM (") + received + QStringLiteral(") R GROUP BY R.DepotID, R.InvCode)")
+        steps << QStringLiteral("Windows AS (SELECT R.DepotID, R.InvCode, ") +
+                     windows.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + received +
+                     QStringLiteral(") R GROUP BY R.DepotID, R.InvCode)")
               << QStringLiteral("P0 AS (SELECT O.*, ") + joined.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM OnHand O LEFT JOIN Windows W ON W.DepotID = O.DepotID AND W.InvCode = "
-                                    "O.InvCode)");
+                     QStringLiteral(
+                         " FROM OnHand O LEFT JOIN Windows W ON W.DepotID = O.DepotID AND W.InvCode = "
+                         "O.InvCode)");
         placed = QStringLiteral("P0");
     }
     // Bracket by bracket: bracket 1 takes its window's receipts up to the stock; each next one, while
@@ -207,17 +217,20 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
                         QStringLiteral(" AS HLQ%1%2").arg(n).arg(side);
             brackets << QStringLiteral("HLQ%1%2").arg(n).arg(side);
         }
-        steps << QStringLiteral("P%1 AS (SELECT X.*, %2 FROM %3 X)").arg(n).arg(cols.join(QStringLiteral(", ")), placed);
+        steps << QStringLiteral("P%1 AS (SELECT X.*, %2 FROM %3 X)")
+                     .arg(n)
+                     .arg(cols.join(QStringLiteral(", ")), placed);
         placed = QStringLiteral("P%1").arg(n);
     }
-    ExecReportStep(conn,
-                   QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) +
-                       QStringLiteral(" INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, "
-                                      "TotalSum, ") +
-                       brackets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT CompID, ") + tempId +
-                       QStringLiteral(", ") + stamp + QStringLiteral(", DepotID, InvCode, Amount, TotalSum, ") +
-                       brackets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + placed,
-                   p);
+    ExecReportStep(
+        conn,
+        QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) +
+            QStringLiteral(" INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, "
+                           "TotalSum, ") +
+            brackets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT CompID, ") + tempId +
+            QStringLiteral(", ") + stamp + QStringLiteral(", DepotID, InvCode, Amount, TotalSum, ") +
+            brackets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + placed,
+        p);
 
     // The result: the rows, then the subtotals per depot and class, per depot, and the total.
     QVariantMap rp{{QStringLiteral("CompID"), o.CompID}, {QStringLiteral("TempID"), o.TempID}};
@@ -282,4 +295,14 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
     s.Params = rp;
     open(s);
     return {};
+}
+
+// One transaction for the run: its scratch rows are written, read and removed with one commit rather
+// than one per step, and a run that fails leaves none.
+QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
+                    const std::function<void(const ReportStatement&)>& open) {
+    db::Transaction tx(conn);
+    const QString refusal = runStockAge(conn, o, open);
+    tx.commit();
+    return refusal;
 }
