@@ -6,10 +6,10 @@
 // the same load, counter draws and postings as the schema's owner (baseline) and as the company role.
 //
 //   bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock|reports]
-//         [--report-scale COMPANIES BILLS_PER_DAY]
+//         [--report-scale COMPANIES BILLS_PER_DAY] [--engine sqlite|pg]
 //         [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
 // --rows sets the number of rows loaded (100000 by default; fewer suit a profiler), --only runs one
-// group of figures.
+// group of figures, --engine one engine.
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "PublicUtils.h"
@@ -30,7 +30,7 @@
 #include <vector>
 
 void RunStockHistoryBench(db::Connection& conn, db::Connection& owner, const char* engineName);
-void RunReportHistoryBench(db::Engine engine, int companies, int perDay, int reps);
+bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int reps);
 
 namespace {
 
@@ -43,6 +43,7 @@ int g_reps = 5;
 int g_reportCompanies = 3;
 int g_reportBillsPerDay = 200;
 const char* g_only = nullptr;
+const char* g_engine = nullptr; // sqlite or pg: that engine alone
 
 bool wanted(const char* group) {
     return !g_only || std::strcmp(g_only, group) == 0;
@@ -382,9 +383,10 @@ void runStockHistory(db::Engine engine) {
     RunStockHistoryBench(tdb.conn(), tdb.admin(), engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
 }
 
-void runReports(db::Engine engine) {
-    if (wanted("reports"))
-        RunReportHistoryBench(engine, g_reportCompanies, g_reportBillsPerDay, g_reps);
+// False when a hand-written statement does not give its report's rows.
+bool runReports(db::Engine engine) {
+    return !wanted("reports") ||
+           RunReportHistoryBench(engine, g_reportCompanies, g_reportBillsPerDay, g_reps);
 }
 
 void run(db::Engine engine) {
@@ -423,6 +425,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--only takes load, counters, apply, rls, settle, stock or reports\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--engine") == 0 && i + 1 < argc) {
+            g_engine = argv[++i];
+            if (std::strcmp(g_engine, "sqlite") != 0 && std::strcmp(g_engine, "pg") != 0) {
+                std::fprintf(stderr, "--engine takes sqlite or pg\n");
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--report-scale") == 0 && i + 2 < argc) {
             g_reportCompanies = std::max(1, std::atoi(argv[++i]));
             g_reportBillsPerDay = std::max(1, std::atoi(argv[++i]));
@@ -433,17 +441,20 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock|reports] "
-                "[--report-scale COMPANIES BILLS_PER_DAY] [--pg CONNECTION]\n");
+                "[--report-scale COMPANIES BILLS_PER_DAY] [--engine sqlite|pg] [--pg CONNECTION]\n");
             return 2;
         }
     }
     QCoreApplication app(argc, argv);
     std::printf("medians of %d runs in turns after one warm-up each, [lowest - highest]\n", g_reps);
+    bool sound = true;
     for (db::Engine e : testsupport::configuredEngines()) {
+        if (g_engine && (e == db::Engine::SQLite) != (std::strcmp(g_engine, "sqlite") == 0))
+            continue;
         run(e);
         runSettleBills(e);
         runStockHistory(e);
-        runReports(e);
+        sound = runReports(e) && sound;
     }
-    return 0;
+    return sound ? 0 : 1;
 }

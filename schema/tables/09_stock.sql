@@ -107,6 +107,8 @@ CREATE TABLE IF NOT EXISTS StockOrderItem (
 CREATE INDEX IF NOT EXISTS IX_StockOrderItem_Order ON StockOrderItem (CompID, StockOrderID, InvCode);
 CREATE INDEX IF NOT EXISTS IX_StockOrderItem_Inv ON StockOrderItem (CompID, InvCode, StockOrderID);
 CREATE INDEX IF NOT EXISTS IX_StockOrderItem_Indent ON StockOrderItem (CompID, IndentNumber, IndentItemID);
+-- Transfer-in lines by the date their goods first came into stock (the stock age windows).
+CREATE INDEX IF NOT EXISTS IX_StockOrderItem_InDate ON StockOrderItem (CompID, StockInDate);
 
 -- Stock on hand per company, depot and goods. Kept by the triggers of 09_stock_triggers.sql only;
 -- no application statement writes it.

@@ -41,6 +41,30 @@ TEST_P(SchemaApplyTest, EveryModuleBlockIsRegistered) {
     }
 }
 
+TEST_P(SchemaApplyTest, AnOlderDatabaseGetsTheIndexesAddedSince) {
+    // A database of the previous version lacks the indexes the reports read by the date goods came
+    // in; the program's start brings them without touching the rows.
+    schema::apply(conn());
+    const auto indexes = [&] {
+        return Query(conn(),
+                     conn().engine() == Engine::SQLite
+                         ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = "
+                           "'ix_stockorderitem_indate'"
+                         : "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                           "indexname = 'ix_stockorderitem_indate'")
+            .scalar()
+            .toInt();
+    };
+    ASSERT_EQ(indexes(), 1);
+    Query(conn(), "DROP INDEX IX_StockOrderItem_InDate").exec();
+    Query(conn(), "UPDATE SchemaVersion SET Version = :V").bind("V", schema::programVersion() - 1).exec();
+    const int modules = Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt();
+    ASSERT_NO_THROW(schema::ensure(conn()));
+    EXPECT_EQ(indexes(), 1);
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt(), modules);
+    EXPECT_EQ(Query(conn(), "SELECT Version FROM SchemaVersion").scalar().toInt(), schema::programVersion());
+}
+
 TEST_P(SchemaApplyTest, TheProgramRefusesANewerDatabase) {
     schema::apply(conn());
     Query(conn(), "UPDATE SchemaVersion SET Version = Version + 1").exec();

@@ -14,7 +14,6 @@
 namespace {
 
 const QString kAge = QStringLiteral("V_StockHL");
-const QString kWindow = QStringLiteral("V_StockHLFX");
 
 bool blank(const QString& s) {
     return s.trimmed().isEmpty();
@@ -113,15 +112,15 @@ QString StockAgeWithoutBrackets() {
     return QStringLiteral("没有设置货龄期，请先设置货龄！");
 }
 
-QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
-                    const std::function<void(const ReportStatement&)>& open) {
+static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
+                           const std::function<void(const ReportStatement&)>& open) {
     if (!o.ReferenceDate.isValid())
         return QStringLiteral("参考日期不允许为空！");
     const int k = o.Settings.Count();
     if (k == 0)
         return StockAgeWithoutBrackets();
     const db::Dialect& d = conn.dialect();
-    ScratchRun run(conn, o.CompID, o.TempID, {kAge, kWindow});
+    ScratchRun run(conn, o.CompID, o.TempID, {kAge});
 
     QVariantMap p{{QStringLiteral("CompID"), o.CompID},
                   {QStringLiteral("TempID"), o.TempID},
@@ -132,81 +131,105 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
         p.insert(QStringLiteral("DepotID"), o.DepotID);
     const QString tempId = d.castBigInt(QStringLiteral(":TempID"));
     const QString stamp = d.castDateTime(QStringLiteral(":Stamp"));
-    const QString ofRun = QStringLiteral(" WHERE CompID = :CompID AND TempID = :TempID");
 
     // The stock on hand before the reference date, per depot and goods item that has any.
-    ExecReportStep(
-        conn,
+    QStringList steps{
+        QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount, SUM(TotalSum) AS "
+                       "TotalSum FROM (") +
+        StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
+                                          QStringLiteral("TotalSum"), depotParam)
+            .join(QStringLiteral(" UNION ALL ")) +
         QStringLiteral(
-            "INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, TotalSum) "
-            "SELECT CompID, ") +
-            tempId + QStringLiteral(", ") + stamp +
-            QStringLiteral(", DepotID, InvCode, SUM(Amount), SUM(TotalSum) FROM (") +
-            StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
-                                              QStringLiteral("TotalSum"), depotParam)
-                .join(QStringLiteral(" UNION ALL ")) +
-            QStringLiteral(") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR "
-                           "ABS(SUM(TotalSum)) > 1e-9"),
-        p);
-
-    // Brackets 1 to K-1: the receipts of the bracket's window, placed up to what is not yet placed.
-    const QString lineDepot = o.DepotID != 0 ? QStringLiteral(" AND H.DepotID = :DepotID") : QString();
-    const QString inDate = StockDocuments::StockInDateOf();
-    for (int n = 1; n < k; ++n) {
-        ClearTempRows(conn, o.CompID, kWindow, o.TempID);
-        QVariantMap w = p;
-        w.insert(QStringLiteral("WindowFrom"),
-                 QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(n))), QTime(0, 0)));
-        w.insert(
-            QStringLiteral("WindowTo"),
-            QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))), QTime(0, 0)));
-        ExecReportStep(
-            conn,
-            QStringLiteral("INSERT INTO V_StockHLFX (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, "
-                           "TotalSum) SELECT L.CompID, ") +
-                tempId + QStringLiteral(", ") + stamp +
-                QStringLiteral(
-                    ", H.DepotID, L.InvCode, SUM(CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR "
-                    "COALESCE(L.CKAmount, "
-                    "0) < 0 THEN COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0) ELSE 0 END), SUM(CASE "
-                    "WHEN "
-                    "COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR COALESCE(L.CKNoTaxTotalSum, 0) < 0 THEN "
-                    "COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0) ELSE 0 END)") +
-                StockDocuments::MovementLines() + lineDepot + QStringLiteral(" AND ") + inDate +
-                QStringLiteral(" >= :WindowFrom AND ") + inDate +
-                QStringLiteral(
-                    " < :WindowTo AND H.StockOrderDate < :Ref GROUP BY L.CompID, H.DepotID, L.InvCode"),
-            w);
-        for (const auto& [side, total, source] :
-             {std::tuple{QStringLiteral("SL"), QStringLiteral("Amount"), QStringLiteral("Amount")},
-              std::tuple{QStringLiteral("JE"), QStringLiteral("TotalSum"), QStringLiteral("TotalSum")}}) {
-            const QString col = QStringLiteral("HLQ%1%2").arg(n).arg(side);
-            const QString rest = QStringLiteral("(%1 - (%2))").arg(total, placedBefore(n, side));
-            const QString unplaced =
-                n > 1 ? QStringLiteral(" AND ") + rest + QStringLiteral(" > 0") : QString();
-            ExecReportStep(
-                conn,
-                QStringLiteral("UPDATE V_StockHL SET ") + col +
-                    QStringLiteral(" = COALESCE((SELECT F.%1 FROM V_StockHLFX F WHERE F.CompID = "
-                                   "V_StockHL.CompID AND F.TempID = V_StockHL.TempID AND F.DepotID = "
-                                   "V_StockHL.DepotID AND F.InvCode = V_StockHL.InvCode), 0)")
-                        .arg(source) +
-                    ofRun + unplaced,
-                p);
-            ExecReportStep(conn,
-                           QStringLiteral("UPDATE V_StockHL SET ") + col + QStringLiteral(" = ") + rest +
-                               ofRun + unplaced + QStringLiteral(" AND ") + col + QStringLiteral(" > ") +
-                               rest,
-                           p);
+            ") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) "
+            "> 1e-9)")};
+    QString placed = QStringLiteral("OnHand");
+    if (k > 1) {
+        // The receipts of the windows of brackets 1 to K-1, per depot and goods item, in one read of the
+        // lines since the oldest window's start. A line comes in on its document's date, a transfer-in
+        // line on its own date of first receipt: each kind is read by its date's index, so the run
+        // costs what the windows hold, not the history. Lines dated on the reference date stay out.
+        p.insert(QStringLiteral("Oldest"),
+                 QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(k - 1))), QTime(0, 0)));
+        const QString lineDepot = o.DepotID != 0 ? QStringLiteral(" AND H.DepotID = :DepotID") : QString();
+        const QString lineFigures = QStringLiteral(
+            "CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR COALESCE(L.CKAmount, 0) < 0 THEN COALESCE(L.RKAmount, "
+            "0) - "
+            "COALESCE(L.CKAmount, 0) ELSE 0 END AS Q, CASE WHEN COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR "
+            "COALESCE(L.CKNoTaxTotalSum, 0) < 0 THEN COALESCE(L.RKNoTaxTotalSum, 0) - "
+            "COALESCE(L.CKNoTaxTotalSum, 0) "
+            "ELSE 0 END AS V");
+        const QString received =
+            QStringLiteral("SELECT H.DepotID, L.InvCode, H.StockOrderDate AS InDate, ") + lineFigures +
+            StockDocuments::MovementLines() + lineDepot +
+            QStringLiteral(
+                " AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND "
+                "(COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
+                "SELECT H.DepotID, L.InvCode, L.StockInDate, ") +
+            lineFigures +
+            // The transfer-in lines lead here (CROSS JOIN keeps that order on SQLite).
+            QStringLiteral(
+                " FROM StockOrderItem L CROSS JOIN StockOrder H WHERE L.CompID = :CompID AND H.CompID = "
+                "L.CompID AND H.StockOrderID = L.StockOrderID AND ") +
+            StockDocuments::CountsInStockSum() + lineDepot +
+            QStringLiteral(
+                " AND L.InvCode IS NOT NULL AND H.StockOrderType = '调拨入库' AND L.StockInDate >= "
+                ":Oldest AND H.StockOrderDate < :Ref");
+        QStringList windows, joined;
+        for (int n = 1; n < k; ++n) {
+            p.insert(QStringLiteral("From%1").arg(n),
+                     QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(n))), QTime(0, 0)));
+            p.insert(QStringLiteral("To%1").arg(n),
+                     QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))),
+                               QTime(0, 0)));
+            for (const auto& [side, figure] : {std::pair{QStringLiteral("SL"), QStringLiteral("Q")},
+                                               std::pair{QStringLiteral("JE"), QStringLiteral("V")}}) {
+                windows << QStringLiteral(
+                               "SUM(CASE WHEN R.InDate >= :From%1 AND R.InDate < :To%1 THEN R.%2 ELSE 0 "
+                               "END) AS W%1%3")
+                               .arg(n)
+                               .arg(figure, side);
+                joined << QStringLiteral("COALESCE(W.W%1%2, 0) AS W%1%2").arg(n).arg(side);
+            }
         }
+        steps << QStringLiteral("Windows AS (SELECT R.DepotID, R.InvCode, ") +
+                     windows.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + received +
+                     QStringLiteral(") R GROUP BY R.DepotID, R.InvCode)")
+              << QStringLiteral("P0 AS (SELECT O.*, ") + joined.join(QStringLiteral(", ")) +
+                     QStringLiteral(
+                         " FROM OnHand O LEFT JOIN Windows W ON W.DepotID = O.DepotID AND W.InvCode = "
+                         "O.InvCode)");
+        placed = QStringLiteral("P0");
     }
-    // The last bracket takes the rest.
+    // Bracket by bracket: bracket 1 takes its window's receipts up to the stock; each next one, while
+    // stock is left unplaced, its window's receipts up to what is left; the last bracket the rest.
+    QStringList brackets;
+    for (int n = 1; n <= k; ++n) {
+        QStringList cols;
+        for (const auto& [side, total] : {std::pair{QStringLiteral("SL"), QStringLiteral("Amount")},
+                                          std::pair{QStringLiteral("JE"), QStringLiteral("TotalSum")}}) {
+            const QString rest = QStringLiteral("(%1 - (%2))").arg(total, placedBefore(n, side));
+            const QString window = QStringLiteral("W%1%2").arg(n).arg(side);
+            const QString upToRest =
+                QStringLiteral("CASE WHEN %1 > %2 THEN %2 ELSE %1 END").arg(window, rest);
+            cols << (n == k   ? rest
+                     : n == 1 ? upToRest
+                              : QStringLiteral("CASE WHEN %1 > 0 THEN %2 ELSE 0 END").arg(rest, upToRest)) +
+                        QStringLiteral(" AS HLQ%1%2").arg(n).arg(side);
+            brackets << QStringLiteral("HLQ%1%2").arg(n).arg(side);
+        }
+        steps << QStringLiteral("P%1 AS (SELECT X.*, %2 FROM %3 X)")
+                     .arg(n)
+                     .arg(cols.join(QStringLiteral(", ")), placed);
+        placed = QStringLiteral("P%1").arg(n);
+    }
     ExecReportStep(
         conn,
-        QStringLiteral("UPDATE V_StockHL SET HLQ%1SL = Amount - (%2), HLQ%1JE = TotalSum - (%3)")
-                .arg(k)
-                .arg(placedBefore(k, QStringLiteral("SL")), placedBefore(k, QStringLiteral("JE"))) +
-            ofRun,
+        QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) +
+            QStringLiteral(" INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, "
+                           "TotalSum, ") +
+            brackets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT CompID, ") + tempId +
+            QStringLiteral(", ") + stamp + QStringLiteral(", DepotID, InvCode, Amount, TotalSum, ") +
+            brackets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + placed,
         p);
 
     // The result: the rows, then the subtotals per depot and class, per depot, and the total.
@@ -272,4 +295,14 @@ QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
     s.Params = rp;
     open(s);
     return {};
+}
+
+// One transaction for the run: its scratch rows are written, read and removed with one commit rather
+// than one per step, and a run that fails leaves none.
+QString RunStockAge(db::Connection& conn, const StockAgeOptions& o,
+                    const std::function<void(const ReportStatement&)>& open) {
+    db::Transaction tx(conn);
+    const QString refusal = runStockAge(conn, o, open);
+    tx.commit();
+    return refusal;
 }

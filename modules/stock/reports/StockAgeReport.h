@@ -54,8 +54,8 @@ struct StockAgeOptions {
 // Text of the refusal when the brackets are not set.
 QString StockAgeWithoutBrackets();
 
-// Runs the report in the scratch tables V_StockHL and V_StockHLFX and hands the result statement to
-// `open` while the run's rows exist; the rows go also when a step fails. Returns the refusal
-// ("参考日期不允许为空！", or the brackets not set) without running, else an empty text.
+// Runs the report in the scratch table V_StockHL (its rows placed by one statement) and hands the
+// result statement to `open` while the run's rows exist; the rows go also when a step fails. Returns
+// the refusal ("参考日期不允许为空！", or the brackets not set) without running, else an empty text.
 QString RunStockAge(db::Connection& conn, const StockAgeOptions& options,
                     const std::function<void(const ReportStatement&)>& open);

@@ -113,6 +113,11 @@ ReportStatement StockLedgerStatement(const db::Dialect& dialect, const StockLedg
             QStringLiteral(", ") + periodCols.join(QStringLiteral(", ")));
         if (bounded)
             f.PeriodEnd(QStringLiteral("H.StockOrderDate"), p); // binds :PeriodTo of the CASE above
+        // The period's lines summed per depot and goods item before they meet the stock on hand, so
+        // the planner reads them by the documents' dates rather than every line of the company.
+        parts[1] = QStringLiteral("SELECT CompID, DepotID, InvCode, SUM(QCSL) AS QCSL, SUM(QCJE) AS QCJE, ") +
+                   sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + parts[1] +
+                   QStringLiteral(") M GROUP BY CompID, DepotID, InvCode");
     } else {
         parts << QStringLiteral("SELECT L.CompID, H.DepotID, L.InvCode, 0 AS QCSL, 0 AS QCJE, ") +
                      periodCols.join(QStringLiteral(", ")) + lines + depot(QStringLiteral("H.DepotID")) +

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Query.h"
 #include "ScratchRun.h"
+#include "db/Transaction.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ QString lineText(const db::Dialect& d, const QString& table, const QString& name
 
 } // namespace
 
-void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
-                      const std::function<void(const ReportStatement&)>& open) {
+static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
+                             const std::function<void(const ReportStatement&)>& open) {
     const db::Dialect& d = conn.dialect();
     const ReportFilter& f = options.Filter;
     ScratchRun scratch(conn, options.CompID, options.TempID, {kBills, kEvents});
@@ -267,4 +268,13 @@ void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
         QStringLiteral(" ORDER BY PX, BillDate, SellDeptID");
     result.Params = r;
     open(result);
+}
+
+// One transaction for the run: its scratch rows are written, read and removed with one commit rather
+// than one per step, and a run that fails leaves none.
+void RunDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& options,
+                      const std::function<void(const ReportStatement&)>& open) {
+    db::Transaction tx(conn);
+    runDailyTurnover(conn, options, open);
+    tx.commit();
 }

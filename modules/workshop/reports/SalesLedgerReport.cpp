@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Query.h"
 #include "ScratchRun.h"
+#include "db/Transaction.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ QString SalesLedgerRefusal(const SalesLedgerOptions& o) {
     return {};
 }
 
-void RunSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
-                    const std::function<void(const ReportStatement&)>& open) {
+static void runSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
+                           const std::function<void(const ReportStatement&)>& open) {
     if (!SalesLedgerRefusal(o).isEmpty())
         return;
     const db::Dialect& d = conn.dialect();
@@ -339,4 +340,13 @@ void RunSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
                  QStringLiteral(" ORDER BY PX, BillDate, Sort, BillID, ServiceID DESC");
     result.Params = r;
     open(result);
+}
+
+// One transaction for the run: its scratch rows are written, read and removed with one commit rather
+// than one per step, and a run that fails leaves none.
+void RunSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
+                    const std::function<void(const ReportStatement&)>& open) {
+    db::Transaction tx(conn);
+    runSalesLedger(conn, o, open);
+    tx.commit();
 }
