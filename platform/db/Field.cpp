@@ -175,7 +175,8 @@ QVariant toDateTime(const QVariant& v) {
     }
     case QMetaType::QString: {
         // Read in place: SQLite hands every date-time over as text.
-        const QDateTime dt = parseDateTime(QStringView(*static_cast<const QString*>(v.constData())).trimmed());
+        const QDateTime dt =
+            parseDateTime(QStringView(*static_cast<const QString*>(v.constData())).trimmed());
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     default: {

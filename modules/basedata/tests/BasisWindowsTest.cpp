@@ -2,8 +2,8 @@
 // They are built from this binary's copy of the module, so tests can reach the grid's classes.
 #include "AssemblyUtils.h"
 #include "BasisDataFixture.h"
-#include "BasisUtils.h"
 #include "BasisFakeShell.h"
+#include "BasisUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"

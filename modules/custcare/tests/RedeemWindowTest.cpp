@@ -152,13 +152,15 @@ TEST_P(RedeemWindowTest, RedeemingWeighsTheCardsPointsAsTheyAreNow) {
     ASSERT_EQ(list->dml->qryClientData->value("RemainIntegral").toDouble(), 500);
 
     // Spent elsewhere after the list was loaded: refused before anything is asked.
-    db::Query(database->admin(), QStringLiteral("UPDATE VipCard SET RemainIntegral = 100 WHERE CardID = 1")).exec();
+    db::Query(database->admin(), QStringLiteral("UPDATE VipCard SET RemainIntegral = 100 WHERE CardID = 1"))
+        .exec();
     list->grdEditCellClick(-10);
     EXPECT_EQ(boxes, std::vector<QString>({"剩余积分不足，不允许兑换！"}));
     EXPECT_EQ(value("SELECT OrderState FROM IntegralOrder WHERE OrderID = 7").toString(), "在制");
 
     // Raised again (a points adjustment): redeemed although the list still shows the old figure.
-    db::Query(database->admin(), QStringLiteral("UPDATE VipCard SET RemainIntegral = 200 WHERE CardID = 1")).exec();
+    db::Query(database->admin(), QStringLiteral("UPDATE VipCard SET RemainIntegral = 200 WHERE CardID = 1"))
+        .exec();
     boxes.clear();
     list->grdEditCellClick(-10);
     EXPECT_EQ(boxes, std::vector<QString>({"是否确定\"兑换\"?", "兑换已完成！"}));

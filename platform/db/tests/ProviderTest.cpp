@@ -168,9 +168,9 @@ TEST_P(ProviderTest, RenamedColumnsOfAUnionKeepTheirNumbers) {
     exec("CREATE TABLE Refill (PartID integer, Amount double precision, Units bigint)");
     exec("INSERT INTO Refill (PartID, Amount, Units) VALUES (1, 12.5, 3)");
     // The last part of the union names Refill's columns under other names.
-    prv->query().setSql(QStringLiteral(
-        "SELECT R.Total, R.Count FROM (SELECT 2.25 AS Total, 1 AS Count FROM Part UNION ALL "
-        "SELECT f.Amount AS Total, f.Units AS Count FROM Refill f) R ORDER BY R.Total"));
+    prv->query().setSql(
+        QStringLiteral("SELECT R.Total, R.Count FROM (SELECT 2.25 AS Total, 1 AS Count FROM Part UNION ALL "
+                       "SELECT f.Amount AS Total, f.Units AS Count FROM Refill f) R ORDER BY R.Total"));
     ds->open();
     EXPECT_EQ(ds->fieldByName("Total").dataType(), FieldType::Float);
     EXPECT_TRUE(ds->fieldByName("Count").isInteger());
