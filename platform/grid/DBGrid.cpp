@@ -85,8 +85,12 @@ DBGrid::DBGrid(QWidget* parent)
 
 DBGrid::~DBGrid() {
     // The views go before the model and the columns they read.
+    // No event of a view being destroyed may reach the filter, which asks the views for their
+    // viewports.
     m_main->viewport()->removeEventFilter(this);
     m_frozen->viewport()->removeEventFilter(this);
+    m_main->removeEventFilter(this);
+    m_frozen->removeEventFilter(this);
     delete m_main;
     delete m_frozen;
 }
