@@ -1,13 +1,14 @@
 #include "CardPrinting.h"
 
 #include "BillPrinting.h"
+#include "ParamUtils.h"
 #include "ReportEngine.h"
 #include "TableDataSource.h"
 #include "WorkshopUtils.h"
 
 TCardPrintSettings TCardPrintSettings::Load() {
-    return {WorkshopParam(QStringLiteral("20009")), WorkshopParam(QStringLiteral("20010")),
-            WorkshopParam(QStringLiteral("20011")).trimmed()};
+    return {LoggedInParam(QStringLiteral("20009")), LoggedInParam(QStringLiteral("20010")),
+            LoggedInParam(QStringLiteral("20011")).trimmed()};
 }
 
 bool PrepareCardReport(report::ReportEngine& engine, const QString& name, const QVariantMap& row,

@@ -5,6 +5,7 @@
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
 #include "MessageBoxes.h"
+#include "ParamUtils.h"
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
 #include "TdmlSettleBill_D.h"
@@ -41,7 +42,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
     } else {
         Bills = new TdmlSettleBill_D(this);
     }
-    const QString salerRequired = WorkshopParam(QStringLiteral("20007"));
+    const QString salerRequired = LoggedInParam(QStringLiteral("20007"));
     Bills->qryClientData->fieldByName(QStringLiteral("PersonID"))
         .setRequired(salerRequired == QLatin1String("Y"));
     Bills->qryClientData->fieldByName(QStringLiteral("PERSON_NAME"))
@@ -52,7 +53,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
 
     // The shops the user may see: the switch's list, else a non-manager's own shop.
     for (const QString& s :
-         WorkshopParam(QStringLiteral("10002")).split(QRegularExpression(QStringLiteral("[,;]"))))
+         LoggedInParam(QStringLiteral("10002")).split(QRegularExpression(QStringLiteral("[,;]"))))
         if (!s.trimmed().isEmpty())
             VisibleShops << s.trimmed();
     if (VisibleShops.isEmpty() && !IsUserManager()) {
@@ -165,7 +166,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
     }
     invLayout->addWidget(grdInv);
     pgcDetail->addTab(pagInv, QStringLiteral("结算材料明细"));
-    if (WorkshopParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
+    if (LoggedInParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
         pgcDetail->setCurrentWidget(pagInv);
 
     // Costs only for managers and users who may see them.

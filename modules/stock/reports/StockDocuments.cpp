@@ -19,11 +19,6 @@ QString MovementLines() {
            QStringLiteral(" AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
 }
 
-QString StockInDateOf() {
-    return QStringLiteral("(CASE WHEN H.StockOrderType = '调拨入库' THEN COALESCE(L.StockInDate, "
-                          "H.StockOrderDate) ELSE H.StockOrderDate END)");
-}
-
 QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity, const QString& amount,
                               const QString& depotParam, const QString& sumExtra, const QString& lineExtra) {
     const QString sumDepot =

@@ -20,10 +20,6 @@ QString CountingLines(const QString& joins = {});
 // lines carry no in or out figures).
 QString MovementLines();
 
-// The date on which the goods of a line came into stock: a transfer-in line keeps the date they
-// first came in at the source depot, every other line its document's date.
-QString StockInDateOf();
-
 // Parts, to be joined by UNION ALL, that add up per CompID, DepotID, InvCode to the stock on hand
 // before the bound :fromParam (a date-time): StockSum less every movement dated from then on, so
 // the cost grows with the time since, not with the history. Columns: CompID, DepotID, InvCode, then

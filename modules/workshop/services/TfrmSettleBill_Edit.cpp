@@ -11,6 +11,7 @@
 #include "DataFillers.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
+#include "ParamUtils.h"
 #include "Pickers.h"
 #include "PublicUtils.h"
 #include "ReportEngine.h"
@@ -166,9 +167,9 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
     CanRPayMent = user.MayRefund();
     CanRCheckOut = user.MayReverseAudit();
     CanSeeCost = UserSeesCost();
-    PrintTitle = WorkshopParam(QStringLiteral("20009"));
-    PrintFoot = WorkshopParam(QStringLiteral("20010"));
-    LogoPath = WorkshopParam(QStringLiteral("20011"));
+    PrintTitle = LoggedInParam(QStringLiteral("20009"));
+    PrintFoot = LoggedInParam(QStringLiteral("20010"));
+    LogoPath = LoggedInParam(QStringLiteral("20011"));
 }
 
 TfrmSettleBill_Edit::~TfrmSettleBill_Edit() {
@@ -406,7 +407,7 @@ void TfrmSettleBill_Edit::BuildControls() {
     const QStringList types = settleTypes();
     for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
         lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
-    if (WorkshopParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
+    if (LoggedInParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
         pgc->setCurrentWidget(pagInv);
 
     // The footer: who wrote, paid and audited the bill.
@@ -1061,7 +1062,7 @@ bool RunSettleBillEditor(TfrmSettleBill_Edit* editor, const QString& rights, con
                          const std::function<TdmlSettleBill_D*(TfrmSettleBill_Edit*)>& makeModule) {
     editor->SetRightsAndParams(rights, params);
     TdmlSettleBill_D* dm = makeModule(editor);
-    const bool required = WorkshopParam(QStringLiteral("20007")) == QLatin1String("Y");
+    const bool required = LoggedInParam(QStringLiteral("20007")) == QLatin1String("Y");
     dm->qryClientData->fieldByName(QStringLiteral("PersonID")).setRequired(required);
     dm->qryClientData->fieldByName(QStringLiteral("PERSON_NAME")).setRequired(required);
     dm->NewSettleBillType = editor->GetParam(QStringLiteral("SettleBillType"));

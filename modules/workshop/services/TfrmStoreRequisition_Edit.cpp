@@ -11,6 +11,7 @@
 #include "DBMemo.h"
 #include "DataFillers.h"
 #include "MessageBoxes.h"
+#include "ParamUtils.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "ReportObject.h"
@@ -64,8 +65,8 @@ TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmBaseB
     const TSettleBillUser user = LoggedInSettleBillUser();
     CanCheckOut = user.MayAudit();
     CanRCheckOut = user.MayReverseAudit();
-    LogoPath = WorkshopParam(QStringLiteral("20011"));
-    PrintTitle = WorkshopParam(QStringLiteral("20009"));
+    LogoPath = LoggedInParam(QStringLiteral("20011"));
+    PrintTitle = LoggedInParam(QStringLiteral("20009"));
 }
 
 TfrmStoreRequisition_Edit::~TfrmStoreRequisition_Edit() {

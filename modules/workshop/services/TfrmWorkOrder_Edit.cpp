@@ -11,6 +11,7 @@
 #include "DBMemo.h"
 #include "ListWindowParts.h"
 #include "MessageBoxes.h"
+#include "ParamUtils.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "TdlgInsertVehicle.h"
@@ -71,10 +72,10 @@ TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) 
                 [this, b] { mnuPrint->popup(b->mapToGlobal(QPoint(0, b->height()))); });
 
     // The shops the user may choose: switch 10002, else the login shop for a non-manager.
-    ShopFilter = QuoteListItems(WorkshopParam(QStringLiteral("10002")));
+    ShopFilter = QuoteListItems(LoggedInParam(QStringLiteral("10002")));
     if (ShopFilter.isEmpty() && !IsUserManager())
         ShopFilter = QuoteListItems(GetLoginDeptID());
-    LogoPath = WorkshopParam(QStringLiteral("20011"));
+    LogoPath = LoggedInParam(QStringLiteral("20011"));
 }
 
 TfrmWorkOrder_Edit::~TfrmWorkOrder_Edit() {
@@ -426,7 +427,7 @@ void TfrmWorkOrder_Edit::lblVehicleNumberClick() {
     if (!m_dm || !m_dm->qryClientData->isEditing())
         return;
     TdlgInsertVehicle dialog(this);
-    dialog.InitialPlate = WorkshopParam(QStringLiteral("20008"));
+    dialog.InitialPlate = LoggedInParam(QStringLiteral("20008"));
     dialog.CreatorName = GetUserName();
     if (dialog.exec() != QDialog::Accepted)
         return;

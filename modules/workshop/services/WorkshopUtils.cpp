@@ -19,27 +19,23 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-QString WorkshopParam(const QString& code) {
-    return LoggedInParam(code);
-}
-
 TSettleBillUser LoggedInSettleBillUser() {
     TSettleBillUser u;
     u.CompID = GetCompID();
     u.UserName = GetUserName();
     u.IsManager = IsUserManager();
-    u.CanCheckOut = WorkshopParam(QStringLiteral("10008")) == QLatin1String("Y");
-    u.CanRPayMent = WorkshopParam(QStringLiteral("10009")) == QLatin1String("Y");
-    u.CanRCheckOut = WorkshopParam(QStringLiteral("10010")) == QLatin1String("Y");
+    u.CanCheckOut = LoggedInParam(QStringLiteral("10008")) == QLatin1String("Y");
+    u.CanRPayMent = LoggedInParam(QStringLiteral("10009")) == QLatin1String("Y");
+    u.CanRCheckOut = LoggedInParam(QStringLiteral("10010")) == QLatin1String("Y");
     return u;
 }
 
 bool UserSeesCost() {
-    return MaySeeCostPrices(WorkshopParam(QString::fromLatin1(kSeeCostParam)));
+    return MaySeeCostPrices(LoggedInParam(QString::fromLatin1(kSeeCostParam)));
 }
 
 QStringList VisibleShopIDs() {
-    return ::VisibleShopIDs(WorkshopParam(QStringLiteral("10002")), IsUserManager(), GetLoginDeptID());
+    return ::VisibleShopIDs(LoggedInParam(QStringLiteral("10002")), IsUserManager(), GetLoginDeptID());
 }
 
 QList<dbctrls::DBEdit*> AddStampRow(QWidget* footer, db::DataSource* source,
