@@ -59,8 +59,8 @@ struct StampSpec {
     const char* createTimeColumn = "CreateTime"; // the dictionary's column is spelled CreatTime
     int parts = All;
     bool memoFirst = false;
-    QString timeFormat; // of CreateTime and UpdateTime; empty: the grid's own
-    QStringList hidden; // the columns kept out of grids
+    QString timeFormat{}; // of CreateTime and UpdateTime; empty: the grid's own
+    QStringList hidden{}; // the columns kept out of grids
 };
 
 inline QVector<db::FieldDef> StampFieldDefs(const StampSpec& spec = {}) {

@@ -13,12 +13,12 @@ class ClientDataSet;
 // The declared shape of a field. Declared definitions stand as they are; a column that a query
 // returns and no definition names takes its shape from the database.
 struct FieldDef {
-    QString name;
+    QString name{};
     FieldType type = FieldType::String;
     int size = 0;
     bool required = false;
-    QString displayLabel; // empty: the field name
-    QString displayFormat;
+    QString displayLabel{}; // empty: the field name
+    QString displayFormat{};
     bool readOnly = false;
     bool inKey = false;   // the key that locates a row when updates are applied
     bool inUpdate = true; // written by applied updates

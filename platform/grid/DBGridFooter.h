@@ -13,8 +13,8 @@ enum class FooterKind { None, Sum, Count, Avg, Min, Max, Text };
 // column's alignment.
 struct DBGridFooter {
     FooterKind kind = FooterKind::None;
-    QString text; // shown for FooterKind::Text
-    QString displayFormat;
+    QString text{}; // shown for FooterKind::Text
+    QString displayFormat{};
     Qt::Alignment alignment = {};
 
     bool operator==(const DBGridFooter&) const = default;

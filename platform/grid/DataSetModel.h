@@ -37,9 +37,9 @@ public:
     // link column's cells are.
     struct CellStyle {
         bool Bold = false;
-        QColor Foreground;
-        QColor Background;
-        QString Text;
+        QColor Foreground{};
+        QColor Background{};
+        QString Text{};
         bool Link = false;
     };
     using CellStyler = std::function<void(int row, int column, CellStyle& style)>;

@@ -66,9 +66,9 @@ struct Writer {
     }
 
     struct Figures {
-        std::optional<double> rk, rkValue, ck, amount, value;
-        QDateTime stockInDate;
-        std::optional<double> ckValue;
+        std::optional<double> rk{}, rkValue{}, ck{}, amount{}, value{};
+        QDateTime stockInDate{};
+        std::optional<double> ckValue{};
     };
 
     void line(qint64 comp, qint64 id, qint64 order, const QVariant& inv, const Figures& f) {
