@@ -24,7 +24,7 @@ struct TStockBillResult {
     bool Done = false;
     QString Message{};
     QVector<TStockShortage> Shortages{}; // a posting refused for over-stock: the goods short
-    QString Number{};                  // the number of a document the action wrote (a write-off copy)
+    QString Number{};                    // the number of a document the action wrote (a write-off copy)
 };
 
 // The goods a stored bill would take below the stock on hand, in the form of its type: summed per
