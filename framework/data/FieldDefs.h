@@ -1,43 +1,15 @@
 #pragma once
 
-#include "Field.h"
+#include "FieldBuilders.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-// Builders of the field declarations data modules give their data sets: the name as the column is
-// called, the label as staff read it.
+// The business side of the field builders: the company column, and the columns that mark a row
+// disabled and stamp who wrote and changed it.
 namespace fielddefs {
 
-inline db::FieldDef def(const char* name, db::FieldType type, const char* label, bool required = false) {
-    db::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.required = required;
-    d.displayLabel = QString::fromUtf8(label);
-    return d;
-}
-inline db::FieldDef text(const char* name, int size, const char* label, bool required = false) {
-    db::FieldDef d = def(name, db::FieldType::String, label, required);
-    d.size = size;
-    return d;
-}
-inline db::FieldDef money(const char* name, const char* label) {
-    db::FieldDef d = def(name, db::FieldType::Float, label);
-    d.displayFormat = QStringLiteral(",0.00;-,0.00");
-    return d;
-}
-inline db::FieldDef id(const char* name, const char* label, bool key = false) {
-    db::FieldDef d = def(name, db::FieldType::LargeInt, label, key);
-    d.inKey = key;
-    return d;
-}
-// A column read through a join: shown, never written back.
-inline db::FieldDef joined(db::FieldDef d) {
-    d.inUpdate = false;
-    return d;
-}
 inline db::FieldDef compId() {
     db::FieldDef d = def("CompID", db::FieldType::Integer, "企业号", true);
     d.inKey = true;

@@ -23,6 +23,10 @@ struct FieldDef {
     bool inKey = false;   // the key that locates a row when updates are applied
     bool inUpdate = true; // written by applied updates
     bool visible = true;
+    // How the SELECT list reads it (see FieldBuilders.h): empty, the column of its own name;
+    // otherwise the expression read under this name.
+    QString expression{};
+    bool fromDatabase = true; // false: kept by the data set alone, never in the SELECT list
 };
 
 // One column of a client data set. Values are read from and written to the current record (the

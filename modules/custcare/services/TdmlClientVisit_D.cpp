@@ -22,11 +22,6 @@ const QString kSelect = QStringLiteral(
     " LEFT JOIN Dept d ON d.CompID = p.CompID AND d.DeptID = p.PERSON_RZBM"
     " WHERE cv.CompID = :CompID");
 
-db::FieldDef hidden(db::FieldDef d) {
-    d.visible = false;
-    return d;
-}
-
 } // namespace
 
 TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "FieldBuilders.h"
 #include "Query.h"
 #include "TestDatabase.h"
 
@@ -139,6 +140,44 @@ TEST_P(ProviderTest, DeclaredDefinitionsStandAndKeepTheirSpelling) {
     ds->post();
     EXPECT_EQ(ds->applyUpdates(0), 0);
     EXPECT_EQ(table().first(), "1|A1|Bolt 2|5");
+}
+
+TEST_P(ProviderTest, TheSelectListIsWrittenFromTheDeclarations) {
+    using namespace fielddefs;
+    exec("CREATE TABLE Shelf (PartID integer, Place varchar(10))");
+    exec("INSERT INTO Shelf (PartID, Place) VALUES (1, 'B-3')");
+    const QVector<db::FieldDef> defs{id("ID", "编号", true),
+                                     text("Code", 20, "编码"),
+                                     joined(text("Place", 10, "货位"), "s.Place"),
+                                     joined(money("Worth", "金额"), "p.Qty * p.Price"),
+                                     local(text("Remark", 20, "说明")),
+                                     hidden(number("Price"))};
+    EXPECT_EQ(SelectList(defs, "p"), "p.ID, p.Code, s.Place, p.Qty * p.Price AS Worth, p.Price");
+    EXPECT_EQ(SelectList({text("Code", 20), readOnly(text("Name", 40))}), "Code, Name");
+
+    prv->query().setSql("SELECT " + SelectList(defs, "p") +
+                        " FROM Part p LEFT JOIN Shelf s ON s.PartID = p.ID ORDER BY p.ID");
+    ds->setFieldDefs(defs);
+    ds->open();
+    // The fields in the declared order, each with its declaration; the one kept locally last.
+    QStringList names;
+    for (int i = 0; i < ds->fieldCount(); ++i)
+        names << ds->field(i)->fieldName();
+    EXPECT_EQ(names, QStringList({"ID", "Code", "Place", "Worth", "Price", "Remark"}));
+    EXPECT_EQ(ds->fieldByName("Place").displayLabel(), QStringLiteral("货位"));
+    EXPECT_EQ(ds->value("Place").toString(), "B-3");
+    EXPECT_DOUBLE_EQ(ds->value("Worth").toDouble(), 7.5);
+    EXPECT_FALSE(ds->fieldByName("Price").visible());
+
+    // Joined and local fields are shown, never written back.
+    ds->edit();
+    ds->setValue("Place", "C-1");
+    ds->setValue("Remark", "x");
+    ds->setValue("Code", "A9");
+    ds->post();
+    EXPECT_EQ(ds->applyUpdates(0), 0);
+    EXPECT_EQ(table().first(), "1|A9|Bolt|5");
+    EXPECT_EQ(dump(conn(), "SELECT Place FROM Shelf"), QStringList{"B-3"});
 }
 
 TEST_P(ProviderTest, JoinedColumnsTakeTheirDeclaredTypeAndRepeatedNamesARenamedField) {
