@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 
 #include "Connection.h"
+#include "SqliteRows.h"
 
 #include <QPointer>
 #include <QSqlField>
@@ -504,9 +505,11 @@ void ClientDataSet::Impl::load() {
     for (int i = 0; i < nq; ++i)
         if (types[size_t(i)] != FieldType::DateTime && types[size_t(i)] != FieldType::Currency)
             keep[size_t(i)] = canon[size_t(i)];
-    for (; more; more = raw.next()) {
+    // SQLite's rows after the first are read in place where the engine allows (SqliteRows).
+    const std::unique_ptr<SqliteRows> inPlace = more ? SqliteRows::attach(raw) : nullptr;
+    for (bool first = true; more; more = inPlace ? inPlace->next() : raw.next(), first = false) {
         for (int i = 0; i < nq; ++i) {
-            QVariant v = raw.value(i);
+            QVariant v = inPlace && !first ? inPlace->value(i) : raw.value(i);
             if (v.isNull())
                 cells.push_back(QVariant());
             else if (v.typeId() == keep[size_t(i)])
