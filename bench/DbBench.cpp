@@ -6,7 +6,7 @@
 // the same load, counter draws and postings as the schema's owner (baseline) and as the company role.
 //
 //   bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock|reports]
-//         [--report-scale COMPANIES BILLS_PER_DAY] [--engine sqlite|pg]
+//         [--report-scale COMPANIES BILLS_PER_DAY] [--plans] [--engine sqlite|pg]
 //         [--pg "DRIVER=QPSQL;HostName=..;DataBase=..;User_Name=..;Password=.."]
 // --rows sets the number of rows loaded (100000 by default; fewer suit a profiler), --only runs one
 // group of figures, --engine one engine.
@@ -30,7 +30,7 @@
 #include <vector>
 
 void RunStockHistoryBench(db::Connection& conn, db::Connection& owner, const char* engineName);
-bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int reps);
+bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int reps, bool plans);
 
 namespace {
 
@@ -41,6 +41,7 @@ constexpr int kApplied = 1000;
 constexpr int kPostings = 100;
 int g_reps = 5;
 int g_reportCompanies = 3;
+bool g_reportPlans = false; // print the hand-written statements' plans on the longer history
 int g_reportBillsPerDay = 200;
 const char* g_only = nullptr;
 const char* g_engine = nullptr; // sqlite or pg: that engine alone
@@ -386,7 +387,7 @@ void runStockHistory(db::Engine engine) {
 // False when a hand-written statement does not give its report's rows.
 bool runReports(db::Engine engine) {
     return !wanted("reports") ||
-           RunReportHistoryBench(engine, g_reportCompanies, g_reportBillsPerDay, g_reps);
+           RunReportHistoryBench(engine, g_reportCompanies, g_reportBillsPerDay, g_reps, g_reportPlans);
 }
 
 void run(db::Engine engine) {
@@ -431,6 +432,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--engine takes sqlite or pg\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--plans") == 0) {
+            g_reportPlans = true;
         } else if (std::strcmp(argv[i], "--report-scale") == 0 && i + 2 < argc) {
             g_reportCompanies = std::max(1, std::atoi(argv[++i]));
             g_reportBillsPerDay = std::max(1, std::atoi(argv[++i]));
@@ -441,7 +444,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: bench [--reps N] [--rows N] [--only load|counters|apply|rls|settle|stock|reports] "
-                "[--report-scale COMPANIES BILLS_PER_DAY] [--engine sqlite|pg] [--pg CONNECTION]\n");
+                "[--report-scale COMPANIES BILLS_PER_DAY] [--plans] [--engine sqlite|pg] [--pg "
+                "CONNECTION]\n");
             return 2;
         }
     }

@@ -176,9 +176,11 @@ ReportStatement Statement(const db::Dialect& d, const DailyTurnoverOptions& o) {
                           QStringLiteral(" UNION ALL SELECT L.iMoney FROM SettleInv L") + soldBills +
                           QStringLiteral(" AND L.SettleType = '赠送'") + period(QStringLiteral("B.BillDate"));
     const QString washes =
-        QStringLiteral("SELECT COUNT(*) AS N FROM SettleService L JOIN Service S ON S.CompID = L.CompID AND "
-                       "S.ServiceID = L.ServiceID") +
-        soldBills + QStringLiteral(" AND S.ServiceType = '洗车'") + period(QStringLiteral("B.BillDate"));
+        QStringLiteral("SELECT COUNT(*) AS N FROM SettleBill B CROSS JOIN SettleService L JOIN Service S ON "
+                       "S.CompID = L.CompID AND S.ServiceID = L.ServiceID WHERE L.CompID = B.CompID AND "
+                       "L.BillID = B.BillID AND B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND "
+                       "S.ServiceType = '洗车'") +
+        period(QStringLiteral("B.BillDate"));
     const QString payType = QStringLiteral("substr(trim(M.PayType), 1, 30)");
 
     ReportStatement s;

@@ -58,9 +58,24 @@ double timed(const std::function<void()>& fn) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The engine's plan of a statement (PostgreSQL: as run, with times), line by line.
+void printPlan(db::Connection& c, const char* what, const ReportStatement& statement) {
+    ReportStatement explain = statement;
+    explain.Sql = (c.engine() == db::Engine::PostgreSQL ? QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ")
+                                                        : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                  statement.Sql;
+    std::printf("plan of %s, 4 years:\n", what);
+    for (const QVariantMap& row : ReadReportRows(c, explain)) {
+        QStringList parts;
+        for (const QVariant& v : row)
+            parts << v.toString();
+        std::printf("  %s\n", qPrintable(parts.join(QStringLiteral(" | "))));
+    }
+}
+
 } // namespace
 
-bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int reps) {
+bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int reps, bool plans) {
     const char* name = engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
     std::vector<History> histories;
     for (const int days : {365, 4 * 365}) {
@@ -115,6 +130,8 @@ bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int rep
             db::Connection& c = h.db->conn();
             same = sameRows(name, f.what, f.report(c), ReadReportRows(c, f.baseline(c.dialect()))) && same;
         }
+        if (plans)
+            printPlan(histories.back().db->conn(), f.what, f.baseline(histories.back().db->conn().dialect()));
         // Report and baseline on both histories, in turns (the order swaps every round).
         std::vector<double> ms[2][2];
         for (int round = -1; round < reps; ++round)

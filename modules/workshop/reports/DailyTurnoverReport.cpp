@@ -229,11 +229,12 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
         " UNION ALL SELECT L.iMoney FROM SettleInv L JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = "
         "L.BillID WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND L.SettleType = '赠送'");
     lines += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
+    // The period's bills lead (CROSS JOIN keeps that order on SQLite): led by the wash lines, the
+    // count would read every line the company ever wrote.
     QString washes = QStringLiteral(
-        "SELECT COUNT(*) AS N FROM SettleService L JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = "
-        "L.BillID JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID WHERE B.CompID = "
-        ":CompID "
-        "AND B.BillState IN ('收讫', '入帐') AND S.ServiceType = '洗车'");
+        "SELECT COUNT(*) AS N FROM SettleBill B CROSS JOIN SettleService L JOIN Service S ON S.CompID = "
+        "L.CompID AND S.ServiceID = L.ServiceID WHERE L.CompID = B.CompID AND L.BillID = B.BillID AND "
+        "B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND S.ServiceType = '洗车'");
     washes += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
 
     const QString payType = QStringLiteral("substr(trim(M.PayType), 1, 30)");
