@@ -58,6 +58,27 @@ inline QVector<db::FieldDef> StampFieldDefs(const StampSpec& spec = {}) {
     return defs;
 }
 
+// The columns that say who audited a bill and who booked it, and when: IsCensor, Censor, the audit
+// time, Accounter, AccountDate, as each list labels them. The audit time's column is CheckOutDate in
+// most tables and CheckoutDate in IntegralOrder and StockOrder.
+struct AuditSpec {
+    const char* isCensor = "已审核";
+    const char* censor = "审核人";
+    const char* checkOutTime = "审核时间";
+    const char* accounter = "入帐人";
+    const char* accountTime = "入帐时间";
+    const char* checkOutColumn = "CheckOutDate";
+    QString censoredAs{}; // how the statement reads IsCensor (e.g. "COALESCE(h.IsCensor, 'N')")
+};
+
+inline QVector<db::FieldDef> AuditFieldDefs(const AuditSpec& spec = {}) {
+    db::FieldDef censored = text("IsCensor", 1, spec.isCensor);
+    if (!spec.censoredAs.isEmpty())
+        censored = readAs(censored, spec.censoredAs);
+    return {censored, text("Censor", 30, spec.censor), dateTime(spec.checkOutColumn, spec.checkOutTime),
+            text("Accounter", 30, spec.accounter), dateTime("AccountDate", spec.accountTime)};
+}
+
 // Who wrote a bill and when, and who changed it last.
 inline QVector<db::FieldDef> stamps() {
     return StampFieldDefs({.creator = "制单人", .createTime = "制单时间", .parts = StampSpec::Stamps});

@@ -6,7 +6,6 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
-#include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "ReportFilter.h"
 #include "TPeriodBox.h"
@@ -31,7 +30,7 @@ const QString kNumbers = QStringLiteral(",0.00");
 
 } // namespace
 
-TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
+TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseDraftBillGrid(owner) {
     setWindowTitle(QStringLiteral("积分兑换"));
     btnCopy->hide();
     btnNew->setFixedWidth(64);
@@ -193,20 +192,6 @@ void TfrmRedeemOrder::Query(int mode) {
     dml->Query(where, params);
 }
 
-bool TfrmRedeemOrder::Draft(const QString& action) {
-    return MayChangeDraft(*dml->qryClientData, QStringLiteral("单据"), action);
-}
-
-void TfrmRedeemOrder::btnEditClick() {
-    if (Draft(QStringLiteral("编辑")))
-        TfrmBaseBDOGrid::btnEditClick();
-}
-
-void TfrmRedeemOrder::btnDeleteClick() {
-    if (Draft(QStringLiteral("删除")))
-        TfrmBaseBDOGrid::btnDeleteClick();
-}
-
 void TfrmRedeemOrder::grdEditCellClick(int tag) {
     const db::ClientDataSet& h = *dml->qryClientData;
     if (!h.active() || h.isEmpty())
@@ -256,8 +241,4 @@ void TfrmRedeemOrder::OnQueryField(QString& fieldName, QString& caption, bool& i
             return;
         }
     include = false;
-}
-
-void TfrmRedeemOrder::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TfrmBaseBDOGrid::OnQueryFieldValues(fieldName, values, items);
 }

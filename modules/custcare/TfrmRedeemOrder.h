@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TfrmBaseBDOGrid.h"
+#include "TfrmBaseDraftBillGrid.h"
 
 #include <QStringList>
 
@@ -14,7 +14,7 @@ class TfrmRedeemOrder_Edit;
 // shops the user may see) or of a search text, with the lines of the focused one below. Two action
 // columns run 兑换/反兑 and 审核/反审 through the editor. Opened with {"IntegralBH","OrderDate"} it
 // lists that redemption. It owns the data module and the card editor.
-class TfrmRedeemOrder : public TfrmBaseBDOGrid {
+class TfrmRedeemOrder : public TfrmBaseDraftBillGrid {
     Q_OBJECT
 public:
     explicit TfrmRedeemOrder(QWidget* owner = nullptr);
@@ -23,11 +23,8 @@ public:
     void Initialise() override;
     void SetParams(const QString& params) override;
     void Query(int mode) override;
-    void btnEditClick() override;
-    void btnDeleteClick() override;
     void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                       db::FieldType& dataType) override;
-    void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
     // A click into an action column (tag -10: 兑换/反兑, -11: 审核/反审) of the current row.
     void grdEditCellClick(int tag);
 
@@ -43,5 +40,4 @@ public:
 private:
     // The number and date given by another window; true when either was given.
     bool ApplyParams();
-    bool Draft(const QString& action);
 };

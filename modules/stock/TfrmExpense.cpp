@@ -5,7 +5,6 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
-#include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "TPeriodBox.h"
@@ -44,7 +43,7 @@ QStringList commaList(const QString& text) {
 
 } // namespace
 
-TfrmExpense::TfrmExpense(const QString& accountType, QWidget* owner) : TfrmBaseBDOGrid(owner) {
+TfrmExpense::TfrmExpense(const QString& accountType, QWidget* owner) : TfrmBaseDraftBillGrid(owner) {
     dml = new TdmlExpense_D(accountType, this);
     setWindowTitle(dml->Kind().Caption);
     btnCopy->hide();
@@ -179,20 +178,6 @@ void TfrmExpense::Query(int mode) {
             where << shopCondition(QStringLiteral("h.DeptID"), shops, params);
     }
     dml->Query(where.join(QStringLiteral(" AND ")), params);
-}
-
-bool TfrmExpense::Draft(const QString& action) {
-    return MayChangeDraft(*dml->qryClientData, QStringLiteral("单据"), action);
-}
-
-void TfrmExpense::btnEditClick() {
-    if (Draft(QStringLiteral("编辑")))
-        TfrmBaseBDOGrid::btnEditClick();
-}
-
-void TfrmExpense::btnDeleteClick() {
-    if (Draft(QStringLiteral("删除")))
-        TfrmBaseBDOGrid::btnDeleteClick();
 }
 
 void TfrmExpense::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TfrmBaseBDOGrid.h"
+#include "TfrmBaseDraftBillGrid.h"
 
 #include <QStringList>
 
@@ -14,7 +14,7 @@ class TfrmExpense_Edit;
 // see, with the lines of the focused bill below. It owns the data module and the card editor.
 // Opened with {"OrderDate","DeptID","DeptName","DeptHint"} it takes that period preset and those
 // shops. Editing and deleting need "在制".
-class TfrmExpense : public TfrmBaseBDOGrid {
+class TfrmExpense : public TfrmBaseDraftBillGrid {
     Q_OBJECT
 public:
     explicit TfrmExpense(QWidget* owner = nullptr) : TfrmExpense(QStringLiteral("费用支出"), owner) {}
@@ -23,8 +23,6 @@ public:
 
     void Initialise() override;
     void Query(int mode) override;
-    void btnEditClick() override;
-    void btnDeleteClick() override;
     void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                       db::FieldType& dataType) override;
     void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
@@ -41,5 +39,4 @@ public:
 
 private:
     void ShowPickedShops(const QString& names, const QString& hint);
-    bool Draft(const QString& action);
 };

@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <vector>
 
+using namespace fielddefs;
 using namespace workshopfields;
 
 namespace {
@@ -42,26 +43,129 @@ QDateTime recordDate(const QJsonObject& record, const char* key) {
     return when;
 }
 
+QVector<db::FieldDef> masterFields() {
+    QVector<db::FieldDef> master{compId(),
+                                 id("IntakePID", "编码", true),
+                                 text("IntakePNumber", 20, "协议编号"),
+                                 dateTime("IntakePDate", "协议日期"),
+                                 text("IntakePType", 10, "协议类型"),
+                                 def("IntakePVehicleID", db::FieldType::Float, "车辆ID", true),
+                                 text("IntakePVIN", 20, "车架号"),
+                                 dateTime("IntakePInsuranceCheck", "保险到期"),
+                                 dateTime("IntakePCheckDate", "年检到期"),
+                                 text("IntakePOil", 20, "油表"),
+                                 number("IntakePLastKM", "上次里程"),
+                                 number("IntakePKM", "本次里程"),
+                                 dateTime("IntakePNextCare", "下次保险日期"),
+                                 number("IntakePNextCareKilo", "下次保养里程"),
+                                 text("IntakePClientSource", 20, "客户来源", true),
+                                 text("IntakePDeptID", 10, "销售部门编码", true),
+                                 text("IntakePPersonID", 10, "销售顾问工号", true),
+                                 dateTime("IntakePBeginTime", "进厂时间"),
+                                 dateTime("IntakePEndTime", "预计完工时间"),
+                                 text("IntakePService", 250, "主维保项目"),
+                                 text("IntakePFault", 500, "客户自述"),
+                                 text("IntakePSuggest", 500, "维保建议"),
+                                 text("IntakePState", 20, "单据状态"),
+                                 text("IntakePMemo", 250, "备注"),
+                                 money("IntakePSrvMoney", "项目应收"),
+                                 money("IntakePSrvPaidMoney", "项目实收"),
+                                 money("IntakePInvMoney", "材料应收"),
+                                 money("IntakePInvPaidMoney", "材料实收"),
+                                 money("IntakePOtherMoney", "附加费用应收"),
+                                 money("IntakePOtherPaidMoney", "附加费用实收"),
+                                 money("IntakePMoney", "应收合计"),
+                                 money("IntakePPaidMoney", "合计实收")};
+    master += stamps();
+    master += QVector<db::FieldDef>{
+        joined(text("ClientName", 40, "客户名称"), QStringLiteral("c.ClientName")),
+        joined(text("MobilePhone", 30, "手机号码"), QStringLiteral("c.MobilePhone")),
+        joined(text("VehicleNumber", 20, "车牌号", true), QStringLiteral("v.VehicleNumber")),
+        joined(text("VehicleBrand", 30, "品牌"), QStringLiteral("v.VehicleBrand")),
+        joined(text("VehicleStyle", 30, "车型"), QStringLiteral("v.VehicleStyle")),
+        joined(dateTime("InsuranceCheck", "保险到期"), QStringLiteral("v.InsuranceCheck")),
+        joined(dateTime("CheckDate", "年检到期"), QStringLiteral("v.CheckDate")),
+        joined(text("DownNumber", 30, "车架号"), QStringLiteral("v.DownNumber")),
+        joined(text("DeptName", 30, "销售门店"), QStringLiteral("d.DeptName")),
+        joined(text("PERSON_NAME", 30, "销售顾问", true), QStringLiteral("p.PERSON_NAME"))};
+    return master;
+}
+
+QVector<db::FieldDef> serviceFields() {
+    QVector<db::FieldDef> service{
+        compId(),
+        id("IntakePID", "编码"),
+        id("IntakePSItemID", "明细编码", true),
+        text("IntakePSServiceID", 10, "项目编码", true),
+        joined(text("ServiceName", 60, "项目名称", true), QStringLiteral("s.ServiceName")),
+        money("IntakePSPrice", "价格"),
+        number("IntakePSAgio", "折扣"),
+        money("IntakePSiMoney", "应收金额"),
+        money("IntakePSPaidMoney", "实收金额"),
+        money("IntakePSCost", "成本"),
+        text("IntakePSIsComplete", 1, "已完工"),
+        text("IntakePSIsDispatching", 1, "已派工"),
+        money("IntakePSBonus", "奖金"),
+        text("IntakePSPersonID", 10, "销售顾问工号"),
+        joined(text("PERSON_NAME", 30, "销售顾问"), QStringLiteral("p.PERSON_NAME")),
+        text("IntakePSSettleType", 10, "结算方式"),
+        text("IntakePSMemo", 250, "备注")};
+    service += stamps();
+    return service;
+}
+
+QVector<db::FieldDef> goodsFields() {
+    QVector<db::FieldDef> goods{compId(),
+                                id("IntakePID", "编码"),
+                                id("IntakePIItemID", "明细编码", true),
+                                text("IntakePIInvCode", 10, "材料编码", true),
+                                joined(text("InvName", 50, "材料名称", true), QStringLiteral("i.InvName")),
+                                id("IntakePIDepotID", "仓库编码"),
+                                text("IntakePIInvUnit", 10, "单位"),
+                                number("IntakePIAMount", "数量"),
+                                money("IntakePIInvPrice", "单价"),
+                                number("IntakePIAgio", "折扣"),
+                                money("IntakePIiMoney", "应收金额"),
+                                text("IntakePIPersonID", 10, "销售顾问工号"),
+                                joined(text("PERSON_NAME", 30, "销售顾问"), QStringLiteral("p.PERSON_NAME")),
+                                money("IntakePIBonus", "提成"),
+                                text("IntakePISettleType", 10, "结算方式"),
+                                money("IntakePIiCostPrice", "成本单价"),
+                                money("IntakePIiCost", "成本"),
+                                money("IntakePIPaidMoney", "实收金额"),
+                                text("IntakePIIsComplete", 1, "已出库"),
+                                text("IntakePIMemo", 250, "备注")};
+    goods += stamps();
+    return goods;
+}
+
+QVector<db::FieldDef> otherFields() {
+    QVector<db::FieldDef> other{compId(),
+                                id("IntakePID", "编码"),
+                                id("IntakePOItemID", "明细编码", true),
+                                text("IntakePOService", 100, "项目名称", true),
+                                money("IntakePOPrice", "单价"),
+                                number("IntakePOMount", "数量"),
+                                money("IntakePOMoney", "应收金额"),
+                                text("IntakePOMemo", 250, "备注"),
+                                text("IntakePOPersonID", 10, "销售顾问工号"),
+                                joined(text("PERSON_NAME", 30, "销售顾问"), QStringLiteral("p.PERSON_NAME")),
+                                number("IntakePOAgio", "折扣"),
+                                text("IntakePOSettleType", 10, "结算方式"),
+                                money("IntakePOPaidMoney", "实收金额")};
+    other += stamps();
+    return other;
+}
+
 } // namespace
 
 QString TdmlMaintainProxy_D::MasterSelect() {
-    return QStringLiteral(
-        "SELECT h.CompID, h.IntakePID, h.IntakePNumber, h.IntakePDate, h.IntakePType, h.IntakePVehicleID, "
-        "h.IntakePVIN, h.IntakePInsuranceCheck, h.IntakePCheckDate, h.IntakePOil, h.IntakePLastKM, "
-        "h.IntakePKM, "
-        "h.IntakePNextCare, h.IntakePNextCareKilo, h.IntakePClientSource, h.IntakePDeptID, "
-        "h.IntakePPersonID, "
-        "h.IntakePBeginTime, h.IntakePEndTime, h.IntakePService, h.IntakePFault, h.IntakePSuggest, "
-        "h.IntakePState, h.IntakePMemo, h.IntakePSrvMoney, h.IntakePSrvPaidMoney, h.IntakePInvMoney, "
-        "h.IntakePInvPaidMoney, h.IntakePOtherMoney, h.IntakePOtherPaidMoney, h.IntakePMoney, "
-        "h.IntakePPaidMoney, h.Creator, h.CreateTime, h.Updater, h.UpdateTime, c.ClientName, c.MobilePhone, "
-        "v.VehicleNumber, v.VehicleBrand, v.VehicleStyle, v.InsuranceCheck, v.CheckDate, v.DownNumber, "
-        "d.DeptName, p.PERSON_NAME "
-        "FROM IntakeProxy h LEFT JOIN Vehicle v ON v.CompID = h.CompID AND v.VehicleID = h.IntakePVehicleID "
-        "LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID "
-        "LEFT JOIN PERSON p ON p.CompID = h.CompID AND p.PERSON_ID = h.IntakePPersonID "
-        "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.IntakePDeptID "
-        "WHERE h.CompID = :CompID");
+    return QStringLiteral("SELECT ") + SelectList(masterFields(), QStringLiteral("h")) +
+           QStringLiteral(" FROM IntakeProxy h LEFT JOIN Vehicle v ON v.CompID = h.CompID AND v.VehicleID = "
+                          "h.IntakePVehicleID LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = "
+                          "v.ClientID LEFT JOIN PERSON p ON p.CompID = h.CompID AND p.PERSON_ID = "
+                          "h.IntakePPersonID LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = "
+                          "h.IntakePDeptID WHERE h.CompID = :CompID");
 }
 
 TdmlMaintainProxy_D::TdmlMaintainProxy_D(QObject* owner)
@@ -77,141 +181,34 @@ TdmlMaintainProxy_D::TdmlMaintainProxy_D(QObject* owner)
     qryClientInv->setProvider(&prvInv);
     qryClientOther->setProvider(&prvOther);
 
-    auto date = [](const char* name, const char* label) { return def(name, db::FieldType::DateTime, label); };
-    auto number = [](const char* name, const char* label) { return def(name, db::FieldType::Float, label); };
-    QVector<db::FieldDef> master{compId(),
-                                 id("IntakePID", "编码", true),
-                                 text("IntakePNumber", 20, "协议编号"),
-                                 date("IntakePDate", "协议日期"),
-                                 text("IntakePType", 10, "协议类型"),
-                                 def("IntakePVehicleID", db::FieldType::Float, "车辆ID", true),
-                                 text("IntakePVIN", 20, "车架号"),
-                                 date("IntakePInsuranceCheck", "保险到期"),
-                                 date("IntakePCheckDate", "年检到期"),
-                                 text("IntakePOil", 20, "油表"),
-                                 number("IntakePLastKM", "上次里程"),
-                                 number("IntakePKM", "本次里程"),
-                                 date("IntakePNextCare", "下次保险日期"),
-                                 number("IntakePNextCareKilo", "下次保养里程"),
-                                 text("IntakePClientSource", 20, "客户来源", true),
-                                 text("IntakePDeptID", 10, "销售部门编码", true),
-                                 text("IntakePPersonID", 10, "销售顾问工号", true),
-                                 date("IntakePBeginTime", "进厂时间"),
-                                 date("IntakePEndTime", "预计完工时间"),
-                                 text("IntakePService", 250, "主维保项目"),
-                                 text("IntakePFault", 500, "客户自述"),
-                                 text("IntakePSuggest", 500, "维保建议"),
-                                 text("IntakePState", 20, "单据状态"),
-                                 text("IntakePMemo", 250, "备注"),
-                                 money("IntakePSrvMoney", "项目应收"),
-                                 money("IntakePSrvPaidMoney", "项目实收"),
-                                 money("IntakePInvMoney", "材料应收"),
-                                 money("IntakePInvPaidMoney", "材料实收"),
-                                 money("IntakePOtherMoney", "附加费用应收"),
-                                 money("IntakePOtherPaidMoney", "附加费用实收"),
-                                 money("IntakePMoney", "应收合计"),
-                                 money("IntakePPaidMoney", "合计实收")};
-    master += stamps();
-    master += QVector<db::FieldDef>{joined(text("ClientName", 40, "客户名称")),
-                                    joined(text("MobilePhone", 30, "手机号码")),
-                                    joined(text("VehicleNumber", 20, "车牌号", true)),
-                                    joined(text("VehicleBrand", 30, "品牌")),
-                                    joined(text("VehicleStyle", 30, "车型")),
-                                    joined(date("InsuranceCheck", "保险到期")),
-                                    joined(date("CheckDate", "年检到期")),
-                                    joined(text("DownNumber", 30, "车架号")),
-                                    joined(text("DeptName", 30, "销售门店")),
-                                    joined(text("PERSON_NAME", 30, "销售顾问", true))};
-    qryClientData->setFieldDefs(master);
+    qryClientData->setFieldDefs(masterFields());
     DataSetProvider.setUpdateTable(QStringLiteral("IntakeProxy"));
     OpenOrders(QStringLiteral(" AND 1 <> 1"), {});
 
-    QVector<db::FieldDef> service{compId(),
-                                  id("IntakePID", "编码"),
-                                  id("IntakePSItemID", "明细编码", true),
-                                  text("IntakePSServiceID", 10, "项目编码", true),
-                                  joined(text("ServiceName", 60, "项目名称", true)),
-                                  money("IntakePSPrice", "价格"),
-                                  number("IntakePSAgio", "折扣"),
-                                  money("IntakePSiMoney", "应收金额"),
-                                  money("IntakePSPaidMoney", "实收金额"),
-                                  money("IntakePSCost", "成本"),
-                                  text("IntakePSIsComplete", 1, "已完工"),
-                                  text("IntakePSIsDispatching", 1, "已派工"),
-                                  money("IntakePSBonus", "奖金"),
-                                  text("IntakePSPersonID", 10, "销售顾问工号"),
-                                  joined(text("PERSON_NAME", 30, "销售顾问")),
-                                  text("IntakePSSettleType", 10, "结算方式"),
-                                  text("IntakePSMemo", 250, "备注")};
-    service += stamps();
-    qryClientDetail->setFieldDefs(service);
-    qryDetail().setSql(QStringLiteral(
-        "SELECT l.CompID, l.IntakePID, l.IntakePSItemID, l.IntakePSServiceID, s.ServiceName, "
-        "l.IntakePSPrice, "
-        "l.IntakePSAgio, l.IntakePSiMoney, l.IntakePSPaidMoney, l.IntakePSCost, l.IntakePSIsComplete, "
-        "l.IntakePSIsDispatching, l.IntakePSBonus, l.IntakePSPersonID, p.PERSON_NAME, l.IntakePSSettleType, "
-        "l.IntakePSMemo, l.Creator, l.CreateTime, l.Updater, l.UpdateTime FROM IntakePService l "
-        "LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.IntakePSServiceID "
-        "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.IntakePSPersonID "
-        "WHERE l.CompID = :CompID AND l.IntakePID = :IntakePID ORDER BY l.IntakePSItemID"));
+    qryClientDetail->setFieldDefs(serviceFields());
+    qryDetail().setSql(
+        QStringLiteral("SELECT ") + SelectList(serviceFields(), QStringLiteral("l")) +
+        QStringLiteral(" FROM IntakePService l LEFT JOIN Service s ON s.CompID = l.CompID AND "
+                       "s.ServiceID = l.IntakePSServiceID LEFT JOIN PERSON p ON p.CompID = "
+                       "l.CompID AND p.PERSON_ID = l.IntakePSPersonID WHERE l.CompID = :CompID "
+                       "AND l.IntakePID = :IntakePID ORDER BY l.IntakePSItemID"));
     prvDetail.setUpdateTable(QStringLiteral("IntakePService"));
 
-    QVector<db::FieldDef> goods{compId(),
-                                id("IntakePID", "编码"),
-                                id("IntakePIItemID", "明细编码", true),
-                                text("IntakePIInvCode", 10, "材料编码", true),
-                                joined(text("InvName", 50, "材料名称", true)),
-                                id("IntakePIDepotID", "仓库编码"),
-                                text("IntakePIInvUnit", 10, "单位"),
-                                number("IntakePIAMount", "数量"),
-                                money("IntakePIInvPrice", "单价"),
-                                number("IntakePIAgio", "折扣"),
-                                money("IntakePIiMoney", "应收金额"),
-                                text("IntakePIPersonID", 10, "销售顾问工号"),
-                                joined(text("PERSON_NAME", 30, "销售顾问")),
-                                money("IntakePIBonus", "提成"),
-                                text("IntakePISettleType", 10, "结算方式"),
-                                money("IntakePIiCostPrice", "成本单价"),
-                                money("IntakePIiCost", "成本"),
-                                money("IntakePIPaidMoney", "实收金额"),
-                                text("IntakePIIsComplete", 1, "已出库"),
-                                text("IntakePIMemo", 250, "备注")};
-    goods += stamps();
-    qryClientInv->setFieldDefs(goods);
-    prvInv.query().setSql(QStringLiteral(
-        "SELECT l.CompID, l.IntakePID, l.IntakePIItemID, l.IntakePIInvCode, i.InvName, l.IntakePIDepotID, "
-        "l.IntakePIInvUnit, l.IntakePIAMount, l.IntakePIInvPrice, l.IntakePIAgio, l.IntakePIiMoney, "
-        "l.IntakePIPersonID, p.PERSON_NAME, l.IntakePIBonus, l.IntakePISettleType, l.IntakePIiCostPrice, "
-        "l.IntakePIiCost, l.IntakePIPaidMoney, l.IntakePIIsComplete, l.IntakePIMemo, l.Creator, "
-        "l.CreateTime, "
-        "l.Updater, l.UpdateTime FROM IntakePInventory l "
-        "LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.IntakePIInvCode "
-        "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.IntakePIPersonID "
-        "WHERE l.CompID = :CompID AND l.IntakePID = :IntakePID ORDER BY l.IntakePIItemID"));
+    qryClientInv->setFieldDefs(goodsFields());
+    prvInv.query().setSql(
+        QStringLiteral("SELECT ") + SelectList(goodsFields(), QStringLiteral("l")) +
+        QStringLiteral(" FROM IntakePInventory l LEFT JOIN Inventory i ON i.CompID = l.CompID "
+                       "AND i.InvCode = l.IntakePIInvCode LEFT JOIN PERSON p ON p.CompID = "
+                       "l.CompID AND p.PERSON_ID = l.IntakePIPersonID WHERE l.CompID = "
+                       ":CompID AND l.IntakePID = :IntakePID ORDER BY l.IntakePIItemID"));
     prvInv.setUpdateTable(QStringLiteral("IntakePInventory"));
 
-    QVector<db::FieldDef> other{compId(),
-                                id("IntakePID", "编码"),
-                                id("IntakePOItemID", "明细编码", true),
-                                text("IntakePOService", 100, "项目名称", true),
-                                money("IntakePOPrice", "单价"),
-                                number("IntakePOMount", "数量"),
-                                money("IntakePOMoney", "应收金额"),
-                                text("IntakePOMemo", 250, "备注"),
-                                text("IntakePOPersonID", 10, "销售顾问工号"),
-                                joined(text("PERSON_NAME", 30, "销售顾问")),
-                                number("IntakePOAgio", "折扣"),
-                                text("IntakePOSettleType", 10, "结算方式"),
-                                money("IntakePOPaidMoney", "实收金额")};
-    other += stamps();
-    qryClientOther->setFieldDefs(other);
-    prvOther.query().setSql(QStringLiteral(
-        "SELECT l.CompID, l.IntakePID, l.IntakePOItemID, l.IntakePOService, l.IntakePOPrice, "
-        "l.IntakePOMount, "
-        "l.IntakePOMoney, l.IntakePOMemo, l.IntakePOPersonID, p.PERSON_NAME, l.IntakePOAgio, "
-        "l.IntakePOSettleType, l.IntakePOPaidMoney, l.Creator, l.CreateTime, l.Updater, l.UpdateTime "
-        "FROM IntakePOther l LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.IntakePOPersonID "
-        "WHERE l.CompID = :CompID AND l.IntakePID = :IntakePID ORDER BY l.IntakePOItemID"));
+    qryClientOther->setFieldDefs(otherFields());
+    prvOther.query().setSql(
+        QStringLiteral("SELECT ") + SelectList(otherFields(), QStringLiteral("l")) +
+        QStringLiteral(" FROM IntakePOther l LEFT JOIN PERSON p ON p.CompID = l.CompID AND "
+                       "p.PERSON_ID = l.IntakePOPersonID WHERE l.CompID = :CompID AND "
+                       "l.IntakePID = :IntakePID ORDER BY l.IntakePOItemID"));
     prvOther.setUpdateTable(QStringLiteral("IntakePOther"));
 
     // The lines take their defaults here; registration chains their post and delete handlers. The

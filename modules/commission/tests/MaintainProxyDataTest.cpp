@@ -159,6 +159,67 @@ TEST_P(MaintainProxyData, NumbersCountPerCompanyAndDay) {
     EXPECT_EQ(begin.addSecs(3600), dm->qryClientData->value(QStringLiteral("IntakePEndTime")).toDateTime());
 }
 
+TEST_P(MaintainProxyData, FieldsComeInTheOrderOfTheirListsWithTheirLabels) {
+    insertOrder(10, QStringLiteral("WBWT-20240301-0001"), 1, 1000);
+    dm->OpenOrders(QString(), {});
+    ASSERT_EQ(1, dm->qryClientData->recordCount());
+    const struct {
+        db::ClientDataSet* set;
+        const char* fields;
+        std::vector<std::pair<const char*, const char*>> labels;
+    } lists[] = {
+        {dm->qryClientData,
+         "CompID IntakePID IntakePNumber IntakePDate IntakePType IntakePVehicleID IntakePVIN "
+         "IntakePInsuranceCheck "
+         "IntakePCheckDate IntakePOil IntakePLastKM IntakePKM IntakePNextCare IntakePNextCareKilo "
+         "IntakePClientSource IntakePDeptID IntakePPersonID IntakePBeginTime IntakePEndTime IntakePService "
+         "IntakePFault IntakePSuggest IntakePState IntakePMemo IntakePSrvMoney IntakePSrvPaidMoney "
+         "IntakePInvMoney "
+         "IntakePInvPaidMoney IntakePOtherMoney IntakePOtherPaidMoney IntakePMoney IntakePPaidMoney Creator "
+         "CreateTime Updater UpdateTime ClientName MobilePhone VehicleNumber VehicleBrand VehicleStyle "
+         "InsuranceCheck CheckDate DownNumber DeptName PERSON_NAME",
+         {{"Creator", "制单人"},
+          {"VehicleNumber", "车牌号"},
+          {"DeptName", "销售门店"},
+          {"PERSON_NAME", "销售顾问"}}},
+        {dm->qryClientDetail,
+         "CompID IntakePID IntakePSItemID IntakePSServiceID ServiceName IntakePSPrice IntakePSAgio "
+         "IntakePSiMoney "
+         "IntakePSPaidMoney IntakePSCost IntakePSIsComplete IntakePSIsDispatching IntakePSBonus "
+         "IntakePSPersonID "
+         "PERSON_NAME IntakePSSettleType IntakePSMemo Creator CreateTime Updater UpdateTime",
+         {{"ServiceName", "项目名称"}, {"PERSON_NAME", "销售顾问"}}},
+        {dm->qryClientInv,
+         "CompID IntakePID IntakePIItemID IntakePIInvCode InvName IntakePIDepotID IntakePIInvUnit "
+         "IntakePIAMount "
+         "IntakePIInvPrice IntakePIAgio IntakePIiMoney IntakePIPersonID PERSON_NAME IntakePIBonus "
+         "IntakePISettleType IntakePIiCostPrice IntakePIiCost IntakePIPaidMoney IntakePIIsComplete "
+         "IntakePIMemo "
+         "Creator CreateTime Updater UpdateTime",
+         {{"InvName", "材料名称"}}},
+        {dm->qryClientOther,
+         "CompID IntakePID IntakePOItemID IntakePOService IntakePOPrice IntakePOMount IntakePOMoney "
+         "IntakePOMemo "
+         "IntakePOPersonID PERSON_NAME IntakePOAgio IntakePOSettleType IntakePOPaidMoney Creator CreateTime "
+         "Updater UpdateTime",
+         {{"IntakePOService", "项目名称"}}},
+    };
+    for (const auto& list : lists) {
+        ASSERT_TRUE(list.set->active());
+        QStringList names;
+        for (int i = 0; i < list.set->fieldCount(); ++i)
+            names << list.set->field(i)->fieldName();
+        EXPECT_EQ(names.join(QLatin1Char(' ')), QLatin1String(list.fields));
+        for (const auto& [field, label] : list.labels)
+            EXPECT_EQ(list.set->fieldByName(QLatin1String(field)).displayLabel(), QString::fromUtf8(label))
+                << field;
+    }
+    // The joined columns read the vehicle's plate and are never written back.
+    EXPECT_EQ(QStringLiteral("京A12345"),
+              dm->qryClientData->value(QStringLiteral("VehicleNumber")).toString());
+    EXPECT_FALSE(dm->qryClientData->fieldByName(QStringLiteral("VehicleNumber")).inUpdate());
+}
+
 TEST_P(MaintainProxyData, LastMileageComesFromTheLatestEarlierOrder) {
     insertOrder(10, QStringLiteral("WBWT-20240301-0001"), 1, 1000);
     insertOrder(12, QStringLiteral("WBWT-20240302-0001"), 1, 3000);

@@ -14,33 +14,62 @@ namespace {
 
 const QString kSourceSort = QStringLiteral("预约来源");
 
-// The derived columns are single values (sub-selects), so no join can repeat an appointment.
-const QString kSelect = QStringLiteral(
-    "SELECT b.CompID, b.BespeaksID, b.BespeaksOrderID, b.DeptID, d.DeptName, b.VehicleNumber, b.VehicleStyle,"
-    " b.MobilePhone, b.ClientName, b.BespeakSource, b.PersonID, p.PERSON_NAME AS SalesPerson, b.ServiceID,"
-    " b.ServiceName, b.OtherServiceName, b.BespeakDatetime, b.BeWorkDatetime, b.InDeptDatetime, "
-    "b.WorkDatetime,"
-    " b.OrderState, b.ClosePersonID, cp.PERSON_NAME AS ClosePersonName, b.CloseCause, b.CloseDatetime, "
-    "b.Memo,"
-    " b.Creator, b.CreateTime, b.Updater, b.UpdateTime,"
-    " (SELECT MIN(v.VehicleID) FROM Vehicle v WHERE v.CompID = b.CompID AND v.VehicleNumber = "
-    "b.VehicleNumber)"
-    " AS VehicleID,"
-    " (SELECT MIN(v.ClientID) FROM Vehicle v WHERE v.CompID = b.CompID AND v.VehicleNumber = b.VehicleNumber)"
-    " AS ClientID,"
-    " (SELECT MIN(s.DictValue) FROM Dict s WHERE s.CompID = b.CompID AND s.SortName = :SourceSort"
-    " AND s.DictContent = b.BespeakSource) AS DictValue"
-    " FROM Bespeaks b"
-    " LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.DeptID"
-    " LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID"
-    " LEFT JOIN PERSON cp ON cp.CompID = b.CompID AND cp.PERSON_ID = b.ClosePersonID"
-    " WHERE b.CompID = :CompID");
+const QString kMinutes = QStringLiteral("yyyy-MM-dd HH:mm");
 
-db::FieldDef stampTime(const char* name, const char* label) {
-    db::FieldDef d = def(name, db::FieldType::DateTime, label);
-    d.displayFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-    return d;
+// The derived columns are single values (sub-selects), so no join can repeat an appointment.
+QVector<db::FieldDef> bespeakFields() {
+    QVector<db::FieldDef> fields{
+        hidden(compId()),
+        hidden(id("BespeaksID", "预约编码", true)),
+        text("BespeaksOrderID", 20, "预约编号"),
+        hidden(text("DeptID", 10, "预约门店")),
+        joined(text("DeptName", 30, "门店名称"), QStringLiteral("d.DeptName")),
+        text("VehicleNumber", 20, "车牌号"),
+        text("VehicleStyle", 30, "车型"),
+        text("MobilePhone", 30, "手机号码"),
+        text("ClientName", 40, "客户名称"),
+        text("BespeakSource", 30, "预约来源"),
+        hidden(text("PersonID", 10, "销售员编码")),
+        joined(text("SalesPerson", 30, "销售员"), QStringLiteral("p.PERSON_NAME")),
+        hidden(text("ServiceID", 100, "项目编码")),
+        text("ServiceName", 250, "项目名称"),
+        text("OtherServiceName", 250, "预约补充说明"),
+        formatted(dateTime("BespeakDatetime", "预约时间"), kMinutes),
+        formatted(dateTime("BeWorkDatetime", "预约施工时间"), kMinutes),
+        formatted(dateTime("InDeptDatetime", "到店时间"), kMinutes),
+        formatted(dateTime("WorkDatetime", "施工时间"), kMinutes),
+        text("OrderState", 10, "状态"),
+        hidden(text("ClosePersonID", 10, "关闭人编码")),
+        joined(text("ClosePersonName", 30, "关闭人"), QStringLiteral("cp.PERSON_NAME")),
+        text("CloseCause", 250, "关闭原因"),
+        formatted(dateTime("CloseDatetime", "关闭时间"), kMinutes),
+    };
+    fields += StampFieldDefs({.creator = "创建人",
+                              .createTime = "创建时间",
+                              .parts = StampSpec::Memo | StampSpec::Stamps,
+                              .timeFormat = kMinutes,
+                              .hidden = {"Updater", "UpdateTime"}});
+    fields << hidden(joined(id("VehicleID", "车辆编码"),
+                            QStringLiteral("(SELECT MIN(v.VehicleID) FROM Vehicle v WHERE v.CompID = b.CompID"
+                                           " AND v.VehicleNumber = b.VehicleNumber)")))
+           << hidden(joined(id("ClientID", "客户编码"),
+                            QStringLiteral("(SELECT MIN(v.ClientID) FROM Vehicle v WHERE v.CompID = b.CompID"
+                                           " AND v.VehicleNumber = b.VehicleNumber)")))
+           << hidden(
+                  joined(number("DictValue", "预约来源优先级"),
+                         QStringLiteral("(SELECT MIN(s.DictValue) FROM Dict s WHERE s.CompID = b.CompID AND"
+                                        " s.SortName = :SourceSort AND s.DictContent = b.BespeakSource)")));
+    return fields;
 }
+
+const QString kSelect =
+    QStringLiteral("SELECT ") + SelectList(bespeakFields(), QStringLiteral("b")) +
+    QStringLiteral(" FROM Bespeaks b"
+                   " LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.DeptID"
+                   " LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID"
+                   " LEFT JOIN PERSON cp ON cp.CompID = b.CompID AND cp.PERSON_ID = "
+                   "b.ClosePersonID"
+                   " WHERE b.CompID = :CompID");
 
 bool isField(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -53,47 +82,7 @@ TdmlBespeaks_D::TdmlBespeaks_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryBespeaks"));
     DataSetProvider.setUpdateTable(QStringLiteral("Bespeaks"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    QVector<db::FieldDef> fields{
-        compId(),
-        id("BespeaksID", "预约编码", true),
-        text("BespeaksOrderID", 20, "预约编号"),
-        text("VehicleNumber", 20, "车牌号"),
-        text("VehicleStyle", 30, "车型"),
-        text("MobilePhone", 30, "手机号码"),
-        text("ClientName", 40, "客户名称"),
-        text("BespeakSource", 30, "预约来源"),
-        text("ServiceID", 100, "项目编码"),
-        text("ServiceName", 250, "项目名称"),
-        text("OtherServiceName", 250, "预约补充说明"),
-        stampTime("BespeakDatetime", "预约时间"),
-        stampTime("BeWorkDatetime", "预约施工时间"),
-        stampTime("InDeptDatetime", "到店时间"),
-        stampTime("WorkDatetime", "施工时间"),
-        text("DeptID", 10, "预约门店"),
-        joined(text("DeptName", 30, "门店名称")),
-        text("PersonID", 10, "销售员编码"),
-        joined(text("SalesPerson", 30, "销售员")),
-        text("OrderState", 10, "状态"),
-        text("ClosePersonID", 10, "关闭人编码"),
-        joined(text("ClosePersonName", 30, "关闭人")),
-        stampTime("CloseDatetime", "关闭时间"),
-        text("CloseCause", 250, "关闭原因"),
-    };
-    fields += StampFieldDefs({.creator = "创建人",
-                              .createTime = "创建时间",
-                              .parts = StampSpec::Memo | StampSpec::Stamps,
-                              .timeFormat = QStringLiteral("yyyy-MM-dd HH:mm")});
-    fields << joined(id("VehicleID", "车辆编码")) << joined(id("ClientID", "客户编码"))
-           << joined(def("DictValue", db::FieldType::Float, "预约来源优先级"));
-    for (db::FieldDef& f : fields)
-        if (f.name == QLatin1String("CompID") || f.name == QLatin1String("BespeaksID") ||
-            f.name == QLatin1String("ServiceID") || f.name == QLatin1String("PersonID") ||
-            f.name == QLatin1String("ClosePersonID") || f.name == QLatin1String("DeptID") ||
-            f.name == QLatin1String("VehicleID") || f.name == QLatin1String("ClientID") ||
-            f.name == QLatin1String("DictValue") || f.name == QLatin1String("Updater") ||
-            f.name == QLatin1String("UpdateTime"))
-            f.visible = false;
-    qryClientData->setFieldDefs(fields);
+    qryClientData->setFieldDefs(bespeakFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

@@ -10,27 +10,58 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit, BonusType, BonusNumber,"
-    " SCIntegral, Disabled, DisabledTime, Memo, Creator, CreateTime, Updater, UpdateTime FROM Card"
-    " WHERE CompID = :CompID");
+using namespace fielddefs;
 
-db::FieldDef text(const char* name, int size, const QString& label, bool required = false) {
-    return {.name = name,
-            .type = db::FieldType::String,
-            .size = size,
-            .required = required,
-            .displayLabel = label};
-}
-db::FieldDef number(const char* name, const QString& label) {
-    return {.name = name, .type = db::FieldType::Float, .displayLabel = label};
-}
 QVector<db::FieldDef> withStamps(QVector<db::FieldDef> defs) {
-    return defs + fielddefs::StampFieldDefs(
-                      {.disabledTime = "停用日期", .creator = "创建人", .createTime = "创建时间"});
+    return defs + StampFieldDefs({.disabledTime = "停用日期", .creator = "创建人", .createTime = "创建时间"});
 }
-const db::FieldDef kCompID{
-    .name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false};
+
+db::FieldDef hiddenCompId() {
+    return hidden(key(id("CompID")));
+}
+
+QVector<db::FieldDef> cardFields() {
+    return withStamps({
+        hiddenCompId(),
+        key(text("CardID", 10, "编码", true)),
+        text("CardName", 30, "卡名称", true),
+        text("CardType", 6, "卡类型"),
+        number("CardSum", "办卡金额"),
+        number("CardAgio", "折扣"),
+        text("IsEdit", 1, "允许编辑"),
+        text("BonusType", 4, "奖金计提方式"),
+        number("BonusNumber", "奖金金额比例"),
+        text("SCIntegral", 1, "生成积分"),
+    });
+}
+
+QVector<db::FieldDef> itemFields() {
+    return withStamps({
+        hiddenCompId(),
+        hidden(key(text("CardItemID", 10))),
+        hidden(text("CardID", 10)),
+        text("ServiceID", 10, "项目编码"),
+        joined(text("ServiceName", 60, "项目名称"), QStringLiteral("s.ServiceName")),
+        text("ConsumeType", 8, "类型"),
+        number("ConsumeCount", "次数"),
+        number("ConsumeTime", "有效期(天)"),
+    });
+}
+
+QVector<db::FieldDef> agioFields() {
+    return withStamps({
+        hiddenCompId(),
+        hidden(key(text("CardAgioID", 10))),
+        hidden(text("CardID", 10)),
+        text("CardAgioType", 10, "折扣对象"),
+        text("ObjiectID", 10, "折扣对象编码"),
+        text("ObjiectName", 60, "折扣对象名称"),
+        number("Agio", "折扣"),
+    });
+}
+
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(cardFields()) +
+                        QStringLiteral(" FROM Card WHERE CompID = :CompID");
 
 void refuse(const QString& message) {
     if (message.isEmpty())
@@ -52,55 +83,16 @@ TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
     prvDetail.setUpdateTable(QStringLiteral("CardItem"));
     prvAgio.setUpdateTable(QStringLiteral("CardAgio"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    qryClientData->setFieldDefs(withStamps({
-        kCompID,
-        {.name = "CardID",
-         .type = db::FieldType::String,
-         .size = 10,
-         .required = true,
-         .displayLabel = QStringLiteral("编码"),
-         .inKey = true},
-        text("CardName", 30, QStringLiteral("卡名称"), true),
-        text("CardType", 6, QStringLiteral("卡类型")),
-        number("CardSum", QStringLiteral("办卡金额")),
-        number("CardAgio", QStringLiteral("折扣")),
-        text("IsEdit", 1, QStringLiteral("允许编辑")),
-        text("BonusType", 4, QStringLiteral("奖金计提方式")),
-        number("BonusNumber", QStringLiteral("奖金金额比例")),
-        text("SCIntegral", 1, QStringLiteral("生成积分")),
-    }));
-    qryDetail().setSql(QStringLiteral(
-        "SELECT i.CompID, i.CardItemID, i.CardID, i.ServiceID, s.ServiceName, i.ConsumeType, i.ConsumeCount,"
-        " i.ConsumeTime, i.Disabled, i.DisabledTime, i.Memo, i.Creator, i.CreateTime, i.Updater, i.UpdateTime"
-        " FROM CardItem i LEFT JOIN Service s ON s.CompID = i.CompID AND s.ServiceID = i.ServiceID"
-        " WHERE i.CompID = :CompID AND i.CardID = :CardID ORDER BY i.CardItemID"));
-    qryClientDetail->setFieldDefs(withStamps({
-        kCompID,
-        {.name = "CardItemID", .type = db::FieldType::String, .size = 10, .inKey = true, .visible = false},
-        {.name = "CardID", .type = db::FieldType::String, .size = 10, .visible = false},
-        text("ServiceID", 10, QStringLiteral("项目编码")),
-        {.name = "ServiceName",
-         .type = db::FieldType::String,
-         .size = 60,
-         .displayLabel = QStringLiteral("项目名称"),
-         .inUpdate = false},
-        text("ConsumeType", 8, QStringLiteral("类型")),
-        number("ConsumeCount", QStringLiteral("次数")),
-        number("ConsumeTime", QStringLiteral("有效期(天)")),
-    }));
-    prvAgio.query().setSql(QStringLiteral(
-        "SELECT CompID, CardAgioID, CardID, CardAgioType, ObjiectID, ObjiectName, Agio, Disabled,"
-        " DisabledTime, Memo, Creator, CreateTime, Updater, UpdateTime FROM CardAgio WHERE CompID = :CompID"
-        " AND CardID = :CardID ORDER BY CardAgioID"));
-    qryClientAgio->setFieldDefs(withStamps({
-        kCompID,
-        {.name = "CardAgioID", .type = db::FieldType::String, .size = 10, .inKey = true, .visible = false},
-        {.name = "CardID", .type = db::FieldType::String, .size = 10, .visible = false},
-        text("CardAgioType", 10, QStringLiteral("折扣对象")),
-        text("ObjiectID", 10, QStringLiteral("折扣对象编码")),
-        text("ObjiectName", 60, QStringLiteral("折扣对象名称")),
-        number("Agio", QStringLiteral("折扣")),
-    }));
+    qryClientData->setFieldDefs(cardFields());
+    qryDetail().setSql(QStringLiteral("SELECT ") + SelectList(itemFields(), QStringLiteral("i")) +
+                       QStringLiteral(" FROM CardItem i LEFT JOIN Service s ON s.CompID = i.CompID AND "
+                                      "s.ServiceID = i.ServiceID WHERE i.CompID = :CompID AND i.CardID = "
+                                      ":CardID ORDER BY i.CardItemID"));
+    qryClientDetail->setFieldDefs(itemFields());
+    prvAgio.query().setSql(QStringLiteral("SELECT ") + SelectList(agioFields()) +
+                           QStringLiteral(" FROM CardAgio WHERE CompID = :CompID AND CardID = :CardID ORDER "
+                                          "BY CardAgioID"));
+    qryClientAgio->setFieldDefs(agioFields());
 
     auto detailInsert = [this](bool discount) {
         return [this, discount](db::ClientDataSet&) {

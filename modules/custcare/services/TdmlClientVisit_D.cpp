@@ -9,26 +9,7 @@ using namespace fielddefs;
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT cv.CVID, cv.CompID, cv.CVNumber, cv.CVType, cv.CVVehicleID, cv.CVVehicleNumber, cv.CVClientName,"
-    " cv.CVPhone, cv.CVVehicleStyle, cv.CVBillID, cv.CVDutyMan, p.PERSON_NAME, p.PERSON_RZBM, d.DeptName,"
-    " cv.CVCustomerEva, cv.CVVisitContent, cv.CVProcessType, cv.CVProcessResult, cv.CVState, cv.CVCensor,"
-    " cv.CVCensorTime, cv.CVIsVip, cv.Creator, cv.CreateTime, cv.Updater, cv.UpdateTime,"
-    " v.VehicleNumber, v.VehicleStyle, c.ClientName, c.MobilePhone"
-    " FROM ClientVisit cv"
-    " LEFT JOIN Vehicle v ON v.CompID = cv.CompID AND v.VehicleID = cv.CVVehicleID"
-    " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-    " LEFT JOIN PERSON p ON p.CompID = cv.CompID AND p.PERSON_ID = cv.CVDutyMan"
-    " LEFT JOIN Dept d ON d.CompID = p.CompID AND d.DeptID = p.PERSON_RZBM"
-    " WHERE cv.CompID = :CompID");
-
-} // namespace
-
-TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
-    setObjectName(QStringLiteral("dmlClientVisit_D"));
-    qryClientData->setObjectName(QStringLiteral("qryClientVisit"));
-    DataSetProvider.setUpdateTable(QStringLiteral("ClientVisit"));
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+QVector<db::FieldDef> visitFields() {
     QVector<db::FieldDef> defs{
         hidden(id("CVID", "回访编码", true)),
         hidden(compId()),
@@ -41,9 +22,9 @@ TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
         text("CVVehicleStyle", 30, "车型"),
         id("CVBillID", "结算单号"),
         hidden(text("CVDutyMan", 10, "责任人编码")),
-        joined(text("DeptName", 30, "责任部门")),
-        joined(text("PERSON_NAME", 30, "责任人")),
-        hidden(joined(text("PERSON_RZBM", 10, "责任部门编码"))),
+        joined(text("PERSON_NAME", 30, "责任人"), QStringLiteral("p.PERSON_NAME")),
+        hidden(joined(text("PERSON_RZBM", 10, "责任部门编码"), QStringLiteral("p.PERSON_RZBM"))),
+        joined(text("DeptName", 30, "责任部门"), QStringLiteral("d.DeptName")),
         text("CVCustomerEva", 20, "客户满意度"),
         text("CVVisitContent", 2000, "回访内容"),
         text("CVProcessType", 1000, "处理方式"),
@@ -57,11 +38,30 @@ TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
                             .createTime = "回访时间",
                             .parts = StampSpec::Stamps,
                             .hidden = {"Updater", "UpdateTime"}});
-    defs << hidden(joined(text("VehicleNumber", 20, "车牌号")))
-         << hidden(joined(text("VehicleStyle", 30, "车型")))
-         << hidden(joined(text("ClientName", 40, "客户名称")))
-         << hidden(joined(text("MobilePhone", 30, "手机号码")));
-    qryClientData->setFieldDefs(defs);
+    defs << hidden(joined(text("VehicleNumber", 20, "车牌号"), QStringLiteral("v.VehicleNumber")))
+         << hidden(joined(text("VehicleStyle", 30, "车型"), QStringLiteral("v.VehicleStyle")))
+         << hidden(joined(text("ClientName", 40, "客户名称"), QStringLiteral("c.ClientName")))
+         << hidden(joined(text("MobilePhone", 30, "手机号码"), QStringLiteral("c.MobilePhone")));
+    return defs;
+}
+
+const QString kSelect =
+    QStringLiteral("SELECT ") + SelectList(visitFields(), QStringLiteral("cv")) +
+    QStringLiteral(" FROM ClientVisit cv"
+                   " LEFT JOIN Vehicle v ON v.CompID = cv.CompID AND v.VehicleID = cv.CVVehicleID"
+                   " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
+                   " LEFT JOIN PERSON p ON p.CompID = cv.CompID AND p.PERSON_ID = cv.CVDutyMan"
+                   " LEFT JOIN Dept d ON d.CompID = p.CompID AND d.DeptID = p.PERSON_RZBM"
+                   " WHERE cv.CompID = :CompID");
+
+} // namespace
+
+TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
+    setObjectName(QStringLiteral("dmlClientVisit_D"));
+    qryClientData->setObjectName(QStringLiteral("qryClientVisit"));
+    DataSetProvider.setUpdateTable(QStringLiteral("ClientVisit"));
+    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryClientData->setFieldDefs(visitFields());
 }
 
 const QStringList& TdmlClientVisit_D::SearchColumns() {

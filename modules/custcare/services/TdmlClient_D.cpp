@@ -13,17 +13,9 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT CompID, ClientID, ClientNumber, ClientName, SpellCode, ClientType, MemberSign, ClientSort,"
-    " ClientStyle, Telephone, MobilePhone, Email, ZipCode, OtherContact, Address, Company, Occupation,"
-    " Business, DriveCard, DriveCardCheck, Birthday, Interest, MemberGrade, TreatyInDate, TreatyOutDate,"
-    " SMSGroup, InvoiceName, InvoiceAddress, AccountNumber, TaxNumber, Bank, CreditSign, MaxCredit, Area,"
-    " Sex, ClientLinker, Linker, IDCardNumber, InitIntegral, ServiceIntegral, OtherIntegral, TotalIntegral,"
-    " RemainIntegral, InitSum, BeforeSum, TotalSum, RemainSum, SellPriceType, StandPriceType,"
-    " InitConsumeSum, ConsumeSun, IsShared, cDefine1, cDefine2, cDefine3, cDefine4, cDefine5, cDefine6,"
-    " iDefine1, iDefine2, iDefine3, iDefine4, dDefine1, dDefine2, dDefine3, dDefine4, Memo, Disabled,"
-    " DisabledTime, Creator, CreateTime, Updater, UpdateTime, ClientSource FROM Client c"
-    " WHERE c.CompID = :CompID AND c.ClientType = 'C'");
+using namespace fielddefs;
+
+const QString kBalance = QStringLiteral("#,##0.00");
 
 // The vehicles of the company that pass the quick search's vehicle filters, one scratch row per
 // owning client. A vehicle's model is looked up among the public models and the company's own.
@@ -33,23 +25,83 @@ const QString kFillScratch =
                    " LEFT JOIN VehicleType t ON ((t.CompID = 0 AND t.IsPublic = 'Y') OR t.CompID = v.CompID)"
                    " AND t.VehicleStyle = v.VehicleStyle WHERE v.CompID = :CompID");
 
-db::FieldDef text(const char* name, int size, const QString& label, bool visible = true) {
-    return {
-        .name = name, .type = db::FieldType::String, .size = size, .displayLabel = label, .visible = visible};
+QVector<db::FieldDef> clientFields() {
+    QVector<db::FieldDef> defs{
+        hidden(key(id("CompID"))),
+        hidden(key(id("ClientID"))),
+        text("ClientNumber", 10, "客户编号"),
+        text("ClientName", 40, "客户名称"),
+        hidden(text("SpellCode", 40, "助记码")),
+        hidden(text("ClientType", 10, "类型")),
+        text("MemberSign", 1, "会员"),
+        hidden(text("ClientSort", 30, "客户分类")),
+        text("ClientStyle", 30, "客户类型"),
+        text("Telephone", 30, "电话传真"),
+        text("MobilePhone", 30, "手机号码"),
+        hidden(text("Email", 30, "电子邮件")),
+        hidden(text("ZipCode", 10, "邮政编码")),
+        hidden(text("OtherContact", 30, "其它通讯方式")),
+        text("Address", 30, "通讯地址"),
+        hidden(text("Company", 40, "公司")),
+        hidden(text("Occupation", 30, "职业")),
+        hidden(text("Business", 30, "行业")),
+        hidden(text("DriveCard", 30, "驾驶证号")),
+        hidden(dateTime("DriveCardCheck", "年审日期")),
+        dateTime("Birthday", "生日"),
+        hidden(text("Interest", 80, "兴趣")),
+        hidden(text("MemberGrade", 30, "会员等级")),
+        hidden(dateTime("TreatyInDate", "入会日期")),
+        hidden(dateTime("TreatyOutDate", "入会到期")),
+        hidden(text("SMSGroup", 30, "短信群组")),
+        hidden(text("InvoiceName", 40, "开票名称")),
+        hidden(text("InvoiceAddress", 40, "开票地址")),
+        hidden(text("AccountNumber", 30, "帐号")),
+        hidden(text("TaxNumber", 30, "税号")),
+        hidden(text("Bank", 40, "开户银行")),
+        hidden(text("CreditSign", 1, "允许欠账")),
+        hidden(number("MaxCredit", "挂账上限")),
+        hidden(text("Area", 30, "地区")),
+        text("Sex", 10, "性别"),
+        text("ClientLinker", 10, "联系人"),
+        hidden(text("Linker", 10, "责任顾问")),
+        hidden(text("IDCardNumber", 20, "身份证号")),
+        // Balances kept by postings: read, never written by the editor.
+        hidden(joined(formatted(number("InitIntegral", "初始积分"), kBalance))),
+        hidden(joined(formatted(number("ServiceIntegral", "项目积分"), kBalance))),
+        hidden(joined(formatted(number("OtherIntegral", "其它积分"), kBalance))),
+        hidden(joined(formatted(number("TotalIntegral", "总积分"), kBalance))),
+        hidden(joined(formatted(number("RemainIntegral", "剩余积分"), kBalance))),
+        hidden(joined(formatted(number("InitSum", "期初欠款"), kBalance))),
+        hidden(joined(formatted(number("BeforeSum", "已支付欠款"), kBalance))),
+        hidden(joined(formatted(number("TotalSum", "总欠款"), kBalance))),
+        hidden(joined(formatted(number("RemainSum", "剩余欠款"), kBalance))),
+        hidden(text("SellPriceType", 20, "销价选择")),
+        hidden(text("StandPriceType", 20, "项目金额选择")),
+        hidden(joined(formatted(number("InitConsumeSum", "期初消费金额"), kBalance))),
+        joined(formatted(number("ConsumeSun", "消费总额"), kBalance)),
+        hidden(text("IsShared", 1, "共享")),
+        hidden(text("cDefine1", 30, "字符型预留字段1")),
+        hidden(text("cDefine2", 30, "字符型预留字段2")),
+        hidden(text("cDefine3", 60, "字符型预留字段3")),
+        hidden(text("cDefine4", 60, "字符型预留字段4")),
+        hidden(text("cDefine5", 100, "字符型预留字段5")),
+        hidden(text("cDefine6", 100, "字符型预留字段6")),
+        hidden(number("iDefine1", "数值型预留字段1")),
+        hidden(number("iDefine2", "数值型预留字段2")),
+        hidden(number("iDefine3", "数值型预留字段3")),
+        hidden(number("iDefine4", "数值型预留字段4")),
+        hidden(dateTime("dDefine1", "日期型预留字段1")),
+        hidden(dateTime("dDefine2", "日期型预留字段2")),
+        hidden(dateTime("dDefine3", "日期型预留字段3")),
+        hidden(dateTime("dDefine4", "日期型预留字段4")),
+    };
+    defs += StampFieldDefs({.memoFirst = true, .hidden = {"Updater"}});
+    defs << text("ClientSource", 20, "客户来源");
+    return defs;
 }
-db::FieldDef stamp(const char* name, const QString& label, bool visible = true) {
-    return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label, .visible = visible};
-}
-db::FieldDef number(const char* name, const QString& label) {
-    return {.name = name, .type = db::FieldType::Float, .displayLabel = label, .visible = false};
-}
-// Balances kept by postings: shown, never written by the editor.
-db::FieldDef balance(const char* name, const QString& label) {
-    db::FieldDef def = number(name, label);
-    def.displayFormat = QStringLiteral("#,##0.00");
-    def.inUpdate = false;
-    return def;
-}
+
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(clientFields()) +
+                        QStringLiteral(" FROM Client c WHERE c.CompID = :CompID AND c.ClientType = 'C'");
 
 } // namespace
 
@@ -65,81 +117,7 @@ TdmlClient_D::TdmlClient_D(QObject* owner)
     qryClientHistory->setProvider(&prvHistory);
     DataSetProvider.setUpdateTable(QStringLiteral("Client"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    QVector<db::FieldDef> defs{
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "ClientID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        text("ClientNumber", 10, QStringLiteral("客户编号")),
-        text("ClientName", 40, QStringLiteral("客户名称")),
-        text("SpellCode", 40, QStringLiteral("助记码"), false),
-        text("ClientType", 10, QStringLiteral("类型"), false),
-        text("MemberSign", 1, QStringLiteral("会员")),
-        text("ClientSort", 30, QStringLiteral("客户分类"), false),
-        text("ClientStyle", 30, QStringLiteral("客户类型")),
-        text("Telephone", 30, QStringLiteral("电话传真")),
-        text("MobilePhone", 30, QStringLiteral("手机号码")),
-        text("Email", 30, QStringLiteral("电子邮件"), false),
-        text("ZipCode", 10, QStringLiteral("邮政编码"), false),
-        text("OtherContact", 30, QStringLiteral("其它通讯方式"), false),
-        text("Address", 30, QStringLiteral("通讯地址")),
-        text("Company", 40, QStringLiteral("公司"), false),
-        text("Occupation", 30, QStringLiteral("职业"), false),
-        text("Business", 30, QStringLiteral("行业"), false),
-        text("DriveCard", 30, QStringLiteral("驾驶证号"), false),
-        stamp("DriveCardCheck", QStringLiteral("年审日期"), false),
-        stamp("Birthday", QStringLiteral("生日")),
-        text("Interest", 80, QStringLiteral("兴趣"), false),
-        text("MemberGrade", 30, QStringLiteral("会员等级"), false),
-        stamp("TreatyInDate", QStringLiteral("入会日期"), false),
-        stamp("TreatyOutDate", QStringLiteral("入会到期"), false),
-        text("SMSGroup", 30, QStringLiteral("短信群组"), false),
-        text("InvoiceName", 40, QStringLiteral("开票名称"), false),
-        text("InvoiceAddress", 40, QStringLiteral("开票地址"), false),
-        text("AccountNumber", 30, QStringLiteral("帐号"), false),
-        text("TaxNumber", 30, QStringLiteral("税号"), false),
-        text("Bank", 40, QStringLiteral("开户银行"), false),
-        text("CreditSign", 1, QStringLiteral("允许欠账"), false),
-        number("MaxCredit", QStringLiteral("挂账上限")),
-        text("Area", 30, QStringLiteral("地区"), false),
-        text("Sex", 10, QStringLiteral("性别")),
-        text("ClientLinker", 10, QStringLiteral("联系人")),
-        text("Linker", 10, QStringLiteral("责任顾问"), false),
-        text("IDCardNumber", 20, QStringLiteral("身份证号"), false),
-        balance("InitIntegral", QStringLiteral("初始积分")),
-        balance("ServiceIntegral", QStringLiteral("项目积分")),
-        balance("OtherIntegral", QStringLiteral("其它积分")),
-        balance("TotalIntegral", QStringLiteral("总积分")),
-        balance("RemainIntegral", QStringLiteral("剩余积分")),
-        balance("InitSum", QStringLiteral("期初欠款")),
-        balance("BeforeSum", QStringLiteral("已支付欠款")),
-        balance("TotalSum", QStringLiteral("总欠款")),
-        balance("RemainSum", QStringLiteral("剩余欠款")),
-        text("SellPriceType", 20, QStringLiteral("销价选择"), false),
-        text("StandPriceType", 20, QStringLiteral("项目金额选择"), false),
-        balance("InitConsumeSum", QStringLiteral("期初消费金额")),
-        {.name = "ConsumeSun",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("消费总额"),
-         .displayFormat = QStringLiteral("#,##0.00"),
-         .inUpdate = false},
-        text("IsShared", 1, QStringLiteral("共享"), false),
-        text("cDefine1", 30, QStringLiteral("字符型预留字段1"), false),
-        text("cDefine2", 30, QStringLiteral("字符型预留字段2"), false),
-        text("cDefine3", 60, QStringLiteral("字符型预留字段3"), false),
-        text("cDefine4", 60, QStringLiteral("字符型预留字段4"), false),
-        text("cDefine5", 100, QStringLiteral("字符型预留字段5"), false),
-        text("cDefine6", 100, QStringLiteral("字符型预留字段6"), false),
-        number("iDefine1", QStringLiteral("数值型预留字段1")),
-        number("iDefine2", QStringLiteral("数值型预留字段2")),
-        number("iDefine3", QStringLiteral("数值型预留字段3")),
-        number("iDefine4", QStringLiteral("数值型预留字段4")),
-        stamp("dDefine1", QStringLiteral("日期型预留字段1"), false),
-        stamp("dDefine2", QStringLiteral("日期型预留字段2"), false),
-        stamp("dDefine3", QStringLiteral("日期型预留字段3"), false),
-        stamp("dDefine4", QStringLiteral("日期型预留字段4"), false),
-    };
-    defs += fielddefs::StampFieldDefs({.memoFirst = true, .hidden = {"Updater"}});
-    defs << text("ClientSource", 20, QStringLiteral("客户来源"));
-    qryClientData->setFieldDefs(defs);
+    qryClientData->setFieldDefs(clientFields());
     prvVehicle.query().setSql(QStringLiteral(
         "SELECT VehicleID, VehicleNumber, VehicleBrand, VehicleStyle, VehicleColor, EnginNUmber, DownNumber,"
         " VINNumber, Driver, DriverContact, CheckDate, InsuranceCheck, NextCare, NextCareKilo, Memo, "

@@ -14,23 +14,13 @@
 
 namespace {
 
-using fielddefs::def;
-using fielddefs::id;
-using fielddefs::joined;
-using fielddefs::text;
+using namespace fielddefs;
 
 const QString kGoods = QStringLiteral("商品");
 const QString kService = QStringLiteral("项目");
 
-db::FieldDef number(const char* name, const char* label) {
-    return def(name, db::FieldType::Float, label);
-}
-db::FieldDef moment(const char* name, const char* label) {
-    return def(name, db::FieldType::DateTime, label);
-}
-
 QVector<db::FieldDef> headerFields() {
-    QVector<db::FieldDef> defs{fielddefs::compId(),
+    QVector<db::FieldDef> defs{compId(),
                                id("OrderID", "单据号", true),
                                text("IntegralBH", 20, "兑换单号"),
                                id("CardID", "卡编号"),
@@ -41,53 +31,56 @@ QVector<db::FieldDef> headerFields() {
                                text("DeptID", 10, "门店编码", true),
                                id("DepotID", "仓库"),
                                text("PersonID", 10, "业务员"),
-                               text("OrderState", 10, "单据状态"),
-                               text("IsCensor", 1, "已审核"),
-                               text("Censor", 30, "审核人"),
-                               moment("CheckoutDate", "审核时间"),
-                               text("Accounter", 30, "入帐人"),
-                               moment("AccountDate", "入帐时间"),
-                               text("IsCancel", 1, "已冲销"),
-                               id("OldOrderID", "原单据号")};
-    defs += fielddefs::StampFieldDefs({.parts = fielddefs::StampSpec::Memo | fielddefs::StampSpec::Stamps});
-    return defs +
-           QVector<db::FieldDef>{
-               joined(text("CardNumber", 30, "卡号")),       joined(text("CardName", 30, "卡名称")),
-               joined(text("VehicleNumber", 20, "车牌号")),  joined(number("RemainIntegral", "剩余积分")),
-               joined(text("ClientName", 40, "客户名称")),   joined(text("MobilePhone", 30, "手机号")),
-               joined(text("ClientSource", 20, "客户来源")), joined(text("DeptName", 30, "门店")),
-               joined(text("PERSON_NAME", 30, "业务员"))};
+                               text("OrderState", 10, "单据状态")};
+    defs += AuditFieldDefs(
+        {.checkOutColumn = "CheckoutDate", .censoredAs = QStringLiteral("COALESCE(h.IsCensor, 'N')")});
+    defs << readAs(text("IsCancel", 1, "已冲销"), QStringLiteral("COALESCE(h.IsCancel, 'N')"))
+         << id("OldOrderID", "原单据号");
+    defs += StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
+    return defs + QVector<db::FieldDef>{
+                      joined(text("CardNumber", 30, "卡号"), QStringLiteral("v.CardNumber")),
+                      joined(text("CardName", 30, "卡名称"), QStringLiteral("v.CardName")),
+                      joined(text("VehicleNumber", 20, "车牌号"), QStringLiteral("v.VehicleNumber")),
+                      joined(number("RemainIntegral", "剩余积分"), QStringLiteral("v.RemainIntegral")),
+                      joined(text("ClientName", 40, "客户名称"), QStringLiteral("c.ClientName")),
+                      joined(text("MobilePhone", 30, "手机号"), QStringLiteral("c.MobilePhone")),
+                      joined(text("ClientSource", 20, "客户来源"), QStringLiteral("c.ClientSource")),
+                      joined(text("DeptName", 30, "门店"), QStringLiteral("d.DeptName")),
+                      joined(text("PERSON_NAME", 30, "业务员"), QStringLiteral("p.PERSON_NAME"))};
 }
 
 QVector<db::FieldDef> lineFields() {
-    return {fielddefs::compId(),
+    return {compId(),
             id("RedeemOrderID", "单号", true),
             id("OrderID", "积分单号"),
             id("CardID", "卡号"),
             id("ClientID", "客户ID"),
-            moment("OrderDate", "兑换日期"),
+            dateTime("OrderDate", "兑换日期"),
             text("GoodsType", 1, "类型"),
             text("GoodsID", 10, "商品编码"),
             text("GoodsUnit", 10, "单位"),
             number("Amount", "数量"),
             number("Integral", "扣减积分"),
             id("DepotID", "仓库"),
-            text("IsStockOut", 1, "已出库"),
-            text("IsDispatching", 1, "已派工"),
-            text("IsRequisitioned", 1, "已领料"),
-            text("IsComplete", 1, "已完工"),
+            readAs(text("IsStockOut", 1, "已出库"), QStringLiteral("COALESCE(r.IsStockOut, 'N')")),
+            readAs(text("IsDispatching", 1, "已派工"), QStringLiteral("COALESCE(r.IsDispatching, 'N')")),
+            readAs(text("IsRequisitioned", 1, "已领料"), QStringLiteral("COALESCE(r.IsRequisitioned, 'N')")),
+            readAs(text("IsComplete", 1, "已完工"), QStringLiteral("COALESCE(r.IsComplete, 'N')")),
             number("iCostPrice", "单位成本"),
             number("iCost", "总成本"),
             text("Memo", 250, "备注"),
             text("Creator", 30, "登记人"),
-            moment("CreateTime", "登记时间"),
+            dateTime("CreateTime", "登记时间"),
             id("OldOrderID", "原单据号"),
             id("OldRedeemOrderID", "原单号"),
             text("OldIntegralBH", 20, "原兑换单号"),
-            joined(text("GoodsName", 60, "商品名称")),
-            joined(number("GoodsPrice", "销售价格")),
-            joined(text("DepotName", 30, "仓库")),
-            joined(text("GoodsTypeName", 4, "类型"))};
+            joined(text("GoodsName", 60, "商品名称"),
+                   QStringLiteral("CASE WHEN r.GoodsType = 'I' THEN i.InvName ELSE s.ServiceName END")),
+            joined(number("GoodsPrice", "销售价格"),
+                   QStringLiteral("CASE WHEN r.GoodsType = 'I' THEN i.SellPrice ELSE s.ServicePrice END")),
+            joined(text("DepotName", 30, "仓库"), QStringLiteral("p.DepotName")),
+            joined(text("GoodsTypeName", 4, "类型"),
+                   QStringLiteral("CASE r.GoodsType WHEN 'I' THEN '商品' WHEN 'S' THEN '项目' ELSE '' END"))};
 }
 
 bool named(const db::Field* field, const char* name) {
@@ -106,31 +99,23 @@ TdmlRedeemOrder_D::TdmlRedeemOrder_D(QObject* owner) : TdmlBaseBDODataModule(own
     qryClientDetail->setFieldDefs(lineFields());
     DataSetProvider.setUpdateTable(QStringLiteral("IntegralOrder"));
     prvDetail.setUpdateTable(QStringLiteral("RedeemOrder"));
-    m_baseSql = QStringLiteral(
-        "SELECT h.CompID, h.OrderID, h.IntegralBH, h.CardID, h.ClientID, h.IntegralSum, h.OrderDate, "
-        "h.OrderType, h.DeptID, h.DepotID, h.PersonID, h.OrderState, COALESCE(h.IsCensor, 'N') AS IsCensor, "
-        "h.Censor, h.CheckoutDate, h.Accounter, h.AccountDate, COALESCE(h.IsCancel, 'N') AS IsCancel, "
-        "h.OldOrderID, h.Memo, h.Creator, h.CreateTime, h.Updater, h.UpdateTime, v.CardNumber, v.CardName, "
-        "v.VehicleNumber, v.RemainIntegral, c.ClientName, c.MobilePhone, c.ClientSource, d.DeptName, "
-        "p.PERSON_NAME FROM IntegralOrder h LEFT JOIN VipCard v ON v.CompID = h.CompID AND v.CardID = "
-        "h.CardID LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID LEFT JOIN Dept d ON "
-        "d.CompID = h.CompID AND d.DeptID = h.DeptID LEFT JOIN PERSON p ON p.CompID = h.CompID AND "
-        "p.PERSON_ID = h.PersonID WHERE h.CompID = :CompID AND h.OrderType = :Type");
+    m_baseSql =
+        QStringLiteral("SELECT ") + SelectList(headerFields(), QStringLiteral("h")) +
+        QStringLiteral(
+            " FROM IntegralOrder h LEFT JOIN VipCard v ON v.CompID = h.CompID AND v.CardID = "
+            "h.CardID LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID LEFT JOIN "
+            "Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID LEFT JOIN PERSON p ON p.CompID = "
+            "h.CompID AND p.PERSON_ID = h.PersonID WHERE h.CompID = :CompID AND h.OrderType = :Type");
     qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
     qryData().bind(QStringLiteral("Type"), kRedemptionType);
-    qryDetail().setSql(QStringLiteral(
-        "SELECT r.CompID, r.RedeemOrderID, r.OrderID, r.CardID, r.ClientID, r.OrderDate, r.GoodsType, "
-        "r.GoodsID, r.GoodsUnit, r.Amount, r.Integral, r.DepotID, COALESCE(r.IsStockOut, 'N') AS IsStockOut, "
-        "COALESCE(r.IsDispatching, 'N') AS IsDispatching, COALESCE(r.IsRequisitioned, 'N') AS "
-        "IsRequisitioned, COALESCE(r.IsComplete, 'N') AS IsComplete, r.iCostPrice, r.iCost, r.Memo, "
-        "r.Creator, r.CreateTime, r.OldOrderID, r.OldRedeemOrderID, r.OldIntegralBH, CASE WHEN r.GoodsType = "
-        "'I' THEN i.InvName ELSE s.ServiceName END AS GoodsName, CASE WHEN r.GoodsType = 'I' THEN "
-        "i.SellPrice ELSE s.ServicePrice END AS GoodsPrice, p.DepotName, CASE r.GoodsType WHEN 'I' THEN "
-        "'商品' WHEN 'S' THEN '项目' ELSE '' END AS GoodsTypeName FROM RedeemOrder r LEFT JOIN Inventory i "
-        "ON i.CompID = r.CompID AND i.InvCode = r.GoodsID AND r.GoodsType = 'I' LEFT JOIN Service s ON "
-        "s.CompID = r.CompID AND s.ServiceID = r.GoodsID AND r.GoodsType = 'S' LEFT JOIN Depot p ON "
-        "p.CompID = r.CompID AND p.DepotID = r.DepotID WHERE r.CompID = :CompID AND r.OrderID = :OrderID "
-        "ORDER BY r.RedeemOrderID"));
+    qryDetail().setSql(
+        QStringLiteral("SELECT ") + SelectList(lineFields(), QStringLiteral("r")) +
+        QStringLiteral(
+            " FROM RedeemOrder r LEFT JOIN Inventory i ON i.CompID = r.CompID AND i.InvCode = "
+            "r.GoodsID AND r.GoodsType = 'I' LEFT JOIN Service s ON s.CompID = r.CompID AND "
+            "s.ServiceID = r.GoodsID AND r.GoodsType = 'S' LEFT JOIN Depot p ON p.CompID = r.CompID "
+            "AND p.DepotID = r.DepotID WHERE r.CompID = :CompID AND r.OrderID = :OrderID "
+            "ORDER BY r.RedeemOrderID"));
     AddLinkField(QStringLiteral("CompID"));
     AddLinkField(QStringLiteral("OrderID"));
     qryClientDetail->beforeInsert = [this](db::ClientDataSet&) { qryClientDetailBeforeInsert(); };

@@ -9,32 +9,62 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT v.CompID, v.VehicleID, v.VehicleNumber, v.SpellCode, v.ClientID, c.ClientNumber, c.ClientName,"
-    " v.VehicleBrand, v.VehicleStyle, v.VehicleColor, v.EnginNUmber, v.DownNumber, v.VINNumber, v.PassNumber,"
-    " v.DriveNumber, v.GearBoxNumber, v.Driver, v.DriverContact, v.FactoryDate, v.BuyDate, v.CheckDate,"
-    " v.FirstCare, v.InsuranceCheck, v.PoadCheck, v.NextCare, v.NextCareKilo, v.cDefine1, v.cDefine2,"
-    " v.cDefine3, v.cDefine4, v.cDefine5, v.cDefine6, v.iDefine1, v.iDefine2, v.iDefine3, v.dDefine1,"
-    " v.dDefine2, v.dDefine3, v.Memo, v.Disabled,"
-    " v.DisabledTime, v.Creator, v.CreateTime, v.Updater, v.UpdateTime,"
-    " CASE WHEN COALESCE(v.OpenID, '') <> '' THEN 'Y' ELSE 'N' END AS WXbind"
-    " FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-    " WHERE v.CompID = :CompID");
+using namespace fielddefs;
 
-db::FieldDef text(const char* name, int size, const QString& label, bool visible = true) {
-    return {
-        .name = name, .type = db::FieldType::String, .size = size, .displayLabel = label, .visible = visible};
+QVector<db::FieldDef> vehicleFields() {
+    QVector<db::FieldDef> defs{
+        hidden(key(id("CompID"))),
+        hidden(key(id("VehicleID"))),
+        text("VehicleNumber", 20, "车牌号"),
+        hidden(text("SpellCode", 20, "助记码")),
+        hidden(id("ClientID")),
+        hidden(joined(text("ClientNumber", 10, "客户编码"), QStringLiteral("c.ClientNumber"))),
+        joined(text("ClientName", 40, "客户名称"), QStringLiteral("c.ClientName")),
+        text("VehicleBrand", 30, "品牌"),
+        text("VehicleStyle", 30, "车型"),
+        hidden(text("VehicleColor", 20, "颜色")),
+        hidden(text("EnginNUmber", 30, "发动机号")),
+        hidden(text("DownNumber", 30, "车架号")),
+        hidden(text("VINNumber", 30, "VIN号")),
+        hidden(text("PassNumber", 30, "合格证号")),
+        hidden(text("DriveNumber", 30, "行驶证号")),
+        hidden(text("GearBoxNumber", 30, "变速箱号")),
+        text("Driver", 20, "送修人"),
+        text("DriverContact", 30, "联系方式"),
+        hidden(dateTime("FactoryDate", "出厂日期")),
+        hidden(dateTime("BuyDate", "购车日期")),
+        hidden(dateTime("CheckDate", "年检日期")),
+        hidden(dateTime("FirstCare", "首保日期")),
+        hidden(dateTime("InsuranceCheck", "最早保险到期")),
+        hidden(dateTime("PoadCheck", "交强险到期")),
+        hidden(dateTime("NextCare", "下次保养日期")),
+        hidden(number("NextCareKilo", "下次保养公里数")),
+        hidden(text("cDefine1", 30, "字符型预留字段1")),
+        hidden(text("cDefine2", 30, "字符型预留字段2")),
+        hidden(text("cDefine3", 60, "字符型预留字段3")),
+        hidden(text("cDefine4", 60, "字符型预留字段4")),
+        hidden(text("cDefine5", 250, "字符型预留字段5")),
+        hidden(text("cDefine6", 250, "字符型预留字段6")),
+        hidden(number("iDefine1", "数值型预留字段1")),
+        hidden(number("iDefine2", "数值型预留字段2")),
+        hidden(number("iDefine3", "数值型预留字段3")),
+        hidden(dateTime("dDefine1", "日期型预留字段1")),
+        hidden(dateTime("dDefine2", "日期型预留字段2")),
+        hidden(dateTime("dDefine3", "日期型预留字段3")),
+    };
+    defs += StampFieldDefs({.creator = "创建人",
+                            .createTime = "创建时间",
+                            .memoFirst = true,
+                            .hidden = {"Creator", "CreateTime", "Updater", "UpdateTime"}});
+    defs << joined(text("WXbind", 1, "微信绑定"),
+                   QStringLiteral("CASE WHEN COALESCE(v.OpenID, '') <> '' THEN 'Y' ELSE 'N' END"));
+    return defs;
 }
-db::FieldDef stamp(const char* name, const QString& label, bool visible = false) {
-    return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label, .visible = visible};
-}
-db::FieldDef number(const char* name, const QString& label) {
-    return {.name = name, .type = db::FieldType::Float, .displayLabel = label, .visible = false};
-}
-db::FieldDef shown(db::FieldDef def) {
-    def.inUpdate = false;
-    return def;
-}
+
+const QString kSelect =
+    QStringLiteral("SELECT ") + SelectList(vehicleFields(), QStringLiteral("v")) +
+    QStringLiteral(" FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID ="
+                   " v.ClientID WHERE v.CompID = :CompID");
 
 } // namespace
 
@@ -43,55 +73,7 @@ TdmlVehicle_D::TdmlVehicle_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryVehicle"));
     DataSetProvider.setUpdateTable(QStringLiteral("Vehicle"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    QVector<db::FieldDef> defs{
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "VehicleID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        text("VehicleNumber", 20, QStringLiteral("车牌号")),
-        text("SpellCode", 20, QStringLiteral("助记码"), false),
-        {.name = "ClientID", .type = db::FieldType::LargeInt, .visible = false},
-        shown(text("ClientNumber", 10, QStringLiteral("客户编码"), false)),
-        shown(text("ClientName", 40, QStringLiteral("客户名称"))),
-        text("VehicleBrand", 30, QStringLiteral("品牌")),
-        text("VehicleStyle", 30, QStringLiteral("车型")),
-        text("VehicleColor", 20, QStringLiteral("颜色"), false),
-        text("EnginNUmber", 30, QStringLiteral("发动机号"), false),
-        text("DownNumber", 30, QStringLiteral("车架号"), false),
-        text("VINNumber", 30, QStringLiteral("VIN号"), false),
-        text("PassNumber", 30, QStringLiteral("合格证号"), false),
-        text("DriveNumber", 30, QStringLiteral("行驶证号"), false),
-        text("GearBoxNumber", 30, QStringLiteral("变速箱号"), false),
-        text("Driver", 20, QStringLiteral("送修人")),
-        text("DriverContact", 30, QStringLiteral("联系方式")),
-        stamp("FactoryDate", QStringLiteral("出厂日期")),
-        stamp("BuyDate", QStringLiteral("购车日期")),
-        stamp("CheckDate", QStringLiteral("年检日期")),
-        stamp("FirstCare", QStringLiteral("首保日期")),
-        stamp("InsuranceCheck", QStringLiteral("最早保险到期")),
-        stamp("PoadCheck", QStringLiteral("交强险到期")),
-        stamp("NextCare", QStringLiteral("下次保养日期")),
-        {.name = "NextCareKilo",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("下次保养公里数"),
-         .visible = false},
-        text("cDefine1", 30, QStringLiteral("字符型预留字段1"), false),
-        text("cDefine2", 30, QStringLiteral("字符型预留字段2"), false),
-        text("cDefine3", 60, QStringLiteral("字符型预留字段3"), false),
-        text("cDefine4", 60, QStringLiteral("字符型预留字段4"), false),
-        text("cDefine5", 250, QStringLiteral("字符型预留字段5"), false),
-        text("cDefine6", 250, QStringLiteral("字符型预留字段6"), false),
-        number("iDefine1", QStringLiteral("数值型预留字段1")),
-        number("iDefine2", QStringLiteral("数值型预留字段2")),
-        number("iDefine3", QStringLiteral("数值型预留字段3")),
-        stamp("dDefine1", QStringLiteral("日期型预留字段1")),
-        stamp("dDefine2", QStringLiteral("日期型预留字段2")),
-        stamp("dDefine3", QStringLiteral("日期型预留字段3")),
-    };
-    defs += fielddefs::StampFieldDefs({.creator = "创建人",
-                                       .createTime = "创建时间",
-                                       .memoFirst = true,
-                                       .hidden = {"Creator", "CreateTime", "Updater", "UpdateTime"}});
-    defs << shown(text("WXbind", 1, QStringLiteral("微信绑定")));
-    qryClientData->setFieldDefs(defs);
+    qryClientData->setFieldDefs(vehicleFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

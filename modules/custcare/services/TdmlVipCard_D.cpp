@@ -1,41 +1,67 @@
 #include "TdmlVipCard_D.h"
 
+#include "FieldDefs.h"
 #include "SearchCondition.h"
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT v.CompID, v.CardID, v.CardNumber, v.CardName, v.CardType, v.CanEdit, v.CardStyle, v.ClientID,"
-    " c.ClientName, c.MobilePhone, c.ClientSource, v.VehicleID, v.VehicleNumber, h.VehicleBrand, "
-    "h.VehicleStyle,"
-    " v.CardDate, v.Activation, v.ActivationDate, v.TotalSum, v.CardSum, v.RemainTotalSum, v.BalanceSum,"
-    " v.RemainBlanceSum, v.EndDate, v.IsMulti, v.IsErase, v.VehicleList, v.IsStop, v.Sector, d.DeptName,"
-    " v.BusinessMan, p.PERSON_NAME, v.CardState, v.LimitDept, v.DefineCardID, v.TotalIntegral,"
-    " v.RemainIntegral, v.Memo"
-    " FROM VipCard v"
-    " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-    " LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID"
-    " LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan"
-    " LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector"
-    " WHERE v.CompID = :CompID");
+using namespace fielddefs;
 
-db::FieldDef text(const char* name, const QString& label, bool visible = true) {
-    return {.name = name,
-            .type = db::FieldType::String,
-            .displayLabel = label,
-            .inUpdate = false,
-            .visible = visible};
+const QString kMoney = QStringLiteral("#,##0.00");
+
+// The list only shows cards: every column but the key is read, never written back.
+QVector<db::FieldDef> cardFields() {
+    return {
+        hidden(key(id("CompID"))),
+        hidden(key(id("CardID", "编号"))),
+        joined(def("CardNumber", db::FieldType::String, "卡号")),
+        joined(def("CardName", db::FieldType::String, "卡名称")),
+        joined(def("CardType", db::FieldType::String, "卡类型")),
+        hidden(joined(def("CanEdit", db::FieldType::String, "允许编辑"))),
+        hidden(joined(def("CardStyle", db::FieldType::String, "结算类型"))),
+        hidden(joined(id("ClientID"))),
+        joined(def("ClientName", db::FieldType::String, "客户名称"), QStringLiteral("c.ClientName")),
+        hidden(
+            joined(def("MobilePhone", db::FieldType::String, "手机号码"), QStringLiteral("c.MobilePhone"))),
+        joined(def("ClientSource", db::FieldType::String, "客户来源"), QStringLiteral("c.ClientSource")),
+        hidden(joined(id("VehicleID"))),
+        joined(def("VehicleNumber", db::FieldType::String, "车牌号")),
+        hidden(joined(def("VehicleBrand", db::FieldType::String, "品牌"), QStringLiteral("h.VehicleBrand"))),
+        joined(def("VehicleStyle", db::FieldType::String, "车型"), QStringLiteral("h.VehicleStyle")),
+        joined(dateTime("CardDate", "办卡日期")),
+        joined(def("Activation", db::FieldType::String, "已开卡")),
+        joined(dateTime("ActivationDate", "开卡日期")),
+        joined(formatted(number("TotalSum", "办卡金额"), kMoney)),
+        joined(formatted(number("CardSum", "实收金额"), kMoney)),
+        joined(formatted(number("RemainTotalSum", "剩余金额"), kMoney)),
+        joined(formatted(number("BalanceSum", "入帐金额"), kMoney)),
+        joined(formatted(number("RemainBlanceSum", "未入帐金额"), kMoney)),
+        joined(dateTime("EndDate", "失效日期")),
+        joined(def("IsMulti", db::FieldType::String, "共享")),
+        joined(def("IsErase", db::FieldType::String, "作废")),
+        joined(def("VehicleList", db::FieldType::String, "共享车辆")),
+        joined(def("IsStop", db::FieldType::String, "停用")),
+        hidden(joined(def("Sector", db::FieldType::String, "发卡门店"))),
+        joined(def("DeptName", db::FieldType::String, "发卡门店"), QStringLiteral("d.DeptName")),
+        hidden(joined(def("BusinessMan", db::FieldType::String, "导购员"))),
+        joined(def("PERSON_NAME", db::FieldType::String, "导购员"), QStringLiteral("p.PERSON_NAME")),
+        joined(def("CardState", db::FieldType::String, "单据状态")),
+        hidden(joined(def("LimitDept", db::FieldType::String, "限定门店"))),
+        hidden(joined(def("DefineCardID", db::FieldType::String, "定义会员卡ID"))),
+        joined(formatted(number("TotalIntegral", "总积分"), kMoney)),
+        joined(formatted(number("RemainIntegral", "剩余积分"), kMoney)),
+        joined(def("Memo", db::FieldType::String, "备注")),
+    };
 }
-db::FieldDef money(const char* name, const QString& label) {
-    return {.name = name,
-            .type = db::FieldType::Float,
-            .displayLabel = label,
-            .displayFormat = QStringLiteral("#,##0.00"),
-            .inUpdate = false};
-}
-db::FieldDef date(const char* name, const QString& label) {
-    return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label, .inUpdate = false};
-}
+
+const QString kSelect =
+    QStringLiteral("SELECT ") + SelectList(cardFields(), QStringLiteral("v")) +
+    QStringLiteral(" FROM VipCard v"
+                   " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
+                   " LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID"
+                   " LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan"
+                   " LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector"
+                   " WHERE v.CompID = :CompID");
 
 } // namespace
 
@@ -44,50 +70,7 @@ TdmlVipCard_D::TdmlVipCard_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
     DataSetProvider.setUpdateTable(QStringLiteral("VipCard"));
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    qryClientData->setFieldDefs({
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "CardID",
-         .type = db::FieldType::LargeInt,
-         .displayLabel = QStringLiteral("编号"),
-         .inKey = true,
-         .visible = false},
-        text("CardNumber", QStringLiteral("卡号")),
-        text("CardName", QStringLiteral("卡名称")),
-        text("CardType", QStringLiteral("卡类型")),
-        text("CanEdit", QStringLiteral("允许编辑"), false),
-        text("CardStyle", QStringLiteral("结算类型"), false),
-        {.name = "ClientID", .type = db::FieldType::LargeInt, .inUpdate = false, .visible = false},
-        text("ClientName", QStringLiteral("客户名称")),
-        text("MobilePhone", QStringLiteral("手机号码"), false),
-        text("ClientSource", QStringLiteral("客户来源")),
-        {.name = "VehicleID", .type = db::FieldType::LargeInt, .inUpdate = false, .visible = false},
-        text("VehicleNumber", QStringLiteral("车牌号")),
-        text("VehicleBrand", QStringLiteral("品牌"), false),
-        text("VehicleStyle", QStringLiteral("车型")),
-        date("CardDate", QStringLiteral("办卡日期")),
-        text("Activation", QStringLiteral("已开卡")),
-        date("ActivationDate", QStringLiteral("开卡日期")),
-        money("TotalSum", QStringLiteral("办卡金额")),
-        money("CardSum", QStringLiteral("实收金额")),
-        money("RemainTotalSum", QStringLiteral("剩余金额")),
-        money("BalanceSum", QStringLiteral("入帐金额")),
-        money("RemainBlanceSum", QStringLiteral("未入帐金额")),
-        date("EndDate", QStringLiteral("失效日期")),
-        text("IsMulti", QStringLiteral("共享")),
-        text("IsErase", QStringLiteral("作废")),
-        text("VehicleList", QStringLiteral("共享车辆")),
-        text("IsStop", QStringLiteral("停用")),
-        text("Sector", QStringLiteral("发卡门店"), false),
-        text("DeptName", QStringLiteral("发卡门店")),
-        text("BusinessMan", QStringLiteral("导购员"), false),
-        text("PERSON_NAME", QStringLiteral("导购员")),
-        text("CardState", QStringLiteral("单据状态")),
-        text("LimitDept", QStringLiteral("限定门店"), false),
-        text("DefineCardID", QStringLiteral("定义会员卡ID"), false),
-        money("TotalIntegral", QStringLiteral("总积分")),
-        money("RemainIntegral", QStringLiteral("剩余积分")),
-        text("Memo", QStringLiteral("备注")),
-    });
+    qryClientData->setFieldDefs(cardFields());
 }
 
 const QStringList& TdmlVipCard_D::SearchColumns() {

@@ -4,49 +4,79 @@
 #include "CustCareValues.h"
 #include "DbError.h"
 #include "DeptUtils.h"
+#include "InsertRow.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "Transaction.h"
 
 namespace {
 
-const QString kCardColumnsSet = QStringLiteral(
-    "CardNumber = :CardNumber, CardName = :CardName, CardType = :CardType, CanEdit = :CanEdit,"
-    " CardStyle = :CardStyle, ClientID = :ClientID, VehicleID = :VehicleID, VehicleNumber = :VehicleNumber,"
-    " CardDate = :CardDate, CardSum = :CardSum, EndDate = :EndDate, TotalSum = :TotalSum,"
-    " RemainTotalSum = :RemainTotalSum, BalanceSum = :BalanceSum, RemainBlanceSum = :RemainBlanceSum,"
-    " Sector = :Sector, BusinessMan = :BusinessMan, InvoiceType = :InvoiceType,"
-    " InvoiceNumber = :InvoiceNumber, CardAgio = :CardAgio, Memo = :Memo, Bonus = :Bonus,"
-    " DefineCardID = :DefineCardID, Updater = :User, UpdateTime = :Now");
+// The columns the editor writes with their values: one list behind both the insert (through
+// InsertRow, as every posting writes its rows) and the update, so the two cannot drift apart.
+using Columns = QVector<InsertRow::Value>;
 
-void bindCard(db::Query& q, const TCardUser& user, const TVipCard& c, const QDateTime& now) {
-    q.bind(QStringLiteral("CardNumber"), c.CardNumber.trimmed())
-        .bind(QStringLiteral("CardName"), c.CardName)
-        .bind(QStringLiteral("CardType"), c.CardType)
-        .bind(QStringLiteral("CanEdit"), c.CanEdit)
-        .bind(QStringLiteral("CardStyle"), c.CardStyle)
-        .bind(QStringLiteral("ClientID"), c.ClientID)
-        .bind(QStringLiteral("VehicleID"), c.VehicleID)
-        .bind(QStringLiteral("VehicleNumber"), c.VehicleNumber.trimmed())
-        .bind(QStringLiteral("CardDate"), DateValue(c.CardDate))
-        .bind(QStringLiteral("CardSum"), c.CardSum)
-        .bind(QStringLiteral("EndDate"), DateValue(c.EndDate))
-        .bind(QStringLiteral("TotalSum"), c.TotalSum)
-        .bind(QStringLiteral("RemainTotalSum"), c.RemainTotalSum)
-        .bind(QStringLiteral("BalanceSum"), c.BalanceSum)
-        .bind(QStringLiteral("RemainBlanceSum"), c.RemainBlanceSum)
-        .bind(QStringLiteral("Sector"), c.Sector)
-        .bind(QStringLiteral("BusinessMan"), c.BusinessMan)
-        .bind(QStringLiteral("InvoiceType"), c.InvoiceType)
-        .bind(QStringLiteral("InvoiceNumber"), c.InvoiceNumber)
-        .bind(QStringLiteral("CardAgio"), c.CardAgio)
-        .bind(QStringLiteral("Memo"), c.Memo)
-        .bind(QStringLiteral("Bonus"), c.Bonus)
-        .bind(QStringLiteral("DefineCardID"), c.DefineCardID)
-        .bind(QStringLiteral("User"), user.UserName)
-        .bind(QStringLiteral("Now"), now)
-        .bind(QStringLiteral("CompID"), user.CompID)
-        .bind(QStringLiteral("CardID"), c.CardID);
+Columns cardColumns(const TCardUser& user, const TVipCard& c, const QDateTime& now) {
+    return {{"CardNumber", c.CardNumber.trimmed()},
+            {"CardName", c.CardName},
+            {"CardType", c.CardType},
+            {"CanEdit", c.CanEdit},
+            {"CardStyle", c.CardStyle},
+            {"ClientID", c.ClientID},
+            {"VehicleID", c.VehicleID},
+            {"VehicleNumber", c.VehicleNumber.trimmed()},
+            {"CardDate", DateValue(c.CardDate)},
+            {"CardSum", c.CardSum},
+            {"EndDate", DateValue(c.EndDate)},
+            {"TotalSum", c.TotalSum},
+            {"RemainTotalSum", c.RemainTotalSum},
+            {"BalanceSum", c.BalanceSum},
+            {"RemainBlanceSum", c.RemainBlanceSum},
+            {"Sector", c.Sector},
+            {"BusinessMan", c.BusinessMan},
+            {"InvoiceType", c.InvoiceType},
+            {"InvoiceNumber", c.InvoiceNumber},
+            {"CardAgio", c.CardAgio},
+            {"Memo", c.Memo},
+            {"Bonus", c.Bonus},
+            {"DefineCardID", c.DefineCardID},
+            {"Updater", user.UserName},
+            {"UpdateTime", now}};
+}
+
+Columns itemColumns(const TCardUser& user, const TVipCardItem& it, const QDateTime& now) {
+    return {{"ServiceID", it.ServiceID.trimmed()},
+            {"ServiceName", it.ServiceName},
+            {"ConsumeType", it.ConsumeType},
+            {"InitCount", it.InitCount},
+            {"ConsumeCount", it.ConsumeCount},
+            {"HaveConsumeCount", it.HaveConsumeCount},
+            {"RemainConsumeCount", it.RemainConsumeCount},
+            {"BeginDate", DateValue(it.BeginDate)},
+            {"EndDate", DateValue(it.EndDate)},
+            {"IsErase", it.IsErase},
+            {"Updater", user.UserName},
+            {"UpdateTime", now}};
+}
+
+// A new row: its keys and fixed starting values, the editor's columns, and who wrote it when.
+InsertRow newRow(const char* table, std::initializer_list<InsertRow::Value> keys, const Columns& columns,
+                 const TCardUser& user, const QDateTime& now) {
+    InsertRow row(table, keys);
+    for (const InsertRow::Value& c : columns)
+        row.add(c.first, c.second);
+    return row.add("Creator", user.UserName).add("CreateTime", now);
+}
+
+// UPDATE table SET A = :A, ... WHERE where: the columns bound; the caller binds the where's values.
+db::Query changeRow(db::Connection& conn, const char* table, const Columns& columns, const QString& where) {
+    QStringList set;
+    for (const InsertRow::Value& c : columns)
+        set << QStringLiteral("%1 = :%1").arg(QLatin1String(c.first));
+    db::Query q(conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(QLatin1String(table), set.join(QStringLiteral(", ")), where));
+    for (const InsertRow::Value& c : columns)
+        q.bind(QLatin1String(c.first), c.second);
+    return q;
 }
 
 // The card's items become exactly items: those no longer listed go, the others are changed or added.
@@ -68,45 +98,21 @@ void saveItems(db::Connection& conn, const TCardUser& user, qint64 cardId, const
         del.bind(it.key(), it.value());
     del.exec();
     for (const TVipCardItem& it : items) {
-        auto bindItem = [&](db::Query& q) {
-            q.bind(QStringLiteral("ServiceID"), it.ServiceID.trimmed())
-                .bind(QStringLiteral("ServiceName"), it.ServiceName)
-                .bind(QStringLiteral("ConsumeType"), it.ConsumeType)
-                .bind(QStringLiteral("InitCount"), it.InitCount)
-                .bind(QStringLiteral("ConsumeCount"), it.ConsumeCount)
-                .bind(QStringLiteral("HaveConsumeCount"), it.HaveConsumeCount)
-                .bind(QStringLiteral("RemainConsumeCount"), it.RemainConsumeCount)
-                .bind(QStringLiteral("BeginDate"), DateValue(it.BeginDate))
-                .bind(QStringLiteral("EndDate"), DateValue(it.EndDate))
-                .bind(QStringLiteral("IsErase"), it.IsErase)
-                .bind(QStringLiteral("User"), user.UserName)
-                .bind(QStringLiteral("Now"), now)
-                .bind(QStringLiteral("CompID"), user.CompID)
-                .bind(QStringLiteral("CardID"), cardId)
-                .bind(QStringLiteral("CardItemID"), it.CardItemID);
-        };
-        db::Query upd(
-            conn, QStringLiteral("UPDATE VipCardItem SET ServiceID = :ServiceID, ServiceName = :ServiceName,"
-                                 " ConsumeType = :ConsumeType, InitCount = :InitCount, ConsumeCount ="
-                                 " :ConsumeCount, HaveConsumeCount = :HaveConsumeCount, RemainConsumeCount ="
-                                 " :RemainConsumeCount, BeginDate = :BeginDate, EndDate = :EndDate, IsErase ="
-                                 " :IsErase, Updater = :User, UpdateTime = :Now WHERE CompID = :CompID AND"
-                                 " CardID = :CardID AND CardItemID = :CardItemID"));
-        bindItem(upd);
-        upd.exec();
+        const Columns columns = itemColumns(user, it, now);
+        db::Query upd =
+            changeRow(conn, "VipCardItem", columns,
+                      QStringLiteral("CompID = :CompID AND CardID = :CardID AND CardItemID = :CardItemID"));
+        upd.bind(QStringLiteral("CompID"), user.CompID)
+            .bind(QStringLiteral("CardID"), cardId)
+            .bind(QStringLiteral("CardItemID"), it.CardItemID)
+            .exec();
         if (upd.numRowsAffected() == 1)
             continue;
-        db::Query ins(
-            conn,
-            QStringLiteral("INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName,"
-                           " ConsumeType, InitCount, ConsumeCount, HaveConsumeCount, RemainConsumeCount,"
-                           " BeginDate, EndDate, IsErase, IsComplete, Creator, CreateTime, Updater,"
-                           " UpdateTime) VALUES (:CompID, :CardItemID, :CardID, :ServiceID, :ServiceName,"
-                           " :ConsumeType, :InitCount, :ConsumeCount, :HaveConsumeCount,"
-                           " :RemainConsumeCount, :BeginDate, :EndDate, :IsErase, 'N', :User, :Now,"
-                           " :User, :Now)"));
-        bindItem(ins);
-        ins.exec();
+        newRow(
+            "VipCardItem",
+            {{"CompID", user.CompID}, {"CardItemID", it.CardItemID}, {"CardID", cardId}, {"IsComplete", "N"}},
+            columns, user, now)
+            .exec(conn);
     }
 }
 
@@ -180,31 +186,34 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
             refusal = VipCardItemRefusal(items[i]);
         if (!refusal.isEmpty())
             throw TCardRefusal{refusal};
+        const QString inMaking = QString::fromUtf8(kCardInMaking);
         if (isNew) {
-            db::Query q(
-                conn,
-                QStringLiteral("INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CanEdit,"
-                               " CardStyle, ClientID, VehicleID, VehicleNumber, CardDate, CardSum, EndDate,"
-                               " TotalSum, RemainTotalSum, BalanceSum, RemainBlanceSum, Sector, BusinessMan,"
-                               " InvoiceType, InvoiceNumber, CardAgio, Memo, Bonus, DefineCardID, Activation,"
-                               " CardState, IsComplete, IsErase, IsIC, IsStop, IsMulti, ConsumeCount,"
-                               " TotalIntegral, RemainIntegral, RedeemIntegral, Creator, CreateTime, Updater,"
-                               " UpdateTime) VALUES (:CompID, :CardID, :CardNumber, :CardName, :CardType,"
-                               " :CanEdit, :CardStyle, :ClientID, :VehicleID, :VehicleNumber, :CardDate,"
-                               " :CardSum, :EndDate, :TotalSum, :RemainTotalSum, :BalanceSum,"
-                               " :RemainBlanceSum, :Sector, :BusinessMan, :InvoiceType, :InvoiceNumber,"
-                               " :CardAgio, :Memo, :Bonus, :DefineCardID, 'N', :InMaking, 'N', 'N', 'N', 'N',"
-                               " 'N', 0, 0, 0, 0, :User, :Now, :User, :Now)"));
-            bindCard(q, user, card, now);
-            q.bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking)).exec();
+            newRow("VipCard",
+                   {{"CompID", user.CompID},
+                    {"CardID", card.CardID},
+                    {"Activation", "N"},
+                    {"CardState", inMaking},
+                    {"IsComplete", "N"},
+                    {"IsErase", "N"},
+                    {"IsIC", "N"},
+                    {"IsStop", "N"},
+                    {"IsMulti", "N"},
+                    {"ConsumeCount", 0},
+                    {"TotalIntegral", 0},
+                    {"RemainIntegral", 0},
+                    {"RedeemIntegral", 0}},
+                   cardColumns(user, card, now), user, now)
+                .exec(conn);
         } else {
-            db::Query q(conn,
-                        QStringLiteral("UPDATE VipCard SET %1 WHERE CompID = :CompID AND CardID = :CardID"
-                                       " AND CardState = :InMaking AND COALESCE(IsStop, 'N') <> 'Y' AND"
-                                       " COALESCE(IsErase, 'N') <> 'Y'")
-                            .arg(kCardColumnsSet));
-            bindCard(q, user, card, now);
-            q.bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking)).exec();
+            db::Query q =
+                changeRow(conn, "VipCard", cardColumns(user, card, now),
+                          QStringLiteral("CompID = :CompID AND CardID = :CardID AND CardState = :InMaking"
+                                         " AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N')"
+                                         " <> 'Y'"));
+            q.bind(QStringLiteral("CompID"), user.CompID)
+                .bind(QStringLiteral("CardID"), card.CardID)
+                .bind(QStringLiteral("InMaking"), inMaking)
+                .exec();
             if (q.numRowsAffected() != 1)
                 throw TCardRefusal{CardChangedText(), true};
         }

@@ -11,64 +11,32 @@
 
 namespace {
 
-using fielddefs::text;
-
-db::FieldDef number(const char* name, const char* label) {
-    return fielddefs::def(name, db::FieldType::Float, label);
-}
-
-db::FieldDef moment(const char* name, const char* label) {
-    return fielddefs::def(name, db::FieldType::DateTime, label);
-}
-
-db::FieldDef key(const char* name, const char* label) {
-    return {.name = QLatin1String(name),
-            .type = db::FieldType::LargeInt,
-            .displayLabel = QString::fromUtf8(label),
-            .inKey = true};
-}
+using namespace fielddefs;
 
 // The memo and the stamps of who wrote and changed the row, on the voucher and on its lines.
 QVector<db::FieldDef> memoAndStamps() {
-    return fielddefs::StampFieldDefs({.parts = fielddefs::StampSpec::Memo | fielddefs::StampSpec::Stamps});
+    return StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
 }
 
 QVector<db::FieldDef> headerFields() {
-    db::FieldDef deptName = text("DeptName", 30, "门店");
-    deptName.inUpdate = false;
-    const QVector<db::FieldDef> defs{key("CompID", "企业号"),
-                                     key("OrderID", "单据编号"),
-                                     text("OrderNumber", 20, "单据编码"),
-                                     moment("OrderDate", "单据日期"),
-                                     text("OrderState", 10, "状态"),
-                                     text("AccountType", 10, "单据类型"),
-                                     text("DeptID", 10, "门店", true),
-                                     number("SettleSum", "费用金额"),
-                                     text("PayType1", 20, "支付方式1"),
-                                     text("PayType2", 20, "支付方式2"),
-                                     text("PayType3", 20, "支付方式3"),
-                                     number("PayNumber1", "支付金额1"),
-                                     number("PayNumber2", "支付金额2"),
-                                     number("PayNumber3", "支付金额3"),
-                                     number("PayNumberSum", "支付金额"),
-                                     text("IsCensor", 1, "已审核"),
-                                     text("Censor", 30, "审核人"),
-                                     moment("CheckOutDate", "审核时间"),
-                                     text("Accounter", 30, "入帐人"),
-                                     moment("AccountDate", "入帐时间")};
-    return defs + memoAndStamps() + QVector<db::FieldDef>{deptName};
+    QVector<db::FieldDef> defs{key(id("CompID", "企业号")),         key(id("OrderID", "单据编号")),
+                               text("OrderNumber", 20, "单据编码"), dateTime("OrderDate", "单据日期"),
+                               text("OrderState", 10, "状态"),      text("AccountType", 10, "单据类型"),
+                               text("DeptID", 10, "门店", true),    number("SettleSum", "费用金额"),
+                               text("PayType1", 20, "支付方式1"),   text("PayType2", 20, "支付方式2"),
+                               text("PayType3", 20, "支付方式3"),   number("PayNumber1", "支付金额1"),
+                               number("PayNumber2", "支付金额2"),   number("PayNumber3", "支付金额3"),
+                               number("PayNumberSum", "支付金额")};
+    defs += AuditFieldDefs();
+    return defs + memoAndStamps() +
+           QVector<db::FieldDef>{joined(text("DeptName", 30, "门店"), QStringLiteral("d.DeptName"))};
 }
 
 QVector<db::FieldDef> lineFields() {
     const QVector<db::FieldDef> defs{
-        key("CompID", "企业号"),
-        key("OrderItemID", "单据明细编号"),
-        {.name = QStringLiteral("OrderID"),
-         .type = db::FieldType::LargeInt,
-         .displayLabel = QStringLiteral("单据编号")},
-        text("Subject", 30, "费用科目", true),
-        number("SettleSum", "金额"),
-        number("TotalSum", "金额"),
+        key(id("CompID", "企业号")),    key(id("OrderItemID", "单据明细编号")),
+        id("OrderID", "单据编号"),      text("Subject", 30, "费用科目", true),
+        number("SettleSum", "金额"),    number("TotalSum", "金额"),
         text("IsCompleted", 1, "完成"),
     };
     return defs + memoAndStamps();
@@ -88,20 +56,13 @@ TdmlExpense_D::TdmlExpense_D(const QString& accountType, QObject* owner)
     qryClientDetail->setFieldDefs(lineFields());
     DataSetProvider.setUpdateTable(QStringLiteral("AccountOrder"));
     prvDetail.setUpdateTable(QStringLiteral("AccountOrderItem"));
-    m_baseSql = QStringLiteral(
-        "SELECT h.CompID, h.OrderID, h.OrderNumber, h.OrderDate, h.OrderState, h.AccountType, h.DeptID, "
-        "h.SettleSum, h.PayType1, h.PayType2, h.PayType3, h.PayNumber1, h.PayNumber2, h.PayNumber3, "
-        "h.PayNumberSum, h.IsCensor, h.Censor, h.CheckOutDate, h.Accounter, h.AccountDate, h.Memo, "
-        "h.Creator, "
-        "h.CreateTime, h.Updater, h.UpdateTime, d.DeptName FROM AccountOrder h LEFT JOIN Dept d ON d.CompID "
-        "= "
-        "h.CompID AND d.DeptID = h.DeptID WHERE h.CompID = :CompID AND h.AccountType = :Type");
+    m_baseSql = QStringLiteral("SELECT ") + SelectList(headerFields(), QStringLiteral("h")) +
+                QStringLiteral(" FROM AccountOrder h LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = "
+                               "h.DeptID WHERE h.CompID = :CompID AND h.AccountType = :Type");
     qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
-    qryDetail().setSql(QStringLiteral("SELECT i.CompID, i.OrderItemID, i.OrderID, i.Subject, i.SettleSum, "
-                                      "i.TotalSum, i.IsCompleted, i.Memo, "
-                                      "i.Creator, i.CreateTime, i.Updater, i.UpdateTime FROM "
-                                      "AccountOrderItem i WHERE i.CompID = :CompID AND "
-                                      "i.OrderID = :OrderID ORDER BY i.OrderItemID"));
+    qryDetail().setSql(QStringLiteral("SELECT ") + SelectList(lineFields(), QStringLiteral("i")) +
+                       QStringLiteral(" FROM AccountOrderItem i WHERE i.CompID = :CompID AND i.OrderID = "
+                                      ":OrderID ORDER BY i.OrderItemID"));
     AddLinkField(QStringLiteral("OrderID"));
     AddLinkField(QStringLiteral("CompID"));
     KeepTotalsFromLines();
