@@ -79,6 +79,11 @@ db::FieldDef joined(db::FieldDef d, const QString& expression) {
     return d;
 }
 
+db::FieldDef readAs(db::FieldDef d, const QString& expression) {
+    d.expression = expression;
+    return d;
+}
+
 db::FieldDef local(db::FieldDef d) {
     d.inUpdate = false;
     d.fromDatabase = false;

@@ -36,6 +36,9 @@ db::FieldDef formatted(db::FieldDef d, const QString& format); // the display fo
 // A column read, never written back: another table's (its expression, e.g. "s.Name", or empty
 // when the statement's join gives it under its own name) or one the statement computes.
 db::FieldDef joined(db::FieldDef d, const QString& expression = {});
+// A column of the updated table read through an expression (e.g. "COALESCE(o.IsCensor, 'N')"),
+// written back as the column.
+db::FieldDef readAs(db::FieldDef d, const QString& expression);
 // A field the data set keeps itself (filled by code, never read from the database).
 db::FieldDef local(db::FieldDef d);
 

@@ -33,6 +33,11 @@ public:
     // save's own transaction.
     bool RestampLedgerOnSave = false;
 
+    // The master's fields, in the order its statement reads them; with suspendedPayable a
+    // suspended bill is paid from its action cell too.
+    static QVector<db::FieldDef> MasterFields(bool suspendedPayable = false);
+    // The master's joins (after its FROM), its columns qualified by their tables.
+    static QString MasterFrom();
     // The master's columns and joins; the window adds its condition (no row: "1 <> 1").
     static QString MasterSelect();
     // The select this module opens its bills with (the card bill module's has the card columns).
