@@ -133,13 +133,7 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
         joined(text("BonusType", 4, "奖金计提方式"), "s.BonusType"),
         joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"), "s.BonusNumber")};
     service += stamps();
-    qryClientDetail->setFieldDefs(service);
-    qryDetail().setSql(
-        QStringLiteral("SELECT ") + fielddefs::SelectList(service, QStringLiteral("l")) +
-        QStringLiteral(
-            " FROM SettleService l LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID "
-            "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
-            "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+    SetServiceFields(service);
     prvDetail.setUpdateTable(QStringLiteral("SettleService"));
 
     QVector<db::FieldDef> goods{
@@ -170,14 +164,7 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
         joined(text("BonusType", 4, "奖金计提方式"), "i.BonusType"),
         joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"), "i.BonusNumber")};
     goods += stamps();
-    cdsInv->setFieldDefs(goods);
-    prvInv.query().setSql(
-        QStringLiteral("SELECT ") + fielddefs::SelectList(goods, QStringLiteral("l")) +
-        QStringLiteral(
-            " FROM SettleInv l LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.InvCode LEFT "
-            "JOIN "
-            "PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = :CompID AND "
-            "l.BillID = :BillID ORDER BY l.BillItemID"));
+    SetGoodsFields(goods);
     prvInv.setUpdateTable(QStringLiteral("SettleInv"));
 
     QVector<db::FieldDef> other{compId(),
@@ -236,6 +223,28 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
 TdmlSettleBill_D::~TdmlSettleBill_D() {
     delete cdsInv;
     delete qryClientOther;
+}
+
+void TdmlSettleBill_D::SetServiceFields(const QVector<db::FieldDef>& fields) {
+    qryClientDetail->setFieldDefs(fields);
+    qryDetail().setSql(
+        QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("l")) +
+        QStringLiteral(
+            " FROM SettleService l LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID "
+            "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
+            "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+}
+
+void TdmlSettleBill_D::SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins) {
+    cdsInv->setFieldDefs(fields);
+    prvInv.query().setSql(
+        QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("l")) +
+        QStringLiteral(
+            " FROM SettleInv l LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.InvCode ") +
+        joins +
+        QStringLiteral(
+            "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = "
+            ":CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
 }
 
 void TdmlSettleBill_D::OpenBill(qint64 billId) {

@@ -76,6 +76,10 @@ public:
     virtual void RecalcTotals();
 
 protected:
+    // The service and goods lines' fields and statements: the fields as the data sets hold them, the
+    // goods' further joins before the sales person's.
+    void SetServiceFields(const QVector<db::FieldDef>& fields);
+    void SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins = {});
     void ApplyWithinSave(db::Connection& connection) override;
     // A bill is deleted only while the database still holds it in "在制"; every line goes with it,
     // also those of detail pages never loaded.

@@ -147,24 +147,13 @@ TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner)
     master += CardFields();
     qryClientData->setFieldDefs(master);
 
-    QVector<db::FieldDef> service = qryClientDetail->fieldDefs();
-    service += joined(text("ServiceType", 30, "项目类别"));
-    qryClientDetail->setFieldDefs(service);
-    QString serviceSql = qryDetail().sql();
-    serviceSql.replace(QStringLiteral("s.ServiceName, "), QStringLiteral("s.ServiceName, s.ServiceType, "));
-    qryDetail().setSql(serviceSql);
-
-    QVector<db::FieldDef> goods = cdsInv->fieldDefs();
-    goods += QVector<db::FieldDef>{joined(text("InvClass", 30, "商品分类")),
-                                   joined(text("DepotName", 30, "仓库"))};
-    cdsInv->setFieldDefs(goods);
-    QString goodsSql = prvInv.query().sql();
-    goodsSql.replace(QStringLiteral("i.InvName, "), QStringLiteral("i.InvName, i.InvClass, d.DepotName, "));
-    goodsSql.replace(QStringLiteral("LEFT JOIN PERSON p"),
-                     QStringLiteral("LEFT JOIN Depot d ON d.CompID = l.CompID "
-                                    "AND d.DepotID = l.DepotID LEFT JOIN "
-                                    "PERSON p"));
-    prvInv.query().setSql(goodsSql);
+    // The sales item's kind after its name; the goods' class and depot after theirs.
+    SetServiceFields(insertedAfter(qryClientDetail->fieldDefs(), "ServiceName",
+                                   {joined(text("ServiceType", 30, "项目类别"), "s.ServiceType")}));
+    SetGoodsFields(insertedAfter(cdsInv->fieldDefs(), "InvName",
+                                 {joined(text("InvClass", 30, "商品分类"), "i.InvClass"),
+                                  joined(text("DepotName", 30, "仓库"), "d.DepotName")}),
+                   QStringLiteral("LEFT JOIN Depot d ON d.CompID = l.CompID AND d.DepotID = l.DepotID "));
     OpenNone();
 
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this,

@@ -31,6 +31,18 @@ inline QString sourced(const char* lineColumn, const char* redeemedColumn,
         .arg(QLatin1String(lineColumn), QLatin1String(redeemedColumn), orElse);
 }
 
+// The fields with more inserted after the named one.
+inline QVector<db::FieldDef> insertedAfter(QVector<db::FieldDef> defs, const char* name,
+                                           const QVector<db::FieldDef>& more) {
+    for (int i = 0; i < defs.size(); ++i)
+        if (defs[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            for (int k = 0; k < more.size(); ++k)
+                defs.insert(i + 1 + k, more[k]);
+            return defs;
+        }
+    return defs + more;
+}
+
 inline double num(const db::ClientDataSet& ds, const char* field) {
     return ds.fieldByName(QString::fromLatin1(field)).asFloat();
 }
