@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "DbError.h"
+#include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -44,30 +45,18 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
             f.displayLabel = m_kind->DateLabel;
     }
     // A transfer names its out depot apart from the in depot.
-    const bool transfer = m_kind->Type == kTransferOut;
-    if (transfer)
-        headerFields.append({.name = QStringLiteral("OutDepotName"),
-                             .type = db::FieldType::String,
-                             .size = 30,
-                             .displayLabel = QStringLiteral("调出仓库名称"),
-                             .inUpdate = false});
-    qryClientData->setFieldDefs(headerFields);
-    qryClientDetail->setFieldDefs(StockOrderItemFieldDefs());
+    if (m_kind->Type == kTransferOut)
+        headerFields << fielddefs::joined(fielddefs::text("OutDepotName", 30, "调出仓库名称"), "p.DepotName");
+    SetHeader(headerFields);
+    const QVector<db::FieldDef> lineFields = StockOrderItemFieldDefs();
+    qryClientDetail->setFieldDefs(lineFields);
     DataSetProvider.setUpdateTable(QStringLiteral("StockOrder"));
     prvDetail.setUpdateTable(QStringLiteral("StockOrderItem"));
-    m_baseSql = QStringLiteral("SELECT h.*, d.DeptName, p.DepotName, q.DepotName AS InDepotName") +
-                (transfer ? QStringLiteral(", p.DepotName AS OutDepotName") : QString()) +
-                QStringLiteral(" FROM StockOrder h "
-                               "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
-                               "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
-                               "LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID "
-                               "WHERE h.CompID = :CompID AND h.StockOrderType = :Type");
-    qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
     qryDetail().setSql(
-        QStringLiteral("SELECT i.*, v.InvName, v.InvStd, v.InvUnit AS MrInvUnit, v.PackUnit, v.PackAmount AS "
-                       "MrPackAmount FROM StockOrderItem i LEFT JOIN Inventory v ON v.CompID = i.CompID AND "
-                       "v.InvCode = i.InvCode WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID "
-                       "ORDER BY i.StockOrderItemID"));
+        QStringLiteral("SELECT ") + fielddefs::SelectList(lineFields, QStringLiteral("i")) +
+        QStringLiteral(" FROM StockOrderItem i LEFT JOIN Inventory v ON v.CompID = i.CompID AND "
+                       "v.InvCode = i.InvCode WHERE i.CompID = :CompID AND i.StockOrderID = "
+                       ":StockOrderID ORDER BY i.StockOrderItemID"));
     AddLinkField(QStringLiteral("StockOrderID"));
     AddLinkField(QStringLiteral("CompID"));
 
@@ -83,8 +72,14 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlStockBill_D::LineFieldChanged);
 }
 
-void TdmlStockBill_D::SetHeaderSql(const QString& sql) {
-    m_baseSql = sql;
+void TdmlStockBill_D::SetHeader(const QVector<db::FieldDef>& fields, const QString& joins) {
+    qryClientData->setFieldDefs(fields);
+    m_baseSql = QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("h")) +
+                QStringLiteral(" FROM StockOrder h "
+                               "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
+                               "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
+                               "LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID ") +
+                joins + QStringLiteral("WHERE h.CompID = :CompID AND h.StockOrderType = :Type");
     qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
 }
 

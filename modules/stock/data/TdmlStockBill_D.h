@@ -51,9 +51,10 @@ public:
     bool RecalcOpen = true;
 
 protected:
-    // The header statement up to its conditions on company (:CompID) and type (:Type), columns of
-    // the header qualified "h.".
-    void SetHeaderSql(const QString& sql);
+    // The header's fields and its statement, read from them: StockOrder h with its shop d and
+    // depots p (out) and q (in), the further joins given, up to its conditions on company (:CompID)
+    // and type (:Type).
+    void SetHeader(const QVector<db::FieldDef>& fields, const QString& joins = {});
     // The line arithmetic after the user changed a figure.
     virtual void Recalc(StockLineField changed);
     QString LineColumn(StockLineField field) const;

@@ -1,6 +1,7 @@
 #include "TdmlTradeBill_D.h"
 
 #include "AssemblyUtils.h"
+#include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "PurchasePostings.h"
@@ -32,27 +33,16 @@ bool named(const db::Field* f, const char* name) {
 
 TdmlTradeBill_D::TdmlTradeBill_D(const QString& stockOrderType, QObject* owner)
     : TdmlStockBill_D(stockOrderType, owner) {
+    using namespace fielddefs;
     QVector<db::FieldDef> defs = StockOrderFieldDefs();
-    for (const auto& [name, label, size] :
-         {std::tuple{"ClientName", IsSales() ? "客户名称" : "供应商名称", 40},
-          std::tuple{"ClientLinker", "联系人", 30}, std::tuple{"MobilePhone", "手机号码", 30},
-          std::tuple{"Telephone", "联系电话", 30}})
-        defs.append({.name = QLatin1String(name),
-                     .type = db::FieldType::String,
-                     .size = size,
-                     .displayLabel = QString::fromUtf8(label),
-                     .inUpdate = false});
-    qryClientData->setFieldDefs(defs);
-    SetHeaderSql(
-        QStringLiteral(
-            "SELECT h.*, d.DeptName, p.DepotName, q.DepotName AS InDepotName, c.ClientName, "
-            "c.ClientLinker, c.MobilePhone, c.Telephone FROM StockOrder h "
-            "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
-            "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
-            "LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID "
-            "LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID AND c.ClientType = "
-            "'%1' WHERE h.CompID = :CompID AND h.StockOrderType = :Type")
-            .arg(IsSales() ? QLatin1Char('C') : QLatin1Char('S')));
+    defs += {joined(text("ClientName", 40, IsSales() ? "客户名称" : "供应商名称"), "c.ClientName"),
+             joined(text("ClientLinker", 30, "联系人"), "c.ClientLinker"),
+             joined(text("MobilePhone", 30, "手机号码"), "c.MobilePhone"),
+             joined(text("Telephone", 30, "联系电话"), "c.Telephone")};
+    SetHeader(defs,
+              QStringLiteral("LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID AND "
+                             "c.ClientType = '%1' ")
+                  .arg(IsSales() ? QLatin1Char('C') : QLatin1Char('S')));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlTradeBill_D::TradeHeaderChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlTradeBill_D::TradeLineChanged);
 }

@@ -1,64 +1,38 @@
 #include "TdmlInsertService_D.h"
 
 #include "AssemblyUtils.h"
-#include "FieldDefs.h"
 #include "PublicUtils.h"
 #include "SpellCode.h"
+#include "WorkshopFields.h"
 
-namespace {
-
-bool is(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-db::FieldDef field(const char* name, db::FieldType type, const char* label, bool required = false,
-                   int size = 0) {
-    db::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    d.required = required;
-    d.displayLabel = QString::fromUtf8(label);
-    return d;
-}
-
-} // namespace
+using namespace workshopfields;
 
 TdmlInsertService_D::TdmlInsertService_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlInsertService_D"));
-    using T = db::FieldType;
-    db::FieldDef comp = field("CompID", T::Integer, "企业号", true);
-    comp.inKey = true;
-    db::FieldDef code = field("ServiceID", T::String, "项目编码", true, 10);
-    code.inKey = true;
-    QVector<db::FieldDef> defs{comp,
-                               code,
-                               field("ServiceName", T::String, "项目名称", true, 60),
-                               field("ServiceType", T::String, "项目类别", true, 30),
-                               field("ServicePrice", T::Float, "价格"),
-                               field("ServicePrice1", T::Float, "销售价格1"),
-                               field("ServicePrice2", T::Float, "销售价格2"),
-                               field("ServicePrice3", T::Float, "销售价格3"),
-                               field("ManHour", T::Float, "标准工时"),
-                               field("ServiceCost", T::Float, "成本"),
-                               field("SpellCode", T::String, "助记码", false, 60),
-                               field("BonusType", T::String, "奖金计提方式", false, 4),
-                               field("BonusNumber", T::Float, "奖金金额比例")};
+    using fielddefs::number;
+    using fielddefs::StampFieldDefs;
     using fielddefs::StampSpec;
-    defs += fielddefs::StampFieldDefs({.disabledTime = "停用日期", .parts = StampSpec::Disabled});
-    defs += QVector<db::FieldDef>{field("WXReserve", T::String, "微信预约", false, 1),
-                                  field("WXServiceName", T::String, "预约名称", false, 60),
-                                  field("WXServiceType", T::String, "预约类别名称", false, 30),
-                                  field("Summary", T::String, "项目简介", false, 250),
-                                  field("SaleInfo", T::String, "预约优惠说明", false, 250)};
-    defs += fielddefs::StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
+    QVector<db::FieldDef> defs{compId(),
+                               fielddefs::key(text("ServiceID", 10, "项目编码", true)),
+                               text("ServiceName", 60, "项目名称", true),
+                               text("ServiceType", 30, "项目类别", true),
+                               number("ServicePrice", "价格"),
+                               number("ServicePrice1", "销售价格1"),
+                               number("ServicePrice2", "销售价格2"),
+                               number("ServicePrice3", "销售价格3"),
+                               number("ManHour", "标准工时"),
+                               number("ServiceCost", "成本"),
+                               text("SpellCode", 60, "助记码"),
+                               text("BonusType", 4, "奖金计提方式"),
+                               number("BonusNumber", "奖金金额比例")};
+    defs += StampFieldDefs({.disabledTime = "停用日期", .parts = StampSpec::Disabled});
+    defs += {text("WXReserve", 1, "微信预约"), text("WXServiceName", 60, "预约名称"),
+             text("WXServiceType", 30, "预约类别名称"), text("Summary", 250, "项目简介"),
+             text("SaleInfo", 250, "预约优惠说明")};
+    defs += StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
     qryClientData->setFieldDefs(defs);
-    qryData().setSql(QStringLiteral(
-        "SELECT CompID, ServiceID, ServiceName, ServiceType, ServicePrice, ServicePrice1, ServicePrice2, "
-        "ServicePrice3, ManHour, ServiceCost, SpellCode, BonusType, BonusNumber, Disabled, DisabledTime, "
-        "WXReserve, "
-        "WXServiceName, WXServiceType, Summary, SaleInfo, Memo, Creator, CreateTime, Updater, UpdateTime "
-        "FROM Service WHERE CompID = :CompID AND 1 <> 1"));
+    qryData().setSql(QStringLiteral("SELECT ") + fielddefs::SelectList(defs) +
+                     QStringLiteral(" FROM Service WHERE CompID = :CompID AND 1 <> 1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlInsertService_D::FieldChanged);
 }
 

@@ -20,62 +20,24 @@ const LineMoney kOtherMoney{{"Price", "AMount", "Agio"}, "iMoney", "iPaidMoney",
 
 } // namespace
 
-QString TdmlSettleBill_D::MasterSelect() {
-    return QStringLiteral(
-        "SELECT SettleBill.CompID, BillID, BillNumber, BillDate, PersonID, PERSON.PERSON_NAME, SellDeptID, "
-        "DeptA.DeptName AS SellDeptName, SettleDeptID, DeptB.DeptName AS SettleDeptName, "
-        "SettleBill.VehicleID, "
-        "Client.ClientName, Client.MobilePhone, Vehicle.VehicleNumber, Vehicle.VehicleBrand, "
-        "Vehicle.VehicleStyle, "
-        "TotalMoney, PaidMoney, PaidDate, TotalCost, BillStyle, SettleStyle, VipCardID, BonusSum, "
-        "SettleBill.ClientSource, SettleBill.IsCensor, SettleBill.Censor, SettleBill.CheckOutDate, "
-        "SettleBill.Accounter, AccountDate, BillState, "
-        "SettleBill.Memo, SettleBill.Creator, SettleBill.CreateTime, SettleBill.Updater, "
-        "SettleBill.UpdateTime, "
-        "Vehicle.ClientID, SettleBill.DepotID, Company.Tel, Company.Address, IsCancel, SettleBillType, "
-        "SettleBill.Requisitioned, SettleBill.Completed, Depot.DepotName, '操作' AS OpCell, CASE WHEN "
-        "BillState IN ('收讫', '入帐') THEN '退款' WHEN BillState = '在制' THEN '收款' ELSE '' END AS "
-        "ActionCell "
-        "FROM SettleBill LEFT JOIN PERSON ON PERSON.CompID = SettleBill.CompID AND PERSON.PERSON_ID = "
-        "SettleBill.PersonID LEFT JOIN Dept DeptA ON DeptA.CompID = SettleBill.CompID AND DeptA.DeptID = "
-        "SettleBill.SellDeptID LEFT JOIN Dept DeptB ON DeptB.CompID = SettleBill.CompID AND DeptB.DeptID = "
-        "SettleBill.SettleDeptID LEFT JOIN Depot ON Depot.CompID = SettleBill.CompID AND Depot.DepotID = "
-        "SettleBill.DepotID LEFT JOIN Vehicle ON Vehicle.CompID = SettleBill.CompID AND Vehicle.VehicleID = "
-        "SettleBill.VehicleID LEFT JOIN Client ON Client.CompID = SettleBill.CompID AND Client.ClientID = "
-        "Vehicle.ClientID LEFT JOIN Company ON Company.CompID = SettleBill.CompID "
-        "WHERE SettleBill.CompID = :CompID AND BillStyle = '装饰结算'");
-}
-
-TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
-    : TdmlBaseBDODataModule(owner), prvInv(&connTool, QStringLiteral("prvInv")),
-      cdsInv(new db::ClientDataSet(this)), dsInv(new db::DataSource(this, cdsInv)),
-      prvOther(&connTool, QStringLiteral("prvOther")), qryClientOther(new db::ClientDataSet(this)),
-      dsOtherService(new db::DataSource(this, qryClientOther)) {
-    setObjectName(QStringLiteral("dmlSettleBill_D"));
-    dsInv->setObjectName(QStringLiteral("dsInv"));
-    dsOtherService->setObjectName(QStringLiteral("dsOtherService"));
-    cdsInv->setObjectName(QStringLiteral("cdsInv"));
-    qryClientOther->setObjectName(QStringLiteral("qryClientOther"));
-    cdsInv->setProvider(&prvInv);
-    qryClientOther->setProvider(&prvOther);
-
+QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
     QVector<db::FieldDef> master{
         compId(),
         id("BillID", "结算单编号", true),
         text("BillNumber", 20, "结算单号", true),
         def("BillDate", db::FieldType::DateTime, "销售日期", true),
         text("PersonID", 10, "销售顾问工号"),
-        joined(text("PERSON_NAME", 30, "销售顾问")),
+        joined(text("PERSON_NAME", 30, "销售顾问"), "PERSON.PERSON_NAME"),
         text("SellDeptID", 10, "销售门店", true),
-        joined(text("SellDeptName", 30, "销售门店", true)),
+        joined(text("SellDeptName", 30, "销售门店", true), "DeptA.DeptName"),
         text("SettleDeptID", 10, "收款门店", true),
-        joined(text("SettleDeptName", 30, "收款门店", true)),
+        joined(text("SettleDeptName", 30, "收款门店", true), "DeptB.DeptName"),
         def("VehicleID", db::FieldType::Float, "车辆编码", true),
-        joined(text("ClientName", 50, "客户名称")),
-        joined(text("MobilePhone", 30, "手机号码")),
-        joined(text("VehicleNumber", 20, "车牌号", true)),
-        joined(text("VehicleBrand", 30, "品牌")),
-        joined(text("VehicleStyle", 30, "车型")),
+        joined(text("ClientName", 50, "客户名称"), "Client.ClientName"),
+        joined(text("MobilePhone", 30, "手机号码"), "Client.MobilePhone"),
+        joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber"),
+        joined(text("VehicleBrand", 30, "品牌"), "Vehicle.VehicleBrand"),
+        joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
         money("TotalMoney", "应收金额"),
         money("PaidMoney", "实收金额"),
         def("PaidDate", db::FieldType::DateTime, "收款日期", true),
@@ -94,90 +56,115 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
         text("Memo", 250, "备注"),
     };
     master += stamps();
-    master +=
-        QVector<db::FieldDef>{joined(id("ClientID", "客户编码")),   id("DepotID", "仓库"),
-                              joined(text("Tel", 30, "电话")),      joined(text("Address", 100, "地址")),
-                              text("IsCancel", 1, "已冲销"),        text("SettleBillType", 10, "业务类型"),
-                              text("Requisitioned", 1, "已领料"),   text("Completed", 1, "已完工"),
-                              joined(text("DepotName", 30, "仓库"))};
+    master += QVector<db::FieldDef>{
+        joined(id("ClientID", "客户编码"), "Vehicle.ClientID"),
+        id("DepotID", "仓库"),
+        joined(text("Tel", 30, "电话"), "Company.Tel"),
+        joined(text("Address", 100, "地址"), "Company.Address"),
+        text("IsCancel", 1, "已冲销"),
+        text("SettleBillType", 10, "业务类型"),
+        text("Requisitioned", 1, "已领料"),
+        text("Completed", 1, "已完工"),
+        joined(text("DepotName", 30, "仓库"), "Depot.DepotName"),
+        joined(text("OpCell", 0), "'操作'"),
+        joined(
+            text("ActionCell", 0),
+            QStringLiteral(
+                "CASE WHEN BillState IN ('收讫', '入帐') THEN '退款' WHEN BillState %1 THEN '收款' "
+                "ELSE '' END")
+                .arg(suspendedPayable ? QStringLiteral("IN ('在制', '挂起')") : QStringLiteral("= '在制'")))};
+    return master;
+}
+
+QString TdmlSettleBill_D::MasterFrom() {
+    return QStringLiteral(
+        "SettleBill LEFT JOIN PERSON ON PERSON.CompID = SettleBill.CompID AND PERSON.PERSON_ID = "
+        "SettleBill.PersonID LEFT JOIN Dept DeptA ON DeptA.CompID = SettleBill.CompID AND DeptA.DeptID = "
+        "SettleBill.SellDeptID LEFT JOIN Dept DeptB ON DeptB.CompID = SettleBill.CompID AND DeptB.DeptID = "
+        "SettleBill.SettleDeptID LEFT JOIN Depot ON Depot.CompID = SettleBill.CompID AND Depot.DepotID = "
+        "SettleBill.DepotID LEFT JOIN Vehicle ON Vehicle.CompID = SettleBill.CompID AND Vehicle.VehicleID = "
+        "SettleBill.VehicleID LEFT JOIN Client ON Client.CompID = SettleBill.CompID AND Client.ClientID = "
+        "Vehicle.ClientID LEFT JOIN Company ON Company.CompID = SettleBill.CompID");
+}
+
+QString TdmlSettleBill_D::MasterSelect() {
+    return QStringLiteral("SELECT ") + fielddefs::SelectList(MasterFields(), QStringLiteral("SettleBill")) +
+           QStringLiteral(" FROM ") + MasterFrom() +
+           QStringLiteral(" WHERE SettleBill.CompID = :CompID AND BillStyle = '装饰结算'");
+}
+
+TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
+    : TdmlBaseBDODataModule(owner), prvInv(&connTool, QStringLiteral("prvInv")),
+      cdsInv(new db::ClientDataSet(this)), dsInv(new db::DataSource(this, cdsInv)),
+      prvOther(&connTool, QStringLiteral("prvOther")), qryClientOther(new db::ClientDataSet(this)),
+      dsOtherService(new db::DataSource(this, qryClientOther)) {
+    setObjectName(QStringLiteral("dmlSettleBill_D"));
+    dsInv->setObjectName(QStringLiteral("dsInv"));
+    dsOtherService->setObjectName(QStringLiteral("dsOtherService"));
+    cdsInv->setObjectName(QStringLiteral("cdsInv"));
+    qryClientOther->setObjectName(QStringLiteral("qryClientOther"));
+    cdsInv->setProvider(&prvInv);
+    qryClientOther->setProvider(&prvOther);
+
+    const QVector<db::FieldDef> master = MasterFields();
     qryClientData->setFieldDefs(master);
     OpenNone();
 
-    QVector<db::FieldDef> service{compId(),
-                                  id("BillItemID", "项目明细编号", true),
-                                  id("BillID", "结算单号"),
-                                  text("ServiceID", 10, "项目编码", true),
-                                  joined(text("ServiceName", 60, "项目名称")),
-                                  money("Price", "价格"),
-                                  def("Agio", db::FieldType::Float, "折扣"),
-                                  money("iMoney", "金额"),
-                                  money("iPaidMoney", "实收金额"),
-                                  money("iJEKPaidMoney", "卡中扣除"),
-                                  money("Cost", "成本"),
-                                  money("Bonus", "奖金"),
-                                  text("PersonID", 10, "销售顾问工号"),
-                                  joined(text("PERSON_NAME", 30, "销售顾问")),
-                                  text("SettleType", 10, "结算类型"),
-                                  text("IsDispatching", 1, "派工"),
-                                  text("IsComplete", 1, "已完工"),
-                                  text("IsRequisitioned", 1, "已领料"),
-                                  text("Memo", 250, "备注"),
-                                  joined(text("BonusType", 4, "奖金计提方式")),
-                                  joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"))};
+    QVector<db::FieldDef> service{
+        compId(),
+        id("BillItemID", "项目明细编号", true),
+        id("BillID", "结算单号"),
+        text("ServiceID", 10, "项目编码", true),
+        joined(text("ServiceName", 60, "项目名称"), "s.ServiceName"),
+        money("Price", "价格"),
+        def("Agio", db::FieldType::Float, "折扣"),
+        money("iMoney", "金额"),
+        money("iPaidMoney", "实收金额"),
+        money("iJEKPaidMoney", "卡中扣除"),
+        money("Cost", "成本"),
+        money("Bonus", "奖金"),
+        text("PersonID", 10, "销售顾问工号"),
+        joined(text("PERSON_NAME", 30, "销售顾问"), "p.PERSON_NAME"),
+        text("SettleType", 10, "结算类型"),
+        text("IsDispatching", 1, "派工"),
+        text("IsComplete", 1, "已完工"),
+        text("IsRequisitioned", 1, "已领料"),
+        text("Memo", 250, "备注"),
+        joined(text("BonusType", 4, "奖金计提方式"), "s.BonusType"),
+        joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"), "s.BonusNumber")};
     service += stamps();
-    qryClientDetail->setFieldDefs(service);
-    qryDetail().setSql(QStringLiteral(
-        "SELECT l.CompID, l.BillItemID, l.BillID, l.ServiceID, s.ServiceName, l.Price, l.Agio, l.iMoney, "
-        "l.iPaidMoney, l.iJEKPaidMoney, l.Cost, l.Bonus, l.PersonID, p.PERSON_NAME, l.SettleType, "
-        "l.IsDispatching, "
-        "l.IsComplete, l.IsRequisitioned, l.Memo, s.BonusType, s.BonusNumber, l.Creator, l.CreateTime, "
-        "l.Updater, "
-        "l.UpdateTime FROM SettleService l LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = "
-        "l.ServiceID "
-        "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
-        "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+    SetServiceFields(service);
     prvDetail.setUpdateTable(QStringLiteral("SettleService"));
 
-    QVector<db::FieldDef> goods{compId(),
-                                id("BillItemID", "材料明细编码", true),
-                                id("BillID", "单据编码"),
-                                text("InvCode", 20, "商品编码", true),
-                                joined(text("InvName", 50, "商品名称")),
-                                joined(text("InvBarCode", 30, "条形码")),
-                                id("DepotID", "仓库"),
-                                text("PackageType", 10, "包装类型"),
-                                text("InvUnit", 10, "单位"),
-                                def("AMount", db::FieldType::Float, "数量"),
-                                money("InvPrice", "单价"),
-                                def("Agio", db::FieldType::Float, "折扣"),
-                                money("iMoney", "金额"),
-                                money("iPaidMoney", "实收金额"),
-                                money("iJEKPaidMoney", "卡中扣除"),
-                                text("CostObject", 30, "成本对象"),
-                                money("iCostPrice", "单位成本"),
-                                money("iCost", "总成本"),
-                                text("PersonID", 10, "业务员"),
-                                joined(text("PERSON_NAME", 30, "业务员")),
-                                money("Bonus", "奖金"),
-                                text("SettleType", 10, "结算类型"),
-                                text("IsComplete", 1, "已出库"),
-                                text("Memo", 250, "备注"),
-                                joined(text("BonusType", 4, "奖金计提方式")),
-                                joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"))};
+    QVector<db::FieldDef> goods{
+        compId(),
+        id("BillItemID", "材料明细编码", true),
+        id("BillID", "单据编码"),
+        text("InvCode", 20, "商品编码", true),
+        joined(text("InvName", 50, "商品名称"), "i.InvName"),
+        joined(text("InvBarCode", 30, "条形码"), "i.InvBarCode"),
+        id("DepotID", "仓库"),
+        text("PackageType", 10, "包装类型"),
+        text("InvUnit", 10, "单位"),
+        def("AMount", db::FieldType::Float, "数量"),
+        money("InvPrice", "单价"),
+        def("Agio", db::FieldType::Float, "折扣"),
+        money("iMoney", "金额"),
+        money("iPaidMoney", "实收金额"),
+        money("iJEKPaidMoney", "卡中扣除"),
+        text("CostObject", 30, "成本对象"),
+        money("iCostPrice", "单位成本"),
+        money("iCost", "总成本"),
+        text("PersonID", 10, "业务员"),
+        joined(text("PERSON_NAME", 30, "业务员"), "p.PERSON_NAME"),
+        money("Bonus", "奖金"),
+        text("SettleType", 10, "结算类型"),
+        readAs(text("IsComplete", 1, "已出库"), "COALESCE(NULLIF(l.IsComplete, ''), 'N')"),
+        text("Memo", 250, "备注"),
+        joined(text("BonusType", 4, "奖金计提方式"), "i.BonusType"),
+        joined(def("BonusNumber", db::FieldType::Float, "奖金金额比例"), "i.BonusNumber")};
     goods += stamps();
-    cdsInv->setFieldDefs(goods);
-    prvInv.query().setSql(QStringLiteral(
-        "SELECT l.CompID, l.BillItemID, l.BillID, l.InvCode, i.InvName, i.InvBarCode, l.DepotID, "
-        "l.PackageType, "
-        "l.InvUnit, l.AMount, l.InvPrice, l.Agio, l.iMoney, l.iPaidMoney, l.iJEKPaidMoney, l.CostObject, "
-        "l.iCostPrice, l.iCost, l.PersonID, p.PERSON_NAME, l.Bonus, l.SettleType, "
-        "COALESCE(NULLIF(l.IsComplete, ''), "
-        "'N') AS IsComplete, l.Memo, i.BonusType, i.BonusNumber, l.Creator, l.CreateTime, l.Updater, "
-        "l.UpdateTime "
-        "FROM SettleInv l LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.InvCode LEFT JOIN "
-        "PERSON p "
-        "ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = :CompID AND l.BillID = :BillID "
-        "ORDER BY l.BillItemID"));
+    SetGoodsFields(goods);
     prvInv.setUpdateTable(QStringLiteral("SettleInv"));
 
     QVector<db::FieldDef> other{compId(),
@@ -194,18 +181,16 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
                                 money("iCost", "总成本"),
                                 money("Bonus", "奖金"),
                                 text("PersonID", 10, "销售员"),
-                                joined(text("PERSON_NAME", 30, "销售员")),
+                                joined(text("PERSON_NAME", 30, "销售员"), "p.PERSON_NAME"),
                                 text("SettleType", 10, "结算类型"),
                                 text("Memo", 250, "备注")};
     other += stamps();
     qryClientOther->setFieldDefs(other);
-    prvOther.query().setSql(QStringLiteral(
-        "SELECT l.CompID, l.BillItemID, l.BillID, l.OtherService, l.AMount, l.Price, l.Agio, l.iMoney, "
-        "l.iPaidMoney, l.iJEKPaidMoney, l.iCostPrice, l.iCost, l.Bonus, l.PersonID, p.PERSON_NAME, "
-        "l.SettleType, "
-        "l.Memo, l.Creator, l.CreateTime, l.Updater, l.UpdateTime FROM SettleOther l LEFT JOIN PERSON p ON "
-        "p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = :CompID AND l.BillID = :BillID "
-        "ORDER BY l.BillItemID"));
+    prvOther.query().setSql(
+        QStringLiteral("SELECT ") + fielddefs::SelectList(other, QStringLiteral("l")) +
+        QStringLiteral(
+            " FROM SettleOther l LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
+            "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
     prvOther.setUpdateTable(QStringLiteral("SettleOther"));
 
     // The lines take their defaults here; registration chains their post and delete handlers.
@@ -238,6 +223,28 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
 TdmlSettleBill_D::~TdmlSettleBill_D() {
     delete cdsInv;
     delete qryClientOther;
+}
+
+void TdmlSettleBill_D::SetServiceFields(const QVector<db::FieldDef>& fields) {
+    qryClientDetail->setFieldDefs(fields);
+    qryDetail().setSql(
+        QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("l")) +
+        QStringLiteral(
+            " FROM SettleService l LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID "
+            "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
+            "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+}
+
+void TdmlSettleBill_D::SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins) {
+    cdsInv->setFieldDefs(fields);
+    prvInv.query().setSql(
+        QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("l")) +
+        QStringLiteral(
+            " FROM SettleInv l LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.InvCode ") +
+        joins +
+        QStringLiteral(
+            "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = "
+            ":CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
 }
 
 void TdmlSettleBill_D::OpenBill(qint64 billId) {

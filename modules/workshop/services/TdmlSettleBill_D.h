@@ -33,6 +33,11 @@ public:
     // save's own transaction.
     bool RestampLedgerOnSave = false;
 
+    // The master's fields, in the order its statement reads them; with suspendedPayable a
+    // suspended bill is paid from its action cell too.
+    static QVector<db::FieldDef> MasterFields(bool suspendedPayable = false);
+    // The master's joins (after its FROM), its columns qualified by their tables.
+    static QString MasterFrom();
     // The master's columns and joins; the window adds its condition (no row: "1 <> 1").
     static QString MasterSelect();
     // The select this module opens its bills with (the card bill module's has the card columns).
@@ -71,6 +76,10 @@ public:
     virtual void RecalcTotals();
 
 protected:
+    // The service and goods lines' fields and statements: the fields as the data sets hold them, the
+    // goods' further joins before the sales person's.
+    void SetServiceFields(const QVector<db::FieldDef>& fields);
+    void SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins = {});
     void ApplyWithinSave(db::Connection& connection) override;
     // A bill is deleted only while the database still holds it in "在制"; every line goes with it,
     // also those of detail pages never loaded.

@@ -12,59 +12,16 @@
 
 using namespace workshopfields;
 
-QString TdmlStoreRequisition_D::MasterSelect() {
-    // The source values come from the settle-bill line (A) the requisition names, else from the
-    // redeemed service (B), else they are empty.
-    return QStringLiteral(
-        "SELECT o.CompID, o.StockOrderID, o.StockOrderNumber, o.StockOrderDate, o.DeptID, Dept.DeptName, "
-        "o.DepotID, Depot.DepotName, o.StockOrderType, o.State, o.NoTaxTotalSum, o.TaxTotalSum, o.TotalSum, "
-        "o.Memo, o.Creator, o.CreateTime, o.Updater, o.UpdateTime, COALESCE(o.IsCensor, 'N') AS IsCensor, "
-        "o.Censor, o.CheckoutDate, o.Accounter, o.AccountDate, o.BusinessMan, o.OrderSource, o.BillID, "
-        "o.BillNumber, o.BillItemID, o.VehicleID, Vehicle.VehicleNumber, Vehicle.VehicleStyle, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.ServiceID WHEN B.RedeemOrderID IS NOT NULL THEN B.GoodsID "
-        "ELSE '' END AS ServiceID, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.ServiceName WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.ServiceName ELSE '' END AS ServiceName, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.BillDate WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.OrderDate "
-        "END AS BillDate, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.PersonID WHEN B.RedeemOrderID IS NOT NULL THEN B.PersonID "
-        "ELSE '' END AS PersonID, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.PERSON_NAME WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.PERSON_NAME ELSE '' END AS PERSON_NAME "
-        "FROM StockOrder o LEFT JOIN Dept ON Dept.CompID = o.CompID AND Dept.DeptID = o.DeptID LEFT JOIN "
-        "Depot "
-        "ON Depot.CompID = o.CompID AND Depot.DepotID = o.DepotID LEFT JOIN Vehicle ON Vehicle.CompID = "
-        "o.CompID AND Vehicle.VehicleID = o.VehicleID "
-        "LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID, s.ServiceName, "
-        "b.BillDate, b.PersonID, p.PERSON_NAME FROM SettleBill b JOIN SettleService l ON l.CompID = b.CompID "
-        "AND l.BillID = b.BillID LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID "
-        "LEFT "
-        "JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID) A ON A.CompID = o.CompID AND "
-        "A.BillID = o.BillID AND A.BillNumber = o.BillNumber AND A.BillItemID = o.BillItemID "
-        "LEFT JOIN (SELECT g.CompID, g.OrderID, g.IntegralBH, r.RedeemOrderID, r.GoodsID, s.ServiceName, "
-        "g.OrderDate, g.PersonID, p.PERSON_NAME FROM IntegralOrder g JOIN RedeemOrder r ON r.CompID = "
-        "g.CompID "
-        "AND r.OrderID = g.OrderID LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID "
-        "LEFT "
-        "JOIN PERSON p ON p.CompID = g.CompID AND p.PERSON_ID = g.PersonID WHERE g.OrderType = '积分兑换' "
-        "AND "
-        "r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = o.CompID AND B.OrderID = o.BillID AND "
-        "B.IntegralBH = o.BillNumber AND B.RedeemOrderID = o.BillItemID "
-        "WHERE o.CompID = :CompID AND o.StockOrderType = '内部领料'");
-}
-
-TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDODataModule(owner) {
-    setObjectName(QStringLiteral("dmlStoreRequisition_D"));
+QVector<db::FieldDef> TdmlStoreRequisition_D::MasterFields() {
     QVector<db::FieldDef> master{
         compId(),
         id("StockOrderID", "领料单编号", true),
         text("StockOrderNumber", 20, "领料单号"),
         def("StockOrderDate", db::FieldType::DateTime, "领料日期", true),
         text("DeptID", 20, "门店"),
-        joined(text("DeptName", 30, "门店")),
+        joined(text("DeptName", 30, "门店"), "Dept.DeptName"),
         id("DepotID", "仓库"),
-        joined(text("DepotName", 30, "仓库")),
+        joined(text("DepotName", 30, "仓库"), "Depot.DepotName"),
         text("StockOrderType", 10, "单据类型"),
         text("State", 10, "状态"),
         money("NoTaxTotalSum", "不含税金额"),
@@ -73,24 +30,66 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
         text("Memo", 250, "备注"),
     };
     master += stamps();
-    master += QVector<db::FieldDef>{text("IsCensor", 1, "已审核"),
-                                    text("Censor", 30, "审核人"),
-                                    def("CheckoutDate", db::FieldType::DateTime, "审核时间"),
-                                    text("Accounter", 30, "出库人"),
-                                    def("AccountDate", db::FieldType::DateTime, "出库时间"),
-                                    text("BusinessMan", 30, "领料人"),
-                                    text("OrderSource", 10, "单据来源"),
-                                    id("BillID", "来源单据编号"),
-                                    text("BillNumber", 20, "单据编号"),
-                                    id("BillItemID", "来源明细编号"),
-                                    id("VehicleID", "车辆编码"),
-                                    joined(text("VehicleNumber", 20, "车牌号")),
-                                    joined(text("VehicleStyle", 30, "车型")),
-                                    joined(text("ServiceID", 10, "项目编码")),
-                                    joined(text("ServiceName", 60, "项目名称")),
-                                    joined(def("BillDate", db::FieldType::DateTime, "销售日期")),
-                                    joined(text("PersonID", 10, "销售员工号")),
-                                    joined(text("PERSON_NAME", 30, "销售员"))};
+    master += QVector<db::FieldDef>{
+        readAs(text("IsCensor", 1, "已审核"), "COALESCE(o.IsCensor, 'N')"),
+        text("Censor", 30, "审核人"),
+        def("CheckoutDate", db::FieldType::DateTime, "审核时间"),
+        text("Accounter", 30, "出库人"),
+        def("AccountDate", db::FieldType::DateTime, "出库时间"),
+        text("BusinessMan", 30, "领料人"),
+        text("OrderSource", 10, "单据来源"),
+        id("BillID", "来源单据编号"),
+        text("BillNumber", 20, "单据编号"),
+        id("BillItemID", "来源明细编号"),
+        id("VehicleID", "车辆编码"),
+        joined(text("VehicleNumber", 20, "车牌号"), "Vehicle.VehicleNumber"),
+        joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
+        joined(text("ServiceID", 10, "项目编码"), sourced("ServiceID", "GoodsID")),
+        joined(text("ServiceName", 60, "项目名称"), sourced("ServiceName", "ServiceName")),
+        joined(def("BillDate", db::FieldType::DateTime, "销售日期"), sourced("BillDate", "OrderDate", {})),
+        joined(text("PersonID", 10, "销售员工号"), sourced("PersonID", "PersonID")),
+        joined(text("PERSON_NAME", 30, "销售员"), sourced("PERSON_NAME", "PERSON_NAME"))};
+    return master;
+}
+
+QString TdmlStoreRequisition_D::MasterSelect() {
+    return QStringLiteral("SELECT ") + fielddefs::SelectList(MasterFields(), QStringLiteral("o")) +
+           QStringLiteral(
+               " FROM StockOrder o LEFT JOIN Dept ON Dept.CompID = o.CompID AND Dept.DeptID = o.DeptID LEFT "
+               "JOIN "
+               "Depot "
+               "ON Depot.CompID = o.CompID AND Depot.DepotID = o.DepotID LEFT JOIN Vehicle ON Vehicle.CompID "
+               "= "
+               "o.CompID AND Vehicle.VehicleID = o.VehicleID "
+               "LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID, "
+               "s.ServiceName, "
+               "b.BillDate, b.PersonID, p.PERSON_NAME FROM SettleBill b JOIN SettleService l ON l.CompID = "
+               "b.CompID "
+               "AND l.BillID = b.BillID LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = "
+               "l.ServiceID "
+               "LEFT "
+               "JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID) A ON A.CompID = o.CompID "
+               "AND "
+               "A.BillID = o.BillID AND A.BillNumber = o.BillNumber AND A.BillItemID = o.BillItemID "
+               "LEFT JOIN (SELECT g.CompID, g.OrderID, g.IntegralBH, r.RedeemOrderID, r.GoodsID, "
+               "s.ServiceName, "
+               "g.OrderDate, g.PersonID, p.PERSON_NAME FROM IntegralOrder g JOIN RedeemOrder r ON r.CompID = "
+               "g.CompID "
+               "AND r.OrderID = g.OrderID LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = "
+               "r.GoodsID "
+               "LEFT "
+               "JOIN PERSON p ON p.CompID = g.CompID AND p.PERSON_ID = g.PersonID WHERE g.OrderType = "
+               "'积分兑换' "
+               "AND "
+               "r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = o.CompID AND B.OrderID = "
+               "o.BillID AND "
+               "B.IntegralBH = o.BillNumber AND B.RedeemOrderID = o.BillItemID "
+               "WHERE o.CompID = :CompID AND o.StockOrderType = '内部领料'");
+}
+
+TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDODataModule(owner) {
+    setObjectName(QStringLiteral("dmlStoreRequisition_D"));
+    const QVector<db::FieldDef> master = MasterFields();
     qryClientData->setFieldDefs(master);
     DataSetProvider.setUpdateTable(QStringLiteral("StockOrder"));
     OpenRequisition(0);
@@ -99,12 +98,12 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
                                 id("StockOrderItemID", "明细编号", true),
                                 id("StockOrderID", "领料单编号"),
                                 text("InvCode", 10, "商品编码"),
-                                joined(text("InvName", 50, "商品名称")),
-                                joined(text("InvStd", 40, "规格")),
+                                joined(text("InvName", 50, "商品名称"), "i.InvName"),
+                                joined(text("InvStd", 40, "规格"), "i.InvStd"),
                                 text("InvUnit", 10, "单位"),
-                                joined(text("MrInvUnit", 10, "基本单位")),
-                                joined(text("PackUnit", 30, "包装单位")),
-                                joined(def("MrPackAmount", db::FieldType::Float, "包装数量")),
+                                joined(text("MrInvUnit", 10, "基本单位"), "i.InvUnit"),
+                                joined(text("PackUnit", 30, "包装单位"), "i.PackUnit"),
+                                joined(def("MrPackAmount", db::FieldType::Float, "包装数量"), "i.PackAmount"),
                                 text("PackType", 10, "包装类型"),
                                 def("PackAmount", db::FieldType::Float, "换算数量"),
                                 def("CKAmount", db::FieldType::Float, "数量"),
@@ -123,13 +122,11 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
                                 money("RKNoTaxTotalSum", "入库金额"),
                                 money("RKTaxTotalSum", "入库含税金额")};
     qryClientDetail->setFieldDefs(lines);
-    qryDetail().setSql(QStringLiteral(
-        "SELECT l.CompID, l.StockOrderItemID, l.StockOrderID, l.InvCode, i.InvName, i.InvStd, l.InvUnit, "
-        "i.InvUnit AS MrInvUnit, i.PackUnit, i.PackAmount AS MrPackAmount, l.PackType, l.PackAmount, "
-        "l.CKAmount, l.NoTaxPrice, l.TaxPrice, l.Tax, l.TaxSum, l.CKNoTaxTotalSum, l.CKTaxTotalSum, "
-        "l.CostPrice, l.CostSum, l.RefrencePrice, l.CostObject, l.Memo, l.RKAmount, l.RKNoTaxTotalSum, "
-        "l.RKTaxTotalSum FROM StockOrderItem l LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = "
-        "l.InvCode WHERE l.CompID = :CompID AND l.StockOrderID = :StockOrderID ORDER BY l.StockOrderItemID"));
+    qryDetail().setSql(
+        QStringLiteral("SELECT ") + fielddefs::SelectList(lines, QStringLiteral("l")) +
+        QStringLiteral(" FROM StockOrderItem l LEFT JOIN Inventory i ON i.CompID = l.CompID AND "
+                       "i.InvCode = l.InvCode WHERE l.CompID = :CompID AND l.StockOrderID = "
+                       ":StockOrderID ORDER BY l.StockOrderItemID"));
     prvDetail.setUpdateTable(QStringLiteral("StockOrderItem"));
     qryClientDetail->onNewRecord = [this](db::ClientDataSet& ds) { qryClientDataNewRecord(ds); };
     qryClientDetail->beforeInsert = [this](db::ClientDataSet& ds) { qryClientDataBeforeInsert(ds); };

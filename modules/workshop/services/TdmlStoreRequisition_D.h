@@ -24,6 +24,8 @@ public:
     QString NewBillNumber, NewVehicleNumber, NewDeptID, NewDeptName, NewOrderSource, NewPersonID,
         NewPersonName, NewServiceID, NewServiceName;
 
+    // The master's fields, in the order its statement reads them.
+    static QVector<db::FieldDef> MasterFields();
     static QString MasterSelect();
     // The requisitions already made for one source line (NewRequisitionForLine).
     void OpenForLine(qint64 billId, qint64 billItemId, const QString& billNumber);

@@ -29,25 +29,33 @@ QString plain(double v) {
 
 } // namespace
 
+QVector<db::FieldDef> TdmlVipCardSettleBill_D::CardFields() {
+    return {joined(text("CardNumber", 30, "卡号"), "VipCard.CardNumber"),
+            joined(text("CardName", 30, "卡名称"), "VipCard.CardName"),
+            joined(text("CardType", 6, "卡类型"), "VipCard.CardType"),
+            joined(def("ConsumeCount", db::FieldType::Float, "剩余次数"), "VipCard.ConsumeCount"),
+            joined(def("EndDate", db::FieldType::DateTime, "有效期"), "VipCard.EndDate"),
+            joined(money("RemainTotalSum", "剩余金额"), "VipCard.RemainTotalSum"),
+            joined(text("IsMulti", 1, "共享"), "VipCard.IsMulti"),
+            joined(text("VehicleList", 250, "共享车辆"), "VipCard.VehicleList"),
+            joined(money("TotalSum", "办卡金额"), "VipCard.TotalSum"),
+            joined(money("CardSum", "实收金额"), "VipCard.CardSum"),
+            joined(def("CardAgio", db::FieldType::Float, "折扣"), "VipCard.CardAgio"),
+            joined(text("DefineCardID", 10, "卡类型编码"), "VipCard.DefineCardID"),
+            joined(text("SCIntegral", 1, "生成积分"), "Card.SCIntegral"),
+            money("JEKPaidMoney", "卡中扣除")};
+}
+
 QString TdmlVipCardSettleBill_D::CardSelect(bool allStyles) {
-    QString sql = MasterSelect();
     // A suspended card bill is paid from its action cell too.
-    sql.replace(QStringLiteral("WHEN BillState = '在制' THEN"),
-                QStringLiteral("WHEN BillState IN ('在制', '挂起') THEN"));
-    sql.replace(
-        QStringLiteral(" FROM SettleBill "),
-        QStringLiteral(", VipCard.CardNumber, VipCard.CardName, VipCard.CardType, VipCard.ConsumeCount, "
-                       "VipCard.EndDate, VipCard.RemainTotalSum, VipCard.IsMulti, VipCard.VehicleList, "
-                       "VipCard.TotalSum, VipCard.CardSum, VipCard.CardAgio, VipCard.DefineCardID, "
-                       "Card.SCIntegral, SettleBill.JEKPaidMoney FROM SettleBill "));
-    sql.replace(
-        QStringLiteral(" WHERE SettleBill.CompID = :CompID AND BillStyle = '装饰结算'"),
-        QStringLiteral(" LEFT JOIN VipCard ON VipCard.CompID = SettleBill.CompID AND VipCard.CardID = "
-                       "SettleBill.VipCardID LEFT JOIN Card ON Card.CompID = VipCard.CompID AND "
-                       "Card.CardID = VipCard.DefineCardID WHERE SettleBill.CompID = :CompID AND "
-                       "BillStyle IN ('项目卡结算', '金额卡结算'%1)")
-            .arg(allStyles ? QStringLiteral(", '装饰结算'") : QString()));
-    return sql;
+    return QStringLiteral("SELECT ") +
+           fielddefs::SelectList(MasterFields(true) + CardFields(), QStringLiteral("SettleBill")) +
+           QStringLiteral(" FROM ") + MasterFrom() +
+           QStringLiteral(" LEFT JOIN VipCard ON VipCard.CompID = SettleBill.CompID AND VipCard.CardID = "
+                          "SettleBill.VipCardID LEFT JOIN Card ON Card.CompID = VipCard.CompID AND "
+                          "Card.CardID = VipCard.DefineCardID WHERE SettleBill.CompID = :CompID AND "
+                          "BillStyle IN ('项目卡结算', '金额卡结算'%1)")
+               .arg(allStyles ? QStringLiteral(", '装饰结算'") : QString());
 }
 
 QString TdmlVipCardSettleBill_D::WorkbenchConditions(const db::Dialect& dialect, const TWorkbenchFilter& f,
@@ -105,24 +113,29 @@ TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner)
     qryClientRequisitioned->setFieldDefs(
         {compId(), id("StockOrderID", "领料单编码"), text("StockOrderNumber", 20, "领料单号"),
          def("StockOrderDate", db::FieldType::DateTime, "领料日期"), text("DeptID", 20, "门店编码"),
-         id("DepotID", "仓库编码"), id("BillItemID", "项目明细编号"), text("ServiceID", 10, "项目编码"),
-         text("InvCode", 20, "商品编码"), def("CKAmount", db::FieldType::Float, "领用数量"),
-         text("BusinessMan", 30, "领料人"), text("DeptName", 30, "门店"), text("DepotName", 30, "仓库"),
-         text("ServiceName", 60, "项目名称"), text("InvName", 50, "商品名称"), text("InvStd", 30, "规格"),
-         text("InvUnit", 10, "单位")});
+         id("DepotID", "仓库编码"), id("BillItemID", "项目明细编号"),
+         readAs(text("ServiceID", 10, "项目编码"), "l.ServiceID"),
+         readAs(text("InvCode", 20, "商品编码"), "i.InvCode"),
+         readAs(def("CKAmount", db::FieldType::Float, "领用数量"), "i.CKAmount"),
+         text("BusinessMan", 30, "领料人"), readAs(text("DeptName", 30, "门店"), "d.DeptName"),
+         readAs(text("DepotName", 30, "仓库"), "p.DepotName"),
+         readAs(text("ServiceName", 60, "项目名称"), "s.ServiceName"),
+         readAs(text("InvName", 50, "商品名称"), "g.InvName"), readAs(text("InvStd", 30, "规格"), "g.InvStd"),
+         readAs(text("InvUnit", 10, "单位"), "g.InvUnit")});
     // Only requisitions made for a settle-bill line: a redemption's requisition keeps the
     // redemption's own IDs in BillID and BillItemID.
-    prvRequisitioned.query().setSql(QStringLiteral(
-        "SELECT o.CompID, o.StockOrderID, o.StockOrderNumber, o.StockOrderDate, o.DeptID, o.DepotID, "
-        "o.BillItemID, l.ServiceID, i.InvCode, i.CKAmount, o.BusinessMan, d.DeptName, p.DepotName, "
-        "s.ServiceName, g.InvName, g.InvStd, g.InvUnit FROM StockOrder o JOIN StockOrderItem i ON "
-        "i.CompID = o.CompID AND i.StockOrderID = o.StockOrderID LEFT JOIN SettleService l ON l.CompID = "
-        "o.CompID AND l.BillItemID = o.BillItemID LEFT JOIN Service s ON s.CompID = o.CompID AND "
-        "s.ServiceID = l.ServiceID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID LEFT "
-        "JOIN Depot p ON p.CompID = o.CompID AND p.DepotID = o.DepotID LEFT JOIN Inventory g ON g.CompID "
-        "= o.CompID AND g.InvCode = i.InvCode WHERE o.CompID = :CompID AND o.StockOrderType = :Type AND "
-        "o.State = :Issued AND o.OrderSource = :Source AND o.BillID = :BillID ORDER BY o.BillItemID, "
-        "i.InvCode, i.StockOrderItemID"));
+    prvRequisitioned.query().setSql(
+        QStringLiteral("SELECT ") +
+        fielddefs::SelectList(qryClientRequisitioned->fieldDefs(), QStringLiteral("o")) +
+        QStringLiteral(
+            " FROM StockOrder o JOIN StockOrderItem i ON "
+            "i.CompID = o.CompID AND i.StockOrderID = o.StockOrderID LEFT JOIN SettleService l ON l.CompID = "
+            "o.CompID AND l.BillItemID = o.BillItemID LEFT JOIN Service s ON s.CompID = o.CompID AND "
+            "s.ServiceID = l.ServiceID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID LEFT "
+            "JOIN Depot p ON p.CompID = o.CompID AND p.DepotID = o.DepotID LEFT JOIN Inventory g ON g.CompID "
+            "= o.CompID AND g.InvCode = i.InvCode WHERE o.CompID = :CompID AND o.StockOrderType = :Type AND "
+            "o.State = :Issued AND o.OrderSource = :Source AND o.BillID = :BillID ORDER BY o.BillItemID, "
+            "i.InvCode, i.StockOrderItemID"));
     // The header: the adviser is required, the vehicle is tested on saving; the card's columns.
     QVector<db::FieldDef> master = qryClientData->fieldDefs();
     for (db::FieldDef& d : master) {
@@ -131,40 +144,16 @@ TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner)
         if (is(d.name, "VehicleID") || is(d.name, "VehicleNumber"))
             d.required = false;
     }
-    master += QVector<db::FieldDef>{joined(text("CardNumber", 30, "卡号")),
-                                    joined(text("CardName", 30, "卡名称")),
-                                    joined(text("CardType", 6, "卡类型")),
-                                    joined(def("ConsumeCount", db::FieldType::Float, "剩余次数")),
-                                    joined(def("EndDate", db::FieldType::DateTime, "有效期")),
-                                    joined(money("RemainTotalSum", "剩余金额")),
-                                    joined(text("IsMulti", 1, "共享")),
-                                    joined(text("VehicleList", 250, "共享车辆")),
-                                    joined(money("TotalSum", "办卡金额")),
-                                    joined(money("CardSum", "实收金额")),
-                                    joined(def("CardAgio", db::FieldType::Float, "折扣")),
-                                    joined(text("DefineCardID", 10, "卡类型编码")),
-                                    joined(text("SCIntegral", 1, "生成积分")),
-                                    money("JEKPaidMoney", "卡中扣除")};
+    master += CardFields();
     qryClientData->setFieldDefs(master);
 
-    QVector<db::FieldDef> service = qryClientDetail->fieldDefs();
-    service += joined(text("ServiceType", 30, "项目类别"));
-    qryClientDetail->setFieldDefs(service);
-    QString serviceSql = qryDetail().sql();
-    serviceSql.replace(QStringLiteral("s.ServiceName, "), QStringLiteral("s.ServiceName, s.ServiceType, "));
-    qryDetail().setSql(serviceSql);
-
-    QVector<db::FieldDef> goods = cdsInv->fieldDefs();
-    goods += QVector<db::FieldDef>{joined(text("InvClass", 30, "商品分类")),
-                                   joined(text("DepotName", 30, "仓库"))};
-    cdsInv->setFieldDefs(goods);
-    QString goodsSql = prvInv.query().sql();
-    goodsSql.replace(QStringLiteral("i.InvName, "), QStringLiteral("i.InvName, i.InvClass, d.DepotName, "));
-    goodsSql.replace(QStringLiteral("LEFT JOIN PERSON p"),
-                     QStringLiteral("LEFT JOIN Depot d ON d.CompID = l.CompID "
-                                    "AND d.DepotID = l.DepotID LEFT JOIN "
-                                    "PERSON p"));
-    prvInv.query().setSql(goodsSql);
+    // The sales item's kind after its name; the goods' class and depot after theirs.
+    SetServiceFields(insertedAfter(qryClientDetail->fieldDefs(), "ServiceName",
+                                   {joined(text("ServiceType", 30, "项目类别"), "s.ServiceType")}));
+    SetGoodsFields(insertedAfter(cdsInv->fieldDefs(), "InvName",
+                                 {joined(text("InvClass", 30, "商品分类"), "i.InvClass"),
+                                  joined(text("DepotName", 30, "仓库"), "d.DepotName")}),
+                   QStringLiteral("LEFT JOIN Depot d ON d.CompID = l.CompID AND d.DepotID = l.DepotID "));
     OpenNone();
 
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this,

@@ -39,6 +39,8 @@ public:
     explicit TdmlVipCardSettleBill_D(QObject* owner = nullptr);
     ~TdmlVipCardSettleBill_D() override;
 
+    // The card columns the card bills' master reads after the settle bill's.
+    static QVector<db::FieldDef> CardFields();
     // The card bills' select; with allStyles the walk-in bills too (the counter workbench).
     static QString CardSelect(bool allStyles = false);
     // " AND ..." on CardSelect(true) for the workbench's quick conditions, their values bound into

@@ -29,63 +29,7 @@ private:
 
 } // namespace
 
-QString TdmlWorkOrder_D::MasterSelect() {
-    // The source values come from the settle-bill line (A) the order names, else from the redeemed
-    // service (B), else they are empty.
-    return QStringLiteral(
-        "SELECT WorkOrder.CompID, WorkOrder.OrderID, WorkOrder.OrderNumber, WorkOrder.WorkDate, "
-        "WorkOrder.VehicleID, WorkOrder.SettleBillID, WorkOrder.BillNumber, WorkOrder.SettleBillItemID, "
-        "WorkOrder.OrderSource, WorkOrder.BonusSum, COALESCE(WorkOrder.IsCensor, 'N') AS IsCensor, "
-        "WorkOrder.Censor, WorkOrder.CheckOutDate, WorkOrder.DeptID, WorkOrder.Memo, WorkOrder.Creator, "
-        "WorkOrder.CreateTime, WorkOrder.Updater, WorkOrder.UpdateTime, Vehicle.VehicleNumber, "
-        "Vehicle.VehicleBrand, Vehicle.VehicleStyle, Vehicle.ClientID, Client.ClientName, "
-        "Client.MobilePhone, "
-        "Dept.DeptName, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.ServiceID WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.ServiceID "
-        "ELSE '' END AS ServiceID, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.ServiceName WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.ServiceName ELSE '' END AS ServiceName, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.BillDate WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.OrderDate "
-        "END AS BillDate, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.PersonID WHEN B.RedeemOrderID IS NOT NULL THEN B.PersonID "
-        "ELSE '' END AS PersonID, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.PERSON_NAME WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.PERSON_NAME ELSE '' END AS PERSON_NAME, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.SellDeptID WHEN B.RedeemOrderID IS NOT NULL THEN B.DeptID "
-        "ELSE '' END AS SellDeptID, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.DeptName WHEN B.RedeemOrderID IS NOT NULL THEN B.DeptName "
-        "ELSE '' END AS SellDeptName, "
-        "CASE WHEN A.BillItemID IS NOT NULL THEN A.ClientSource WHEN B.RedeemOrderID IS NOT NULL THEN "
-        "B.ClientSource ELSE '' END AS ClientSource "
-        "FROM WorkOrder LEFT JOIN Vehicle ON Vehicle.CompID = WorkOrder.CompID AND Vehicle.VehicleID = "
-        "WorkOrder.VehicleID LEFT JOIN Client ON Client.CompID = Vehicle.CompID AND Client.ClientID = "
-        "Vehicle.ClientID LEFT JOIN Dept ON Dept.CompID = WorkOrder.CompID AND Dept.DeptID = "
-        "WorkOrder.DeptID "
-        "LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID, s.ServiceName, "
-        "b.BillDate, b.PersonID, p.PERSON_NAME, b.SellDeptID, d.DeptName, b.ClientSource FROM SettleBill b "
-        "JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID LEFT JOIN Service s ON s.CompID "
-        "= "
-        "l.CompID AND s.ServiceID = l.ServiceID LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = "
-        "b.PersonID LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID) A ON A.CompID = "
-        "WorkOrder.CompID AND A.BillID = WorkOrder.SettleBillID AND A.BillNumber = WorkOrder.BillNumber AND "
-        "A.BillItemID = WorkOrder.SettleBillItemID "
-        "LEFT JOIN (SELECT o.CompID, o.OrderID, o.IntegralBH, r.RedeemOrderID, r.GoodsID AS ServiceID, "
-        "s.ServiceName, o.OrderDate, o.PersonID, p.PERSON_NAME, o.DeptID, d.DeptName, c.ClientSource FROM "
-        "IntegralOrder o JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID LEFT JOIN "
-        "Service s "
-        "ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID LEFT JOIN PERSON p ON p.CompID = o.CompID AND "
-        "p.PERSON_ID = o.PersonID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID LEFT JOIN "
-        "Client c ON c.CompID = o.CompID AND c.ClientID = o.ClientID WHERE o.OrderType = '积分兑换' AND "
-        "r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = WorkOrder.CompID AND B.OrderID = "
-        "WorkOrder.SettleBillID AND B.IntegralBH = WorkOrder.BillNumber AND B.RedeemOrderID = "
-        "WorkOrder.SettleBillItemID "
-        "WHERE WorkOrder.CompID = :CompID");
-}
-
-TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) {
-    setObjectName(QStringLiteral("dmlWorkOrder_D"));
+QVector<db::FieldDef> TdmlWorkOrder_D::MasterFields() {
     QVector<db::FieldDef> master{
         compId(),
         id("OrderID", "施工单编号", true),
@@ -97,28 +41,76 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
         id("SettleBillItemID", "来源明细编号"),
         text("OrderSource", 10, "单据来源"),
         money("BonusSum", "奖金合计"),
-        text("IsCensor", 1, "确认完工"),
+        readAs(text("IsCensor", 1, "确认完工"), "COALESCE(WorkOrder.IsCensor, 'N')"),
         text("Censor", 20, "确认人"),
         def("CheckOutDate", db::FieldType::DateTime, "确认时间"),
         text("DeptID", 10, "施工门店", true),
         text("Memo", 250, "备注"),
     };
     master += stamps();
-    master += QVector<db::FieldDef>{joined(text("VehicleNumber", 20, "车牌号", true)),
-                                    joined(text("VehicleBrand", 30, "品牌")),
-                                    joined(text("VehicleStyle", 30, "车型")),
-                                    joined(id("ClientID", "客户编码")),
-                                    joined(text("ClientName", 50, "客户名称")),
-                                    joined(text("MobilePhone", 30, "手机号码")),
-                                    joined(text("DeptName", 30, "施工门店")),
-                                    joined(text("ServiceID", 10, "项目编码")),
-                                    joined(text("ServiceName", 60, "项目名称")),
-                                    joined(def("BillDate", db::FieldType::DateTime, "销售日期")),
-                                    joined(text("PersonID", 10, "销售员工号")),
-                                    joined(text("PERSON_NAME", 30, "销售员")),
-                                    joined(text("SellDeptID", 10, "销售门店")),
-                                    joined(text("SellDeptName", 30, "销售门店")),
-                                    joined(text("ClientSource", 20, "客户来源"))};
+    master += QVector<db::FieldDef>{
+        joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber"),
+        joined(text("VehicleBrand", 30, "品牌"), "Vehicle.VehicleBrand"),
+        joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
+        joined(id("ClientID", "客户编码"), "Vehicle.ClientID"),
+        joined(text("ClientName", 50, "客户名称"), "Client.ClientName"),
+        joined(text("MobilePhone", 30, "手机号码"), "Client.MobilePhone"),
+        joined(text("DeptName", 30, "施工门店"), "Dept.DeptName"),
+        joined(text("ServiceID", 10, "项目编码"), sourced("ServiceID", "ServiceID")),
+        joined(text("ServiceName", 60, "项目名称"), sourced("ServiceName", "ServiceName")),
+        joined(def("BillDate", db::FieldType::DateTime, "销售日期"), sourced("BillDate", "OrderDate", {})),
+        joined(text("PersonID", 10, "销售员工号"), sourced("PersonID", "PersonID")),
+        joined(text("PERSON_NAME", 30, "销售员"), sourced("PERSON_NAME", "PERSON_NAME")),
+        joined(text("SellDeptID", 10, "销售门店"), sourced("SellDeptID", "DeptID")),
+        joined(text("SellDeptName", 30, "销售门店"), sourced("DeptName", "DeptName")),
+        joined(text("ClientSource", 20, "客户来源"), sourced("ClientSource", "ClientSource"))};
+    return master;
+}
+
+QString TdmlWorkOrder_D::MasterSelect() {
+    return QStringLiteral("SELECT ") + fielddefs::SelectList(MasterFields(), QStringLiteral("WorkOrder")) +
+           QStringLiteral(
+               " FROM WorkOrder LEFT JOIN Vehicle ON Vehicle.CompID = WorkOrder.CompID AND Vehicle.VehicleID "
+               "= "
+               "WorkOrder.VehicleID LEFT JOIN Client ON Client.CompID = Vehicle.CompID AND Client.ClientID = "
+               "Vehicle.ClientID LEFT JOIN Dept ON Dept.CompID = WorkOrder.CompID AND Dept.DeptID = "
+               "WorkOrder.DeptID "
+               "LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID, "
+               "s.ServiceName, "
+               "b.BillDate, b.PersonID, p.PERSON_NAME, b.SellDeptID, d.DeptName, b.ClientSource FROM "
+               "SettleBill b "
+               "JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID LEFT JOIN Service s ON "
+               "s.CompID "
+               "= "
+               "l.CompID AND s.ServiceID = l.ServiceID LEFT JOIN PERSON p ON p.CompID = b.CompID AND "
+               "p.PERSON_ID = "
+               "b.PersonID LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID) A ON "
+               "A.CompID = "
+               "WorkOrder.CompID AND A.BillID = WorkOrder.SettleBillID AND A.BillNumber = "
+               "WorkOrder.BillNumber AND "
+               "A.BillItemID = WorkOrder.SettleBillItemID "
+               "LEFT JOIN (SELECT o.CompID, o.OrderID, o.IntegralBH, r.RedeemOrderID, r.GoodsID AS "
+               "ServiceID, "
+               "s.ServiceName, o.OrderDate, o.PersonID, p.PERSON_NAME, o.DeptID, d.DeptName, c.ClientSource "
+               "FROM "
+               "IntegralOrder o JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID LEFT "
+               "JOIN "
+               "Service s "
+               "ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID LEFT JOIN PERSON p ON p.CompID = o.CompID "
+               "AND "
+               "p.PERSON_ID = o.PersonID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID "
+               "LEFT JOIN "
+               "Client c ON c.CompID = o.CompID AND c.ClientID = o.ClientID WHERE o.OrderType = '积分兑换' "
+               "AND "
+               "r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = WorkOrder.CompID AND B.OrderID = "
+               "WorkOrder.SettleBillID AND B.IntegralBH = WorkOrder.BillNumber AND B.RedeemOrderID = "
+               "WorkOrder.SettleBillItemID "
+               "WHERE WorkOrder.CompID = :CompID");
+}
+
+TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) {
+    setObjectName(QStringLiteral("dmlWorkOrder_D"));
+    const QVector<db::FieldDef> master = MasterFields();
     qryClientData->setFieldDefs(master);
     DataSetProvider.setUpdateTable(QStringLiteral("WorkOrder"));
     OpenOrder(0);
@@ -126,31 +118,29 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
     QVector<db::FieldDef> lines{compId(),
                                 id("OrderItemID", "明细编号", true),
                                 id("OrderID", "施工单编号"),
-                                joined(text("XZ", 1, "选择")),
+                                joined(text("XZ", 1, "选择"), "'N'"),
                                 text("WorkServiceID", 10, "施工项目"),
-                                joined(text("ServiceName", 60, "施工项目名称")),
+                                joined(text("ServiceName", 60, "施工项目名称"), "w.ServiceName"),
                                 text("PersonID", 10, "施工员工号"),
-                                joined(text("Person_Name", 30, "施工员")),
+                                joined(text("Person_Name", 30, "施工员"), "p.PERSON_NAME"),
                                 money("BonusPrice", "奖金单价"),
                                 def("WorkNumber", db::FieldType::Float, "施工数量"),
                                 money("Bonus", "奖金"),
                                 text("Completion", 250, "完成情况"),
                                 text("MaterialID", 30, "材料号"),
-                                joined(text("InvCode", 20, "商品编码")),
-                                joined(text("InvName", 50, "商品名称")),
+                                joined(text("InvCode", 20, "商品编码"), "m.InvCode"),
+                                joined(text("InvName", 50, "商品名称"), "i.InvName"),
                                 text("Demo", 250, "备注")};
     lines += stamps();
     qryClientDetail->setFieldDefs(lines);
-    qryDetail().setSql(QStringLiteral(
-        "SELECT l.CompID, l.OrderItemID, l.OrderID, 'N' AS XZ, l.WorkServiceID, w.ServiceName, l.PersonID, "
-        "p.PERSON_NAME AS Person_Name, l.BonusPrice, l.WorkNumber, l.Bonus, l.Completion, l.MaterialID, "
-        "m.InvCode, i.InvName, l.Demo, l.Creator, l.CreateTime, l.Updater, l.UpdateTime FROM WorkOrderItem l "
-        "LEFT JOIN WorkService w ON w.CompID = l.CompID AND w.ServiceID = l.WorkServiceID LEFT JOIN PERSON p "
-        "ON "
-        "p.CompID = l.CompID AND p.PERSON_ID = l.PersonID LEFT JOIN Material m ON m.CompID = l.CompID AND "
-        "m.MaterialID = l.MaterialID LEFT JOIN Inventory i ON i.CompID = m.CompID AND i.InvCode = m.InvCode "
-        "WHERE l.CompID = :CompID AND l.OrderID = :OrderID ORDER BY l.CompID, l.WorkServiceID, "
-        "l.OrderItemID"));
+    qryDetail().setSql(
+        QStringLiteral("SELECT ") + fielddefs::SelectList(lines, QStringLiteral("l")) +
+        QStringLiteral(" FROM WorkOrderItem l LEFT JOIN WorkService w ON w.CompID = l.CompID AND "
+                       "w.ServiceID = l.WorkServiceID LEFT JOIN PERSON p ON p.CompID = l.CompID AND "
+                       "p.PERSON_ID = l.PersonID LEFT JOIN Material m ON m.CompID = l.CompID AND "
+                       "m.MaterialID = l.MaterialID LEFT JOIN Inventory i ON i.CompID = m.CompID AND "
+                       "i.InvCode = m.InvCode WHERE l.CompID = :CompID AND l.OrderID = :OrderID "
+                       "ORDER BY l.CompID, l.WorkServiceID, l.OrderItemID"));
     prvDetail.setUpdateTable(QStringLiteral("WorkOrderItem"));
     qryClientDetail->onNewRecord = [this](db::ClientDataSet& ds) { qryClientDataNewRecord(ds); };
     qryClientData->afterScroll = [this](db::ClientDataSet& ds) { qryClientDataAfterScroll(ds); };

@@ -26,6 +26,8 @@ public:
     QString NewBillNumber, NewVehicleNumber, NewOrderSource, NewSellDeptID, NewSellDeptName, NewPersonID,
         NewPersonName, NewServiceID, NewServiceName, NewClientSource;
 
+    // The master's fields, in the order its statement reads them.
+    static QVector<db::FieldDef> MasterFields();
     // The header's columns and joins (vehicle, client, shop, and the source line's values); callers
     // append their conditions after "WHERE WorkOrder.CompID = :CompID".
     static QString MasterSelect();

@@ -17,8 +17,31 @@ using fielddefs::def;
 using fielddefs::id;
 using fielddefs::joined;
 using fielddefs::money;
+using fielddefs::readAs;
 using fielddefs::stamps;
 using fielddefs::text;
+
+// A value of a work order's or requisition's source, read by its master's statement: the settle-bill
+// line's (A) it names, else the redeemed service's (B), else orElse (empty).
+inline QString sourced(const char* lineColumn, const char* redeemedColumn,
+                       const QString& orElse = QStringLiteral("ELSE '' ")) {
+    return QStringLiteral(
+               "CASE WHEN A.BillItemID IS NOT NULL THEN A.%1 WHEN B.RedeemOrderID IS NOT NULL THEN "
+               "B.%2 %3END")
+        .arg(QLatin1String(lineColumn), QLatin1String(redeemedColumn), orElse);
+}
+
+// The fields with more inserted after the named one.
+inline QVector<db::FieldDef> insertedAfter(QVector<db::FieldDef> defs, const char* name,
+                                           const QVector<db::FieldDef>& more) {
+    for (int i = 0; i < defs.size(); ++i)
+        if (defs[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            for (int k = 0; k < more.size(); ++k)
+                defs.insert(i + 1 + k, more[k]);
+            return defs;
+        }
+    return defs + more;
+}
 
 inline double num(const db::ClientDataSet& ds, const char* field) {
     return ds.fieldByName(QString::fromLatin1(field)).asFloat();

@@ -154,6 +154,10 @@ TEST_P(ProviderTest, TheSelectListIsWrittenFromTheDeclarations) {
                                      hidden(number("Price"))};
     EXPECT_EQ(SelectList(defs, "p"), "p.ID, p.Code, s.Place, p.Qty * p.Price AS Worth, p.Price");
     EXPECT_EQ(SelectList({text("Code", 20), readOnly(text("Name", 40))}), "Code, Name");
+    // A column of the updated table read through an expression is still written back.
+    const db::FieldDef coded = readAs(text("Code", 20), "COALESCE(p.Code, '')");
+    EXPECT_EQ(SelectList({coded}, "p"), "COALESCE(p.Code, '') AS Code");
+    EXPECT_TRUE(coded.inUpdate);
 
     prv->query().setSql("SELECT " + SelectList(defs, "p") +
                         " FROM Part p LEFT JOIN Shelf s ON s.PartID = p.ID ORDER BY p.ID");

@@ -9,10 +9,51 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QStringList>
+#include <functional>
 
 using db::Query;
 
 namespace {
+
+// The fields of a data set as "Name:Label", in their order.
+QString described(const db::ClientDataSet& ds) {
+    QStringList list;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        list << ds.field(i)->fieldName() + QLatin1Char(':') + ds.field(i)->displayLabel();
+    return list.join(QLatin1Char(' '));
+}
+
+// The names of the fields that meet the test.
+QString fieldsWhere(const db::ClientDataSet& ds, const std::function<bool(const db::Field&)>& test) {
+    QStringList list;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        if (test(*ds.field(i)))
+            list << ds.field(i)->fieldName();
+    return list.join(QLatin1Char(' '));
+}
+
+const char* const kHeaderFields =
+    "CompID:企业号 StockOrderID:编码 StockOrderNumber:%1 StockOrderDate:%2 DeptID:门店 DepotID:仓库 "
+    "InDepotID:调入仓库 StockOrderType:事务类型 Style:结算方式 State:状态 ClientID:客户系统编码 "
+    "ClientNumber:客户编码 IndentNumber:订单号 InvoiceTyoe:发票类型 InvoiceNumber:发票号码 CarrySum:运费 "
+    "NoTaxTotalSum:总金额 TaxTotalSum:含税金额 Tax:税率 TaxSum:税额 TotalSumCaps:大写金额 TotalSum:总金额 "
+    "DisCount:优惠 BalanceSum:调整金额 SettleSum:结算金额 RemainSum:剩余金额 SettleDate:收款期限 "
+    "CostSum:总成本 ProfitSum:利润 Agio:折扣 Returned:退货 OStockOrderID:原库存编码 "
+    "OStockOrderNumber:原库存单号 IsCensor:已审核 IsCancel:已冲销 Summary:摘要 Memo:备注 Creator:登记人 "
+    "CreateTime:登记时间 Updater:变更人 UpdateTime:变更时间 Censor:审核人 CheckoutDate:审核时间 "
+    "Accounter:入帐人 AccountDate:入帐时间 BusinessMan:保管员 OrderSource:数据来源 "
+    "DBCStockOrderID:调拨出库编码 BillID:单据系统编码 BillNumber:单据编号 BillItemID:单据明细编码 "
+    "VehicleID:车牌 DeptName:门店名称 DepotName:仓库名称 InDepotName:调入仓库名称";
+const char* const kLineFields =
+    "CompID:企业号 StockOrderItemID:编码 StockOrderID:入库编码 InvCode:商品编码 InvUnit:计量单位 "
+    "PackType:包装类型 PackAmount:包装数量 NoTaxPrice:单价 Tax:税率 TaxPrice:含税单价 TaxSum:税额 "
+    "RKAmount:数量 RKNoTaxTotalSum:金额 RKTaxTotalSum:含税金额 CKAmount:出库数量 "
+    "CKNoTaxTotalSum:出库无税金额 CKTaxTotalSum:出库含税金额 Amount:数量 NoTaxTotalSum:金额 "
+    "TaxTotalSum:含税金额 CostPrice:成本单价 CostSum:总成本 ProfitSum:利润 RefrencePrice:参考价 Agio:折扣 "
+    "IndentNumber:订单号 IndentItemID:订单明细编码 BusinessMan:导购人员 CostObject:成本对象 Memo:备注 "
+    "DBCStockOrderID:调拨出库编码 DBCStockOrderItemID:调拨出库明细编码 StockInDate:入库日期 "
+    "InvName:商品名称 InvStd:规格型号 MrInvUnit:默认计量单位 PackUnit:默认包装单位 MrPackAmount:默认包装数量";
 
 class TdmlStockBillTest : public StockFixture {
 protected:
@@ -190,6 +231,38 @@ TEST_P(TdmlStockBillTest, AShopWithoutADepotCannotWriteStockBills) {
     EXPECT_FALSE(dm->ValidateBeforePost());
     EXPECT_EQ(boxes.back().text, "门店【无仓库店】没有仓库，不能登记库存单据！");
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 0);
+}
+
+TEST_P(TdmlStockBillTest, TheBillsFieldsComeInTheGridsOrderWithTheirLabelsAndFlags) {
+    for (const char* type : {"其它入库", "调拨出库"}) {
+        SCOPED_TRACE(type);
+        auto dm = open(type);
+        dm->Query(QStringLiteral("1 = 1"));
+        db::ClientDataSet& h = *dm->qryClientData;
+        db::ClientDataSet& l = *dm->qryClientDetail;
+        const bool transfer = QString::fromUtf8(type) == QStringLiteral("调拨出库");
+        EXPECT_EQ(described(h),
+                  QString::fromUtf8(kHeaderFields).arg(dm->Kind().NumberLabel, dm->Kind().DateLabel) +
+                      (transfer ? QStringLiteral(" OutDepotName:调出仓库名称") : QString()));
+        EXPECT_EQ(described(l), QString::fromUtf8(kLineFields));
+        const auto key = [](const db::Field& f) { return f.inKey(); };
+        const auto lookedUp = [](const db::Field& f) { return !f.inUpdate(); };
+        const auto required = [](const db::Field& f) { return f.required(); };
+        const auto amounts = [](const db::Field& f) { return !f.displayFormat().isEmpty(); };
+        EXPECT_EQ(fieldsWhere(h, key), "CompID StockOrderID");
+        EXPECT_EQ(fieldsWhere(l, key), "CompID StockOrderItemID");
+        EXPECT_EQ(fieldsWhere(h, lookedUp),
+                  QStringLiteral("DeptName DepotName InDepotName") + (transfer ? " OutDepotName" : ""));
+        EXPECT_EQ(fieldsWhere(l, lookedUp), "InvName InvStd MrInvUnit PackUnit MrPackAmount");
+        EXPECT_EQ(fieldsWhere(h, required), "");
+        EXPECT_EQ(fieldsWhere(l, required), "");
+        EXPECT_EQ(fieldsWhere(h, amounts), "NoTaxTotalSum TaxTotalSum TotalSum");
+        EXPECT_EQ(fieldsWhere(l, amounts), "");
+        EXPECT_EQ(h.fieldByName("StockOrderDate").dataType(), db::FieldType::DateTime);
+        EXPECT_EQ(l.fieldByName("StockInDate").dataType(), db::FieldType::DateTime);
+        EXPECT_EQ(h.fieldByName("TotalSumCaps").size(), 60);
+        EXPECT_EQ(l.fieldByName("InvStd").size(), 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TdmlStockBillTest, testing::ValuesIn(testsupport::engines()),

@@ -295,6 +295,27 @@ TEST_P(TdmlTradeBillTest, AReturnFilledFromAReceiptTakesItsLinesNegatedAndIsPaid
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 6);
 }
 
+TEST_P(TdmlTradeBillTest, TheHeaderReadsTheClientAfterTheStockBillsColumns) {
+    auto purchase = open<TdmlPurchase_D>();
+    auto sales = open<TdmlSales_D>();
+    for (TdmlTradeBill_D* dm :
+         {static_cast<TdmlTradeBill_D*>(purchase.get()), static_cast<TdmlTradeBill_D*>(sales.get())}) {
+        dm->Query(QStringLiteral("1 = 1"));
+        const db::ClientDataSet& h = *dm->qryClientData;
+        QStringList tail;
+        for (int i = h.fieldCount() - 8; i < h.fieldCount(); ++i)
+            tail << h.field(i)->fieldName() + QLatin1Char(':') + h.field(i)->displayLabel() +
+                        (h.field(i)->inUpdate() ? QString() : QStringLiteral("(looked up)"));
+        EXPECT_EQ(tail.join(QLatin1Char(' ')),
+                  QStringLiteral("VehicleID:车牌 DeptName:门店名称(looked up) DepotName:仓库名称(looked up) "
+                                 "InDepotName:调入仓库名称(looked up) ClientName:%1(looked up) "
+                                 "ClientLinker:联系人(looked up) MobilePhone:手机号码(looked up) "
+                                 "Telephone:联系电话(looked up)")
+                      .arg(dm == sales.get() ? QStringLiteral("客户名称") : QStringLiteral("供应商名称")));
+        EXPECT_EQ(h.fieldByName("ClientName").size(), 40);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TdmlTradeBillTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
