@@ -4,14 +4,43 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT CompID, ServiceID, ServiceName, ServiceType, ServicePrice, ServicePrice1, ServicePrice2, "
-    "ServicePrice3, ManHour, ServiceCost, SpellCode, BonusType, BonusNumber, BonusPacksType, "
-    "BonusPacksNumber, "
-    "Disabled, DisabledTime, WXReserve, WXServiceName, WXServiceType, Summary, SaleInfo, Memo, Creator, "
-    "CreateTime, Updater, UpdateTime FROM Service WHERE CompID = :CompID");
+using namespace fielddefs;
 
 const QString kMoney = QStringLiteral("#,##0.00");
+
+// The items' columns in the order the list shows them. Columns after WXReserve restore after it
+// on a copy, so its change handler cannot overwrite them.
+QVector<db::FieldDef> ServiceFields() {
+    return QVector<db::FieldDef>{
+               hidden(key(def("CompID", db::FieldType::LargeInt))),
+               hidden(key(text("ServiceID", 10, "项目编码", true))),
+               text("ServiceName", 60, "项目名称", true),
+               text("ServiceType", 30, "项目类别", true),
+               formatted(number("ServicePrice", "价格"), kMoney),
+               hidden(formatted(number("ServicePrice1", "销售价格1"), kMoney)),
+               hidden(formatted(number("ServicePrice2", "销售价格2"), kMoney)),
+               hidden(formatted(number("ServicePrice3", "销售价格3"), kMoney)),
+               formatted(number("ManHour", "标准工时"), QStringLiteral("0.0")),
+               formatted(number("ServiceCost", "成本"), kMoney),
+               hidden(text("SpellCode", 60, "助记码")),
+               text("BonusType", 4, "奖金计提方式"),
+               number("BonusNumber", "奖金金额比例"),
+               hidden(text("BonusPacksType", 4)),
+               hidden(number("BonusPacksNumber")),
+           } +
+           StampFieldDefs({.disabledTime = "停用日期", .parts = StampSpec::Disabled}) +
+           QVector<db::FieldDef>{
+               hidden(text("WXReserve", 1, "微信预约")),
+               hidden(text("WXServiceName", 60, "预约名称")),
+               hidden(text("WXServiceType", 30, "预约类别名称")),
+               hidden(text("Summary", 250, "项目简介")),
+               hidden(text("SaleInfo", 250, "预约优惠说明")),
+           } +
+           StampFieldDefs({.parts = StampSpec::Memo, .hidden = {"Memo"}}) + TdmlBaseItem_D::StampFieldDefs();
+}
+
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(ServiceFields()) +
+                        QStringLiteral(" FROM Service WHERE CompID = :CompID");
 
 bool is(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -24,98 +53,7 @@ TdmlService_D::TdmlService_D(QObject* owner)
                      QStringLiteral("XM"), QStringLiteral("ServiceID")) {
     setObjectName(QStringLiteral("dmlService_D"));
     qryClientData->setObjectName(QStringLiteral("qryService"));
-    // Columns after WXReserve restore after it on a copy, so its change handler cannot overwrite them.
-    const QVector<db::FieldDef> defs{
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "ServiceID",
-         .type = db::FieldType::String,
-         .size = 10,
-         .required = true,
-         .displayLabel = QStringLiteral("项目编码"),
-         .inKey = true,
-         .visible = false},
-        {.name = "ServiceName",
-         .type = db::FieldType::String,
-         .size = 60,
-         .required = true,
-         .displayLabel = QStringLiteral("项目名称")},
-        {.name = "ServiceType",
-         .type = db::FieldType::String,
-         .size = 30,
-         .required = true,
-         .displayLabel = QStringLiteral("项目类别")},
-        {.name = "ServicePrice",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("价格"),
-         .displayFormat = kMoney},
-        {.name = "ServicePrice1",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("销售价格1"),
-         .displayFormat = kMoney,
-         .visible = false},
-        {.name = "ServicePrice2",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("销售价格2"),
-         .displayFormat = kMoney,
-         .visible = false},
-        {.name = "ServicePrice3",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("销售价格3"),
-         .displayFormat = kMoney,
-         .visible = false},
-        {.name = "ManHour",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("标准工时"),
-         .displayFormat = QStringLiteral("0.0")},
-        {.name = "ServiceCost",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("成本"),
-         .displayFormat = kMoney},
-        {.name = "SpellCode",
-         .type = db::FieldType::String,
-         .size = 60,
-         .displayLabel = QStringLiteral("助记码"),
-         .visible = false},
-        {.name = "BonusType",
-         .type = db::FieldType::String,
-         .size = 4,
-         .displayLabel = QStringLiteral("奖金计提方式")},
-        {.name = "BonusNumber", .type = db::FieldType::Float, .displayLabel = QStringLiteral("奖金金额比例")},
-        {.name = "BonusPacksType", .type = db::FieldType::String, .size = 4, .visible = false},
-        {.name = "BonusPacksNumber", .type = db::FieldType::Float, .visible = false},
-    };
-    const QVector<db::FieldDef> reserve{
-        {.name = "WXReserve",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("微信预约"),
-         .visible = false},
-        {.name = "WXServiceName",
-         .type = db::FieldType::String,
-         .size = 60,
-         .displayLabel = QStringLiteral("预约名称"),
-         .visible = false},
-        {.name = "WXServiceType",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("预约类别名称"),
-         .visible = false},
-        {.name = "Summary",
-         .type = db::FieldType::String,
-         .size = 250,
-         .displayLabel = QStringLiteral("项目简介"),
-         .visible = false},
-        {.name = "SaleInfo",
-         .type = db::FieldType::String,
-         .size = 250,
-         .displayLabel = QStringLiteral("预约优惠说明"),
-         .visible = false},
-    };
-    using fielddefs::StampSpec;
-    qryClientData->setFieldDefs(
-        defs + fielddefs::StampFieldDefs({.disabledTime = "停用日期", .parts = StampSpec::Disabled}) +
-        reserve + fielddefs::StampFieldDefs({.parts = StampSpec::Memo, .hidden = {"Memo"}}) +
-        StampFieldDefs());
+    qryClientData->setFieldDefs(ServiceFields());
 }
 
 QString TdmlService_D::UpdateStatus() const {

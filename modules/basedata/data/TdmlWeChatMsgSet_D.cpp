@@ -1,51 +1,31 @@
 #include "TdmlWeChatMsgSet_D.h"
 
 #include "AssemblyUtils.h"
+#include "FieldDefs.h"
+
+namespace {
+
+using namespace fielddefs;
+
+// The message templates' columns in the order the list shows them.
+QVector<db::FieldDef> MsgSetFields() {
+    return {
+        key(text("ID", 200, "模板ID", true)),    text("Type", 60, "消息类型"),
+        text("MsgContent", 400, "消息标准模板"), text("MsgTitle", 400, "消息头"),
+        text("MsgFooter", 400, "消息尾"),        text("Enabled", 1, "启用"),
+        dateTime("EnabledTime", "启用日期"),     text("Updater", 30, "变更人"),
+        dateTime("UpdateTime", "变更日期"),
+    };
+}
+
+} // namespace
 
 TdmlWeChatMsgSet_D::TdmlWeChatMsgSet_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlWeChatMsgSet_D"));
     DataSetProvider.setUpdateTable(QStringLiteral("WXMsgSet"));
-    qryData().setSql(QStringLiteral("SELECT ID, Type, MsgContent, MsgTitle, MsgFooter, Enabled, EnabledTime, "
-                                    "Updater, UpdateTime FROM WXMsgSet ORDER BY Type, ID"));
-    using db::FieldType;
-    qryClientData->setFieldDefs({
-        {.name = QStringLiteral("ID"),
-         .type = FieldType::String,
-         .size = 200,
-         .required = true,
-         .displayLabel = QStringLiteral("模板ID"),
-         .inKey = true},
-        {.name = QStringLiteral("Type"),
-         .type = FieldType::String,
-         .size = 60,
-         .displayLabel = QStringLiteral("消息类型")},
-        {.name = QStringLiteral("MsgContent"),
-         .type = FieldType::String,
-         .size = 400,
-         .displayLabel = QStringLiteral("消息标准模板")},
-        {.name = QStringLiteral("MsgTitle"),
-         .type = FieldType::String,
-         .size = 400,
-         .displayLabel = QStringLiteral("消息头")},
-        {.name = QStringLiteral("MsgFooter"),
-         .type = FieldType::String,
-         .size = 400,
-         .displayLabel = QStringLiteral("消息尾")},
-        {.name = QStringLiteral("Enabled"),
-         .type = FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("启用")},
-        {.name = QStringLiteral("EnabledTime"),
-         .type = FieldType::DateTime,
-         .displayLabel = QStringLiteral("启用日期")},
-        {.name = QStringLiteral("Updater"),
-         .type = FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("变更人")},
-        {.name = QStringLiteral("UpdateTime"),
-         .type = FieldType::DateTime,
-         .displayLabel = QStringLiteral("变更日期")},
-    });
+    qryData().setSql(QStringLiteral("SELECT ") + SelectList(MsgSetFields()) +
+                     QStringLiteral(" FROM WXMsgSet ORDER BY Type, ID"));
+    qryClientData->setFieldDefs(MsgSetFields());
 }
 
 void TdmlWeChatMsgSet_D::Open() {

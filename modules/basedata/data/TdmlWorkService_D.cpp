@@ -4,12 +4,29 @@
 
 namespace {
 
-const QString kSelect =
-    QStringLiteral("SELECT CompID, ServiceID, ServiceName, ServiceType, ManHour, BonusPrice, SettlementPice, "
-                   "WageService, SpellCode, Disabled, DisabledTime, Memo, Creator, CreateTime, Updater, "
-                   "UpdateTime FROM WorkService WHERE CompID = :CompID");
+using namespace fielddefs;
 
 const QString kMoney = QStringLiteral("#,##0.00");
+
+// The work items' columns in the order the list shows them.
+QVector<db::FieldDef> WorkServiceFields() {
+    return QVector<db::FieldDef>{
+               hidden(key(def("CompID", db::FieldType::LargeInt))),
+               key(text("ServiceID", 10, "项目编码", true)),
+               text("ServiceName", 60, "项目名称"),
+               text("ServiceType", 30, "项目类别"),
+               number("ManHour", "标准工时"),
+               formatted(number("BonusPrice", "奖金单价"), kMoney),
+               formatted(number("SettlementPice", "结算单价"), kMoney),
+               text("WageService", 30, "薪金类别"),
+               hidden(text("SpellCode", 60, "助记码")),
+           } +
+           StampFieldDefs({.parts = StampSpec::Disabled | StampSpec::Memo}) +
+           TdmlBaseItem_D::StampFieldDefs();
+}
+
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(WorkServiceFields()) +
+                        QStringLiteral(" FROM WorkService WHERE CompID = :CompID");
 
 } // namespace
 
@@ -18,43 +35,5 @@ TdmlWorkService_D::TdmlWorkService_D(QObject* owner)
                      QStringLiteral("SG"), QStringLiteral("WorkService")) {
     setObjectName(QStringLiteral("dmlWorkService_D"));
     qryClientData->setObjectName(QStringLiteral("qryWorkService"));
-    const QVector<db::FieldDef> defs{
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "ServiceID",
-         .type = db::FieldType::String,
-         .size = 10,
-         .required = true,
-         .displayLabel = QStringLiteral("项目编码"),
-         .inKey = true},
-        {.name = "ServiceName",
-         .type = db::FieldType::String,
-         .size = 60,
-         .displayLabel = QStringLiteral("项目名称")},
-        {.name = "ServiceType",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("项目类别")},
-        {.name = "ManHour", .type = db::FieldType::Float, .displayLabel = QStringLiteral("标准工时")},
-        {.name = "BonusPrice",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("奖金单价"),
-         .displayFormat = kMoney},
-        {.name = "SettlementPice",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("结算单价"),
-         .displayFormat = kMoney},
-        {.name = "WageService",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("薪金类别")},
-        {.name = "SpellCode",
-         .type = db::FieldType::String,
-         .size = 60,
-         .displayLabel = QStringLiteral("助记码"),
-         .visible = false},
-    };
-    using fielddefs::StampSpec;
-    qryClientData->setFieldDefs(defs +
-                                fielddefs::StampFieldDefs({.parts = StampSpec::Disabled | StampSpec::Memo}) +
-                                StampFieldDefs());
+    qryClientData->setFieldDefs(WorkServiceFields());
 }
