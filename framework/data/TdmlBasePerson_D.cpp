@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "DeptUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PasswordHash.h"
 #include "PublicUtils.h"
@@ -14,35 +15,11 @@
 namespace {
 
 QVector<db::FieldDef> PersonFields() {
-    using db::FieldType;
-    auto text = [](const char* name, int size, const char* label) {
-        return db::FieldDef{.name = QString::fromLatin1(name),
-                            .type = FieldType::String,
-                            .size = size,
-                            .displayLabel = QString::fromUtf8(label)};
-    };
-    auto date = [](const char* name, const char* label) {
-        return db::FieldDef{.name = QString::fromLatin1(name),
-                            .type = FieldType::Date,
-                            .displayLabel = QString::fromUtf8(label)};
-    };
-    QVector<db::FieldDef> defs{
-        {.name = QStringLiteral("CompID"),
-         .type = FieldType::Integer,
-         .displayLabel = QStringLiteral("企业号"),
-         .inKey = true,
-         .visible = false},
-        {.name = QStringLiteral("PERSON_ID"),
-         .type = FieldType::String,
-         .size = 10,
-         .required = true,
-         .displayLabel = QStringLiteral("工号"),
-         .inKey = true},
-        {.name = QStringLiteral("PERSON_NAME"),
-         .type = FieldType::String,
-         .size = 30,
-         .required = true,
-         .displayLabel = QStringLiteral("姓名")},
+    using namespace fielddefs;
+    return {
+        hidden(key(def("CompID", db::FieldType::Integer, "企业号"))),
+        key(text("PERSON_ID", 10, "工号", true)),
+        text("PERSON_NAME", 30, "姓名", true),
         text("PERSON_SYSUSER", 1, "系统用户"),
         text("PERSON_CYM", 30, "曾用名"),
         text("PERSON_SFZH", 18, "身份证号"),
@@ -58,9 +35,7 @@ QVector<db::FieldDef> PersonFields() {
         text("PERSON_RZBM", 10, "任职部门"),
         text("PERSON_RZGW", 10, "任职岗位"),
         text("PERSON_ZW", 20, "职务"),
-        {.name = QStringLiteral("PERSON_HYGZJL"),
-         .type = FieldType::Float,
-         .displayLabel = QStringLiteral("行业工作经历")},
+        number("PERSON_HYGZJL", "行业工作经历"),
         text("PERSON_YGXS", 10, "用工形式"),
         text("PERSON_GZZT", 10, "工作状态"),
         date("PERSON_CJGZRQ", "参加工作日期"),
@@ -85,21 +60,14 @@ QVector<db::FieldDef> PersonFields() {
         text("PERSON_ZJM", 30, "助记码"),
         text("PERSON_CREATORID", 10, "登记人工号"),
         text("PERSON_CREATOR", 30, "登记人"),
-        {.name = QStringLiteral("PERSON_CREATETIME"),
-         .type = FieldType::DateTime,
-         .displayLabel = QStringLiteral("登记时间")},
+        dateTime("PERSON_CREATETIME", "登记时间"),
         text("PERSON_PASSWORD", 128, "密码"),
         text("PERSON_TY", 1, "停用"),
         text("PERSON_ISMANAGER", 1, "管理员"),
         text("PERSON_MEMO", 250, "备注"),
+        // Read through the join with Dept; never written.
+        joined(text("DeptName", 50, "任职部门名称"), "D.DeptName"),
     };
-    // Read through the join with Dept; never written.
-    defs.append({.name = QStringLiteral("DeptName"),
-                 .type = FieldType::String,
-                 .size = 50,
-                 .displayLabel = QStringLiteral("任职部门名称"),
-                 .inUpdate = false});
-    return defs;
 }
 
 const QString kYes = QStringLiteral("Y");
@@ -114,13 +82,10 @@ TdmlBasePerson_D::TdmlBasePerson_D(QObject* owner) : TdmlBaseDBExp(owner) {
 }
 
 QString TdmlBasePerson_D::SelectSql() const {
-    QStringList columns;
-    for (const db::FieldDef& def : PersonFields())
-        columns << (def.inUpdate ? QStringLiteral("P.") : QStringLiteral("D.")) + def.name;
-    return QStringLiteral("SELECT %1 FROM PERSON P "
-                          "LEFT JOIN Dept D ON D.CompID = P.CompID AND D.DeptID = P.PERSON_RZBM "
-                          "WHERE P.CompID = :CompID")
-        .arg(columns.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT ") + fielddefs::SelectList(PersonFields(), QStringLiteral("P")) +
+           QStringLiteral(
+               " FROM PERSON P LEFT JOIN Dept D ON D.CompID = P.CompID AND D.DeptID = P.PERSON_RZBM "
+               "WHERE P.CompID = :CompID");
 }
 
 QString TdmlBasePerson_D::NormaliseUserID(const QString& text) {

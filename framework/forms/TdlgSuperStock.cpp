@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Field.h"
+#include "FieldBuilders.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,16 +37,11 @@ TdlgSuperStock::TdlgSuperStock(QWidget* owner) : TfrmBaseDialog(owner) {
     using db::FieldType;
     cdsSuperStock = new db::ClientDataSet(this);
     cdsSuperStock->setObjectName(QStringLiteral("cdsSuperStock"));
-    cdsSuperStock->setFieldDefs({{.name = QStringLiteral("CompID"), .type = FieldType::Integer},
-                                 {.name = QStringLiteral("DepotID"), .type = FieldType::LargeInt},
-                                 {.name = QStringLiteral("DepotName"), .type = FieldType::String, .size = 30},
-                                 {.name = QStringLiteral("InvCode"), .type = FieldType::String, .size = 10},
-                                 {.name = QStringLiteral("InvName"), .type = FieldType::String, .size = 50},
-                                 {.name = QStringLiteral("InvStd"), .type = FieldType::String, .size = 40},
-                                 {.name = QStringLiteral("InvUnit"), .type = FieldType::String, .size = 10},
-                                 {.name = QStringLiteral("DemandAmount"), .type = FieldType::Float},
-                                 {.name = QStringLiteral("Amount"), .type = FieldType::Float},
-                                 {.name = QStringLiteral("SuperAmount"), .type = FieldType::Float}});
+    using namespace fielddefs;
+    cdsSuperStock->setFieldDefs({integer("CompID"), def("DepotID", FieldType::LargeInt),
+                                 text("DepotName", 30), text("InvCode", 10), text("InvName", 50),
+                                 text("InvStd", 40), text("InvUnit", 10), number("DemandAmount"),
+                                 number("Amount"), number("SuperAmount")});
     cdsSuperStock->createDataSet();
 
     lblSummary = new QLabel(pnlClient);

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "PickerResult.h"
 #include "Provider.h"
@@ -152,8 +153,8 @@ void TdlgRowSelector::SetSearchPrompt(const QString& prompt, bool upperCase) {
 void TdlgRowSelector::SetResultColumns(const QStringList& columns, const QStringList& keyColumns,
                                        const QString& duplicateMessage) {
     QVector<db::FieldDef> defs;
-    for (const QString& column : columns)
-        defs.append(db::FieldDef{.name = column, .type = db::FieldType::String});
+    for (const QString& column : columns) // plain column names
+        defs.append(fielddefs::def(column.toLatin1().constData(), db::FieldType::String));
     cdsSelected->setFieldDefs(defs);
     cdsSelected->createDataSet();
     m_keyColumns = keyColumns;

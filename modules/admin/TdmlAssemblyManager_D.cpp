@@ -1,5 +1,7 @@
 #include "TdmlAssemblyManager_D.h"
 
+#include "FieldDefs.h"
+#include "InsertRow.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "db/Transaction.h"
@@ -10,45 +12,40 @@
 
 namespace {
 
+using namespace fielddefs;
+
 QVector<db::FieldDef> AssemblyFields() {
-    using db::FieldType;
     return {
-        {QStringLiteral("Assembly_Id"),
-         FieldType::String,
-         20,
-         true,
-         QStringLiteral("部件号"),
-         {},
-         false,
-         true},
-        {QStringLiteral("Assembly_MC"), FieldType::String, 30, false, QStringLiteral("部件名称")},
-        {QStringLiteral("Assembly_Version"), FieldType::String, 8, false, QStringLiteral("部件版本")},
-        {QStringLiteral("Assembly_Time"), FieldType::DateTime, 0, false, QStringLiteral("部件时间")},
-        {QStringLiteral("Assembly_TY"), FieldType::String, 1, false, QStringLiteral("停用")},
-        {QStringLiteral("Assembly_TYSJ"), FieldType::DateTime, 0, false, QStringLiteral("停用时间")},
-        {QStringLiteral("Assembly_CreatorId"), FieldType::String, 10, false, QStringLiteral("创建人工号")},
-        {QStringLiteral("Assembly_Creator"), FieldType::String, 30, false, QStringLiteral("创建人")},
-        {QStringLiteral("Assembly_CreatTime"), FieldType::DateTime, 0, false, QStringLiteral("创建时间")},
+        key(text("Assembly_Id", 20, "部件号", true)),
+        text("Assembly_MC", 30, "部件名称"),
+        text("Assembly_Version", 8, "部件版本"),
+        dateTime("Assembly_Time", "部件时间"),
+        text("Assembly_TY", 1, "停用"),
+        dateTime("Assembly_TYSJ", "停用时间"),
+        text("Assembly_CreatorId", 10, "创建人工号"),
+        text("Assembly_Creator", 30, "创建人"),
+        dateTime("Assembly_CreatTime", "创建时间"),
     };
 }
 
 QVector<db::FieldDef> ModuleFields() {
-    using db::FieldType;
     return {
-        {QStringLiteral("MODULE_ASSEMBLYID"), FieldType::String, 20, false, QStringLiteral("部件号")},
-        {QStringLiteral("MODULE_ID"), FieldType::Integer, 0, true, QStringLiteral("模块号"), {}, false, true},
-        {QStringLiteral("MODULE_MC"), FieldType::String, 30, false, QStringLiteral("模块名称")},
-        {QStringLiteral("MODULE_PID"), FieldType::Integer, 0, false, QStringLiteral("父模块号")},
-        {QStringLiteral("MODULE_TYPE"), FieldType::String, 1, false, QStringLiteral("模块类型")},
+        text("MODULE_ASSEMBLYID", 20, "部件号"),
+        key(def("MODULE_ID", db::FieldType::Integer, "模块号", true)),
+        text("MODULE_MC", 30, "模块名称"),
+        integer("MODULE_PID", "父模块号"),
+        text("MODULE_TYPE", 1, "模块类型"),
     };
 }
 
-const char kAssemblySql[] =
-    "SELECT Assembly_Id, Assembly_MC, Assembly_Version, Assembly_Time, Assembly_TY, "
-    "Assembly_TYSJ, Assembly_CreatorId, Assembly_Creator, Assembly_CreatTime FROM Assembly";
-const char kModuleSql[] =
-    "SELECT MODULE_ASSEMBLYID, MODULE_ID, MODULE_MC, MODULE_PID, MODULE_TYPE FROM module "
-    "WHERE MODULE_ASSEMBLYID = :AssemblyID ORDER BY MODULE_ID";
+QString AssemblySql() {
+    return QStringLiteral("SELECT ") + SelectList(AssemblyFields()) + QStringLiteral(" FROM Assembly");
+}
+
+QString ModuleSql() {
+    return QStringLiteral("SELECT ") + SelectList(ModuleFields()) +
+           QStringLiteral(" FROM module WHERE MODULE_ASSEMBLYID = :AssemblyID ORDER BY MODULE_ID");
+}
 
 } // namespace
 
@@ -58,11 +55,11 @@ TdmlAssemblyManager_D::TdmlAssemblyManager_D(QObject* owner)
     setObjectName(QStringLiteral("dmlAssemblyManager_D"));
     DataSetProvider.setUpdateTable(QStringLiteral("Assembly"));
     qryClientData->setFieldDefs(AssemblyFields());
-    qryData().setSql(QString::fromUtf8(kAssemblySql));
+    qryData().setSql(AssemblySql());
     qryClientModule->setObjectName(QStringLiteral("qryClientModule"));
     qryClientModule->setProvider(&ModuleProvider);
     qryClientModule->setFieldDefs(ModuleFields());
-    ModuleProvider.query().setSql(QString::fromUtf8(kModuleSql));
+    ModuleProvider.query().setSql(ModuleSql());
     qryClientData->afterScroll = [this](db::ClientDataSet& ds) {
         LoadModules(ds.active() && !ds.isEmpty() ? ds.value(QStringLiteral("Assembly_Id")).toString()
                                                  : QString());
@@ -80,7 +77,7 @@ void TdmlAssemblyManager_D::SetConnection(db::Connection* connection) {
 
 void TdmlAssemblyManager_D::Query() {
     qryClientData->close();
-    qryData().setSql(QString::fromUtf8(kAssemblySql));
+    qryData().setSql(AssemblySql());
     qryClientData->open();
     LoadModules(qryClientData->isEmpty() ? QString()
                                          : qryClientData->value(QStringLiteral("Assembly_Id")).toString());
@@ -90,7 +87,7 @@ void TdmlAssemblyManager_D::LoadModules(const QString& assemblyId) {
     qryClientModule->close();
     if (!Connection)
         return;
-    ModuleProvider.query().setSql(QString::fromUtf8(kModuleSql));
+    ModuleProvider.query().setSql(ModuleSql());
     ModuleProvider.query().bind(QStringLiteral("AssemblyID"), assemblyId);
     qryClientModule->open();
 }
@@ -149,26 +146,24 @@ void TdmlAssemblyManager_D::InstallAssembly(const TAssembly& assembly) {
     db::Connection& conn = *Connection;
     const QDateTime now = QDateTime::currentDateTime();
     db::Transaction transaction(conn);
-    db::Query head(conn,
-                   QStringLiteral("INSERT INTO Assembly (Assembly_Id, Assembly_MC, Assembly_Version, "
-                                  "Assembly_Time, Assembly_TY, Assembly_TYSJ, Assembly_CreatorId, "
-                                  "Assembly_Creator, Assembly_CreatTime) VALUES (:ID, :MC, '6.0', :Now, "
-                                  "'N', :Now, :CreatorId, :Creator, :Now)"));
-    head.bind(QStringLiteral("ID"), assembly.ID)
-        .bind(QStringLiteral("MC"), assembly.Caption)
-        .bind(QStringLiteral("Now"), now)
-        .bind(QStringLiteral("CreatorId"), QString::fromUtf8(kCreatorId))
-        .bind(QStringLiteral("Creator"), QString::fromUtf8(kCreator))
-        .exec();
-    db::Query line(conn, QStringLiteral("INSERT INTO module (MODULE_ASSEMBLYID, MODULE_ID, MODULE_MC, "
-                                        "MODULE_PID, MODULE_TYPE) VALUES (:AID, :ID, :MC, :PID, :Kind)"));
+    InsertRow("Assembly", {{"Assembly_Id", assembly.ID},
+                           {"Assembly_MC", assembly.Caption},
+                           {"Assembly_Version", QStringLiteral("6.0")},
+                           {"Assembly_Time", now},
+                           {"Assembly_TY", QStringLiteral("N")},
+                           {"Assembly_TYSJ", now},
+                           {"Assembly_CreatorId", QString::fromUtf8(kCreatorId)},
+                           {"Assembly_Creator", QString::fromUtf8(kCreator)},
+                           {"Assembly_CreatTime", now}})
+        .exec(conn);
     for (const auto& m : assembly.Modules)
-        line.bind(QStringLiteral("AID"), assembly.ID)
-            .bind(QStringLiteral("ID"), m->ID)
-            .bind(QStringLiteral("MC"), m->Caption)
-            .bind(QStringLiteral("PID"), m->ParentID)
-            .bind(QStringLiteral("Kind"), QString(m->Kind))
-            .exec();
+        InsertRow("module", {{"MODULE_ASSEMBLYID", assembly.ID},
+                             {"MODULE_ID", m->ID},
+                             {"MODULE_MC", m->Caption},
+                             {"MODULE_PID", m->ParentID},
+                             {"MODULE_TYPE", QString(m->Kind)}})
+            .exec(conn);
+    // The company's copies of the modules just written.
     db::Query copy(conn,
                    QStringLiteral("INSERT INTO CMODULE (CMODULE_ASSEMBLYID, CMODULE_ID, CMODULE_MC, "
                                   "CMODULE_CMC, CMODULE_PID, CMODULE_TY, CMODULE_TYPE, CMODULE_PARAM, "

@@ -2,35 +2,35 @@
 
 #include "AssemblyUtils.h"
 #include "Dialect.h"
+#include "FieldDefs.h"
 #include "Query.h"
 #include "TextUtils.h"
 #include "db/Transaction.h"
 
 namespace {
 
+using namespace fielddefs;
+
 QVector<db::FieldDef> BulletinFields() {
-    using db::FieldType;
     return {
-        {QStringLiteral("BULLETIN_BH"), FieldType::String, 10, true, QStringLiteral("编号"), {}, false, true},
-        {QStringLiteral("BULLETIN_LX"), FieldType::String, 20, true, QStringLiteral("类型")},
-        {QStringLiteral("BULLETIN_GGR"), FieldType::String, 20, true, QStringLiteral("公告人")},
-        {QStringLiteral("BULLETIN_JSR"), FieldType::String, 500, false, QStringLiteral("接收人")},
-        {QStringLiteral("BULLETIN_GGRQ"), FieldType::Date, 0, true, QStringLiteral("公告日期")},
-        {QStringLiteral("BULLETIN_SXRQ"), FieldType::Date, 0, false, QStringLiteral("失效日期")},
-        {QStringLiteral("BULLETIN_BLTS"), FieldType::Integer, 0, false, QStringLiteral("保留天数")},
-        {QStringLiteral("BULLETIN_ZT"), FieldType::String, 250, true, QStringLiteral("公告主题")},
-        {QStringLiteral("BULLETIN_NR"), FieldType::String, 0, false, QStringLiteral("公告内容")},
-        {QStringLiteral("BULLETIN_WHR"), FieldType::String, 30, false, QStringLiteral("维护人")},
-        {QStringLiteral("BULLETIN_WHSJ"), FieldType::DateTime, 0, false, QStringLiteral("维护时间")},
-        {QStringLiteral("BULLETIN_WHRID"), FieldType::String, 10, false, QStringLiteral("维护人工号")},
+        key(text("BULLETIN_BH", 10, "编号", true)),
+        text("BULLETIN_LX", 20, "类型", true),
+        text("BULLETIN_GGR", 20, "公告人", true),
+        text("BULLETIN_JSR", 500, "接收人"),
+        def("BULLETIN_GGRQ", db::FieldType::Date, "公告日期", true),
+        date("BULLETIN_SXRQ", "失效日期"),
+        integer("BULLETIN_BLTS", "保留天数"),
+        text("BULLETIN_ZT", 250, "公告主题", true),
+        text("BULLETIN_NR", 0, "公告内容"),
+        text("BULLETIN_WHR", 30, "维护人"),
+        dateTime("BULLETIN_WHSJ", "维护时间"),
+        text("BULLETIN_WHRID", 10, "维护人工号"),
     };
 }
 
 QString SelectSql() {
-    QStringList columns;
-    for (const db::FieldDef& def : BulletinFields())
-        columns << def.name;
-    return QStringLiteral("SELECT %1 FROM BULLETIN WHERE 1=1").arg(columns.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT ") + SelectList(BulletinFields()) +
+           QStringLiteral(" FROM BULLETIN WHERE 1=1");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "InsertRow.h"
 #include "Query.h"
 
 #include <QDir>
@@ -97,37 +98,36 @@ void TdmlSystemSet_D::SaveSystemParams(const SystemParams& p) {
     db::Connection& conn = Conn(Connection);
     db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM SystemParam WHERE CompID = :CompID"));
     exists.bind(QStringLiteral("CompID"), GetCompID());
-    const QString sql =
-        exists.scalar().toInt() > 0
-            ? QStringLiteral(
-                  "UPDATE SystemParam SET BusinessType = :BusinessType, SupperStockOut = :SupperStockOut, "
-                  "IntegralType = :IntegralType, GenIntegral = :GenIntegral, ConIntegral = :ConIntegral, "
-                  "ActivatedNewCar = :ActivatedNewCar, SalerRequired = :SalerRequired, VNPrefix = "
-                  ":VNPrefix, PrintTitle = :PrintTitle, PrintFoot = :PrintFoot, Requisitioned = "
-                  ":Requisitioned WHERE CompID = :CompID")
-            : QStringLiteral(
-                  "INSERT INTO SystemParam (CompID, BusinessType, SupperStockOut, IntegralType, "
-                  "GenIntegral, ConIntegral, ActivatedNewCar, SalerRequired, VNPrefix, PrintTitle, "
-                  "PrintFoot, Requisitioned) VALUES (:CompID, :BusinessType, :SupperStockOut, "
-                  ":IntegralType, :GenIntegral, :ConIntegral, :ActivatedNewCar, :SalerRequired, "
-                  ":VNPrefix, :PrintTitle, :PrintFoot, :Requisitioned)");
-    db::Query q(conn, sql);
-    q.bind(QStringLiteral("CompID"), GetCompID())
-        .bind(QStringLiteral("BusinessType"), p.BusinessType == QLatin1String("商品为主")
-                                                  ? QStringLiteral("商品为主")
-                                                  : QStringLiteral("项目为主"))
-        .bind(QStringLiteral("SupperStockOut"), YN(p.SupperStockOut))
-        .bind(QStringLiteral("IntegralType"),
-              p.IntegralType == QLatin1String("消费") ? QStringLiteral("消费") : QStringLiteral("充值"))
-        .bind(QStringLiteral("GenIntegral"), p.GenIntegral)
-        .bind(QStringLiteral("ConIntegral"), p.ConIntegral)
-        .bind(QStringLiteral("ActivatedNewCar"), YN(p.ActivatedNewCar))
-        .bind(QStringLiteral("SalerRequired"), YN(p.SalerRequired))
-        .bind(QStringLiteral("VNPrefix"), p.VNPrefix)
-        .bind(QStringLiteral("PrintTitle"), p.PrintTitle.trimmed())
-        .bind(QStringLiteral("PrintFoot"), p.PrintFoot.trimmed())
-        .bind(QStringLiteral("Requisitioned"), YN(p.Requisitioned))
-        .exec();
+    const QList<InsertRow::Value> values{
+        {"BusinessType", p.BusinessType == QLatin1String("商品为主") ? QStringLiteral("商品为主")
+                                                                     : QStringLiteral("项目为主")},
+        {"SupperStockOut", YN(p.SupperStockOut)},
+        {"IntegralType",
+         p.IntegralType == QLatin1String("消费") ? QStringLiteral("消费") : QStringLiteral("充值")},
+        {"GenIntegral", p.GenIntegral},
+        {"ConIntegral", p.ConIntegral},
+        {"ActivatedNewCar", YN(p.ActivatedNewCar)},
+        {"SalerRequired", YN(p.SalerRequired)},
+        {"VNPrefix", p.VNPrefix},
+        {"PrintTitle", p.PrintTitle.trimmed()},
+        {"PrintFoot", p.PrintFoot.trimmed()},
+        {"Requisitioned", YN(p.Requisitioned)},
+    };
+    if (exists.scalar().toInt() == 0) {
+        InsertRow row("SystemParam", {{"CompID", GetCompID()}});
+        for (const InsertRow::Value& v : values)
+            row.add(v.first, v.second);
+        row.exec(conn);
+        return;
+    }
+    QStringList sets;
+    for (const InsertRow::Value& v : values)
+        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(v.first));
+    db::Query q(conn, QStringLiteral("UPDATE SystemParam SET %1 WHERE CompID = :CompID")
+                          .arg(sets.join(QStringLiteral(", "))));
+    for (const InsertRow::Value& v : values)
+        q.bind(QLatin1String(v.first), v.second);
+    q.bind(QStringLiteral("CompID"), GetCompID()).exec();
 }
 
 QString TdmlSystemSet_D::LogoFolder() {

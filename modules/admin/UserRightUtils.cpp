@@ -1,6 +1,7 @@
 #include "UserRightUtils.h"
 
 #include "Connection.h"
+#include "InsertRow.h"
 #include "Query.h"
 #include "TextUtils.h"
 #include "db/Transaction.h"
@@ -89,30 +90,27 @@ void SaveRights(db::Connection& conn, int compId, const QString& userId, const s
 }
 
 void SaveSwitches(db::Connection& conn, int compId, const QString& userId, const TUserSwitches& switches) {
-    QStringList columns;
-    for (const char* c : TUserSwitches::Columns())
-        columns << QLatin1String(c);
-    columns << QStringLiteral("CanSeeDept");
+    const auto yn = [&switches](size_t i) {
+        return switches.On[i] ? QStringLiteral("Y") : QStringLiteral("N");
+    };
     db::Query exists(
         conn, QStringLiteral("SELECT COUNT(*) FROM UserParam WHERE CompID = :CompID AND UserID = :UserID"));
     exists.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), userId);
-    QString sql;
     if (exists.scalar().toInt() == 0) {
-        QStringList values;
-        for (const QString& c : columns)
-            values << QLatin1Char(':') + c;
-        sql = QStringLiteral("INSERT INTO UserParam (CompID, UserID, %1) VALUES (:CompID, :UserID, %2)")
-                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    } else {
-        QStringList sets;
-        for (const QString& c : columns)
-            sets << c + QStringLiteral(" = :") + c;
-        sql = QStringLiteral("UPDATE UserParam SET %1 WHERE CompID = :CompID AND UserID = :UserID")
-                  .arg(sets.join(QStringLiteral(", ")));
+        InsertRow row("UserParam", {{"CompID", compId}, {"UserID", userId}});
+        for (size_t i = 0; i < TUserSwitches::Columns().size(); ++i)
+            row.add(TUserSwitches::Columns()[i], yn(i));
+        row.add("CanSeeDept", switches.SeeDeptIDs).exec(conn);
+        return;
     }
-    db::Query q(conn, sql);
-    for (int i = 0; i < 9; ++i)
-        q.bind(columns[i], switches.On[size_t(i)] ? QStringLiteral("Y") : QStringLiteral("N"));
+    QStringList sets;
+    for (const char* c : TUserSwitches::Columns())
+        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
+    sets << QStringLiteral("CanSeeDept = :CanSeeDept");
+    db::Query q(conn, QStringLiteral("UPDATE UserParam SET %1 WHERE CompID = :CompID AND UserID = :UserID")
+                          .arg(sets.join(QStringLiteral(", "))));
+    for (size_t i = 0; i < TUserSwitches::Columns().size(); ++i)
+        q.bind(QLatin1String(TUserSwitches::Columns()[i]), yn(i));
     q.bind(QStringLiteral("CanSeeDept"), switches.SeeDeptIDs)
         .bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("UserID"), userId)

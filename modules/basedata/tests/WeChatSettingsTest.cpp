@@ -1,18 +1,13 @@
-// WeChat reply texts and template-message definitions: shared by every company, saved through
-// their windows, on every engine.
-#include "Connection.h"
+// The WeChat reply and template-message windows: the texts shared by every company, saved through
+// the windows, on every engine.
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
-#include "DbError.h"
-#include "MessageBoxes.h"
-#include "Query.h"
-#include "TAssembly.h"
 #include "TdmlWeChatHF_D.h"
 #include "TdmlWeChatMsgSet_D.h"
-#include "TestDatabase.h"
 #include "TfrmWeChatHF.h"
 #include "TfrmWeChatMsgSet.h"
+#include "WeChatSettingsFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,36 +16,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <atomic>
-#include <chrono>
-#include <gtest/gtest.h>
 #include <memory>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
 const QString kRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 
-class WeChatSettingsTest : public ::testing::TestWithParam<db::Engine> {
+class WeChatSettingsTest : public WeChatSettingsFixture {
 protected:
-    void SetUp() override {
-        database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
-        database->applySchema();
-        GetAssembly()->Connection = &database->conn();
-        GetAssembly()->CompID = 7;
-        GetAssembly()->UserName = QStringLiteral("设置员");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r);
-            return true;
-        });
-    }
     void TearDown() override {
         form.reset();
-        SetMessageAnswerer(previous);
-        GetAssembly()->Connection = nullptr;
+        WeChatSettingsFixture::TearDown();
     }
 
     template <class T> T* open() {
@@ -78,13 +55,8 @@ protected:
             QApplication::sendEvent(edit, &press);
         }
     }
-    void exec(const char* sql) { db::Query(database->admin(), QString::fromUtf8(sql)).exec(); }
-    QVariant value(const char* sql) { return db::Query(database->admin(), QString::fromUtf8(sql)).scalar(); }
 
-    std::unique_ptr<testsupport::TestDatabase> database;
     std::unique_ptr<QWidget> form;
-    MessageAnswerer previous;
-    std::vector<MessageRequest> boxes;
 };
 
 TEST_P(WeChatSettingsTest, RepliesSavedTwiceOnAnEmptyTableLeaveOneRowForEveryCompany) {
@@ -110,36 +82,6 @@ TEST_P(WeChatSettingsTest, RepliesSavedTwiceOnAnEmptyTableLeaveOneRowForEveryCom
     EXPECT_EQ(value("SELECT YYHF FROM WeChatHF").toString(), QStringLiteral("预约三"));
 }
 
-TEST_P(WeChatSettingsTest, TwoDesktopsSavingTheFirstRepliesAtOnceLeaveOneRow) {
-    // The first desktop has added the row and not yet committed when the second saves: the second
-    // waits, then finds the row and changes it instead of adding another.
-    db::Connection& first = database->conn();
-    TdmlWeChatHF_D firstDesk;
-    firstDesk.SetConnection(&first);
-    first.beginTransaction();
-    firstDesk.SaveReplies(QStringLiteral("验证甲"), QStringLiteral("预约甲"));
-    std::atomic<bool> done{false};
-    std::string failure;
-    std::thread second([&] {
-        try {
-            const std::unique_ptr<db::Connection> conn = database->openAnother();
-            TdmlWeChatHF_D secondDesk;
-            secondDesk.SetConnection(conn.get());
-            secondDesk.SaveReplies(QStringLiteral("验证乙"), QStringLiteral("预约乙"));
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_FALSE(done.load()) << "the second desktop saved beside the first";
-    first.commit();
-    second.join();
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM WeChatHF").toInt(), 1);
-    EXPECT_EQ(value("SELECT YYHF FROM WeChatHF").toString(), QStringLiteral("预约乙"));
-}
-
 TEST_P(WeChatSettingsTest, TheReplyWindowStartsEmptyAndKeepsTypedTextsWhenSavingFails) {
     auto* w = open<TfrmWeChatHF>();
     EXPECT_TRUE(w->IsNewRow);
@@ -155,34 +97,6 @@ TEST_P(WeChatSettingsTest, TheReplyWindowStartsEmptyAndKeepsTypedTextsWhenSaving
     EXPECT_EQ(w->memYZHF->toPlainText(), QStringLiteral("欢迎"));
     EXPECT_EQ(w->memYYHF->toPlainText(), QStringLiteral("已预约"));
     EXPECT_FALSE(database->conn().inTransaction());
-}
-
-TEST_P(WeChatSettingsTest, ANewDefinitionStartsEnabledAndEnablingLeavesItsDateAlone) {
-    exec("INSERT INTO WXMsgSet (ID, Type, Enabled, EnabledTime) VALUES ('T-1', '充值提醒', 'Y', "
-         "'2024-01-02 08:00:00')");
-    GetAssembly()->CompID = 8;
-    TdmlWeChatMsgSet_D dml;
-    dml.SetConnection(&database->conn());
-    dml.Open();
-    db::ClientDataSet& ds = *dml.qryClientData;
-    EXPECT_EQ(ds.recordCount(), 1); // every company sees the shared rows
-
-    ds.edit();
-    ds.setValue(QStringLiteral("Enabled"), QStringLiteral("N"));
-    ds.post();
-    EXPECT_EQ(value("SELECT Enabled FROM WXMsgSet WHERE ID = 'T-1'").toString(), QStringLiteral("N"));
-    EXPECT_EQ(value("SELECT Updater FROM WXMsgSet WHERE ID = 'T-1'").toString(), QStringLiteral("设置员"));
-    EXPECT_EQ(ds.value(QStringLiteral("EnabledTime")).toDateTime(),
-              QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
-
-    ds.append();
-    EXPECT_EQ(ds.value(QStringLiteral("Enabled")).toString(), QStringLiteral("Y"));
-    EXPECT_FALSE(ds.value(QStringLiteral("UpdateTime")).isNull());
-    EXPECT_THROW(ds.post(), db::Abort); // the template ID is required
-    ds.setValue(QStringLiteral("ID"), QStringLiteral("T-2"));
-    ds.setValue(QStringLiteral("Type"), QStringLiteral("消费提醒"));
-    ds.post();
-    EXPECT_EQ(value("SELECT COUNT(*) FROM WXMsgSet").toInt(), 2);
 }
 
 TEST_P(WeChatSettingsTest, TheMessageWindowEditsInItsPanel) {

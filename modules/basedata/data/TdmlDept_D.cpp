@@ -14,73 +14,43 @@
 
 namespace {
 
+using namespace fielddefs;
+
 bool sameName(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
+
+// The departments' columns in the table's order, then the parent's name.
+QVector<db::FieldDef> DeptFields() {
+    return QVector<db::FieldDef>{compId(),
+                                 key(text("DeptID", 10, "门店编号", true)),
+                                 text("DeptName", 30, "门店名称", true),
+                                 text("SpellCode", 30, "助记码"),
+                                 text("ParentID", 10, "上级门店编号"),
+                                 text("IsLast", 1, "是否末级"),
+                                 text("IsShop", 1, "是否门店"),
+                                 text("Manager", 10, "负责人"),
+                                 text("Tel", 30, "电话"),
+                                 text("Address", 100, "地址"),
+                                 number("Long", "经度"),
+                                 number("lat", "纬度"),
+                                 text("GPS", 1, "GPS显示")} +
+           StampFieldDefs({.disabledTime = "停用日期", .createTime = "登记日期"}) +
+           QVector<db::FieldDef>{def("DepotID", db::FieldType::LargeInt, "仓库"),
+                                 joined(text("PDeptName", 30, "上级门店名称"), "p.DeptName")};
+}
+
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(DeptFields(), QStringLiteral("d")) +
+                        QStringLiteral(" FROM Dept d LEFT JOIN Dept p ON p.CompID = d.CompID AND "
+                                       "p.DeptID = d.ParentID WHERE d.CompID = :CompID");
 
 } // namespace
 
 TdmlDept_D::TdmlDept_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDept_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    QVector<db::FieldDef> defs{
-        {.name = "CompID",
-         .type = db::FieldType::Integer,
-         .required = true,
-         .displayLabel = QStringLiteral("企业号"),
-         .inKey = true},
-        {.name = "DeptID",
-         .type = db::FieldType::String,
-         .size = 10,
-         .required = true,
-         .displayLabel = QStringLiteral("门店编号"),
-         .inKey = true},
-        {.name = "DeptName",
-         .type = db::FieldType::String,
-         .size = 30,
-         .required = true,
-         .displayLabel = QStringLiteral("门店名称")},
-        {.name = "SpellCode",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("助记码")},
-        {.name = "ParentID",
-         .type = db::FieldType::String,
-         .size = 10,
-         .displayLabel = QStringLiteral("上级门店编号")},
-        {.name = "PDeptName",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("上级门店名称"),
-         .inUpdate = false},
-        {.name = "IsShop",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("是否门店")},
-        {.name = "IsLast",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("是否末级")},
-        {.name = "Manager",
-         .type = db::FieldType::String,
-         .size = 10,
-         .displayLabel = QStringLiteral("负责人")},
-        {.name = "Tel", .type = db::FieldType::String, .size = 30, .displayLabel = QStringLiteral("电话")},
-        {.name = "Address",
-         .type = db::FieldType::String,
-         .size = 100,
-         .displayLabel = QStringLiteral("地址")},
-        {.name = "Long", .type = db::FieldType::Float, .displayLabel = QStringLiteral("经度")},
-        {.name = "lat", .type = db::FieldType::Float, .displayLabel = QStringLiteral("纬度")},
-        {.name = "GPS", .type = db::FieldType::String, .size = 1, .displayLabel = QStringLiteral("GPS显示")},
-    };
-    defs += fielddefs::StampFieldDefs({.disabledTime = "停用日期", .createTime = "登记日期"});
-    defs << db::FieldDef{
-        .name = "DepotID", .type = db::FieldType::LargeInt, .displayLabel = QStringLiteral("仓库")};
-    qryClientData->setFieldDefs(defs);
-    qryData().setSql(QStringLiteral("SELECT d.*, p.DeptName AS PDeptName FROM Dept d LEFT JOIN Dept p "
-                                    "ON p.CompID = d.CompID AND p.DeptID = d.ParentID "
-                                    "WHERE d.CompID = :CompID ORDER BY d.DeptID"));
+    qryClientData->setFieldDefs(DeptFields());
+    qryData().setSql(kSelect + QStringLiteral(" ORDER BY d.DeptID"));
     DataSetProvider.setUpdateTable(QStringLiteral("Dept"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDept_D::OnFieldChanged);
 }
@@ -91,11 +61,9 @@ void TdmlDept_D::Query() {
 
 void TdmlDept_D::QueryChildren(const QString& parentId) {
     qryClientData->close();
-    qryData().setSql(
-        QStringLiteral("SELECT d.*, p.DeptName AS PDeptName FROM Dept d LEFT JOIN Dept p "
-                       "ON p.CompID = d.CompID AND p.DeptID = d.ParentID WHERE d.CompID = :CompID") +
-        (parentId.isEmpty() ? QString() : QStringLiteral(" AND d.ParentID = :ParentID")) +
-        QStringLiteral(" ORDER BY d.DeptID"));
+    qryData().setSql(kSelect +
+                     (parentId.isEmpty() ? QString() : QStringLiteral(" AND d.ParentID = :ParentID")) +
+                     QStringLiteral(" ORDER BY d.DeptID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID());
     if (!parentId.isEmpty())
         qryData().bind(QStringLiteral("ParentID"), parentId);

@@ -10,37 +10,43 @@
 
 namespace {
 
+using namespace fielddefs;
+
+// The material numbers' columns with their goods' columns, in the order the list shows them.
+QVector<db::FieldDef> MaterialFields() {
+    return QVector<db::FieldDef>{
+               hidden(key(def("CompID", db::FieldType::LargeInt))),
+               key(text("MaterialID", 30, "材料号")),
+               text("InvCode", 10, "商品编码"),
+               joined(text("InvName", 50, "商品名称"), "Inventory.InvName"),
+               joined(text("InvStd", 40, "规格型号"), "Inventory.InvStd"),
+               joined(text("InvClass", 30, "商品分类"), "Inventory.InvClass"),
+               hidden(joined(text("InvStyle", 30, "商品类型"), "Inventory.Invstyle")),
+               hidden(joined(text("InvBarCode", 30), "Inventory.InvBarCode")),
+               hidden(joined(text("InvSpellCode", 50), "Inventory.InvSpellCode")),
+               number("UseTimes", "使用次数"),
+               joined(integer("CountTimes", "已使用次数"), "COALESCE(Used.CountTimes, 0)"),
+           } +
+           StampFieldDefs({.creator = "创建人",
+                           .createTime = "创建时间",
+                           .updater = "更新人",
+                           .updateTime = "更新时间",
+                           .hidden = {"Updater", "UpdateTime"}});
+}
+
 // The list's statement exposes every column under its own name, so that the query dialog's plain
 // field names (CountTimes among them, already 0 for an unused unit) apply to it directly.
-const QString kSelect = QStringLiteral(
-    "SELECT * FROM (SELECT Material.CompID, Material.MaterialID, Material.InvCode, Inventory.InvName, "
-    "Inventory.InvStd, Inventory.InvClass, Inventory.Invstyle AS InvStyle, Inventory.InvBarCode, "
-    "Inventory.InvSpellCode, Material.UseTimes, COALESCE(Used.CountTimes, 0) AS CountTimes, "
-    "Material.Disabled, "
-    "Material.DisabledTime, Material.Memo, Material.Creator, Material.CreateTime, Material.Updater, "
-    "Material.UpdateTime FROM Material LEFT JOIN Inventory ON Inventory.CompID = Material.CompID AND "
-    "Inventory.InvCode = Material.InvCode LEFT JOIN (SELECT MaterialID, COUNT(*) AS CountTimes FROM "
-    "WorkOrderItem WHERE CompID = :CompID AND MaterialID IS NOT NULL AND MaterialID <> '' GROUP BY "
-    "MaterialID) "
-    "Used ON Used.MaterialID = Material.MaterialID WHERE Material.CompID = :CompID) MaterialList WHERE 1 = "
-    "1");
+const QString kSelect =
+    QStringLiteral("SELECT * FROM (SELECT ") + SelectList(MaterialFields(), QStringLiteral("Material")) +
+    QStringLiteral(
+        " FROM Material LEFT JOIN Inventory ON Inventory.CompID = Material.CompID AND "
+        "Inventory.InvCode = Material.InvCode LEFT JOIN (SELECT MaterialID, COUNT(*) AS CountTimes "
+        "FROM WorkOrderItem WHERE CompID = :CompID AND MaterialID IS NOT NULL AND MaterialID <> '' "
+        "GROUP BY MaterialID) Used ON Used.MaterialID = Material.MaterialID WHERE Material.CompID = "
+        ":CompID) MaterialList WHERE 1 = 1");
 
 bool is(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-db::FieldDef readAlong(const char* name, db::FieldType type, int size, const QString& label,
-                       bool visible = true) {
-    return {.name = QString::fromLatin1(name),
-            .type = type,
-            .size = size,
-            .displayLabel = label,
-            .inUpdate = false,
-            .visible = visible};
-}
-
-db::FieldDef hidden(const char* name, int size) {
-    return readAlong(name, db::FieldType::String, size, {}, false);
 }
 
 } // namespace
@@ -50,31 +56,7 @@ TdmlMaterial_D::TdmlMaterial_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryMaterial"));
     DataSetProvider.setUpdateTable(QStringLiteral("Material"));
     qryData().setSql(kSelect + QStringLiteral(" ORDER BY MaterialID"));
-    QVector<db::FieldDef> defs{
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "MaterialID",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("材料号"),
-         .inKey = true},
-        {.name = "InvCode",
-         .type = db::FieldType::String,
-         .size = 10,
-         .displayLabel = QStringLiteral("商品编码")},
-        readAlong("InvName", db::FieldType::String, 50, QStringLiteral("商品名称")),
-        readAlong("InvStd", db::FieldType::String, 40, QStringLiteral("规格型号")),
-        readAlong("InvClass", db::FieldType::String, 30, QStringLiteral("商品分类")),
-        readAlong("InvStyle", db::FieldType::String, 30, QStringLiteral("商品类型"), false),
-        hidden("InvBarCode", 30),
-        hidden("InvSpellCode", 50),
-        {.name = "UseTimes", .type = db::FieldType::Float, .displayLabel = QStringLiteral("使用次数")},
-        readAlong("CountTimes", db::FieldType::Integer, 0, QStringLiteral("已使用次数")),
-    };
-    qryClientData->setFieldDefs(defs + fielddefs::StampFieldDefs({.creator = "创建人",
-                                                                  .createTime = "创建时间",
-                                                                  .updater = "更新人",
-                                                                  .updateTime = "更新时间",
-                                                                  .hidden = {"Updater", "UpdateTime"}}));
+    qryClientData->setFieldDefs(MaterialFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

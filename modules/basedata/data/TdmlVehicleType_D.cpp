@@ -1,6 +1,7 @@
 #include "TdmlVehicleType_D.h"
 
 #include "BasisDataUtils.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -8,11 +9,30 @@
 
 namespace {
 
-const QString kColumns = QStringLiteral("SELECT CompID, VehicleTypeID, VehicleStyle, VehicleBrand, "
-                                        "VehicleClass, VehicleSort, MinPrice, MaxPrice, "
-                                        "SpellCode, InProduce, InSell, IsPublic FROM VehicleType WHERE ");
+using namespace fielddefs;
 
 const QString kMoney = QStringLiteral("#,##0.00");
+
+// The vehicle types' columns in the order the list shows them.
+QVector<db::FieldDef> VehicleTypeFields() {
+    return {
+        hidden(key(def("CompID", db::FieldType::LargeInt))),
+        hidden(key(def("VehicleTypeID", db::FieldType::LargeInt, "编码"))),
+        text("VehicleStyle", 30, "车型名称"),
+        text("VehicleBrand", 30, "品牌"),
+        text("VehicleClass", 30, "车系"),
+        text("VehicleSort", 30, "车型级别"),
+        formatted(number("MinPrice", "最低价"), kMoney),
+        formatted(number("MaxPrice", "最高价"), kMoney),
+        text("SpellCode", 30, "助记码"),
+        text("InProduce", 10, "在产"),
+        text("InSell", 10, "在售"),
+        text("IsPublic", 1, "公用车型"),
+    };
+}
+
+const QString kColumns =
+    QStringLiteral("SELECT ") + SelectList(VehicleTypeFields()) + QStringLiteral(" FROM VehicleType WHERE ");
 
 bool is(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -25,51 +45,7 @@ TdmlVehicleType_D::TdmlVehicleType_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryVehicleType"));
     DataSetProvider.setUpdateTable(QStringLiteral("VehicleType"));
     qryData().setSql(kColumns + QStringLiteral("CompID = :CompID ORDER BY VehicleBrand, VehicleStyle"));
-    qryClientData->setFieldDefs({
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "VehicleTypeID",
-         .type = db::FieldType::LargeInt,
-         .displayLabel = QStringLiteral("编码"),
-         .inKey = true,
-         .visible = false},
-        {.name = "VehicleStyle",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("车型名称")},
-        {.name = "VehicleBrand",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("品牌")},
-        {.name = "VehicleClass",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("车系")},
-        {.name = "VehicleSort",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("车型级别")},
-        {.name = "MinPrice",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("最低价"),
-         .displayFormat = kMoney},
-        {.name = "MaxPrice",
-         .type = db::FieldType::Float,
-         .displayLabel = QStringLiteral("最高价"),
-         .displayFormat = kMoney},
-        {.name = "SpellCode",
-         .type = db::FieldType::String,
-         .size = 30,
-         .displayLabel = QStringLiteral("助记码")},
-        {.name = "InProduce",
-         .type = db::FieldType::String,
-         .size = 10,
-         .displayLabel = QStringLiteral("在产")},
-        {.name = "InSell", .type = db::FieldType::String, .size = 10, .displayLabel = QStringLiteral("在售")},
-        {.name = "IsPublic",
-         .type = db::FieldType::String,
-         .size = 1,
-         .displayLabel = QStringLiteral("公用车型")},
-    });
+    qryClientData->setFieldDefs(VehicleTypeFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

@@ -21,6 +21,9 @@ public:
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
 
+    // The creator and updater stamps that close both lists' columns, kept out of their grids.
+    static QVector<db::FieldDef> StampFieldDefs();
+
     // The dictionary sort of the items' classes.
     const QString& ClassSortName() const { return classSort_; }
 
@@ -30,9 +33,6 @@ protected:
     // automatic numbering.
     TdmlBaseItem_D(QObject* owner, const QString& select, const QString& classSort, const QString& itemName,
                    const QString& codePrefix, const QString& counter);
-
-    // The creator and updater stamps that close both lists' columns, kept out of their grids.
-    static QVector<db::FieldDef> StampFieldDefs();
 
     virtual void FieldChanged(db::Field& field);
 

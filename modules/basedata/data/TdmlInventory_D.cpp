@@ -14,100 +14,78 @@ bool sameName(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-using fielddefs::text;
+using namespace fielddefs;
 
-db::FieldDef number(const char* name, const char* label) {
-    return fielddefs::def(name, db::FieldType::Float, label);
+// The goods' columns in the order the list shows them.
+QVector<db::FieldDef> InventoryFields() {
+    const QString price = QStringLiteral("0.00");
+    return QVector<db::FieldDef>{
+               compId(),
+               key(text("InvCode", 10, "商品编码", true)),
+               text("InvName", 50, "商品名称"),
+               text("InvStd", 40, "规格型号"),
+               text("InvSpellCode", 50, "助记码"),
+               text("InvBarCode", 30, "条形码"),
+               text("InvClass", 30, "商品分类"),
+               text("Invstyle", 30, "商品类型"),
+               text("InvOrigin", 30, "产地"),
+               text("Invunit", 10, "计量单位"),
+               text("PackUnit", 30, "包装单位"),
+               number("PackAmount", "包装数量"),
+               text("Costobject", 50, "成本对象"),
+               text("Factory", 30, "生产厂家"),
+               text("Commonstyle", 30, "通用类型"),
+               text("Othername", 50, "其它名称"),
+               text("InvLocation", 30, "默认货位"),
+               text("SupplierCode", 10, "指定供应商编码"),
+               text("SupplierName", 50, "指定供应商"),
+               number("MaxStorage", "最高库存"),
+               number("MinStorage", "最低库存"),
+               text("Stockwarning", 1, "库存预警"),
+               number("WarningDays", "预警天数"),
+               text("Warranty", 1, "质保商品"),
+               number("WarrantyDays", "质保天数"),
+               formatted(number("Stockprice", "进价"), price),
+               formatted(number("SellPrice", "零售价"), price),
+               formatted(number("SellPrice1", "销售价格1"), price),
+               formatted(number("SellPrice2", "销售价格2"), price),
+               formatted(number("SellPrice3", "销售价格3"), price),
+               formatted(number("MinSellPrice", "最低限价"), price),
+               text("Vcodes", 250, "适用车型"),
+               text("cDefine1", 30, "cDefine1"),
+               text("cDefine2", 30, "cDefine2"),
+               text("cDefine3", 50, "cDefine3"),
+               text("cDefine4", 50, "cDefine4"),
+               text("cDefine5", 250, "cDefine5"),
+               text("cDefine6", 250, "cDefine6"),
+               number("iDefine1", "iDefine1"),
+               number("iDefine2", "iDefine2"),
+               number("iDefine3", "iDefine3"),
+               dateTime("dDefine1", "dDefine1"),
+               dateTime("dDefine2", "dDefine2"),
+               dateTime("dDefine3", "dDefine3"),
+           } +
+           StampFieldDefs({.memoFirst = true}) +
+           QVector<db::FieldDef>{number("UseTimes", "使用次数"), text("BonusType", 4, "奖金计提方式"),
+                                 number("BonusNumber", "奖金金额比例")};
 }
 
-db::FieldDef stamp(const char* name, const char* label) {
-    return fielddefs::def(name, db::FieldType::DateTime, label);
-}
-
-const char* const kColumns =
-    "CompID, InvCode, InvName, InvStd, InvSpellCode, InvBarCode, InvClass, Invstyle, InvOrigin, Invunit, "
-    "PackUnit, PackAmount, Costobject, Factory, Commonstyle, Othername, InvLocation, SupplierCode, "
-    "SupplierName, MaxStorage, MinStorage, Stockwarning, WarningDays, Warranty, WarrantyDays, Stockprice, "
-    "SellPrice, SellPrice1, SellPrice2, SellPrice3, MinSellPrice, Vcodes, cDefine1, cDefine2, cDefine3, "
-    "cDefine4, cDefine5, cDefine6, iDefine1, iDefine2, iDefine3, dDefine1, dDefine2, dDefine3, Memo, "
-    "Disabled, DisabledTime, Creator, CreateTime, Updater, UpdateTime, UseTimes, BonusType, BonusNumber";
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(InventoryFields()) +
+                        QStringLiteral(" FROM Inventory WHERE CompID = :CompID");
 
 } // namespace
 
 TdmlInventory_D::TdmlInventory_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlInventory_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    QVector<db::FieldDef> defs{
-        {.name = QStringLiteral("CompID"),
-         .type = db::FieldType::Integer,
-         .required = true,
-         .displayLabel = QStringLiteral("企业号"),
-         .inKey = true},
-        {.name = QStringLiteral("InvCode"),
-         .type = db::FieldType::String,
-         .size = 10,
-         .required = true,
-         .displayLabel = QStringLiteral("商品编码"),
-         .inKey = true},
-        text("InvName", 50, "商品名称"),
-        text("InvStd", 40, "规格型号"),
-        text("InvSpellCode", 50, "助记码"),
-        text("InvBarCode", 30, "条形码"),
-        text("InvClass", 30, "商品分类"),
-        text("Invstyle", 30, "商品类型"),
-        text("InvOrigin", 30, "产地"),
-        text("Invunit", 10, "计量单位"),
-        text("PackUnit", 30, "包装单位"),
-        number("PackAmount", "包装数量"),
-        text("Costobject", 50, "成本对象"),
-        text("Factory", 30, "生产厂家"),
-        text("Commonstyle", 30, "通用类型"),
-        text("Othername", 50, "其它名称"),
-        text("InvLocation", 30, "默认货位"),
-        text("SupplierCode", 10, "指定供应商编码"),
-        text("SupplierName", 50, "指定供应商"),
-        number("MaxStorage", "最高库存"),
-        number("MinStorage", "最低库存"),
-        text("Stockwarning", 1, "库存预警"),
-        number("WarningDays", "预警天数"),
-        text("Warranty", 1, "质保商品"),
-        number("WarrantyDays", "质保天数"),
-        number("Stockprice", "进价"),
-        number("SellPrice", "零售价"),
-        number("SellPrice1", "销售价格1"),
-        number("SellPrice2", "销售价格2"),
-        number("SellPrice3", "销售价格3"),
-        number("MinSellPrice", "最低限价"),
-        text("Vcodes", 250, "适用车型"),
-        text("cDefine1", 30, "cDefine1"),
-        text("cDefine2", 30, "cDefine2"),
-        text("cDefine3", 50, "cDefine3"),
-        text("cDefine4", 50, "cDefine4"),
-        text("cDefine5", 250, "cDefine5"),
-        text("cDefine6", 250, "cDefine6"),
-        number("iDefine1", "iDefine1"),
-        number("iDefine2", "iDefine2"),
-        number("iDefine3", "iDefine3"),
-        stamp("dDefine1", "dDefine1"),
-        stamp("dDefine2", "dDefine2"),
-        stamp("dDefine3", "dDefine3"),
-    };
-    defs += fielddefs::StampFieldDefs({.memoFirst = true});
-    defs << number("UseTimes", "使用次数") << text("BonusType", 4, "奖金计提方式")
-         << number("BonusNumber", "奖金金额比例");
-    qryClientData->setFieldDefs(defs);
-    for (const char* money :
-         {"Stockprice", "SellPrice", "SellPrice1", "SellPrice2", "SellPrice3", "MinSellPrice"})
-        qryClientData->fieldByName(QString::fromLatin1(money)).setDisplayFormat(QStringLiteral("0.00"));
-    qryData().setSql(QStringLiteral("SELECT %1 FROM Inventory WHERE CompID = :CompID AND 1<>1")
-                         .arg(QString::fromLatin1(kColumns)));
+    qryClientData->setFieldDefs(InventoryFields());
+    qryData().setSql(kSelect + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlInventory_D::OnFieldChanged);
 }
 
 void TdmlInventory_D::Query(const QString& className, const QString& searchText) {
     qryClientData->close();
-    QString sql =
-        QStringLiteral("SELECT %1 FROM Inventory WHERE CompID = :CompID").arg(QString::fromLatin1(kColumns));
+    QString sql = kSelect;
     const db::Dialect& dialect = DataSetProvider.connection()->dialect();
     if (!searchText.isEmpty()) {
         sql += QStringLiteral(" AND ") +

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "InsertRow.h"
 #include "Query.h"
 #include "db/Transaction.h"
 
@@ -39,8 +40,7 @@ void TdmlWeChatHF_D::SaveReplies(const QString& verified, const QString& booked)
     db::Query update(conn, QStringLiteral("UPDATE WeChatHF SET YZHF = :YZHF, YYHF = :YYHF"));
     update.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
     if (update.numRowsAffected() <= 0) {
-        db::Query insert(conn, QStringLiteral("INSERT INTO WeChatHF (YZHF, YYHF) VALUES (:YZHF, :YYHF)"));
-        insert.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();
+        InsertRow("WeChatHF", {{"YZHF", verified}, {"YYHF", booked}}).exec(conn);
     }
     transaction.commit();
 }

@@ -11,45 +11,29 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT CompID, DictID, SortName, DictContent, DictValue, SpellCode, OrderNum, Disabled, DisabledTime, "
-    "Memo, Creator, CreatTime, Updater, UpdateTime FROM Dict WHERE CompID = :CompID");
+using namespace fielddefs;
+
+// The entries' columns in the order the list shows them.
+QVector<db::FieldDef> DictFields() {
+    return QVector<db::FieldDef>{compId(),
+                                 id("DictID", "编码", true),
+                                 text("SortName", 30, "字典类别", true),
+                                 text("DictContent", 50, "字典内容", true),
+                                 number("DictValue", "字典值"),
+                                 text("SpellCode", 50, "助记码"),
+                                 number("OrderNum", "排序")} +
+           StampFieldDefs({.updateTime = "变更日期", .createTimeColumn = "CreatTime"});
+}
+
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(DictFields()) +
+                        QStringLiteral(" FROM Dict WHERE CompID = :CompID");
 
 } // namespace
 
 TdmlDict_D::TdmlDict_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDict_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
-    QVector<db::FieldDef> defs{
-        {.name = "CompID",
-         .type = db::FieldType::Integer,
-         .required = true,
-         .displayLabel = QStringLiteral("企业号"),
-         .inKey = true},
-        {.name = "DictID",
-         .type = db::FieldType::LargeInt,
-         .required = true,
-         .displayLabel = QStringLiteral("编码"),
-         .inKey = true},
-        {.name = "SortName",
-         .type = db::FieldType::String,
-         .size = 30,
-         .required = true,
-         .displayLabel = QStringLiteral("字典类别")},
-        {.name = "DictContent",
-         .type = db::FieldType::String,
-         .size = 50,
-         .required = true,
-         .displayLabel = QStringLiteral("字典内容")},
-        {.name = "DictValue", .type = db::FieldType::Float, .displayLabel = QStringLiteral("字典值")},
-        {.name = "SpellCode",
-         .type = db::FieldType::String,
-         .size = 50,
-         .displayLabel = QStringLiteral("助记码")},
-        {.name = "OrderNum", .type = db::FieldType::Float, .displayLabel = QStringLiteral("排序")},
-    };
-    qryClientData->setFieldDefs(
-        defs + fielddefs::StampFieldDefs({.updateTime = "变更日期", .createTimeColumn = "CreatTime"}));
+    qryClientData->setFieldDefs(DictFields());
     qryData().setSql(kSelect + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDict_D::OnFieldChanged);
 }

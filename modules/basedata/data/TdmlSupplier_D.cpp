@@ -8,37 +8,69 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT CompID, ClientID, ClientNumber, ClientName, SpellCode, ClientType, ClientSort, ClientStyle, "
-    "Telephone, MobilePhone, Email, ZipCode, OtherContact, Address, InvoiceName, InvoiceAddress, "
-    "AccountNumber, "
-    "TaxNumber, Bank, Area, ClientLinker, Linker, InitSum, BeforeSum, TotalSum, RemainSum, cDefine1, "
-    "cDefine2, "
-    "cDefine3, cDefine4, cDefine5, cDefine6, iDefine1, iDefine2, iDefine3, iDefine4, dDefine1, dDefine2, "
-    "dDefine3, dDefine4, Memo, Disabled, DisabledTime, Creator, CreateTime, Updater, UpdateTime FROM Client "
-    "WHERE CompID = :CompID AND ClientType = 'S'");
+using namespace fielddefs;
 
 const QString kMoney = QStringLiteral("#,##0.00");
 
+// The suppliers' columns in the order the list shows them; the grid shows only name, telephones,
+// contact and remaining debt.
+QVector<db::FieldDef> SupplierFields() {
+    return QVector<db::FieldDef>{
+               hidden(key(def("CompID", db::FieldType::LargeInt))),
+               hidden(key(def("ClientID", db::FieldType::LargeInt, "供应商ID"))),
+               hidden(text("ClientNumber", 10, "供应商编码")),
+               text("ClientName", 40, "供应商名称"),
+               hidden(text("SpellCode", 40, "助记码")),
+               hidden(text("ClientType", 10, "类别")),
+               hidden(text("ClientSort", 30, "供应商分类")),
+               hidden(text("ClientStyle", 30, "供应商类型")),
+               text("Telephone", 30, "电话传真"),
+               text("MobilePhone", 30, "手机号码"),
+               hidden(text("Email", 30, "电子邮件")),
+               hidden(text("ZipCode", 10, "邮政编码")),
+               hidden(text("OtherContact", 30, "其它通讯方式")),
+               hidden(text("Address", 30, "通讯地址")),
+               hidden(text("InvoiceName", 40, "开票名称")),
+               hidden(text("InvoiceAddress", 40, "开票地址")),
+               hidden(text("AccountNumber", 30, "帐号")),
+               hidden(text("TaxNumber", 30, "税号")),
+               hidden(text("Bank", 40, "开户银行")),
+               hidden(text("Area", 30, "地区")),
+               text("ClientLinker", 10, "联系人"),
+               hidden(text("Linker", 10, "本方联系人")),
+               hidden(formatted(number("InitSum", "期初欠款"), kMoney)),
+               hidden(joined(formatted(number("BeforeSum", "已支付欠款"), kMoney))),
+               hidden(formatted(number("TotalSum", "总欠款"), kMoney)),
+               formatted(number("RemainSum", "剩余欠款"), kMoney),
+               hidden(text("cDefine1", 30)),
+               hidden(text("cDefine2", 30)),
+               hidden(text("cDefine3", 60)),
+               hidden(text("cDefine4", 60)),
+               hidden(text("cDefine5", 100)),
+               hidden(text("cDefine6", 100)),
+               hidden(number("iDefine1")),
+               hidden(number("iDefine2")),
+               hidden(number("iDefine3")),
+               hidden(number("iDefine4")),
+               hidden(dateTime("dDefine1")),
+               hidden(dateTime("dDefine2")),
+               hidden(dateTime("dDefine3")),
+               hidden(dateTime("dDefine4")),
+           } +
+           StampFieldDefs({.disabledTime = "停用日期",
+                           .creator = "创建人",
+                           .createTime = "创建时间",
+                           .updater = "修改人",
+                           .updateTime = "修改时间",
+                           .memoFirst = true,
+                           .hidden = {"Memo", "Creator", "CreateTime", "Updater", "UpdateTime"}});
+}
+
+const QString kSelect = QStringLiteral("SELECT ") + SelectList(SupplierFields()) +
+                        QStringLiteral(" FROM Client WHERE CompID = :CompID AND ClientType = 'S'");
+
 bool is(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-db::FieldDef text(const char* name, int size, const QString& label, bool visible = false) {
-    return {
-        .name = name, .type = db::FieldType::String, .size = size, .displayLabel = label, .visible = visible};
-}
-
-db::FieldDef number(const char* name, const QString& label, bool visible = false) {
-    return {.name = name,
-            .type = db::FieldType::Float,
-            .displayLabel = label,
-            .displayFormat = kMoney,
-            .visible = visible};
-}
-
-db::FieldDef stamp(const char* name, const QString& label, bool visible = false) {
-    return {.name = name, .type = db::FieldType::DateTime, .displayLabel = label, .visible = visible};
 }
 
 double amount(const QVariant& value) {
@@ -51,62 +83,7 @@ TdmlSupplier_D::TdmlSupplier_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlSupplier_D"));
     qryClientData->setObjectName(QStringLiteral("qrySupplier"));
     qryData().setSql(kSelect + QStringLiteral(" ORDER BY ClientID"));
-    db::FieldDef beforeSum = number("BeforeSum", QStringLiteral("已支付欠款"));
-    beforeSum.inUpdate = false;
-    QVector<db::FieldDef> defs{
-        {.name = "CompID", .type = db::FieldType::LargeInt, .inKey = true, .visible = false},
-        {.name = "ClientID",
-         .type = db::FieldType::LargeInt,
-         .displayLabel = QStringLiteral("供应商ID"),
-         .inKey = true,
-         .visible = false},
-        text("ClientNumber", 10, QStringLiteral("供应商编码")),
-        text("ClientName", 40, QStringLiteral("供应商名称"), true),
-        text("SpellCode", 40, QStringLiteral("助记码")),
-        text("ClientType", 10, QStringLiteral("类别")),
-        text("ClientSort", 30, QStringLiteral("供应商分类")),
-        text("ClientStyle", 30, QStringLiteral("供应商类型")),
-        text("Telephone", 30, QStringLiteral("电话传真"), true),
-        text("MobilePhone", 30, QStringLiteral("手机号码"), true),
-        text("Email", 30, QStringLiteral("电子邮件")),
-        text("ZipCode", 10, QStringLiteral("邮政编码")),
-        text("OtherContact", 30, QStringLiteral("其它通讯方式")),
-        text("Address", 30, QStringLiteral("通讯地址")),
-        text("InvoiceName", 40, QStringLiteral("开票名称")),
-        text("InvoiceAddress", 40, QStringLiteral("开票地址")),
-        text("AccountNumber", 30, QStringLiteral("帐号")),
-        text("TaxNumber", 30, QStringLiteral("税号")),
-        text("Bank", 40, QStringLiteral("开户银行")),
-        text("Area", 30, QStringLiteral("地区")),
-        text("ClientLinker", 10, QStringLiteral("联系人"), true),
-        text("Linker", 10, QStringLiteral("本方联系人")),
-        number("InitSum", QStringLiteral("期初欠款")),
-        beforeSum,
-        number("TotalSum", QStringLiteral("总欠款")),
-        number("RemainSum", QStringLiteral("剩余欠款"), true),
-        text("cDefine1", 30, {}),
-        text("cDefine2", 30, {}),
-        text("cDefine3", 60, {}),
-        text("cDefine4", 60, {}),
-        text("cDefine5", 100, {}),
-        text("cDefine6", 100, {}),
-        {.name = "iDefine1", .type = db::FieldType::Float, .visible = false},
-        {.name = "iDefine2", .type = db::FieldType::Float, .visible = false},
-        {.name = "iDefine3", .type = db::FieldType::Float, .visible = false},
-        {.name = "iDefine4", .type = db::FieldType::Float, .visible = false},
-        stamp("dDefine1", {}),
-        stamp("dDefine2", {}),
-        stamp("dDefine3", {}),
-        stamp("dDefine4", {}),
-    };
-    qryClientData->setFieldDefs(defs + fielddefs::StampFieldDefs({.disabledTime = "停用日期",
-                                                                  .creator = "创建人",
-                                                                  .createTime = "创建时间",
-                                                                  .updater = "修改人",
-                                                                  .updateTime = "修改时间",
-                                                                  .memoFirst = true,
-                                                                  .hidden = {"Memo", "Creator", "CreateTime",
-                                                                             "Updater", "UpdateTime"}}));
+    qryClientData->setFieldDefs(SupplierFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);
