@@ -38,9 +38,10 @@ protected:
 };
 
 // The first postings of a new company are planned with statistics that know its rows.
-TEST_P(CompanyCreatorTest, LeavesFreshPlannerStatisticsOnPostgreSql) {
-    if (GetParam() != Engine::PostgreSQL)
-        GTEST_SKIP() << "statistics are PostgreSQL's";
+// Planner statistics are PostgreSQL's.
+class CompanyCreatorStatistics : public CompanyCreatorTest {};
+
+TEST_P(CompanyCreatorStatistics, LeavesFreshPlannerStatisticsOnPostgreSql) {
     ASSERT_EQ(CompanyCreator(conn()).create(options()), 7);
     for (const char* table : {"company", "dept", "userright", "newid"})
         EXPECT_GE(Query(conn(), "SELECT c.reltuples FROM pg_class c JOIN pg_namespace n ON n.oid = "
@@ -248,6 +249,9 @@ TEST_P(CompanyRoleTest, AnExistingRoleOrABadRolePasswordWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyCreatorTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, CompanyCreatorStatistics,
+                         testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
                          testsupport::engineName);
 
 TEST(CompanyCreatorPassword, GeneratedPasswordsAreLongRandomAndUnambiguous) {

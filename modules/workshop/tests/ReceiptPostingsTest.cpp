@@ -480,9 +480,10 @@ TEST_P(Receipts, TheListShowsWhatIsOpenOnBothKinds) {
 // Two desktops collect one document at once: each locks it first and reads what is open after the
 // lock, so amounts that together exceed what is open cannot both go through, and two parts that
 // together settle it leave it "收讫".
-TEST_P(Receipts, TwoDesktopsCollectingOneBillCannotBothSucceed) {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "two desktops at once need a server";
+// Two desktops at once need a server.
+class ReceiptRaces : public Receipts {};
+
+TEST_P(ReceiptRaces, TwoDesktopsCollectingOneBillCannotBothSucceed) {
     struct Case {
         double a, b;
         bool bothDone;
@@ -546,4 +547,7 @@ TEST_P(Receipts, TwoDesktopsCollectingOneBillCannotBothSucceed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Receipts, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ReceiptRaces,
+                         testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
                          testsupport::engineName);

@@ -384,9 +384,10 @@ TEST_P(VipCardBills, AFaultAtAnyStatementLeavesEverythingAsItWas) {
 // Two desktops pay two bills from one stored-value card that covers only one of them: the card's
 // row is locked inside the posting and checked again, so one of them is refused and the card never
 // goes below zero.
-TEST_P(VipCardBills, TwoDesktopsDrawingFromOneCardNeverTakeMoreThanItHolds) {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "two desktops at once need a server";
+// Two desktops at once need a server.
+class VipCardBillRaces : public VipCardBills {};
+
+TEST_P(VipCardBillRaces, TwoDesktopsDrawingFromOneCardNeverTakeMoreThanItHolds) {
     run(QStringLiteral("UPDATE VipCard SET RemainTotalSum = 100 WHERE CompID = :C AND CardID = 1"));
     const qint64 first = cardBill(kValueCard, {{TestLine::Service, QStringLiteral("S2"), 1, 80, 1, 10, 0}});
     const qint64 second = cardBill(kValueCard, {{TestLine::Service, QStringLiteral("S2"), 1, 80, 1, 10, 0}});
@@ -429,4 +430,7 @@ TEST_P(VipCardBills, TwoDesktopsDrawingFromOneCardNeverTakeMoreThanItHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VipCardBills, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, VipCardBillRaces,
+                         testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
                          testsupport::engineName);
