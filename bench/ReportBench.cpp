@@ -61,9 +61,29 @@ double timed(const std::function<void()>& fn) {
 // The engine's plan of a statement (PostgreSQL: as run, with times), line by line.
 void printPlan(db::Connection& c, const char* what, const ReportStatement& statement) {
     ReportStatement explain = statement;
-    explain.Sql = (c.engine() == db::Engine::PostgreSQL ? QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ")
-                                                        : QStringLiteral("EXPLAIN QUERY PLAN ")) +
-                  statement.Sql;
+    if (c.engine() == db::Engine::PostgreSQL) {
+        // PostgreSQL prepares no EXPLAIN: the bench's own values are written into the statement.
+        explain.Params.clear();
+        QString sql = statement.Sql;
+        QStringList names = statement.Params.keys();
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& name : names) {
+            const QVariant v = statement.Params.value(name);
+            const QString literal =
+                v.typeId() == QMetaType::QDateTime
+                    ? QStringLiteral("TIMESTAMP '%1'")
+                          .arg(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                : v.typeId() == QMetaType::QDate
+                    ? QStringLiteral("DATE '%1'").arg(v.toDate().toString(Qt::ISODate))
+                : v.typeId() == QMetaType::QString ? QStringLiteral("'%1'").arg(v.toString())
+                                                   : v.toString();
+            sql.replace(QLatin1Char(':') + name, literal, Qt::CaseInsensitive);
+        }
+        explain.Sql = QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql;
+    } else {
+        explain.Sql = QStringLiteral("EXPLAIN QUERY PLAN ") + statement.Sql;
+    }
     std::printf("plan of %s, 4 years:\n", what);
     for (const QVariantMap& row : ReadReportRows(c, explain)) {
         QStringList parts;

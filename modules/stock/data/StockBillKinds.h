@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DraftBills.h"
+
 #include <QString>
 #include <QVector>
 
@@ -10,6 +12,9 @@
 // Which line columns a type fills: RKAmount/RKNoTaxTotalSum/RKTaxTotalSum (In),
 // CKAmount/CKNoTaxTotalSum/CKTaxTotalSum (Out) or Amount/NoTaxTotalSum/TaxTotalSum (Amount).
 enum class StockColumns { In, Out, Amount };
+
+// Stock documents keep their state in State and refuse a change past "在制" with a warning.
+inline const DraftStyle kStockBillDraft{.stateColumn = QStringLiteral("State"), .warning = true};
 
 // The over-stock check of posting: none; the quantities of the bill summed per depot and goods
 // (issues, transfers, sales and purchase returns, whose negative receipts count by their size);

@@ -166,11 +166,7 @@ void TfrmStockBill::AddContains(QString& where, QVariantMap& params, const QStri
 }
 
 bool TfrmStockBill::Draft(const QString& action) {
-    const db::ClientDataSet& h = *dml->qryClientData;
-    if (!h.active() || h.isEmpty() || h.value(QStringLiteral("State")).toString() == QStringLiteral("在制"))
-        return true;
-    ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许%2！").arg(dml->Kind().Word, action));
-    return false;
+    return MayChangeDraft(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft);
 }
 
 void TfrmStockBill::btnEditClick() {

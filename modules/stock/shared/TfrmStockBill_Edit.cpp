@@ -288,11 +288,7 @@ bool TfrmStockBill_Edit::HasLines() {
 
 bool TfrmStockBill_Edit::Draft(const QString& action) {
     TdmlStockBill_D* dml = Dml();
-    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty() ||
-        dml->qryClientData->value(QStringLiteral("State")).toString() == QStringLiteral("在制"))
-        return true;
-    ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许%2！").arg(dml->Kind().Word, action));
-    return false;
+    return !dml || MayChangeDraft(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft);
 }
 
 void TfrmStockBill_Edit::btnEditClick() {
