@@ -380,7 +380,6 @@ QString quotedList(const QStringList& items) {
 } // namespace
 
 ReportStatement Statement(const db::Dialect& d, const StockLedgerOptions& o) {
-    Q_UNUSED(d);
     QVariantMap p{{QStringLiteral("CompID"), o.CompID}};
     o.Filter.Period(QStringLiteral("x"), p); // binds :PeriodFrom and :PeriodTo
     QStringList named{QStringLiteral("其它入库"), QStringLiteral("其它出库")};
@@ -431,10 +430,11 @@ ReportStatement Statement(const db::Dialect& d, const StockLedgerOptions& o) {
             QStringLiteral(" FROM (SELECT S.CompID, S.DepotID, S.InvCode, ") + joined(zero) +
             QStringLiteral(" FROM StockSum S WHERE S.CompID = :CompID UNION ALL SELECT L.CompID, H.DepotID, "
                            "L.InvCode, ") +
-            joined(moved) +
+            joined(moved) + QStringLiteral(" FROM StockOrder H") +
+            d.perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"),
+                         QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID")) +
             QStringLiteral(
-                " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
-                "H.StockOrderID WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', "
+                " WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', "
                 "'审核') AND L.InvCode IS NOT NULL AND COALESCE(H.StockOrderType, '') NOT IN "
                 "('库存盘点', '库存调价') AND H.StockOrderDate >= :PeriodFrom GROUP BY L.CompID, "
                 "H.DepotID, L.InvCode) U GROUP BY CompID, DepotID, InvCode) B LEFT JOIN Inventory I ON "
@@ -448,11 +448,14 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
     const int k = o.Settings.Count();
     QVariantMap p{{QStringLiteral("CompID"), o.CompID},
                   {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))}};
-    const QString counting = QStringLiteral(
-        " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID "
-        "WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND L.InvCode IS NOT "
-        "NULL "
-        "AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
+    const QString counting =
+        QStringLiteral(" FROM StockOrder H") +
+        d.perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"),
+                     QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID")) +
+        QStringLiteral(" WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND "
+                       "L.InvCode IS NOT "
+                       "NULL "
+                       "AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
     // On hand before the reference date.
     const QString onHand =
         QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Q) AS Amount, SUM(V) AS TotalSum "

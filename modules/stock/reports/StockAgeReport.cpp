@@ -137,7 +137,7 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
         QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount, SUM(TotalSum) AS "
                        "TotalSum FROM (") +
         StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
-                                          QStringLiteral("TotalSum"), depotParam)
+                                          QStringLiteral("TotalSum"), depotParam, {}, {}, &d)
             .join(QStringLiteral(" UNION ALL ")) +
         QStringLiteral(
             ") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) "
@@ -160,7 +160,7 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
             "ELSE 0 END AS V");
         const QString received =
             QStringLiteral("SELECT H.DepotID, L.InvCode, H.StockOrderDate AS InDate, ") + lineFigures +
-            StockDocuments::MovementLines() + lineDepot +
+            StockDocuments::MovementLines(&d) + lineDepot +
             QStringLiteral(
                 " AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND "
                 "(COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "

@@ -1,26 +1,30 @@
 #include "StockDocuments.h"
 
+#include "Dialect.h"
+
 namespace StockDocuments {
 
 QString CountsInStockSum(const QString& header) {
     return QStringLiteral("COALESCE(%1.State, '') NOT IN ('在制', '审核')").arg(header);
 }
 
-QString CountingLines(const QString& joins) {
-    return QStringLiteral(
-               " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
-               "H.StockOrderID") +
+QString CountingLines(const QString& joins, const db::Dialect* byDocument) {
+    const QString match = QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID");
+    return QStringLiteral(" FROM StockOrder H") +
+           (byDocument ? byDocument->perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"), match)
+                       : QStringLiteral(" JOIN StockOrderItem L ON ") + match) +
            joins + QStringLiteral(" WHERE H.CompID = :CompID AND ") + CountsInStockSum() +
            QStringLiteral(" AND L.InvCode IS NOT NULL");
 }
 
-QString MovementLines() {
-    return CountingLines() +
+QString MovementLines(const db::Dialect* byDocument) {
+    return CountingLines({}, byDocument) +
            QStringLiteral(" AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
 }
 
 QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity, const QString& amount,
-                              const QString& depotParam, const QString& sumExtra, const QString& lineExtra) {
+                              const QString& depotParam, const QString& sumExtra, const QString& lineExtra,
+                              const db::Dialect* byDocument) {
     const QString sumDepot =
         depotParam.isEmpty() ? QString() : QStringLiteral(" AND S.DepotID = :") + depotParam;
     const QString lineDepot =
@@ -33,7 +37,8 @@ QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity,
                            "COALESCE(L.CKAmount, 0)) AS %1, -(COALESCE(L.RKNoTaxTotalSum, 0) - "
                            "COALESCE(L.CKNoTaxTotalSum, 0)) AS %2%3")
                     .arg(quantity, amount, lineExtra) +
-                MovementLines() + lineDepot + QStringLiteral(" AND H.StockOrderDate >= :") + fromParam};
+                MovementLines(byDocument) + lineDepot + QStringLiteral(" AND H.StockOrderDate >= :") +
+                fromParam};
 }
 
 } // namespace StockDocuments
