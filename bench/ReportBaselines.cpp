@@ -448,14 +448,19 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
     const int k = o.Settings.Count();
     QVariantMap p{{QStringLiteral("CompID"), o.CompID},
                   {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))}};
-    const QString counting =
-        QStringLiteral(" FROM StockOrder H") +
-        d.perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"),
-                     QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID")) +
-        QStringLiteral(" WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND "
-                       "L.InvCode IS NOT "
-                       "NULL "
-                       "AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
+    // The lines StockSum counts; after the reference date (a short stretch) looked up document by
+    // document, over the brackets' year by the plain join.
+    const auto countingLines = [&](const QString& lineJoin) {
+        return QStringLiteral(" FROM StockOrder H") + lineJoin +
+               QStringLiteral(
+                   " WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND "
+                   "L.InvCode IS NOT NULL AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', "
+                   "'库存调价')");
+    };
+    const QString match = QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID");
+    const QString countingAfter =
+        countingLines(d.perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"), match));
+    const QString counting = countingLines(QStringLiteral(" JOIN StockOrderItem L ON ") + match);
     // On hand before the reference date.
     const QString onHand =
         QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Q) AS Amount, SUM(V) AS TotalSum "
@@ -464,7 +469,7 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
                        "ALL SELECT L.CompID, H.DepotID, L.InvCode, -(COALESCE(L.RKAmount, 0) - "
                        "COALESCE(L.CKAmount, 0)), -(COALESCE(L.RKNoTaxTotalSum, 0) - "
                        "COALESCE(L.CKNoTaxTotalSum, 0))") +
-        counting +
+        countingAfter +
         QStringLiteral(" AND H.StockOrderDate >= :Ref) U GROUP BY CompID, DepotID, InvCode "
                        "HAVING ABS(SUM(Q)) > 1e-9 OR ABS(SUM(V)) > 1e-9)");
     // The receipts of each bracket's window (the last bracket has none), by the date the goods came in:

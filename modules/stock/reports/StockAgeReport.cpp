@@ -160,7 +160,7 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
             "ELSE 0 END AS V");
         const QString received =
             QStringLiteral("SELECT H.DepotID, L.InvCode, H.StockOrderDate AS InDate, ") + lineFigures +
-            StockDocuments::MovementLines(&d) + lineDepot +
+            StockDocuments::MovementLines() + lineDepot +
             QStringLiteral(
                 " AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND "
                 "(COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
