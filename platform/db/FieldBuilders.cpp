@@ -25,6 +25,10 @@ db::FieldDef money(const char* name, const QString& label) {
     return formatted(number(name, label), QStringLiteral(",0.00;-,0.00"));
 }
 
+db::FieldDef amount(const char* name, const QString& label) {
+    return formatted(number(name, label), QStringLiteral("#,##0.00"));
+}
+
 db::FieldDef integer(const char* name, const QString& label) {
     return def(name, db::FieldType::Integer, label);
 }

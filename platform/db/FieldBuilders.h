@@ -19,7 +19,10 @@ namespace fielddefs {
 db::FieldDef def(const char* name, db::FieldType type, const QString& label = {}, bool required = false);
 db::FieldDef text(const char* name, int size, const QString& label = {}, bool required = false);
 db::FieldDef number(const char* name, const QString& label = {}); // a float, formatted by the grid
-db::FieldDef money(const char* name, const QString& label = {});  // ",0.00;-,0.00"
+db::FieldDef money(const char* name, const QString& label = {});
+db::FieldDef
+amount(const char* name,
+       const QString& label = {}); // a float shown "#,##0.00" (prices, balances)  // ",0.00;-,0.00"
 db::FieldDef integer(const char* name, const QString& label = {});
 db::FieldDef dateTime(const char* name, const QString& label = {});
 db::FieldDef date(const char* name, const QString& label = {});

@@ -6,8 +6,6 @@ namespace {
 
 using namespace fielddefs;
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 // The items' columns in the order the list shows them. Columns after WXReserve restore after it
 // on a copy, so its change handler cannot overwrite them.
 QVector<db::FieldDef> ServiceFields() {
@@ -16,12 +14,12 @@ QVector<db::FieldDef> ServiceFields() {
                hidden(key(text("ServiceID", 10, "项目编码", true))),
                text("ServiceName", 60, "项目名称", true),
                text("ServiceType", 30, "项目类别", true),
-               formatted(number("ServicePrice", "价格"), kMoney),
-               hidden(formatted(number("ServicePrice1", "销售价格1"), kMoney)),
-               hidden(formatted(number("ServicePrice2", "销售价格2"), kMoney)),
-               hidden(formatted(number("ServicePrice3", "销售价格3"), kMoney)),
+               amount("ServicePrice", "价格"),
+               hidden(amount("ServicePrice1", "销售价格1")),
+               hidden(amount("ServicePrice2", "销售价格2")),
+               hidden(amount("ServicePrice3", "销售价格3")),
                formatted(number("ManHour", "标准工时"), QStringLiteral("0.0")),
-               formatted(number("ServiceCost", "成本"), kMoney),
+               amount("ServiceCost", "成本"),
                hidden(text("SpellCode", 60, "助记码")),
                text("BonusType", 4, "奖金计提方式"),
                number("BonusNumber", "奖金金额比例"),

@@ -10,8 +10,6 @@ namespace {
 
 using namespace fielddefs;
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 // The suppliers' columns in the order the list shows them; the grid shows only name, telephones,
 // contact and remaining debt.
 QVector<db::FieldDef> SupplierFields() {
@@ -38,10 +36,10 @@ QVector<db::FieldDef> SupplierFields() {
                hidden(text("Area", 30, "地区")),
                text("ClientLinker", 10, "联系人"),
                hidden(text("Linker", 10, "本方联系人")),
-               hidden(formatted(number("InitSum", "期初欠款"), kMoney)),
-               hidden(joined(formatted(number("BeforeSum", "已支付欠款"), kMoney))),
-               hidden(formatted(number("TotalSum", "总欠款"), kMoney)),
-               formatted(number("RemainSum", "剩余欠款"), kMoney),
+               hidden(amount("InitSum", "期初欠款")),
+               hidden(joined(amount("BeforeSum", "已支付欠款"))),
+               hidden(amount("TotalSum", "总欠款")),
+               amount("RemainSum", "剩余欠款"),
                hidden(text("cDefine1", 30)),
                hidden(text("cDefine2", 30)),
                hidden(text("cDefine3", 60)),

@@ -11,8 +11,6 @@ namespace {
 
 using namespace fielddefs;
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 // The vehicle types' columns in the order the list shows them.
 QVector<db::FieldDef> VehicleTypeFields() {
     return {
@@ -22,8 +20,8 @@ QVector<db::FieldDef> VehicleTypeFields() {
         text("VehicleBrand", 30, "品牌"),
         text("VehicleClass", 30, "车系"),
         text("VehicleSort", 30, "车型级别"),
-        formatted(number("MinPrice", "最低价"), kMoney),
-        formatted(number("MaxPrice", "最高价"), kMoney),
+        amount("MinPrice", "最低价"),
+        amount("MaxPrice", "最高价"),
         text("SpellCode", 30, "助记码"),
         text("InProduce", 10, "在产"),
         text("InSell", 10, "在售"),

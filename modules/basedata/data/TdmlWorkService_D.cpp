@@ -6,8 +6,6 @@ namespace {
 
 using namespace fielddefs;
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 // The work items' columns in the order the list shows them.
 QVector<db::FieldDef> WorkServiceFields() {
     return QVector<db::FieldDef>{
@@ -16,8 +14,8 @@ QVector<db::FieldDef> WorkServiceFields() {
                text("ServiceName", 60, "项目名称"),
                text("ServiceType", 30, "项目类别"),
                number("ManHour", "标准工时"),
-               formatted(number("BonusPrice", "奖金单价"), kMoney),
-               formatted(number("SettlementPice", "结算单价"), kMoney),
+               amount("BonusPrice", "奖金单价"),
+               amount("SettlementPice", "结算单价"),
                text("WageService", 30, "薪金类别"),
                hidden(text("SpellCode", 60, "助记码")),
            } +

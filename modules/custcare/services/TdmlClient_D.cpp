@@ -15,8 +15,6 @@ namespace {
 
 using namespace fielddefs;
 
-const QString kBalance = QStringLiteral("#,##0.00");
-
 // The vehicles of the company that pass the quick search's vehicle filters, one scratch row per
 // owning client. A vehicle's model is looked up among the public models and the company's own.
 const QString kFillScratch =
@@ -66,19 +64,19 @@ QVector<db::FieldDef> clientFields() {
         hidden(text("Linker", 10, "责任顾问")),
         hidden(text("IDCardNumber", 20, "身份证号")),
         // Balances kept by postings: read, never written by the editor.
-        hidden(joined(formatted(number("InitIntegral", "初始积分"), kBalance))),
-        hidden(joined(formatted(number("ServiceIntegral", "项目积分"), kBalance))),
-        hidden(joined(formatted(number("OtherIntegral", "其它积分"), kBalance))),
-        hidden(joined(formatted(number("TotalIntegral", "总积分"), kBalance))),
-        hidden(joined(formatted(number("RemainIntegral", "剩余积分"), kBalance))),
-        hidden(joined(formatted(number("InitSum", "期初欠款"), kBalance))),
-        hidden(joined(formatted(number("BeforeSum", "已支付欠款"), kBalance))),
-        hidden(joined(formatted(number("TotalSum", "总欠款"), kBalance))),
-        hidden(joined(formatted(number("RemainSum", "剩余欠款"), kBalance))),
+        hidden(joined(amount("InitIntegral", "初始积分"))),
+        hidden(joined(amount("ServiceIntegral", "项目积分"))),
+        hidden(joined(amount("OtherIntegral", "其它积分"))),
+        hidden(joined(amount("TotalIntegral", "总积分"))),
+        hidden(joined(amount("RemainIntegral", "剩余积分"))),
+        hidden(joined(amount("InitSum", "期初欠款"))),
+        hidden(joined(amount("BeforeSum", "已支付欠款"))),
+        hidden(joined(amount("TotalSum", "总欠款"))),
+        hidden(joined(amount("RemainSum", "剩余欠款"))),
         hidden(text("SellPriceType", 20, "销价选择")),
         hidden(text("StandPriceType", 20, "项目金额选择")),
-        hidden(joined(formatted(number("InitConsumeSum", "期初消费金额"), kBalance))),
-        joined(formatted(number("ConsumeSun", "消费总额"), kBalance)),
+        hidden(joined(amount("InitConsumeSum", "期初消费金额"))),
+        joined(amount("ConsumeSun", "消费总额")),
         hidden(text("IsShared", 1, "共享")),
         hidden(text("cDefine1", 30, "字符型预留字段1")),
         hidden(text("cDefine2", 30, "字符型预留字段2")),

@@ -7,8 +7,6 @@ namespace {
 
 using namespace fielddefs;
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 // The list only shows cards: every column but the key is read, never written back.
 QVector<db::FieldDef> cardFields() {
     return {
@@ -31,11 +29,11 @@ QVector<db::FieldDef> cardFields() {
         joined(dateTime("CardDate", "办卡日期")),
         joined(def("Activation", db::FieldType::String, "已开卡")),
         joined(dateTime("ActivationDate", "开卡日期")),
-        joined(formatted(number("TotalSum", "办卡金额"), kMoney)),
-        joined(formatted(number("CardSum", "实收金额"), kMoney)),
-        joined(formatted(number("RemainTotalSum", "剩余金额"), kMoney)),
-        joined(formatted(number("BalanceSum", "入帐金额"), kMoney)),
-        joined(formatted(number("RemainBlanceSum", "未入帐金额"), kMoney)),
+        joined(amount("TotalSum", "办卡金额")),
+        joined(amount("CardSum", "实收金额")),
+        joined(amount("RemainTotalSum", "剩余金额")),
+        joined(amount("BalanceSum", "入帐金额")),
+        joined(amount("RemainBlanceSum", "未入帐金额")),
         joined(dateTime("EndDate", "失效日期")),
         joined(def("IsMulti", db::FieldType::String, "共享")),
         joined(def("IsErase", db::FieldType::String, "作废")),
@@ -48,8 +46,8 @@ QVector<db::FieldDef> cardFields() {
         joined(def("CardState", db::FieldType::String, "单据状态")),
         hidden(joined(def("LimitDept", db::FieldType::String, "限定门店"))),
         hidden(joined(def("DefineCardID", db::FieldType::String, "定义会员卡ID"))),
-        joined(formatted(number("TotalIntegral", "总积分"), kMoney)),
-        joined(formatted(number("RemainIntegral", "剩余积分"), kMoney)),
+        joined(amount("TotalIntegral", "总积分")),
+        joined(amount("RemainIntegral", "剩余积分")),
         joined(def("Memo", db::FieldType::String, "备注")),
     };
 }
