@@ -379,7 +379,7 @@ QString quotedList(const QStringList& items) {
 
 } // namespace
 
-ReportStatement Statement(const db::Dialect& d, const StockLedgerOptions& o) {
+ReportStatement Statement(const db::Dialect&, const StockLedgerOptions& o) {
     QVariantMap p{{QStringLiteral("CompID"), o.CompID}};
     o.Filter.Period(QStringLiteral("x"), p); // binds :PeriodFrom and :PeriodTo
     QStringList named{QStringLiteral("其它入库"), QStringLiteral("其它出库")};
@@ -430,13 +430,13 @@ ReportStatement Statement(const db::Dialect& d, const StockLedgerOptions& o) {
             QStringLiteral(" FROM (SELECT S.CompID, S.DepotID, S.InvCode, ") + joined(zero) +
             QStringLiteral(" FROM StockSum S WHERE S.CompID = :CompID UNION ALL SELECT L.CompID, H.DepotID, "
                            "L.InvCode, ") +
-            joined(moved) + QStringLiteral(" FROM StockOrder H") +
-            d.perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"),
-                         QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID")) +
+            joined(moved) +
             QStringLiteral(
-                " WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', "
+                " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
+                "H.StockOrderID WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', "
                 "'审核') AND L.InvCode IS NOT NULL AND COALESCE(H.StockOrderType, '') NOT IN "
-                "('库存盘点', '库存调价') AND H.StockOrderDate >= :PeriodFrom GROUP BY L.CompID, "
+                "('库存盘点', '库存调价') AND H.StockOrderDate >= :PeriodFrom AND L.DocDate >= :PeriodFrom "
+                "GROUP BY L.CompID, "
                 "H.DepotID, L.InvCode) U GROUP BY CompID, DepotID, InvCode) B LEFT JOIN Inventory I ON "
                 "I.CompID = B.CompID AND I.InvCode = B.InvCode LEFT JOIN Depot D ON D.CompID = B.CompID "
                 "AND D.DepotID = B.DepotID");
@@ -448,19 +448,12 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
     const int k = o.Settings.Count();
     QVariantMap p{{QStringLiteral("CompID"), o.CompID},
                   {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))}};
-    // The lines StockSum counts; after the reference date (a short stretch) looked up document by
-    // document, over the brackets' year by the plain join.
-    const auto countingLines = [&](const QString& lineJoin) {
-        return QStringLiteral(" FROM StockOrder H") + lineJoin +
-               QStringLiteral(
-                   " WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND "
-                   "L.InvCode IS NOT NULL AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', "
-                   "'库存调价')");
-    };
-    const QString match = QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID");
-    const QString countingAfter =
-        countingLines(d.perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"), match));
-    const QString counting = countingLines(QStringLiteral(" JOIN StockOrderItem L ON ") + match);
+    // The lines StockSum counts, of a stretch of time by the lines' own copy of their document's date.
+    const QString counting = QStringLiteral(
+        " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID "
+        "WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND L.InvCode IS NOT "
+        "NULL "
+        "AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
     // On hand before the reference date.
     const QString onHand =
         QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Q) AS Amount, SUM(V) AS TotalSum "
@@ -469,9 +462,10 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
                        "ALL SELECT L.CompID, H.DepotID, L.InvCode, -(COALESCE(L.RKAmount, 0) - "
                        "COALESCE(L.CKAmount, 0)), -(COALESCE(L.RKNoTaxTotalSum, 0) - "
                        "COALESCE(L.CKNoTaxTotalSum, 0))") +
-        countingAfter +
-        QStringLiteral(" AND H.StockOrderDate >= :Ref) U GROUP BY CompID, DepotID, InvCode "
-                       "HAVING ABS(SUM(Q)) > 1e-9 OR ABS(SUM(V)) > 1e-9)");
+        counting +
+        QStringLiteral(
+            " AND H.StockOrderDate >= :Ref AND L.DocDate >= :Ref) U GROUP BY CompID, DepotID, InvCode "
+            "HAVING ABS(SUM(Q)) > 1e-9 OR ABS(SUM(V)) > 1e-9)");
     // The receipts of each bracket's window (the last bracket has none), by the date the goods came in:
     // a transfer-in's own date of first receipt, else the document's date.
     QStringList windowSums;
@@ -501,15 +495,17 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
             QStringLiteral("SELECT H.DepotID, L.InvCode, L.RKAmount, L.CKAmount, L.RKNoTaxTotalSum, "
                            "L.CKNoTaxTotalSum, %1 AS InDate") +
             counting;
-        sql += QStringLiteral(", Win AS (SELECT L.DepotID, L.InvCode, ") + joined(windowSums) +
-               QStringLiteral(" FROM (") + lines.arg(QStringLiteral("H.StockOrderDate")) +
-               QStringLiteral(
-                   " AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND (H.StockOrderType <> "
-                   "'调拨入库' OR L.StockInDate IS NULL) UNION ALL ") +
-               lines.arg(QStringLiteral("L.StockInDate")) +
-               QStringLiteral(
-                   " AND H.StockOrderType = '调拨入库' AND L.StockInDate >= :Oldest AND H.StockOrderDate "
-                   "< :Ref) L GROUP BY L.DepotID, L.InvCode), A0 AS (SELECT O.*, ");
+        sql +=
+            QStringLiteral(", Win AS (SELECT L.DepotID, L.InvCode, ") + joined(windowSums) +
+            QStringLiteral(" FROM (") + lines.arg(QStringLiteral("H.StockOrderDate")) +
+            QStringLiteral(
+                " AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND L.DocDate >= :Oldest AND "
+                "L.DocDate < :Ref AND (H.StockOrderType <> "
+                "'调拨入库' OR L.StockInDate IS NULL) UNION ALL ") +
+            lines.arg(QStringLiteral("L.StockInDate")) +
+            QStringLiteral(
+                " AND H.StockOrderType = '调拨入库' AND L.StockInDate >= :Oldest AND H.StockOrderDate "
+                "< :Ref) L GROUP BY L.DepotID, L.InvCode), A0 AS (SELECT O.*, ");
         QStringList fs;
         for (int n = 1; n < k; ++n)
             fs << QStringLiteral("COALESCE(W.F%1SL, 0) AS F%1SL, COALESCE(W.F%1JE, 0) AS F%1JE").arg(n);

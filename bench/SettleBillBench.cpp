@@ -22,14 +22,21 @@ void seed(db::Connection& conn) {
     exec(conn,
          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 1, '京A00001', 1)");
     exec(conn, "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME) VALUES (1, 'P01', '李四')");
-    exec(conn,
-         "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State) "
-         "VALUES (1, 900000, '2024-01-01 00:00:00', 1, '其它入库', '入帐')");
-    for (int g = 0; g < 10; ++g)
+    // The same stock in two depots: the postings issue from depot 1, the bare script from depot 2, so
+    // that each depot's documents follow one another in the order the stock upkeep applies them (the
+    // bare script's numbers are far above the posting's).
+    for (int depot : {1, 2}) {
+        const qint64 order = 900000 + depot * 100;
         exec(conn,
-             "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount, "
-             "RKNoTaxTotalSum) VALUES (1, :I, 900000, :Inv, 100000, 2000000)",
-             {{"I", 900000 + g}, {"Inv", QStringLiteral("G%1").arg(g)}});
+             "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State) "
+             "VALUES (1, :O, '2024-01-01 00:00:00', :D, '其它入库', '入帐')",
+             {{"O", order}, {"D", depot}});
+        for (int g = 0; g < 10; ++g)
+            exec(conn,
+                 "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount, "
+                 "RKNoTaxTotalSum) VALUES (1, :I, :O, :Inv, 100000, 2000000)",
+                 {{"I", order + g}, {"O", order}, {"Inv", QStringLiteral("G%1").arg(g)}});
+    }
     tx.commit();
 }
 
@@ -96,7 +103,7 @@ void bareScript(db::Connection& conn, qint64 bill, qint64 id) {
          "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
          "StockOrderType, Style, State, IndentNumber, TotalSum, SettleDate, Creator, CreateTime) VALUES (1, "
          ":O, 'XC', "
-         ":T, 'D01', 1, '装饰结算', '装饰结算', '入帐', 'JS', 200, :T, 'u', :T)",
+         ":T, 'D01', 2, '装饰结算', '装饰结算', '入帐', 'JS', 200, :T, 'u', :T)",
          p);
     for (int i = 0; i < 10; ++i)
         exec(conn,

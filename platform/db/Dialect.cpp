@@ -134,14 +134,6 @@ QString Dialect::castText(const QString& expr) const {
     return QStringLiteral("CAST(%1 AS text)").arg(expr);
 }
 
-QString Dialect::perRowJoin(const QString& table, const QString& alias, const QString& condition) const {
-    if (m_engine == Engine::PostgreSQL)
-        // OFFSET 0 keeps the planner from folding the subquery back into a plain join.
-        return QStringLiteral(" CROSS JOIN LATERAL (SELECT * FROM %1 %2 WHERE %3 OFFSET 0) %2")
-            .arg(table, alias, condition);
-    return QStringLiteral(" JOIN %1 %2 ON %3").arg(table, alias, condition);
-}
-
 QString Dialect::dateTimeType() const {
     return QStringLiteral("timestamp");
 }

@@ -55,12 +55,6 @@ public:
     QString castFloat(const QString& expr) const;
     QString castText(const QString& expr) const;
 
-    // Join clause: the rows of table (as alias) that match condition for each row joined before it,
-    // looked up row by row through the index on the matching columns. For a bounded share of a long
-    // history (a month's documents and their lines): PostgreSQL would otherwise hash the whole table
-    // and read every line ever written; SQLite already looks them up row by row.
-    QString perRowJoin(const QString& table, const QString& alias, const QString& condition) const;
-
     // Column type names used by the schema files.
     QString dateTimeType() const;
 

@@ -409,3 +409,45 @@ DROP TRIGGER IF EXISTS StockOrder_StockSum_Del ON StockOrder;
 CREATE TRIGGER StockOrder_StockSum_Del AFTER DELETE ON StockOrder
   REFERENCING OLD TABLE AS oldrows
   FOR EACH STATEMENT EXECUTE FUNCTION StockOrder_StockSum();
+
+-- StockOrderItem.DocDate, the date of a line's document: set from the header when a line is written
+-- or moves to another document, and on every line of a header that arrives, moves or changes its
+-- date; a line whose header goes has none.
+CREATE OR REPLACE FUNCTION StockOrderItem_DocDate() RETURNS trigger AS $$
+BEGIN
+  NEW.DocDate := (SELECT h.StockOrderDate FROM StockOrder h
+                  WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID);
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+
+CREATE OR REPLACE FUNCTION StockOrder_DocDate() RETURNS trigger AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    UPDATE StockOrderItem SET DocDate = NULL
+    WHERE CompID = OLD.CompID AND StockOrderID = OLD.StockOrderID AND DocDate IS NOT NULL;
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    UPDATE StockOrderItem SET DocDate = NEW.StockOrderDate
+    WHERE CompID = NEW.CompID AND StockOrderID = NEW.StockOrderID
+      AND DocDate IS DISTINCT FROM NEW.StockOrderDate;
+  END IF;
+  RETURN NULL;
+END;
+$$ LANGUAGE plpgsql;
+
+DROP TRIGGER IF EXISTS StockOrderItem_DocDate ON StockOrderItem;
+CREATE TRIGGER StockOrderItem_DocDate BEFORE INSERT OR UPDATE OF CompID, StockOrderID ON StockOrderItem
+  FOR EACH ROW EXECUTE FUNCTION StockOrderItem_DocDate();
+DROP TRIGGER IF EXISTS StockOrder_DocDate_Ins ON StockOrder;
+CREATE TRIGGER StockOrder_DocDate_Ins AFTER INSERT ON StockOrder
+  FOR EACH ROW EXECUTE FUNCTION StockOrder_DocDate();
+DROP TRIGGER IF EXISTS StockOrder_DocDate_Upd ON StockOrder;
+CREATE TRIGGER StockOrder_DocDate_Upd AFTER UPDATE OF CompID, StockOrderID, StockOrderDate ON StockOrder
+  FOR EACH ROW
+  WHEN ((OLD.CompID, OLD.StockOrderID, OLD.StockOrderDate) IS DISTINCT FROM
+        (NEW.CompID, NEW.StockOrderID, NEW.StockOrderDate))
+  EXECUTE FUNCTION StockOrder_DocDate();
+DROP TRIGGER IF EXISTS StockOrder_DocDate_Del ON StockOrder;
+CREATE TRIGGER StockOrder_DocDate_Del AFTER DELETE ON StockOrder
+  FOR EACH ROW EXECUTE FUNCTION StockOrder_DocDate();

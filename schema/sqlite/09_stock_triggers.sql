@@ -312,3 +312,49 @@ BEGIN
   WHERE l.CompID = NEW.CompID AND l.StockOrderID = NEW.StockOrderID AND l.InvCode IS NOT NULL
     AND NEW.DepotID IS NOT NULL AND coalesce(NEW.State, '') NOT IN ('在制', '审核');
 END;
+
+-- StockOrderItem.DocDate, the date of a line's document: set from the header when a line is written
+-- or moves to another document, and on every line of a header that arrives, moves or changes its
+-- date; a line whose header goes has none. StockSum's upkeep does not follow DocDate.
+DROP TRIGGER IF EXISTS StockOrderItem_DocDate_Ins;
+CREATE TRIGGER StockOrderItem_DocDate_Ins AFTER INSERT ON StockOrderItem
+BEGIN
+  UPDATE StockOrderItem SET DocDate = (
+    SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID)
+  WHERE rowid = NEW.rowid AND DocDate IS NOT (
+    SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID);
+END;
+
+DROP TRIGGER IF EXISTS StockOrderItem_DocDate_Upd;
+CREATE TRIGGER StockOrderItem_DocDate_Upd AFTER UPDATE OF CompID, StockOrderID ON StockOrderItem
+BEGIN
+  UPDATE StockOrderItem SET DocDate = (
+    SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID)
+  WHERE rowid = NEW.rowid AND DocDate IS NOT (
+    SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID);
+END;
+
+DROP TRIGGER IF EXISTS StockOrder_DocDate_Ins;
+CREATE TRIGGER StockOrder_DocDate_Ins AFTER INSERT ON StockOrder
+BEGIN
+  UPDATE StockOrderItem SET DocDate = NEW.StockOrderDate
+  WHERE CompID = NEW.CompID AND StockOrderID = NEW.StockOrderID AND DocDate IS NOT NEW.StockOrderDate;
+END;
+
+DROP TRIGGER IF EXISTS StockOrder_DocDate_Upd;
+CREATE TRIGGER StockOrder_DocDate_Upd AFTER UPDATE OF CompID, StockOrderID, StockOrderDate ON StockOrder
+WHEN NOT (NEW.CompID IS OLD.CompID AND NEW.StockOrderID IS OLD.StockOrderID
+          AND NEW.StockOrderDate IS OLD.StockOrderDate)
+BEGIN
+  UPDATE StockOrderItem SET DocDate = NULL
+  WHERE CompID = OLD.CompID AND StockOrderID = OLD.StockOrderID AND DocDate IS NOT NULL;
+  UPDATE StockOrderItem SET DocDate = NEW.StockOrderDate
+  WHERE CompID = NEW.CompID AND StockOrderID = NEW.StockOrderID AND DocDate IS NOT NEW.StockOrderDate;
+END;
+
+DROP TRIGGER IF EXISTS StockOrder_DocDate_Del;
+CREATE TRIGGER StockOrder_DocDate_Del AFTER DELETE ON StockOrder
+BEGIN
+  UPDATE StockOrderItem SET DocDate = NULL
+  WHERE CompID = OLD.CompID AND StockOrderID = OLD.StockOrderID AND DocDate IS NOT NULL;
+END;

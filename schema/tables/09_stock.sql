@@ -102,6 +102,9 @@ CREATE TABLE IF NOT EXISTS StockOrderItem (
   DBCStockOrderID bigint,
   DBCStockOrderItemID bigint,
   StockInDate timestamp,
+  -- The date of the line's document (its header's StockOrderDate; empty without a header), kept by
+  -- the triggers of 09_stock_triggers.sql: a stretch of dates is a range of IX_StockOrderItem_DocDate.
+  DocDate timestamp,
   PRIMARY KEY (CompID, StockOrderItemID)
 );
 CREATE INDEX IF NOT EXISTS IX_StockOrderItem_Order ON StockOrderItem (CompID, StockOrderID, InvCode);
@@ -109,6 +112,8 @@ CREATE INDEX IF NOT EXISTS IX_StockOrderItem_Inv ON StockOrderItem (CompID, InvC
 CREATE INDEX IF NOT EXISTS IX_StockOrderItem_Indent ON StockOrderItem (CompID, IndentNumber, IndentItemID);
 -- Transfer-in lines by the date their goods first came into stock (the stock age windows).
 CREATE INDEX IF NOT EXISTS IX_StockOrderItem_InDate ON StockOrderItem (CompID, StockInDate);
+-- Lines by their document's date (the reports' lines of a stretch of time).
+CREATE INDEX IF NOT EXISTS IX_StockOrderItem_DocDate ON StockOrderItem (CompID, DocDate);
 
 -- Stock on hand per company, depot and goods. Kept by the triggers of 09_stock_triggers.sql only;
 -- no application statement writes it.

@@ -4,6 +4,8 @@
 #include "Schema.h"
 #include "TestDatabase.h"
 
+#include <QDateTime>
+
 using db::Engine;
 using db::Query;
 
@@ -41,28 +43,78 @@ TEST_P(SchemaApplyTest, EveryModuleBlockIsRegistered) {
     }
 }
 
-TEST_P(SchemaApplyTest, AnOlderDatabaseGetsTheIndexesAddedSince) {
-    // A database of the previous version lacks the indexes the reports read by the date goods came
-    // in; the program's start brings them without touching the rows.
+TEST_P(SchemaApplyTest, AVersion2DatabaseIsBroughtUpToDate) {
+    // A database of version 2: its stock lines do not carry their document's date yet, and it may lack
+    // the index of the date goods came in. The program's start brings both, dates the existing lines
+    // from their headers and leaves the stock and the other rows as they were.
     schema::apply(conn());
-    const auto indexes = [&] {
+    const bool sqlite = conn().engine() == Engine::SQLite;
+    const auto index = [&](const char* name) {
         return Query(conn(),
-                     conn().engine() == Engine::SQLite
-                         ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = "
-                           "'ix_stockorderitem_indate'"
-                         : "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
-                           "indexname = 'ix_stockorderitem_indate'")
+                     sqlite ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = :N"
+                            : "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                              "indexname = :N")
+            .bind("N", QString::fromLatin1(name))
             .scalar()
             .toInt();
     };
-    ASSERT_EQ(indexes(), 1);
+    const QDateTime day(QDate(2024, 5, 2), QTime(0, 0));
+    Query(conn(),
+          "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State) "
+          "VALUES (1, 1, :D, 5, '其它入库', '入帐')")
+        .bind("D", day)
+        .exec();
+    for (int line : {1, 2, 3})
+        Query(conn(),
+              "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount, "
+              "RKNoTaxTotalSum) VALUES (1, :L, :O, 'A', 2, 10)")
+            .bind("L", line)
+            .bind("O", line == 3 ? 9 : 1) // line 3 has no header
+            .exec();
+    const auto stock = [&] {
+        return Query(conn(), "SELECT Amount FROM StockSum WHERE CompID = 1 AND DepotID = 5 AND InvCode = 'A'")
+            .scalar()
+            .toDouble();
+    };
+    ASSERT_DOUBLE_EQ(stock(), 4);
+
+    const QStringList triggers =
+        sqlite
+            ? QStringList{"StockOrderItem_DocDate_Ins", "StockOrderItem_DocDate_Upd",
+                          "StockOrder_DocDate_Ins", "StockOrder_DocDate_Upd", "StockOrder_DocDate_Del"}
+            : QStringList{"StockOrderItem_DocDate ON StockOrderItem", "StockOrder_DocDate_Ins ON StockOrder",
+                          "StockOrder_DocDate_Upd ON StockOrder", "StockOrder_DocDate_Del ON StockOrder"};
+    for (const QString& trigger : triggers)
+        Query(conn(), QStringLiteral("DROP TRIGGER ") + trigger).exec();
+    Query(conn(), "DROP INDEX IX_StockOrderItem_DocDate").exec();
     Query(conn(), "DROP INDEX IX_StockOrderItem_InDate").exec();
-    Query(conn(), "UPDATE SchemaVersion SET Version = :V").bind("V", schema::programVersion() - 1).exec();
+    Query(conn(), "ALTER TABLE StockOrderItem DROP COLUMN DocDate").exec();
+    Query(conn(), "UPDATE SchemaVersion SET Version = 2").exec();
     const int modules = Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt();
+
     ASSERT_NO_THROW(schema::ensure(conn()));
-    EXPECT_EQ(indexes(), 1);
-    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt(), modules);
     EXPECT_EQ(Query(conn(), "SELECT Version FROM SchemaVersion").scalar().toInt(), schema::programVersion());
+    EXPECT_EQ(index("ix_stockorderitem_docdate"), 1);
+    EXPECT_EQ(index("ix_stockorderitem_indate"), 1);
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrderItem WHERE DocDate = :D")
+                  .bind("D", day)
+                  .scalar()
+                  .toInt(),
+              2);
+    EXPECT_TRUE(
+        Query(conn(), "SELECT DocDate FROM StockOrderItem WHERE StockOrderItemID = 3").scalar().isNull());
+    EXPECT_DOUBLE_EQ(stock(), 4);
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM module").scalar().toInt(), modules);
+    // The lines written from now on are dated by the new triggers.
+    Query(conn(),
+          "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State) "
+          "VALUES (1, 9, :D, 5, '其它入库', '入帐')")
+        .bind("D", day.addDays(1))
+        .exec();
+    EXPECT_EQ(
+        Query(conn(), "SELECT DocDate FROM StockOrderItem WHERE StockOrderItemID = 3").scalar().toDateTime(),
+        day.addDays(1));
+    EXPECT_DOUBLE_EQ(stock(), 6);
 }
 
 TEST_P(SchemaApplyTest, TheProgramRefusesANewerDatabase) {

@@ -92,6 +92,24 @@ struct Writer {
     }
 };
 
+// Lines whose DocDate is not their header's StockOrderDate (or not empty without a header).
+int linesOffTheirDocumentsDate(db::Connection& c) {
+    return Query(c, QStringLiteral(
+                        "SELECT COUNT(*) FROM StockOrderItem L LEFT JOIN StockOrder H ON H.CompID = L.CompID "
+                        "AND H.StockOrderID = L.StockOrderID WHERE CASE WHEN H.StockOrderID IS NULL OR "
+                        "H.StockOrderDate IS NULL THEN L.DocDate IS NOT NULL ELSE L.DocDate IS NULL OR "
+                        "L.DocDate <> H.StockOrderDate END"))
+        .scalar()
+        .toInt();
+}
+
+QDateTime docDate(db::Connection& c, qint64 line) {
+    return Query(c, QStringLiteral("SELECT DocDate FROM StockOrderItem WHERE StockOrderItemID = :ID"))
+        .bind("ID", line)
+        .scalar()
+        .toDateTime();
+}
+
 class StockSumTest : public testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
@@ -254,6 +272,28 @@ TEST_P(StockSumRuleTest, ATransferInKeepsTheDateTheGoodsFirstCameIn) {
     const auto rows = StoredStockSum(conn());
     EXPECT_EQ(rows.at(Key{1, 6, QStringLiteral("A")}).inDate, day(-30));
     EXPECT_EQ(rows.at(Key{1, 6, QStringLiteral("B")}).inDate, day(9)) << "without a carried date, its own";
+}
+
+TEST_P(StockSumRuleTest, LinesCarryTheDateOfTheirDocument) {
+    Writer w{conn()};
+    w.line(1, 1, 1, QStringLiteral("A"), {2, 10});
+    EXPECT_FALSE(docDate(conn(), 1).isValid()) << "no header yet";
+    w.header(1, 1, day(3), 5, QStringLiteral("其它入库"), QStringLiteral("入帐"));
+    w.line(1, 2, 1, QStringLiteral("B"), {2, 10});
+    EXPECT_EQ(docDate(conn(), 1), day(3)) << "the header arrived";
+    EXPECT_EQ(docDate(conn(), 2), day(3)) << "written after its header";
+    Query(conn(), "UPDATE StockOrder SET StockOrderDate = :D WHERE StockOrderID = 1")
+        .bind("D", day(4))
+        .exec();
+    EXPECT_EQ(docDate(conn(), 1), day(4));
+    w.header(1, 2, day(8), 5, QStringLiteral("其它出库"), QStringLiteral("入帐"));
+    Query(conn(), "UPDATE StockOrderItem SET StockOrderID = 2 WHERE StockOrderItemID = 2").exec();
+    EXPECT_EQ(docDate(conn(), 2), day(8)) << "moved to another document";
+    Query(conn(), "UPDATE StockOrder SET StockOrderID = 3 WHERE StockOrderID = 2").exec();
+    EXPECT_FALSE(docDate(conn(), 2).isValid()) << "its header took another number";
+    Query(conn(), "DELETE FROM StockOrder WHERE StockOrderID = 1").exec();
+    EXPECT_FALSE(docDate(conn(), 1).isValid()) << "its header is gone";
+    EXPECT_EQ(linesOffTheirDocumentsDate(conn()), 0);
 }
 
 TEST_P(StockSumRuleTest, StateChangesAndDeletionsTakeStockBackOut) {
@@ -615,6 +655,8 @@ TEST_P(StockSumPropertyTest, RandomHistoriesLeaveStockSumEqualToARecomputation) 
                 << "seed " << seed << ", batch " << batch << (rollBack ? " (rolled back)" : "")
                 << trail.str();
             ASSERT_TRUE(SameLastDocuments(expected, StoredLastDocuments(tdb->admin())))
+                << "seed " << seed << ", batch " << batch << trail.str();
+            ASSERT_EQ(linesOffTheirDocumentsDate(tdb->admin()), 0)
                 << "seed " << seed << ", batch " << batch << trail.str();
         }
     }

@@ -137,7 +137,7 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
         QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount, SUM(TotalSum) AS "
                        "TotalSum FROM (") +
         StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
-                                          QStringLiteral("TotalSum"), depotParam, {}, {}, &d)
+                                          QStringLiteral("TotalSum"), depotParam)
             .join(QStringLiteral(" UNION ALL ")) +
         QStringLiteral(
             ") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) "
@@ -161,9 +161,9 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
         const QString received =
             QStringLiteral("SELECT H.DepotID, L.InvCode, H.StockOrderDate AS InDate, ") + lineFigures +
             StockDocuments::MovementLines() + lineDepot +
+            StockDocuments::DatedBetween(QStringLiteral("Oldest"), QStringLiteral("Ref")) +
             QStringLiteral(
-                " AND H.StockOrderDate >= :Oldest AND H.StockOrderDate < :Ref AND "
-                "(COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
+                " AND (COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
                 "SELECT H.DepotID, L.InvCode, L.StockInDate, ") +
             lineFigures +
             // The transfer-in lines lead here (CROSS JOIN keeps that order on SQLite).

@@ -1,30 +1,33 @@
 #include "StockDocuments.h"
 
-#include "Dialect.h"
-
 namespace StockDocuments {
 
 QString CountsInStockSum(const QString& header) {
     return QStringLiteral("COALESCE(%1.State, '') NOT IN ('在制', '审核')").arg(header);
 }
 
-QString CountingLines(const QString& joins, const db::Dialect* byDocument) {
-    const QString match = QStringLiteral("L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID");
-    return QStringLiteral(" FROM StockOrder H") +
-           (byDocument ? byDocument->perRowJoin(QStringLiteral("StockOrderItem"), QStringLiteral("L"), match)
-                       : QStringLiteral(" JOIN StockOrderItem L ON ") + match) +
+QString CountingLines(const QString& joins) {
+    return QStringLiteral(
+               " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
+               "H.StockOrderID") +
            joins + QStringLiteral(" WHERE H.CompID = :CompID AND ") + CountsInStockSum() +
            QStringLiteral(" AND L.InvCode IS NOT NULL");
 }
 
-QString MovementLines(const db::Dialect* byDocument) {
-    return CountingLines({}, byDocument) +
+QString MovementLines() {
+    return CountingLines() +
            QStringLiteral(" AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
 }
 
+QString DatedBetween(const QString& fromParam, const QString& toParam) {
+    QString s = QStringLiteral(" AND H.StockOrderDate >= :%1 AND L.DocDate >= :%1").arg(fromParam);
+    if (!toParam.isEmpty())
+        s += QStringLiteral(" AND H.StockOrderDate < :%1 AND L.DocDate < :%1").arg(toParam);
+    return s;
+}
+
 QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity, const QString& amount,
-                              const QString& depotParam, const QString& sumExtra, const QString& lineExtra,
-                              const db::Dialect* byDocument) {
+                              const QString& depotParam, const QString& sumExtra, const QString& lineExtra) {
     const QString sumDepot =
         depotParam.isEmpty() ? QString() : QStringLiteral(" AND S.DepotID = :") + depotParam;
     const QString lineDepot =
@@ -37,8 +40,7 @@ QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity,
                            "COALESCE(L.CKAmount, 0)) AS %1, -(COALESCE(L.RKNoTaxTotalSum, 0) - "
                            "COALESCE(L.CKNoTaxTotalSum, 0)) AS %2%3")
                     .arg(quantity, amount, lineExtra) +
-                MovementLines(byDocument) + lineDepot + QStringLiteral(" AND H.StockOrderDate >= :") +
-                fromParam};
+                MovementLines() + lineDepot + DatedBetween(fromParam)};
 }
 
 } // namespace StockDocuments

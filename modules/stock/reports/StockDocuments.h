@@ -3,10 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace db {
-class Dialect;
-}
-
 // The stock document lines the stock reports count: the same documents StockSum counts (a header
 // whose state is neither "在制" nor "审核"), so that every stock report agrees with the stock on hand.
 // The texts below read headers as H and lines as L, limited to :CompID.
@@ -17,13 +13,17 @@ QString CountsInStockSum(const QString& header = QStringLiteral("H"));
 
 // " FROM StockOrder H JOIN StockOrderItem L ... WHERE H.CompID = :CompID AND <counts> AND a goods
 // code": every line StockSum counts, stock counts and price adjustments included. `joins` go
-// before the WHERE. With byDocument the lines are looked up document by document
-// (Dialect::perRowJoin): for statements that also bound the documents to a recent stretch.
-QString CountingLines(const QString& joins = {}, const db::Dialect* byDocument = nullptr);
+// before the WHERE.
+QString CountingLines(const QString& joins = {});
 
 // The counting lines that move goods in or out: without stock counts and price adjustments (whose
 // lines carry no in or out figures).
-QString MovementLines(const db::Dialect* byDocument = nullptr);
+QString MovementLines();
+
+// Condition: the documents dated from the bound :fromParam on (and before :toParam unless empty),
+// asked of the header and of the lines' copy of its date (StockOrderItem.DocDate), so that the lines
+// of a stretch of time are read by their own date's index, not found among all lines of the company.
+QString DatedBetween(const QString& fromParam, const QString& toParam = {});
 
 // Parts, to be joined by UNION ALL, that add up per CompID, DepotID, InvCode to the stock on hand
 // before the bound :fromParam (a date-time): StockSum less every movement dated from then on, so
@@ -32,6 +32,6 @@ QString MovementLines(const db::Dialect* byDocument = nullptr);
 // part (each empty or starting with ", "). depotParam: bound depot (empty: every depot).
 QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity, const QString& amount,
                               const QString& depotParam = {}, const QString& sumExtra = {},
-                              const QString& lineExtra = {}, const db::Dialect* byDocument = nullptr);
+                              const QString& lineExtra = {});
 
 } // namespace StockDocuments

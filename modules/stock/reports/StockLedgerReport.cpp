@@ -110,7 +110,7 @@ ReportStatement StockLedgerStatement(const db::Dialect& dialect, const StockLedg
             QStringLiteral("PeriodFrom"), QStringLiteral("QCSL"), QStringLiteral("QCJE"),
             options.DepotID != 0 ? QStringLiteral("DepotID") : QString(),
             QStringLiteral(", ") + zeroCols.join(QStringLiteral(", ")),
-            QStringLiteral(", ") + periodCols.join(QStringLiteral(", ")), &dialect);
+            QStringLiteral(", ") + periodCols.join(QStringLiteral(", ")));
         if (bounded)
             f.PeriodEnd(QStringLiteral("H.StockOrderDate"), p); // binds :PeriodTo of the CASE above
         // The period's lines summed per depot and goods item before they meet the stock on hand, so

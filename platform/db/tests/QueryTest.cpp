@@ -149,32 +149,6 @@ TEST_P(QueryTest, ValuesRoundTripWithTheirMeaning) {
     EXPECT_EQ(text.value(1).toString(), "2024-02-29 23:59:59");
 }
 
-// A row-by-row join gives what the plain join gives: the matching rows of each outer row, none for
-// an outer row without any, and the outer row's bound conditions still hold.
-TEST_P(QueryTest, APerRowJoinGivesThePlainJoinsRows) {
-    Query(conn(), "CREATE TABLE Head (CompID integer, ID integer, Day integer)").exec();
-    Query(conn(), "CREATE TABLE Line (CompID integer, HeadID integer, Qty integer)").exec();
-    Query(conn(), "INSERT INTO Head (CompID, ID, Day) VALUES (1, 1, 1), (1, 2, 2), (1, 3, 3), (2, 1, 3)")
-        .exec();
-    Query(conn(),
-          "INSERT INTO Line (CompID, HeadID, Qty) VALUES (1, 1, 5), (1, 2, 7), (1, 2, 8), (2, 1, 100)")
-        .exec();
-    const QString match = QStringLiteral("L.CompID = H.CompID AND L.HeadID = H.ID");
-    const QString select = QStringLiteral("SELECT H.ID, L.Qty FROM Head H");
-    const QString where = QStringLiteral(" WHERE H.CompID = :C AND H.Day >= :D ORDER BY H.ID, L.Qty");
-    const auto rows = [&](const QString& sql) {
-        Query q(conn(), sql);
-        q.bind("C", 1).bind("D", 2).exec();
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString() + ":" + q.value(1).toString();
-        return out;
-    };
-    const QStringList plain = rows(select + " JOIN Line L ON " + match + where);
-    EXPECT_EQ(plain, QStringList({"2:7", "2:8"}));
-    EXPECT_EQ(rows(select + conn().dialect().perRowJoin("Line", "L", match) + where), plain);
-}
-
 TEST_P(QueryTest, UnknownParameterAndBadSqlThrow) {
     Query q(conn(), "SELECT * FROM T WHERE CompID = :CompID");
     EXPECT_THROW(q.bind("Other", 1), db::Error);
