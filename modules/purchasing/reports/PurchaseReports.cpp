@@ -16,7 +16,9 @@ const QString kCountedLines = QStringLiteral(
     "('在制', '审核')");
 
 QString periodAndSearch(const db::Dialect& dialect, const ReportFilter& f, QVariantMap& params) {
+    // The period asked of the lines' copy of the date too: a period's lines by their own index.
     return f.Period(QStringLiteral("h.StockOrderDate"), params) +
+           f.Period(QStringLiteral("i.DocDate"), params) +
            f.SearchIn(dialect,
                       {QStringLiteral("h.ClientNumber"), QStringLiteral("c.ClientName"),
                        QStringLiteral("i.InvCode"), QStringLiteral("v.InvName"),

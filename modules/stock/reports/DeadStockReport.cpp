@@ -31,8 +31,9 @@ ReportStatement DeadStockStatement(const db::Dialect& d, const DeadStockOptions&
             " AS DZDays FROM StockSum S LEFT JOIN (SELECT H.DepotID, L.InvCode, SUM(COALESCE(L.RKAmount, "
             "0)) AS Amount, SUM(COALESCE(L.RKNoTaxTotalSum, 0)) AS TotalSum") +
         StockDocuments::CountingLines() + lineDepot +
-        QStringLiteral(" AND H.StockOrderDate >= :Since AND H.StockOrderDate <= :Ref GROUP BY H.DepotID, "
-                       "L.InvCode) R ON R.DepotID = S.DepotID AND R.InvCode = S.InvCode LEFT JOIN Depot D ON "
+        StockDocuments::DatedBetween(QStringLiteral("Since"), QStringLiteral("Ref"), true) +
+        QStringLiteral(" GROUP BY H.DepotID, L.InvCode) R ON R.DepotID = S.DepotID AND R.InvCode = S.InvCode "
+                       "LEFT JOIN Depot D ON "
                        "D.CompID = S.CompID AND D.DepotID = S.DepotID LEFT JOIN Inventory I ON I.CompID = "
                        "S.CompID AND I.InvCode = S.InvCode WHERE S.CompID = :CompID") +
         sumDepot + QStringLiteral(" AND COALESCE(S.Amount, 0) > 0 AND ") + dead +

@@ -31,7 +31,9 @@ ReportStatement RequisitionAnalysisStatement(const db::Dialect& d, const Requisi
             "SV.CompID = SS.CompID AND SV.ServiceID = SS.ServiceID LEFT JOIN Vehicle V ON V.CompID = "
             "H.CompID "
             "AND V.VehicleID = H.VehicleID WHERE L.CompID = :CompID AND H.StockOrderType = '内部领料'") +
-        f.Period(QStringLiteral("H.StockOrderDate"), p) + f.ShopIn(QStringLiteral("H.DeptID"), p) +
+        // The period asked of the lines' copy of the date too: a period's lines by their own index.
+        f.Period(QStringLiteral("H.StockOrderDate"), p) + f.Period(QStringLiteral("L.DocDate"), p) +
+        f.ShopIn(QStringLiteral("H.DeptID"), p) +
         f.SearchIn(d,
                    {QStringLiteral("H.StockOrderNumber"), QStringLiteral("V.VehicleNumber"),
                     QStringLiteral("H.BillNumber"), QStringLiteral("SS.ServiceID"),

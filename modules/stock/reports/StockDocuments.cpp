@@ -19,10 +19,11 @@ QString MovementLines() {
            QStringLiteral(" AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
 }
 
-QString DatedBetween(const QString& fromParam, const QString& toParam) {
+QString DatedBetween(const QString& fromParam, const QString& toParam, bool toIncluded) {
     QString s = QStringLiteral(" AND H.StockOrderDate >= :%1 AND L.DocDate >= :%1").arg(fromParam);
     if (!toParam.isEmpty())
-        s += QStringLiteral(" AND H.StockOrderDate < :%1 AND L.DocDate < :%1").arg(toParam);
+        s += QStringLiteral(" AND H.StockOrderDate %1 :%2 AND L.DocDate %1 :%2")
+                 .arg(toIncluded ? QStringLiteral("<=") : QStringLiteral("<"), toParam);
     return s;
 }
 
