@@ -158,8 +158,11 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
                                                                   {"Memo", "备注"},
                                                                   {"Disabled", "停用"},
                                                                   {"DisabledTime", "停用日期"}};
-    for (const auto& [field, caption] : vehicleColumns)
-        vehicles->add(QLatin1String(field), QString::fromUtf8(caption), 90);
+    for (const auto& [field, caption] : vehicleColumns) {
+        grid::DBGridColumn* c = vehicles->add(QLatin1String(field), QString::fromUtf8(caption), 90);
+        if (qstrcmp(field, "Disabled") == 0)
+            c->setCheckBoxes(true); // a Y/N flag, ticked as in the client list above
+    }
     grdHistory = new grid::DBGrid(pgcDetail);
     grdHistory->setObjectName(QStringLiteral("grdHistory"));
     grdHistory->setDataSource(dml->dsHistory);
