@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +51,9 @@ QDateEdit* TPeriodBox::MakeDateEdit(const QString& name, QWidget* parent) {
     edit->setMinimumDate(kEmptyDate);
     edit->setSpecialValueText(QStringLiteral(" "));
     edit->setDate(kEmptyDate);
-    edit->setMinimumWidth(110);
+    // Never narrower than the date and its calendar button: a crowded criteria bar takes its room
+    // from the text boxes instead.
+    edit->setMinimumWidth(std::max(110, edit->sizeHint().width()));
     return edit;
 }
 

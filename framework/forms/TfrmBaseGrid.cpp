@@ -236,11 +236,14 @@ void TfrmBaseGrid::showEvent(QShowEvent* event) {
     TfrmBaseToolbar::showEvent(event);
 }
 
+void TfrmBaseGrid::AddCondition(QWidget* widget) {
+    ConditionLayout->insertWidget(ConditionLayout->count() - 1, widget);
+}
+
 TPeriodBox* TfrmBaseGrid::AddPeriodBox(const QString& caption) {
-    auto* label = new QLabel(caption, pnlConditionBody);
     auto* box = new TPeriodBox(pnlConditionBody);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, label);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, box);
+    AddCondition(new QLabel(caption, pnlConditionBody));
+    AddCondition(box);
     return box;
 }
 
@@ -249,7 +252,7 @@ TSearchEdit* TfrmBaseGrid::AddSearchBox(const QString& prompt) {
     edit->setObjectName(QStringLiteral("edtSearch"));
     edit->SetPrompt(prompt);
     edit->setMinimumWidth(320);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, edit);
+    AddCondition(edit);
     return edit;
 }
 

@@ -84,6 +84,8 @@ protected:
     TPeriodBox* AddPeriodBox(const QString& caption);
     // A search box with its prompt in the condition area.
     TSearchEdit* AddSearchBox(const QString& prompt);
+    // Puts a widget at the end of the condition bar's filters (before the space that closes it).
+    void AddCondition(QWidget* widget);
 
     // Seams for the modal steps (a test's answers, or the program's dialogs).
     virtual int ExecDialog(QDialog* dialog);

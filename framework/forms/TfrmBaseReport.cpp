@@ -134,7 +134,7 @@ TPeriodBox* TfrmBaseReport::AddReportPeriod(const QString& caption) {
 
 void TfrmBaseReport::AddToBar(QWidget* widget) {
     // The bar keeps its stretch last, so its controls stay together on the left.
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, widget);
+    AddCondition(widget);
 }
 
 QLabel* TfrmBaseReport::AddShopPanel(const QString& caption) {

@@ -20,7 +20,7 @@ TfrmAssemblyManager::TfrmAssemblyManager(QWidget* owner) : TfrmBaseGrid(owner) {
     SetConnection(GetConnection());
 
     auto* showAll = new QCheckBox(QStringLiteral("始终显示所有模块"), pnlConditionBody);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, showAll);
+    AddCondition(showAll);
 
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();

@@ -40,26 +40,25 @@ TfrmBULLETIN::TfrmBULLETIN(QWidget* owner) : TfrmBaseCardGrid(owner) {
     SetDataModule(dml);
     SetConnection(GetConnection());
 
-    auto add = [this](QWidget* w) { ConditionLayout->insertWidget(ConditionLayout->count() - 1, w); };
-    add(new QLabel(QStringLiteral("公告分类："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("公告分类："), pnlConditionBody));
     cboCategory = new QComboBox(pnlConditionBody);
     cboCategory->setObjectName(QStringLiteral("cboCategory"));
     cboCategory->setEditable(true);
     cboCategory->setMinimumWidth(110);
-    add(cboCategory);
-    add(new QLabel(QStringLiteral("公告主题："), pnlConditionBody));
+    AddCondition(cboCategory);
+    AddCondition(new QLabel(QStringLiteral("公告主题："), pnlConditionBody));
     edtSubject = new QLineEdit(pnlConditionBody);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
-    add(edtSubject);
-    add(new QLabel(QStringLiteral("公告日期："), pnlConditionBody));
+    AddCondition(edtSubject);
+    AddCondition(new QLabel(QStringLiteral("公告日期："), pnlConditionBody));
     edtDateFrom = OptionalDate(pnlConditionBody, "edtDateFrom");
-    add(edtDateFrom);
-    add(new QLabel(QStringLiteral("至"), pnlConditionBody));
+    AddCondition(edtDateFrom);
+    AddCondition(new QLabel(QStringLiteral("至"), pnlConditionBody));
     edtDateTo = OptionalDate(pnlConditionBody, "edtDateTo");
-    add(edtDateTo);
+    AddCondition(edtDateTo);
     btnSearch = new QPushButton(QStringLiteral("查找"), pnlConditionBody);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    add(btnSearch);
+    AddCondition(btnSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
 
     grid::DBGridColumns* columns = grdEdit->columns();

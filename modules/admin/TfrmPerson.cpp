@@ -40,7 +40,7 @@ TfrmPerson::TfrmPerson(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
 
     btnSetSysUser = new QPushButton(kSetCaption, pnlConditionBody);
     btnSetSysUser->setObjectName(QStringLiteral("btnSetSysUser"));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSetSysUser);
+    AddCondition(btnSetSysUser);
     connect(btnSetSysUser, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnSetSysUserClick(); }); });
 

@@ -16,7 +16,7 @@ TfrmBaseItemList::TfrmBaseItemList(QWidget* owner, TExcelImport::Kind importKind
     auto addButton = [this](const QString& text, const char* name) {
         auto* button = new QPushButton(text, pnlConditionBody);
         button->setObjectName(QLatin1String(name));
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, button);
+        AddCondition(button);
         return button;
     };
     btnImport = addButton(QStringLiteral("从Excel文件导入项目"), "btnImport");

@@ -42,11 +42,11 @@ TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
 
     // Filters and the quick search.
     auto addCombo = [this](const QString& caption, const char* name) {
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, new QLabel(caption, pnlConditionBody));
+        AddCondition(new QLabel(caption, pnlConditionBody));
         auto* combo = new QComboBox(pnlConditionBody);
         combo->setObjectName(QLatin1String(name));
         combo->setMinimumWidth(120);
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, combo);
+        AddCondition(combo);
         return combo;
     };
     cboPost = addCombo(QStringLiteral("任职岗位："), "cboPost");
@@ -55,10 +55,10 @@ TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     btnSearch = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     btnSearch->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSearch);
+    AddCondition(btnSearch);
     btnSysUser = new QPushButton(kSetCaption, pnlConditionBody);
     btnSysUser->setObjectName(QStringLiteral("btnSysUser"));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnSysUser);
+    AddCondition(btnSysUser);
     connect(edtSearch, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
     for (QComboBox* combo : {cboPost, cboStatus})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { Query(0); }); });

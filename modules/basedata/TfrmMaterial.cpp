@@ -40,7 +40,7 @@ TfrmMaterial::TfrmMaterial(QWidget* owner) : TfrmBaseTreeGrid(owner) {
     // The grid has no cell buttons: the goods button of the InvCode column sits beside the search.
     btnInvCode = new QPushButton(QStringLiteral("选择商品"), pnlConditionBody);
     btnInvCode->setObjectName(QStringLiteral("btnInvCode"));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnInvCode);
+    AddCondition(btnInvCode);
     connect(btnInvCode, &QPushButton::clicked, this, [this] { Guarded([this] { btnInvCodeClick(); }); });
     connect(grdEdit, &grid::DBGrid::cellDoubleClicked, this, [this](int, int column) {
         const grid::DBGridColumn* c = grdEdit->columns()->at(column);

@@ -36,7 +36,7 @@ TfrmSupplier::TfrmSupplier(QWidget* owner) : TfrmBaseCardGrid(owner) {
     auto addButton = [this](const QString& text, const char* name) {
         auto* button = new QPushButton(text, pnlConditionBody);
         button->setObjectName(QLatin1String(name));
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, button);
+        AddCondition(button);
         return button;
     };
     btnImport = addButton(QStringLiteral("从Excel文件导入供应商"), "btnImport");

@@ -115,16 +115,15 @@ void TfrmMaintainProxy::BuildCriteria() {
     cbxOrderDate = AddPeriodBox(QStringLiteral("单据日期："));
     cbxOrderDate->setObjectName(QStringLiteral("cbxOrderDate"));
     connect(cbxOrderDate->cbxPeriod, &QComboBox::activated, this, [this] { cbxOrderDateChange(); });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                  new QLabel(QStringLiteral("销售门店："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("销售门店："), pnlConditionBody));
     pnlDepts = new TShopPanel(pnlConditionBody);
     pnlDepts->Visible = LoggedInVisibleShops(GetParam(QStringLiteral("10002")), false);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, pnlDepts);
+    AddCondition(pnlDepts);
     connect(pnlDepts, &TShopPanel::clicked, this, [this] { Guarded([this] { pnlDeptsClick(); }); });
     btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
     btnQuery2->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnQuery2);
+    AddCondition(btnQuery2);
     connect(btnQuery2, &QPushButton::clicked, this, [this] { Guarded([this] { btnQuery2Click(); }); });
 }
 

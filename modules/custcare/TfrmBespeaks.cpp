@@ -62,16 +62,15 @@ TfrmBespeaks::TfrmBespeaks(QWidget* owner) : TfrmBaseGridEdit(owner) {
 
     chkShowNoShow = new QCheckBox(QStringLiteral("显示爽约记录"), pnlConditionBody);
     chkShowNoShow->setObjectName(QStringLiteral("chkShowNoShow"));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, chkShowNoShow);
+    AddCondition(chkShowNoShow);
     prdWorkTime = AddPeriodBox(QStringLiteral("预约施工时间："));
     connect(prdWorkTime, &TPeriodBox::PresetChosen, this, [this](const QString& preset) {
         if (preset != QLatin1String("自定义"))
             Guarded([this] { Query(0); });
     });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                  new QLabel(QStringLiteral("预约门店："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("预约门店："), pnlConditionBody));
     pnlDepts = new TShopPanel(pnlConditionBody);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, pnlDepts);
+    AddCondition(pnlDepts);
     connect(pnlDepts, &TShopPanel::clicked, this, [this] { Guarded([this] { pnlDepts->Pick(); }); });
     edtSearch = AddSearchBox(QStringLiteral("请输车牌号、客户名称或手机号，确认回车"));
     btnSearch = AddSearchButton(ConditionLayout, edtSearch);

@@ -43,8 +43,7 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
                            {QStringLiteral("散客"), QStringLiteral("会员"), QStringLiteral("所有客户")}, 2,
                            QStringLiteral("rbMember"));
     connect(grpMember, &QButtonGroup::idClicked, this, [this] { Guarded([this] { Query(0); }); });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                  new QLabel(QStringLiteral("车牌号："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("车牌号："), pnlConditionBody));
     edtPlate = new QLineEdit(pnlConditionBody);
     edtPlate->setObjectName(QStringLiteral("edtPlate"));
     edtPlate->setFixedWidth(100);
@@ -52,7 +51,7 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
         if (text != text.toUpper())
             edtPlate->setText(text.toUpper());
     });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, edtPlate);
+    AddCondition(edtPlate);
     edtSearch = AddSearchBox(QStringLiteral("请输入客户名称、手机号码或助记码，然后敲回车"));
     btnSearch = AddSearchButton(ConditionLayout, edtSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });

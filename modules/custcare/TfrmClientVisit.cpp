@@ -59,12 +59,11 @@ TfrmClientVisit::TfrmClientVisit(QWidget* owner) : TfrmBaseGridEdit(owner) {
     SetDataModule(dml);
 
     prdVisitDate = AddPeriodBox(QStringLiteral("回访日期："));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                  new QLabel(QStringLiteral("客户满意度："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("客户满意度："), pnlConditionBody));
     cbxSatisfaction = new QComboBox(pnlConditionBody);
     cbxSatisfaction->setObjectName(QStringLiteral("cbxSatisfaction"));
     cbxSatisfaction->setMinimumWidth(100);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, cbxSatisfaction);
+    AddCondition(cbxSatisfaction);
     edtSearch = AddSearchBox(QStringLiteral("车牌号、客户名称或手机号"));
     btnSearch = AddSearchButton(ConditionLayout, edtSearch);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });

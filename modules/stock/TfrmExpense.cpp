@@ -60,9 +60,7 @@ TfrmExpense::TfrmExpense(const QString& accountType, QWidget* owner) : TfrmBaseD
                 Query(0);
         });
     });
-    const auto insert = [this](QWidget* w) {
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, w);
-    };
+    const auto insert = [this](QWidget* w) { AddCondition(w); };
     insert(new QLabel(QStringLiteral("门店："), pnlConditionBody));
     pnlDepts = new QLabel(QStringLiteral("<a href=\"#\">所有门店</a>"), pnlConditionBody);
     pnlDepts->setObjectName(QStringLiteral("pnlDepts"));

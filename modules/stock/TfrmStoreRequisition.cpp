@@ -56,8 +56,7 @@ TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(own
                 Query(0);
         });
     });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                  new QLabel(QStringLiteral("门店："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("门店："), pnlConditionBody));
     pnlDepts = new QLabel(pnlConditionBody);
     pnlDepts->setObjectName(QStringLiteral("pnlDepts"));
     pnlDepts->setMinimumWidth(140);
@@ -66,18 +65,17 @@ TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(own
         QStringLiteral("QLabel { background: #FBFBFB; color: #2A69B7; border: 1px solid silver; "
                        "padding: 2px; } QLabel:hover { background: palette(window); color: #999999; }"));
     pnlDepts->installEventFilter(this);
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, pnlDepts);
+    AddCondition(pnlDepts);
     edtCondition = AddSearchBox(kPrompt);
     edtCondition->setObjectName(QStringLiteral("edtCondition"));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                  new QLabel(QStringLiteral("入库单号："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("入库单号："), pnlConditionBody));
     edtStockOrderNumber = new QLineEdit(pnlConditionBody);
     edtStockOrderNumber->setObjectName(QStringLiteral("edtStockOrderNumber"));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, edtStockOrderNumber);
+    AddCondition(edtStockOrderNumber);
     btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
     btnQuery2->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnQuery2);
+    AddCondition(btnQuery2);
     connect(btnQuery2, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     connect(edtCondition, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Query(0); }); });
 

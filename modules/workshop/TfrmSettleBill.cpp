@@ -70,7 +70,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
     // Condition bar: period, shops, find.
     cbxOrderDate = AddPeriodBox(QStringLiteral("销售日期："));
     cbxOrderDate->setObjectName(QStringLiteral("cbxOrderDate"));
-    ConditionLayout->addWidget(new QLabel(QStringLiteral("销售门店："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("销售门店："), pnlConditionBody));
     pnlDepts = new QLabel(pnlConditionBody);
     pnlDepts->setObjectName(QStringLiteral("pnlDepts"));
     pnlDepts->setMinimumWidth(160);
@@ -80,11 +80,11 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
                        "padding: 2px; } QLabel:hover { background: palette(window); color: "
                        "#999999; }"));
     pnlDepts->installEventFilter(this);
-    ConditionLayout->addWidget(pnlDepts);
+    AddCondition(pnlDepts);
     btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
     btnQuery2->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->addWidget(btnQuery2);
+    AddCondition(btnQuery2);
     ConditionLayout->addStretch();
     connect(btnQuery2, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     connect(pnlDepts, &QLabel::linkActivated, this, [this] { pnlDeptsClick(); });

@@ -45,14 +45,17 @@ TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(ow
     ConditionLayout->insertWidget(at, cbxSellBillType);
     edtBillNumber = new QLineEdit(pnlConditionBody);
     edtBillNumber->setObjectName(QStringLiteral("edtBillNumber"));
-    edtBillNumber->setMinimumWidth(150);
+    // The bar holds eleven conditions: the text boxes give way first, so that at 1400 pixels the dates
+    // keep their calendar buttons.
+    edtBillNumber->setMinimumWidth(120);
     edtBillNumber->setMaximumWidth(170);
     edtCondition = new TSearchEdit(pnlConditionBody);
     edtCondition->setObjectName(QStringLiteral("edtCondition"));
     edtCondition->SetPrompt(QStringLiteral("请输入卡号、车牌号、客户名称或手机号"));
-    edtCondition->setMinimumWidth(230);
+    edtCondition->setMinimumWidth(190);
+    edtCondition->setMaximumWidth(260);
     at = ConditionLayout->indexOf(btnQuery2);
-    ConditionLayout->insertWidget(at++, edtCondition);
+    ConditionLayout->insertWidget(at++, edtCondition, 1); // room to spare goes to the search first
     ConditionLayout->insertWidget(at++, new QLabel(QStringLiteral("结算单号："), pnlConditionBody));
     ConditionLayout->insertWidget(at++, edtBillNumber);
     imgMore = new QToolButton(pnlConditionBody);

@@ -56,8 +56,7 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
                 Query(0);
         });
     });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                  new QLabel(QStringLiteral("结算单号："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("结算单号："), pnlConditionBody));
     edtBillNumber = new QLineEdit(pnlConditionBody);
     edtBillNumber->setObjectName(QStringLiteral("edtBillNumber"));
     connect(edtBillNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -67,13 +66,13 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
             edtBillNumber->setCursorPosition(at);
         }
     });
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, edtBillNumber);
+    AddCondition(edtBillNumber);
     edtCondition = AddSearchBox(QStringLiteral("请输入车牌号、客户名称或手机号"));
     edtCondition->setObjectName(QStringLiteral("edtCondition"));
     btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
     btnQuery2->setShortcut(QKeySequence(Qt::Key_F5));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnQuery2);
+    AddCondition(btnQuery2);
     connect(btnQuery2, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
     connect(edtCondition, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Query(0); }); });
     connect(edtBillNumber, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Query(0); }); });

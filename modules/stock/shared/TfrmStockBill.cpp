@@ -50,15 +50,14 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
         });
     });
     if (numberFilter) {
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1,
-                                      new QLabel(QStringLiteral("单据编号："), this));
+        AddCondition(new QLabel(QStringLiteral("单据编号："), this));
         edtStockOrderNumber = new QLineEdit(pnlConditionBody);
         edtStockOrderNumber->setObjectName(QStringLiteral("edtStockOrderNumber"));
-        ConditionLayout->insertWidget(ConditionLayout->count() - 1, edtStockOrderNumber);
+        AddCondition(edtStockOrderNumber);
     }
     auto* btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
-    ConditionLayout->insertWidget(ConditionLayout->count() - 1, btnQuery2);
+    AddCondition(btnQuery2);
     connect(btnQuery2, &QPushButton::clicked, this, [this] { Guarded([this] { Query(0); }); });
 
     grid::DBGridColumns* columns = grdEdit->columns();
