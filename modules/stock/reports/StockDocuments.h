@@ -20,10 +20,10 @@ QString CountingLines(const QString& joins = {});
 // lines carry no in or out figures).
 QString MovementLines();
 
-// Condition: the documents dated from the bound :fromParam on (and before :toParam unless empty; up to
-// and including it with toIncluded),
-// asked of the header and of the lines' copy of its date (StockOrderItem.DocDate), so that the lines
-// of a stretch of time are read by their own date's index, not found among all lines of the company.
+// Condition: the documents dated from the bound :fromParam on, and before :toParam unless that is
+// empty (up to and including it with toIncluded). Asked of the header and of the lines' copy of its
+// date (StockOrderItem.DocDate), so that a stretch of time's lines are read by their own date's
+// index rather than found among all lines of the company.
 QString DatedBetween(const QString& fromParam, const QString& toParam = {}, bool toIncluded = false);
 
 // Parts, to be joined by UNION ALL, that add up per CompID, DepotID, InvCode to the stock on hand
