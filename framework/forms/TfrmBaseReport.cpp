@@ -132,13 +132,8 @@ TPeriodBox* TfrmBaseReport::AddReportPeriod(const QString& caption) {
     return cbxOrderDate;
 }
 
-void TfrmBaseReport::AddToBar(QWidget* widget) {
-    // The bar keeps its stretch last, so its controls stay together on the left.
-    AddCondition(widget);
-}
-
 QLabel* TfrmBaseReport::AddShopPanel(const QString& caption) {
-    AddToBar(new QLabel(caption, pnlConditionBody));
+    AddCondition(new QLabel(caption, pnlConditionBody));
     pnlDepts = new QLabel(pnlConditionBody);
     pnlDepts->setObjectName(QStringLiteral("pnlDepts"));
     pnlDepts->setMinimumWidth(160);
@@ -147,7 +142,7 @@ QLabel* TfrmBaseReport::AddShopPanel(const QString& caption) {
         "QLabel { background: #FBFBFB; color: #2A69B7; border: 1px solid silver; padding: 2px; } "
         "QLabel:hover { background: palette(window); color: #999999; }"));
     pnlDepts->installEventFilter(this);
-    AddToBar(pnlDepts);
+    AddCondition(pnlDepts);
     return pnlDepts;
 }
 
@@ -163,14 +158,14 @@ QFrame* TfrmBaseReport::AddOptionsPanel() {
     pnlCXTJ->setObjectName(QStringLiteral("pnlCXTJ"));
     OptionsLayout = new QHBoxLayout(pnlCXTJ);
     OptionsLayout->setContentsMargins(0, 0, 0, 0);
-    AddToBar(pnlCXTJ);
+    AddCondition(pnlCXTJ);
     return pnlCXTJ;
 }
 
 QPushButton* TfrmBaseReport::AddQueryButton(const QString& caption) {
     btnQuery2 = new QPushButton(caption, pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
-    AddToBar(btnQuery2);
+    AddCondition(btnQuery2);
     connect(btnQuery2, &QPushButton::clicked, this, [this] { btnQuery2Click(); });
     return btnQuery2;
 }

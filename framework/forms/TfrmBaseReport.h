@@ -111,9 +111,8 @@ protected:
     // A report over a data module of its own (owned by the window), instead of a plain one.
     TfrmBaseReport(TdmlBaseDBExp* dataModule, QWidget* owner);
 
-    // The criteria bar, in the order the window calls these; AddToBar puts a control of the window's
-    // own next in line.
-    void AddToBar(QWidget* widget);
+    // The criteria bar, in the order the window calls these (AddCondition puts a control of the
+    // window's own next in line).
     TPeriodBox* AddReportPeriod(const QString& caption);
     QLabel* AddShopPanel(const QString& caption);
     TSearchEdit* AddReportSearch(const QString& prompt);

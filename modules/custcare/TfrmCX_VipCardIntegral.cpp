@@ -22,7 +22,7 @@ TfrmCX_VipCardIntegral::TfrmCX_VipCardIntegral(QWidget* owner) : TfrmMemberListR
     ConditionLayout->removeWidget(pnlCXTJ);
     AddShopPanel(QStringLiteral("门店："));
     AddReportPeriod(QStringLiteral("办卡日期："));
-    AddToBar(pnlCXTJ);
+    AddCondition(pnlCXTJ);
     chkCardType =
         AddOptionRadios({QStringLiteral("项目卡"), QStringLiteral("金额卡"), QStringLiteral("所有类型")}, 2,
                         QStringLiteral("chkCardType"), [this] { btnQuery2Click(); });

@@ -27,7 +27,7 @@ TfrmCX_PaymentOrder::TfrmCX_PaymentOrder(QWidget* owner) : TfrmBaseReport(owner)
     setWindowTitle(QStringLiteral("应付帐款统计"));
     chkNoZero = new QCheckBox(QStringLiteral("期末余额为零不显示"), pnlConditionBody);
     chkNoZero->setObjectName(QStringLiteral("chkNoZero"));
-    AddToBar(chkNoZero);
+    AddCondition(chkNoZero);
     AddReportPeriod(QStringLiteral("日期范围："));
     AddShopPanel(QStringLiteral("采购门店："));
     AddReportSearch(QStringLiteral("请输入供应商名称、助记码，确认回车"));

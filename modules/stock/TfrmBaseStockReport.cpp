@@ -10,9 +10,9 @@
 TfrmBaseStockReport::TfrmBaseStockReport(QWidget* owner) : TfrmBaseReport(owner) {}
 
 QComboBox* TfrmBaseStockReport::AddDepotList() {
-    AddToBar(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("仓库："), pnlConditionBody));
     cbxDepot = StockReportCriteria::DepotCombo(pnlConditionBody);
-    AddToBar(cbxDepot);
+    AddCondition(cbxDepot);
     return cbxDepot;
 }
 

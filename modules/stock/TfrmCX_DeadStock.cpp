@@ -21,16 +21,16 @@ TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseStockReport(owner) 
     setWindowTitle(QStringLiteral("呆滞物料分析"));
     RunsOnOpen = false;
     KeepsCriteriaInMode1 = true;
-    AddToBar(new QLabel(QStringLiteral("参考日期(*)："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("参考日期(*)："), pnlConditionBody));
     datCKRQ = StockReportCriteria::DateEdit(QStringLiteral("datCKRQ"), pnlConditionBody);
-    AddToBar(datCKRQ);
-    AddToBar(new QLabel(QStringLiteral("呆滞天数："), pnlConditionBody));
+    AddCondition(datCKRQ);
+    AddCondition(new QLabel(QStringLiteral("呆滞天数："), pnlConditionBody));
     edtDZTS = new QSpinBox(pnlConditionBody);
     edtDZTS->setObjectName(QStringLiteral("edtDZTS"));
     edtDZTS->setRange(0, 99999);
     edtDZTS->setGroupSeparatorShown(true);
     edtDZTS->setValue(30);
-    AddToBar(edtDZTS);
+    AddCondition(edtDZTS);
     AddDepotList();
     PickListFields = {QStringLiteral("DepotName"), QStringLiteral("InvClass"), QStringLiteral("InvStyle"),
                       QStringLiteral("Brand")};

@@ -13,10 +13,10 @@
 TfrmCX_InventoryPrice::TfrmCX_InventoryPrice(QWidget* owner) : TfrmBaseReport(owner) {
     setObjectName(QStringLiteral("frmCX_InventoryPrice"));
     setWindowTitle(QStringLiteral("商品价格分析"));
-    AddToBar(new QLabel(QStringLiteral("商品名称或助记码(%)："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("商品名称或助记码(%)："), pnlConditionBody));
     edtInvName = new QLineEdit(pnlConditionBody);
     edtInvName->setObjectName(QStringLiteral("edtInvName"));
-    AddToBar(edtInvName);
+    AddCondition(edtInvName);
     connect(edtInvName, &QLineEdit::returnPressed, this, [this] { btnQuery2Click(); });
     AddQueryButton(QStringLiteral("查找(F5)"));
 

@@ -19,9 +19,9 @@ TfrmCX_StockAge::TfrmCX_StockAge(QWidget* owner) : TfrmBaseStockReport(owner) {
     setObjectName(QStringLiteral("frmCX_StockAge"));
     setWindowTitle(QStringLiteral("库存货龄分析"));
     RunsOnOpen = false;
-    AddToBar(new QLabel(QStringLiteral("参考日期(*)："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("参考日期(*)："), pnlConditionBody));
     datCKRQ = StockReportCriteria::DateEdit(QStringLiteral("datCKRQ"), pnlConditionBody);
-    AddToBar(datCKRQ);
+    AddCondition(datCKRQ);
     AddDepotList();
     PickListFields = {QStringLiteral("DepotName"), QStringLiteral("InvClass"), QStringLiteral("InvStyle")};
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，然后回车"));

@@ -40,13 +40,13 @@ TfrmCX_StockSum::TfrmCX_StockSum(QWidget* owner) : TfrmBaseReport(owner) {
     setWindowTitle(QStringLiteral("库存状况"));
     chkNoZero = new QCheckBox(QStringLiteral("不现实零库存商品"), pnlConditionBody);
     chkNoZero->setObjectName(QStringLiteral("chkNoZero"));
-    AddToBar(chkNoZero);
-    AddToBar(new QLabel(QStringLiteral("库存数量："), pnlConditionBody));
+    AddCondition(chkNoZero);
+    AddCondition(new QLabel(QStringLiteral("库存数量："), pnlConditionBody));
     edtMinAmount = amountEdit(QStringLiteral("edtMinAmount"), pnlConditionBody);
-    AddToBar(edtMinAmount);
-    AddToBar(new QLabel(QStringLiteral("至："), pnlConditionBody));
+    AddCondition(edtMinAmount);
+    AddCondition(new QLabel(QStringLiteral("至："), pnlConditionBody));
     edtMaxAmount = amountEdit(QStringLiteral("edtMaxAmount"), pnlConditionBody);
-    AddToBar(edtMaxAmount);
+    AddCondition(edtMaxAmount);
     AddReportSearch(QStringLiteral("请输入商品编码、商品名称或助记码，点击回车"));
     AddQueryButton();
 

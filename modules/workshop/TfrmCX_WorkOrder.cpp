@@ -12,11 +12,11 @@ TfrmCX_WorkOrder::TfrmCX_WorkOrder(QWidget* owner) : TfrmBaseReport(owner) {
     setObjectName(QStringLiteral("frmCX_WorkOrder"));
     setWindowTitle(QStringLiteral("施工台帐统计"));
     AddReportPeriod(QStringLiteral("施工日期："));
-    AddToBar(new QLabel(QStringLiteral("施工类别："), pnlConditionBody));
+    AddCondition(new QLabel(QStringLiteral("施工类别："), pnlConditionBody));
     cbxServiceType = new QComboBox(pnlConditionBody);
     cbxServiceType->setObjectName(QStringLiteral("cbxServiceType"));
     cbxServiceType->setMinimumWidth(110);
-    AddToBar(cbxServiceType);
+    AddCondition(cbxServiceType);
     AddReportSearch(QStringLiteral("请输入车牌号、客户名称或手机号，然后回车"));
     AddQueryButton();
     SetColumns(grdEdit, {{"OrderNumber", "施工单号", 130, ReportColumn::Text, "记录数："},

@@ -321,8 +321,7 @@ CREATE TRIGGER StockOrderItem_DocDate_Ins AFTER INSERT ON StockOrderItem
 BEGIN
   UPDATE StockOrderItem SET DocDate = (
     SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID)
-  WHERE rowid = NEW.rowid AND DocDate IS NOT (
-    SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID);
+  WHERE rowid = NEW.rowid;
 END;
 
 DROP TRIGGER IF EXISTS StockOrderItem_DocDate_Upd;
@@ -330,8 +329,7 @@ CREATE TRIGGER StockOrderItem_DocDate_Upd AFTER UPDATE OF CompID, StockOrderID O
 BEGIN
   UPDATE StockOrderItem SET DocDate = (
     SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID)
-  WHERE rowid = NEW.rowid AND DocDate IS NOT (
-    SELECT h.StockOrderDate FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = NEW.StockOrderID);
+  WHERE rowid = NEW.rowid;
 END;
 
 DROP TRIGGER IF EXISTS StockOrder_DocDate_Ins;
