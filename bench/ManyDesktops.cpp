@@ -5,9 +5,13 @@
 // duplicate ID or number, the stock on hand equal to its recomputation and never below zero, no card
 // balance or points below zero, each card's balance equal to what was put on it less what was drawn,
 // every voucher's amounts adding up, every paid bill paid exactly once. Prints the throughput and the
-// conflicts that were refused. Figures, not a test:
+// conflicts that were refused. Figures, not a test.
 //
-//   desktops [--processes 8] [--seconds 20]      (VT_TEST_PG names the server, as for the tests)
+// Two ways of working: "hot" (the default) has every desktop in one shop on the same few goods, cards
+// and bills, the worst case of contention; "own" gives each desktop its own shop, depot, goods and
+// cards, as the shops of a chain work on a normal day (they share only the company's counters).
+//
+//   desktops [--processes 8] [--seconds 20] [--mode hot|own]   (VT_TEST_PG names the server)
 #include "BenchSql.h"
 #include "Connection.h"
 #include "LocalTimeZone.h"
@@ -43,16 +47,20 @@ const char* kWorkerEnv = "VT_DESKTOP_CONNECTION";
 using bench::exec;
 using bench::scalar;
 
-QString goods(int g) {
-    return QStringLiteral("G%1").arg(g);
-}
+// Where a desktop works: its shop, the shop's depot, the goods it sells and the cards it draws on. In
+// the hot mode every desktop gets shop 0.
+struct Shop {
+    int index = 0;
+    QString dept() const { return QStringLiteral("D%1").arg(index + 1, 2, 10, QLatin1Char('0')); }
+    qint64 depot() const { return index + 1; }
+    QString goods(int g) const { return QStringLiteral("G%1_%2").arg(index).arg(g); }
+    qint64 card(int c) const { return qint64(index) * kCards + c + 1; }
+};
 
-// The shop, its goods in stock (no selling below zero), and the shared stored-value cards.
-void seed(db::Connection& conn) {
+// The company's settings and card type, then each shop with its depot, its goods in stock (no selling
+// below zero) and its stored-value cards.
+void seed(db::Connection& conn, int shops) {
     db::Transaction tx(conn);
-    exec(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '一号仓')");
-    exec(conn, "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID, IsShop, IsLast, Disabled) VALUES (1, "
-               "'D01', '总店', 1, 'Y', 'Y', 'N')");
     exec(conn,
          "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P01', '李四', 'D01')");
     exec(conn, "INSERT INTO Client (CompID, ClientID, ClientName) VALUES (1, 1, '王五')");
@@ -64,46 +72,56 @@ void seed(db::Connection& conn) {
     exec(conn, "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (1, 'N')");
     exec(conn, "INSERT INTO Card (CompID, CardID, CardName, CardType, SCIntegral) VALUES (1, 'K1', '储值卡', "
                "'金额卡', 'Y')");
-    for (int g = 0; g < kGoods; ++g) {
-        exec(conn,
-             "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, SellPrice, StockPrice, Disabled) "
-             "VALUES "
-             "(1, :G, :G, '个', 50, 20, 'N')",
-             {{"G", goods(g)}});
-        TStockConfirmPosting p;
-        p.CompID = kComp;
-        p.InvCode = goods(g);
-        p.InvUnit = QStringLiteral("个");
-        p.Price = 20;
-        p.Operator = QStringLiteral("李四");
-        p.IsStockIn = true;
-        p.StockOrderType = QStringLiteral("其它入库");
-        p.Amount = kStockStart;
-        p.StockDate = QDate::currentDate();
-        p.DeptID = QStringLiteral("D01");
-        p.DepotID = 1;
-        p.Now = conn.serverNow();
-        QStringList errors;
-        p.PostStockConfirm(conn, errors);
-        if (!errors.isEmpty())
-            throw db::Error(errors.join(QLatin1Char('\n')));
-    }
-    for (int c = 1; c <= kCards; ++c)
-        exec(conn,
-             "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID, "
-             "VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum, RemainTotalSum, "
-             "DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral, RemainIntegral) VALUES (1, "
-             ":ID, "
-             ":N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S, 'K1', 'Y', '', 0, "
-             "0, 0)",
-             {{"ID", c}, {"N", QStringLiteral("V%1").arg(c)}, {"S", kCardStart}});
     exec(conn, "UPDATE SystemParam SET IntegralType = '消费', GenIntegral = 1 WHERE CompID = 1");
+    for (int i = 0; i < shops; ++i) {
+        const Shop shop{i};
+        const QVariantMap s{{"Depot", shop.depot()},
+                            {"DepotName", QStringLiteral("%1号仓").arg(i + 1)},
+                            {"Dept", shop.dept()},
+                            {"DeptName", QStringLiteral("%1号店").arg(i + 1)}};
+        exec(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, :Depot, :DepotName)", s);
+        exec(conn,
+             "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID, IsShop, IsLast, Disabled) VALUES (1, "
+             ":Dept, :DeptName, :Depot, 'Y', 'Y', 'N')",
+             s);
+        for (int g = 0; g < kGoods; ++g) {
+            exec(conn,
+                 "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, SellPrice, StockPrice, Disabled) "
+                 "VALUES (1, :G, :G, '个', 50, 20, 'N')",
+                 {{"G", shop.goods(g)}});
+            TStockConfirmPosting p;
+            p.CompID = kComp;
+            p.InvCode = shop.goods(g);
+            p.InvUnit = QStringLiteral("个");
+            p.Price = 20;
+            p.Operator = QStringLiteral("李四");
+            p.IsStockIn = true;
+            p.StockOrderType = QStringLiteral("其它入库");
+            p.Amount = kStockStart;
+            p.StockDate = QDate::currentDate();
+            p.DeptID = shop.dept();
+            p.DepotID = shop.depot();
+            p.Now = conn.serverNow();
+            QStringList errors;
+            p.PostStockConfirm(conn, errors);
+            if (!errors.isEmpty())
+                throw db::Error(errors.join(QLatin1Char('\n')));
+        }
+        for (int c = 0; c < kCards; ++c)
+            exec(conn,
+                 "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID, "
+                 "VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum, RemainTotalSum, "
+                 "DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral, RemainIntegral) VALUES (1, "
+                 ":ID, :N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S, 'K1', 'Y', "
+                 "'', 0, 0, 0)",
+                 {{"ID", shop.card(c)}, {"N", QStringLiteral("V%1").arg(shop.card(c))}, {"S", kCardStart}});
+    }
     tx.commit();
 }
 
 // A walk-in bill in "在制" as the editor saves it: a wash and `amount` of one goods item; with a card,
 // the card bill drawing it all from the card.
-qint64 draftBill(db::Connection& conn, int g, double amount, qint64 cardId) {
+qint64 draftBill(db::Connection& conn, const Shop& shop, int g, double amount, qint64 cardId) {
     db::Transaction tx(conn);
     const qint64 bill = NextID(conn, kComp, QStringLiteral("SettleBill"));
     const QDateTime now = conn.serverNow();
@@ -119,15 +137,17 @@ qint64 draftBill(db::Connection& conn, int g, double amount, qint64 cardId) {
                         {"GoodsCard", cardId ? 50 * amount : 0.0},
                         {"S", NextID(conn, kComp, QStringLiteral("SettleServiceItem"))},
                         {"I", NextID(conn, kComp, QStringLiteral("SettleInvItem"))},
-                        {"G", goods(g)},
+                        {"G", shop.goods(g)},
+                        {"Dept", shop.dept()},
+                        {"Depot", shop.depot()},
                         {"A", amount},
                         {"M", 50 * amount},
                         {"Cost", 20 * amount}};
     exec(conn,
          "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PersonID, SellDeptID, SettleDeptID, "
          "DepotID, VehicleID, VipCardID, BillStyle, SettleStyle, TotalMoney, PaidMoney, JEKPaidMoney, "
-         "TotalCost, BonusSum, BillState, IsCensor, IsCancel) VALUES (1, :B, :N, :T, 'P01', 'D01', 'D01', 1, "
-         "1, :Card, :Style, '现款结算', :Total, :Total, :CardPart, :Cost, 0, '在制', 'N', 'N')",
+         "TotalCost, BonusSum, BillState, IsCensor, IsCancel) VALUES (1, :B, :N, :T, 'P01', :Dept, :Dept, "
+         ":Depot, 1, :Card, :Style, '现款结算', :Total, :Total, :CardPart, :Cost, 0, '在制', 'N', 'N')",
          p);
     exec(
         conn,
@@ -140,7 +160,7 @@ qint64 draftBill(db::Connection& conn, int g, double amount, qint64 cardId) {
         "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID, AMount, InvPrice, Agio, "
         "iMoney, "
         "iPaidMoney, iJEKPaidMoney, iCostPrice, iCost, Bonus, SettleType, IsComplete) VALUES (1, :I, :B, :G, "
-        "1, :A, 50, 1, :M, :M, :GoodsCard, 20, :Cost, 0, '自付', 'N')",
+        ":Depot, :A, 50, 1, :M, :M, :GoodsCard, 20, :Cost, 0, '自付', 'N')",
         p);
     tx.commit();
     return bill;
@@ -161,7 +181,8 @@ struct Tally {
 
 // One desktop: random steps of the day until the time is up; prints its tally as "kind done refused
 // failed" lines.
-int worker(int index, int seconds) {
+int worker(int index, int seconds, bool ownShops) {
+    const Shop shop{ownShops ? index : 0};
     db::Connection conn;
     conn.open(db::ConnectionParams::parse(QString::fromUtf8(qgetenv(kWorkerEnv))));
     TSettleBillUser user;
@@ -172,7 +193,7 @@ int worker(int index, int seconds) {
     cardUser.CompID = kComp;
     cardUser.UserID = QStringLiteral("P01");
     cardUser.UserName = user.UserName;
-    cardUser.DeptID = QStringLiteral("D01");
+    cardUser.DeptID = shop.dept();
     cardUser.Rights.IsManager = true;
     QRandomGenerator random(quint32(1000 + index));
     Tally tally;
@@ -192,7 +213,7 @@ int worker(int index, int seconds) {
         const int step = random.bounded(10);
         try {
             if (step < 4) { // a walk-in bill paid, now and then refunded with its goods
-                const qint64 bill = draftBill(conn, random.bounded(kGoods), 1 + random.bounded(4), 0);
+                const qint64 bill = draftBill(conn, shop, random.bounded(kGoods), 1 + random.bounded(4), 0);
                 const double total =
                     scalar(conn, "SELECT TotalMoney FROM SettleBill WHERE CompID = 1 AND BillID = :B",
                            {{"B", bill}})
@@ -204,20 +225,23 @@ int worker(int index, int seconds) {
                     count(QStringLiteral("refund"), back.Done, back.Refused, back.Message);
                 }
             } else if (step < 7) { // a card bill on a shared card
-                const qint64 card = 1 + random.bounded(kCards);
-                const qint64 bill = draftBill(conn, random.bounded(kGoods), 1 + random.bounded(3), card);
+                const qint64 card = shop.card(random.bounded(kCards));
+                const qint64 bill = draftBill(conn, shop, random.bounded(kGoods), 1 + random.bounded(3), card);
                 const TSettleBillOutcome paid =
                     PayVipCardSettleBill(conn, user, bill, cash(0), false, TCardWindow::Editor);
                 count(QStringLiteral("card bill"), paid.Done, paid.Refused, paid.Message);
             } else if (step < 9) { // a top-up of a shared card
-                TTopUp topUp = PrepareTopUp(conn, cardUser, 1 + random.bounded(kCards), QDate::currentDate());
+                TTopUp topUp =
+                    PrepareTopUp(conn, cardUser, shop.card(random.bounded(kCards)), QDate::currentDate());
                 topUp.FillSum = topUp.PaySum = 30;
                 const TCardOutcome out = PostTopUp(conn, cardUser, TCardPaymentSettings(), topUp, cash(30));
                 count(QStringLiteral("top-up"), out.Done, out.Refused, out.Message);
-            } else { // the oldest unpaid bill of anyone, which another desktop may be paying too
+            } else { // the shop's oldest unpaid bill, which another desktop may be paying too
                 const QVariant bill =
-                    scalar(conn, "SELECT MIN(BillID) FROM SettleBill WHERE CompID = 1 AND BillState "
-                                 "= '在制' AND BillStyle = '装饰结算'");
+                    scalar(conn,
+                           "SELECT MIN(BillID) FROM SettleBill WHERE CompID = 1 AND BillState = '在制' AND "
+                           "BillStyle = '装饰结算' AND SellDeptID = :Dept",
+                           {{"Dept", shop.dept()}});
                 if (bill.isNull())
                     continue;
                 const double total =
@@ -303,6 +327,7 @@ int main(int argc, char** argv) {
     db::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     int processes = 8, seconds = 20, workerIndex = -1;
+    bool ownShops = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--processes") == 0 && i + 1 < argc)
             processes = std::atoi(argv[++i]);
@@ -310,13 +335,16 @@ int main(int argc, char** argv) {
             seconds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--worker") == 0 && i + 1 < argc)
             workerIndex = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc &&
+                 (std::strcmp(argv[i + 1], "own") == 0 || std::strcmp(argv[i + 1], "hot") == 0))
+            ownShops = std::strcmp(argv[++i], "own") == 0;
         else {
-            std::fprintf(stderr, "usage: desktops [--processes N] [--seconds S]\n");
+            std::fprintf(stderr, "usage: desktops [--processes N] [--seconds S] [--mode hot|own]\n");
             return 2;
         }
     }
     if (workerIndex >= 0)
-        return worker(workerIndex, seconds);
+        return worker(workerIndex, seconds, ownShops);
     if (qEnvironmentVariableIsEmpty("VT_TEST_PG")) {
         std::fprintf(stderr, "desktops: set VT_TEST_PG to a PostgreSQL server, as for the tests\n");
         return 2;
@@ -324,7 +352,7 @@ int main(int argc, char** argv) {
 
     testsupport::TestDatabase database(db::Engine::PostgreSQL, kComp);
     database.applySchema();
-    seed(database.conn());
+    seed(database.conn(), ownShops ? processes : 1);
 
     std::vector<std::unique_ptr<QProcess>> desktops;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -337,7 +365,8 @@ int main(int argc, char** argv) {
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--worker"), QString::number(i), QStringLiteral("--seconds"),
-                  QString::number(seconds)});
+                  QString::number(seconds), QStringLiteral("--mode"),
+                  ownShops ? QStringLiteral("own") : QStringLiteral("hot")});
         desktops.push_back(std::move(p));
     }
     std::map<QString, std::array<int, 3>> total;
@@ -352,7 +381,8 @@ int main(int argc, char** argv) {
     }
     const double elapsed = clock.elapsed() / 1000.0;
     int done = 0;
-    std::printf("PostgreSQL, %d desktops for %d s:\n", processes, seconds);
+    std::printf("PostgreSQL, %d desktops for %d s, %s:\n", processes, seconds,
+                ownShops ? "each in its own shop" : "all in one shop");
     std::printf("  %-12s %8s %8s %8s\n", "posting", "done", "refused", "failed");
     for (const auto& [kind, n] : total) {
         std::printf("  %-12s %8d %8d %8d\n", kind.toUtf8().constData(), n[0], n[1], n[2]);

@@ -100,6 +100,11 @@ QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, c
         .arg(serial, width, 10, QLatin1Char('0'));
 }
 
+void LockVipCardRow(db::Connection& conn, int compId, qint64 cardId) {
+    db::Query q(conn, QStringLiteral("UPDATE VipCard SET CardID = CardID WHERE CompID = :CompID AND CardID = :CardID"));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId).exec();
+}
+
 QString LookupFieldValue(db::Connection& conn, int compId, const QString& table, const QString& field,
                          const QString& keyFields, const QString& keyValues) {
     requireIdentifier(table);

@@ -31,6 +31,11 @@ QString DailyCounterName(const QString& prefix, const QDate& date);
 QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, const QDate& date,
                       int width = 4);
 
+// Locks the card's row until the transaction ends (a no-op update, which both engines lock). Every
+// posting that changes a card takes this lock before its counters, stock and bill, so that postings
+// on one card wait for one another instead of taking their locks in opposite orders.
+void LockVipCardRow(db::Connection& conn, int compId, qint64 cardId);
+
 // Value of column field in the company's first row of table whose key columns equal the values
 // (compared as text); empty when there is none. Lists are separated by ',' or ';'.
 QString LookupFieldValue(db::Connection& conn, int compId, const QString& table, const QString& field,

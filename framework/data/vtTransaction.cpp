@@ -22,6 +22,11 @@ void TvtTransaction::Execute(const QString& param) {
         Errors = QStringList{text};
         return;
     }
+    // A run the server aborts for a deadlock with another desktop runs again from the start.
+    db::runRetryingConflicts(*m_connection, [&] { runOnce(param); });
+}
+
+void TvtTransaction::runOnce(const QString& param) {
     Errors.clear();
     std::optional<db::Transaction> transaction;
     try {

@@ -11,7 +11,9 @@ class Connection;
 // Runs one posting as one database transaction on the shared connection. The callback issues its
 // statements on the connection (never starting or ending a transaction itself) and may add error
 // texts to force a rollback; an error it raises counts as one text. The transaction commits only
-// when no error text was collected.
+// when no error text was collected. A run the server aborts for a deadlock or a serialization
+// failure runs again from the start a few times (db::runRetryingConflicts), so the callback must
+// set up its work afresh on every call.
 class TvtTransaction {
 public:
     using ExecuteHandler = std::function<void(const QString& param, QStringList& errors)>;
@@ -26,5 +28,7 @@ public:
     void Execute(const QString& param = {});
 
 private:
+    void runOnce(const QString& param);
+
     db::Connection* m_connection;
 };

@@ -226,6 +226,8 @@ void Connection::execRaw(const QString& sql) {
 }
 
 void Connection::noteFailure(const Error& error) {
+    if (m_depth > 0 && isConflict(error.kind()))
+        m_conflictSeen = true;
     if (m_depth > 0 && !m_levels.empty() && !m_levels.back().failure)
         m_levels.back().failure = error;
 }
@@ -234,6 +236,7 @@ void Connection::beginTransaction() {
     if (!isOpen())
         throw lostConnectionError(QStringLiteral("Bad database Connection!"));
     if (m_depth == 0) {
+        m_conflictSeen = false;
         // IMMEDIATE takes SQLite's write lock at once, so counters read and written inside the
         // transaction cannot interleave with another desktop's.
         execRaw(m_params.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
@@ -267,10 +270,13 @@ void Connection::commit() {
             m_counters.giveBack();
             execRaw(QStringLiteral("COMMIT"));
         } catch (...) {
+            // A COMMIT the server refuses is noted as any failed statement is.
+            const bool conflict = m_conflictSeen;
             try {
                 execRaw(QStringLiteral("ROLLBACK"));
             } catch (...) {
             }
+            m_conflictAborts += conflict ? 1 : 0;
             m_depth = 0;
             m_levels.clear();
             m_counters.reset();
@@ -278,6 +284,7 @@ void Connection::commit() {
         }
         m_counters.reset();
         m_depth = 0;
+        ++m_commits;
         auto callbacks = std::move(m_levels.back().afterCommit);
         m_levels.clear();
         for (auto& fn : callbacks)
@@ -300,6 +307,7 @@ void Connection::rollback() {
         m_depth = 0;
         m_levels.clear();
         m_counters.reset();
+        m_conflictAborts += m_conflictSeen ? 1 : 0;
         try {
             execRaw(QStringLiteral("ROLLBACK"));
         } catch (const Error& e) {

@@ -74,6 +74,11 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
     int transactionDepth() const { return m_depth; }
+    // How many outermost transactions this connection has rolled back after the server had aborted
+    // one of their statements for a deadlock or a serialization failure (see isConflict).
+    quint64 conflictAborts() const { return m_conflictAborts; }
+    // How many outermost transactions this connection has committed.
+    quint64 commitCount() const { return m_commits; }
     // Runs fn once the outermost transaction commits (at once when there is none); dropped when the
     // transaction level it was registered in rolls back.
     void afterCommit(std::function<void()> fn);
@@ -123,6 +128,9 @@ private:
     quint64 m_session = 0;
     int m_depth = 0;
     std::vector<Level> m_levels; // one per nesting level
+    bool m_conflictSeen = false; // in the current outermost transaction, at any level
+    quint64 m_conflictAborts = 0;
+    quint64 m_commits = 0;
     QHash<QString, QVector<ColumnInfo>> m_columns;
     std::unordered_map<QString, std::unique_ptr<Query>> m_cached;
     CounterBlocks m_counters{*this};

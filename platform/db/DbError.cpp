@@ -56,6 +56,20 @@ Error classify(const QSqlError& e, Engine engine) {
         return duplicateKeyError(msg);
     if (foreign)
         return inUseError(msg);
+    // The server's states of a transaction that lost to another one or waited too long. The raw
+    // message names tables and processes; the user gets the kind's words.
+    static const struct {
+        const char* state;
+        ErrorKind kind;
+        const char* text;
+    } waits[] = {{"40P01", ErrorKind::Deadlock, kDeadlockText},
+                 {"40001", ErrorKind::SerializationFailure, kSerializationText},
+                 {"55P03", ErrorKind::LockTimeout, kLockTimeoutText},
+                 {"57014", ErrorKind::StatementTimeout, kStatementTimeoutText}};
+    if (engine == Engine::PostgreSQL)
+        for (const auto& w : waits)
+            if (state == QLatin1String(w.state))
+                return Error(QString::fromUtf8(w.text), w.kind);
     if (isLostConnection(e, engine, state, msg))
         return lostConnectionError(msg);
     if (msg.contains(QLatin1String("file is not a database")) ||
@@ -64,6 +78,10 @@ Error classify(const QSqlError& e, Engine engine) {
     if (msg.contains(QLatin1String("pattern too complex")))
         return Error(QString::fromUtf8(kSearchTooLongText) + QStringLiteral("\r\n") + msg, ErrorKind::Other);
     return Error(msg, ErrorKind::Other);
+}
+
+bool isConflict(ErrorKind kind) {
+    return kind == ErrorKind::Deadlock || kind == ErrorKind::SerializationFailure;
 }
 
 Error duplicateKeyError(const QString& message) {

@@ -2,6 +2,10 @@
 
 #include "Connection.h"
 
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
 namespace db {
 
 Transaction::Transaction(Connection& connection) : m_conn(connection) {
@@ -37,6 +41,39 @@ void Transaction::rollback() {
     m_done = true;
     while (m_conn.transactionDepth() >= m_level && m_conn.inTransaction())
         m_conn.rollback();
+}
+
+namespace {
+
+// The pause before the next run: a random 5..25 ms times the runs so far, so that the desktops that
+// met in the deadlock do not meet again at once.
+void pauseBeforeRetry(int runs) {
+    const int ms = runs * int(5 + QRandomGenerator::global()->bounded(21));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+void runRetryingConflicts(Connection& connection, const std::function<void()>& attempt) {
+    const bool outermost = !connection.inTransaction();
+    for (int run = 1;; ++run) {
+        const quint64 commits = connection.commitCount();
+        const quint64 aborts = connection.conflictAborts();
+        bool conflict = false;
+        try {
+            attempt();
+            conflict = connection.conflictAborts() != aborts;
+        } catch (const Error& e) {
+            if (!isConflict(e.kind()) || !outermost || connection.inTransaction() ||
+                connection.commitCount() != commits || run >= kConflictTries)
+                throw;
+            conflict = true;
+        }
+        if (!conflict || !outermost || connection.inTransaction() || connection.commitCount() != commits ||
+            run >= kConflictTries)
+            return;
+        pauseBeforeRetry(run);
+    }
 }
 
 } // namespace db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace db {
 
 class Connection;
@@ -37,5 +39,18 @@ private:
     int m_level = 0; // the connection's depth inside this level
     bool m_done = false;
 };
+
+// Runs one posting that opens and ends its own outermost transaction (attempt), and runs it again
+// from the start when the server aborted that transaction for a deadlock or a serialization failure
+// (the other transaction then went through): up to kConflictTries runs in all, each after a short
+// random pause that grows with the tries. The attempt keeps its outcome in what it captures, which
+// it sets afresh on each run; the last run's outcome stands, so after the last try the user reads the
+// failure in words (the error kind's text). An attempt that throws such a failure is run again the
+// same way, and the error is rethrown after the last try.
+//
+// Only work that begins outside any transaction is run again (inside another one the aborted
+// transaction belongs to the caller), and never once the attempt has committed a transaction.
+inline constexpr int kConflictTries = 5;
+void runRetryingConflicts(Connection& connection, const std::function<void()>& attempt);
 
 } // namespace db

@@ -47,6 +47,22 @@
 -- The upkeep's earlier form took three arguments.
 DROP FUNCTION IF EXISTS StockSum_Refresh(bigint, bigint, varchar);
 
+-- The transaction-level advisory locks of the upkeep: one per document and one per key. Advisory locks
+-- are shared by the whole server, so the first half of each lock is the company itself (no statement
+-- of another company ever takes one of its locks, whatever its codes hash to) and the second names the
+-- schema (installations in other schemas never wait on them).
+CREATE OR REPLACE FUNCTION StockSum_LockDocument(pCompID bigint, pStockOrderID bigint)
+RETURNS void AS $$
+  SELECT pg_advisory_xact_lock((pCompID & 2147483647)::integer,
+                               hashtext(current_schema() || '.StockOrder/' || pStockOrderID::text));
+$$ LANGUAGE sql;
+
+CREATE OR REPLACE FUNCTION StockSum_LockKey(pCompID bigint, pDepotID bigint, pInvCode varchar)
+RETURNS void AS $$
+  SELECT pg_advisory_xact_lock((pCompID & 2147483647)::integer,
+                               hashtext(current_schema() || '.StockSum/' || pDepotID::text || '/' || pInvCode));
+$$ LANGUAGE sql;
+
 -- One document applied to the figures (q, c, inDate, outDate) of its key.
 CREATE OR REPLACE FUNCTION StockSum_Step(INOUT q double precision, INOUT c double precision,
     INOUT inDate timestamp, INOUT outDate timestamp, pKind varchar, pRQ double precision,
@@ -126,8 +142,7 @@ DECLARE
     GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
     ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID$q$;
 BEGIN
-  PERFORM pg_advisory_xact_lock(hashtext(current_schema() || '.StockSum'),
-                                hashtext(pCompID::text || '/' || pDepotID::text || '/' || pInvCode));
+  PERFORM StockSum_LockKey(pCompID, pDepotID, pInvCode);
   IF pDocs IS NOT NULL THEN
     SELECT * INTO st FROM StockSumState WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
     IF FOUND THEN
@@ -194,15 +209,6 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 
--- Serialises the statements that touch one document's header or lines. Advisory locks are
--- database-wide, so their keys name the schema: installations in other schemas never wait on them.
-CREATE OR REPLACE FUNCTION StockSum_LockDocument(pCompID bigint, pStockOrderID bigint)
-RETURNS void AS $$
-BEGIN
-  PERFORM pg_advisory_xact_lock(hashtext(current_schema() || '.StockOrder'), hashtext(pCompID::text || '/' || pStockOrderID::text));
-END;
-$$ LANGUAGE plpgsql;
-
 -- Takes the locks that the upkeep takes for a document and the keys of its lines (depot of the
 -- header, goods of each line), in the same order, so that a posting can read the stock on hand and
 -- rely on it until it commits.
@@ -218,8 +224,7 @@ BEGIN
     WHERE h.CompID = pCompID AND h.StockOrderID = pStockOrderID AND h.DepotID IS NOT NULL AND i.InvCode IS NOT NULL
     ORDER BY 1, 2, 3
   LOOP
-    PERFORM pg_advisory_xact_lock(hashtext(current_schema() || '.StockSum'),
-                                  hashtext(k.CompID::text || '/' || k.DepotID::text || '/' || k.InvCode));
+    PERFORM StockSum_LockKey(k.CompID, k.DepotID, k.InvCode);
   END LOOP;
 END;
 $$ LANGUAGE plpgsql;

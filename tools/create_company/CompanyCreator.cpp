@@ -58,6 +58,12 @@ void CompanyCreator::createRole(qint64 compId, const Options& o) {
                 : QStringLiteral("数据库角色名只能由小写字母、数字和下划线组成，最长 63 个字符。"));
     require(IsRolePasswordAcceptable(o.rolePassword),
             QStringLiteral("数据库角色密码必须是 8 到 100 个可打印的 ASCII 字符。"));
+    require(o.connectionLimit >= 1 && o.connectionLimit <= 10000,
+            QStringLiteral("数据库角色的连接数上限必须在 1 到 10000 之间。"));
+    require(o.lockTimeoutSeconds >= 1 && o.lockTimeoutSeconds <= 3600,
+            QStringLiteral("等待锁的超时必须在 1 到 3600 秒之间。"));
+    require(o.statementTimeoutSeconds >= 1 && o.statementTimeoutSeconds <= 86400,
+            QStringLiteral("语句执行的超时必须在 1 到 86400 秒之间。"));
     // An existing role may belong to another installation on this server: it is never taken over.
     require(!Query(m_conn, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :R"))
                  .bind("R", role)
@@ -66,8 +72,16 @@ void CompanyCreator::createRole(qint64 compId, const Options& o) {
             QStringLiteral("数据库角色 %1 已存在，请另选角色名。").arg(role));
     // The name is checked above and the verifier is our own base64 text: the password itself is
     // neither part of the statement nor sent to the server.
-    Query(m_conn, QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT PASSWORD '%2'")
-                      .arg(role, ScramVerifier(o.rolePassword)))
+    Query(m_conn, QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT CONNECTION LIMIT %2 PASSWORD '%3'")
+                      .arg(role)
+                      .arg(o.connectionLimit)
+                      .arg(ScramVerifier(o.rolePassword)))
+        .exec();
+    // Every session of the role starts with these; the numbers are checked above.
+    Query(m_conn, QStringLiteral("ALTER ROLE %1 SET lock_timeout = '%2s'").arg(role).arg(o.lockTimeoutSeconds))
+        .exec();
+    Query(m_conn,
+          QStringLiteral("ALTER ROLE %1 SET statement_timeout = '%2s'").arg(role).arg(o.statementTimeoutSeconds))
         .exec();
     Query(m_conn, QStringLiteral("INSERT INTO CompanyRole (RoleName, CompID) VALUES (:R, :C)"))
         .bind("R", role)

@@ -17,6 +17,10 @@ class Connection;
 // The administration role needs CREATEROLE for that.
 class CompanyCreator {
 public:
+    static constexpr int kDefaultConnectionLimit = 50;
+    static constexpr int kDefaultLockTimeoutSeconds = 15;
+    static constexpr int kDefaultStatementTimeoutSeconds = 300;
+
     struct Options {
         qint64 compId = 0; // 0: the next free number
         QString companyName;
@@ -29,6 +33,13 @@ public:
         // password (required there: 8 to 100 printable ASCII characters).
         QString roleName;
         QString rolePassword;
+        // PostgreSQL: what the company role may hold of the server, so that no company makes the
+        // others wait without end or takes every connection: its sessions at once, how long a
+        // statement waits for a lock, and how long one statement may run (seconds; a posting that
+        // exceeds either is rolled back and reports it in words).
+        int connectionLimit = kDefaultConnectionLimit;
+        int lockTimeoutSeconds = kDefaultLockTimeoutSeconds;
+        int statementTimeoutSeconds = kDefaultStatementTimeoutSeconds;
         // A demonstration company also gets the small set of base data of AddDemoData; a company
         // made for real use starts clean.
         bool demoData = false;

@@ -6,7 +6,10 @@
 // shows --password).
 // On PostgreSQL the company gets its own database role (--role, or database_schema_number); its
 // password is read from the file --role-password-file names ("-": standard input), never from the
-// command line, or generated and printed once. The connection is the administration role.
+// command line, or generated and printed once. The connection is the administration role. The role
+// gets a connection limit, a lock timeout and a statement timeout (--connection-limit, --lock-timeout,
+// --statement-timeout, in seconds), so that one company can neither take every connection of the
+// server nor make a posting wait without end.
 
 #include "CompanyCreator.h"
 #include "Connection.h"
@@ -71,13 +74,29 @@ int main(int argc, char* argv[]) {
         QStringLiteral(
             "PostgreSQL：从此文件读取数据库角色的密码（- 为标准输入；缺省时生成一个，只显示一次）"),
         QStringLiteral("file"));
+    const QCommandLineOption connectionLimitOption(
+        QStringLiteral("connection-limit"),
+        QStringLiteral("PostgreSQL：企业的数据库角色同时可用的连接数（缺省 %1）")
+            .arg(CompanyCreator::kDefaultConnectionLimit),
+        QStringLiteral("number"));
+    const QCommandLineOption lockTimeoutOption(
+        QStringLiteral("lock-timeout"),
+        QStringLiteral("PostgreSQL：一条语句等待其他连接释放锁的最长秒数（缺省 %1）")
+            .arg(CompanyCreator::kDefaultLockTimeoutSeconds),
+        QStringLiteral("seconds"));
+    const QCommandLineOption statementTimeoutOption(
+        QStringLiteral("statement-timeout"),
+        QStringLiteral("PostgreSQL：一条语句执行的最长秒数（缺省 %1）")
+            .arg(CompanyCreator::kDefaultStatementTimeoutSeconds),
+        QStringLiteral("seconds"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
         QStringLiteral(
             "演示企业：另建少量基础资料（付款方式等字典、项目、有库存的商品、员工、客户车辆、卡类型）"));
     parser.addOptions({dbOption, compOption, nameOption, shopIdOption, shopNameOption, userIdOption,
                        userNameOption, passwordOption, passwordStdinOption, settingsOption, roleOption,
-                       rolePasswordOption, demoOption});
+                       rolePasswordOption, connectionLimitOption, lockTimeoutOption, statementTimeoutOption,
+                       demoOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption)) {
@@ -158,8 +177,25 @@ int main(int argc, char* argv[]) {
             options.rolePassword = CompanyCreator::generatePassword(20);
             roleGenerated = true;
         }
-    } else if (parser.isSet(roleOption) || parser.isSet(rolePasswordOption)) {
-        print(stderr, QStringLiteral("--role 和 --role-password-file 只用于 PostgreSQL。"));
+        // A limit given must be a whole number; its range is the creator's check.
+        for (const auto& [option, value] :
+             {std::pair{&connectionLimitOption, &options.connectionLimit},
+              std::pair{&lockTimeoutOption, &options.lockTimeoutSeconds},
+              std::pair{&statementTimeoutOption, &options.statementTimeoutSeconds}}) {
+            if (!parser.isSet(*option))
+                continue;
+            bool ok = false;
+            *value = parser.value(*option).toInt(&ok);
+            if (!ok) {
+                print(stderr, QStringLiteral("--%1 必须是整数。").arg(option->names().constFirst()));
+                return 2;
+            }
+        }
+    } else if (parser.isSet(roleOption) || parser.isSet(rolePasswordOption) ||
+               parser.isSet(connectionLimitOption) || parser.isSet(lockTimeoutOption) ||
+               parser.isSet(statementTimeoutOption)) {
+        print(stderr, QStringLiteral("--role、--role-password-file、--connection-limit、--lock-timeout 和 "
+                                     "--statement-timeout 只用于 PostgreSQL。"));
         return 2;
     }
 

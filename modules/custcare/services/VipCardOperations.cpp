@@ -42,26 +42,31 @@ TCardOutcome RunCardPosting(db::Connection& conn, const TCardUser& user, qint64 
                             const QString& failurePrefix,
                             const std::function<QString(const TVipCard&)>& body) {
     TCardOutcome out;
-    try {
-        db::Transaction tx(conn);
-        const std::optional<TVipCard> card = LoadVipCard(conn, user.CompID, cardId);
-        if (!card)
-            throw TCardRefusal{QStringLiteral("会员卡不存在！")};
-        const TCardOperationCheck check = CheckCardOperation(op, *card, user.Rights, true);
-        if (!check.Allowed)
-            throw TCardRefusal{check.Message};
-        out.Message = body(*card);
-        tx.commit();
-        out.Done = true;
-    } catch (const TCardRefusal& r) {
-        out.Refused = true;
-        out.Message = r.Failure ? failurePrefix + r.Text : r.Text;
-        if (r.Failure)
-            out.Errors << r.Text;
-    } catch (const db::Error& e) {
-        out.Errors << e.text();
-        out.Message = failurePrefix + e.text();
-    }
+    // A run the server aborts for a deadlock with another desktop runs again from the start.
+    db::runRetryingConflicts(conn, [&] {
+        out = TCardOutcome();
+        try {
+            db::Transaction tx(conn);
+            LockVipCardRow(conn, user.CompID, cardId);
+            const std::optional<TVipCard> card = LoadVipCard(conn, user.CompID, cardId);
+            if (!card)
+                throw TCardRefusal{QStringLiteral("会员卡不存在！")};
+            const TCardOperationCheck check = CheckCardOperation(op, *card, user.Rights, true);
+            if (!check.Allowed)
+                throw TCardRefusal{check.Message};
+            out.Message = body(*card);
+            tx.commit();
+            out.Done = true;
+        } catch (const TCardRefusal& r) {
+            out.Refused = true;
+            out.Message = r.Failure ? failurePrefix + r.Text : r.Text;
+            if (r.Failure)
+                out.Errors << r.Text;
+        } catch (const db::Error& e) {
+            out.Errors << e.text();
+            out.Message = failurePrefix + e.text();
+        }
+    });
     return out;
 }
 

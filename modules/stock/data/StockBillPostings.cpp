@@ -294,8 +294,10 @@ TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64
                        QStringLiteral("该%1反审成功！"));
 }
 
-TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                               const QDateTime& now) {
+namespace {
+
+TStockBillResult postStockBillOnce(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now) {
     try {
         db::Transaction tx(conn);
         const Header h = loadHeader(conn, compId, stockOrderId);
@@ -347,4 +349,14 @@ TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrd
     } catch (const db::Error& e) {
         return refused(QStringLiteral("入帐失败,原因：") + e.text());
     }
+}
+
+} // namespace
+
+TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const QDateTime& now) {
+    TStockBillResult result;
+    // A run the server aborts for a deadlock with another desktop runs again from the start.
+    db::runRetryingConflicts(conn, [&] { result = postStockBillOnce(conn, compId, stockOrderId, user, now); });
+    return result;
 }

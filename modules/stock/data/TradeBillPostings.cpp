@@ -158,15 +158,19 @@ void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill&
 
 TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
                                  const std::function<TStockBillResult()>& body) {
-    try {
-        db::Transaction tx(conn);
-        TStockBillResult r = body();
-        if (r.Done)
-            tx.commit();
-        return r;
-    } catch (const Changed&) {
-        return TradeRefusal(QStringLiteral("单据已被其他用户修改，请刷新后重试！"));
-    } catch (const db::Error& e) {
-        return TradeRefusal(failure + e.text());
-    }
+    TStockBillResult result;
+    // A run the server aborts for a deadlock with another desktop runs again from the start.
+    db::runRetryingConflicts(conn, [&] {
+        try {
+            db::Transaction tx(conn);
+            result = body();
+            if (result.Done)
+                tx.commit();
+        } catch (const Changed&) {
+            result = TradeRefusal(QStringLiteral("单据已被其他用户修改，请刷新后重试！"));
+        } catch (const db::Error& e) {
+            result = TradeRefusal(failure + e.text());
+        }
+    });
+    return result;
 }

@@ -324,6 +324,10 @@ TSettleBillSteps cardSteps() {
 
 TSettleBillSteps reversalSteps(const TSettleBillUser& user) {
     TSettleBillSteps steps = cardSteps();
+    // The card first, as a payment takes it, whatever state it is in now.
+    steps.Lock = [comp = user.CompID](db::Connection& conn, const TSettleBillHead& bill, QStringList&) {
+        LockVipCardRow(conn, comp, bill.VipCardID);
+    };
     steps.Card = [user](db::Connection& conn, const TSettleBillHead& bill, const TCardMovement& m,
                         QStringList&) { giveBackToCard(conn, user, bill, m); };
     return steps;
