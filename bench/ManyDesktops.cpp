@@ -14,6 +14,7 @@
 //   desktops [--processes 8] [--seconds 20] [--mode hot|own]   (VT_TEST_PG names the server)
 #include "BenchSql.h"
 #include "Connection.h"
+#include "DbError.h"
 #include "LocalTimeZone.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -108,13 +109,15 @@ void seed(db::Connection& conn, int shops) {
                 throw db::Error(errors.join(QLatin1Char('\n')));
         }
         for (int c = 0; c < kCards; ++c)
-            exec(conn,
-                 "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID, "
-                 "VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum, RemainTotalSum, "
-                 "DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral, RemainIntegral) VALUES (1, "
-                 ":ID, :N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S, 'K1', 'Y', "
-                 "'', 0, 0, 0)",
-                 {{"ID", shop.card(c)}, {"N", QStringLiteral("V%1").arg(shop.card(c))}, {"S", kCardStart}});
+            exec(
+                conn,
+                "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID, "
+                "VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum, RemainTotalSum, "
+                "DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral, RemainIntegral) VALUES (1, "
+                ":ID, :N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S, 'K1', "
+                "'Y', "
+                "'', 0, 0, 0)",
+                {{"ID", shop.card(c)}, {"N", QStringLiteral("V%1").arg(shop.card(c))}, {"S", kCardStart}});
     }
     tx.commit();
 }
@@ -176,11 +179,22 @@ TPaymentInfo cash(double amount) {
 }
 
 struct Tally {
-    std::map<QString, int> done, refused, failed;
+    std::map<QString, int> done, refused, failed, waited;
 };
 
+// Whether a failure was the server's: a deadlock or serialization failure that was still there after the
+// posting's last run, or a wait beyond a timeout (in the program's words, or the server's own text).
+bool failedWaiting(const QString& message) {
+    for (const char* text :
+         {db::kDeadlockText, db::kSerializationText, db::kLockTimeoutText, db::kStatementTimeoutText,
+          "deadlock detected", "could not serialize", "lock timeout", "statement timeout"})
+        if (message.contains(QString::fromUtf8(text)))
+            return true;
+    return false;
+}
+
 // One desktop: random steps of the day until the time is up; prints its tally as "kind done refused
-// failed" lines.
+// failed waited" lines (waited: the failures that failedWaiting names, counted among the failed too).
 int worker(int index, int seconds, bool ownShops) {
     const Shop shop{ownShops ? index : 0};
     db::Connection conn;
@@ -200,6 +214,8 @@ int worker(int index, int seconds, bool ownShops) {
     std::map<QString, bool> told;
     auto count = [&](const QString& kind, bool done, bool refused, const QString& message = {}) {
         (done ? tally.done : refused ? tally.refused : tally.failed)[kind]++;
+        if (!done && failedWaiting(message))
+            tally.waited[kind]++;
         // The first refusal or failure of each kind, so that a figure can be read.
         if (!done && index == 0 && !told[kind + (refused ? QStringLiteral("r") : QStringLiteral("f"))]) {
             told[kind + (refused ? QStringLiteral("r") : QStringLiteral("f"))] = true;
@@ -226,7 +242,8 @@ int worker(int index, int seconds, bool ownShops) {
                 }
             } else if (step < 7) { // a card bill on a shared card
                 const qint64 card = shop.card(random.bounded(kCards));
-                const qint64 bill = draftBill(conn, shop, random.bounded(kGoods), 1 + random.bounded(3), card);
+                const qint64 bill =
+                    draftBill(conn, shop, random.bounded(kGoods), 1 + random.bounded(3), card);
                 const TSettleBillOutcome paid =
                     PayVipCardSettleBill(conn, user, bill, cash(0), false, TCardWindow::Editor);
                 count(QStringLiteral("card bill"), paid.Done, paid.Refused, paid.Message);
@@ -257,12 +274,12 @@ int worker(int index, int seconds, bool ownShops) {
         }
     }
     std::map<QString, bool> kinds;
-    for (const auto* m : {&tally.done, &tally.refused, &tally.failed})
+    for (const auto* m : {&tally.done, &tally.refused, &tally.failed, &tally.waited})
         for (const auto& [k, n] : *m)
             kinds[k] = true;
     for (const auto& [k, unused] : kinds)
-        std::printf("%s\t%d\t%d\t%d\n", k.toUtf8().constData(), tally.done[k], tally.refused[k],
-                    tally.failed[k]);
+        std::printf("%s\t%d\t%d\t%d\t%d\n", k.toUtf8().constData(), tally.done[k], tally.refused[k],
+                    tally.failed[k], tally.waited[k]);
     return 0;
 }
 
@@ -369,27 +386,29 @@ int main(int argc, char** argv) {
                   ownShops ? QStringLiteral("own") : QStringLiteral("hot")});
         desktops.push_back(std::move(p));
     }
-    std::map<QString, std::array<int, 3>> total;
+    std::map<QString, std::array<int, 4>> total;
     for (auto& p : desktops) {
         p->waitForFinished(-1);
         for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList f = line.split(QLatin1Char('\t'));
-            if (f.size() == 4)
-                for (int k = 0; k < 3; ++k)
+            if (f.size() == 5)
+                for (int k = 0; k < 4; ++k)
                     total[f[0]][k] += f[k + 1].toInt();
         }
     }
     const double elapsed = clock.elapsed() / 1000.0;
-    int done = 0;
+    int done = 0, waited = 0;
     std::printf("PostgreSQL, %d desktops for %d s, %s:\n", processes, seconds,
                 ownShops ? "each in its own shop" : "all in one shop");
-    std::printf("  %-12s %8s %8s %8s\n", "posting", "done", "refused", "failed");
+    std::printf("  %-12s %8s %8s %8s %8s\n", "posting", "done", "refused", "failed", "waited");
     for (const auto& [kind, n] : total) {
-        std::printf("  %-12s %8d %8d %8d\n", kind.toUtf8().constData(), n[0], n[1], n[2]);
+        std::printf("  %-12s %8d %8d %8d %8d\n", kind.toUtf8().constData(), n[0], n[1], n[2], n[3]);
         done += n[0];
+        waited += n[3];
     }
     std::printf("  %.1f postings a second in all\n", done / elapsed);
     std::printf("Afterwards:\n");
-    const int failures = checkDatabase(database.admin());
+    std::printf("  %-75s %s\n", "no posting failed for a deadlock or a wait", waited == 0 ? "ok" : "FAILED");
+    const int failures = checkDatabase(database.admin()) + (waited == 0 ? 0 : 1);
     return failures == 0 ? 0 : 1;
 }

@@ -101,7 +101,8 @@ QString NewBillNumber(db::Connection& conn, int compId, const QString& prefix, c
 }
 
 void LockVipCardRow(db::Connection& conn, int compId, qint64 cardId) {
-    db::Query q(conn, QStringLiteral("UPDATE VipCard SET CardID = CardID WHERE CompID = :CompID AND CardID = :CardID"));
+    db::Query q(conn, QStringLiteral(
+                          "UPDATE VipCard SET CardID = CardID WHERE CompID = :CompID AND CardID = :CardID"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId).exec();
 }
 

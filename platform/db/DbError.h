@@ -65,9 +65,12 @@ Error classify(const QSqlError& error, Engine engine);
 
 // The texts in words of the kinds that name a wait or a conflict with another desktop.
 inline constexpr auto kDeadlockText = "与其他用户的操作互相等待（死锁），多次重试仍未完成，请稍后再试！";
-inline constexpr auto kSerializationText = "与其他用户的操作同时修改了相同的数据，多次重试仍未完成，请稍后再试！";
-inline constexpr auto kLockTimeoutText = "等待其他用户的操作释放数据超时，本次操作未保存任何内容，请稍后再试！";
-inline constexpr auto kStatementTimeoutText = "数据库执行时间过长已被取消，本次操作未保存任何内容，请稍后再试！";
+inline constexpr auto kSerializationText =
+    "与其他用户的操作同时修改了相同的数据，多次重试仍未完成，请稍后再试！";
+inline constexpr auto kLockTimeoutText =
+    "等待其他用户的操作释放数据超时，本次操作未保存任何内容，请稍后再试！";
+inline constexpr auto kStatementTimeoutText =
+    "数据库执行时间过长已被取消，本次操作未保存任何内容，请稍后再试！";
 
 // The text of a value refused because it holds a NUL character (typed or pasted input).
 inline constexpr auto kNulCharacterText = "输入的内容中含有无效的空字符（NUL），请删除后再试！";

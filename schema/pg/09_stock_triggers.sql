@@ -39,7 +39,7 @@
 -- Both ways apply the same steps in the same order, so they give the same figures.
 --
 -- Every statement on StockOrder or StockOrderItem brings the keys it touched up to date. It first
--- takes a transaction-level advisory lock on each document it touched, then one on each key, both in
+-- takes a transaction-level lock on each document it touched, then one on each key, both in
 -- order, and reads headers, lines and figures only after that: postings of the same goods from
 -- several connections serialise, each sees what the others committed, and a line changed while
 -- another connection posts or writes its header is counted by whichever of the two commits last.
@@ -47,21 +47,46 @@
 -- The upkeep's earlier form took three arguments.
 DROP FUNCTION IF EXISTS StockSum_Refresh(bigint, bigint, varchar);
 
--- The transaction-level advisory locks of the upkeep: one per document and one per key. Advisory locks
--- are shared by the whole server, so the first half of each lock is the company itself (no statement
--- of another company ever takes one of its locks, whatever its codes hash to) and the second names the
--- schema (installations in other schemas never wait on them).
+-- The locks of the upkeep: one per document and one per key, each the row lock of a row of its own
+-- (made on first use), held until the transaction ends. They are rows of the company, so row-level
+-- security keeps every other company from seeing, taking or holding them: no statement of another
+-- company, whatever it runs, can make this company's postings wait (advisory locks, which any session
+-- of the server may take, could).
+CREATE TABLE IF NOT EXISTS StockSumDocumentLock (
+  CompID bigint NOT NULL,
+  StockOrderID bigint NOT NULL,
+  PRIMARY KEY (CompID, StockOrderID)
+);
+CREATE TABLE IF NOT EXISTS StockSumKeyLock (
+  CompID bigint NOT NULL,
+  DepotID bigint NOT NULL,
+  InvCode varchar(10) NOT NULL,
+  PRIMARY KEY (CompID, DepotID, InvCode)
+);
+
+-- A row that another transaction is making is waited for by the insert (its key is taken until that
+-- transaction ends); a row that exists is locked by the second look.
 CREATE OR REPLACE FUNCTION StockSum_LockDocument(pCompID bigint, pStockOrderID bigint)
 RETURNS void AS $$
-  SELECT pg_advisory_xact_lock((pCompID & 2147483647)::integer,
-                               hashtext(current_schema() || '.StockOrder/' || pStockOrderID::text));
-$$ LANGUAGE sql;
+BEGIN
+  PERFORM 1 FROM StockSumDocumentLock WHERE CompID = pCompID AND StockOrderID = pStockOrderID FOR UPDATE;
+  IF NOT FOUND THEN
+    INSERT INTO StockSumDocumentLock (CompID, StockOrderID) VALUES (pCompID, pStockOrderID) ON CONFLICT DO NOTHING;
+    PERFORM 1 FROM StockSumDocumentLock WHERE CompID = pCompID AND StockOrderID = pStockOrderID FOR UPDATE;
+  END IF;
+END;
+$$ LANGUAGE plpgsql;
 
 CREATE OR REPLACE FUNCTION StockSum_LockKey(pCompID bigint, pDepotID bigint, pInvCode varchar)
 RETURNS void AS $$
-  SELECT pg_advisory_xact_lock((pCompID & 2147483647)::integer,
-                               hashtext(current_schema() || '.StockSum/' || pDepotID::text || '/' || pInvCode));
-$$ LANGUAGE sql;
+BEGIN
+  PERFORM 1 FROM StockSumKeyLock WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode FOR UPDATE;
+  IF NOT FOUND THEN
+    INSERT INTO StockSumKeyLock (CompID, DepotID, InvCode) VALUES (pCompID, pDepotID, pInvCode) ON CONFLICT DO NOTHING;
+    PERFORM 1 FROM StockSumKeyLock WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode FOR UPDATE;
+  END IF;
+END;
+$$ LANGUAGE plpgsql;
 
 -- One document applied to the figures (q, c, inDate, outDate) of its key.
 CREATE OR REPLACE FUNCTION StockSum_Step(INOUT q double precision, INOUT c double precision,

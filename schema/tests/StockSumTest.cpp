@@ -808,6 +808,62 @@ TEST_P(StockSumConcurrencyTest, ALineChangedWhileAnotherConnectionPostsItsDocume
     }
 }
 
+// The upkeep's locks are rows of the company: the sessions of another company can neither see nor
+// take nor hold them, whatever they run, so they never make this company's postings wait.
+TEST_P(StockSumConcurrencyTest, AnotherCompanyCannotMakeAPostingWait) {
+    Writer w{conn()};
+    w.header(1, 1, day(1), 5, QStringLiteral("采购入库"), QStringLiteral("入帐"));
+    w.line(1, 1, 1, QStringLiteral("A"), {10, 50});
+
+    const QString role = tdb->companyRole() + QStringLiteral("_two");
+    const QString password = QStringLiteral("Two-pass-7421");
+    Query(tdb->admin(), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)).exec();
+    Query(tdb->admin(), "INSERT INTO CompanyRole (RoleName, CompID) VALUES (:R, 2)").bind("R", role).exec();
+    Query(tdb->admin(), "SELECT CompanyRole_Grant(:R)").bind("R", role).exec();
+    db::ConnectionParams p = tdb->params();
+    p.user = role;
+    p.password = password;
+    db::Connection other;
+    other.open(p);
+    for (const char* sql : {"INSERT INTO StockSumKeyLock (CompID, DepotID, InvCode) VALUES (1, 5, 'B')",
+                            "INSERT INTO StockSumDocumentLock (CompID, StockOrderID) VALUES (1, 2)"})
+        EXPECT_THROW(Query(other, sql).exec(), db::Error) << sql;
+    other.beginTransaction();
+    EXPECT_EQ(
+        Query(other, "SELECT COUNT(*) FROM (SELECT 1 FROM StockSumKeyLock FOR UPDATE) k").scalar().toInt(),
+        0);
+    EXPECT_EQ(Query(other, "SELECT COUNT(*) FROM (SELECT 1 FROM StockSumDocumentLock FOR UPDATE) d")
+                  .scalar()
+                  .toInt(),
+              0);
+    // Advisory locks of any key a session might guess.
+    Query(other, "SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.StockSum'), hashtext('1/5/A'))")
+        .exec();
+    Query(other, "SELECT pg_advisory_xact_lock(1, hashtext(current_schema() || '.StockSum/5/A'))").exec();
+    // Its own goods of the same codes in a depot of the same number.
+    Writer{other}.header(2, 1, day(1), 5, QStringLiteral("采购入库"), QStringLiteral("入帐"));
+    Writer{other}.line(2, 1, 1, QStringLiteral("A"), {3, 15});
+
+    Query(conn(), "SET lock_timeout = '1s'").exec();
+    ASSERT_NO_THROW({
+        w.header(1, 2, day(2), 5, QStringLiteral("其它入库"), QStringLiteral("入帐"));
+        w.line(1, 2, 2, QStringLiteral("A"), {5, 25});
+        w.line(1, 3, 2, QStringLiteral("B"), {1, 5});
+    });
+    other.commit();
+    Query(conn(), "SET lock_timeout = 0").exec();
+    EXPECT_DOUBLE_EQ(
+        Query(conn(), "SELECT Amount FROM StockSum WHERE CompID = 1 AND DepotID = 5 AND InvCode = 'A'")
+            .scalar()
+            .toDouble(),
+        15);
+    EXPECT_DOUBLE_EQ(
+        Query(tdb->admin(), "SELECT Amount FROM StockSum WHERE CompID = 2 AND DepotID = 5 AND InvCode = 'A'")
+            .scalar()
+            .toDouble(),
+        3);
+}
+
 // SQLite has one writer at a time: the races concern the server only.
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, StockSumConcurrencyTest,
                          testing::ValuesIn(testsupport::enginesOnly(Engine::PostgreSQL)),

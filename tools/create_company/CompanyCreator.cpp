@@ -78,10 +78,12 @@ void CompanyCreator::createRole(qint64 compId, const Options& o) {
                       .arg(ScramVerifier(o.rolePassword)))
         .exec();
     // Every session of the role starts with these; the numbers are checked above.
-    Query(m_conn, QStringLiteral("ALTER ROLE %1 SET lock_timeout = '%2s'").arg(role).arg(o.lockTimeoutSeconds))
-        .exec();
     Query(m_conn,
-          QStringLiteral("ALTER ROLE %1 SET statement_timeout = '%2s'").arg(role).arg(o.statementTimeoutSeconds))
+          QStringLiteral("ALTER ROLE %1 SET lock_timeout = '%2s'").arg(role).arg(o.lockTimeoutSeconds))
+        .exec();
+    Query(m_conn, QStringLiteral("ALTER ROLE %1 SET statement_timeout = '%2s'")
+                      .arg(role)
+                      .arg(o.statementTimeoutSeconds))
         .exec();
     Query(m_conn, QStringLiteral("INSERT INTO CompanyRole (RoleName, CompID) VALUES (:R, :C)"))
         .bind("R", role)

@@ -225,6 +225,51 @@ TEST_P(CompanyRoleTest, TheCompanyGetsItsOwnRoleThatSeesOnlyItsRows) {
     EXPECT_EQ(Query(company, "SELECT COUNT(*) FROM Dept WHERE CompID = 8").scalar().toInt(), 0);
 }
 
+// No company takes every connection of the server or makes the others wait without end: its role
+// has a connection limit, and each of its sessions a lock timeout and a statement timeout, by default
+// or as given.
+TEST_P(CompanyRoleTest, TheRoleHasAConnectionLimitAndTimeouts) {
+    CompanyCreator(conn()).create(options());
+    auto given = options();
+    given.compId = 8;
+    given.roleName = tdb->companyRole() + QStringLiteral("_eight");
+    given.connectionLimit = 2;
+    given.lockTimeoutSeconds = 3;
+    given.statementTimeoutSeconds = 40;
+    CompanyCreator(conn()).create(given);
+
+    struct Case {
+        qint64 compId;
+        int connections;
+        const char* lockTimeout;
+        const char* statementTimeout;
+    };
+    const Case cases[] = {{7, CompanyCreator::kDefaultConnectionLimit, "15s", "5min"}, {8, 2, "3s", "40s"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compId);
+        EXPECT_EQ(value("SELECT rolconnlimit FROM pg_roles WHERE rolname = (SELECT RoleName FROM CompanyRole "
+                        "WHERE CompID = :C)",
+                        c.compId)
+                      .toInt(),
+                  c.connections);
+        db::ConnectionParams p = conn().params();
+        p.user = value("SELECT RoleName FROM CompanyRole WHERE CompID = :C", c.compId).toString();
+        p.password = QStringLiteral("Role'pass-123");
+        db::Connection company;
+        ASSERT_NO_THROW(company.open(p));
+        EXPECT_EQ(Query(company, "SHOW lock_timeout").scalar().toString(), c.lockTimeout);
+        EXPECT_EQ(Query(company, "SHOW statement_timeout").scalar().toString(), c.statementTimeout);
+    }
+    // The limit holds: the third session of company 8 is refused while two are open.
+    db::ConnectionParams p = conn().params();
+    p.user = given.roleName;
+    p.password = given.rolePassword;
+    db::Connection first, second, third;
+    ASSERT_NO_THROW(first.open(p));
+    ASSERT_NO_THROW(second.open(p));
+    EXPECT_THROW(third.open(p), db::Error);
+}
+
 TEST_P(CompanyRoleTest, AnExistingRoleOrABadRolePasswordWritesNothing) {
     struct Case {
         const char* name;
@@ -237,6 +282,10 @@ TEST_P(CompanyRoleTest, AnExistingRoleOrABadRolePasswordWritesNothing) {
         {"no role password", [](CompanyCreator::Options& o, const QString&) { o.rolePassword.clear(); }},
         {"a short role password",
          [](CompanyCreator::Options& o, const QString&) { o.rolePassword = "short"; }},
+        {"no connection", [](CompanyCreator::Options& o, const QString&) { o.connectionLimit = 0; }},
+        {"no lock timeout", [](CompanyCreator::Options& o, const QString&) { o.lockTimeoutSeconds = 0; }},
+        {"no statement timeout",
+         [](CompanyCreator::Options& o, const QString&) { o.statementTimeoutSeconds = -1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

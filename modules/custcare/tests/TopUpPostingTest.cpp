@@ -6,6 +6,7 @@
 #include "PublicUtils.h"
 #include "StatementFault.h"
 #include "TopUpPostings.h"
+#include "Transaction.h"
 
 namespace {
 
@@ -271,7 +272,70 @@ TEST_P(TopUpPostingTest, RefusalsAndAFaultAtAnyStatementLeaveNoTopUp) {
     EXPECT_EQ(cardValue(1, "RemainIntegral").toDouble(), 200);
 }
 
+// A top-up the server aborts for a deadlock runs again from the start and is written once; one that
+// loses every try fails in words and writes nothing.
+TEST_P(TopUpPostingTest, ATopUpAbortedForADeadlockRunsAgain) {
+    openCard();
+    TTopUp t = prepared(200, 200);
+    struct Case {
+        const char* name;
+        int deadlocks;
+        bool done;
+    };
+    for (const Case& c : {Case{"once", 1, true}, Case{"every time", 99, false}}) {
+        SCOPED_TRACE(c.name);
+        const testsupport::DatabaseSnapshot before(admin());
+        int seen = 0;
+        conn().setStatementHook([&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("UPDATE VipCard SET TotalSum")) && ++seen <= c.deadlocks)
+                throw db::Error(QStringLiteral("deadlock detected"), db::ErrorKind::Deadlock);
+        });
+        const TCardOutcome out = PostTopUp(conn(), user(), points(1), t, cash(200), now);
+        conn().setStatementHook({});
+        EXPECT_EQ(out.Done, c.done) << out.Message.toStdString();
+        if (c.done) {
+            EXPECT_EQ(seen, 2);
+            EXPECT_EQ(count("FillCard", "FillCardID = :F", {{"F", t.FillCardID}}), 1);
+            EXPECT_EQ(count("AccountOrder", "VipCardID = 1"), 1);
+            EXPECT_EQ(cardValue(1, "TotalSum").toDouble(), 1200);
+            t = prepared(200, 200);
+        } else {
+            EXPECT_EQ(seen, db::kConflictTries);
+            EXPECT_TRUE(out.Message.endsWith(QString::fromUtf8(db::kDeadlockText)))
+                << out.Message.toStdString();
+            const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+            EXPECT_TRUE(diff.isEmpty()) << diff.join("; ").toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TopUpPostingTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// No top-up waits without end: while another desktop holds the card longer than the session's lock
+// timeout, the top-up fails in words and writes nothing.
+class TopUpWaitTest : public TopUpPostingTest {};
+
+TEST_P(TopUpWaitTest, ATopUpThatWaitsTooLongForTheCardWritesNothing) {
+    openCard();
+    const TTopUp t = prepared(200, 200);
+    const testsupport::DatabaseSnapshot before(admin());
+    const std::unique_ptr<db::Connection> other = database->openAnother();
+    db::Transaction holder(*other);
+    db::Query(*other, "UPDATE VipCard SET Memo = 'x' WHERE CompID = 1 AND CardID = 1").exec();
+    db::Query(conn(), "SET lock_timeout = '300ms'").exec();
+    const TCardOutcome out = PostTopUp(conn(), user(), points(1), t, cash(200), now);
+    db::Query(conn(), "SET lock_timeout = 0").exec();
+    holder.rollback();
+    EXPECT_FALSE(out.Done);
+    EXPECT_TRUE(out.Message.endsWith(QString::fromUtf8(db::kLockTimeoutText))) << out.Message.toStdString();
+    EXPECT_FALSE(out.Message.contains(QLatin1String("ERROR")));
+    const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+    EXPECT_TRUE(diff.isEmpty()) << diff.join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, TopUpWaitTest,
+                         testing::ValuesIn(testsupport::enginesOnly(db::Engine::PostgreSQL)),
                          testsupport::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, TopUpTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);

@@ -357,6 +357,7 @@ TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrd
                                const QDateTime& now) {
     TStockBillResult result;
     // A run the server aborts for a deadlock with another desktop runs again from the start.
-    db::runRetryingConflicts(conn, [&] { result = postStockBillOnce(conn, compId, stockOrderId, user, now); });
+    db::runRetryingConflicts(conn,
+                             [&] { result = postStockBillOnce(conn, compId, stockOrderId, user, now); });
     return result;
 }

@@ -44,10 +44,10 @@ TEST_P(ConflictRetryTest, RunsAgainOnlyWhenTheServerAbortedItForAConflict) {
         const char* name;
         ErrorKind kind;
         int failing;
-        int runs;            // runs made
-        int written;         // what each row holds afterwards
-        ErrorKind thrown;    // the failure that reaches the caller (Other: none)
-        bool swallowed;      // the posting turns the failure into its own text instead of throwing
+        int runs;         // runs made
+        int written;      // what each row holds afterwards
+        ErrorKind thrown; // the failure that reaches the caller (Other: none)
+        bool swallowed;   // the posting turns the failure into its own text instead of throwing
     };
     const Case cases[] = {
         {"a deadlock once, then done", ErrorKind::Deadlock, 1, 2, 1, ErrorKind::Other, false},
@@ -57,7 +57,8 @@ TEST_P(ConflictRetryTest, RunsAgainOnlyWhenTheServerAbortedItForAConflict) {
          ErrorKind::Other, true},
         {"a deadlock kept as a text once", ErrorKind::Deadlock, 1, 2, 1, ErrorKind::Other, true},
         {"a lock timeout is not run again", ErrorKind::LockTimeout, 99, 1, 0, ErrorKind::LockTimeout, false},
-        {"a duplicate key is not run again", ErrorKind::DuplicateKey, 99, 1, 0, ErrorKind::DuplicateKey, false},
+        {"a duplicate key is not run again", ErrorKind::DuplicateKey, 99, 1, 0, ErrorKind::DuplicateKey,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,8 +230,8 @@ TEST_P(DeadlockTest, LockAndStatementTimeoutsAreFailuresInWords) {
         const char* text;
     };
     const Case cases[] = {
-        {"lock", "SET lock_timeout = '200ms'", "UPDATE Pair SET V = V + 1 WHERE ID = 2", "SET lock_timeout = 0",
-         ErrorKind::LockTimeout, db::kLockTimeoutText},
+        {"lock", "SET lock_timeout = '200ms'", "UPDATE Pair SET V = V + 1 WHERE ID = 2",
+         "SET lock_timeout = 0", ErrorKind::LockTimeout, db::kLockTimeoutText},
         {"statement", "SET statement_timeout = '200ms'", "SELECT pg_sleep(5)", "SET statement_timeout = 0",
          ErrorKind::StatementTimeout, db::kStatementTimeoutText},
     };
