@@ -288,7 +288,7 @@ TEST_P(TopUpPostingTest, ATopUpAbortedForADeadlockRunsAgain) {
         int seen = 0;
         conn().setStatementHook([&](const QString& sql) {
             if (sql.startsWith(QLatin1String("UPDATE VipCard SET TotalSum")) && ++seen <= c.deadlocks)
-                throw db::Error(QStringLiteral("deadlock detected"), db::ErrorKind::Deadlock);
+                throw db::Error(QString::fromUtf8(db::kDeadlockText), db::ErrorKind::Deadlock);
         });
         const TCardOutcome out = PostTopUp(conn(), user(), points(1), t, cash(200), now);
         conn().setStatementHook({});
