@@ -132,26 +132,32 @@ INSTANTIATE_TEST_SUITE_P(Engines, ConflictRetryTest, testing::ValuesIn(testsuppo
 // A real deadlock between two desktops: A holds row 1 and waits for row 2, which B holds while it
 // waits for row 1. The server aborts A (it waited first, so its check finds the cycle first); B goes
 // through, and A, run again from the start, goes through after it.
-class DeadlockTest : public ConflictRetryTest {};
-
-TEST_P(DeadlockTest, TheAbortedPostingRunsAgainAndBothGoThrough) {
+class DeadlockTest : public ConflictRetryTest {
+protected:
     QSemaphore aHoldsRow1, bHoldsRow2;
     QString bFailure;
-    std::thread b([&] {
-        const std::unique_ptr<db::Connection> other = tdb->openAnother();
-        aHoldsRow1.acquire();
-        try {
-            db::Transaction tx(*other);
-            Query(*other, "UPDATE Pair SET V = V + 10 WHERE ID = 2").exec();
-            bHoldsRow2.release();
-            // Long enough for A to be waiting for row 2 before B asks for row 1.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Query(*other, "UPDATE Pair SET V = V + 10 WHERE ID = 1").exec();
-            tx.commit();
-        } catch (const db::Error& e) {
-            bFailure = e.text();
-        }
-    });
+    // Desktop B: once A holds row 1, it takes row 2, waits until A waits for it, then asks for row 1.
+    std::thread desktopB() {
+        return std::thread([this] {
+            const std::unique_ptr<db::Connection> other = tdb->openAnother();
+            aHoldsRow1.acquire();
+            try {
+                db::Transaction tx(*other);
+                Query(*other, "UPDATE Pair SET V = V + 10 WHERE ID = 2").exec();
+                bHoldsRow2.release();
+                // Long enough for A to be waiting for row 2 before B asks for row 1.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                Query(*other, "UPDATE Pair SET V = V + 10 WHERE ID = 1").exec();
+                tx.commit();
+            } catch (const db::Error& e) {
+                bFailure = e.text();
+            }
+        });
+    }
+};
+
+TEST_P(DeadlockTest, TheAbortedPostingRunsAgainAndBothGoThrough) {
+    std::thread b = desktopB();
     int runs = 0;
     QString aFailure;
     db::runRetryingConflicts(conn(), [&] {
@@ -180,20 +186,7 @@ TEST_P(DeadlockTest, TheAbortedPostingRunsAgainAndBothGoThrough) {
 
 TEST_P(DeadlockTest, TheServersDeadlockIsAFailureInWords) {
     // The state the server gives, and the kind and words the program makes of it.
-    QSemaphore aHoldsRow1, bHoldsRow2;
-    std::thread b([&] {
-        const std::unique_ptr<db::Connection> other = tdb->openAnother();
-        aHoldsRow1.acquire();
-        try {
-            db::Transaction tx(*other);
-            Query(*other, "UPDATE Pair SET V = V + 10 WHERE ID = 2").exec();
-            bHoldsRow2.release();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Query(*other, "UPDATE Pair SET V = V + 10 WHERE ID = 1").exec();
-            tx.commit();
-        } catch (const db::Error&) {
-        }
-    });
+    std::thread b = desktopB();
     ErrorKind kind = ErrorKind::Other;
     QString text;
     try {
