@@ -122,7 +122,7 @@ int CopySettleBillToAccountMX(db::Connection& conn, const AccountMXCopy& copy) {
     const int compId = copy.CompID;
     if (!conn.inTransaction())
         throw db::Error(QStringLiteral("CopySettleBillToAccountMX must run inside the posting transaction"));
-    const int n = SettleBillLineCount(conn, compId, copy.BillID);
+    const int n = copy.Lines > 0 ? copy.Lines : SettleBillLineCount(conn, compId, copy.BillID);
     if (n == 0)
         return 0; // no block is drawn: the counter stays as it was
     const qint64 first = NextID(conn, compId, QStringLiteral("AccountMX"), n);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <utility>
 
 namespace db {
 
@@ -101,6 +102,30 @@ Query::Query(Connection& connection, const QString& sql) : m_conn(&connection) {
 
 Query::~Query() {
     releaseStatement();
+}
+
+Query::Query(Query&& other) noexcept
+    : m_conn(other.m_conn), m_sql(std::move(other.m_sql)), m_positional(std::move(other.m_positional)),
+      m_order(std::move(other.m_order)), m_names(std::move(other.m_names)),
+      m_values(std::move(other.m_values)), m_query(std::move(other.m_query)),
+      m_prepared(std::exchange(other.m_prepared, false)), m_session(other.m_session),
+      m_cache(std::move(other.m_cache)) {}
+
+Query& Query::operator=(Query&& other) noexcept {
+    if (this != &other) {
+        releaseStatement();
+        m_conn = other.m_conn;
+        m_sql = std::move(other.m_sql);
+        m_positional = std::move(other.m_positional);
+        m_order = std::move(other.m_order);
+        m_names = std::move(other.m_names);
+        m_values = std::move(other.m_values);
+        m_query = std::move(other.m_query);
+        m_prepared = std::exchange(other.m_prepared, false);
+        m_session = other.m_session;
+        m_cache = std::move(other.m_cache);
+    }
+    return *this;
 }
 
 void Query::releaseStatement() {

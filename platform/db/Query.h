@@ -27,6 +27,9 @@ public:
     explicit Query(Connection& connection);
     Query(Connection& connection, const QString& sql);
     ~Query();
+    // A query owns its prepared statement: it moves, never copies.
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
