@@ -9,7 +9,6 @@
 #include "Query.h"
 #include "SettleBillPostings.h"
 #include "db/Transaction.h"
-#include <unistd.h>
 
 namespace {
 
@@ -174,11 +173,9 @@ void SettleBillBench::Post() {
     cash.PayNumber1 = 1500;
     cash.Confirmed = true;
     const QDateTime now(QDate(2024, 1, 5), QTime(10, 0));
-    ::write(2, "@@P+\n", 5);
     for (qint64 b : m_posted)
         if (!PaySettleBill(m_conn, user, b, cash, false, now).Done)
             ++m_failed;
-    ::write(2, "@@P-\n", 5);
 }
 
 void SettleBillBench::Bare() {
