@@ -228,7 +228,7 @@ void benchCounters(db::Connection& conn, const char* engine) {
               compare([&] { bare(kDrawsCommitted); }, [&] { draws(kDrawsCommitted); }), "");
     std::snprintf(what, sizeof what, "%d draws inside one transaction", kDraws);
     printRate(engine, what, kDraws, "bare single-row UPDATE", "NextID",
-              compare(inTransaction(bare, kDraws), inTransaction(draws, kDraws)), "   (target >= 0.50)");
+              compare(inTransaction(bare, kDraws), inTransaction(draws, kDraws)), "   (target >= 0.60)");
 
     // The cost of a draw must not grow with the number of draws one transaction makes.
     std::snprintf(what, sizeof what, "NextID per draw: %d against %d draws in one transaction", kDraws / 4,
@@ -373,7 +373,7 @@ void runSettleBills(db::Engine engine) {
     printRate(engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL",
               "20-line settle-bill payment (voucher, ledger, stock issue, bill state)",
               SettleBillBench::kBills, "bare script of the same rows", "PaySettleBill", p,
-              bench.Failed() ? "   (some payments failed)" : "   (target >= 0.50)");
+              bench.Failed() ? "   (some payments failed)" : "   (target >= 0.60)");
 }
 
 void runStockHistory(db::Engine engine) {

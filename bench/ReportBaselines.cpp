@@ -438,7 +438,7 @@ ReportStatement Statement(const db::Dialect&, const StockLedgerOptions& o) {
                 "('库存盘点', '库存调价') AND H.StockOrderDate >= :PeriodFrom AND L.DocDate >= :PeriodFrom "
                 "GROUP BY L.CompID, "
                 "H.DepotID, L.InvCode) U GROUP BY CompID, DepotID, InvCode) B LEFT JOIN Inventory I ON "
-                "I.CompID = B.CompID AND I.InvCode = B.InvCode LEFT JOIN Depot D ON D.CompID = B.CompID "
+                "I.CompID = :CompID AND I.InvCode = B.InvCode LEFT JOIN Depot D ON D.CompID = :CompID "
                 "AND D.DepotID = B.DepotID");
     s.Params = p;
     return s;

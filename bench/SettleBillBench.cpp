@@ -1,6 +1,6 @@
 // The payment of a 20-line walk-in settle bill (voucher, its item, 20 ledger lines, the stock issue
 // of ten goods with the stock kept by the database, the bill's new state) against a bare script
-// that makes the same inserts and updates in one transaction.
+// that writes the same rows in the same way in one transaction.
 #include "SettleBillBench.h"
 
 #include "BenchSql.h"
@@ -69,62 +69,89 @@ void makeBill(db::Connection& conn, qint64 bill) {
     tx.commit();
 }
 
-// The same rows as the posting writes, as plain statements.
-void bareScript(db::Connection& conn, qint64 bill, qint64 id) {
-    db::Transaction tx(conn);
-    const QVariantMap p{{"B", bill}, {"O", id}, {"T", QDateTime(QDate(2024, 1, 5), QTime(10, 0))}};
-    exec(
-        conn,
-        "INSERT INTO AccountOrder (CompID, OrderID, OrderNumber, OrderDate, DeptID, OrderState, AccountType, "
-        "PayType1, PayNumber1, PayNumberSum, VipCardID, ClientID, VehicleID, IsCensor, Censor, CheckOutDate, "
-        "Accounter, AccountDate, Summary, Memo, Creator, CreateTime, Updater, UpdateTime) VALUES (1, :O, "
-        "'SK', :T, "
-        "'D01', '入帐', '应收收款', '现金', 1500, 1500, 0, 1, 1, 'Y', 'u', :T, 'u', :T, 's', 'm', 'u', :T, "
-        "'u', :T)",
-        p);
-    exec(conn,
-         "INSERT INTO AccountOrderItem (CompID, OrderItemID, OrderID, BillID, BillType, TotalSum, HaveSum, "
-         "RemainSum, "
-         "BalanceSum, SettleSum, IsCompleted, Memo, Creator, CreateTime, Updater, UpdateTime) VALUES (1, :O, "
-         ":O, :B, "
-         "'装饰结算', 1500, 1500, 0, 0, 1500, 'Y', '应收收款', 'u', :T, 'u', :T)",
-         p);
-    for (int i = 0; i < 20; ++i)
-        exec(conn,
-             "INSERT INTO AccountMX (CompID, OrderMXID, OrderID, OrderItemID, BillID, BillNumber, "
-             "BillItemID, BillStyle, "
-             "SettleStyle, BillState, TotalMoney, PaidMoney, TotalCost, BonusSum, MXType, ServiceID, Amount, "
-             "Price, "
-             "iMoney, iPaidMoney, Agio, SettleType, iCost, Bonus) VALUES (1, :M, :O, :O, :B, 'JS', :L, "
-             "'装饰结算', "
-             "'现款结算', '收讫', 1500, 1500, 300, 20, '项目', 'S1', 1, 100, 100, 100, 1, '自付', 10, 1)",
-             {{"M", id * 100 + i}, {"O", id}, {"B", bill}, {"L", bill * 100 + i}});
-    exec(conn,
-         "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
-         "StockOrderType, Style, State, IndentNumber, TotalSum, SettleDate, Creator, CreateTime) VALUES (1, "
-         ":O, 'XC', "
-         ":T, 'D01', 2, '装饰结算', '装饰结算', '入帐', 'JS', 200, :T, 'u', :T)",
-         p);
-    for (int i = 0; i < 10; ++i)
-        exec(conn,
-             "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, CKAmount, "
-             "NoTaxPrice, "
-             "CKNoTaxTotalSum, CostSum, IndentNumber, IndentItemID) VALUES (1, :I, :O, :Inv, 1, 20, 20, 20, "
-             "'JS', :L)",
-             {{"I", id * 100 + i}, {"O", id}, {"Inv", QStringLiteral("G%1").arg(i)}, {"L", bill * 100 + i}});
-    exec(conn, "UPDATE SettleInv SET IsComplete = 'Y' WHERE CompID = 1 AND BillID = :B", p);
-    exec(conn,
-         "UPDATE SettleBill SET BillState = '收讫', Accounter = 'u', AccountDate = :T WHERE CompID = 1 AND "
-         "BillID = :B AND BillState = '在制'",
-         p);
-    tx.commit();
-}
-
 } // namespace
 
-SettleBillBench::SettleBillBench(db::Connection& conn) : m_conn(conn) {
+// The rows the posting writes, written as a careful hand-written script would: each statement prepared
+// once and run for every bill, the ledger and the stock lines each in one statement from the bill's
+// lines, the stock lines before their posted header (the stock upkeep then runs once per goods item,
+// as it does for the posting), the bill's change guarded by its state. Fixed numbers instead of the
+// posting's counters.
+struct SettleBillBench::BareScript {
+    explicit BareScript(db::Connection& conn)
+        : conn(conn),
+          voucher(
+              conn,
+              "INSERT INTO AccountOrder (CompID, OrderID, OrderNumber, OrderDate, DeptID, OrderState, "
+              "AccountType, PayType1, PayNumber1, PayNumberSum, VipCardID, ClientID, VehicleID, IsCensor, "
+              "Censor, CheckOutDate, Accounter, AccountDate, Summary, Memo, Creator, CreateTime, Updater, "
+              "UpdateTime) VALUES (1, :O, 'SK', :T, 'D01', '入帐', '应收收款', '现金', 1500, 1500, 0, 1, 1, "
+              "'Y', 'u', :T, 'u', :T, 's', 'm', 'u', :T, 'u', :T)"),
+          voucherItem(conn,
+                      "INSERT INTO AccountOrderItem (CompID, OrderItemID, OrderID, BillID, BillType, "
+                      "TotalSum, HaveSum, RemainSum, BalanceSum, SettleSum, IsCompleted, Memo, Creator, "
+                      "CreateTime, Updater, UpdateTime) VALUES (1, :O, :O, :B, '装饰结算', 1500, 1500, 0, "
+                      "0, 1500, 'Y', '应收收款', 'u', :T, 'u', :T)"),
+          ledger(
+              conn,
+              "INSERT INTO AccountMX (CompID, OrderMXID, OrderID, OrderItemID, BillID, BillNumber, "
+              "BillItemID, BillStyle, SettleStyle, BillState, TotalMoney, PaidMoney, TotalCost, BonusSum, "
+              "MXType, ServiceID, InvCode, Amount, Price, iMoney, iPaidMoney, Agio, SettleType, iCost, "
+              "Bonus) "
+              "SELECT b.CompID, :O * 100 + ROW_NUMBER() OVER (ORDER BY l.R, l.BillItemID), :O, :O, "
+              "b.BillID, b.BillNumber, l.BillItemID, b.BillStyle, b.SettleStyle, '收讫', b.TotalMoney, "
+              "b.PaidMoney, b.TotalCost, b.BonusSum, l.MXType, l.ServiceID, l.InvCode, l.Amount, l.Price, "
+              "l.iMoney, l.iPaidMoney, l.Agio, l.SettleType, l.iCost, l.Bonus "
+              "FROM SettleBill b JOIN ("
+              "SELECT 0 AS R, BillID, BillItemID, '项目' AS MXType, ServiceID, NULL AS InvCode, 1 AS Amount, "
+              "Price, iMoney, iPaidMoney, Agio, SettleType, Cost AS iCost, Bonus FROM SettleService "
+              "WHERE CompID = 1 AND BillID = :B UNION ALL "
+              "SELECT 1, BillID, BillItemID, '商品', NULL, InvCode, AMount, InvPrice, iMoney, iPaidMoney, "
+              "Agio, SettleType, iCost, Bonus FROM SettleInv WHERE CompID = 1 AND BillID = :B) l "
+              "ON l.BillID = b.BillID WHERE b.CompID = 1 AND b.BillID = :B"),
+          stockLines(conn,
+                     "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
+                     "CKAmount, NoTaxPrice, CKNoTaxTotalSum, CostSum, IndentNumber, IndentItemID) "
+                     "SELECT l.CompID, :O * 100 + ROW_NUMBER() OVER (ORDER BY l.BillItemID), :O, "
+                     "l.InvCode, l.AMount, COALESCE(s.ActualCost, 0), "
+                     "l.AMount * COALESCE(s.ActualCost, 0), l.AMount * COALESCE(s.ActualCost, 0), 'JS', "
+                     "l.BillItemID FROM SettleInv l LEFT JOIN StockSum s ON s.CompID = l.CompID "
+                     "AND s.DepotID = 2 AND s.InvCode = l.InvCode "
+                     "WHERE l.CompID = 1 AND l.BillID = :B AND COALESCE(l.IsComplete, 'N') <> 'Y'"),
+          stockHead(conn,
+                    "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, "
+                    "DeptID, DepotID, StockOrderType, Style, State, IndentNumber, TotalSum, SettleDate, "
+                    "Creator, CreateTime) VALUES (1, :O, 'XC', :T, 'D01', 2, '装饰结算', '装饰结算', "
+                    "'入帐', 'JS', 200, :T, 'u', :T)"),
+          issued(conn, "UPDATE SettleInv SET IsComplete = 'Y' WHERE CompID = 1 AND BillID = :B "
+                       "AND COALESCE(IsComplete, 'N') <> 'Y'"),
+          bill(conn, "UPDATE SettleBill SET BillState = '收讫', Accounter = 'u', AccountDate = :T "
+                     "WHERE CompID = 1 AND BillID = :B AND BillState = '在制'") {}
+
+    void Run(qint64 billId, qint64 id) {
+        const QDateTime t(QDate(2024, 1, 5), QTime(10, 0));
+        db::Transaction tx(conn);
+        voucher.bind("O", id).bind("T", t).exec();
+        voucherItem.bind("O", id).bind("B", billId).bind("T", t).exec();
+        ledger.bind("O", id).bind("B", billId).exec();
+        stockLines.bind("O", id).bind("B", billId).exec();
+        stockHead.bind("O", id).bind("T", t).exec();
+        issued.bind("B", billId).exec();
+        bill.bind("B", billId).bind("T", t).exec();
+        if (bill.numRowsAffected() != 1)
+            throw db::Error(QStringLiteral("bare script: the bill was not in work"));
+        tx.commit();
+    }
+
+    db::Connection& conn;
+    db::Query voucher, voucherItem, ledger, stockLines, stockHead, issued, bill;
+};
+
+SettleBillBench::SettleBillBench(db::Connection& conn)
+    : m_conn(conn), m_bareScript(std::make_unique<BareScript>(conn)) {
     seed(conn);
 }
+
+SettleBillBench::~SettleBillBench() = default;
 
 void SettleBillBench::Prepare() {
     m_posted.clear();
@@ -153,5 +180,5 @@ void SettleBillBench::Post() {
 
 void SettleBillBench::Bare() {
     for (qint64 b : m_bare)
-        bareScript(m_conn, b, 500000 + b);
+        m_bareScript->Run(b, 500000 + b);
 }

@@ -1,6 +1,8 @@
 // The cost of keeping StockSum must not grow with a goods item's history: posting a 5-line stock
 // document (header written "在制" with its lines, then posted to "入帐", in one transaction) for an
 // item with 50,000 earlier lines in the depot, against the same posting for an item without any.
+// A document dated before the goods' last one recomputes the goods' whole history (by design): its
+// cost is printed beside the posting in date order.
 #include "Connection.h"
 #include "Query.h"
 #include "db/Transaction.h"
@@ -16,6 +18,8 @@ constexpr int kHistoryDocuments = 5000;
 constexpr int kLinesPerDocument = 10; // 50,000 earlier lines
 constexpr int kPostingsPerRun = 40;
 constexpr int kRuns = 11;
+constexpr int kBackDatedPerRun = 5;
+constexpr int kBackDatedRuns = 5;
 
 qint64 g_nextDocument = 1000000;
 
@@ -123,4 +127,26 @@ void RunStockHistoryBench(db::Connection& conn, db::Connection& owner, const cha
     std::printf("%-10s   %-34s %9.2f ms\n", "", "goods with 50,000 earlier lines", median(with));
     std::printf("%-10s   ratio %.2f [%.2f - %.2f]  (goal: at most 1.2)\n", "", median(ratio),
                 *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+
+    // Each back-dated document lies before the goods' last one, so each recomputes the history.
+    QDateTime before(QDate(2025, 12, 31), QTime(8, 0));
+    std::vector<double> backDated;
+    for (int r = 0; r < kBackDatedRuns; ++r) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kBackDatedPerRun; ++i) {
+            before = before.addSecs(60);
+            post(conn, QStringLiteral("H"), before);
+        }
+        backDated.push_back(double(t.nsecsElapsed()) / 1e6 / kBackDatedPerRun);
+    }
+    const double forward = median(with) / kPostingsPerRun;
+    std::printf("%-10s StockSum upkeep: a 5-line document dated before the goods' last one (recomputes "
+                "%d earlier lines and more)\n",
+                engineName, kHistoryDocuments * kLinesPerDocument);
+    std::printf("%-10s   %-34s %9.2f ms\n", "", "posting in date order, each", forward);
+    std::printf("%-10s   %-34s %9.2f ms [%.2f - %.2f]\n", "", "back-dated posting, each", median(backDated),
+                *std::min_element(backDated.begin(), backDated.end()),
+                *std::max_element(backDated.begin(), backDated.end()));
+    std::printf("%-10s   ratio %.2f\n", "", median(backDated) / forward);
 }

@@ -24,7 +24,7 @@ QString InsertRow::sql() const {
 }
 
 void InsertRow::exec(db::Connection& conn) const {
-    db::Query& q = conn.cachedQuery(sql());
+    db::Query q(conn, sql());
     for (qsizetype i = 0; i < columns_.size(); ++i)
         q.bind(columns_.at(i), values_.at(i));
     q.exec();

@@ -97,11 +97,13 @@ struct AccountMXCopy {
     bool CarryCost = true;
     bool CarryBonus = true;
     bool CarryCardPart = true; // JEKPaidMoney and iJEKPaidMoney (collections leave them empty)
+    int Lines = 0;             // the bill's lines as the posting read them with the bill; 0: counted here
 };
 
 // Number of lines of a settle bill (services, goods and extra charges together).
 int SettleBillLineCount(db::Connection& conn, int compId, qint64 billId);
 // Copies every line of the bill in one statement, numbered from a block of the counter "AccountMX"
 // in the order services, goods, extra charges, then BillItemID. Returns the number of rows. Inside
-// the posting transaction only; lines that change while it copies fail it.
+// the posting transaction only; lines that change while it copies (or since the posting read them,
+// copy.Lines) fail it.
 int CopySettleBillToAccountMX(db::Connection& conn, const AccountMXCopy& copy);

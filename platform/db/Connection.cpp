@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace db {
 
@@ -139,6 +140,7 @@ void Connection::open(const ConnectionParams& params) {
     m_db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
     // Statements prepared on an earlier session belong to a driver that is gone.
     m_session = g_sessionSerial.fetchAndAddRelaxed(1) + 1;
+    m_statements = std::make_shared<StatementCache>([this] { return takesStatements(); });
     if (!m_db.isValid())
         throw Error(QStringLiteral("数据库驱动不可用：%1").arg(sqlite ? "QSQLITE" : "QPSQL"));
     if (sqlite) {
@@ -191,7 +193,18 @@ void Connection::open(const ConnectionParams& params) {
 
 void Connection::close() {
     m_counters.reset();
-    m_cached.clear();
+    if (m_statements) {
+        // The kept statements are freed while the server still takes statements.
+        if (m_depth > 0 && isOpen()) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        m_depth = 0;
+        m_levels.clear();
+        if (isOpen())
+            m_statements->clear();
+        m_statements.reset();
+    }
     m_depth = 0;
     m_levels.clear();
     m_columns.clear();
@@ -230,6 +243,19 @@ void Connection::noteFailure(const Error& error) {
         m_conflictSeen = true;
     if (m_depth > 0 && !m_levels.empty() && !m_levels.back().failure)
         m_levels.back().failure = error;
+}
+
+bool Connection::takesStatements() const {
+    if (m_params.engine != Engine::PostgreSQL)
+        return true;
+    return std::none_of(m_levels.begin(), m_levels.end(),
+                        [](const Level& l) { return l.failure.has_value(); });
+}
+
+void Connection::clearMetadataCache() {
+    m_columns.clear();
+    if (m_statements)
+        m_statements->clear();
 }
 
 void Connection::beginTransaction() {
@@ -314,7 +340,9 @@ void Connection::rollback() {
             // A lost connection has dropped the transaction already.
             if (e.kind() != ErrorKind::LostConnection)
                 throw;
+            return;
         }
+        m_statements->freeWaiting();
         return;
     }
     --m_depth;
@@ -322,6 +350,7 @@ void Connection::rollback() {
     m_counters.levelRolledBack();
     execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vt_sp%1").arg(m_depth));
     execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth));
+    m_statements->freeWaiting();
 }
 
 void Connection::afterCommit(std::function<void()> fn) {
@@ -330,13 +359,6 @@ void Connection::afterCommit(std::function<void()> fn) {
         return;
     }
     m_levels.back().afterCommit.push_back(std::move(fn));
-}
-
-Query& Connection::cachedQuery(const QString& sql) {
-    auto it = m_cached.find(sql);
-    if (it == m_cached.end())
-        it = m_cached.emplace(sql, std::make_unique<Query>(*this, sql)).first;
-    return *it->second;
 }
 
 void Connection::analyze(const QStringList& tables) {

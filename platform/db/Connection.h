@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "FieldType.h"
+#include "StatementCache.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -90,9 +91,8 @@ public:
     // on SQLite.
     void analyze(const QStringList& tables);
 
-    // A statement prepared once per connection and reused, for statements run very often (counters).
-    // Bind every parameter before each run.
-    Query& cachedQuery(const QString& sql);
+    // The prepared statements kept for the next queries of the same text (see Query).
+    const std::shared_ptr<StatementCache>& statements() const { return m_statements; }
 
     // The numbers this connection draws from the shared counters (see CounterBlocks).
     CounterBlocks& counters() { return m_counters; }
@@ -104,7 +104,9 @@ public:
 
     // Declared columns of a table, cached per connection. Empty when the table does not exist.
     const QVector<ColumnInfo>& tableColumns(const QString& table);
-    void clearMetadataCache() { m_columns.clear(); }
+    // Forgets what the connection learned of the schema: the columns, and the prepared statements
+    // (PostgreSQL refuses to run a kept statement whose result columns a schema change altered).
+    void clearMetadataCache();
 
 private:
     friend class Query;
@@ -118,6 +120,9 @@ private:
 
     void execRaw(const QString& sql);
     void noteFailure(const Error& error);
+    // False while PostgreSQL refuses statements: a failed statement has aborted the transaction and
+    // its level is not rolled back yet.
+    bool takesStatements() const;
     // Identifies the session a statement was prepared on; changes with every open.
     quint64 session() const { return m_session; }
 
@@ -132,7 +137,7 @@ private:
     quint64 m_conflictAborts = 0;
     quint64 m_commits = 0;
     QHash<QString, QVector<ColumnInfo>> m_columns;
-    std::unordered_map<QString, std::unique_ptr<Query>> m_cached;
+    std::shared_ptr<StatementCache> m_statements;
     CounterBlocks m_counters{*this};
     StatementHook m_statementHook;
 };

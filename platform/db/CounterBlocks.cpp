@@ -8,10 +8,10 @@
 namespace db {
 
 qint64 CounterBlocks::reserve(int compId, const QString& name, int count) {
-    Query& q = m_conn.cachedQuery(
-        QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:CompID, :IDName, :Count) "
-                       "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + :Count "
-                       "RETURNING IDValue"));
+    Query q(m_conn,
+            QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:CompID, :IDName, :Count) "
+                           "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + :Count "
+                           "RETURNING IDValue"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("IDName"), name);
     q.bind(QStringLiteral("Count"), count);
     return q.scalar().toLongLong();
@@ -66,8 +66,8 @@ void CounterBlocks::giveBack() {
     for (auto it = m_blocks.cbegin(); it != m_blocks.cend(); ++it) {
         if (it->next > it->last)
             continue;
-        Query& q = m_conn.cachedQuery(
-            QStringLiteral("UPDATE NewID SET IDValue = :Value WHERE CompID = :CompID AND IDName = :IDName"));
+        Query q(m_conn, QStringLiteral(
+                            "UPDATE NewID SET IDValue = :Value WHERE CompID = :CompID AND IDName = :IDName"));
         q.bind(QStringLiteral("Value"), it->next - 1)
             .bind(QStringLiteral("CompID"), it.key().first)
             .bind(QStringLiteral("IDName"), it.key().second)

@@ -2,10 +2,12 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "StatementCache.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <utility>
 
 namespace db {
 
@@ -98,7 +100,47 @@ Query::Query(Connection& connection, const QString& sql) : m_conn(&connection) {
     setSql(sql);
 }
 
+Query::~Query() {
+    releaseStatement();
+}
+
+Query::Query(Query&& other) noexcept
+    : m_conn(other.m_conn), m_sql(std::move(other.m_sql)), m_positional(std::move(other.m_positional)),
+      m_order(std::move(other.m_order)), m_names(std::move(other.m_names)),
+      m_values(std::move(other.m_values)), m_query(std::move(other.m_query)),
+      m_prepared(std::exchange(other.m_prepared, false)), m_session(other.m_session),
+      m_cache(std::move(other.m_cache)) {}
+
+Query& Query::operator=(Query&& other) noexcept {
+    if (this != &other) {
+        releaseStatement();
+        m_conn = other.m_conn;
+        m_sql = std::move(other.m_sql);
+        m_positional = std::move(other.m_positional);
+        m_order = std::move(other.m_order);
+        m_names = std::move(other.m_names);
+        m_values = std::move(other.m_values);
+        m_query = std::move(other.m_query);
+        m_prepared = std::exchange(other.m_prepared, false);
+        m_session = other.m_session;
+        m_cache = std::move(other.m_cache);
+    }
+    return *this;
+}
+
+void Query::releaseStatement() {
+    if (m_prepared) {
+        // The cache lives as long as the session the statement was prepared on.
+        if (const std::shared_ptr<StatementCache> cache = m_cache.lock())
+            cache->give(m_positional, std::move(m_query));
+        m_prepared = false;
+    }
+    m_cache.reset();
+    m_query = QSqlQuery();
+}
+
 void Query::setSql(const QString& sql) {
+    releaseStatement();
     m_sql = sql;
     m_order.clear();
     m_positional = toPositional(sql, &m_order);
@@ -114,8 +156,6 @@ void Query::setSql(const QString& sql) {
             m_names.push_back(name);
     }
     m_values = QVector<QVariant>(m_names.size());
-    m_prepared = false;
-    m_query = QSqlQuery();
 }
 
 bool Query::hasParam(const QString& name) const {
@@ -183,6 +223,7 @@ Query& Query::exec() {
     if (m_order.isEmpty()) {
         // PostgreSQL cannot prepare every statement (DDL among them); one without parameters runs
         // as it stands.
+        releaseStatement();
         m_query = QSqlQuery(m_conn->database());
         m_query.setForwardOnly(true);
         if (!m_query.exec(m_positional))
@@ -191,13 +232,19 @@ Query& Query::exec() {
     }
     // A statement prepared before the connection was reopened belongs to the old driver.
     if (!m_prepared || m_session != m_conn->session()) {
-        m_query = QSqlQuery(m_conn->database());
-        m_query.setForwardOnly(true);
-        m_prepared = false;
-        if (!m_query.prepare(m_positional))
-            throw failed(classify(m_query.lastError(), m_conn->engine()));
+        releaseStatement();
+        const std::shared_ptr<StatementCache>& cache = m_conn->statements();
+        if (std::optional<QSqlQuery> kept = cache->take(m_positional)) {
+            m_query = std::move(*kept);
+        } else {
+            m_query = QSqlQuery(m_conn->database());
+            m_query.setForwardOnly(true);
+            if (!m_query.prepare(m_positional))
+                throw failed(classify(m_query.lastError(), m_conn->engine()));
+        }
         m_prepared = true;
         m_session = m_conn->session();
+        m_cache = cache;
     }
     for (int pos = 0; pos < m_order.size(); ++pos) {
         int idx = 0;
@@ -207,11 +254,18 @@ Query& Query::exec() {
         m_query.bindValue(pos, toDriverValue(m_values[idx]));
     }
     if (!m_query.exec()) {
-        Error e = classify(m_query.lastError(), m_conn->engine());
-        // A statement prepared on a connection that went away must be prepared again next time.
-        if (e.kind() == ErrorKind::LostConnection)
-            m_prepared = false;
-        throw failed(e);
+        // Noted first: the connection then knows whether the server still takes statements.
+        const Error e = failed(classify(m_query.lastError(), m_conn->engine()));
+        // A statement that failed is prepared again for its next run, never reused: the server may
+        // have let it go with its session, or a schema change may have made it one it refuses.
+        // The failed one is freed once the server takes statements again.
+        if (const std::shared_ptr<StatementCache> cache = m_cache.lock();
+            cache && e.kind() != ErrorKind::LostConnection)
+            cache->discard(std::move(m_query));
+        m_prepared = false;
+        m_cache.reset();
+        m_query = QSqlQuery();
+        throw e;
     }
     return *this;
 }

@@ -8,19 +8,30 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 namespace db {
 
 class Connection;
+class StatementCache;
 
 // A statement with named parameters ":Name" (letters, digits, '_'; case-insensitive; one name may
 // occur several times). The text is rewritten to positional placeholders once, so quoted texts,
 // comments and PostgreSQL casts ("::") are left alone. Every value is bound, never spliced.
 // Date-times travel as "yyyy-MM-dd HH:mm:ss" text on SQLite and as timestamps on PostgreSQL.
+// A statement with parameters is prepared once per connection: the query takes it from the
+// connection's statement cache when an earlier query of the same text left it there, and leaves it
+// there when it is done (destroyed or given another text).
 class Query {
 public:
     explicit Query(Connection& connection);
     Query(Connection& connection, const QString& sql);
+    ~Query();
+    // A query owns its prepared statement: it moves, never copies.
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
 
     Connection& connection() const { return *m_conn; }
     void setSql(const QString& sql);
@@ -52,6 +63,8 @@ public:
 
 private:
     QVariant toDriverValue(const QVariant& v) const;
+    // Leaves the prepared statement to the connection's cache (or lets it go) and holds none.
+    void releaseStatement();
     // Tells the connection that a statement failed (it may have aborted the transaction).
     Error failed(const Error& error) const;
 
@@ -63,7 +76,8 @@ private:
     QVector<QVariant> m_values; // per entry of m_names
     QSqlQuery m_query;
     bool m_prepared = false;
-    quint64 m_session = 0; // the connection's session the statement was prepared on
+    quint64 m_session = 0;                 // the connection's session the statement was prepared on
+    std::weak_ptr<StatementCache> m_cache; // that session's cache, gone with the session
 };
 
 } // namespace db

@@ -129,6 +129,7 @@ RETURNS void AS $$
 DECLARE
   docs refcursor;
   m record;
+  step record;
   st record;
   cur record;
   q double precision := 0;
@@ -146,26 +147,6 @@ DECLARE
   incremental boolean := false;
   withLast boolean := false;
   seen boolean := false;
-  docsSql constant text := $q$
-    SELECT h.StockOrderDate, h.StockOrderID,
-           CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
-           coalesce(sum(i.RKAmount), 0) AS RQ,
-           coalesce(sum(i.RKNoTaxTotalSum), 0) AS RV,
-           coalesce(sum(i.CKAmount), 0) AS CQ,
-           coalesce(sum(i.Amount), 0) AS AQ,
-           coalesce(sum(i.NoTaxTotalSum), 0) AS AV,
-           max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
-                    THEN CASE WHEN h.StockOrderType = '调拨入库'
-                              THEN coalesce(i.StockInDate, h.StockOrderDate)
-                              ELSE h.StockOrderDate END END) AS InDate,
-           max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
-                    THEN h.StockOrderDate END) AS OutDate
-    FROM StockOrder h
-    JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
-    WHERE h.CompID = $1 AND h.DepotID = $2 AND i.InvCode = $3
-      AND coalesce(h.State, '') NOT IN ('在制', '审核') %s
-    GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
-    ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID$q$;
 BEGIN
   PERFORM StockSum_LockKey(pCompID, pDepotID, pInvCode);
   IF pDocs IS NOT NULL THEN
@@ -188,13 +169,51 @@ BEGIN
   END IF;
 
   -- The documents, in order: for an incremental upkeep only the touched ones from the last one on,
-  -- for a recomputation all. Run as dynamic statements, so each is planned for what it reads.
+  -- for a recomputation all. Static statements, so the function keeps their plans from call to call.
   IF incremental THEN
-    OPEN docs FOR EXECUTE format(docsSql,
-      'AND h.StockOrderID = ANY ($4) AND (coalesce(h.StockOrderDate, ''-infinity''), h.StockOrderID) >= ($5, $6)')
-      USING pCompID, pDepotID, pInvCode, pDocs, fromDate, fromID;
+    OPEN docs FOR
+      SELECT h.StockOrderDate, h.StockOrderID,
+             CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
+             coalesce(sum(i.RKAmount), 0) AS RQ,
+             coalesce(sum(i.RKNoTaxTotalSum), 0) AS RV,
+             coalesce(sum(i.CKAmount), 0) AS CQ,
+             coalesce(sum(i.Amount), 0) AS AQ,
+             coalesce(sum(i.NoTaxTotalSum), 0) AS AV,
+             max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
+                      THEN CASE WHEN h.StockOrderType = '调拨入库'
+                                THEN coalesce(i.StockInDate, h.StockOrderDate)
+                                ELSE h.StockOrderDate END END) AS InDate,
+             max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
+                      THEN h.StockOrderDate END) AS OutDate
+      FROM StockOrder h
+      JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+      WHERE h.CompID = pCompID AND h.DepotID = pDepotID AND i.InvCode = pInvCode
+        AND coalesce(h.State, '') NOT IN ('在制', '审核')
+        AND h.StockOrderID = ANY (pDocs)
+        AND (coalesce(h.StockOrderDate, '-infinity'), h.StockOrderID) >= (fromDate, fromID)
+      GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
+      ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID;
   ELSE
-    OPEN docs FOR EXECUTE format(docsSql, '') USING pCompID, pDepotID, pInvCode;
+    OPEN docs FOR
+      SELECT h.StockOrderDate, h.StockOrderID,
+             CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
+             coalesce(sum(i.RKAmount), 0) AS RQ,
+             coalesce(sum(i.RKNoTaxTotalSum), 0) AS RV,
+             coalesce(sum(i.CKAmount), 0) AS CQ,
+             coalesce(sum(i.Amount), 0) AS AQ,
+             coalesce(sum(i.NoTaxTotalSum), 0) AS AV,
+             max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
+                      THEN CASE WHEN h.StockOrderType = '调拨入库'
+                                THEN coalesce(i.StockInDate, h.StockOrderDate)
+                                ELSE h.StockOrderDate END END) AS InDate,
+             max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
+                      THEN h.StockOrderDate END) AS OutDate
+      FROM StockOrder h
+      JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+      WHERE h.CompID = pCompID AND h.DepotID = pDepotID AND i.InvCode = pInvCode
+        AND coalesce(h.State, '') NOT IN ('在制', '审核')
+      GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
+      ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID;
   END IF;
   LOOP
     FETCH docs INTO m;
@@ -203,8 +222,10 @@ BEGIN
     pq := q; pc := c; pIn := inDate; pOut := outDate;
     lastDate := m.StockOrderDate;
     lastID := m.StockOrderID;
-    SELECT * INTO q, c, inDate, outDate
-    FROM StockSum_Step(q, c, inDate, outDate, m.Kind, m.RQ, m.RV, m.CQ, m.AQ, m.AV, m.InDate, m.OutDate);
+    -- An assignment, not a query: evaluated without the executor, which counts when a recomputation
+    -- walks a long history.
+    step := StockSum_Step(q, c, inDate, outDate, m.Kind, m.RQ, m.RV, m.CQ, m.AQ, m.AV, m.InDate, m.OutDate);
+    q := step.q; c := step.c; inDate := step.inDate; outDate := step.outDate;
   END LOOP;
   CLOSE docs;
 

@@ -147,9 +147,13 @@ ReportStatement StockLedgerStatement(const db::Dialect& dialect, const StockLedg
                            "SUM(QCJE) AS QCJE, ") +
             sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
             parts.join(QStringLiteral(" UNION ALL ")) +
+            // Every row of B is the company's: goods and depots are joined on the bound company and
+            // their own codes. Joined on B.CompID, the planner (which cannot count the groups of a
+            // UNION and takes a tenth of its rows) merged on the company alone and compared every
+            // goods code with every other, a cost that grew with the goods squared.
             QStringLiteral(
-                ") U GROUP BY CompID, DepotID, InvCode) B LEFT JOIN Inventory I ON I.CompID = B.CompID AND "
-                "I.InvCode = B.InvCode LEFT JOIN Depot D ON D.CompID = B.CompID AND D.DepotID = "
+                ") U GROUP BY CompID, DepotID, InvCode) B LEFT JOIN Inventory I ON I.CompID = :CompID AND "
+                "I.InvCode = B.InvCode LEFT JOIN Depot D ON D.CompID = :CompID AND D.DepotID = "
                 "B.DepotID) B WHERE 1 = 1");
     if (f.Mode == 1)
         s.Sql += f.DialogCondition(p);

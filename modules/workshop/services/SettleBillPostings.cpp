@@ -9,6 +9,7 @@
 #include "VoucherUtils.h"
 #include "vtTransaction.h"
 
+#include <QSqlError>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -156,13 +157,10 @@ struct TStockHead {
     QString IndentNumber;
 };
 
+// The header of a settle bill's stock document; total: the sum of its lines' CKNoTaxTotalSum.
 void insertStockHead(db::Connection& conn, const TSettleBillUser& user, const TSettleBillHead& bill,
-                     qint64 stockOrderId, const TStockHead& head, const QDateTime& now) {
-    db::Query sum(conn,
-                  QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
-                                 "AND StockOrderID = :StockOrderID"));
-    sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("StockOrderID"), stockOrderId);
-    const double c = number(sum.scalar());
+                     qint64 stockOrderId, const TStockHead& head, double total, const QDateTime& now) {
+    const double c = total;
     InsertStockOrder(conn, {.CompID = user.CompID,
                             .StockOrderID = stockOrderId,
                             .StockOrderNumber = head.Number,
@@ -219,7 +217,8 @@ void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettle
             "l.iCostPrice, :BillNumber, l.BillItemID, :BusinessMan, 0, 0, 0 "
             "FROM SettleInv l LEFT JOIN StockSum s ON s.CompID = l.CompID AND s.DepotID = :DepotID "
             "AND s.InvCode = l.InvCode "
-            "WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y'"));
+            "WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y' "
+            "RETURNING CKNoTaxTotalSum"));
     lines.bind(QStringLiteral("CompID"), comp)
         .bind(QStringLiteral("BillID"), bill.BillID)
         .bind(QStringLiteral("First"), first)
@@ -228,9 +227,16 @@ void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettle
         .bind(QStringLiteral("BusinessMan"), bill.PersonName)
         .bind(QStringLiteral("DepotID"), bill.DepotID)
         .exec();
-    if (lines.numRowsAffected() != n)
+    int written = 0;
+    double total = 0;
+    for (; lines.next(); ++written)
+        total += lines.value(0).toDouble();
+    // The rows come back while the statement runs: a failure after them ends the reading.
+    if (lines.raw().lastError().isValid())
+        throw db::classify(lines.raw().lastError(), conn.engine());
+    if (written != n)
         throw db::Error(kBillChanged);
-    insertStockHead(conn, user, bill, stockOrderId, {number, bill.BillDate, bill.BillNumber}, now);
+    insertStockHead(conn, user, bill, stockOrderId, {number, bill.BillDate, bill.BillNumber}, total, now);
     RefuseOverStock(conn, comp, stockOrderId, bill.DepotID, errors);
     db::Query done(conn, QStringLiteral("UPDATE SettleInv SET IsComplete = 'Y' WHERE CompID = :CompID AND "
                                         "BillID = :BillID AND COALESCE(IsComplete, 'N') <> 'Y'"));
@@ -331,7 +337,12 @@ std::vector<qint64> returnGoods(db::Connection& conn, const TSettleBillUser& use
                                     .Memo = l.Memo});
         returned.push_back(l.IndentItemID);
     }
-    insertStockHead(conn, user, bill, stockOrderId, {number, dayOf(now), indentNumber}, now);
+    db::Query sum(conn,
+                  QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
+                                 "AND StockOrderID = :StockOrderID"));
+    sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("StockOrderID"), stockOrderId);
+    insertStockHead(conn, user, bill, stockOrderId, {number, dayOf(now), indentNumber},
+                    sum.scalar().toDouble(), now);
     return returned;
 }
 
@@ -646,6 +657,7 @@ TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser
                 copy.BillID = bill.BillID;
                 copy.BillState = reached;
                 copy.BonusState = reached;
+                copy.Lines = bill.ServiceLines + bill.GoodsLines + bill.OtherLines;
                 writeVoucher(conn, user, bill, now, order, item, copy);
 
                 if (bill.GoodsLines > 0)
@@ -1085,12 +1097,14 @@ void RestampAccountMX(db::Connection& conn, int compId, qint64 billId) {
 
 void RefuseOverStock(db::Connection& conn, int compId, qint64 stockOrderId, qint64 depotId,
                      QStringList& errors) {
-    if (!IsSuperStockForbidden(conn, compId))
-        return;
-    db::Query q(conn, QStringLiteral("SELECT i.InvCode FROM StockOrderItem i LEFT JOIN StockSum s ON "
-                                     "s.CompID = i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
-                                     "WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID "
-                                     "AND COALESCE(s.Amount, 0) < :Epsilon"));
+    // The company's switch is read by the same statement (the rule of IsSuperStockForbidden: over-stock
+    // is forbidden unless the switch is "Y").
+    db::Query q(conn,
+                QStringLiteral("SELECT i.InvCode FROM StockOrderItem i LEFT JOIN StockSum s ON "
+                               "s.CompID = i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
+                               "WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID "
+                               "AND COALESCE(s.Amount, 0) < :Epsilon AND COALESCE((SELECT p.SupperStockOut "
+                               "FROM SystemParam p WHERE p.CompID = :CompID), '') <> 'Y'"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("DepotID"), depotId)
         .bind(QStringLiteral("StockOrderID"), stockOrderId)
