@@ -212,6 +212,19 @@ protected:
         EXPECT_TRUE(Save(*vehicles.qryClientData)) << lastBox();
         return clientId;
     }
+    // An appointment of the vehicle booked by telephone in the manager's shop.
+    qint64 BookAppointment(const QString& plate) {
+        TdmlBespeaks_D dm;
+        dm.SetConnection(&conn());
+        dm.LoginDeptID = kShop;
+        dm.LoginDeptName = QStringLiteral("总店");
+        dm.Open(todayOnly(), true);
+        dm.qryClientData->append();
+        dm.qryClientData->setValue("VehicleNumber", plate);
+        dm.qryClientData->setValue("BespeakSource", QStringLiteral("电话"));
+        EXPECT_TRUE(Save(*dm.qryClientData)) << lastBox();
+        return dm.CurrentBespeaksID();
+    }
     // A walk-in bill of the vehicle with service lines (code) and goods lines (code, quantity).
     qint64 WalkInBill(const QString& plate, const QStringList& services,
                       const std::vector<std::pair<QString, double>>& goods) {

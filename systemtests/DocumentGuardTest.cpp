@@ -225,6 +225,19 @@ protected:
                 QStringLiteral("OrderID")};
     }
 
+    // The header of a purchase bill from the supplier, settled in the style (empty: on account).
+    std::function<void(db::ClientDataSet&)> Supplied(const QString& style) {
+        return [this, style](db::ClientDataSet& h) {
+            h.setValue("ClientID", supplier);
+            if (!style.isEmpty())
+                h.setValue("Style", style);
+        };
+    }
+    static TPaymentInfo Paying(double amount, const char* accountType) {
+        TPaymentInfo p = Cash(amount);
+        p.AccountType = QString::fromUtf8(accountType);
+        return p;
+    }
     static void ExpectDone(const TStockBillResult& r) { EXPECT_TRUE(r.Done) << r.Message.toStdString(); }
     static void ExpectDone(const TSettleBillOutcome& r) { EXPECT_TRUE(r.Done) << r.Message.toStdString(); }
     static void ExpectDone(const TCardOutcome& r) { EXPECT_TRUE(r.Done) << r.Message.toStdString(); }
@@ -309,18 +322,7 @@ protected:
              }});
         kinds.push_back(
             {"appointment",
-             [this] {
-                 TdmlBespeaks_D dm;
-                 dm.SetConnection(&conn());
-                 dm.LoginDeptID = kShop;
-                 dm.LoginDeptName = QStringLiteral("总店");
-                 dm.Open(todayOnly(), true);
-                 dm.qryClientData->append();
-                 dm.qryClientData->setValue("VehicleNumber", QStringLiteral("苏A12345"));
-                 dm.qryClientData->setValue("BespeakSource", QStringLiteral("电话"));
-                 EXPECT_TRUE(Save(*dm.qryClientData)) << lastBox();
-                 return dm.CurrentBespeaksID();
-             },
+             [this] { return BookAppointment(QStringLiteral("苏A12345")); },
              [this](qint64 id, Action a) {
                  auto dm = std::make_shared<TdmlBespeaks_D>();
                  dm->SetConnection(&conn());
@@ -442,38 +444,21 @@ protected:
         for (const char* type : {"费用支出", "其它支出", "其它收入"})
             kinds.push_back(ExpenseKind(type));
         kinds.push_back(TradeKind<TdmlPurchase_D>(
-            "purchase receipt",
-            [this](db::ClientDataSet& h) {
-                h.setValue("ClientID", supplier);
-                h.setValue("Style", QStringLiteral("现款结算"));
-            },
-            "RKAmount", 2,
+            "purchase receipt", Supplied(QStringLiteral("现款结算")), "RKAmount", 2,
             [this](db::Connection& b, qint64 id) {
-                TPaymentInfo p = Cash(80);
-                p.AccountType = QStringLiteral("应付付款");
-                ExpectDone(PayPurchaseReceipt(b, kComp, id, kManager, now, p));
+                ExpectDone(PayPurchaseReceipt(b, kComp, id, kManager, now, Paying(80, "应付付款")));
             },
             {}));
-        kinds.push_back(TradeKind<TdmlPurchase_D>(
-            "purchase receipt on account", [this](db::ClientDataSet& h) { h.setValue("ClientID", supplier); },
-            "RKAmount", 2,
-            [this](db::Connection& b, qint64 id) {
-                TPaymentInfo p = Cash(30);
-                p.AccountType = QStringLiteral("预付款");
-                ExpectDone(PrepayPurchaseBill(b, kComp, id, kManager, now, p));
-            },
-            {}));
+        kinds.push_back(TradeKind<TdmlPurchase_D>("purchase receipt on account", Supplied({}), "RKAmount", 2,
+                                                  [this](db::Connection& b, qint64 id) {
+                                                      ExpectDone(PrepayPurchaseBill(
+                                                          b, kComp, id, kManager, now, Paying(30, "预付款")));
+                                                  },
+                                                  {}));
         kinds.push_back(TradeKind<TdmlPurchaseReturn_D>(
-            "purchase return",
-            [this](db::ClientDataSet& h) {
-                h.setValue("ClientID", supplier);
-                h.setValue("Style", QStringLiteral("现款结算"));
-            },
-            "RKAmount", -2,
+            "purchase return", Supplied(QStringLiteral("现款结算")), "RKAmount", -2,
             [this](db::Connection& b, qint64 id) {
-                TPaymentInfo p = Cash(-80);
-                p.AccountType = QStringLiteral("应付付款");
-                ExpectDone(PayPurchaseReturn(b, kComp, id, kManager, now, p));
+                ExpectDone(PayPurchaseReturn(b, kComp, id, kManager, now, Paying(-80, "应付付款")));
             },
             {}));
         kinds.push_back(TradeKind<TdmlSales_D>(

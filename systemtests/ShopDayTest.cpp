@@ -55,16 +55,8 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
 
     ASSERT_FALSE(conn().inTransaction());
     // The regular client books by telephone; his appointment becomes the walk-in bill below.
-    TdmlBespeaks_D bespeaks;
-    bespeaks.SetConnection(&conn());
-    bespeaks.LoginDeptID = kShop;
-    bespeaks.LoginDeptName = QStringLiteral("总店");
-    bespeaks.Open(todayOnly(), true);
-    bespeaks.qryClientData->append();
-    bespeaks.qryClientData->setValue("VehicleNumber", QStringLiteral("苏A12345"));
-    bespeaks.qryClientData->setValue("BespeakSource", QStringLiteral("电话"));
-    ASSERT_TRUE(Save(*bespeaks.qryClientData)) << lastBox();
-    const qint64 appointment = bespeaks.CurrentBespeaksID();
+    const qint64 appointment = BookAppointment(QStringLiteral("苏A12345"));
+    ASSERT_NE(appointment, 0);
     const auto appointmentState = [&] { return LoadBespeakState(conn(), kComp, appointment); };
     EXPECT_EQ(appointmentState(), QStringLiteral("预约"));
 

@@ -253,13 +253,13 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
         else
             dataSet.applyUpdates(0);
     } catch (const TDocumentChanged&) {
-        ShowDocumentChanged();
         // The changes stay pending for another try; a veto of the edit must not hide the refusal.
         try {
             if (!dataSet.isEditing())
                 dataSet.edit();
         } catch (const db::Abort&) {
         }
+        ShowDocumentChanged();
         throw db::Abort();
     } catch (const db::Error& error) {
         if (error.kind() != db::ErrorKind::DuplicateKey)
