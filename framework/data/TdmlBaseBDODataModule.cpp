@@ -245,8 +245,6 @@ void TdmlBaseBDODataModule::ApplyWithinSave(db::Connection&) {}
 
 void TdmlBaseBDODataModule::ApplyWithinDelete(db::Connection&) {}
 
-void TdmlBaseBDODataModule::ApplyBeforeDelete(db::Connection&) {}
-
 bool TdmlBaseBDODataModule::SaveBill() {
     for (const TDataSourceData& detail : Details) {
         db::ClientDataSet& ds = *detail.DataSource->dataSet();
@@ -262,12 +260,15 @@ bool TdmlBaseBDODataModule::SaveBill() {
     }
     if (!Connection)
         throw db::Error(QStringLiteral("Bad database Connection!"));
+    const std::optional<TLoadedDocument> loaded = LoadedHeader();
     db::Transaction transaction(*Connection);
     ErrorList.clear();
     // A reconcile handler that answered for a row (and said so to the user) stops the save without
     // an error text of its own.
     bool stopped = false;
+    bool changed = false;
     try {
+        HoldHeader(*Connection, loaded);
         stopped = qryClientData->applyUpdates(0) > 0;
         for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
             db::ClientDataSet& ds = *it->DataSource->dataSet();
@@ -280,8 +281,10 @@ bool TdmlBaseBDODataModule::SaveBill() {
         ErrorList.append(error);
     } catch (const db::Abort&) {
         stopped = true;
+    } catch (const TDocumentChanged&) {
+        changed = true;
     }
-    if (ErrorList.isEmpty() && !stopped) {
+    if (ErrorList.isEmpty() && !stopped && !changed) {
         transaction.commit();
         return true;
     }
@@ -293,7 +296,9 @@ bool TdmlBaseBDODataModule::SaveBill() {
             qryClientData->edit();
     } catch (const db::Abort&) {
     }
-    if (stopped)
+    if (changed)
+        ShowDocumentChanged();
+    if (stopped || changed)
         return false;
     if (qryClientData->updateStatus() != db::UpdateStatus::Unmodified) {
         if (anyOfKind(ErrorList, db::ErrorKind::DuplicateKey))
@@ -384,11 +389,12 @@ bool TdmlBaseBDODataModule::DeleteBill() {
     }
     if (!Connection)
         throw db::Error(QStringLiteral("Bad database Connection!"));
+    const std::optional<TLoadedDocument> loaded = TakeDeletingHeader();
     db::Transaction transaction(*Connection);
     ErrorList.clear();
     bool stopped = false;
     try {
-        ApplyBeforeDelete(*Connection);
+        HoldHeader(*Connection, loaded);
         for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
             db::ClientDataSet& ds = *it->DataSource->dataSet();
             if (ds.active())
@@ -402,6 +408,10 @@ bool TdmlBaseBDODataModule::DeleteBill() {
         ErrorList.append(error);
     } catch (const db::Abort&) {
         stopped = true;
+    } catch (const TDocumentChanged&) {
+        transaction.rollback();
+        ShowDocumentChanged();
+        throw db::Abort();
     }
     if (ErrorList.isEmpty() && !stopped) {
         transaction.commit();

@@ -10,7 +10,9 @@
 // number of client data sets are registered as details. Details reload when the master moves,
 // take the master's link columns, are stamped and validated row by row, and are saved with the
 // master in one database transaction when the header is posted. Line edits stay pending until
-// then; a failed save rolls back and keeps every pending change of header and lines.
+// then; a failed save rolls back and keeps every pending change of header and lines. With the
+// document's header declared (GuardDocument), the save and the delete first hold it in their
+// transaction: gone or moved past the state it was loaded in, they are refused and write nothing.
 class TdmlBaseBDODataModule : public TdmlBaseDBExp {
     Q_OBJECT
 public:
@@ -78,9 +80,6 @@ protected:
     // commit: statements a bill's delete must make together with it. An error it raises fails the
     // delete.
     virtual void ApplyWithinDelete(db::Connection& connection);
-    // Runs first inside the delete's transaction, before anything is deleted: a bill locks its header
-    // here and checks again that it may still be deleted. An error it raises fails the delete.
-    virtual void ApplyBeforeDelete(db::Connection& connection);
 
 private:
     TDataSourceData* FindDetail(const db::ClientDataSet& dataSet);

@@ -4,6 +4,7 @@
 #include "contract/AssemblyUtils.h"
 #include "contract/IModuleForm.h"
 #include "contract/MessageBoxes.h"
+#include "db/Transaction.h"
 
 #include <QCoreApplication>
 
@@ -171,6 +172,33 @@ void TdmlBaseDBExp::ToggleDisabled(const QString& nameField, const QString& noun
     }
 }
 
+void TdmlBaseDBExp::GuardDocument(TDocumentGuard guard) {
+    m_guard = std::move(guard);
+}
+
+std::optional<TLoadedDocument> TdmlBaseDBExp::LoadedHeader() const {
+    return m_guard ? LoadedDocument(*m_guard, *qryClientData) : std::nullopt;
+}
+
+void TdmlBaseDBExp::HoldHeader(db::Connection& connection, const std::optional<TLoadedDocument>& loaded) {
+    if (m_guard && loaded)
+        HoldLoadedDocument(connection, GetCompID(), *m_guard, *loaded);
+}
+
+void TdmlBaseDBExp::ShowDocumentChanged() {
+    ShowWarningBox(m_guard ? m_guard->RefusalText : kDocumentChangedText);
+}
+
+void TdmlBaseDBExp::ApplyHoldingHeader(db::ClientDataSet& dataSet,
+                                       const std::optional<TLoadedDocument>& loaded) {
+    if (!Connection)
+        throw db::Error(QStringLiteral("Bad database Connection!"));
+    db::Transaction transaction(*Connection);
+    HoldHeader(*Connection, loaded);
+    dataSet.applyUpdates(0);
+    transaction.commit();
+}
+
 void TdmlBaseDBExp::SendLoadingMessage(int code) {
     if (!OwnerForm)
         return;
@@ -220,7 +248,19 @@ void TdmlBaseDBExp::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
 
 void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     try {
-        dataSet.applyUpdates(0);
+        if (m_guard && &dataSet == qryClientData)
+            ApplyHoldingHeader(dataSet, LoadedHeader());
+        else
+            dataSet.applyUpdates(0);
+    } catch (const TDocumentChanged&) {
+        // The changes stay pending for another try; a veto of the edit must not hide the refusal.
+        try {
+            if (!dataSet.isEditing())
+                dataSet.edit();
+        } catch (const db::Abort&) {
+        }
+        ShowDocumentChanged();
+        throw db::Abort();
     } catch (const db::Error& error) {
         if (error.kind() != db::ErrorKind::DuplicateKey)
             throw;
@@ -238,13 +278,28 @@ void TdmlBaseDBExp::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
     Copying = false;
 }
 
-void TdmlBaseDBExp::qryClientDataBeforeDelete(db::ClientDataSet&) {
+void TdmlBaseDBExp::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
     if (!CanDelete())
         throw db::Abort();
+    if (&dataSet == qryClientData)
+        m_deleting = LoadedHeader();
 }
 
 void TdmlBaseDBExp::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
-    dataSet.applyUpdates(0);
+    if (!m_guard || &dataSet != qryClientData) {
+        dataSet.applyUpdates(0);
+        return;
+    }
+    const int pending = dataSet.changeCount();
+    try {
+        ApplyHoldingHeader(dataSet, TakeDeletingHeader());
+    } catch (const TDocumentChanged&) {
+        // The row comes back as it was loaded.
+        if (dataSet.changeCount() == pending)
+            dataSet.undoLastChange(true);
+        ShowDocumentChanged();
+        throw db::Abort();
+    }
 }
 
 void TdmlBaseDBExp::qryClientDataPostError(db::ClientDataSet&, const db::Error& error,

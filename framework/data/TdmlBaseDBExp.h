@@ -2,15 +2,20 @@
 
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DocumentGuard.h"
 #include "Provider.h"
 #include "TdmlBaseDataModule.h"
 
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 // The base of every data module that reads and writes. The provider DataSetProvider holds the
 // parameterised query qryData (SQL and parameters set by each descendant, always with :CompID)
 // and feeds the client data set qryClientData that the window edits; every posted change is
-// applied at once. Rows are stamped with tenant, creator, updater and server time, required fields
+// applied at once. A document's module declares its header with GuardDocument: its saves and
+// deletes then run in one transaction that first checks the header still holds what was loaded.
+// Rows are stamped with tenant, creator, updater and server time, required fields
 // are checked before a post, and the database's duplicate-key and in-use errors become fixed
 // messages.
 //
@@ -83,9 +88,30 @@ public slots:
     void ToggleDisabled(const QString& nameField, const QString& noun);
 
 protected:
+    // Declares the header row of the document qryClientData edits: every later save and delete of a
+    // loaded header refuses with the guard's text, writing nothing, when another desktop deleted the
+    // row or changed a state field after it was loaded.
+    void GuardDocument(TDocumentGuard guard);
+    const std::optional<TDocumentGuard>& DocumentGuard() const { return m_guard; }
+    // The loaded header of the current row of qryClientData; none without a guard or for a new row.
+    std::optional<TLoadedDocument> LoadedHeader() const;
+    // The loaded header of the row being deleted (kept by qryClientDataBeforeDelete), handed over once.
+    std::optional<TLoadedDocument> TakeDeletingHeader() { return std::exchange(m_deleting, std::nullopt); }
+    // Inside the running transaction: throws TDocumentChanged unless the loaded header still holds.
+    void HoldHeader(db::Connection& connection, const std::optional<TLoadedDocument>& loaded);
+    // Shows the guard's refusal.
+    void ShowDocumentChanged();
+
     // The required-field check of ValidateBeforePost on any data set: the first required text or
     // date-time field that is empty, or floating-point field that is 0, is sent to MessageForm as
     // a field error and fails the check.
     bool ValidateRequiredFields(db::ClientDataSet& dataSet);
     void SendLoadingMessage(int code);
+
+private:
+    // Applies dataSet's pending changes in one transaction that first holds the loaded header.
+    void ApplyHoldingHeader(db::ClientDataSet& dataSet, const std::optional<TLoadedDocument>& loaded);
+
+    std::optional<TDocumentGuard> m_guard;
+    std::optional<TLoadedDocument> m_deleting;
 };

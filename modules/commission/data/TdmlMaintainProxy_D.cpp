@@ -183,6 +183,8 @@ TdmlMaintainProxy_D::TdmlMaintainProxy_D(QObject* owner)
 
     qryClientData->setFieldDefs(masterFields());
     DataSetProvider.setUpdateTable(QStringLiteral("IntakeProxy"));
+    GuardDocument(
+        {QStringLiteral("IntakeProxy"), {QStringLiteral("IntakePID")}, {{QStringLiteral("IntakePState")}}});
     OpenOrders(QStringLiteral(" AND 1 <> 1"), {});
 
     qryClientDetail->setFieldDefs(serviceFields());

@@ -1,6 +1,7 @@
 #include "TdmlBespeaks_D.h"
 
 #include "AssemblyUtils.h"
+#include "BespeakPostings.h"
 #include "DeptUtils.h"
 #include "FieldDefs.h"
 #include "IModuleForm.h"
@@ -81,6 +82,10 @@ TdmlBespeaks_D::TdmlBespeaks_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlBespeaks_D"));
     qryClientData->setObjectName(QStringLiteral("qryBespeaks"));
     DataSetProvider.setUpdateTable(QStringLiteral("Bespeaks"));
+    GuardDocument({QStringLiteral("Bespeaks"),
+                   {QStringLiteral("BespeaksID")},
+                   {{QStringLiteral("OrderState")}},
+                   BespeakChangedText()});
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(bespeakFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {

@@ -60,6 +60,7 @@ TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlClientVisit_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientVisit"));
     DataSetProvider.setUpdateTable(QStringLiteral("ClientVisit"));
+    GuardDocument({QStringLiteral("ClientVisit"), {QStringLiteral("CVID")}, {{QStringLiteral("CVState")}}});
     qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(visitFields());
 }

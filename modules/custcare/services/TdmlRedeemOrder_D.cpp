@@ -99,6 +99,11 @@ TdmlRedeemOrder_D::TdmlRedeemOrder_D(QObject* owner) : TdmlBaseBDODataModule(own
     qryClientDetail->setFieldDefs(lineFields());
     DataSetProvider.setUpdateTable(QStringLiteral("IntegralOrder"));
     prvDetail.setUpdateTable(QStringLiteral("RedeemOrder"));
+    GuardDocument({QStringLiteral("IntegralOrder"),
+                   {QStringLiteral("OrderID")},
+                   {{QStringLiteral("OrderState")},
+                    {QStringLiteral("IsCensor"), QStringLiteral("COALESCE(IsCensor, 'N')")},
+                    {QStringLiteral("IsCancel"), QStringLiteral("COALESCE(IsCancel, 'N')")}}});
     m_baseSql =
         QStringLiteral("SELECT ") + SelectList(headerFields(), QStringLiteral("h")) +
         QStringLiteral(

@@ -56,6 +56,9 @@ TdmlExpense_D::TdmlExpense_D(const QString& accountType, QObject* owner)
     qryClientDetail->setFieldDefs(lineFields());
     DataSetProvider.setUpdateTable(QStringLiteral("AccountOrder"));
     prvDetail.setUpdateTable(QStringLiteral("AccountOrderItem"));
+    GuardDocument({QStringLiteral("AccountOrder"),
+                   {QStringLiteral("OrderID")},
+                   {{QStringLiteral("OrderState")}, {QStringLiteral("IsCensor")}}});
     m_baseSql = QStringLiteral("SELECT ") + SelectList(headerFields(), QStringLiteral("h")) +
                 QStringLiteral(" FROM AccountOrder h LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = "
                                "h.DeptID WHERE h.CompID = :CompID AND h.AccountType = :Type");

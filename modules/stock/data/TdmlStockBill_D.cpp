@@ -51,6 +51,13 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     const QVector<db::FieldDef> lineFields = StockOrderItemFieldDefs();
     qryClientDetail->setFieldDefs(lineFields);
     DataSetProvider.setUpdateTable(QStringLiteral("StockOrder"));
+    // Posting, audit, payment and write-off all leave their mark on the header.
+    GuardDocument({QStringLiteral("StockOrder"),
+                   {QStringLiteral("StockOrderID")},
+                   {{QStringLiteral("State")},
+                    {QStringLiteral("IsCensor")},
+                    {QStringLiteral("IsCancel")},
+                    {QStringLiteral("SettleSum")}}});
     prvDetail.setUpdateTable(QStringLiteral("StockOrderItem"));
     qryDetail().setSql(
         QStringLiteral("SELECT ") + fielddefs::SelectList(lineFields, QStringLiteral("i")) +

@@ -108,6 +108,9 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
 
     const QVector<db::FieldDef> master = MasterFields();
     qryClientData->setFieldDefs(master);
+    GuardDocument({QStringLiteral("SettleBill"),
+                   {QStringLiteral("BillID")},
+                   {{QStringLiteral("BillState")}, {QStringLiteral("IsCancel")}}});
     OpenNone();
 
     QVector<db::FieldDef> service{
@@ -272,17 +275,6 @@ void TdmlSettleBill_D::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
     TdmlBaseBDODataModule::qryClientDataBeforeDelete(dataSet);
     if (&dataSet == qryClientData)
         m_deletingBill = dataSet.value(QStringLiteral("BillID")).toLongLong();
-}
-
-void TdmlSettleBill_D::ApplyBeforeDelete(db::Connection& connection) {
-    db::Query q(connection, QStringLiteral("UPDATE SettleBill SET BillState = BillState WHERE CompID = "
-                                           ":CompID AND BillID = :BillID AND BillState = :InWork"));
-    q.bind(QStringLiteral("CompID"), GetCompID())
-        .bind(QStringLiteral("BillID"), m_deletingBill)
-        .bind(QStringLiteral("InWork"), kInWork)
-        .exec();
-    if (q.numRowsAffected() != 1)
-        throw db::Error(QStringLiteral("该结算单不是在制状态，不允许删除"));
 }
 
 void TdmlSettleBill_D::ApplyWithinDelete(db::Connection& connection) {

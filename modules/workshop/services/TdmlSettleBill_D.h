@@ -81,9 +81,7 @@ protected:
     void SetServiceFields(const QVector<db::FieldDef>& fields);
     void SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins = {});
     void ApplyWithinSave(db::Connection& connection) override;
-    // A bill is deleted only while the database still holds it in "在制"; every line goes with it,
-    // also those of detail pages never loaded.
-    void ApplyBeforeDelete(db::Connection& connection) override;
+    // Every line goes with the bill, also those of detail pages never loaded.
     void ApplyWithinDelete(db::Connection& connection) override;
     // The paid amount of a line from its amount and settle type ("赠送" pays nothing).
     virtual void PaidRule(db::ClientDataSet& lines);

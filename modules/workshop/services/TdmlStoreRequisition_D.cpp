@@ -92,6 +92,10 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
     const QVector<db::FieldDef> master = MasterFields();
     qryClientData->setFieldDefs(master);
     DataSetProvider.setUpdateTable(QStringLiteral("StockOrder"));
+    GuardDocument({QStringLiteral("StockOrder"),
+                   {QStringLiteral("StockOrderID")},
+                   {{QStringLiteral("State")},
+                    {QStringLiteral("IsCensor"), QStringLiteral("COALESCE(IsCensor, 'N')")}}});
     OpenRequisition(0);
 
     QVector<db::FieldDef> lines{compId(),

@@ -113,6 +113,9 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
     const QVector<db::FieldDef> master = MasterFields();
     qryClientData->setFieldDefs(master);
     DataSetProvider.setUpdateTable(QStringLiteral("WorkOrder"));
+    GuardDocument({QStringLiteral("WorkOrder"),
+                   {QStringLiteral("OrderID")},
+                   {{QStringLiteral("IsCensor"), QStringLiteral("COALESCE(IsCensor, 'N')")}}});
     OpenOrder(0);
 
     QVector<db::FieldDef> lines{compId(),

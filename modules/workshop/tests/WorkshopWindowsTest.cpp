@@ -448,13 +448,10 @@ TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
     ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), walkIn));
     run(QStringLiteral("UPDATE SettleBill SET BillState = '入帐' WHERE CompID = :C AND BillID = :B"),
         {{QStringLiteral("B"), walkIn}});
-    try {
-        list.btnDeleteClick();
-        ADD_FAILURE() << "the delete of a bill paid meanwhile went through";
-    } catch (const db::Error& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("该结算单不是在制状态，不允许删除")))
-            << e.text().toStdString();
-    }
+    boxes.clear();
+    EXPECT_THROW(list.btnDeleteClick(), db::Abort);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(QStringLiteral("该单据已被其他用户修改，请刷新后重试！"), boxes.back().text);
     EXPECT_EQ(1, count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"),
                        {{QStringLiteral("B"), walkIn}}));
     EXPECT_EQ(1, count(QStringLiteral("SettleService"), QStringLiteral("BillID = :B"),

@@ -1,0 +1,63 @@
+#include "DocumentGuard.h"
+
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "Query.h"
+
+#include <QVariantMap>
+
+namespace {
+
+bool isMoney(const QVariant& v) {
+    const int type = v.typeId();
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
+
+QVariant oldValue(const db::ClientDataSet& head, const QString& field) {
+    return head.fieldByName(field).oldValue();
+}
+
+} // namespace
+
+std::optional<TLoadedDocument> LoadedDocument(const TDocumentGuard& guard, const db::ClientDataSet& head) {
+    if (!head.active() || head.isEmpty() || head.updateStatus() == db::UpdateStatus::Inserted ||
+        head.state() == db::DataSetState::Insert)
+        return std::nullopt;
+    TLoadedDocument loaded;
+    for (const QString& field : guard.KeyFields)
+        loaded.Keys << oldValue(head, field);
+    for (const TStateField& state : guard.StateFields)
+        loaded.States << oldValue(head, state.Field);
+    return loaded;
+}
+
+void HoldLoadedDocument(db::Connection& conn, int compId, const TDocumentGuard& guard,
+                        const TLoadedDocument& loaded) {
+    // Column names come from the kind's declaration, never from input; every value is bound.
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE CompID = :CompID").arg(guard.Table);
+    QVariantMap params{{QStringLiteral("CompID"), compId}};
+    auto condition = [&](const QString& column, const QVariant& value, const QString& param) {
+        if (value.isNull())
+            sql += QStringLiteral(" AND %1 IS NULL").arg(column);
+        else if (isMoney(value))
+            sql += QStringLiteral(" AND ABS(COALESCE(%1, 0) - :%2) < 0.005").arg(column, param);
+        else
+            sql += QStringLiteral(" AND %1 = :%2").arg(column, param);
+        if (!value.isNull())
+            params.insert(param, value);
+    };
+    for (int i = 0; i < guard.KeyFields.size(); ++i)
+        condition(guard.KeyFields[i], loaded.Keys.value(i), QStringLiteral("K%1").arg(i));
+    for (int i = 0; i < guard.StateFields.size(); ++i)
+        condition(guard.StateFields[i].Column.isEmpty() ? guard.StateFields[i].Field
+                                                        : guard.StateFields[i].Column,
+                  loaded.States.value(i), QStringLiteral("S%1").arg(i));
+    if (conn.engine() == db::Engine::PostgreSQL)
+        sql += QStringLiteral(" FOR UPDATE");
+    db::Query q(conn, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    if (!q.next())
+        throw TDocumentChanged{};
+}
