@@ -22,7 +22,7 @@ class Query;
 
 // Connection parameters as the login server hands them out:
 // "DRIVER=QSQLITE;DataBase=/path/file.db" or
-// "DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..;Schema=..".
+// "DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..;Schema=..;SslMode=..".
 // SQL Server driver names map to PostgreSQL. Names are case-insensitive; unknown names are ignored.
 struct ConnectionParams {
     Engine engine = Engine::SQLite;
@@ -32,6 +32,9 @@ struct ConnectionParams {
     QString user;
     QString password;
     QString schema; // PostgreSQL search_path; empty for the default
+    // PostgreSQL's sslmode (disable, allow, prefer, require, verify-ca, verify-full), handed to the
+    // driver; empty for the driver's default. "require" or stronger makes the connection encrypted.
+    QString sslMode;
 
     static ConnectionParams parse(const QString& text);
     QString toString() const;
@@ -99,7 +102,12 @@ public:
 
     // Declared columns of a table, cached per connection. Empty when the table does not exist.
     const QVector<ColumnInfo>& tableColumns(const QString& table);
-    void clearMetadataCache() { m_columns.clear(); }
+    void clearMetadataCache() {
+        m_columns.clear();
+        ++m_metadataGeneration;
+    }
+    // Changes whenever the cached columns are dropped (pointers into them are then stale).
+    quint64 metadataGeneration() const { return m_metadataGeneration; }
 
 private:
     friend class Query;
@@ -127,6 +135,8 @@ private:
     std::unordered_map<QString, std::unique_ptr<Query>> m_cached;
     CounterBlocks m_counters{*this};
     StatementHook m_statementHook;
+    quint64 m_metadataGeneration = 1;
+    bool m_readingMetadata = false; // the statements of tableColumns pass the statement hook by
 };
 
 } // namespace db

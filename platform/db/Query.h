@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "ValueCheck.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -8,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
+#include <vector>
 
 namespace db {
 
@@ -52,6 +55,8 @@ public:
 
 private:
     QVariant toDriverValue(const QVariant& v) const;
+    // Refuses a value an INSERT or UPDATE must not write (ValueCheck.h).
+    void checkWrittenValues();
     // Tells the connection that a statement failed (it may have aborted the transaction).
     Error failed(const Error& error) const;
 
@@ -63,7 +68,14 @@ private:
     QVector<QVariant> m_values; // per entry of m_names
     QSqlQuery m_query;
     bool m_prepared = false;
-    quint64 m_session = 0; // the connection's session the statement was prepared on
+    std::optional<WriteTargets> m_targets; // parsed at the first run
+    struct Target {
+        const ColumnInfo* column = nullptr; // null where the parameter is no column's value
+        QString name;                       // the column as the statement writes it
+    };
+    std::vector<Target> m_targetColumns; // per entry of m_names
+    quint64 m_targetsGeneration = 0;     // the connection's metadata the columns were resolved in
+    quint64 m_session = 0;               // the connection's session the statement was prepared on
 };
 
 } // namespace db
