@@ -9,6 +9,19 @@
 
 namespace xls {
 
+// What a reader keeps, for a caller that uses only part of a sheet (an import): memory grows
+// with the rows and columns kept, not with the sheet.
+struct ReadLimits {
+    // Cells from this column index on are read past and not kept; 0 keeps every column.
+    int columns = 0;
+    // A sheet with a value at this row index or beyond is refused (XlsError::tooManyRows) as
+    // soon as the reader meets it; 0 leaves only the reader's own bounds.
+    int rows = 0;
+    // Called now and then while a sheet is read, with how far the reader has come out of a
+    // total (both in the reader's own units); false stops the reading (XlsError::cancelled).
+    std::function<bool(qint64 done, qint64 total)> progress;
+};
+
 // Reads the values of an Excel workbook, .xls or .xlsx. Cell values are QString (text), double
 // (numbers), bool, QDate / QTime / QDateTime (numbers shown as dates or times), or an invalid
 // QVariant for an empty cell. Every failure, running out of memory included, is an XlsError whose
@@ -17,18 +30,7 @@ class WorkbookReader {
 public:
     using Row = QList<QVariant>;
 
-    // What a reader keeps, for a caller that uses only part of a sheet (an import): memory grows
-    // with the rows and columns kept, not with the sheet.
-    struct Limits {
-        // Cells from this column index on are read past and not kept; 0 keeps every column.
-        int columns = 0;
-        // A sheet with a value at this row index or beyond is refused (XlsError::tooManyRows) as
-        // soon as the reader meets it; 0 leaves only the reader's own bounds.
-        int rows = 0;
-        // Called now and then while a sheet is read, with how far the reader has come out of a
-        // total (both in the reader's own units); false stops the reading (XlsError::cancelled).
-        std::function<bool(qint64 done, qint64 total)> progress;
-    };
+    using Limits = ReadLimits;
 
     virtual ~WorkbookReader();
 

@@ -1,5 +1,6 @@
 #include "LoginServer.h"
 
+#include "Gbk.h"
 #include "LoginParameters.h"
 #include "TextUtils.h"
 
@@ -103,7 +104,8 @@ TEST(LoginServerBounds, TheProtocolIsAnsweredAsBeforeAndACompanyLoginEndsItsConn
         SCOPED_TRACE(c.number);
         auto login = peer.connect();
         login->write(QByteArray("10001\r\n") + c.number + "\r\n");
-        const QJsonObject answer = QJsonDocument::fromJson(readLine(*login).trimmed()).object();
+        // The line is in the peers' code page.
+        const QJsonObject answer = QJsonDocument::fromJson(fromGbk(readLine(*login)).trimmed().toUtf8()).object();
         EXPECT_EQ(answer.value("code").toString(), c.code);
         if (c.parameters) {
             const QString line = QString::fromLatin1(readLine(*login).trimmed());
