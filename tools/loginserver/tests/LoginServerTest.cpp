@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 #include "LoginParameters.h"
+#include "LoginServerThread.h"
 #include "TextUtils.h"
 
 #include <QElapsedTimer>
@@ -15,35 +16,14 @@
 
 namespace {
 
-// The server on a thread of its own, on a free loopback port, so that the test's sockets can wait
-// on the test's thread.
-class ServerThread {
+// The server on its thread, and sockets of the test's thread connected to it.
+class ServerThread : public LoginServerThread {
 public:
-    explicit ServerThread(LoginServerConfig config) {
-        config.listen = QStringLiteral("127.0.0.1");
-        config.port = 0;
-        server_ = new LoginServer(std::move(config));
-        server_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            server_,
-            [this] {
-                listening_ = server_->Listen();
-                port_ = server_->Port();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServerThread() {
-        thread_.quit();
-        thread_.wait();
-    }
-    bool listening() const { return listening_; }
-    LoginServer& server() { return *server_; }
+    using LoginServerThread::LoginServerThread;
 
     std::unique_ptr<QTcpSocket> connect() const {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QStringLiteral("127.0.0.1"), port_);
+        socket->connectToHost(QStringLiteral("127.0.0.1"), Port());
         EXPECT_TRUE(socket->waitForConnected(3000));
         return socket;
     }
@@ -51,16 +31,10 @@ public:
     bool clientsReach(int n) {
         QElapsedTimer clock;
         clock.start();
-        while (server_->Clients() != n && clock.elapsed() < 3000)
+        while (Server().Clients() != n && clock.elapsed() < 3000)
             QThread::msleep(5);
-        return server_->Clients() == n;
+        return Server().Clients() == n;
     }
-
-private:
-    QThread thread_;
-    LoginServer* server_ = nullptr;
-    quint16 port_ = 0;
-    bool listening_ = false;
 };
 
 // The next line the server sent; empty when it sent none within a few seconds or hung up first.
@@ -87,7 +61,7 @@ LoginServerConfig config() {
 
 TEST(LoginServerBounds, TheProtocolIsAnsweredAsBeforeAndACompanyLoginEndsItsConnection) {
     ServerThread peer(config());
-    ASSERT_TRUE(peer.listening());
+    ASSERT_TRUE(peer.Listening());
 
     auto version = peer.connect();
     version->write("10004\r\n");
@@ -105,7 +79,8 @@ TEST(LoginServerBounds, TheProtocolIsAnsweredAsBeforeAndACompanyLoginEndsItsConn
         auto login = peer.connect();
         login->write(QByteArray("10001\r\n") + c.number + "\r\n");
         // The line is in the peers' code page.
-        const QJsonObject answer = QJsonDocument::fromJson(fromGbk(readLine(*login)).trimmed().toUtf8()).object();
+        const QJsonObject answer =
+            QJsonDocument::fromJson(fromGbk(readLine(*login)).trimmed().toUtf8()).object();
         EXPECT_EQ(answer.value("code").toString(), c.code);
         if (c.parameters) {
             const QString line = QString::fromLatin1(readLine(*login).trimmed());
@@ -120,7 +95,7 @@ TEST(LoginServerBounds, TheProtocolIsAnsweredAsBeforeAndACompanyLoginEndsItsConn
 
 TEST(LoginServerBounds, ALineBeyondTheLimitEndsTheConnectionAndIsNotKept) {
     ServerThread peer(config());
-    ASSERT_TRUE(peer.listening());
+    ASSERT_TRUE(peer.Listening());
     const QByteArray longest(LoginServer::kMaxLine, '1');
     const QByteArray tooLong(LoginServer::kMaxLine + 1, '1');
     const struct {
@@ -141,13 +116,13 @@ TEST(LoginServerBounds, ALineBeyondTheLimitEndsTheConnectionAndIsNotKept) {
         EXPECT_EQ(answer.contains("\"code\":\"1\""), c.answered) << answer.toStdString();
         EXPECT_TRUE(closedByServer(*s));
     }
-    for (const QString& line : peer.server().Requests())
+    for (const QString& line : peer.Server().Requests())
         EXPECT_LE(line.size(), LoginServer::kMaxLine);
 }
 
 TEST(LoginServerBounds, OnlyTheLastLinesAreKept) {
     ServerThread peer(config());
-    ASSERT_TRUE(peer.listening());
+    ASSERT_TRUE(peer.Listening());
     auto s = peer.connect();
     const int sent = LoginServer::kKeptRequests + 500;
     QByteArray burst;
@@ -156,14 +131,14 @@ TEST(LoginServerBounds, OnlyTheLastLinesAreKept) {
     s->write(burst);
     for (int i = 0; i < sent; ++i)
         ASSERT_EQ(readLine(*s), "6.10\r\n") << i;
-    EXPECT_EQ(peer.server().Requests().size(), LoginServer::kKeptRequests);
+    EXPECT_EQ(peer.Server().Requests().size(), LoginServer::kKeptRequests);
 }
 
 TEST(LoginServerBounds, ASilentConnectionIsClosedAfterTheIdleTime) {
     LoginServerConfig c = config();
     c.idleMilliseconds = 200;
     ServerThread peer(c);
-    ASSERT_TRUE(peer.listening());
+    ASSERT_TRUE(peer.Listening());
     auto silent = peer.connect();
     auto talking = peer.connect();
     talking->write("10004\r\n");
@@ -177,7 +152,7 @@ TEST(LoginServerBounds, ClientsBeyondTheCapAreClosedAndAPlaceFreedIsTakenAgain) 
     LoginServerConfig c = config();
     c.maxClients = 3;
     ServerThread peer(c);
-    ASSERT_TRUE(peer.listening());
+    ASSERT_TRUE(peer.Listening());
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int i = 0; i < c.maxClients; ++i)
         held.push_back(peer.connect());
@@ -186,7 +161,7 @@ TEST(LoginServerBounds, ClientsBeyondTheCapAreClosedAndAPlaceFreedIsTakenAgain) 
         auto extra = peer.connect();
         EXPECT_TRUE(closedByServer(*extra)) << i;
     }
-    EXPECT_EQ(peer.server().Clients(), c.maxClients);
+    EXPECT_EQ(peer.Server().Clients(), c.maxClients);
     for (const auto& s : held)
         EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
 
