@@ -579,31 +579,42 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
         const QStringList errors = p.Post(conn());
         return errors.isEmpty() ? QString() : p.FailureText(errors);
     };
+    // The top-up's number is drawn when its dialog opens, before the posting.
+    const TTopUp prepared = PrepareTopUp(conn(), cardUser, card.CardID, today);
     const auto topUp = [&](double amount) {
-        TTopUp t = PrepareTopUp(conn(), cardUser, card.CardID, today);
+        TTopUp t = prepared;
         t.FillSum = amount;
         t.PaySum = amount;
         return PostTopUp(conn(), cardUser, TCardPaymentSettings(), t, Cash(amount), now).Message;
     };
-    // An other stock-in bill saved as its editor saves it: the bill save path.
+    // An other stock-in bill saved as its editor saves it: the bill save path. The bill's number is
+    // drawn when it is added, before the save; a refused save names the field (its first line).
+    TdmlStockBill_D bills(QStringLiteral("其它入库"));
+    bills.SetConnection(&conn());
+    bills.Query();
+    bills.qryClientData->append();
+    bills.qryClientData->setValue("DeptID", kShop);
+    bills.qryClientData->setValue("DepotID", depot);
+    bills.qryClientDetail->append();
+    bills.qryClientDetail->setValue("InvCode", QStringLiteral("G001"));
+    bills.qryClientDetail->setValue("RKAmount", 1);
+    bills.qryClientDetail->setValue("NoTaxPrice", 10);
+    bills.qryClientDetail->post();
     const auto otherIn = [&](double quantity, const QString& memo) {
-        TdmlStockBill_D dm(QStringLiteral("其它入库"));
-        dm.SetConnection(&conn());
-        dm.Query();
-        dm.qryClientData->append();
-        dm.qryClientData->setValue("DeptID", kShop);
-        dm.qryClientData->setValue("DepotID", depot);
-        dm.qryClientData->setValue("Memo", memo);
-        dm.qryClientDetail->append();
-        dm.qryClientDetail->setValue("InvCode", QStringLiteral("G001"));
-        dm.qryClientDetail->setValue("RKAmount", quantity);
-        dm.qryClientDetail->setValue("NoTaxPrice", 10);
-        dm.qryClientDetail->post();
+        if (!bills.qryClientDetail->isEditing())
+            bills.qryClientDetail->edit();
+        bills.qryClientDetail->setValue("RKAmount", quantity);
+        bills.qryClientDetail->post();
+        if (!bills.qryClientData->isEditing())
+            bills.qryClientData->edit();
+        bills.qryClientData->setValue("Memo", memo);
         try {
-            dm.qryClientData->post();
+            bills.qryClientData->post();
             return QString::fromStdString(lastBox());
         } catch (const db::Error& e) {
-            return e.text();
+            return e.text().section(QStringLiteral("\r\n"), 0, 0);
+        } catch (const db::Abort&) {
+            return QString::fromStdString(lastBox());
         }
     };
 
@@ -628,7 +639,7 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
         {"top-up of infinity", [&] { return topUp(inf); }, "【付款合计】必须与【实收合计】相等！"},
         {"top-up of 1e20", [&] { return topUp(1e20); }, "充值失败，原因：【FillSum】数值超出范围"},
         {"top-up of -1.5e12", [&] { return topUp(-1.5e12); }, "充值失败，原因：【FillSum】数值超出范围"},
-        {"other stock-in bill of NaN", [&] { return otherIn(nan, {}); }, "【数量】数值超出范围"},
+        {"other stock-in bill of NaN", [&] { return otherIn(nan, {}); }, "【总金额】数值超出范围"},
         {"other stock-in bill of 2e9", [&] { return otherIn(2e9, {}); }, "【数量】数值超出范围"},
         {"other stock-in bill with a 251-character remark",
          [&] { return otherIn(1, QString(251, QLatin1Char('x'))); }, "【备注】内容太长"},

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -111,8 +112,8 @@ bool RunExcelImport(QWidget* parent, TExcelImport::Kind kind) {
         // Reading a long file shows how far it has come, in thousandths, and can be cancelled.
         TfrmProgressBar::ShowProgress(QStringLiteral("正在读取文件，请稍后......"), 0, 1000, true);
         importer.OnReadProgress = [](qint64 done, qint64 total) {
-            TfrmProgressBar::SetProgress(QString(),
-                                         total > 0 ? int(qBound<qint64>(0, done * 1000 / total, 1000)) : 0);
+            TfrmProgressBar::SetProgress(
+                QString(), total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 1000)) : 0);
             return !TfrmProgressBar::Cancelled();
         };
         const QList<QList<QVariant>> rows = importer.ReadFile(kind, path);

@@ -70,7 +70,7 @@ std::vector<Token> tokenize(const QString& sql) {
                                      : c == QLatin1Char(',') ? Token::Comma
                                      : c == QLatin1Char('=') ? Token::Equals
                                                              : Token::Other;
-            out.push_back({kind, {}});
+            out.push_back({kind, QString(c)});
             ++i;
         }
     }
@@ -88,30 +88,57 @@ QString columnName(const QString& word) {
     return dot < 0 ? word : word.mid(dot + 1);
 }
 
-// Gives every parameter from token i on, up to the top-level comma, closing parenthesis or one of
-// the stop words, to column; returns the index of the token that ended the expression.
+// Words that make an expression a condition or a choice: its parameters are compared with, not
+// written to, the column.
+bool isConditionWord(const Token& k) {
+    static const char* const words[] = {"CASE", "WHEN", "IN",      "LIKE",   "IS",    "AND",
+                                        "OR",   "NOT",  "BETWEEN", "SELECT", "EXISTS"};
+    for (const char* w : words)
+        if (k.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Gives the parameters of the expression from token i on, up to the top-level comma, closing
+// parenthesis or one of the stop words, to column, when the expression computes the value written
+// (a parameter, arithmetic, functions of them); returns the index of the token that ended it.
 size_t assignExpression(const std::vector<Token>& t, size_t i, const QString& column,
                         QHash<QString, QString>& columnOf, std::initializer_list<const char*> stopWords) {
     int depth = 0;
+    bool condition = false;
+    QStringList params;
+    const auto done = [&](size_t at) {
+        if (!condition && !column.isEmpty())
+            for (const QString& p : std::as_const(params))
+                if (!columnOf.contains(p))
+                    columnOf.insert(p, column);
+        return at;
+    };
     for (; i < t.size(); ++i) {
         const Token& k = t[i];
         if (k.kind == Token::Open) {
             ++depth;
         } else if (k.kind == Token::Close) {
             if (depth == 0)
-                return i;
+                return done(i);
             --depth;
         } else if (depth == 0 && k.kind == Token::Comma) {
-            return i;
-        } else if (depth == 0 && k.kind == Token::Word) {
-            for (const char* w : stopWords)
-                if (isWord(t, i, w))
-                    return i;
-        } else if (k.kind == Token::Param && !column.isEmpty() && !columnOf.contains(k.text)) {
-            columnOf.insert(k.text, column);
+            return done(i);
+        } else if (k.kind == Token::Word) {
+            if (depth == 0)
+                for (const char* w : stopWords)
+                    if (isWord(t, i, w))
+                        return done(i);
+            condition = condition || isConditionWord(k);
+        } else if (k.kind == Token::Equals ||
+                   (k.kind == Token::Other && (k.text == QLatin1String("<") || k.text == QLatin1String(">") ||
+                                               k.text == QLatin1String("!")))) {
+            condition = true;
+        } else if (k.kind == Token::Param) {
+            params << k.text;
         }
     }
-    return i;
+    return done(i);
 }
 
 // INSERT INTO T (A, B) VALUES (x, y)[, (x, y)] or INSERT INTO T (A, B) SELECT x, y FROM ...

@@ -39,8 +39,14 @@ TEST(WriteTargets, ParametersBelongToTheColumnsTheirExpressionsWrite) {
         {"update t x set x.A = (SELECT MAX(B) FROM U WHERE U.C = :C), B = :B where x.K = :K",
          true,
          "t",
-         {{"c", "A"}, {"b", "B"}}},
+         {{"b", "B"}}},
         {"  -- a note\n UPDATE T SET A = :A /* , B = :NotB */", true, "T", {{"a", "A"}}},
+        // Compared with, not written: a choice or a condition keeps its parameters to itself.
+        {"UPDATE T SET A = CASE WHEN B IN (:X, :Y) AND C < :Z THEN 'Y' ELSE :W END, D = COALESCE(D, 0) - "
+         ":Step",
+         true,
+         "T",
+         {{"step", "D"}}},
         {"SELECT * FROM T WHERE A = :A", false, "", {}},
         {"DELETE FROM T WHERE A = :A", false, "", {}},
     };
