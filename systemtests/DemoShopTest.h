@@ -335,6 +335,19 @@ protected:
         return dm.qryClientData->value("StockOrderID").toLongLong();
     }
 
+    // A stored-value card of the demonstration type K01 (500) for the vehicle, paid in cash.
+    TVipCard PaidCard(const QString& number, const QString& plate) {
+        TVipCard card = NewVipCard(conn(), cardUser, today);
+        QVector<TVipCardItem> items = ApplyCardType(conn(), kComp, QStringLiteral("K01"), card, now);
+        card.CardNumber = number;
+        SetCardVehicle(conn(), kComp, card, plate);
+        TCardOutcome out = SaveVipCard(conn(), cardUser, card, items, true, false);
+        EXPECT_TRUE(out.Done) << out.Message.toStdString();
+        out = PostCardPayment(conn(), cardUser, TCardPaymentSettings(), card.CardID, Cash(500), now);
+        EXPECT_TRUE(out.Done) << out.Message.toStdString();
+        return card;
+    }
+
     std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); }
 
     std::unique_ptr<testsupport::TestDatabase> database;

@@ -7,10 +7,13 @@
 #include "DailyTurnoverReport.h"
 #include "DemoShopTest.h"
 #include "SalesLedgerReport.h"
+#include "StatementFault.h"
 #include "StockLedgerReport.h"
 #include "StockSumCheck.h"
+#include "TStockConfirmPosting.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -211,6 +214,116 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
         ++checked;
     }
     EXPECT_EQ(checked, 4); // three goods in the main depot, the filters in the branch
+}
+
+// Values no posting takes, handed to the postings and saves below the windows (as another program
+// or a damaged screen value would): each is refused with its text, and every row of the database,
+// counters included, stays as it was. One bound for every kind of document: finite amounts and
+// quantities, money within 1e12, quantities within 1e9, dates of 1900 to 2099, texts within their
+// columns; a quick stock-in or stock-out of a negative quantity is refused as well.
+TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
+    AddClientWithVehicle(QStringLiteral("李女士"), QStringLiteral("苏B54321"));
+    const TVipCard card = PaidCard(QStringLiteral("V0001"), QStringLiteral("苏B54321"));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString longMemo(1 << 20, QLatin1Char('x'));
+
+    const auto quickStock = [&](bool in, double amount, const QDate& date, const QString& memo) {
+        TStockConfirmPosting p;
+        p.CompID = kComp;
+        p.InvCode = QStringLiteral("G001");
+        p.Price = 10;
+        p.Operator = QStringLiteral("ADMIN");
+        p.IsStockIn = in;
+        p.StockOrderType = in ? QStringLiteral("其它入库") : QStringLiteral("其它出库");
+        p.RefuseOverStock = true;
+        p.Amount = amount;
+        p.StockDate = date;
+        p.DeptID = kShop;
+        p.DepotID = depot;
+        p.Memo = memo;
+        p.Now = now;
+        if (const QString refusal = p.CheckEntries(); !refusal.isEmpty())
+            return refusal;
+        const QStringList errors = p.Post(conn());
+        return errors.isEmpty() ? QString() : p.FailureText(errors);
+    };
+    // The top-up's number is drawn when its dialog opens, before the posting.
+    const TTopUp prepared = PrepareTopUp(conn(), cardUser, card.CardID, today);
+    const auto topUp = [&](double amount) {
+        TTopUp t = prepared;
+        t.FillSum = amount;
+        t.PaySum = amount;
+        return PostTopUp(conn(), cardUser, TCardPaymentSettings(), t, Cash(amount), now).Message;
+    };
+    // An other stock-in bill saved as its editor saves it: the bill save path. The bill's number is
+    // drawn when it is added, before the save; a refused save names the field (its first line).
+    TdmlStockBill_D bills(QStringLiteral("其它入库"));
+    bills.SetConnection(&conn());
+    bills.Query();
+    bills.qryClientData->append();
+    bills.qryClientData->setValue("DeptID", kShop);
+    bills.qryClientData->setValue("DepotID", depot);
+    bills.qryClientDetail->append();
+    bills.qryClientDetail->setValue("InvCode", QStringLiteral("G001"));
+    bills.qryClientDetail->setValue("RKAmount", 1);
+    bills.qryClientDetail->setValue("NoTaxPrice", 10);
+    bills.qryClientDetail->post();
+    const auto otherIn = [&](double quantity, const QString& memo) {
+        if (!bills.qryClientDetail->isEditing())
+            bills.qryClientDetail->edit();
+        bills.qryClientDetail->setValue("RKAmount", quantity);
+        bills.qryClientDetail->post();
+        if (!bills.qryClientData->isEditing())
+            bills.qryClientData->edit();
+        bills.qryClientData->setValue("Memo", memo);
+        try {
+            bills.qryClientData->post();
+            return QString::fromStdString(lastBox());
+        } catch (const db::Error& e) {
+            return e.text().section(QStringLiteral("\r\n"), 0, 0);
+        } catch (const db::Abort&) {
+            return QString::fromStdString(lastBox());
+        }
+    };
+
+    const struct {
+        const char* name;
+        std::function<QString()> run;
+        QString refusal;
+    } cases[] = {
+        {"quick stock-in of -500", [&] { return quickStock(true, -500, today, {}); }, "入库数量必须大于零！"},
+        {"quick stock-out of -500", [&] { return quickStock(false, -500, today, {}); },
+         "出库数量必须大于零！"},
+        {"quick stock-in of NaN", [&] { return quickStock(true, nan, today, {}); }, "入库数量必须大于零！"},
+        {"quick stock-in of 1e20", [&] { return quickStock(true, 1e20, today, {}); },
+         "入库失败，原因：【RKAmount】数值超出范围"},
+        {"quick stock-in of infinity", [&] { return quickStock(true, inf, today, {}); },
+         "入库失败，原因：【RKAmount】数值超出范围"},
+        {"quick stock-in dated 9999-12-31", [&] { return quickStock(true, 2, QDate(9999, 12, 31), {}); },
+         "入库失败，原因：【StockOrderDate】日期超出范围（1900-01-01至2099-12-31）"},
+        {"quick stock-in with a 1 MB remark", [&] { return quickStock(true, 2, today, longMemo); },
+         "入库失败，原因：【备注】内容太长"},
+        {"top-up of NaN", [&] { return topUp(nan); }, "【付款合计】必须与【实收合计】相等！"},
+        {"top-up of infinity", [&] { return topUp(inf); }, "【付款合计】必须与【实收合计】相等！"},
+        {"top-up of 1e20", [&] { return topUp(1e20); }, "充值失败，原因：【FillSum】数值超出范围"},
+        {"top-up of -1.5e12", [&] { return topUp(-1.5e12); }, "充值失败，原因：【FillSum】数值超出范围"},
+        {"other stock-in bill of NaN", [&] { return otherIn(nan, {}); }, "【总金额】数值超出范围"},
+        {"other stock-in bill of 2e9", [&] { return otherIn(2e9, {}); }, "【数量】数值超出范围"},
+        {"other stock-in bill with a 251-character remark",
+         [&] { return otherIn(1, QString(251, QLatin1Char('x'))); }, "【备注】内容太长"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::DatabaseSnapshot before(database->admin());
+        EXPECT_EQ(c.run(), c.refusal);
+        const testsupport::DatabaseSnapshot after(database->admin());
+        EXPECT_TRUE(after == before) << after.differences(before).join('\n').toStdString();
+        EXPECT_FALSE(conn().inTransaction());
+    }
+    // The same postings with sound values go through.
+    EXPECT_EQ(quickStock(true, 2, today, QStringLiteral("补货")), QString());
+    EXPECT_TRUE(topUp(300).startsWith(QStringLiteral("会员卡【V0001")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDayTest, testing::ValuesIn(testsupport::engines()),

@@ -19,6 +19,10 @@ QString TStockConfirmPosting::Word() const {
 QString TStockConfirmPosting::CheckEntries() const {
     if (Amount == 0)
         return Word() + QStringLiteral("数量不允许为零！");
+    // The direction is the dialog's: a negative stock-in would take goods out past the over-stock
+    // check, a negative stock-out would bring them in at the depot's cost.
+    if (!(Amount > 0))
+        return Word() + QStringLiteral("数量必须大于零！");
     if (!StockDate.isValid())
         return Word() + QStringLiteral("日期不允许为空！");
     if (DeptID.isEmpty())
@@ -67,6 +71,10 @@ QStringList TStockConfirmPosting::Post(db::Connection& conn) {
 }
 
 void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& errors) {
+    if (const QString refusal = CheckEntries(); !refusal.isEmpty()) {
+        errors.append(refusal);
+        return;
+    }
     const QDateTime now = Now.isValid() ? Now : conn.serverNow();
     const QDate day = now.date();
     const double q = Amount;

@@ -43,8 +43,8 @@ public:
 
     // "入库" or "出库", the word every text of the dialog uses.
     QString Word() const;
-    // The first refusal of the entries (zero amount, no date, no shop, a shop without a depot); empty
-    // when they pass.
+    // The first refusal of the entries (a quantity not above zero, no date, no shop, a shop without a
+    // depot); empty when they pass. The posting checks them again.
     QString CheckEntries() const;
     // Stock-out beyond the quantity on hand.
     bool ExceedsStock(double onHand) const;
@@ -58,8 +58,8 @@ public:
     // Runs PostStockConfirm as one transaction; the error texts, empty on success. Nothing stays
     // written when it fails.
     QStringList Post(db::Connection& conn);
-    // The posting itself, on a connection inside the caller's transaction: the line, then the
-    // header. With RefuseOverStock a stock-out that takes the depot below zero is refused here
-    // again, against the stock the database holds inside the transaction.
+    // The posting itself, on a connection inside the caller's transaction: the entries checked again,
+    // the line, then the header. With RefuseOverStock a stock-out that takes the depot below zero is refused
+    // here again, against the stock the database holds inside the transaction.
     void PostStockConfirm(db::Connection& conn, QStringList& errors);
 };

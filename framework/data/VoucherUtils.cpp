@@ -10,12 +10,16 @@
 #include <cmath>
 
 bool SameCents(double a, double b) {
-    return std::llround(a * 100.0) == std::llround(b * 100.0);
+    // Rounded as doubles: a whole number of cents beyond the range of an integer stays exact enough
+    // to tell 1e20 from 3e20, and a value that is no number equals nothing.
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return false;
+    return std::round(a * 100.0) == std::round(b * 100.0);
 }
 
 QString MoneyText(double amount) {
     // Rounded to cents first, so that -0.001 is written 0.00 and not -0.00.
-    const double cents = double(std::llround(amount * 100.0)) / 100.0;
+    const double cents = std::round(amount * 100.0) / 100.0;
     return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
 }
 

@@ -43,7 +43,7 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
     edtAmount = new QDoubleSpinBox(form);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
     edtAmount->setDecimals(2);
-    edtAmount->setRange(-1e12, 1e12);
+    edtAmount->setRange(0, 1e9);
     edtAmount->setGroupSeparatorShown(true);
     edtAmount->setButtonSymbols(QAbstractSpinBox::NoButtons);
     datStockDate = new QDateEdit(form);

@@ -315,10 +315,11 @@ TEST_P(PointsStockUtilsTest, ForbiddenOverStockIsCheckedAgainInsideThePosting) {
     EXPECT_EQ(last.StockOrderID, 3);
     EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 1, "CH000001", 11), 0);
 
-    // Allowed over-stock and negative quantities go through.
+    // Allowed over-stock goes through; a negative quantity, an in-flow in disguise, never does.
     EXPECT_TRUE(quick(false, "CH000001", 11, 4, 2).isEmpty());
-    EXPECT_TRUE(quick(false, "CH000001", 11, -1, 2, true).isEmpty());
-    EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 1, "CH000001", 11), -3);
+    EXPECT_EQ(quick(false, "CH000001", 11, -1, 2, true), QStringList{"出库数量必须大于零！"});
+    EXPECT_EQ(quick(true, "CH000001", 11, -1, 2, true), QStringList{"入库数量必须大于零！"});
+    EXPECT_DOUBLE_EQ(GetStockAmount(conn(), 1, "CH000001", 11), -4);
     EXPECT_TRUE(shown.empty());
 }
 

@@ -5,8 +5,10 @@
 #include "PublicUtilsFixture.h"
 #include "Query.h"
 #include "TestDatabase.h"
+#include "VoucherUtils.h"
 
 #include <atomic>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -209,5 +211,28 @@ TEST_P(PublicUtilsTest, ChoiceListsTakeValueAndTextColumns) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, PublicUtilsTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
+
+} // namespace
+
+namespace {
+
+// Amounts agree to the cent whatever their size; a value that is no number agrees with nothing.
+TEST(VoucherAmounts, SameCentsHoldsForEveryMagnitude) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double a;
+        double b;
+        bool same;
+    } cases[] = {
+        {0.1 + 0.2, 0.3, true},     {10.004, 10.0, true}, {10.005, 10.0, false}, {-0.004, 0.0, true},
+        {1e12, 1e12 + 0.001, true}, {1e20, 3e20, false},  {1e20, 1e20, true},    {-1e20, 1e20, false},
+        {nan, nan, false},          {nan, 0, false},      {inf, inf, false},     {inf, 1e300, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameCents(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(MoneyText(1e20), QStringLiteral("100000000000000000000.00"));
+    EXPECT_EQ(MoneyText(-0.001), QStringLiteral("0.00"));
+}
 
 } // namespace

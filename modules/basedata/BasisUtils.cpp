@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -108,15 +109,20 @@ bool RunExcelImport(QWidget* parent, TExcelImport::Kind kind) {
     bool imported = false;
     try {
         ProgressGuard guard;
-        TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, 0);
-        const std::unique_ptr<xls::WorkbookReader> reader = xls::WorkbookReader::open(path);
-        QList<QList<QVariant>> rows;
-        if (!reader->sheetNames().isEmpty())
-            rows = reader->rows(0);
+        // Reading a long file shows how far it has come, in thousandths, and can be cancelled.
+        TfrmProgressBar::ShowProgress(QStringLiteral("正在读取文件，请稍后......"), 0, 1000, true);
+        importer.OnReadProgress = [](qint64 done, qint64 total) {
+            TfrmProgressBar::SetProgress(
+                QString(), total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 1000)) : 0);
+            return !TfrmProgressBar::Cancelled();
+        };
+        const QList<QList<QVariant>> rows = importer.ReadFile(kind, path);
         // The bar's range is the sheet's rows, known once the file has been read.
         TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, int(rows.size()));
         result = importer.ImportRows(kind, rows);
     } catch (const xls::XlsError& error) {
+        if (error.kind() == xls::XlsErrorKind::Cancelled)
+            return false;
         failure = error.text();
     } catch (const TExcelImport::RowError& error) {
         failure = TExcelImport::FailureMessage(error);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -19,9 +20,11 @@ QPointer<TfrmProgressBar>& instance() {
     return window;
 }
 
-// Lets the window repaint between the rows of an import.
+// Lets the window repaint between the rows of an import, and take a press of 取消 while it shows.
 void processEvents() {
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const TfrmProgressBar* w = instance();
+    QApplication::processEvents(w && !w->btnCancel->isHidden() ? QEventLoop::AllEvents
+                                                               : QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -30,6 +33,8 @@ TfrmProgressBar::TfrmProgressBar(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmProgressBar"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // While it shows, the rest of the program takes no input: only 取消 can be pressed.
+    setWindowModality(Qt::ApplicationModal);
     setFixedSize(530, 74);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -52,6 +57,14 @@ TfrmProgressBar::TfrmProgressBar(QWidget* parent)
     column->addWidget(lblCaption);
     column->addWidget(ProgressBar);
     row->addLayout(column, 1);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        m_cancelled = true;
+        btnCancel->setEnabled(false);
+    });
+    row->addWidget(btnCancel);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -61,15 +74,23 @@ TfrmProgressBar* TfrmProgressBar::Instance() {
     return instance().data();
 }
 
-void TfrmProgressBar::ShowProgress(const QString& text, int min, int max) {
+void TfrmProgressBar::ShowProgress(const QString& text, int min, int max, bool cancellable) {
     if (!instance())
         instance() = new TfrmProgressBar;
     TfrmProgressBar* w = instance();
+    w->m_cancelled = false;
+    w->btnCancel->setEnabled(true);
+    w->btnCancel->setVisible(cancellable);
     w->lblCaption->setText(text);
     w->ProgressBar->setRange(min, max);
     w->ProgressBar->setValue(min);
     w->show();
     processEvents();
+}
+
+bool TfrmProgressBar::Cancelled() {
+    const TfrmProgressBar* w = instance();
+    return w && w->m_cancelled;
 }
 
 void TfrmProgressBar::SetProgress(const QString& text, int position) {

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The small borderless window that shows how far an import has come. At most one exists; the
 // static functions create it on demand and free it at the end.
@@ -14,8 +15,11 @@ public:
     static TfrmProgressBar* Instance();
 
     // Creates the window when there is none, sets caption and range, puts the bar at min and
-    // shows the window.
-    static void ShowProgress(const QString& text, int min, int max);
+    // shows the window; with cancellable its 取消 button shows, which the user can press while the
+    // work goes on (the window keeps the rest of the program from input meanwhile).
+    static void ShowProgress(const QString& text, int min, int max, bool cancellable = false);
+    // True once 取消 has been pressed in the window shown last.
+    static bool Cancelled();
     // Nothing without a window; a non-empty text replaces the caption; the bar only moves forward.
     static void SetProgress(const QString& text, int position);
     // Opens the window with the range 0..100 when there is none; a non-empty text replaces the
@@ -27,7 +31,9 @@ public:
     QLabel* imgInfo = nullptr;
     QLabel* lblCaption = nullptr;
     QProgressBar* ProgressBar = nullptr;
+    QPushButton* btnCancel = nullptr;
 
 private:
     explicit TfrmProgressBar(QWidget* parent = nullptr);
+    bool m_cancelled = false;
 };

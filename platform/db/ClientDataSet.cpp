@@ -1594,6 +1594,13 @@ int ClientDataSet::applyUpdates(int maxErrors) {
                 if (rowSavepoints)
                     conn->rollback();
                 Error error = failure;
+                // A refused value names its field as the window labels it.
+                if (!failure.field().isEmpty())
+                    for (const auto& f : d->fields)
+                        if (f->fieldName().compare(failure.field(), Qt::CaseInsensitive) == 0) {
+                            error = withFieldCaption(failure, f->displayLabel());
+                            break;
+                        }
                 if (m_provider->onUpdateError) {
                     try {
                         m_provider->onUpdateError(error, *this, p.change->kind);

@@ -92,6 +92,8 @@ ConnectionParams ConnectionParams::parse(const QString& text) {
             p.password = value;
         } else if (key == QLatin1String("schema")) {
             p.schema = value;
+        } else if (key == QLatin1String("sslmode")) {
+            p.sslMode = value;
         }
     }
     // Without a driver, a server host means the shared server database.
@@ -122,6 +124,8 @@ QString ConnectionParams::toString() const {
         parts << QStringLiteral("Password=") + password;
     if (!schema.isEmpty())
         parts << QStringLiteral("Schema=") + schema;
+    if (!sslMode.isEmpty())
+        parts << QStringLiteral("SslMode=") + sslMode;
     return parts.join(QLatin1Char(';'));
 }
 
@@ -161,7 +165,15 @@ void Connection::open(const ConnectionParams& params) {
         m_db.setDatabaseName(params.database);
         m_db.setUserName(params.user);
         m_db.setPassword(params.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // The mode is one of the driver's words, so that it cannot carry other connection options.
+        static const QStringList sslModes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                             QStringLiteral("prefer"),    QStringLiteral("require"),
+                                             QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+        if (!params.sslMode.isEmpty() && !sslModes.contains(params.sslMode))
+            throw Error(QStringLiteral("连接参数中的 SslMode 无效。"));
+        m_db.setConnectOptions(
+            QStringLiteral("connect_timeout=10") +
+            (params.sslMode.isEmpty() ? QString() : QStringLiteral(";sslmode=") + params.sslMode));
     }
     if (!m_db.open()) {
         Error e = classify(m_db.lastError(), params.engine);
@@ -207,7 +219,7 @@ void Connection::close() {
     }
     m_depth = 0;
     m_levels.clear();
-    m_columns.clear();
+    clearMetadataCache();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -254,6 +266,7 @@ bool Connection::takesStatements() const {
 
 void Connection::clearMetadataCache() {
     m_columns.clear();
+    ++m_metadataGeneration;
     if (m_statements)
         m_statements->clear();
 }
@@ -391,6 +404,14 @@ const QVector<ColumnInfo>& Connection::tableColumns(const QString& table) {
     if (it != m_columns.end())
         return *it;
     QVector<ColumnInfo> cols;
+    // Reading the catalogue is no statement of the caller's: the statement hook does not see it.
+    const bool wasReading = m_readingMetadata;
+    m_readingMetadata = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_readingMetadata, wasReading};
     if (m_params.engine == Engine::SQLite) {
         Query q(*this,
                 QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(:T)"));

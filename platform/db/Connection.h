@@ -23,7 +23,7 @@ class Query;
 
 // Connection parameters as the login server hands them out:
 // "DRIVER=QSQLITE;DataBase=/path/file.db" or
-// "DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..;Schema=..".
+// "DRIVER=QPSQL;HostName=..;Port=..;DataBase=..;User_Name=..;Password=..;Schema=..;SslMode=..".
 // SQL Server driver names map to PostgreSQL. Names are case-insensitive; unknown names are ignored.
 struct ConnectionParams {
     Engine engine = Engine::SQLite;
@@ -33,6 +33,9 @@ struct ConnectionParams {
     QString user;
     QString password;
     QString schema; // PostgreSQL search_path; empty for the default
+    // PostgreSQL's sslmode (disable, allow, prefer, require, verify-ca, verify-full), handed to the
+    // driver; empty for the driver's default. "require" or stronger makes the connection encrypted.
+    QString sslMode;
 
     static ConnectionParams parse(const QString& text);
     QString toString() const;
@@ -107,6 +110,8 @@ public:
     // Forgets what the connection learned of the schema: the columns, and the prepared statements
     // (PostgreSQL refuses to run a kept statement whose result columns a schema change altered).
     void clearMetadataCache();
+    // Changes whenever the cached columns are dropped (pointers into them are then stale).
+    quint64 metadataGeneration() const { return m_metadataGeneration; }
 
 private:
     friend class Query;
@@ -140,6 +145,8 @@ private:
     std::shared_ptr<StatementCache> m_statements;
     CounterBlocks m_counters{*this};
     StatementHook m_statementHook;
+    quint64 m_metadataGeneration = 1;
+    bool m_readingMetadata = false; // the statements of tableColumns pass the statement hook by
 };
 
 } // namespace db

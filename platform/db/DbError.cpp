@@ -1,17 +1,39 @@
 #include "DbError.h"
 
+#include <QLoggingCategory>
 #include <QSqlError>
 
 namespace db {
 
-Error::Error(QString text, ErrorKind kind, int code)
-    : m_text(std::move(text)), m_kind(kind), m_code(code), m_utf8(m_text.toUtf8()) {}
+Error::Error(QString text, ErrorKind kind, int code, QString field)
+    : m_text(std::move(text)), m_kind(kind), m_code(code), m_field(std::move(field)),
+      m_utf8(m_text.toUtf8()) {}
 
 namespace {
 
 constexpr char kDuplicateKeyCode[] = "SQL Error Code: 2627";
 constexpr char kInUseCode[] = "SQL Error Code: 3621";
 constexpr char kLostConnectionState[] = "SQLSTATE 08S01";
+
+Q_LOGGING_CATEGORY(lcDb, "vt.db")
+
+// The words of the columns that users type into most; other columns are named as the table does.
+QString fieldCaption(const QString& column) {
+    static const std::pair<const char*, const char*> captions[] = {
+        {"Memo", "备注"}, {"Summary", "摘要"}, {"Remark", "备注"}};
+    for (const auto& [name, caption] : captions)
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(caption);
+    return column;
+}
+
+QString captioned(const QString& caption, const QString& words) {
+    return caption.isEmpty() ? words : QStringLiteral("【%1】").arg(caption) + words;
+}
+
+Error valueError(const char* text, const QString& column, ErrorKind kind) {
+    return Error(captioned(fieldCaption(column), QString::fromUtf8(text)), kind, 0, column);
+}
 
 // SQLite's primary result codes (the low byte of an extended code).
 constexpr int kSqliteIoError = 10;
@@ -70,6 +92,14 @@ Error classify(const QSqlError& e, Engine engine) {
         for (const auto& w : waits)
             if (state == QLatin1String(w.state))
                 return Error(QString::fromUtf8(w.text), w.kind);
+    // PostgreSQL's refusals of a value: the user reads them in words, the log keeps the engine's text.
+    if (state == QLatin1String("22003") || state == QLatin1String("22008") ||
+        state == QLatin1String("22001")) {
+        qCWarning(lcDb).noquote() << msg;
+        return state == QLatin1String("22001")   ? valueTooLongError()
+               : state == QLatin1String("22008") ? dateOutOfRangeError()
+                                                 : valueOutOfRangeError();
+    }
     if (isLostConnection(e, engine, state, msg))
         return lostConnectionError(msg);
     if (msg.contains(QLatin1String("file is not a database")) ||
@@ -82,6 +112,25 @@ Error classify(const QSqlError& e, Engine engine) {
 
 bool isConflict(ErrorKind kind) {
     return kind == ErrorKind::Deadlock || kind == ErrorKind::SerializationFailure;
+}
+
+Error valueOutOfRangeError(const QString& column) {
+    return valueError(kValueOutOfRangeText, column, ErrorKind::ValueOutOfRange);
+}
+
+Error dateOutOfRangeError(const QString& column) {
+    return valueError(kDateOutOfRangeText, column, ErrorKind::ValueOutOfRange);
+}
+
+Error valueTooLongError(const QString& column) {
+    return valueError(kValueTooLongText, column, ErrorKind::ValueTooLong);
+}
+
+Error withFieldCaption(const Error& error, const QString& caption) {
+    QString words = error.text();
+    if (!error.field().isEmpty() && words.startsWith(QStringLiteral("【")))
+        words = words.mid(words.indexOf(QStringLiteral("】")) + 1);
+    return Error(captioned(caption, words), error.kind(), error.code(), error.field());
 }
 
 Error duplicateKeyError(const QString& message) {

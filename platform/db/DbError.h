@@ -26,6 +26,8 @@ enum class ErrorKind {
     SerializationFailure, // the server could not serialise this transaction with another
     LockTimeout,          // a lock was not granted within the lock timeout
     StatementTimeout,     // a statement ran longer than the statement timeout
+    ValueOutOfRange, // a number or date outside what a column may hold
+    ValueTooLong,    // a text longer than its column
 };
 
 // Whether the server aborted the transaction only because of another transaction at the same time,
@@ -34,18 +36,21 @@ bool isConflict(ErrorKind kind);
 
 class Error : public std::exception {
 public:
-    explicit Error(QString text, ErrorKind kind = ErrorKind::Other, int code = 0);
+    explicit Error(QString text, ErrorKind kind = ErrorKind::Other, int code = 0, QString field = {});
 
     const QString& text() const { return m_text; }
     ErrorKind kind() const { return m_kind; }
     // Client-side error code (9729 for a key violation in a client data set); 0 otherwise.
     int code() const { return m_code; }
+    // The column a refused value was meant for (ValueOutOfRange, ValueTooLong); empty when unknown.
+    const QString& field() const { return m_field; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_text;
     ErrorKind m_kind;
     int m_code;
+    QString m_field;
     QByteArray m_utf8;
 };
 
@@ -76,6 +81,17 @@ inline constexpr auto kStatementTimeoutText =
 inline constexpr auto kNulCharacterText = "输入的内容中含有无效的空字符（NUL），请删除后再试！";
 // The text shown when a search pattern is longer than the engine accepts.
 inline constexpr auto kSearchTooLongText = "查询内容太长，数据库无法处理，请缩短查询内容后再试！";
+
+// Values refused by the bounds every written value keeps (ValueCheck.h), and the same refusals of
+// the database: the text in words, naming the field when its column is known ("【备注】内容太长").
+inline constexpr auto kValueOutOfRangeText = "数值超出范围";
+inline constexpr auto kDateOutOfRangeText = "日期超出范围（1900-01-01至2099-12-31）";
+inline constexpr auto kValueTooLongText = "内容太长";
+Error valueOutOfRangeError(const QString& column = {});
+Error dateOutOfRangeError(const QString& column = {});
+Error valueTooLongError(const QString& column = {});
+// The same refusal naming its field by the caption a window shows ("【数量】数值超出范围").
+Error withFieldCaption(const Error& error, const QString& caption);
 
 // The errors whose texts carry the codes the windows show; the codes are written here only.
 Error duplicateKeyError(const QString& message);

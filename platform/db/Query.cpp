@@ -156,6 +156,8 @@ void Query::setSql(const QString& sql) {
             m_names.push_back(name);
     }
     m_values = QVector<QVariant>(m_names.size());
+    m_targets.reset();
+    m_targetsGeneration = 0;
 }
 
 bool Query::hasParam(const QString& name) const {
@@ -213,7 +215,7 @@ Query& Query::exec() {
     if (!m_conn->isOpen())
         // The state code lets the shell reopen the connection (an earlier reopen may have failed).
         throw lostConnectionError(QStringLiteral("Bad database Connection!"));
-    if (m_conn->m_statementHook) {
+    if (m_conn->m_statementHook && !m_conn->m_readingMetadata) {
         try {
             m_conn->m_statementHook(m_sql);
         } catch (const Error& e) {
@@ -228,7 +230,18 @@ Query& Query::exec() {
         m_query.setForwardOnly(true);
         if (!m_query.exec(m_positional))
             throw failed(classify(m_query.lastError(), m_conn->engine()));
+        // A table created, changed or dropped: the columns read before may no longer hold.
+        const QString head = m_sql.trimmed().left(6);
+        if (head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
+            head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) ||
+            head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+            m_conn->clearMetadataCache();
         return *this;
+    }
+    try {
+        checkWrittenValues();
+    } catch (const Error& e) {
+        throw failed(e);
     }
     // A statement prepared before the connection was reopened belongs to the old driver.
     if (!m_prepared || m_session != m_conn->session()) {
@@ -268,6 +281,31 @@ Query& Query::exec() {
         throw e;
     }
     return *this;
+}
+
+void Query::checkWrittenValues() {
+    if (!m_targets)
+        m_targets = WriteTargets::parse(m_sql);
+    if (!m_targets->write)
+        return;
+    if (m_targetsGeneration != m_conn->metadataGeneration()) {
+        m_targetColumns.assign(size_t(m_names.size()), Target());
+        const QVector<ColumnInfo>* columns =
+            m_targets->table.isEmpty() ? nullptr : &m_conn->tableColumns(m_targets->table);
+        for (qsizetype i = 0; columns && i < m_names.size(); ++i) {
+            const QString column = m_targets->columnOf.value(m_names[i].toLower());
+            if (column.isEmpty())
+                continue;
+            for (const ColumnInfo& c : *columns)
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
+                    m_targetColumns[size_t(i)] = {&c, column};
+                    break;
+                }
+        }
+        m_targetsGeneration = m_conn->metadataGeneration();
+    }
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        checkWrittenValue(m_targetColumns[size_t(i)].column, m_targetColumns[size_t(i)].name, m_values[i]);
 }
 
 Error Query::failed(const Error& error) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "ValueCheck.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace db {
 
@@ -65,6 +68,8 @@ private:
     QVariant toDriverValue(const QVariant& v) const;
     // Leaves the prepared statement to the connection's cache (or lets it go) and holds none.
     void releaseStatement();
+    // Refuses a value an INSERT or UPDATE must not write (ValueCheck.h).
+    void checkWrittenValues();
     // Tells the connection that a statement failed (it may have aborted the transaction).
     Error failed(const Error& error) const;
 
@@ -78,6 +83,13 @@ private:
     bool m_prepared = false;
     quint64 m_session = 0;                 // the connection's session the statement was prepared on
     std::weak_ptr<StatementCache> m_cache; // that session's cache, gone with the session
+    std::optional<WriteTargets> m_targets; // parsed at the first run
+    struct Target {
+        const ColumnInfo* column = nullptr; // null where the parameter is no column's value
+        QString name;                       // the column as the statement writes it
+    };
+    std::vector<Target> m_targetColumns; // per entry of m_names
+    quint64 m_targetsGeneration = 0;     // the connection's metadata the columns were resolved in
 };
 
 } // namespace db

@@ -23,6 +23,18 @@ XlsError XlsError::tooLarge(const QString& path) {
                     QStringLiteral("【%1】的工作表太大，无法读取。").arg(QFileInfo(path).fileName()));
 }
 
+XlsError XlsError::tooManyRows(const QString& path, int limit) {
+    return XlsError(XlsErrorKind::TooManyRows,
+                    QStringLiteral("【%1】的工作表超过%2行，无法读取；请分成几个文件，每个不超过%2行。")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(limit));
+}
+
+XlsError XlsError::cancelled(const QString& path) {
+    return XlsError(XlsErrorKind::Cancelled,
+                    QStringLiteral("已取消读取【%1】。").arg(QFileInfo(path).fileName()));
+}
+
 XlsError XlsError::rowLimit() {
     return XlsError(XlsErrorKind::RowLimit, QStringLiteral("导出行数超过Excel允许的最大行数65536。"));
 }

@@ -14,6 +14,8 @@ enum class XlsErrorKind {
     RowLimit,     // a row index beyond 65535
     ColumnLimit,  // a column index beyond 255
     Invalid,      // a call the workbook model refuses (overlapping merges, unknown format, ...)
+    TooManyRows,  // a sheet with more rows than the reader was asked to keep
+    Cancelled,    // reading stopped by the caller
 };
 
 // Every failure of the workbook writer and readers; text() is shown to the user as it stands.
@@ -29,6 +31,9 @@ public:
     static XlsError damaged(const QString& path);
     // A workbook that holds more than the reader takes on (cells, texts, sizes of its parts).
     static XlsError tooLarge(const QString& path);
+    // A sheet with a value in a row beyond the rows kept (limit is the number of rows kept).
+    static XlsError tooManyRows(const QString& path, int limit);
+    static XlsError cancelled(const QString& path);
     static XlsError rowLimit();
     static XlsError columnLimit();
 

@@ -160,8 +160,8 @@ QByteArray workbookStream(const QString& path) {
 
 } // namespace
 
-XlsReader::XlsReader(const QString& path)
-    : WorkbookReader(path), m_path(path), m_stream(workbookStream(path)) {
+XlsReader::XlsReader(const QString& path, Limits limits)
+    : WorkbookReader(path, std::move(limits)), m_path(path), m_stream(workbookStream(path)) {
     try {
         readGlobals();
     } catch (const Malformed&) {
@@ -414,6 +414,7 @@ QList<WorkbookReader::Row> XlsReader::readRows(int sheet) {
         int depth = 1; // charts inside a sheet bring their own BOF .. EOF
         int formulaRow = -1, formulaColumn = -1;
         while (depth > 0 && at < stream.size()) {
+            step(at, stream.size());
             const RecordHeader r = nextRecord(stream, at);
             if (r.type == kBof || r.type == 0x0009 || r.type == 0x0209 || r.type == 0x0409) {
                 ++depth;

@@ -14,7 +14,7 @@ namespace xls {
 // an XlsError and never reads outside its data.
 class XlsReader : public WorkbookReader {
 public:
-    explicit XlsReader(const QString& path);
+    explicit XlsReader(const QString& path, Limits limits = {});
 
     QStringList sheetNames() const override { return m_sheetNames; }
 

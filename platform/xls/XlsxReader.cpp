@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <zip.h>
 
 namespace xls {
@@ -41,6 +42,7 @@ public:
     bool isSequential() const override { return true; }
     Fault fault() const { return m_fault; }
     void mark() { m_sinceMark = 0; }
+    qint64 total() const { return m_total; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
@@ -96,6 +98,8 @@ public:
     bool isEnd(QLatin1String name) const { return m_xml.isEndElement() && m_xml.name() == name; }
     QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
     QStringView name() const { return m_xml.name(); }
+    // The bytes of the part inflated so far.
+    qint64 done() const { return m_device->total(); }
 
     // Moves to the next child element of the current element: false at the current element's end.
     bool nextChild() {
@@ -259,7 +263,8 @@ bool parseReference(QStringView ref, int& row, int& column) {
 
 } // namespace
 
-XlsxReader::XlsxReader(const QString& path) : WorkbookReader(path), m_path(path) {
+XlsxReader::XlsxReader(const QString& path, Limits limits)
+    : WorkbookReader(path, std::move(limits)), m_path(path) {
     int error = 0;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!m_zip) {
@@ -309,17 +314,15 @@ XlsxReader::XlsxReader(const QString& path) : WorkbookReader(path), m_path(path)
             throw XlsError(XlsErrorKind::Damaged,
                            QStringLiteral("【%1】无法读取：工作簿中没有可读取的工作表。")
                                .arg(QFileInfo(path).fileName()));
-        // One table of shared texts and one of styles; further ones would only repeat the cost.
-        QString sharedStrings;
+        // One table of shared texts and one of styles; further ones would only repeat the cost. The
+        // shared texts are read with a sheet, and only those its kept cells use.
         QString styles;
         for (const Relationship& r : rels) {
-            if (sharedStrings.isEmpty() && typeIs(r.type, QLatin1String("sharedStrings")))
-                sharedStrings = resolve(folder, r.target);
+            if (m_sharedStringsPart.isEmpty() && typeIs(r.type, QLatin1String("sharedStrings")))
+                m_sharedStringsPart = resolve(folder, r.target);
             else if (styles.isEmpty() && typeIs(r.type, QLatin1String("styles")))
                 styles = resolve(folder, r.target);
         }
-        if (!sharedStrings.isEmpty())
-            readSharedStrings(sharedStrings);
         if (!styles.isEmpty())
             readStyles(styles);
     } catch (...) {
@@ -351,18 +354,47 @@ qint64 XlsxReader::locate(const QString& name, bool required) const {
     return index;
 }
 
-void XlsxReader::readSharedStrings(const QString& name) {
-    XmlPart xml(m_zip, locate(name, true), m_path);
+qint64 XlsxReader::partSize(qint64 index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return 0;
+    return qint64(st.size);
+}
+
+void XlsxReader::readSharedStrings(QList<Row>& rows, std::vector<SharedCell>& cells) {
+    if (cells.empty())
+        return;
+    if (m_sharedStringsPart.isEmpty())
+        throw XlsError::damaged(m_path);
+    // The table is read in one pass, keeping only the texts of the cells kept.
+    std::sort(cells.begin(), cells.end(),
+              [](const SharedCell& a, const SharedCell& b) { return a.index < b.index; });
+    const qint64 index = locate(m_sharedStringsPart, true);
+    const qint64 size = partSize(index);
+    XmlPart xml(m_zip, index, m_path);
+    qint64 item = -1;
     qint64 chars = 0;
-    while (xml.next()) {
+    size_t next = 0;
+    while (next < cells.size() && xml.next()) {
+        step(xml.done(), size);
         if (!xml.isStart(QLatin1String("si")))
             continue;
+        if (++item < cells[next].index) {
+            xml.skip();
+            continue;
+        }
         const QString text = xml.richText();
-        chars += text.size();
-        if (chars > kMaxTextChars || m_sharedStrings.size() >= kMaxCells)
-            throw XlsError::tooLarge(m_path);
-        m_sharedStrings.append(text);
+        for (; next < cells.size() && cells[next].index == item; ++next) {
+            chars += text.size();
+            if (chars > kMaxTextChars)
+                throw XlsError::tooLarge(m_path);
+            if (!text.isEmpty())
+                place(rows, cells[next].row, cells[next].column, text);
+        }
     }
+    if (next < cells.size())
+        throw XlsError::damaged(m_path); // a cell names a text the table does not have
 }
 
 void XlsxReader::readStyles(const QString& name) {
@@ -395,14 +427,6 @@ void XlsxReader::readStyles(const QString& name) {
 }
 
 QVariant XlsxReader::value(const QString& type, const QString& text, int style) const {
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int index = text.trimmed().toInt(&ok);
-        if (!ok || index < 0 || index >= m_sharedStrings.size())
-            throw XlsError::damaged(m_path);
-        const QString& s = m_sharedStrings.at(index);
-        return s.isEmpty() ? QVariant() : QVariant(s);
-    }
     if (text.isEmpty())
         return {};
     if (type == QLatin1String("str") || type == QLatin1String("inlineStr") || type == QLatin1String("e"))
@@ -429,12 +453,16 @@ QList<WorkbookReader::Row> XlsxReader::readRows(int sheet) {
                                                   .arg(QFileInfo(m_path).fileName())
                                                   .arg(sheet + 1));
     QList<Row> rows;
-    XmlPart xml(m_zip, locate(m_sheetParts.at(sheet), true), m_path);
+    std::vector<SharedCell> shared;
+    const qint64 index = locate(m_sheetParts.at(sheet), true);
+    const qint64 size = partSize(index);
+    XmlPart xml(m_zip, index, m_path);
     int row = -1;
     int column = -1;
     qint64 cells = 0;
     qint64 chars = 0;
     while (xml.next()) {
+        step(xml.done(), size);
         if (xml.isStart(QLatin1String("row"))) {
             const QStringView r = xml.attributes().value(QLatin1String("r"));
             if (r.isEmpty()) {
@@ -455,6 +483,11 @@ QList<WorkbookReader::Row> XlsxReader::readRows(int sheet) {
             }
             if (column >= kMaxColumns)
                 throw XlsError::damaged(m_path);
+            if (!keeps(column)) {
+                while (xml.nextChild())
+                    xml.skip();
+                continue;
+            }
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             QString text;
@@ -466,6 +499,18 @@ QList<WorkbookReader::Row> XlsxReader::readRows(int sheet) {
                 else
                     xml.skip();
             }
+            if (type == QLatin1String("s")) {
+                // Placed once the shared texts have been read.
+                bool ok = false;
+                const qint64 item = text.trimmed().toLongLong(&ok);
+                if (!ok || item < 0 || item >= kMaxCells)
+                    throw XlsError::damaged(m_path);
+                checkRow(row);
+                if (qint64(shared.size()) >= kMaxCells)
+                    throw XlsError::tooLarge(m_path);
+                shared.push_back({row, column, item});
+                continue;
+            }
             const QVariant v = value(type, text, style);
             if (!v.isValid())
                 continue;
@@ -473,13 +518,13 @@ QList<WorkbookReader::Row> XlsxReader::readRows(int sheet) {
             // would otherwise fill memory with empty ones.
             cells += std::max<qint64>(1, qint64(column) + 1 - (row < rows.size() ? rows[row].size() : 0)) +
                      std::max<qint64>(0, qint64(row) - rows.size());
-            if (type != QLatin1String("s"))
-                chars += text.size();
+            chars += text.size();
             if (cells > kMaxCells || chars > kMaxTextChars)
                 throw XlsError::tooLarge(m_path);
             place(rows, row, column, v);
         }
     }
+    readSharedStrings(rows, shared);
     return rows;
 }
 

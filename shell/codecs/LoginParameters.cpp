@@ -73,6 +73,8 @@ db::ConnectionParams LoginParameters::Parse(const QString& text) {
             p.port = value.trimmed().toInt();
         else if (key == QLatin1String("SCHEMA"))
             p.schema = value.trimmed();
+        else if (key == QLatin1String("SSLMODE"))
+            p.sslMode = value.trimmed();
     }
     if (driver.isEmpty())
         p.engine = p.host.isEmpty() ? db::Engine::SQLite : db::Engine::PostgreSQL;
@@ -118,5 +120,7 @@ QList<QPair<QString, QString>> LoginParameters::Entries(const db::ConnectionPara
         entries.append({QStringLiteral("PASSWORD"), params.password});
     if (!params.schema.isEmpty())
         entries.append({QStringLiteral("SCHEMA"), params.schema});
+    if (!params.sslMode.isEmpty())
+        entries.append({QStringLiteral("SSLMODE"), params.sslMode});
     return entries;
 }

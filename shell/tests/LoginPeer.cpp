@@ -6,28 +6,9 @@
 #include <QTcpServer>
 #include <stdexcept>
 
-LoginPeer::LoginPeer(LoginServerConfig config) {
-    config.listen = QStringLiteral("127.0.0.1");
-    config.port = 0;
-    server_ = new LoginServer(std::move(config));
-    server_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
-    thread_.start();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        server_,
-        [this, &listening] {
-            listening = server_->Listen();
-            port_ = server_->Port();
-        },
-        Qt::BlockingQueuedConnection);
-    if (!listening)
+LoginPeer::LoginPeer(LoginServerConfig config) : peer_(std::move(config)) {
+    if (!peer_.Listening())
         throw std::runtime_error("the login peer cannot listen");
-}
-
-LoginPeer::~LoginPeer() {
-    thread_.quit();
-    thread_.wait();
 }
 
 QStringList LoginPeer::Requests() const {
@@ -35,12 +16,12 @@ QStringList LoginPeer::Requests() const {
     // wait until the list has stopped growing.
     QElapsedTimer clock;
     clock.start();
-    QStringList seen = server_->Requests();
+    QStringList seen = peer_.Server().Requests();
     QElapsedTimer quiet;
     quiet.start();
     while (quiet.elapsed() < 150 && clock.elapsed() < 3000) {
         QThread::msleep(10);
-        const QStringList now = server_->Requests();
+        const QStringList now = peer_.Server().Requests();
         if (now != seen) {
             seen = now;
             quiet.restart();

@@ -6,10 +6,21 @@
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+constexpr int kFirstBackOffMs = 50;
+constexpr int kLongestBackOffMs = 5000;
+
+} // namespace
 
 LoginServer::LoginServer(LoginServerConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)), server_(new QTcpServer(this)) {
+    : QObject(parent), config_(std::move(config)), server_(new QTcpServer(this)), resume_(new QTimer(this)) {
+    resume_->setSingleShot(true);
+    connect(resume_, &QTimer::timeout, server_, &QTcpServer::resumeAccepting);
     connect(server_, &QTcpServer::newConnection, this, &LoginServer::acceptConnections);
+    connect(server_, &QTcpServer::acceptError, this, &LoginServer::acceptFailed);
 }
 
 bool LoginServer::Listen() {
@@ -35,9 +46,40 @@ QStringList LoginServer::Requests() const {
 void LoginServer::AddRequest(const QString& line) {
     QMutexLocker lock(&mutex_);
     requests_ << line;
+    if (requests_.size() > kKeptRequests)
+        requests_.removeFirst();
+}
+
+int LoginServer::Clients() const {
+    QMutexLocker lock(&mutex_);
+    return clients_;
+}
+
+void LoginServer::ConnectionEnded() {
+    QMutexLocker lock(&mutex_);
+    --clients_;
 }
 
 void LoginServer::acceptConnections() {
-    while (QTcpSocket* socket = server_->nextPendingConnection())
+    backOffMs_ = 0;
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        {
+            QMutexLocker lock(&mutex_);
+            if (clients_ >= config_.maxClients) {
+                lock.unlock();
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            ++clients_;
+        }
         new LoginServerConnection(*this, socket);
+    }
+}
+
+void LoginServer::acceptFailed(QAbstractSocket::SocketError) {
+    // Out of descriptors, the listening socket stays readable: trying again at once would spin.
+    server_->pauseAccepting();
+    backOffMs_ = backOffMs_ == 0 ? kFirstBackOffMs : qMin(backOffMs_ * 2, kLongestBackOffMs);
+    resume_->start(backOffMs_);
 }

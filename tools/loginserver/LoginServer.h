@@ -2,18 +2,29 @@
 
 #include "LoginServerConfig.h"
 
+#include <QAbstractSocket>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
 
 class QTcpServer;
+class QTimer;
 
 // A login server for tests and demonstrations: answers the client's line protocol on one address
-// and port, one connection at a time or many, from its configuration. It keeps the lines it
+// and port, one connection at a time or many, from its configuration. It keeps the last lines it
 // received (no secrets pass that way) for tests to inspect.
+//
+// What a peer can make it hold is bounded: a line longer than kMaxLine ends its connection, only
+// the last kKeptRequests lines are kept, a connection silent for the configured idle time is
+// closed, connections beyond the configured number of clients are closed as they arrive, and when
+// accepting fails (no descriptors left) it stops accepting for a while, longer each time, instead of
+// trying again at once.
 class LoginServer : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 kMaxLine = 1024;
+    static constexpr int kKeptRequests = 1000;
+
     explicit LoginServer(LoginServerConfig config, QObject* parent = nullptr);
 
     // Listens on the configured address and port (0: any free port). False with ErrorString set
@@ -23,15 +34,23 @@ public:
     QString ErrorString() const;
     const LoginServerConfig& Config() const { return config_; }
 
-    // Every line received so far, in order; safe from any thread.
+    // The last kKeptRequests lines received, in order; safe from any thread.
     QStringList Requests() const;
     void AddRequest(const QString& line);
+    // Connections open now; safe from any thread.
+    int Clients() const;
+    // Called by a connection as it ends.
+    void ConnectionEnded();
 
 private:
     void acceptConnections();
+    void acceptFailed(QAbstractSocket::SocketError error);
 
     LoginServerConfig config_;
     QTcpServer* server_;
+    QTimer* resume_;
+    int backOffMs_ = 0;
     mutable QMutex mutex_;
     QStringList requests_;
+    int clients_ = 0;
 };

@@ -4,11 +4,12 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <limits>
 
 namespace {
 
-const char* const kEntryNames[] = {"DRIVER",   "SERVERNAME", "PORT",  "DATABASENAME",
-                                   "USERNAME", "PASSWORD",   "SCHEMA"};
+const char* const kEntryNames[] = {"DRIVER",   "SERVERNAME", "PORT",   "DATABASENAME",
+                                   "USERNAME", "PASSWORD",   "SCHEMA", "SSLMODE"};
 
 QString textOf(const QVariant& value) {
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
@@ -46,6 +47,18 @@ LoginServerConfig LoginServerConfig::Load(const QString& fileName, QStringList* 
     config.downloadPrompt = textOf(ini.value(QStringLiteral("DownloadPrompt"), config.downloadPrompt));
     if (ini.contains(QStringLiteral("AnnouncedUpdaterSize")))
         config.announcedUpdaterSize = ini.value(QStringLiteral("AnnouncedUpdaterSize")).toLongLong();
+    const auto positive = [&](const char* key, int scale, int& value) {
+        if (!ini.contains(QLatin1String(key)))
+            return;
+        bool ok = false;
+        const int v = ini.value(QLatin1String(key)).toString().toInt(&ok);
+        if (ok && v > 0 && v <= std::numeric_limits<int>::max() / scale)
+            value = v * scale;
+        else
+            problems->append(QStringLiteral("Server/%1 must be a positive number").arg(QLatin1String(key)));
+    };
+    positive("IdleSeconds", 1000, config.idleMilliseconds);
+    positive("MaxClients", 1, config.maxClients);
     ini.endGroup();
 
     for (const QString& group : ini.childGroups()) {

@@ -10,8 +10,10 @@
 //   [Server]  Listen (127.0.0.1), Port (2121), ClientVersion, UpdaterVersion, UpdaterFile,
 //             DownloadPrompt (the answer to "10002", "FileName?"),
 //             AnnouncedUpdaterSize (announce this size but send only the file, then hang up:
-//             a broken-off download for tests)
-//   [<company number>]  DRIVER, SERVERNAME, PORT, DATABASENAME, USERNAME, PASSWORD, SCHEMA:
+//             a broken-off download for tests),
+//             IdleSeconds (30: a connection that sends nothing for that long is closed),
+//             MaxClients (100: connections beyond it are closed as they arrive)
+//   [<company number>]  DRIVER, SERVERNAME, PORT, DATABASENAME, USERNAME, PASSWORD, SCHEMA, SSLMODE:
 //             the connection parameters handed out for that company (on PostgreSQL USERNAME and
 //             PASSWORD are that company's own database role, as create_company made it: row-level
 //             security keeps the role to the company's rows);
@@ -34,6 +36,8 @@ public:
     QString updaterFile;
     QString downloadPrompt = QStringLiteral("FileName?");
     qint64 announcedUpdaterSize = -1;
+    int idleMilliseconds = 30000;
+    int maxClients = 100;
     QMap<QString, Company> companies;
 
     // Reads the file; problems (unreadable file, bad values) are appended to problems.

@@ -8,24 +8,41 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTcpSocket>
-
-namespace {
-
-constexpr qint64 kMaxLine = 4096;
-
-} // namespace
+#include <QTimer>
 
 LoginServerConnection::LoginServerConnection(LoginServer& server, QTcpSocket* socket)
-    : QObject(socket), server_(server), socket_(socket) {
+    : QObject(socket), server_(server), socket_(socket), idle_(new QTimer(this)) {
+    idle_->setSingleShot(true);
+    idle_->setInterval(server_.Config().idleMilliseconds);
+    connect(idle_, &QTimer::timeout, this, &LoginServerConnection::drop);
+    // Reading or a download going out is activity; silence past the interval ends the connection.
+    connect(socket_, &QTcpSocket::bytesWritten, idle_, qOverload<>(&QTimer::start));
     connect(socket_, &QTcpSocket::readyRead, this, &LoginServerConnection::readLines);
     connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    idle_->start();
     readLines();
 }
 
+LoginServerConnection::~LoginServerConnection() {
+    server_.ConnectionEnded();
+}
+
+void LoginServerConnection::drop() {
+    socket_->abort();
+    socket_->deleteLater();
+}
+
 void LoginServerConnection::readLines() {
+    idle_->start();
     while (socket_->canReadLine()) {
-        QByteArray line = socket_->readLine();
+        // At most the longest line with its CR LF; a line that does not end within it is no request.
+        QByteArray line = socket_->readLine(LoginServer::kMaxLine + 3);
+        if (!line.endsWith('\n')) {
+            drop();
+            return;
+        }
         line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
@@ -33,8 +50,8 @@ void LoginServerConnection::readLines() {
         if (socket_->state() != QAbstractSocket::ConnectedState)
             return;
     }
-    if (socket_->bytesAvailable() > kMaxLine)
-        socket_->abort();
+    if (socket_->bytesAvailable() > LoginServer::kMaxLine + 2)
+        drop();
 }
 
 void LoginServerConnection::sendLine(const QString& text) {
@@ -102,6 +119,8 @@ void LoginServerConnection::answerCompany(const QString& number) {
         socket_->disconnectFromHost();
         return;
     }
+    // The exchange ends with the answer: the client hangs up after it, and so does the server.
+    const auto hangUp = qScopeGuard([this] { socket_->disconnectFromHost(); });
     QJsonObject answer;
     if (!company) {
         answer.insert(QStringLiteral("code"), QStringLiteral("1"));

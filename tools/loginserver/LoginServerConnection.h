@@ -4,13 +4,16 @@
 
 class LoginServer;
 class QTcpSocket;
+class QTimer;
 
 // One client connection of the login server: reads request lines and answers them. It deletes
-// itself when the client hangs up.
+// itself when the client hangs up, sends a line longer than the server's limit, stays silent past
+// the idle time, or has had the answer to a company login.
 class LoginServerConnection : public QObject {
     Q_OBJECT
 public:
     LoginServerConnection(LoginServer& server, QTcpSocket* socket);
+    ~LoginServerConnection() override;
 
 private:
     enum class State { Command, FileName, DownloadConfirmation, CompanyNumber };
@@ -20,8 +23,10 @@ private:
     void sendLine(const QString& text);
     void sendUpdater();
     void answerCompany(const QString& number);
+    void drop();
 
     LoginServer& server_;
     QTcpSocket* socket_;
+    QTimer* idle_;
     State state_ = State::Command;
 };

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -198,12 +199,19 @@ double TExcelImport::CellNumber(const QVariant& cell) {
     return ok && std::isfinite(d) ? d : 0;
 }
 
+QList<QList<QVariant>> TExcelImport::ReadFile(Kind kind, const QString& path) const {
+    const Layout& layout = LayoutOf(kind);
+    xls::WorkbookReader::Limits limits;
+    for (const ColumnMap& c : layout.Columns)
+        limits.columns = std::max(limits.columns, c.Col);
+    limits.rows = kMaxDataRows + 2; // after the two headings
+    limits.progress = OnReadProgress;
+    const std::unique_ptr<xls::WorkbookReader> reader = xls::WorkbookReader::open(path, limits);
+    return reader->sheetNames().isEmpty() ? QList<QList<QVariant>>() : reader->rows(0);
+}
+
 TExcelImport::Result TExcelImport::ImportFile(Kind kind, const QString& path) {
-    const std::unique_ptr<xls::WorkbookReader> reader = xls::WorkbookReader::open(path);
-    QList<QList<QVariant>> rows;
-    if (!reader->sheetNames().isEmpty())
-        rows = reader->rows(0);
-    return ImportRows(kind, rows);
+    return ImportRows(kind, ReadFile(kind, path));
 }
 
 TExcelImport::Result TExcelImport::ImportRows(Kind kind, const QList<QList<QVariant>>& rows) {

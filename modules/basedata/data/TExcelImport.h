@@ -45,11 +45,21 @@ public:
 
     TExcelImport(db::Connection& conn, int compId, const QString& userName);
 
+    // The data rows one import takes; a sheet with more is refused, with this number in the message.
+    static constexpr int kMaxDataRows = 10000;
+
     // Called after every imported row with the rows imported so far and the number of data rows.
     std::function<void(int imported, int dataRows)> OnProgress;
+    // Called now and then while the file is read, with how far the reader has come (done of total,
+    // in the reader's units); false stops the reading.
+    std::function<bool(qint64 done, qint64 total)> OnReadProgress;
 
-    // Reads the first sheet of the file and imports it. Throws xls::XlsError when the file is no
-    // readable workbook (nothing is written), RowError when a row fails (the rows before it stay).
+    // The first sheet of the file as far as the import uses it: its columns, and no more than the
+    // headings and kMaxDataRows data rows (a longer sheet is refused). Throws xls::XlsError when
+    // the file is no readable workbook, is too long, or the reading was stopped.
+    QList<QList<QVariant>> ReadFile(Kind kind, const QString& path) const;
+    // Reads the first sheet of the file and imports it. Throws xls::XlsError when the file cannot be
+    // read as ReadFile says (nothing is written), RowError when a row fails (the rows before it stay).
     Result ImportFile(Kind kind, const QString& path);
     // Imports rows as WorkbookReader gives them (index 0 is the sheet's first row).
     Result ImportRows(Kind kind, const QList<QList<QVariant>>& rows);

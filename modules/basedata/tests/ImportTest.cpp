@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -384,6 +385,63 @@ TEST(ImportCellTest, CellsReadAsTextAndNumbers) {
         EXPECT_EQ(TExcelImport::CellText(c.cell), c.text) << c.cell.toString().toStdString();
         EXPECT_EQ(TExcelImport::CellNumber(c.cell), c.number) << c.cell.toString().toStdString();
     }
+}
+
+// A sheet longer than an import takes is refused as it is read, with the limit in the reader's
+// message, and nothing is written; a long read stopped by the user writes nothing and says nothing.
+TEST_P(ImportTest, ASheetLongerThanAnImportTakesOrAReadStoppedWritesNothing) {
+    std::vector<SheetRow> rows;
+    for (int r = 0; r <= TExcelImport::kMaxDataRows; ++r)
+        rows.push_back({QStringLiteral("项目%1").arg(r)});
+    const QString path = book(rows);
+    EXPECT_FALSE(run(Kind::Service, path));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, xls::XlsError::tooManyRows(path, TExcelImport::kMaxDataRows + 2).text());
+    EXPECT_TRUE(boxes[0].text.contains(QString::number(TExcelImport::kMaxDataRows + 2)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Service"), 0);
+
+    rows.pop_back();
+    TExcelImport importer(database->conn(), 7, QStringLiteral("导入员"));
+    int reports = 0;
+    importer.OnReadProgress = [&](qint64, qint64) { return ++reports < 2; };
+    try {
+        importer.ImportFile(Kind::Service, book(rows));
+        ADD_FAILURE() << "imported";
+    } catch (const xls::XlsError& e) {
+        EXPECT_EQ(e.kind(), xls::XlsErrorKind::Cancelled);
+    }
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Service"), 0);
+}
+
+// A text longer than its column stops the import at its row, naming the field, on both engines.
+TEST_P(ImportTest, ATextLongerThanItsColumnStopsTheImportNamingTheField) {
+    SheetRow tooLong(18);
+    tooLong[0] = QStringLiteral("精洗");
+    tooLong[17] = QString(251, QLatin1Char('x'));
+    const QString path = book({{QStringLiteral("打蜡")}, tooLong});
+    EXPECT_TRUE(run(Kind::Service, path));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("第4行无法导入，导入已停止；此前已导入的1条记录保留。\r【备注】内容太长"));
+    EXPECT_EQ(column("SELECT ServiceName FROM Service"), QStringList{QStringLiteral("打蜡")});
+}
+
+TEST(ProgressBarTest, ALongReadCanBeCancelledFromTheWindow) {
+    TfrmProgressBar::ShowProgress(QStringLiteral("正在读取文件，请稍后......"), 0, 1000, true);
+    TfrmProgressBar* w = TfrmProgressBar::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->btnCancel->isVisible());
+    EXPECT_FALSE(TfrmProgressBar::Cancelled());
+    w->btnCancel->click();
+    EXPECT_TRUE(TfrmProgressBar::Cancelled());
+    // The import that follows shows the same window without the button, not cancelled.
+    TfrmProgressBar::ShowProgress(QStringLiteral("正在导入，请稍后......"), 0, 10);
+    EXPECT_EQ(TfrmProgressBar::Instance(), w);
+    EXPECT_FALSE(w->btnCancel->isVisible());
+    EXPECT_FALSE(TfrmProgressBar::Cancelled());
+    TfrmProgressBar::CloseProgress();
+    EXPECT_FALSE(TfrmProgressBar::Cancelled());
 }
 
 TEST(ProgressBarTest, OneWindowThatOnlyMovesForwardAndGoesAway) {

@@ -260,6 +260,48 @@ TEST_P(ConnectionServerTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
     EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
 }
 
+// The company's connection text can require TLS: its sslmode reaches the driver. A server without
+// TLS then refuses the connection rather than letting it go unencrypted; with "disable" the session
+// is plain; a mode that is no mode is refused before anything is sent.
+TEST_P(ConnectionServerTest, TheSslModeOfTheConnectionTextReachesTheDriver) {
+    const QString base = tdb->params().toString();
+    const bool serverHasTls = Query(conn(), "SHOW ssl").scalar().toString() == QLatin1String("on");
+    const struct {
+        const char* mode;
+        const char* options;
+    } cases[] = {{"disable", "connect_timeout=10;sslmode=disable"},
+                 {"require", "connect_timeout=10;sslmode=require"},
+                 {"verify-full", "connect_timeout=10;sslmode=verify-full"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const db::ConnectionParams params = db::ConnectionParams::parse(base + ";SslMode=" + c.mode);
+        EXPECT_EQ(params.sslMode, c.mode);
+        EXPECT_EQ(db::ConnectionParams::parse(params.toString()).sslMode, c.mode);
+        db::Connection other;
+        try {
+            other.open(params);
+            EXPECT_EQ(other.database().connectOptions(), c.options);
+            const bool encrypted =
+                Query(other, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").scalar().toBool();
+            EXPECT_EQ(encrypted, std::string(c.mode) != "disable");
+        } catch (const db::Error& e) {
+            // Only a mode that asks for TLS is refused, and only by a server without it (or whose
+            // certificate this machine cannot verify).
+            EXPECT_NE(std::string(c.mode), "disable") << e.text().toStdString();
+            if (std::string(c.mode) == "require") {
+                EXPECT_FALSE(serverHasTls) << e.text().toStdString();
+            }
+            EXPECT_TRUE(e.text().contains("SSL", Qt::CaseInsensitive) ||
+                        e.text().contains("root certificate", Qt::CaseInsensitive))
+                << e.text().toStdString();
+        }
+    }
+    db::Connection other;
+    EXPECT_THROW(other.open(db::ConnectionParams::parse(base + ";SslMode=require host=elsewhere")),
+                 db::Error);
+    EXPECT_FALSE(other.isOpen());
+}
+
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ConnectionServerTest,
                          testing::ValuesIn(testsupport::enginesOnly(Engine::PostgreSQL)),
                          testsupport::engineName);

@@ -5,6 +5,7 @@
 #include "XlsError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -420,7 +421,7 @@ TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
                  replaced(workbookParts(), "xl/sharedStrings.xml",
                           "<sst><si>" + nested("<r>", "<t>x</t>", "</r>", 200000) + "</si></sst>"));
          },
-         XlsErrorKind::Damaged},
+         XlsErrorKind::Damaged, true},
         damagedSheet("runs nested 200,000 deep in an inline text", "nested-inline.xlsx",
                      "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
                          nested("<r>", "<t>x</t>", "</r>", 200000) +
@@ -436,7 +437,7 @@ TEST_F(BadWorkbookTest, ClearErrorNeverACrash) {
              return static_cast<const BadWorkbookTest&>(t).xlsx(
                  "bad-sst.xlsx", replaced(workbookParts(), "xl/sharedStrings.xml", "<sst><si><t>x</si>"));
          },
-         XlsErrorKind::Damaged},
+         XlsErrorKind::Damaged, true},
         {"missing file", [](auto& t) { return static_cast<const BadWorkbookTest&>(t).missing(); },
          XlsErrorKind::FileAccess},
     };
@@ -465,7 +466,7 @@ TEST_F(WorkbookReaderTest, HugePartsAreRefusedWithTheReadersMessage) {
          true},
         {"a shared text of 64 MB",
          {"xl/sharedStrings.xml", "<sst><si><t>", 'x', qint64(64) << 20, "</t></si></sst>"},
-         false},
+         true},
         {"a sheet larger than any part may be",
          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>", ' ', qint64(600) << 20,
           "</sheetData></worksheet>"},
@@ -545,6 +546,103 @@ TEST_F(WorkbookReaderTest, CorruptedBytesGiveAnErrorOrValues) {
         }
         EXPECT_GT(errors, 0) << name.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A sheet of rows x columns: every cell a shared text "r,c" in the .xlsx, a text in the .xls.
+QString writeGrid(const QString& path, bool xlsx, int rows, int columns) {
+    if (!xlsx) {
+        Workbook book;
+        Worksheet& sheet = book.addSheet("grid");
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                sheet.setText(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(book.toBytes());
+        return path;
+    }
+    QByteArray sheet = "<worksheet><sheetData>";
+    QByteArray texts = "<sst>";
+    for (int r = 0; r < rows; ++r) {
+        sheet += "<row>";
+        for (int c = 0; c < columns; ++c) {
+            sheet += "<c t=\"s\"><v>" + QByteArray::number(r * columns + c) + "</v></c>";
+            texts += "<si><t>" + QByteArray::number(r) + "," + QByteArray::number(c) + "</t></si>";
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    texts += "</sst>";
+    writeZip(path, replaced(replaced(workbookParts(), "xl/worksheets/sheet1.xml", sheet), "xl/sharedStrings.xml",
+                            texts));
+    return path;
+}
+
+// An import reads only what it uses: the columns it maps and no more rows than it takes. A longer
+// sheet is refused with the limit in the reader's message, long reads report their progress and can
+// be stopped; what is kept grows with the rows and columns kept, not with the sheet.
+TEST_F(WorkbookReaderTest, ReadsKeepOnlyTheColumnsAndRowsAskedFor) {
+    for (const bool xlsx : {true, false}) {
+        SCOPED_TRACE(xlsx ? "xlsx" : "xls");
+        const QString file = writeGrid(path(xlsx ? "grid.xlsx" : "grid.xls"), xlsx, 300, 40);
+
+        ReadLimits narrow;
+        narrow.columns = 3;
+        narrow.rows = 300;
+        const QList<Row> rows = WorkbookReader::open(file, narrow)->rows(0);
+        ASSERT_EQ(rows.size(), 300);
+        for (int r : {0, 150, 299}) {
+            ASSERT_EQ(rows[r].size(), 3) << r;
+            EXPECT_EQ(rows[r][2].toString(), QStringLiteral("%1,2").arg(r));
+        }
+
+        ReadLimits shorter = narrow;
+        shorter.rows = 299;
+        try {
+            WorkbookReader::open(file, shorter)->rows(0);
+            ADD_FAILURE() << "read";
+        } catch (const XlsError& e) {
+            EXPECT_EQ(e.kind(), XlsErrorKind::TooManyRows);
+            EXPECT_EQ(e.text(), QStringLiteral("【%1】的工作表超过299行，无法读取；请分成几个文件，每个不超过299行。")
+                                    .arg(QFileInfo(file).fileName()));
+        }
+
+        // Progress goes forward within its total; a caller that answers false stops the reading.
+        std::vector<std::pair<qint64, qint64>> reports;
+        ReadLimits watched;
+        watched.progress = [&](qint64 done, qint64 total) {
+            reports.emplace_back(done, total);
+            return reports.size() < 2;
+        };
+        try {
+            WorkbookReader::open(file, watched)->rows(0);
+            ADD_FAILURE() << "read to the end";
+        } catch (const XlsError& e) {
+            EXPECT_EQ(e.kind(), XlsErrorKind::Cancelled);
+            EXPECT_EQ(e.text(), QStringLiteral("已取消读取【%1】。").arg(QFileInfo(file).fileName()));
+        }
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_LT(reports[0].first, reports[1].first);
+        EXPECT_LE(reports[1].first, reports[1].second);
+    }
+}
+
+// The shared texts of an .xlsx are read with the sheet and only those of the cells kept: a sheet
+// whose kept columns use a few texts reads them though the table holds many more than are kept.
+TEST_F(WorkbookReaderTest, OnlyTheSharedTextsOfKeptCellsAreRead) {
+    const QString file = writeGrid(path("wide.xlsx"), true, 50, 200);
+    ReadLimits first;
+    first.columns = 1;
+    const QList<Row> rows = WorkbookReader::open(file, first)->rows(0);
+    ASSERT_EQ(rows.size(), 50);
+    EXPECT_EQ(rows[49], Row{QStringLiteral("49,0")});
+    // The whole sheet from the same table.
+    const QList<Row> all = WorkbookReader::open(file)->rows(0);
+    EXPECT_EQ(all[49][199].toString(), QStringLiteral("49,199"));
 }
 
 } // namespace

@@ -1,0 +1,176 @@
+#include "LoginServer.h"
+
+#include "Gbk.h"
+#include "LoginParameters.h"
+#include "LoginServerThread.h"
+#include "TextUtils.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The server on its thread, and sockets of the test's thread connected to it.
+class ServerThread : public LoginServerThread {
+public:
+    using LoginServerThread::LoginServerThread;
+
+    std::unique_ptr<QTcpSocket> connect() const {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QStringLiteral("127.0.0.1"), Port());
+        EXPECT_TRUE(socket->waitForConnected(3000));
+        return socket;
+    }
+    // Waits, at most a few seconds, until the server holds this many connections.
+    bool clientsReach(int n) {
+        QElapsedTimer clock;
+        clock.start();
+        while (Server().Clients() != n && clock.elapsed() < 3000)
+            QThread::msleep(5);
+        return Server().Clients() == n;
+    }
+};
+
+// The next line the server sent; empty when it sent none within a few seconds or hung up first.
+QByteArray readLine(QTcpSocket& s) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!s.canReadLine() && clock.elapsed() < 3000 && s.state() == QAbstractSocket::ConnectedState)
+        s.waitForReadyRead(100);
+    return s.canReadLine() ? s.readLine() : QByteArray();
+}
+
+// True when the server hung up within a few seconds.
+bool closedByServer(QTcpSocket& s) {
+    return s.state() == QAbstractSocket::UnconnectedState || s.waitForDisconnected(3000);
+}
+
+LoginServerConfig config() {
+    LoginServerConfig c;
+    c.clientVersion = QStringLiteral("6.10");
+    c.AddCompany(
+        QStringLiteral("1000=DRIVER=QPSQL;SERVERNAME=db;DATABASENAME=vt;USERNAME=c1000;PASSWORD=pw"));
+    return c;
+}
+
+TEST(LoginServerBounds, TheProtocolIsAnsweredAsBeforeAndACompanyLoginEndsItsConnection) {
+    ServerThread peer(config());
+    ASSERT_TRUE(peer.Listening());
+
+    auto version = peer.connect();
+    version->write("10004\r\n");
+    EXPECT_EQ(readLine(*version), "6.10\r\n");
+    version->write("10004\r\n"); // the connection stays for another request
+    EXPECT_EQ(readLine(*version), "6.10\r\n");
+
+    const struct {
+        const char* number;
+        const char* code;
+        bool parameters;
+    } cases[] = {{"1000", "0", true}, {"999", "1", false}, {"abc", "1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto login = peer.connect();
+        login->write(QByteArray("10001\r\n") + c.number + "\r\n");
+        // The line is in the peers' code page.
+        const QJsonObject answer =
+            QJsonDocument::fromJson(fromGbk(readLine(*login)).trimmed().toUtf8()).object();
+        EXPECT_EQ(answer.value("code").toString(), c.code);
+        if (c.parameters) {
+            const QString line = QString::fromLatin1(readLine(*login).trimmed());
+            EXPECT_EQ(LoginParameters::Parse(UnscrambleText(line)).user, "c1000");
+        } else {
+            EXPECT_EQ(answer.value("msg").toString(), QStringLiteral("企业号不存在，请检查后重新输入！"));
+        }
+        EXPECT_TRUE(closedByServer(*login));
+    }
+    EXPECT_TRUE(peer.clientsReach(1)); // the version connection
+}
+
+TEST(LoginServerBounds, ALineBeyondTheLimitEndsTheConnectionAndIsNotKept) {
+    ServerThread peer(config());
+    ASSERT_TRUE(peer.Listening());
+    const QByteArray longest(LoginServer::kMaxLine, '1');
+    const QByteArray tooLong(LoginServer::kMaxLine + 1, '1');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool answered;
+    } cases[] = {
+        {"the longest line", longest + "\r\n", true},
+        {"one byte more", tooLong + "\r\n", false},
+        {"a megabyte without a line end", QByteArray(1 << 20, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the company number of a login: a line within the limit is answered (no such company).
+        auto s = peer.connect();
+        s->write("10001\r\n" + c.bytes);
+        const QByteArray answer = readLine(*s);
+        EXPECT_EQ(answer.contains("\"code\":\"1\""), c.answered) << answer.toStdString();
+        EXPECT_TRUE(closedByServer(*s));
+    }
+    for (const QString& line : peer.Server().Requests())
+        EXPECT_LE(line.size(), LoginServer::kMaxLine);
+}
+
+TEST(LoginServerBounds, OnlyTheLastLinesAreKept) {
+    ServerThread peer(config());
+    ASSERT_TRUE(peer.Listening());
+    auto s = peer.connect();
+    const int sent = LoginServer::kKeptRequests + 500;
+    QByteArray burst;
+    for (int i = 0; i < sent; ++i)
+        burst += "10004\r\n";
+    s->write(burst);
+    for (int i = 0; i < sent; ++i)
+        ASSERT_EQ(readLine(*s), "6.10\r\n") << i;
+    EXPECT_EQ(peer.Server().Requests().size(), LoginServer::kKeptRequests);
+}
+
+TEST(LoginServerBounds, ASilentConnectionIsClosedAfterTheIdleTime) {
+    LoginServerConfig c = config();
+    c.idleMilliseconds = 200;
+    ServerThread peer(c);
+    ASSERT_TRUE(peer.Listening());
+    auto silent = peer.connect();
+    auto talking = peer.connect();
+    talking->write("10004\r\n");
+    EXPECT_EQ(readLine(*talking), "6.10\r\n");
+    EXPECT_TRUE(closedByServer(*silent));
+    EXPECT_TRUE(closedByServer(*talking)) << "silent since its answer";
+    EXPECT_TRUE(peer.clientsReach(0));
+}
+
+TEST(LoginServerBounds, ClientsBeyondTheCapAreClosedAndAPlaceFreedIsTakenAgain) {
+    LoginServerConfig c = config();
+    c.maxClients = 3;
+    ServerThread peer(c);
+    ASSERT_TRUE(peer.Listening());
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < c.maxClients; ++i)
+        held.push_back(peer.connect());
+    ASSERT_TRUE(peer.clientsReach(c.maxClients));
+    for (int i = 0; i < 5; ++i) {
+        auto extra = peer.connect();
+        EXPECT_TRUE(closedByServer(*extra)) << i;
+    }
+    EXPECT_EQ(peer.Server().Clients(), c.maxClients);
+    for (const auto& s : held)
+        EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+
+    held.front()->disconnectFromHost();
+    held.erase(held.begin());
+    ASSERT_TRUE(peer.clientsReach(c.maxClients - 1));
+    auto next = peer.connect();
+    next->write("10004\r\n");
+    EXPECT_EQ(readLine(*next), "6.10\r\n");
+}
+
+} // namespace
