@@ -628,4 +628,3 @@ void TfrmMaintainProxy::PrintOrder() {
                          GetParam(QStringLiteral("20009")).trimmed() + QStringLiteral("维修委托书"));
     ShowReport(engine);
 }
-

@@ -8,10 +8,10 @@
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
-#include "TdlgServiceSelector.h"
-#include "TdlgSettleBill_Payment.h"
 #include "TDictLink.h"
 #include "TVehicleLink.h"
+#include "TdlgServiceSelector.h"
+#include "TdlgSettleBill_Payment.h"
 #include "TdlgVipCardTypeSelect.h"
 #include "VipCardEditing.h"
 #include "WeChatNotices.h"
@@ -222,9 +222,8 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     ++row;
     lblVehicleNumber = caption(QStringLiteral("车牌号(*)："));
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
-    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
-        TakeRegisteredVehicle(v);
-    });
+    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this,
+                                        [this](const TRegisteredVehicle& v) { TakeRegisteredVehicle(v); });
     grid->addWidget(lblVehicleNumber, row, 0);
     grid->addWidget(withButton(edtVehicleNumber, btnVehicleNumber), row, 1);
     grid->addWidget(caption(QStringLiteral("品牌：")), row, 2);
@@ -255,10 +254,11 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     ++row;
     lblInvoiceType = caption(QStringLiteral("发票类型："));
     lblInvoiceType->setObjectName(QStringLiteral("lblInvoiceType"));
-    lnkInvoiceType = new TDictLink(lblInvoiceType, cbxInvoiceType, QStringLiteral("发票类型"),
-                                   DictDialogParams(QStringLiteral("发票类型维护"), QStringLiteral("发票类型"),
-                                                    QStringLiteral("发票类型名称"), QStringLiteral("类型值")),
-                                   this);
+    lnkInvoiceType =
+        new TDictLink(lblInvoiceType, cbxInvoiceType, QStringLiteral("发票类型"),
+                      DictDialogParams(QStringLiteral("发票类型维护"), QStringLiteral("发票类型"),
+                                       QStringLiteral("发票类型名称"), QStringLiteral("类型值")),
+                      this);
     grid->addWidget(lblInvoiceType, row, 0);
     grid->addWidget(cbxInvoiceType, row, 1);
     grid->addWidget(caption(QStringLiteral("发票号码：")), row, 2);

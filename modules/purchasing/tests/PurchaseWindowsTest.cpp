@@ -421,8 +421,9 @@ TEST_P(PurchaseWindowsTest, TheReversibleStepsFollowTheClerksSwitches) {
           "20, 'N', 'N')")
         .bind("D", tdb->conn().serverNow().date().startOfDay())
         .exec();
-    Query(tdb->conn(), "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount, "
-                       "NoTaxPrice, RKNoTaxTotalSum) VALUES (1, 70, 7, 'A', 4, 5, 20)")
+    Query(tdb->conn(),
+          "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount, "
+          "NoTaxPrice, RKNoTaxTotalSum) VALUES (1, 70, 7, 'A', 4, 5, 20)")
         .exec();
     TfrmPurchase w(&shell);
     w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));

@@ -319,12 +319,14 @@ TStockBillResult PayPurchaseReturn(db::Connection& conn, int compId, qint64 stoc
 }
 
 TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                         const QString& user, const TBillRights& rights, const QDateTime& now) {
+                                         const QString& user, const TBillRights& rights,
+                                         const QDateTime& now) {
     return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, false);
 }
 
 TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const TBillRights& rights, const QDateTime& now) {
+                                        const QString& user, const TBillRights& rights,
+                                        const QDateTime& now) {
     return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, true);
 }
 

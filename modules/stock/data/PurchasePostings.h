@@ -50,6 +50,7 @@ TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 sto
 // with three digits, payments and advances; returns: "CT-" with three digits, payments); the bill is
 // marked written off.
 TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                         const QString& user, const TBillRights& rights, const QDateTime& now);
+                                         const QString& user, const TBillRights& rights,
+                                         const QDateTime& now);
 TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
                                         const QString& user, const TBillRights& rights, const QDateTime& now);

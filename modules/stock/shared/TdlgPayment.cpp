@@ -1,8 +1,8 @@
 #include "TdlgPayment.h"
 
 #include "AssemblyUtils.h"
-#include "DictLinks.h"
 #include "DataFillers.h"
+#include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "VoucherUtils.h"

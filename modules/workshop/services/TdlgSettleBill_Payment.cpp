@@ -1,8 +1,8 @@
 #include "TdlgSettleBill_Payment.h"
 
 #include "AssemblyUtils.h"
-#include "DictLinks.h"
 #include "DataFillers.h"
+#include "DictLinks.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"

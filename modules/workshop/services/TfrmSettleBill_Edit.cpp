@@ -34,14 +34,14 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -509,8 +509,8 @@ void TfrmSettleBill_Edit::edtBarCodeKeyPress() {
     lblInvCode->setText(goods->InvCode);
     lblInvName->setText(goods->InvName);
     lblInvUnit->setText(goods->InvUnit);
-    lblInvPrice->setText(QStringLiteral("%1%2%3").arg(QStringLiteral("￥"), NumberText(goods->Price),
-                                                       QStringLiteral("元")));
+    lblInvPrice->setText(
+        QStringLiteral("%1%2%3").arg(QStringLiteral("￥"), NumberText(goods->Price), QStringLiteral("元")));
     lblStockAmount->setText(NumberText(goods->StockAmount));
 }
 

@@ -84,7 +84,6 @@ public:
     QList<dbctrls::DBEdit*> ReadOnlyEdits;
 
 protected:
-
 private:
     void BuildControls();
     bool HeaderOpen() const;

@@ -756,9 +756,11 @@ TEST_P(WorkshopWindows, ReportWindowsRunOnOpeningAndTakeTheOverviewsParameters) 
 // its code, name, unit, price and stock; an unknown code changes nothing and stays selected for the
 // next scan. The switch works only while the bill is being written.
 TEST_P(WorkshopWindows, ScannerEntryPutsTheScannedGoodsOnTheBill) {
-    run(QStringLiteral("UPDATE Inventory SET InvBarCode = '6901234567892' WHERE CompID = :C AND InvCode = 'G1'"),
+    run(QStringLiteral(
+            "UPDATE Inventory SET InvBarCode = '6901234567892' WHERE CompID = :C AND InvCode = 'G1'"),
         {{QStringLiteral("C"), kComp}});
-    run(QStringLiteral("UPDATE Inventory SET InvBarCode = '6900000000017' WHERE CompID = :C AND InvCode = 'G2'"),
+    run(QStringLiteral(
+            "UPDATE Inventory SET InvBarCode = '6900000000017' WHERE CompID = :C AND InvCode = 'G2'"),
         {{QStringLiteral("C"), kComp}});
     auto* editor = new TfrmSettleBill_Edit;
     editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"),
@@ -789,8 +791,9 @@ TEST_P(WorkshopWindows, ScannerEntryPutsTheScannedGoodsOnTheBill) {
     EXPECT_EQ(QStringLiteral("G1"), goods.value(QStringLiteral("InvCode")).toString());
     EXPECT_EQ(QStringLiteral("机油"), goods.value(QStringLiteral("InvName")).toString());
     EXPECT_DOUBLE_EQ(50, goods.value(QStringLiteral("iPaidMoney")).toDouble());
-    const QStringList shown{editor->lblInvCode->text(), editor->lblInvName->text(), editor->lblInvUnit->text(),
-                            editor->lblInvPrice->text(), editor->lblStockAmount->text()};
+    const QStringList shown{editor->lblInvCode->text(), editor->lblInvName->text(),
+                            editor->lblInvUnit->text(), editor->lblInvPrice->text(),
+                            editor->lblStockAmount->text()};
     EXPECT_EQ((QStringList{"G1", "机油", "瓶", "￥50元", "10"}), shown);
     EXPECT_EQ(QStringLiteral("6901234567892"), editor->edtBarCode->selectedText());
 
@@ -849,8 +852,8 @@ TEST_P(WorkshopWindows, PlateLabelRegistersANewVehicleIntoTheBill) {
     ASSERT_TRUE(asked);
     const qint64 vehicle = qint64(number(
         QStringLiteral("SELECT VehicleID FROM Vehicle WHERE CompID = :C AND VehicleNumber = '京B99999'")));
-    const qint64 client =
-        qint64(number(QStringLiteral("SELECT ClientID FROM Client WHERE CompID = :C AND ClientName = '赵六'")));
+    const qint64 client = qint64(
+        number(QStringLiteral("SELECT ClientID FROM Client WHERE CompID = :C AND ClientName = '赵六'")));
     ASSERT_GT(vehicle, 0);
     ASSERT_GT(client, 0);
     const db::ClientDataSet& head = *dm->qryClientData;

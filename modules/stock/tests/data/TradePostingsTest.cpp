@@ -59,7 +59,8 @@ TEST_P(TradePostingsTest, AReceiptOnAccountIsPrepaidPaidAuditedAndRefundedWithIt
     TStockBillResult r = AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow);
     EXPECT_TRUE(r.Done);
     EXPECT_EQ(r.Message, "该采购入库单审核成功！");
-    EXPECT_EQ(AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow).Message, "已经审核，不允许重复审核！");
+    EXPECT_EQ(AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow).Message,
+              "已经审核，不允许重复审核！");
     r = RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, true);
     EXPECT_FALSE(r.Done);
     EXPECT_EQ(r.Message, "已经审核，不允许退款，若需要退款，请首先反审,再进行退款！");
@@ -78,7 +79,8 @@ TEST_P(TradePostingsTest, AReceiptOnAccountIsPrepaidPaidAuditedAndRefundedWithIt
         << vouchers().join('\n').toStdString();
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 0) << "a bill back in 在制 no longer counts";
     EXPECT_TRUE(stockAsRecomputed());
-    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, true).Message, "单据没有付款，不允许退款！");
+    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, true).Message,
+              "单据没有付款，不允许退款！");
 }
 
 TEST_P(TradePostingsTest, ARefundWithoutAdvanceKeepsTheAdvanceAndANewAdvanceAddsToIt) {
@@ -124,8 +126,10 @@ TEST_P(TradePostingsTest, AWriteOffInALaterMonthCopiesTheBillNegativeAndWritesIt
         << vouchers().join('\n').toStdString();
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 0) << "the copy takes the goods back out";
     EXPECT_TRUE(stockAsRecomputed());
-    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, april, true).Message, "已经冲销，不允许退款！");
-    EXPECT_EQ(WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, april).Message, "已经冲销，不允许退款！");
+    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, april, true).Message,
+              "已经冲销，不允许退款！");
+    EXPECT_EQ(WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, april).Message,
+              "已经冲销，不允许退款！");
 }
 
 TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
@@ -159,7 +163,8 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
         {"withdraw an audit never made",
          [&] { return WithdrawPurchaseAudit(conn(), kComp, draft, kUser, kAllowed, kNow); },
          "单据未审核，不允许反审！"},
-        {"refund a draft", [&] { return RefundPurchaseBill(conn(), kComp, draft, kUser, kAllowed, kNow, true); },
+        {"refund a draft",
+         [&] { return RefundPurchaseBill(conn(), kComp, draft, kUser, kAllowed, kNow, true); },
          "单据没有付款，不允许退款！"},
         {"prepay a cash bill",
          [&] {
@@ -234,7 +239,8 @@ TEST_P(TradePostingsTest, AReturnIsCheckedForStockPaidInCashAndWrittenOffOnlyOnc
     const qint64 receipt = tradeBill("采购入库", "挂帐结算", {{"A", 10, 5}});
     ASSERT_TRUE(PayPurchaseReceipt(conn(), kComp, receipt, kUser, kNow, {}).Done);
     const qint64 ret = tradeBill("采购退货", "现款结算", {{"A", -12, 5}});
-    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kAllowed, kNow).Message, "单据没有付款，不允许冲销！");
+    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kAllowed, kNow).Message,
+              "单据没有付款，不允许冲销！");
 
     const QVector<TStockShortage> shortages = CollectShortages(conn(), kComp, ret);
     ASSERT_EQ(shortages.size(), 1);
@@ -273,7 +279,8 @@ TEST_P(TradePostingsTest, AReturnIsCheckedForStockPaidInCashAndWrittenOffOnlyOnc
                            "CT-20240229-003 应付付款 20 0 0 20 501 | " + c + " 20 20 Y 采购退回冲销"}));
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 10);
     EXPECT_TRUE(stockAsRecomputed());
-    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kAllowed, kNow).Message, "已经冲销，不允许重复冲销！");
+    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kAllowed, kNow).Message,
+              "已经冲销，不允许重复冲销！");
 }
 
 TEST_P(TradePostingsTest, SalesOnAccountAreCollectedTogetherAndACashSaleAtOnce) {
@@ -310,7 +317,8 @@ TEST_P(TradePostingsTest, SalesOnAccountAreCollectedTogetherAndACashSaleAtOnce) 
                            "SK-20240229-001 应收收款 200 5 0 205 601 | " + f + " 105 105 Y 应收收款",
                            "SK-20240229-001 应收收款 200 5 0 205 601 | " + s + " 100 100 Y 应收收款"}));
     EXPECT_EQ(AuditSalesBill(conn(), kComp, first, kUser, kAllowed, kNow).Message, "该出库单审核成功！");
-    EXPECT_EQ(AuditSalesBill(conn(), kComp, first, kUser, kAllowed, kNow).Message, "已经审核不允许重复审核！");
+    EXPECT_EQ(AuditSalesBill(conn(), kComp, first, kUser, kAllowed, kNow).Message,
+              "已经审核不允许重复审核！");
     EXPECT_TRUE(stockAsRecomputed());
 }
 
@@ -359,7 +367,9 @@ TEST_P(TradePostingsTest, ReversibleStepsNeedTheUsersSwitchInsideThePosting) {
     };
     const std::vector<Case> cases = {
         {"audit a receipt", [&] { return prepaidAndPaid(); },
-         [&](qint64 id, const TBillRights& r) { return AuditPurchaseBill(conn(), kComp, id, kUser, r, kNow); },
+         [&](qint64 id, const TBillRights& r) {
+             return AuditPurchaseBill(conn(), kComp, id, kUser, r, kNow);
+         },
          noAudit, "没有审核的权限"},
         {"audit a sale", sold,
          [&](qint64 id, const TBillRights& r) { return AuditSalesBill(conn(), kComp, id, kUser, r, kNow); },
