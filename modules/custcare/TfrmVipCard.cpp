@@ -285,9 +285,11 @@ void TfrmVipCard::grdSpendCellClick(int row) {
     db::ClientDataSet& bills = *grdSpend->Data;
     if (!bills.active() || row < 0 || row >= bills.recordCount())
         return;
+    // What the panel showed before the row is focused (focusing a row refreshes a shown panel).
+    const QString shown = pnlBillRecode->isVisible() ? pnlBillRecode->ShownKey : QString();
     bills.moveTo(row);
     const QString number = bills.value(QStringLiteral("BillNumber")).toString();
-    if (pnlBillRecode->isVisible() && pnlBillRecode->ShownKey == number) {
+    if (!shown.isEmpty() && shown == number) {
         pnlBillRecode->hide();
         pnlBillRecode->ShownKey.clear();
         return;
@@ -344,9 +346,10 @@ void TfrmVipCard::grdFillCardCellClick(int row) {
     db::ClientDataSet& fills = *grdFillCard->Data;
     if (!fills.active() || row < 0 || row >= fills.recordCount())
         return;
+    const QString shown = pnlFillRecode->isVisible() ? pnlFillRecode->ShownKey : QString();
     fills.moveTo(row);
     const QString id = fills.value(QStringLiteral("FillCardID")).toString();
-    if (pnlFillRecode->isVisible() && pnlFillRecode->ShownKey == id) {
+    if (!shown.isEmpty() && shown == id) {
         pnlFillRecode->hide();
         pnlFillRecode->ShownKey.clear();
         return;

@@ -20,6 +20,7 @@
 #include "TfrmTradeBill_Edit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -411,8 +412,8 @@ TEST_P(PurchaseWindowsTest, CancellingANewReceiptLeavesNoPostingButtonOnAnEmptyR
 TEST_P(PurchaseWindowsTest, TheReversibleStepsFollowTheClerksSwitches) {
     shell.values.insert("USERISMANAGER", "N");
     GetAssembly()->UserID = QStringLiteral("P01");
-    Query(tdb->conn(), "INSERT INTO UserParam (CompID, UserID, CanCheckOut, CanRPayMent, CanRCheckOut) "
-                       "VALUES (1, 'P01', 'Y', 'N', 'N')")
+    Query(tdb->conn(), "INSERT INTO UserParam (CompID, UserID, CanSeeDept, CanCheckOut, CanRPayMent, "
+                       "CanRCheckOut) VALUES (1, 'P01', '01', 'Y', 'N', 'N')")
         .exec();
     Query(tdb->conn(),
           "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "

@@ -489,6 +489,7 @@ void TfrmSettleBill_Edit::SetBarCodeEntry(bool on) {
     btnBarCode->setChecked(on);
     pnlBarCode->setVisible(on);
     if (on) {
+        pgc->setCurrentWidget(pagInv);
         edtBarCode->setFocus();
         edtBarCode->selectAll();
     }
@@ -496,7 +497,7 @@ void TfrmSettleBill_Edit::SetBarCodeEntry(bool on) {
 
 void TfrmSettleBill_Edit::btnBarCodeClick() {
     // The close button and the switch itself: the panel goes when it is shown.
-    SetBarCodeEntry(!pnlBarCode->isVisible() && btnBarCode->isEnabled());
+    SetBarCodeEntry(pnlBarCode->isHidden() && btnBarCode->isEnabled());
 }
 
 void TfrmSettleBill_Edit::edtBarCodeKeyPress() {

@@ -41,8 +41,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -819,6 +821,10 @@ TEST_P(WorkshopWindows, ScannerEntryPutsTheScannedGoodsOnTheBill) {
 // The plate label of the settle-bill editor is the quick vehicle registration while the bill is being
 // written: the registered vehicle and its new client go into the bill as the dialog gave them.
 TEST_P(WorkshopWindows, PlateLabelRegistersANewVehicleIntoTheBill) {
+    // The counters stand above the client and vehicle the fixture wrote.
+    run(QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:C, 'Client', 10), "
+                       "(:C, 'Vehicle', 10)"),
+        {{QStringLiteral("C"), kComp}});
     auto* editor = new TfrmSettleBill_Edit;
     editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
     auto* dm = new TdmlSettleBill_D(editor);
@@ -854,7 +860,7 @@ TEST_P(WorkshopWindows, PlateLabelRegistersANewVehicleIntoTheBill) {
         QStringLiteral("SELECT VehicleID FROM Vehicle WHERE CompID = :C AND VehicleNumber = '京B99999'")));
     const qint64 client = qint64(
         number(QStringLiteral("SELECT ClientID FROM Client WHERE CompID = :C AND ClientName = '赵六'")));
-    ASSERT_GT(vehicle, 0);
+    ASSERT_GT(vehicle, 0) << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
     ASSERT_GT(client, 0);
     const db::ClientDataSet& head = *dm->qryClientData;
     EXPECT_EQ(vehicle, head.value(QStringLiteral("VehicleID")).toLongLong());
