@@ -21,7 +21,7 @@
 #include "SettleBillRecords.h"
 #include "TPeriodBox.h"
 #include "TShopPanel.h"
-#include "TdlgInsertVehicle.h"
+#include "TVehicleLink.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlMaintainProxy_D.h"
 #include "WorkshopUtils.h"
@@ -220,7 +220,9 @@ void TfrmMaintainProxy::BuildEditor() {
     g->setVerticalSpacing(4);
     lblVehicleNumber = caption(QStringLiteral("车牌号(*)："), fields);
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
-    lblVehicleNumber->installEventFilter(this);
+    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
+        Guarded([this, &v] { TakeRegisteredVehicle(v); });
+    });
     edtVehicleNumber = edit("VehicleNumber");
     btnVehicleNumber = new QPushButton(QStringLiteral("选择"), fields);
     btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
@@ -468,7 +470,7 @@ void TfrmMaintainProxy::ApplyRights() {
     btnPerson->setEnabled(editing);
     btnMTSettleBill->setEnabled(!editing);
     btnLL->setEnabled(!editing);
-    SetLabelAsLink(lblVehicleNumber, editing);
+    lnkVehicleNumber->SetEditing(editing);
 }
 
 bool TfrmMaintainProxy::BrowsingAnOrder() const {
@@ -512,17 +514,9 @@ void TfrmMaintainProxy::btnVehicleNumberClick() {
         dml->TakeVehicle(records.first().toObject());
 }
 
-void TfrmMaintainProxy::lblVehicleNumberClick() {
-    if (!dml->qryClientData->isEditing())
-        return;
-    TdlgInsertVehicle dialog(this);
-    dialog.InitialPlate = GetParam(QStringLiteral("20008"));
-    dialog.CreatorName = GetUserName();
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    dml->TakeRegisteredVehicle(dialog.VehicleID, dialog.edtPlate->text(), dialog.edtBrand->text(),
-                               dialog.edtStyle->text(), dialog.edtClientName->text(),
-                               dialog.edtMobile->text(), dialog.cbxSource->currentText());
+void TfrmMaintainProxy::TakeRegisteredVehicle(const TRegisteredVehicle& v) {
+    dml->TakeRegisteredVehicle(v.VehicleID, v.VehicleNumber, v.VehicleBrand, v.VehicleStyle, v.ClientName,
+                               v.MobilePhone, v.ClientSource);
 }
 
 void TfrmMaintainProxy::btnPersonClick() {
@@ -633,10 +627,4 @@ void TfrmMaintainProxy::PrintOrder() {
     engine.setObjectText(QStringLiteral("lblReportTitle"),
                          GetParam(QStringLiteral("20009")).trimmed() + QStringLiteral("维修委托书"));
     ShowReport(engine);
-}
-
-bool TfrmMaintainProxy::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblVehicleNumber && event->type() == QEvent::MouseButtonRelease)
-        Guarded([this] { lblVehicleNumberClick(); });
-    return TfrmBaseBDOGridEdit::eventFilter(watched, event);
 }

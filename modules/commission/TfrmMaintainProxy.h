@@ -8,6 +8,8 @@ class QLabel;
 class TPeriodBox;
 class TShopPanel;
 class TdmlMaintainProxy_D;
+class TVehicleLink;
+struct TRegisteredVehicle;
 namespace dbctrls {
 class DBComboBox;
 class DBEdit;
@@ -36,7 +38,8 @@ public:
     void cbxOrderDateChange();
     void pnlDeptsClick();
     void btnVehicleNumberClick();
-    void lblVehicleNumberClick();
+    // The plate label's quick registration: the new vehicle and client into the order.
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
     void btnPersonClick();
     // The pickers of the code columns (a double click on the code, and every new line).
     void grdDetailEditColumns0EditButtonClick();
@@ -70,6 +73,7 @@ public:
     QPushButton* btnNewOther = nullptr;
     QPushButton* btnDelOther = nullptr;
     QLabel* lblVehicleNumber = nullptr;
+    TVehicleLink* lnkVehicleNumber = nullptr;
     QPushButton* btnVehicleNumber = nullptr;
     QPushButton* btnPerson = nullptr;
     dbctrls::DBEdit* edtVehicleNumber = nullptr;
@@ -99,5 +103,4 @@ private:
     // The focused order in browse mode; false (nothing to act on) otherwise.
     bool BrowsingAnOrder() const;
     void PrintOrder();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

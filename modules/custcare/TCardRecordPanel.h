@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QFrame>
+#include "TCardDetailPanel.h"
 
 class QLabel;
-class QRadioButton;
-class QTabWidget;
 class TReportDetailGrid;
-class TSkinImage;
 
 namespace db {
 class ClientDataSet;
@@ -15,7 +12,7 @@ class Connection;
 
 // "消费记录": the card of a member list's row with its amounts, and in three pages the service lines
 // and goods lines of the settle bills it paid and its items. Shown over the right of the list.
-class TCardRecordPanel : public QFrame {
+class TCardRecordPanel : public TCardDetailPanel {
     Q_OBJECT
 public:
     explicit TCardRecordPanel(QWidget* parent);
@@ -31,23 +28,13 @@ public:
     QLabel* lblCardName = nullptr;
     QLabel* lblClientName = nullptr;
     QLabel* lblMobilePhone = nullptr;
-    QRadioButton* rbItemCard = nullptr;
-    QRadioButton* rbValueCard = nullptr;
     QLabel* lblTotalSum = nullptr;
     QLabel* lblFillSum = nullptr;
     QLabel* lblBillCount = nullptr;
     QLabel* lblBillSum = nullptr;
     QLabel* lblRemainSum = nullptr;
     QLabel* lblRemainIntegral = nullptr;
-    TSkinImage* btnClose = nullptr;
-    QTabWidget* pgcBill = nullptr;
     TReportDetailGrid* grdSettleBill = nullptr;
     TReportDetailGrid* grdBillInv = nullptr;
     TReportDetailGrid* grdService = nullptr;
-
-signals:
-    void closeClicked();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

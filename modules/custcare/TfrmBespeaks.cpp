@@ -19,9 +19,9 @@
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
 #include "TShopPanel.h"
+#include "TVehicleLink.h"
 #include "TdlgCloseCause.h"
 #include "TdlgDateTimeSelect.h"
-#include "TdlgInsertVehicle.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlBespeaks_D.h"
 #include "forms/DataFillers.h"
@@ -187,8 +187,9 @@ void TfrmBespeaks::BuildEditor() {
                      {"Updater", "变更人："},
                      {"UpdateTime", "变更时间："}});
 
-    lnkVehicle = new TDictLink(lblVehicleNumber, nullptr, QString(), QString(), this);
-    lnkVehicle->OnClick = [this] { Guarded([this] { lblVehicleNumberClick(); }); };
+    lnkVehicle = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
+        Guarded([this, &v] { TakeRegisteredVehicle(v); });
+    });
     lnkSource = new TDictLink(lblSource, cboSource, kSourceSort,
                               DictDialogParams(QStringLiteral("预约来源维护"), kSourceSort,
                                                QStringLiteral("预约来源名称"), QStringLiteral("类型值")),
@@ -387,22 +388,13 @@ void TfrmBespeaks::btnVehicleClick() {
                      {QStringLiteral("MobilePhone"), QStringLiteral("MobilePhone")}});
 }
 
-void TfrmBespeaks::lblVehicleNumberClick() {
+void TfrmBespeaks::TakeRegisteredVehicle(const TRegisteredVehicle& vehicle) {
     db::ClientDataSet& ds = *dml->qryClientData;
-    if (!ds.isEditing())
-        return;
-    TdlgInsertVehicle dialog(this);
-    dialog.InitialPlate = GetParam(QStringLiteral("20008"));
-    dialog.CreatorName = GetUserName();
-    if (ExecDialog(&dialog) != QDialog::Accepted)
-        return;
-    // The plate is set first: its look-up must not overwrite what the dialog registered.
-    ds.setValue(QStringLiteral("VehicleNumber"), dialog.edtPlate->text().trimmed());
-    ds.setValue(QStringLiteral("VehicleID"), dialog.VehicleID);
-    ds.setValue(QStringLiteral("ClientID"), dialog.ClientID);
-    ds.setValue(QStringLiteral("VehicleStyle"), dialog.edtStyle->text().trimmed());
-    ds.setValue(QStringLiteral("ClientName"), dialog.edtClientName->text().trimmed());
-    ds.setValue(QStringLiteral("MobilePhone"), dialog.edtMobile->text().trimmed());
+    if (ds.isEditing())
+        WriteRegisteredVehicle(ds, vehicle,
+                               {QStringLiteral("VehicleNumber"), QStringLiteral("VehicleID"),
+                                QStringLiteral("ClientID"), QStringLiteral("VehicleStyle"),
+                                QStringLiteral("ClientName"), QStringLiteral("MobilePhone")});
 }
 
 void TfrmBespeaks::btnSalesPersonClick() {

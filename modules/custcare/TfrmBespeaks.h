@@ -11,6 +11,8 @@ class QCheckBox;
 class QGridLayout;
 class QPushButton;
 class TDictLink;
+class TVehicleLink;
+struct TRegisteredVehicle;
 class TPeriodBox;
 class TSearchEdit;
 class TShopPanel;
@@ -52,7 +54,8 @@ public:
     void btnVehicleClick();
     void btnSalesPersonClick();
     void btnServicesClick();
-    void lblVehicleNumberClick();
+    // The plate label's quick registration: the new vehicle and client into the appointment.
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
 
     // Seams for the modal steps; the program's dialogs when unset.
     std::function<int()> AskBillKind;            // 0 cancelled, 1 walk-in, 2 card
@@ -83,7 +86,7 @@ public:
     QPushButton* btnServices = nullptr;
     QLabel* lblVehicleNumber = nullptr;
     QLabel* lblSource = nullptr;
-    TDictLink* lnkVehicle = nullptr;
+    TVehicleLink* lnkVehicle = nullptr;
     TDictLink* lnkSource = nullptr;
 
 private:

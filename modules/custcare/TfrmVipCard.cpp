@@ -2,12 +2,18 @@
 
 #include "AssemblyUtils.h"
 #include "CardControls.h"
+#include "CardHistory.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DataSetModel.h"
+#include "DetailTabs.h"
+#include "MemberListReports.h"
 #include "MessageBoxes.h"
+#include "TCardDetailPanel.h"
 #include "TPeriodBox.h"
+#include "TReportDetailGrid.h"
 #include "TSearchEdit.h"
 #include "TdlgDeptSelector.h"
 #include "TdlgUpdIntegral.h"
@@ -29,11 +35,14 @@
 #include <QDateEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 
 TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
@@ -101,6 +110,286 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
                 Guarded([this] { RowMenuCommand(3); });
         });
     }
+    BuildDetailPages();
+}
+
+namespace {
+
+// The action column "查看": a blue link text in every row of the page's lines.
+void addViewColumn(TReportDetailGrid* lines) {
+    grid::DBGridColumn* view = lines->columns()->add(QString(), QStringLiteral("查看"), 46);
+    view->setAlignment(Qt::AlignCenter);
+    view->setLink(true);
+    const int last = lines->columns()->count() - 1;
+    lines->model()->setCellStyler([last](int, int column, grid::DataSetModel::CellStyle& style) {
+        if (column == last) {
+            style.Text = QStringLiteral("查看");
+            style.Link = true;
+        }
+    });
+}
+
+QString moneyText(const QVariant& value) {
+    return QStringLiteral("￥%1元").arg(QString::number(value.toDouble(), 'f', 2));
+}
+
+} // namespace
+
+void TfrmVipCard::BuildDetailPages() {
+    const TDetailTabs tabs = SplitListAndDetails(pnlEditArea, pnlEditEx);
+    pgcDetail = tabs.pgcDetail;
+    const auto page = [this](const QString& name, const QString& caption) {
+        auto* lines = new TReportDetailGrid(name, pgcDetail);
+        pgcDetail->addTab(lines, caption);
+        return lines;
+    };
+    grdDetail = page(QStringLiteral("grdDetail"), QStringLiteral("会员卡项目明细"));
+    const std::pair<const char*, const char*> items[] = {{"ServiceID", "项目编码"},
+                                                         {"ServiceName", "项目名称"},
+                                                         {"ConsumeType", "类型"},
+                                                         {"InitCount", "期初消费次数"},
+                                                         {"ConsumeCount", "允许消费次数"},
+                                                         {"HaveConsumeCount", "已消费次数"},
+                                                         {"RemainConsumeCount", "剩余次数"},
+                                                         {"BeginDate", "开始日期"},
+                                                         {"EndDate", "失效日期"},
+                                                         {"IsErase", "失效"},
+                                                         {"Memo", "备注"}};
+    for (const auto& [field, title] : items)
+        grdDetail->AddColumn(QLatin1String(field), QString::fromUtf8(title), 80);
+    grdDetail->columns()->find(QStringLiteral("IsErase"))->setCheckBoxes(true);
+
+    grdSpend = page(QStringLiteral("grdSpend"), QStringLiteral("历史消费记录"));
+    const std::tuple<const char*, const char*, bool> bills[] = {
+        {"BillDate", "销售日期", false},     {"PaidDate", "收款日期", false},
+        {"TotalMoney", "应收金额", true},    {"PaidMoney", "实收金额", true},
+        {"BillState", "单据状态", false},    {"PERSON_NAME", "销售顾问", false},
+        {"SellDeptName", "销售门店", false}, {"BillStyle", "单据类型", false},
+        {"SettleStyle", "结算方式", false},  {"IsCensor", "已审核", false},
+        {"BillNumber", "结算单号", false}};
+    for (const auto& [field, title, money] : bills)
+        grdSpend->AddColumn(QLatin1String(field), QString::fromUtf8(title), 90, money);
+    grdSpend->columns()->find(QStringLiteral("IsCensor"))->setCheckBoxes(true);
+    addViewColumn(grdSpend);
+
+    grdFillCard = page(QStringLiteral("grdFillCard"), QStringLiteral("充值记录"));
+    const std::tuple<const char*, const char*, bool> fills[] = {
+        {"FillDate", "充值日期", false}, {"FillSum", "充值金额", true},    {"PaySum", "实付金额", true},
+        {"DeptName", "充值门店", false}, {"PERSON_NAME", "业务员", false}, {"Memo", "备注", false}};
+    for (const auto& [field, title, money] : fills)
+        grdFillCard->AddColumn(QLatin1String(field), QString::fromUtf8(title), 90, money);
+    grdFillCard->setFrozenColumnCount(4);
+    addViewColumn(grdFillCard);
+
+    pnlBillRecode =
+        new TCardDetailPanel(QStringLiteral("pnlBillRecode"), QStringLiteral("消费卡结算"), pnlEditArea);
+    const std::pair<const char*, const char*> billFacts[] = {
+        {"lblBillNumber", "结算单号："},  {"lblBillDate", "销售日期："},   {"lblPaidDate", "收款日期："},
+        {"lblSellDept", "销售门店："},    {"lblSettleDept", "收款门店："}, {"lblPersonName", "销售顾问："},
+        {"lblVehicleNumber", "车牌号："}, {"lblMobilePhone", "手机号："},  {"lblClientName", "客户名称："},
+        {"lblTotalMoney", "应收金额："},  {"lblPaidMoney", "实收金额："}};
+    for (const auto& [name, caption] : billFacts)
+        pnlBillRecode->AddFact(QLatin1String(name), QString::fromUtf8(caption));
+    TReportDetailGrid* services =
+        pnlBillRecode->AddPage(QStringLiteral("grdBillService"), QStringLiteral("消费项目"));
+    services->AddColumn(QStringLiteral("ServiceName"), QStringLiteral("项目名称"), 110);
+    services->AddColumn(QStringLiteral("iMoney"), QStringLiteral("应收金额"), 70, true);
+    services->AddColumn(QStringLiteral("iPaidMoney"), QStringLiteral("实收金额"), 70, true);
+    services->AddColumn(QStringLiteral("SettleType"), QStringLiteral("结算类型"), 60);
+    TReportDetailGrid* goods =
+        pnlBillRecode->AddPage(QStringLiteral("grdBillInv"), QStringLiteral("消费商品"));
+    goods->AddColumn(QStringLiteral("InvName"), QStringLiteral("商品名称"), 110);
+    goods->AddColumn(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 70);
+    goods->AddColumn(QStringLiteral("iMoney"), QStringLiteral("应收金额"), 70, true);
+    goods->AddColumn(QStringLiteral("iPaidMoney"), QStringLiteral("实收金额"), 70, true);
+    goods->AddColumn(QStringLiteral("SettleType"), QStringLiteral("结算类型"), 60);
+
+    pnlFillRecode =
+        new TCardDetailPanel(QStringLiteral("pnlFillRecode"), QStringLiteral("充值记录"), pnlEditArea);
+    const std::pair<const char*, const char*> fillFacts[] = {
+        {"lblCardNumber", "卡号："},      {"lblCardName", "卡名称："},   {"lblClientName", "客户名称："},
+        {"lblMobilePhone", "手机号码："}, {"lblFillDate", "充值日期："}, {"lblPersonName", "导购员："},
+        {"lblFillSum", "充值金额："},     {"lblPaySum", "实收金额："}};
+    for (const auto& [name, caption] : fillFacts)
+        pnlFillRecode->AddFact(QLatin1String(name), QString::fromUtf8(caption));
+    TReportDetailGrid* fillLines =
+        pnlFillRecode->AddPage(QStringLiteral("grdFillItem"), QStringLiteral("项目明细"));
+    const std::pair<const char*, const char*> fillItems[] = {{"ServiceName", "项目名称"},
+                                                             {"ConsumeType", "类型"},
+                                                             {"FillCount", "充值次数"},
+                                                             {"BeginDate", "开始日期"},
+                                                             {"EndDate", "失效日期"}};
+    for (const auto& [field, title] : fillItems)
+        fillLines->AddColumn(QLatin1String(field), QString::fromUtf8(title), 80);
+
+    connect(pgcDetail, &QTabWidget::currentChanged, this, [this] { Guarded([this] { pgcDetailChange(); }); });
+    // Another card focused, or the cards read again: the page shown follows.
+    connect(dml->qryClientData, &db::ClientDataSet::layoutReset, this,
+            [this] { Guarded([this] { pgcDetailChange(); }); });
+    connect(dml->qryClientData, &db::ClientDataSet::currentChanged, this,
+            [this] { Guarded([this] { pgcDetailChange(); }); });
+    // The panels follow the bill or top-up focused while they are shown.
+    connect(grdSpend->Data, &db::ClientDataSet::currentChanged, this,
+            [this] { Guarded([this] { ShowBillPanel(); }); });
+    connect(grdFillCard->Data, &db::ClientDataSet::currentChanged, this,
+            [this] { Guarded([this] { ShowTopUpPanel(); }); });
+    const auto clicks = [this](TReportDetailGrid* lines, void (TfrmVipCard::*handler)(int)) {
+        for (QTableView* view : {lines->view(), lines->frozenView()}) {
+            if (!view)
+                continue;
+            connect(view, &QTableView::clicked, this, [this, lines, handler](const QModelIndex& index) {
+                if (index.column() == lines->columns()->count() - 1)
+                    Guarded([this, handler, row = index.row()] { (this->*handler)(row); });
+            });
+        }
+    };
+    clicks(grdSpend, &TfrmVipCard::grdSpendCellClick);
+    clicks(grdFillCard, &TfrmVipCard::grdFillCardCellClick);
+}
+
+void TfrmVipCard::pgcDetailChange() {
+    QWidget* shown = pgcDetail->currentWidget();
+    if (shown != grdSpend) {
+        pnlBillRecode->hide();
+        pnlBillRecode->ShownKey.clear();
+    }
+    if (shown != grdFillCard) {
+        pnlFillRecode->hide();
+        pnlFillRecode->ShownKey.clear();
+    }
+    db::Connection* conn = dml->Connection;
+    const qint64 card = dml->CurrentCardID();
+    if (!conn)
+        return;
+    if (shown == grdDetail)
+        grdDetail->Open(*conn, CardItemRecordStatement(GetCompID(), card));
+    else if (shown == grdSpend)
+        LoadSpendHistory();
+    else if (shown == grdFillCard)
+        LoadTopUpHistory();
+}
+
+void TfrmVipCard::LoadSpendHistory() {
+    if (dml->Connection)
+        grdSpend->Open(*dml->Connection, CardSettleBillsStatement(GetCompID(), dml->CurrentCardID()));
+    ShowBillPanel();
+}
+
+void TfrmVipCard::LoadTopUpHistory() {
+    if (dml->Connection)
+        grdFillCard->Open(*dml->Connection, CardTopUpsStatement(GetCompID(), dml->CurrentCardID()));
+    ShowTopUpPanel();
+}
+
+void TfrmVipCard::grdSpendCellClick(int row) {
+    db::ClientDataSet& bills = *grdSpend->Data;
+    if (!bills.active() || row < 0 || row >= bills.recordCount())
+        return;
+    // What the panel showed before the row is focused (focusing a row refreshes a shown panel).
+    const QString shown = pnlBillRecode->isVisible() ? pnlBillRecode->ShownKey : QString();
+    bills.moveTo(row);
+    const QString number = bills.value(QStringLiteral("BillNumber")).toString();
+    if (!shown.isEmpty() && shown == number) {
+        pnlBillRecode->hide();
+        pnlBillRecode->ShownKey.clear();
+        return;
+    }
+    if (!pnlBillRecode->isVisible()) {
+        const bool goodsFirst = GetParam(QStringLiteral("20001")) == QStringLiteral("商品为主");
+        pnlBillRecode->pgcLines->setCurrentIndex(goodsFirst ? 1 : 0);
+        pnlBillRecode->PlaceOver(grdEdit);
+        pnlBillRecode->show();
+    }
+    pnlBillRecode->ShownKey.clear();
+    ShowBillPanel();
+}
+
+void TfrmVipCard::ShowBillPanel() {
+    if (!pnlBillRecode->isVisible())
+        return;
+    const db::ClientDataSet& bills = *grdSpend->Data;
+    if (!bills.active() || bills.isEmpty()) {
+        pnlBillRecode->hide();
+        pnlBillRecode->ShownKey.clear();
+        return;
+    }
+    const QString number = bills.value(QStringLiteral("BillNumber")).toString();
+    if (number == pnlBillRecode->ShownKey)
+        return;
+    pnlBillRecode->ShownKey = number;
+    const db::ClientDataSet& card = *dml->qryClientData;
+    pnlBillRecode->SetCardKind(card.active() && !card.isEmpty() &&
+                               card.value(QStringLiteral("CardType")).toString() == QStringLiteral("项目卡"));
+    const auto value = [&](const char* field) { return bills.value(QLatin1String(field)); };
+    const std::pair<const char*, QString> facts[] = {
+        {"lblBillNumber", number},
+        {"lblBillDate", value("BillDate").toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {"lblPaidDate", value("PaidDate").toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {"lblSellDept", value("SellDeptName").toString()},
+        {"lblSettleDept", value("SettleDeptName").toString()},
+        {"lblPersonName", value("PERSON_NAME").toString()},
+        {"lblVehicleNumber", value("VehicleNumber").toString()},
+        {"lblMobilePhone", value("MobilePhone").toString()},
+        {"lblClientName", value("ClientName").toString()},
+        {"lblTotalMoney", moneyText(value("TotalMoney"))},
+        {"lblPaidMoney", moneyText(value("PaidMoney"))}};
+    for (const auto& [name, text] : facts)
+        pnlBillRecode->Fact(QLatin1String(name))->setText(text);
+    const qint64 billId = value("BillID").toLongLong();
+    auto* services = pnlBillRecode->findChild<TReportDetailGrid*>(QStringLiteral("grdBillService"));
+    auto* goods = pnlBillRecode->findChild<TReportDetailGrid*>(QStringLiteral("grdBillInv"));
+    services->Open(*dml->Connection, SettleBillServiceLinesStatement(GetCompID(), billId));
+    goods->Open(*dml->Connection, SettleBillGoodsLinesStatement(GetCompID(), billId));
+}
+
+void TfrmVipCard::grdFillCardCellClick(int row) {
+    db::ClientDataSet& fills = *grdFillCard->Data;
+    if (!fills.active() || row < 0 || row >= fills.recordCount())
+        return;
+    const QString shown = pnlFillRecode->isVisible() ? pnlFillRecode->ShownKey : QString();
+    fills.moveTo(row);
+    const QString id = fills.value(QStringLiteral("FillCardID")).toString();
+    if (!shown.isEmpty() && shown == id) {
+        pnlFillRecode->hide();
+        pnlFillRecode->ShownKey.clear();
+        return;
+    }
+    if (!pnlFillRecode->isVisible()) {
+        pnlFillRecode->PlaceOver(grdEdit);
+        pnlFillRecode->show();
+    }
+    ShowTopUpPanel();
+}
+
+void TfrmVipCard::ShowTopUpPanel() {
+    if (!pnlFillRecode->isVisible())
+        return;
+    const db::ClientDataSet& fills = *grdFillCard->Data;
+    if (!fills.active() || fills.isEmpty()) {
+        pnlFillRecode->hide();
+        pnlFillRecode->ShownKey.clear();
+        return;
+    }
+    const db::ClientDataSet& card = *dml->qryClientData;
+    const auto cardText = [&](const char* field) {
+        return card.active() && !card.isEmpty() ? card.value(QLatin1String(field)).toString() : QString();
+    };
+    const auto value = [&](const char* field) { return fills.value(QLatin1String(field)); };
+    pnlFillRecode->ShownKey = value("FillCardID").toString();
+    pnlFillRecode->SetCardKind(cardText("CardType") == QStringLiteral("项目卡"));
+    const std::pair<const char*, QString> facts[] = {
+        {"lblCardNumber", cardText("CardNumber")},
+        {"lblCardName", cardText("CardName")},
+        {"lblClientName", cardText("ClientName")},
+        {"lblMobilePhone", cardText("MobilePhone")},
+        {"lblFillDate", value("FillDate").toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {"lblPersonName", value("PERSON_NAME").toString()},
+        {"lblFillSum", moneyText(value("FillSum"))},
+        {"lblPaySum", moneyText(value("PaySum"))}};
+    for (const auto& [name, text] : facts)
+        pnlFillRecode->Fact(QLatin1String(name))->setText(text);
+    pnlFillRecode->findChild<TReportDetailGrid*>(QStringLiteral("grdFillItem"))
+        ->Open(*dml->Connection, TopUpLinesStatement(GetCompID(), value("FillCardID").toLongLong()));
 }
 
 TfrmVipCard::~TfrmVipCard() {

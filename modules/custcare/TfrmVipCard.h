@@ -6,6 +6,9 @@
 
 class QButtonGroup;
 class QPushButton;
+class QTabWidget;
+class TCardDetailPanel;
+class TReportDetailGrid;
 class TPeriodBox;
 class TSearchEdit;
 class TdlgVipCard_OptionMenu;
@@ -16,6 +19,8 @@ class TfrmVipCard_Edit;
 // search text. Its first column "操作" drops the row menu, whose choice arrives as RowMenuCommand;
 // "充值" starts the top-up. Every operation checks its rights and preconditions, asks its dialog,
 // runs its posting and reloads the list. Opened with {"CardNumber", "CardDate"} it shows that card.
+// Below the cards, the current card's items, the settle bills it paid and its top-ups; the "查看"
+// cell of a bill or a top-up shows it in a panel over the right of the list.
 class TfrmVipCard : public TfrmBaseGrid {
     Q_OBJECT
 public:
@@ -49,6 +54,23 @@ public:
     TSearchEdit* edtCondition = nullptr;
     QPushButton* btnQuery2 = nullptr;
 
+    // The detail pages: 会员卡项目明细, 历史消费记录, 充值记录.
+    QTabWidget* pgcDetail = nullptr;
+    TReportDetailGrid* grdDetail = nullptr;
+    TReportDetailGrid* grdSpend = nullptr;
+    TReportDetailGrid* grdFillCard = nullptr;
+    TCardDetailPanel* pnlBillRecode = nullptr;
+    TCardDetailPanel* pnlFillRecode = nullptr;
+    // The page shown follows the current card; the panels hide when their page is left.
+    void pgcDetailChange();
+    void LoadSpendHistory();
+    void LoadTopUpHistory();
+    // "查看" of the row-th bill or top-up: its panel is shown, or hidden when it shows that one.
+    void grdSpendCellClick(int row);
+    void grdFillCardCellClick(int row);
+    void ShowBillPanel();
+    void ShowTopUpPanel();
+
 public slots:
     // A row-menu command (1 查看会员卡详情 ... 10 限制门店) on the current card; other codes do nothing.
     void RowMenuCommand(int code);
@@ -56,6 +78,7 @@ public slots:
     void RunCommand(int code, qint64 cardId);
 
 private:
+    void BuildDetailPages();
     // The current card as the database holds it; none (and nothing to do) when the list is empty.
     std::optional<TVipCard> CurrentCard();
     // Shows the precondition's refusal; true when the operation may go on.

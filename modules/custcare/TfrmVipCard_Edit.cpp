@@ -4,9 +4,12 @@
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "DataFillers.h"
+#include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
+#include "TDictLink.h"
+#include "TVehicleLink.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgVipCardTypeSelect.h"
@@ -217,7 +220,11 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     grid->addWidget(cardStyles, row, 1);
     grid->addWidget(chkActivation, row, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("车牌号(*)：")), row, 0);
+    lblVehicleNumber = caption(QStringLiteral("车牌号(*)："));
+    lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
+    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this,
+                                        [this](const TRegisteredVehicle& v) { TakeRegisteredVehicle(v); });
+    grid->addWidget(lblVehicleNumber, row, 0);
     grid->addWidget(withButton(edtVehicleNumber, btnVehicleNumber), row, 1);
     grid->addWidget(caption(QStringLiteral("品牌：")), row, 2);
     grid->addWidget(edtVehicleBrand, row, 3);
@@ -245,7 +252,14 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     grid->addWidget(caption(QStringLiteral("开卡日期：")), row, 4);
     grid->addWidget(edtActivationDate, row, 5);
     ++row;
-    grid->addWidget(caption(QStringLiteral("发票类型：")), row, 0);
+    lblInvoiceType = caption(QStringLiteral("发票类型："));
+    lblInvoiceType->setObjectName(QStringLiteral("lblInvoiceType"));
+    lnkInvoiceType =
+        new TDictLink(lblInvoiceType, cbxInvoiceType, QStringLiteral("发票类型"),
+                      DictDialogParams(QStringLiteral("发票类型维护"), QStringLiteral("发票类型"),
+                                       QStringLiteral("发票类型名称"), QStringLiteral("类型值")),
+                      this);
+    grid->addWidget(lblInvoiceType, row, 0);
     grid->addWidget(cbxInvoiceType, row, 1);
     grid->addWidget(caption(QStringLiteral("发票号码：")), row, 2);
     grid->addWidget(edtInvoiceNumber, row, 3);
@@ -387,9 +401,8 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
         SetCardSum(Card, edtCardSum->value());
         ShowCard();
     });
-    if (db::Connection* conn = GetConnection())
-        FillDictCombo(cbxInvoiceType, *conn, GetCompID(), QStringLiteral("发票类型"), false);
     cbxInvoiceType->setEditable(true);
+    lnkInvoiceType->FillCombo();
     ApplyRights();
 }
 
@@ -650,6 +663,20 @@ void TfrmVipCard_Edit::btnVehicleNumberClick() {
     ShowCard();
 }
 
+void TfrmVipCard_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicle) {
+    if (EditMode == 0)
+        return;
+    ReadCard();
+    Card.VehicleID = vehicle.VehicleID;
+    Card.VehicleNumber = vehicle.VehicleNumber;
+    Card.VehicleBrand = vehicle.VehicleBrand;
+    Card.VehicleStyle = vehicle.VehicleStyle;
+    Card.ClientID = vehicle.ClientID;
+    Card.ClientName = vehicle.ClientName;
+    Card.MobilePhone = vehicle.MobilePhone;
+    ShowCard();
+}
+
 void TfrmVipCard_Edit::btnBusinessManClick() {
     if (EditMode == 0)
         return;
@@ -804,6 +831,8 @@ void TfrmVipCard_Edit::ApplyRights() {
     btnNewRow->setEnabled(itemsEditable);
     btnDeleteRow->setEnabled(itemsEditable);
     btnVehicleNumber->setEnabled(!browsing);
+    lnkVehicleNumber->SetEditing(!browsing);
+    lnkInvoiceType->SetEditing(!browsing);
     btnBusinessMan->setEnabled(!browsing);
     for (QLineEdit* e : {edtCardNumber, edtVehicleNumber, edtPersonName, edtInvoiceNumber})
         e->setReadOnly(browsing);

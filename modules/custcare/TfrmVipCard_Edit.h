@@ -20,6 +20,9 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class TDictLink;
+class TVehicleLink;
+struct TRegisteredVehicle;
 
 // The card editor "会员发卡": a card issued from a card type, its vehicle, salesperson, amounts and
 // items; saving, deleting, taking the money (收款, through the workshop's receipt dialog) and paying
@@ -60,6 +63,9 @@ public:
     void btnNewRowClick();
     void btnDeleteRowClick();
     void btnVehicleNumberClick();
+    // The plate label's quick registration: the new vehicle and client on the card, without the
+    // plate's look-up.
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
     void btnBusinessManClick();
     // 打印 and 预览 both open the print menu under the pressed button; each entry previews the template
     // its caption names ("会员发卡-A4三分页", "会员发卡(小票)") over the card and its items.
@@ -77,6 +83,11 @@ public:
     std::function<QString()> AskServices;
 
     QLabel* lblStamp = nullptr;
+    QLabel* lblVehicleNumber = nullptr;
+    TVehicleLink* lnkVehicleNumber = nullptr;
+    // 发票类型: the dictionary link of its label; the list refills when it drops down.
+    QLabel* lblInvoiceType = nullptr;
+    TDictLink* lnkInvoiceType = nullptr;
     QLabel* lblCardState = nullptr;
     QLineEdit* edtCardNumber = nullptr;
     QLineEdit* edtCardName = nullptr;

@@ -252,7 +252,7 @@ ReportStatement CardGoodsRecordStatement(int compId, qint64 cardId) {
 ReportStatement CardItemRecordStatement(int compId, qint64 cardId) {
     return {
         QStringLiteral("SELECT ServiceID, ServiceName, ConsumeType, RemainConsumeCount, BeginDate, EndDate, "
-                       "ConsumeCount, HaveConsumeCount FROM VipCardItem WHERE CompID = :CompID AND CardID = "
-                       ":CardID ORDER BY ServiceID"),
+                       "ConsumeCount, HaveConsumeCount, InitCount, COALESCE(IsErase, 'N') AS IsErase, Memo "
+                       "FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID ORDER BY ServiceID"),
         {{QStringLiteral("CompID"), compId}, {QStringLiteral("CardID"), cardId}}};
 }

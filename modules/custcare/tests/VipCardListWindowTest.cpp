@@ -11,6 +11,8 @@
 #include "Query.h"
 #include "ReportEngine.h"
 #include "TAssembly.h"
+#include "TCardDetailPanel.h"
+#include "TReportDetailGrid.h"
 #include "TSearchEdit.h"
 #include "TdlgDeptSelector.h"
 #include "TdlgUpdIntegral.h"
@@ -35,8 +37,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -117,6 +121,79 @@ protected:
         EXPECT_TRUE(engine.warnings().isEmpty()) << engine.warnings().join('\n').toStdString();
     };
 };
+
+// Below the cards, the current card's items, the card bills it paid (newest first) and its top-ups;
+// "查看" shows a bill or a top-up in its panel, and a second click on the same row hides it.
+TEST_P(VipCardListWindowTest, DetailPagesShowTheCardsItemsBillsAndTopUps) {
+    for (const char* sql :
+         {"INSERT INTO Service (CompID, ServiceID, ServiceName) VALUES (1, 'S1', '洗车')",
+          "INSERT INTO Inventory (CompID, InvCode, InvName, InvStd) VALUES (1, 'G1', '机油', '4L')",
+          "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType, "
+          "InitCount, ConsumeCount, HaveConsumeCount, RemainConsumeCount, IsErase) VALUES (1, 1, 1, 'S1', "
+          "'洗车', '次数', 0, 10, 2, 8, 'N')",
+          "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, VipCardID, VehicleID, BillStyle, "
+          "BillState, TotalMoney, PaidMoney, IsCensor) VALUES (1, 5, 'JS-1', '2024-03-02 10:00:00', 1, 100, "
+          "'金额卡结算', '收讫', 130, 130, 'N'), (1, 6, 'JS-2', '2024-03-03 10:00:00', 1, 100, '金额卡结算', "
+          "'在制', 50, 50, 'N'), (1, 7, 'JS-3', '2024-03-04 10:00:00', 1, 100, '装饰结算', '收讫', 9, 9, "
+          "'N')",
+          "INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, iMoney, iPaidMoney, SettleType) "
+          "VALUES (1, 51, 5, 'S1', 100, 100, '自付')",
+          "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, iMoney, iPaidMoney, SettleType) "
+          "VALUES (1, 52, 5, 'G1', 30, 30, '自付')",
+          "INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, FillSum, PaySum) VALUES (1, 8, 1, "
+          "'2024-03-05 09:00:00', 500, 450)",
+          "INSERT INTO FillCardItem (CompID, FillItemID, FillID, ServiceID, ConsumeType, FillCount) VALUES "
+          "(1, 81, 8, 'S1', '次数', 5)"})
+        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral("{}"),
+                             QStringLiteral(R"({"CardNumber":"C1","CardDate":"2024-03-01T00:00:00"})"));
+    list->Initialise();
+    list->resize(1200, 700);
+    list->show();
+    ASSERT_EQ(list->dml->qryClientData->recordCount(), 1);
+    const auto rows = [](TReportDetailGrid* lines, const char* field) {
+        QStringList values;
+        for (int r = 0; r < lines->Data->recordCount(); ++r) {
+            lines->Data->moveTo(r);
+            values << lines->Data->value(QLatin1String(field)).toString();
+        }
+        return values;
+    };
+    QStringList pages;
+    for (int i = 0; i < list->pgcDetail->count(); ++i)
+        pages << list->pgcDetail->tabText(i);
+    EXPECT_EQ(pages, (QStringList{"会员卡项目明细", "历史消费记录", "充值记录"}));
+    EXPECT_EQ(rows(list->grdDetail, "RemainConsumeCount"), QStringList{"8"});
+
+    list->pgcDetail->setCurrentWidget(list->grdSpend);
+    EXPECT_EQ(rows(list->grdSpend, "BillNumber"), (QStringList{"JS-2", "JS-1"}))
+        << "the card's own bills, newest first";
+    list->grdSpendCellClick(1);
+    ASSERT_TRUE(list->pnlBillRecode->isVisible());
+    EXPECT_EQ(list->pnlBillRecode->Fact("lblBillNumber")->text(), "JS-1");
+    EXPECT_EQ(list->pnlBillRecode->Fact("lblTotalMoney")->text(), "￥130.00元");
+    EXPECT_TRUE(list->pnlBillRecode->rbValueCard->isChecked());
+    auto* services = list->pnlBillRecode->findChild<TReportDetailGrid*>("grdBillService");
+    auto* goods = list->pnlBillRecode->findChild<TReportDetailGrid*>("grdBillInv");
+    EXPECT_EQ(rows(services, "ServiceName"), QStringList{"洗车"});
+    EXPECT_EQ(rows(goods, "InvStd"), QStringList{"4L"});
+    list->grdSpendCellClick(0);
+    EXPECT_EQ(list->pnlBillRecode->Fact("lblBillNumber")->text(), "JS-2") << "another bill switches it";
+    list->grdSpendCellClick(0);
+    EXPECT_FALSE(list->pnlBillRecode->isVisible()) << "the same bill again hides it";
+
+    list->grdSpendCellClick(1);
+    list->pgcDetail->setCurrentWidget(list->grdFillCard);
+    EXPECT_FALSE(list->pnlBillRecode->isVisible()) << "leaving its page hides the panel";
+    EXPECT_EQ(rows(list->grdFillCard, "FillSum"), QStringList{"500"});
+    list->grdFillCardCellClick(0);
+    ASSERT_TRUE(list->pnlFillRecode->isVisible());
+    EXPECT_EQ(list->pnlFillRecode->Fact("lblCardNumber")->text(), "C1");
+    EXPECT_EQ(list->pnlFillRecode->Fact("lblPaySum")->text(), "￥450.00元");
+    EXPECT_EQ(rows(list->pnlFillRecode->findChild<TReportDetailGrid*>("grdFillItem"), "FillCount"),
+              QStringList{"5"});
+}
 
 TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     list = std::make_unique<TestVipCardList>(&shell);

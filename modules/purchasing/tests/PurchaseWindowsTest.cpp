@@ -20,6 +20,7 @@
 #include "TfrmTradeBill_Edit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -403,6 +404,55 @@ TEST_P(PurchaseWindowsTest, CancellingANewReceiptLeavesNoPostingButtonOnAnEmptyR
     for (QPushButton* b : {editor.btnCheckout, editor.btnVetting, editor.btnPayPart, editor.btnRPayMent})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     EXPECT_FALSE(editor.isVisible()) << "the editor closes back to the list";
+}
+
+// 审核, 反审 and 退款 are buttons of their own that follow the clerk's switches 10008, 10010 and 10009;
+// a step whose switch was not given is refused again by its posting. The editor shows whether the
+// bill is audited and, once it is written off, the box 已冲销.
+TEST_P(PurchaseWindowsTest, TheReversibleStepsFollowTheClerksSwitches) {
+    shell.values.insert("USERISMANAGER", "N");
+    GetAssembly()->UserID = QStringLiteral("P01");
+    Query(tdb->conn(), "INSERT INTO UserParam (CompID, UserID, CanSeeDept, CanCheckOut, CanRPayMent, "
+                       "CanRCheckOut) VALUES (1, 'P01', '01', 'Y', 'N', 'N')")
+        .exec();
+    Query(tdb->conn(),
+          "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
+          "StockOrderType, Style, State, ClientID, ClientNumber, TotalSum, SettleSum, RemainSum, IsCensor, "
+          "IsCancel) VALUES (1, 7, 'CG-7', :D, '01', 11, '采购入库', '挂帐结算', '入帐', 501, 'S001', 20, 0, "
+          "20, 'N', 'N')")
+        .bind("D", tdb->conn().serverNow().date().startOfDay())
+        .exec();
+    Query(tdb->conn(),
+          "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount, "
+          "NoTaxPrice, RKNoTaxTotalSum) VALUES (1, 70, 7, 'A', 4, 5, 20)")
+        .exec();
+    TfrmPurchase w(&shell);
+    w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    w.Initialise();
+    ASSERT_EQ(w.Trade()->qryClientData->recordCount(), 1);
+    TfrmTradeBill_Edit& editor = *w.frmTradeEdit;
+    editor.ApplyRights();
+    EXPECT_EQ(editor.btnVetting->text(), "审核");
+    EXPECT_EQ(editor.btnRCheckout->text(), "反审");
+    EXPECT_TRUE(editor.btnVetting->isEnabled());
+    EXPECT_FALSE(editor.btnRCheckout->isEnabled());
+    EXPECT_FALSE(editor.btnRPayMent->isEnabled());
+    EXPECT_EQ(editor.lblCensor->text(), "未审核");
+    EXPECT_TRUE(editor.chkCancel->isHidden());
+
+    editor.btnVettingClick();
+    EXPECT_EQ(boxes.back().text, "该采购入库单审核成功！");
+    EXPECT_EQ(editor.lblCensor->text(), "已审核");
+    EXPECT_EQ(editor.btnVetting->text(), "审核") << "one button for each direction";
+    editor.btnRCheckoutClick();
+    EXPECT_EQ(boxes.back().text, "没有反审的权限");
+    EXPECT_EQ(Query(tdb->conn(), "SELECT IsCensor FROM StockOrder WHERE StockOrderID = 7").scalar(), "Y");
+
+    Query(tdb->conn(), "UPDATE StockOrder SET IsCancel = 'Y' WHERE StockOrderID = 7").exec();
+    w.Query(0);
+    editor.ApplyRights();
+    EXPECT_FALSE(editor.chkCancel->isHidden());
+    EXPECT_TRUE(editor.chkCancel->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),

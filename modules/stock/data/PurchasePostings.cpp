@@ -272,10 +272,12 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
 }
 
 TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                  const QDateTime& now, bool ret) {
+                                  const TBillRights& rights, const QDateTime& now, bool ret) {
     const QString failure =
         ret ? QStringLiteral("采购退货冲销失败,原因：") : QStringLiteral("该采购入库单冲销失败,原因：");
     return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
+        if (!rights.MayRefund())
+            return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != (ret ? kReturn : kReceipt))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
@@ -317,13 +319,15 @@ TStockBillResult PayPurchaseReturn(db::Connection& conn, int compId, qint64 stoc
 }
 
 TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                         const QString& user, const QDateTime& now) {
-    return writeOffPurchase(conn, compId, stockOrderId, user, now, false);
+                                         const QString& user, const TBillRights& rights,
+                                         const QDateTime& now) {
+    return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, false);
 }
 
 TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const QDateTime& now) {
-    return writeOffPurchase(conn, compId, stockOrderId, user, now, true);
+                                        const QString& user, const TBillRights& rights,
+                                        const QDateTime& now) {
+    return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, true);
 }
 
 TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
@@ -353,8 +357,10 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
 }
 
 TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const QDateTime& now) {
+                                   const TBillRights& rights, const QDateTime& now) {
     return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+        if (!rights.MayAudit())
+            return TradeRefusal(rights.AuditDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isPurchase(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
@@ -374,8 +380,10 @@ TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stoc
 }
 
 TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                       const QString& user, const QDateTime& now) {
+                                       const QString& user, const TBillRights& rights, const QDateTime& now) {
     return RunTradePosting(conn, QStringLiteral("反审失败,原因："), [&]() -> TStockBillResult {
+        if (!rights.MayReverseAudit())
+            return TradeRefusal(rights.ReverseAuditDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isPurchase(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
@@ -391,8 +399,11 @@ TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 
 }
 
 TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, bool withAdvance) {
+                                    const QString& user, const TBillRights& rights, const QDateTime& now,
+                                    bool withAdvance) {
     return RunTradePosting(conn, QStringLiteral("该采购入库单退款失败,原因："), [&]() -> TStockBillResult {
+        if (!rights.MayRefund())
+            return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kReceipt)
             return TradeRefusal(QStringLiteral("该单据不存在！"));

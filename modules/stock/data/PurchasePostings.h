@@ -2,6 +2,7 @@
 
 #include "StockBillPostings.h"
 #include "TPaymentInfo.h"
+#include "UserRights.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +18,9 @@ class Connection;
 // when the posting read it, so paying, refunding or writing off twice cannot move money twice, and
 // a refused or failed posting writes nothing. Amounts are compared in cents against the open amount
 // stored with the bill. user is written as Accounter, Censor, Creator and Updater; now is the
-// server time (its date numbers the vouchers and copies).
+// server time (its date numbers the vouchers and copies). Audit, reverse audit, refund and
+// write-off are refused, before anything is read or written, when rights do not hold the user's
+// switch for them.
 
 // 付款: a cash bill is paid in full (voucher "应付付款", the bill 付讫); an on-account bill is put on
 // account (入帐, nothing paid, no voucher). A return is checked for over-stock inside the posting
@@ -33,19 +36,21 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
                                     const QString& user, const QDateTime& now, const TPaymentInfo& pay);
 // 审核 and 反审 of a receipt or return: the flag IsCensor, the state stays.
 TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const QDateTime& now);
+                                   const TBillRights& rights, const QDateTime& now);
 TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                       const QString& user, const QDateTime& now);
+                                       const QString& user, const TBillRights& rights, const QDateTime& now);
 // 退款 of a receipt: pays back what the bill still holds of its payments (with its advances when
 // withAdvance), one negative "CF-" voucher per account type and settlement accounts, each by the
 // bill's own share of the vouchers that settled it; the bill returns to 在制.
 TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, bool withAdvance);
+                                    const QString& user, const TBillRights& rights, const QDateTime& now,
+                                    bool withAdvance);
 // 冲销 of a posted receipt or return: a negative copy in the same state (numbered from the bills'
 // counter; its number is the result's Number) and the payments written back on it (receipts: "CF-"
 // with three digits, payments and advances; returns: "CT-" with three digits, payments); the bill is
 // marked written off.
 TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                         const QString& user, const QDateTime& now);
+                                         const QString& user, const TBillRights& rights,
+                                         const QDateTime& now);
 TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const QDateTime& now);
+                                        const QString& user, const TBillRights& rights, const QDateTime& now);

@@ -102,8 +102,10 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
 }
 
 TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const QDateTime& now) {
+                                const TBillRights& rights, const QDateTime& now) {
     return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+        if (!rights.MayAudit())
+            return TradeRefusal(rights.AuditDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isSales(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));

@@ -2,6 +2,7 @@
 
 #include "StockBillPostings.h"
 #include "TPaymentInfo.h"
+#include "UserRights.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,9 +25,10 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
 // raises SettleSum, lowers what stays to collect and puts the bill on account.
 TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                  const QDateTime& now, const TPaymentInfo& pay);
-// 审核: the flag IsCensor of a bill on account or collected; the state stays.
+// 审核: the flag IsCensor of a bill on account or collected; the state stays. Refused when rights do
+// not hold the audit switch.
 TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const QDateTime& now);
+                                const TBillRights& rights, const QDateTime& now);
 
 // The totals of a sales bill, whatever the order of the edits: TotalSum = TaxTotalSum + CarrySum -
 // BalanceSum, RemainSum = TotalSum - SettleSum.

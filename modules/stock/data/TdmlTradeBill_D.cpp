@@ -288,26 +288,30 @@ TStockBillResult TdmlTradeBill_D::Prepay(const TPaymentInfo& pay) {
 }
 
 TStockBillResult TdmlTradeBill_D::Audit() {
+    const TBillRights rights = LoggedInBillRights();
     if (IsSales())
-        return AuditSalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), Connection->serverNow());
-    return AuditPurchaseBill(*Connection, GetCompID(), CurrentID(), GetUserName(), Connection->serverNow());
+        return AuditSalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,
+                              Connection->serverNow());
+    return AuditPurchaseBill(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,
+                             Connection->serverNow());
 }
 
 TStockBillResult TdmlTradeBill_D::WithdrawAudit() {
-    return WithdrawPurchaseAudit(*Connection, GetCompID(), CurrentID(), GetUserName(),
+    return WithdrawPurchaseAudit(*Connection, GetCompID(), CurrentID(), GetUserName(), LoggedInBillRights(),
                                  Connection->serverNow());
 }
 
 TStockBillResult TdmlTradeBill_D::Refund(bool withAdvance) {
-    return RefundPurchaseBill(*Connection, GetCompID(), CurrentID(), GetUserName(), Connection->serverNow(),
-                              withAdvance);
+    return RefundPurchaseBill(*Connection, GetCompID(), CurrentID(), GetUserName(), LoggedInBillRights(),
+                              Connection->serverNow(), withAdvance);
 }
 
 TStockBillResult TdmlTradeBill_D::WriteOff() {
+    const TBillRights rights = LoggedInBillRights();
     if (IsReturn())
-        return WriteOffPurchaseReturn(*Connection, GetCompID(), CurrentID(), GetUserName(),
+        return WriteOffPurchaseReturn(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,
                                       Connection->serverNow());
-    return WriteOffPurchaseReceipt(*Connection, GetCompID(), CurrentID(), GetUserName(),
+    return WriteOffPurchaseReceipt(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,
                                    Connection->serverNow());
 }
 

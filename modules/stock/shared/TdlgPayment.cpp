@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "DataFillers.h"
+#include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "VoucherUtils.h"
@@ -47,7 +48,8 @@ QLineEdit* readOnlyAmount(const QString& name, QWidget* parent) {
 
 } // namespace
 
-TdlgPayment::TdlgPayment(db::Connection* connection, int compId, QWidget* owner) : TfrmBaseDialog(owner) {
+TdlgPayment::TdlgPayment(db::Connection* connection, int compId, QWidget* owner)
+    : TfrmBaseDialog(owner), m_connection(connection), m_compId(compId) {
     setObjectName(QStringLiteral("dlgPayment"));
     setWindowTitle(QStringLiteral("付款确认"));
     auto* client = qobject_cast<QBoxLayout*>(pnlClient->layout());
@@ -265,6 +267,10 @@ void TdlgPayment::showEvent(QShowEvent* event) {
 }
 
 bool TdlgPayment::eventFilter(QObject* watched, QEvent* event) {
+    // A list that drops down shows the settlement accounts as the dictionary holds them now.
+    for (QComboBox* c : {cbxPayType1, cbxPayType2, cbxPayType3})
+        if (watched == c && m_connection && OpensDropDown(event))
+            FillDictDBCombo(c, *m_connection, m_compId, kAccounts, true);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

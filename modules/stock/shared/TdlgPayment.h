@@ -70,6 +70,8 @@ private:
     void edtMoney1Change();
     double total() const;
 
+    db::Connection* m_connection = nullptr;
+    int m_compId = 0;
     QString m_settleType;
     bool m_prepay = false;
     bool m_paying = true;

@@ -34,6 +34,11 @@ const QString kMoney = QStringLiteral("#,##0.00");
 
 TfrmTradeBill_Edit::TfrmTradeBill_Edit(const QString& title, QWidget* owner)
     : TfrmStockBill_Edit(title, owner) {
+    // 反审 beside 审核 (btnVetting): the audit flag is set and withdrawn by two buttons.
+    btnRCheckout = MakeButton(QStringLiteral("btnRCheckout"), QStringLiteral("反审"));
+    if (QWidget* panel = btnVetting->parentWidget(); panel && panel->layout())
+        panel->layout()->addWidget(btnRCheckout);
+    connect(btnRCheckout, &QPushButton::clicked, this, [this] { Guarded([this] { btnRCheckoutClick(); }); });
     btnPayPart = MakeButton(QStringLiteral("btnPayPart"), QStringLiteral("预付款"));
     btnRPayMent = MakeButton(QStringLiteral("btnRPayMent"), QStringLiteral("退款"));
     AddButtonPanel(QStringLiteral("pnlBtnMoney"), {btnPayPart, btnRPayMent});
@@ -49,6 +54,7 @@ TfrmTradeBill_Edit::TfrmTradeBill_Edit(const QString& title, QWidget* owner)
         ConfirmPayment(settleType, isPrepay, isPaying, billId, due, paid, info);
         return info;
     };
+    Rights = LoggedInBillRights();
     resize(980, 660);
 }
 
@@ -108,6 +114,20 @@ void TfrmTradeBill_Edit::BuildControls() {
                                        QStringLiteral("发票类型名称"), QStringLiteral("类型值")),
                       this);
     PutControl(QStringLiteral("发票号码："), edit("InvoiceNumber"));
+    lblCensor = new QLabel(pnlContent);
+    lblCensor->setObjectName(QStringLiteral("lblCensor"));
+    lblCensor->setStyleSheet(QStringLiteral("color: #c00; font-weight: bold;"));
+    chkCancel = new QCheckBox(QStringLiteral("已冲销"), pnlContent);
+    chkCancel->setObjectName(QStringLiteral("chkCancel"));
+    chkCancel->setChecked(true);
+    chkCancel->setEnabled(false);
+    auto* marks = new QWidget(pnlContent);
+    auto* marksRow = new QHBoxLayout(marks);
+    marksRow->setContentsMargins(0, 0, 0, 0);
+    marksRow->addWidget(lblCensor);
+    marksRow->addWidget(chkCancel);
+    marksRow->addStretch();
+    PutControl(QString(), marks);
     if (dml->IsReturn())
         PutControl(QStringLiteral("原入库单号："), edit("OStockOrderNumber"));
     else
@@ -134,6 +154,7 @@ void TfrmTradeBill_Edit::BuildControls() {
     btnPayPart->setVisible(!dml->IsReturn());
     btnRPayMent->setText(dml->IsReturn() ? QStringLiteral("冲销") : QStringLiteral("退款"));
     btnRPayMent->setVisible(!sales);
+    btnRCheckout->setVisible(!sales);
     m_selectPanel->setVisible(dml->IsReturn());
 }
 
@@ -142,8 +163,11 @@ void TfrmTradeBill_Edit::ApplyRights() {
     if (!btnClientID)
         return;
     btnClientID->setEnabled(EditMode != emBrowse);
-    btnPayPart->setEnabled(EditMode == emBrowse && BillShown());
-    btnRPayMent->setEnabled(EditMode == emBrowse && BillShown());
+    const bool browsing = EditMode == emBrowse && BillShown();
+    btnPayPart->setEnabled(browsing);
+    btnVetting->setEnabled(browsing && Rights.MayAudit());
+    btnRCheckout->setEnabled(browsing && Rights.MayReverseAudit());
+    btnRPayMent->setEnabled(browsing && Rights.MayRefund());
     btnSelectPurchase->setEnabled(EditMode != emBrowse);
     if (lnkInvoiceTyoe)
         lnkInvoiceTyoe->SetEditing(EditMode != emBrowse);
@@ -157,9 +181,14 @@ void TfrmTradeBill_Edit::ShowState() {
         ShowStamp(h->value(QStringLiteral("State")).toString());
     else
         HideStamp();
-    const bool audited = shown && h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y");
-    // Sales bills are audited once and for all.
-    btnVetting->setText(audited && !dml->IsSales() ? QStringLiteral("反审") : QStringLiteral("审核"));
+    btnVetting->setText(QStringLiteral("审核"));
+    if (!lblCensor)
+        return;
+    lblCensor->setVisible(shown);
+    lblCensor->setText(shown && h->value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
+                           ? QStringLiteral("已审核")
+                           : QStringLiteral("未审核"));
+    chkCancel->setVisible(shown && h->value(QStringLiteral("IsCancel")).toString() == QStringLiteral("Y"));
 }
 
 int TfrmTradeBill_Edit::ChooseRefund(bool writeOffFirst, bool& withAdvance) {
@@ -225,14 +254,20 @@ void TfrmTradeBill_Edit::btnClientIDClick() {
 
 void TfrmTradeBill_Edit::btnVettingClick() {
     TdmlTradeBill_D* dml = Trade();
-    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty() || !HasLines())
         return;
-    const bool withdraw = btnVetting->text() == QStringLiteral("反审");
-    if (!withdraw && !HasLines())
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
         return;
-    if (!ShowYesNoBox(withdraw ? QStringLiteral("是否确定\"反审\"?") : QStringLiteral("是否确定\"审核\"?")))
+    Finish(dml->Audit());
+}
+
+void TfrmTradeBill_Edit::btnRCheckoutClick() {
+    TdmlTradeBill_D* dml = Trade();
+    if (!dml || dml->IsSales() || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
         return;
-    Finish(withdraw ? dml->WithdrawAudit() : dml->Audit());
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))
+        return;
+    Finish(dml->WithdrawAudit());
 }
 
 void TfrmTradeBill_Edit::btnCheckoutClick() {

@@ -723,7 +723,7 @@ std::vector<TStockShortage> SettleBillStockShortages(db::Connection& conn, int c
 
 QString ReversalRefusal(const TSettleBillUser& user, const TSettleBillHead& bill) {
     if (!user.MayRefund())
-        return QStringLiteral("没有退款的权限");
+        return user.RefundDenied();
     if (bill.Cancelled())
         return QStringLiteral("已经冲销，不允许退款！");
     if (bill.Audited())
@@ -997,7 +997,7 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
 QString AuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill, TAuditWindow window) {
     const bool card = window == TAuditWindow::CardWindow;
     if (!user.MayAudit())
-        return QStringLiteral("没有审核的权限");
+        return user.AuditDenied();
     if (bill.Audited())
         return card ? QStringLiteral("该结算单已经审核，不允许重复审核！")
                     : QStringLiteral("已经审核，不允许重复审核！");
@@ -1009,7 +1009,7 @@ QString AuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill, T
 
 QString ReverseAuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill) {
     if (!user.MayReverseAudit())
-        return QStringLiteral("没有反审的权限");
+        return user.ReverseAuditDenied();
     if (!bill.Audited())
         return QStringLiteral("单据未审核，不允许反审！");
     return {};

@@ -2,6 +2,7 @@
 
 #include "TPaymentInfo.h"
 #include "TStockShortage.h"
+#include "UserRights.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,17 +26,9 @@ class Connection;
 // written. Windows only ask, confirm and show the outcome's message.
 
 // The user who posts, with the rights the windows compute (a manager holds every switch).
-struct TSettleBillUser {
+struct TSettleBillUser : TBillRights {
     int CompID = 0;
     QString UserName;
-    bool IsManager = false;
-    bool CanCheckOut = false;  // switch 10008: audit
-    bool CanRPayMent = false;  // switch 10009: refund and write-off
-    bool CanRCheckOut = false; // switch 10010: reverse audit
-
-    bool MayAudit() const { return IsManager || CanCheckOut; }
-    bool MayRefund() const { return IsManager || CanRPayMent; }
-    bool MayReverseAudit() const { return IsManager || CanRCheckOut; }
 };
 
 // What an operation ended with. Message is the text to show: the completion text, the refusal,

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "DataFillers.h"
+#include "DictLinks.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
@@ -132,6 +133,8 @@ TdlgSettleBill_Payment::TdlgSettleBill_Payment(db::Connection* connection, int c
         CopyComboItems(cbxPayType1, cbxPayType2);
         CopyComboItems(cbxPayType1, cbxPayType3);
     }
+    for (QComboBox* c : {cbxPayType1, cbxPayType2, cbxPayType3})
+        c->installEventFilter(this);
     selectCash();
     recomputeTotal();
 }
@@ -263,6 +266,10 @@ QString TdlgSettleBill_Payment::PayTypeDictParams() {
 }
 
 bool TdlgSettleBill_Payment::eventFilter(QObject* watched, QEvent* event) {
+    // A list that drops down shows the pay types as the dictionary holds them now.
+    for (QComboBox* c : {cbxPayType1, cbxPayType2, cbxPayType3})
+        if (watched == c && m_conn && OpensDropDown(event))
+            FillDictDBCombo(c, *m_conn, m_compId, kPayTypes, false);
     if (watched == RzLabel1) {
         if (event->type() == QEvent::MouseButtonRelease)
             OpenFunctionWithRight(30002, PayTypeDictParams());

@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "SettleBillPostings.h"
 #include "SettleBillRecords.h"
+#include "StockUtils.h"
 #include "WorkshopFields.h"
 
 using namespace settlebill;
@@ -693,6 +694,31 @@ void TdmlSettleBill_D::GoodsLookup(db::ClientDataSet& ds, bool byBarCode) {
     put(ds, "InvPrice", q.value(4).toDouble());
     put(ds, "iCost", num(ds, "AMount") * q.value(9).toDouble());
     commissionOn(ds, num(ds, "InvPrice"));
+}
+
+std::optional<TScannedGoods> TdmlSettleBill_D::ScanBarCode(const QString& barCode) {
+    const QString code = barCode.trimmed();
+    if (code.isEmpty() || !cdsInv->active())
+        return std::nullopt;
+    db::Query q(*Connection, QStringLiteral("SELECT InvCode FROM Inventory WHERE CompID = :CompID AND "
+                                            "InvBarCode = :BarCode ORDER BY InvCode"));
+    q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("BarCode"), code).exec();
+    if (!q.next())
+        return std::nullopt;
+    const QString invCode = q.value(0).toString();
+    db::ClientDataSet& ds = *cdsInv;
+    if (!ds.isEditing())
+        ds.append();
+    ds.setValue(QStringLiteral("InvCode"), invCode);
+    TScannedGoods shown;
+    shown.InvCode = invCode;
+    shown.InvName = str(ds, "InvName");
+    shown.InvUnit = str(ds, "InvUnit");
+    shown.Price = num(ds, "InvPrice");
+    ds.post();
+    shown.StockAmount = GetStockAmount(*Connection, GetCompID(), invCode,
+                                       qryClientData->fieldByName(QStringLiteral("DepotID")).asLargeInt());
+    return shown;
 }
 
 // --- Extra-charge lines ------------------------------------------------------------------------

@@ -4,6 +4,16 @@
 
 #include <QSet>
 #include <QString>
+#include <optional>
+
+// The goods a scanned bar code put on a bill, as the bar-code panel shows them.
+struct TScannedGoods {
+    QString InvCode;
+    QString InvName;
+    QString InvUnit;
+    double Price = 0;       // the line's unit price
+    double StockAmount = 0; // on hand in the bill's depot
+};
 
 // One walk-in settle bill (or the bills of the walk-in list) in memory: the header SettleBill and
 // its service, goods and extra-charge lines. It numbers a new bill, fills a line when an item,
@@ -70,6 +80,11 @@ public:
     void qryClientDataBeforeDelete(db::ClientDataSet& dataSet) override;
     // The header posted: its lines first, then the totals from them.
     void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
+
+    // A bar code read by a scanner: the company's goods with that bar code fills the goods line
+    // being edited, or a new line when none is, by its code's rule, and the line is posted. Nothing
+    // happens (none) when no goods has the bar code.
+    std::optional<TScannedGoods> ScanBarCode(const QString& barCode);
 
     // The header's totals (应收金额, cost, commission) are the sums of the lines' paid amounts, costs
     // and commissions; kept after every line posted or deleted and before the header is saved.

@@ -18,6 +18,7 @@
 #include "SettleBillPrinting.h"
 #include "SettleBillRecords.h"
 #include "StockUtils.h"
+#include "TVehicleLink.h"
 #include "TdlgReturnPayMent.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
@@ -31,12 +32,16 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFocusEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -250,7 +255,9 @@ void TfrmSettleBill_Edit::BuildControls() {
     chkBillStyle->bind(src, QStringLiteral("SettleStyle"));
     lblVehicleNumber = caption(QStringLiteral("车牌号(*)："), pnlContent);
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
-    lblVehicleNumber->setToolTip(QStringLiteral("点击添加新车牌..."));
+    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
+        Guarded([this, &v] { TakeRegisteredVehicle(v); });
+    });
     edtVehicleNumber = edit(pnlContent, src, "VehicleNumber", "edtVehicleNumber");
     btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
     btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
@@ -390,6 +397,7 @@ void TfrmSettleBill_Edit::BuildControls() {
         grdInv->columns()->find(QString::fromLatin1(f))->setReadOnly(true);
     pagInv = page("pagInv", QStringLiteral("商品明细"), grdInv, &btnAddInv, &btnDeleteInv, "btnAddInv",
                   "btnDeleteInv", QStringLiteral("增加商品"), QStringLiteral("删除商品"));
+    BuildBarCodePanel();
     grdOther = lineGrid(pgc, "grdOther", m_dm->dsOtherService,
                         {{"OtherService", "项目名称"},
                          {"AMount", "数量"},
@@ -429,7 +437,100 @@ void TfrmSettleBill_Edit::BuildControls() {
     BindButton(btnDispatching, &TfrmSettleBill_Edit::btnDispatchingClick);
     BindButton(btnLL, &TfrmSettleBill_Edit::btnLLClick);
     BindButton(btnPerson, &TfrmSettleBill_Edit::btnPersonClick);
+    BindButton(btnBarCode, &TfrmSettleBill_Edit::btnBarCodeClick);
+    BindButton(btnCloseCodeBar, &TfrmSettleBill_Edit::btnBarCodeClick);
     BindButton(btnVehicleNumber, &TfrmSettleBill_Edit::btnVehicleNumberClick);
+}
+
+void TfrmSettleBill_Edit::BuildBarCodePanel() {
+    auto* v = qobject_cast<QVBoxLayout*>(pagInv->layout());
+    btnBarCode = new QPushButton(QStringLiteral("扫描枪录入"), pagInv);
+    btnBarCode->setObjectName(QStringLiteral("btnBarCode"));
+    btnBarCode->setCheckable(true);
+    btnBarCode->setFocusPolicy(Qt::NoFocus);
+    if (auto* bar = qobject_cast<QHBoxLayout*>(v->itemAt(0)->layout()))
+        bar->insertWidget(0, btnBarCode);
+    pnlBarCode = new QFrame(pagInv);
+    pnlBarCode->setObjectName(QStringLiteral("pnlBarCode"));
+    pnlBarCode->setStyleSheet(QStringLiteral("#pnlBarCode { background: #e8f0fb; }"));
+    auto* g = new QGridLayout(pnlBarCode);
+    edtBarCode = new QLineEdit(pnlBarCode);
+    edtBarCode->setObjectName(QStringLiteral("edtBarCode"));
+    edtBarCode->installEventFilter(this);
+    g->addWidget(caption(QStringLiteral("商品条形码："), pnlBarCode), 0, 0);
+    g->addWidget(edtBarCode, 0, 1, 1, 3);
+    btnCloseCodeBar = new QPushButton(QStringLiteral("×"), pnlBarCode);
+    btnCloseCodeBar->setObjectName(QStringLiteral("btnCloseCodeBar"));
+    btnCloseCodeBar->setFlat(true);
+    btnCloseCodeBar->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(btnCloseCodeBar, 0, 5, Qt::AlignRight);
+    const std::pair<QLabel**, const char*> shown[] = {{&lblInvCode, "商品编码："},
+                                                      {&lblInvName, "商品名称："},
+                                                      {&lblInvUnit, "单位："},
+                                                      {&lblInvPrice, "单价："},
+                                                      {&lblStockAmount, "库存数量："}};
+    const char* names[] = {"lblInvCode", "lblInvName", "lblInvUnit", "lblInvPrice", "lblStockAmount"};
+    for (int i = 0; i < 5; ++i) {
+        *shown[i].first = new QLabel(pnlBarCode);
+        (*shown[i].first)->setObjectName(QString::fromLatin1(names[i]));
+        g->addWidget(caption(QString::fromUtf8(shown[i].second), pnlBarCode), 1 + i / 3, (i % 3) * 2);
+        g->addWidget(*shown[i].first, 1 + i / 3, (i % 3) * 2 + 1);
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
+    v->insertWidget(1, pnlBarCode);
+    pnlBarCode->hide();
+}
+
+void TfrmSettleBill_Edit::SetBarCodeEntry(bool on) {
+    if (!pnlBarCode)
+        return;
+    btnBarCode->setChecked(on);
+    pnlBarCode->setVisible(on);
+    if (on) {
+        pgc->setCurrentWidget(pagInv);
+        edtBarCode->setFocus();
+        edtBarCode->selectAll();
+    }
+}
+
+void TfrmSettleBill_Edit::btnBarCodeClick() {
+    // The close button and the switch itself: the panel goes when it is shown.
+    SetBarCodeEntry(pnlBarCode->isHidden() && btnBarCode->isEnabled());
+}
+
+void TfrmSettleBill_Edit::edtBarCodeKeyPress() {
+    edtBarCode->selectAll();
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    const std::optional<TScannedGoods> goods = m_dm->ScanBarCode(edtBarCode->text());
+    if (!goods)
+        return; // the scanned text stays selected for the next scan
+    lblInvCode->setText(goods->InvCode);
+    lblInvName->setText(goods->InvName);
+    lblInvUnit->setText(goods->InvUnit);
+    lblInvPrice->setText(
+        QStringLiteral("%1%2%3").arg(QStringLiteral("￥"), NumberText(goods->Price), QStringLiteral("元")));
+    lblStockAmount->setText(NumberText(goods->StockAmount));
+}
+
+bool TfrmSettleBill_Edit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtBarCode) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Guarded([this] { edtBarCodeKeyPress(); });
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            // Leaving the edit for another control of the editor ends the scanning.
+            SetBarCodeEntry(false);
+        }
+    }
+    return TfrmBaseBDOEdit::eventFilter(watched, event);
 }
 
 void TfrmSettleBill_Edit::LoadShopCombos() {
@@ -535,7 +636,7 @@ void TfrmSettleBill_Edit::ApplyRights() {
         e->setReadOnly(true);
     btnPerson->setEnabled(editing);
     btnVehicleNumber->setEnabled(editing);
-    lblVehicleNumber->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    lnkVehicleNumber->SetEditing(editing);
     lblCaption->setText(QStringLiteral("装饰结算单(%1)").arg(EditModeName(EditMode)));
     btnXGXX->setEnabled(btnEdit->isEnabled());
     if (HeaderOpen()) {
@@ -558,8 +659,10 @@ void TfrmSettleBill_Edit::ApplyRights() {
     btnCheckOut->setEnabled(!editing && CanCheckOut);
     btnRPayMent->setEnabled(!editing && CanRPayMent);
     btnRCheckOut->setEnabled(!editing && CanRCheckOut);
-    for (QPushButton* b : {btnAddInv, btnDeleteInv, btnAddOther, btnDeleteOther})
+    for (QPushButton* b : {btnAddInv, btnDeleteInv, btnAddOther, btnDeleteOther, btnBarCode})
         b->setEnabled(editing);
+    if (!editing)
+        SetBarCodeEntry(false);
     lblCost->setVisible(CanSeeCost);
     edtTotalCost->setVisible(CanSeeCost);
     for (auto [g, f] : {std::pair{grdDetail, "Cost"},
@@ -577,8 +680,10 @@ void TfrmSettleBill_Edit::ApplyRights() {
         cbxSellDeptID->setReadOnly(m_dm->cdsInv->active() && !m_dm->cdsInv->isEmpty());
         for (grid::DBGrid* g : {grdDetail, grdInv, grdOther})
             g->setReadOnly(true);
-        for (QPushButton* b : {btnNewRow, btnDeleteRow, btnAddInv, btnDeleteInv, btnAddOther, btnDeleteOther})
+        for (QPushButton* b :
+             {btnNewRow, btnDeleteRow, btnAddInv, btnDeleteInv, btnAddOther, btnDeleteOther, btnBarCode})
             b->setEnabled(false);
+        SetBarCodeEntry(false);
     } else if (editing) {
         chkBillStyle->setReadOnly(false);
         cbxSellDeptID->setReadOnly(false);
@@ -773,6 +878,13 @@ void TfrmSettleBill_Edit::btnVehicleNumberClick() {
     h.setValue(QStringLiteral("ClientID"), text("ClientID").toLongLong());
     for (const char* f : {"VehicleBrand", "VehicleStyle", "ClientName", "MobilePhone", "ClientSource"})
         h.setValue(QString::fromLatin1(f), text(f));
+}
+
+void TfrmSettleBill_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicle) {
+    if (!m_dm || !m_dm->qryClientData->isEditing())
+        return;
+    TdmlSettleBill_D::RuleOff off(*m_dm, {QStringLiteral("VehicleNumber")});
+    WriteRegisteredVehicle(*m_dm->qryClientData, vehicle);
 }
 
 bool TfrmSettleBill_Edit::CheckStockShortage() {

@@ -10,10 +10,13 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class TdmlSettleBill_D;
 class TdlgSuperStock;
+class TVehicleLink;
+struct TRegisteredVehicle;
 namespace dbctrls {
 class DBComboBox;
 class DBEdit;
@@ -69,8 +72,16 @@ public:
     void btnDeleteInvClick();
     void btnAddOtherClick();
     void btnDeleteOtherClick();
+    // 扫描枪录入: shows the bar-code panel with the focus in its edit, or hides it.
+    void btnBarCodeClick();
+    // Enter in the bar-code edit: the scanned goods onto the bill and into the panel's labels.
+    void edtBarCodeKeyPress();
+    void SetBarCodeEntry(bool on);
     void btnPersonClick();
     void btnVehicleNumberClick();
+    // The plate label's quick registration: the new vehicle and client into the bill, the plate's
+    // look-up switched off while they are written.
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
     // Fills the current service line (and further lines) from a picker's answer.
     void FillServices(const QString& resultJson);
 
@@ -143,6 +154,7 @@ public:
     dbctrls::DBEdit* edtPersonName = nullptr;
     dbctrls::DBComboBox* chkBillStyle = nullptr;
     QLabel* lblVehicleNumber = nullptr;
+    TVehicleLink* lnkVehicleNumber = nullptr;
     dbctrls::DBEdit* edtVehicleNumber = nullptr;
     dbctrls::DBEdit* edtVehicleBrand = nullptr;
     dbctrls::DBEdit* edtVehicleStyle = nullptr;
@@ -157,12 +169,22 @@ public:
     QLabel* lblBillState = nullptr;
     QLabel* chkCancel = nullptr;
     QWidget* pagInv = nullptr;
+    QPushButton* btnBarCode = nullptr;
+    QWidget* pnlBarCode = nullptr;
+    QLineEdit* edtBarCode = nullptr;
+    QLabel* lblInvCode = nullptr;
+    QLabel* lblInvName = nullptr;
+    QLabel* lblInvUnit = nullptr;
+    QLabel* lblInvPrice = nullptr;
+    QLabel* lblStockAmount = nullptr;
+    QPushButton* btnCloseCodeBar = nullptr;
     QWidget* pagOther = nullptr;
     grid::DBGrid* grdInv = nullptr;
     grid::DBGrid* grdOther = nullptr;
     QList<dbctrls::DBEdit*> FooterEdits;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // What the card editor does differently: the bills it opens, the checks and receipt dialog of
     // its payments, and its postings.
     virtual std::optional<TSettleBillHead> LoadBill();
@@ -190,6 +212,7 @@ protected:
 
 private:
     void BuildControls();
+    void BuildBarCodePanel();
     void LineAfterPost(db::ClientDataSet& lines);
     qint64 BillID() const;
     // After a posting: the bill as the database now holds it.

@@ -17,6 +17,7 @@
 #include "ReportObject.h"
 #include "RequisitionPostings.h"
 #include "StockUtils.h"
+#include "TVehicleLink.h"
 #include "TdlgSettleServiceSelect.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStoreRequisition_D.h"
@@ -118,13 +119,15 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     int row = g->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control, int span = 1) {
-        g->addWidget(caption(label, pnlContent), row, column * 2);
+        QLabel* l = caption(label, pnlContent);
+        g->addWidget(l, row, column * 2);
         g->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
         column += span;
         if (column > 2) {
             column = 0;
             ++row;
         }
+        return l;
     };
     edtStockOrderNumber = edit("StockOrderNumber", true);
     put(QStringLiteral("领料单号(*)："), edtStockOrderNumber);
@@ -148,7 +151,12 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     put(QStringLiteral("单据编号："), withButton(edit("BillNumber", true), &btnBillNumber, "btnBillNumber"));
     put(QStringLiteral("项目名称："), edit("ServiceName", true));
     edtVehicleNumber = edit("VehicleNumber");
-    put(QStringLiteral("车牌号："), withButton(edtVehicleNumber, &btnVehicleNumber, "btnVehicleNumber"));
+    lblVehicleNumber =
+        put(QStringLiteral("车牌号："), withButton(edtVehicleNumber, &btnVehicleNumber, "btnVehicleNumber"));
+    lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
+    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
+        Guarded([this, &v] { TakeRegisteredVehicle(v); });
+    });
     put(QStringLiteral("车型："), edit("VehicleStyle", true));
     put(QStringLiteral("总金额："), edit("TotalSum", true));
     lblState = new QLabel(pnlContent);
@@ -222,6 +230,7 @@ void TfrmStoreRequisition_Edit::ApplyRights() {
         e->setReadOnly(true);
     for (QPushButton* b : {btnPerson, btnBillNumber, btnVehicleNumber})
         b->setEnabled(editing);
+    lnkVehicleNumber->SetEditing(editing);
     btnAccount->setEnabled(!editing);
     btnCheckout->setEnabled(!editing && CanCheckOut);
     btnRCheckout->setEnabled(!editing && CanRCheckOut);
@@ -359,6 +368,13 @@ void TfrmStoreRequisition_Edit::btnVehicleNumberClick() {
     h.setValue(QStringLiteral("VehicleNumber"), RecordText(r, "VehicleNumber"));
     h.setValue(QStringLiteral("VehicleID"), RecordText(r, "VehicleID").toLongLong());
     h.setValue(QStringLiteral("VehicleStyle"), RecordText(r, "VehicleStyle"));
+}
+
+void TfrmStoreRequisition_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicle) {
+    if (m_dm && m_dm->qryClientData->isEditing())
+        WriteRegisteredVehicle(
+            *m_dm->qryClientData, vehicle,
+            {QStringLiteral("VehicleNumber"), QStringLiteral("VehicleID"), QStringLiteral("VehicleStyle")});
 }
 
 void TfrmStoreRequisition_Edit::btnCopyClick() {

@@ -10,6 +10,8 @@ class QLabel;
 class QPushButton;
 class TdmlStoreRequisition_D;
 class TdlgSuperStock;
+class TVehicleLink;
+struct TRegisteredVehicle;
 namespace dbctrls {
 class DBComboBox;
 class DBEdit;
@@ -41,6 +43,8 @@ public:
     // The service line the requisition serves (the settle-line picker).
     void btnBillNumberClick();
     void btnVehicleNumberClick();
+    // The plate label's quick registration: the new vehicle into the requisition.
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
     void btnAccountClick();
     void btnCheckoutClick();
     void btnRCheckoutClick();
@@ -68,6 +72,8 @@ public:
     QPushButton* btnBillNumber = nullptr;
     QPushButton* btnVehicleNumber = nullptr;
     QLabel* lblState = nullptr;
+    QLabel* lblVehicleNumber = nullptr;
+    TVehicleLink* lnkVehicleNumber = nullptr;
     dbctrls::DBEdit* edtStockOrderNumber = nullptr;
     dbctrls::DBComboBox* cbxDeptID = nullptr;
     dbctrls::DBComboBox* cbxDepotID = nullptr;

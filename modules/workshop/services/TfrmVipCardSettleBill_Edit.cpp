@@ -247,9 +247,9 @@ void TfrmVipCardSettleBill_Edit::ApplyRights() {
         return;
     const bool editing = EditMode != emBrowse;
     btnCopy->setEnabled(false);
+    // The vehicle comes from the card, the vehicle picker or the quick registration, never typed.
     for (dbctrls::DBEdit* e : {edtCardName, edtCardType, edtPaidMoney, edtVehicleNumber})
         e->setReadOnly(true);
-    btnVehicleNumber->setEnabled(false);
     btnSelectVipCard->setEnabled(editing && !ModifyInfoMode);
     edtCardNumber->setReadOnly(!editing || ModifyInfoMode);
     lblCaption->setText(QStringLiteral("消费卡结算(%1)").arg(EditModeName(EditMode)));

@@ -14,7 +14,7 @@
 #include "ParamUtils.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
-#include "TdlgInsertVehicle.h"
+#include "TVehicleLink.h"
 #include "TdlgMaterialSelector.h"
 #include "TdlgWorkServiceSelector.h"
 #include "TdmlWorkOrder_D.h"
@@ -133,8 +133,9 @@ void TfrmWorkOrder_Edit::BuildControls() {
     ++row;
     lblVehicleNumber = caption(QStringLiteral("车牌号(*)："), pnlContent);
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
-    lblVehicleNumber->setToolTip(QStringLiteral("点击添加新车牌..."));
-    lblVehicleNumber->installEventFilter(this);
+    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
+        Guarded([this, &v] { TakeRegisteredVehicle(v); });
+    });
     edtVehicleNumber = edit("VehicleNumber");
     btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
     btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
@@ -235,7 +236,7 @@ void TfrmWorkOrder_Edit::ApplyRights() {
     btnNo->setEnabled(editing);
     btnBathDisp->setEnabled(editing);
     btnVehicleNumber->setEnabled(editing);
-    lblVehicleNumber->setCursor(editing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    lnkVehicleNumber->SetEditing(editing);
     btnCheckOut->setEnabled(!editing);
     btnRCheckOut->setEnabled(!editing);
     lblCaption->setText(QStringLiteral("施工单(%1)").arg(EditModeName(EditMode)));
@@ -245,20 +246,6 @@ void TfrmWorkOrder_Edit::ApplyRights() {
                       : QStringLiteral("在制"));
     else
         HideStamp();
-}
-
-bool TfrmWorkOrder_Edit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblVehicleNumber) {
-        const bool editing = EditMode != emBrowse;
-        if (event->type() == QEvent::MouseButtonRelease && editing)
-            Guarded([this] { lblVehicleNumberClick(); });
-        else if (event->type() == QEvent::Enter)
-            lblVehicleNumber->setStyleSheet(
-                editing ? QStringLiteral("color: blue; text-decoration: underline;") : QString());
-        else if (event->type() == QEvent::Leave)
-            lblVehicleNumber->setStyleSheet(QString());
-    }
-    return TfrmBaseBDOEdit::eventFilter(watched, event);
 }
 
 QString TfrmWorkOrder_Edit::Pick(const QString& kind, bool multiSelect) {
@@ -423,23 +410,13 @@ void TfrmWorkOrder_Edit::btnVehicleNumberClick() {
         h.setValue(QString::fromLatin1(f), RecordText(r, f));
 }
 
-void TfrmWorkOrder_Edit::lblVehicleNumberClick() {
-    if (!m_dm || !m_dm->qryClientData->isEditing())
-        return;
-    TdlgInsertVehicle dialog(this);
-    dialog.InitialPlate = LoggedInParam(QStringLiteral("20008"));
-    dialog.CreatorName = GetUserName();
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    db::ClientDataSet& h = *m_dm->qryClientData;
-    // The plate's lookup finds the vehicle the dialog wrote; the dialog's texts have the last word.
-    h.setValue(QStringLiteral("VehicleNumber"), dialog.edtPlate->text().trimmed());
-    h.setValue(QStringLiteral("VehicleID"), double(dialog.VehicleID));
-    h.setValue(QStringLiteral("VehicleBrand"), dialog.edtBrand->text().trimmed());
-    h.setValue(QStringLiteral("VehicleStyle"), dialog.edtStyle->text().trimmed());
-    h.setValue(QStringLiteral("ClientID"), dialog.ClientID);
-    h.setValue(QStringLiteral("ClientName"), dialog.edtClientName->text().trimmed());
-    h.setValue(QStringLiteral("MobilePhone"), dialog.edtMobile->text().trimmed());
+void TfrmWorkOrder_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicle) {
+    if (m_dm && m_dm->qryClientData->isEditing())
+        WriteRegisteredVehicle(*m_dm->qryClientData, vehicle,
+                               {QStringLiteral("VehicleNumber"), QStringLiteral("VehicleID"),
+                                QStringLiteral("VehicleBrand"), QStringLiteral("VehicleStyle"),
+                                QStringLiteral("ClientID"), QStringLiteral("ClientName"),
+                                QStringLiteral("MobilePhone")});
 }
 
 void TfrmWorkOrder_Edit::ReloadOrder() {

@@ -12,6 +12,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TdmlWorkOrder_D;
+class TVehicleLink;
+struct TRegisteredVehicle;
 namespace dbctrls {
 class DBComboBox;
 class DBEdit;
@@ -45,7 +47,8 @@ public:
     void btnAllClick();
     void btnNoClick();
     void btnVehicleNumberClick();
-    void lblVehicleNumberClick();
+    // The plate label's quick registration: the new vehicle and client into the order.
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
     // 确认完工 and 取消完工, each after its checks and questions.
     void btnCheckOutClick();
     void btnRCheckOutClick();
@@ -72,6 +75,7 @@ public:
     QPushButton* btnBathDisp = nullptr;
     QPushButton* btnVehicleNumber = nullptr;
     QLabel* lblVehicleNumber = nullptr;
+    TVehicleLink* lnkVehicleNumber = nullptr;
     QMenu* mnuPrint = nullptr;
     dbctrls::DBEdit* edtOrderNumber = nullptr;
     dbctrls::DBEdit* edtWorkDate = nullptr;
@@ -80,8 +84,6 @@ public:
     QList<dbctrls::DBEdit*> ReadOnlyEdits;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void BuildControls();
     bool HeaderOpen() const;

@@ -21,12 +21,9 @@
 
 TSettleBillUser LoggedInSettleBillUser() {
     TSettleBillUser u;
+    static_cast<TBillRights&>(u) = LoggedInBillRights();
     u.CompID = GetCompID();
     u.UserName = GetUserName();
-    u.IsManager = IsUserManager();
-    u.CanCheckOut = LoggedInParam(QStringLiteral("10008")) == QLatin1String("Y");
-    u.CanRPayMent = LoggedInParam(QStringLiteral("10009")) == QLatin1String("Y");
-    u.CanRCheckOut = LoggedInParam(QStringLiteral("10010")) == QLatin1String("Y");
     return u;
 }
 

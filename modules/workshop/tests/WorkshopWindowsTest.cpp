@@ -14,6 +14,7 @@
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
 #include "TdlgBill_OptionMenu.h"
+#include "TdlgInsertVehicle.h"
 #include "TdlgReturnPayMent.h"
 #include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
@@ -40,10 +41,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 TEST(AtelierRegistration, RegistersTheFunctionTableOnce) {
     QLibrary library(QStringLiteral(VT_ATELIER_MODULE));
@@ -745,6 +750,127 @@ TEST_P(WorkshopWindows, ReportWindowsRunOnOpeningAndTakeTheOverviewsParameters) 
 }
 
 // The settle bills' printouts: each template over a bill, read back from its PDF.
+// A shop's scanner types a bar code's digits and Enter into the bar-code edit. Each scan puts the
+// goods on a new goods line, posted (a line being edited takes the goods instead), and the panel shows
+// its code, name, unit, price and stock; an unknown code changes nothing and stays selected for the
+// next scan. The switch works only while the bill is being written.
+TEST_P(WorkshopWindows, ScannerEntryPutsTheScannedGoodsOnTheBill) {
+    run(QStringLiteral(
+            "UPDATE Inventory SET InvBarCode = '6901234567892' WHERE CompID = :C AND InvCode = 'G1'"),
+        {{QStringLiteral("C"), kComp}});
+    run(QStringLiteral(
+            "UPDATE Inventory SET InvBarCode = '6900000000017' WHERE CompID = :C AND InvCode = 'G2'"),
+        {{QStringLiteral("C"), kComp}});
+    auto* editor = new TfrmSettleBill_Edit;
+    editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"),
+                               QStringLiteral("{}"));
+    auto* dm = new TdmlSettleBill_D(editor);
+    editor->SetDataModule(dm);
+    dm->OpenNone();
+    editor->Initialise();
+    editor->show();
+    EXPECT_FALSE(editor->btnBarCode->isEnabled()) << "nothing to scan into while browsing";
+    editor->btnNewClick();
+    db::ClientDataSet& head = *dm->qryClientData;
+    head.setValue(QStringLiteral("DepotID"), 1);
+    ASSERT_TRUE(editor->btnBarCode->isEnabled());
+    QTest::mouseClick(editor->btnBarCode, Qt::LeftButton);
+    ASSERT_TRUE(editor->pnlBarCode->isVisible());
+    EXPECT_EQ(QStringLiteral("扫描枪录入"), editor->btnBarCode->text());
+
+    const auto scan = [&](const QString& digits) {
+        editor->edtBarCode->clear();
+        QTest::keyClicks(editor->edtBarCode, digits);
+        QTest::keyClick(editor->edtBarCode, Qt::Key_Return);
+    };
+    db::ClientDataSet& goods = *dm->cdsInv;
+    scan(QStringLiteral("6901234567892"));
+    ASSERT_EQ(1, goods.recordCount());
+    EXPECT_FALSE(goods.isEditing()) << "the scanned line is posted";
+    EXPECT_EQ(QStringLiteral("G1"), goods.value(QStringLiteral("InvCode")).toString());
+    EXPECT_EQ(QStringLiteral("机油"), goods.value(QStringLiteral("InvName")).toString());
+    EXPECT_DOUBLE_EQ(50, goods.value(QStringLiteral("iPaidMoney")).toDouble());
+    const QStringList shown{editor->lblInvCode->text(), editor->lblInvName->text(),
+                            editor->lblInvUnit->text(), editor->lblInvPrice->text(),
+                            editor->lblStockAmount->text()};
+    EXPECT_EQ((QStringList{"G1", "机油", "瓶", "￥50元", "10"}), shown);
+    EXPECT_EQ(QStringLiteral("6901234567892"), editor->edtBarCode->selectedText());
+
+    scan(QStringLiteral("6901234567892"));
+    EXPECT_EQ(2, goods.recordCount()) << "each scan is a line of its own";
+    scan(QStringLiteral("1234"));
+    EXPECT_EQ(2, goods.recordCount());
+    EXPECT_EQ(QStringLiteral("1234"), editor->edtBarCode->selectedText());
+    EXPECT_EQ(QStringLiteral("G1"), editor->lblInvCode->text()) << "the last goods found stays shown";
+
+    goods.append();
+    scan(QStringLiteral("6900000000017"));
+    EXPECT_EQ(3, goods.recordCount()) << "the line being edited took the goods";
+    EXPECT_EQ(QStringLiteral("G2"), goods.value(QStringLiteral("InvCode")).toString());
+    EXPECT_EQ(QStringLiteral("5"), editor->lblStockAmount->text());
+    EXPECT_DOUBLE_EQ(180, head.value(QStringLiteral("TotalMoney")).toDouble());
+
+    QTest::mouseClick(editor->btnCloseCodeBar, Qt::LeftButton);
+    EXPECT_FALSE(editor->pnlBarCode->isVisible());
+    delete editor;
+}
+
+// The plate label of the settle-bill editor is the quick vehicle registration while the bill is being
+// written: the registered vehicle and its new client go into the bill as the dialog gave them.
+TEST_P(WorkshopWindows, PlateLabelRegistersANewVehicleIntoTheBill) {
+    // The counters stand above the client and vehicle the fixture wrote.
+    run(QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:C, 'Client', 10), "
+                       "(:C, 'Vehicle', 10)"),
+        {{QStringLiteral("C"), kComp}});
+    auto* editor = new TfrmSettleBill_Edit;
+    editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    auto* dm = new TdmlSettleBill_D(editor);
+    editor->SetDataModule(dm);
+    dm->OpenNone();
+    editor->Initialise();
+    editor->show();
+    bool asked = false;
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TdlgInsertVehicle*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, dialog);
+            asked = true;
+            dialog->edtPlate->setText(QStringLiteral("京B99999"));
+            dialog->edtBrand->setText(QStringLiteral("丰田"));
+            dialog->edtStyle->setText(QStringLiteral("卡罗拉"));
+            dialog->edtClientName->setText(QStringLiteral("赵六"));
+            dialog->edtMobile->setText(QStringLiteral("13900000000"));
+            dialog->btnOKClick();
+        });
+    };
+    QTest::mouseClick(editor->lblVehicleNumber, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(asked) << "no registration while the bill is only shown";
+
+    editor->btnNewClick();
+    EXPECT_EQ(QStringLiteral("点击添加新车牌..."), editor->lblVehicleNumber->toolTip());
+    EXPECT_EQ(Qt::PointingHandCursor, editor->lblVehicleNumber->cursor().shape());
+    answer();
+    QTest::mouseClick(editor->lblVehicleNumber, Qt::LeftButton);
+    ASSERT_TRUE(asked);
+    const qint64 vehicle = qint64(number(
+        QStringLiteral("SELECT VehicleID FROM Vehicle WHERE CompID = :C AND VehicleNumber = '京B99999'")));
+    const qint64 client = qint64(
+        number(QStringLiteral("SELECT ClientID FROM Client WHERE CompID = :C AND ClientName = '赵六'")));
+    ASSERT_GT(vehicle, 0) << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+    ASSERT_GT(client, 0);
+    const db::ClientDataSet& head = *dm->qryClientData;
+    EXPECT_EQ(vehicle, head.value(QStringLiteral("VehicleID")).toLongLong());
+    EXPECT_EQ(client, head.value(QStringLiteral("ClientID")).toLongLong());
+    const QStringList taken{head.value(QStringLiteral("VehicleNumber")).toString(),
+                            head.value(QStringLiteral("VehicleBrand")).toString(),
+                            head.value(QStringLiteral("VehicleStyle")).toString(),
+                            head.value(QStringLiteral("ClientName")).toString(),
+                            head.value(QStringLiteral("MobilePhone")).toString()};
+    EXPECT_EQ((QStringList{"京B99999", "丰田", "卡罗拉", "赵六", "13900000000"}), taken);
+    delete editor;
+}
+
 class SettleBillPrinting : public WorkshopWindows {
 public:
     void SetUp() override {

@@ -16,6 +16,8 @@ using db::Query;
 namespace {
 
 const QString kUser = QStringLiteral("管理员");
+// A clerk who holds the audit, refund and reverse-audit switches.
+const TBillRights kAllowed{false, true, true, true};
 
 class TradePostingsTest : public TradeFixture {
 protected:
@@ -54,19 +56,20 @@ TEST_P(TradePostingsTest, AReceiptOnAccountIsPrepaidPaidAuditedAndRefundedWithIt
               QDate(2024, 2, 28))
         << "the supplier payment is dated as the user chose";
 
-    TStockBillResult r = AuditPurchaseBill(conn(), kComp, id, "李四", kNow);
+    TStockBillResult r = AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow);
     EXPECT_TRUE(r.Done);
     EXPECT_EQ(r.Message, "该采购入库单审核成功！");
-    EXPECT_EQ(AuditPurchaseBill(conn(), kComp, id, "李四", kNow).Message, "已经审核，不允许重复审核！");
-    r = RefundPurchaseBill(conn(), kComp, id, kUser, kNow, true);
+    EXPECT_EQ(AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow).Message,
+              "已经审核，不允许重复审核！");
+    r = RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, true);
     EXPECT_FALSE(r.Done);
     EXPECT_EQ(r.Message, "已经审核，不允许退款，若需要退款，请首先反审,再进行退款！");
-    r = WithdrawPurchaseAudit(conn(), kComp, id, "李四", kNow);
+    r = WithdrawPurchaseAudit(conn(), kComp, id, "李四", kAllowed, kNow);
     EXPECT_TRUE(r.Done);
     EXPECT_EQ(r.Message, "该采购入库单已反审！");
     EXPECT_EQ(bill(id), (BillRow{"付讫", 349, 0, "N", "N"}));
 
-    r = RefundPurchaseBill(conn(), kComp, id, kUser, kNow, true);
+    r = RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, true);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(r.Message, "该采购入库单，退款完成");
     EXPECT_EQ(bill(id), (BillRow{"在制", 0, 349, "N", "N"}));
@@ -76,13 +79,14 @@ TEST_P(TradePostingsTest, AReceiptOnAccountIsPrepaidPaidAuditedAndRefundedWithIt
         << vouchers().join('\n').toStdString();
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 0) << "a bill back in 在制 no longer counts";
     EXPECT_TRUE(stockAsRecomputed());
-    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, kNow, true).Message, "单据没有付款，不允许退款！");
+    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, true).Message,
+              "单据没有付款，不允许退款！");
 }
 
 TEST_P(TradePostingsTest, ARefundWithoutAdvanceKeepsTheAdvanceAndANewAdvanceAddsToIt) {
     const qint64 id = receipt349();
     ASSERT_TRUE(PrepayPurchaseBill(conn(), kComp, id, kUser, kNow, pay(100)).Done);
-    TStockBillResult r = RefundPurchaseBill(conn(), kComp, id, kUser, kNow, false);
+    TStockBillResult r = RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, false);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(bill(id), (BillRow{"在制", 100, 249, "N", "N"}));
     EXPECT_EQ(vouchers().size(), 1) << "nothing paid besides the advance: no refund voucher";
@@ -100,7 +104,7 @@ TEST_P(TradePostingsTest, ARefundWithoutAdvanceKeepsTheAdvanceAndANewAdvanceAdds
 TEST_P(TradePostingsTest, AWriteOffInALaterMonthCopiesTheBillNegativeAndWritesItsPaymentsBack) {
     const qint64 id = prepaidAndPaid();
     const QDateTime april(QDate(2024, 4, 2), QTime(9, 0));
-    const TStockBillResult r = WriteOffPurchaseReceipt(conn(), kComp, id, kUser, april);
+    const TStockBillResult r = WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, april);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(r.Message, "该采购入库单，冲销完成");
     EXPECT_EQ(r.Number, "CG-20240402-0001");
@@ -122,8 +126,10 @@ TEST_P(TradePostingsTest, AWriteOffInALaterMonthCopiesTheBillNegativeAndWritesIt
         << vouchers().join('\n').toStdString();
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 0) << "the copy takes the goods back out";
     EXPECT_TRUE(stockAsRecomputed());
-    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, april, true).Message, "已经冲销，不允许退款！");
-    EXPECT_EQ(WriteOffPurchaseReceipt(conn(), kComp, id, kUser, april).Message, "已经冲销，不允许退款！");
+    EXPECT_EQ(RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, april, true).Message,
+              "已经冲销，不允许退款！");
+    EXPECT_EQ(WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, april).Message,
+              "已经冲销，不允许退款！");
 }
 
 TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
@@ -152,12 +158,13 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
     const std::vector<Case> cases = {
         {"pay a bill without lines",
          [&] { return PayPurchaseReceipt(conn(), kComp, empty, kUser, kNow, {}); }, "不能执行空单操作！"},
-        {"audit a draft", [&] { return AuditPurchaseBill(conn(), kComp, draft, kUser, kNow); },
+        {"audit a draft", [&] { return AuditPurchaseBill(conn(), kComp, draft, kUser, kAllowed, kNow); },
          "该采购入库单还未付款，不允许进行\"审核\"操作！"},
         {"withdraw an audit never made",
-         [&] { return WithdrawPurchaseAudit(conn(), kComp, draft, kUser, kNow); },
+         [&] { return WithdrawPurchaseAudit(conn(), kComp, draft, kUser, kAllowed, kNow); },
          "单据未审核，不允许反审！"},
-        {"refund a draft", [&] { return RefundPurchaseBill(conn(), kComp, draft, kUser, kNow, true); },
+        {"refund a draft",
+         [&] { return RefundPurchaseBill(conn(), kComp, draft, kUser, kAllowed, kNow, true); },
          "单据没有付款，不允许退款！"},
         {"prepay a cash bill",
          [&] {
@@ -219,7 +226,7 @@ TEST_P(TradePostingsTest, ASupplierPaymentOfTwoBillsThenARefundOfOneGivesBackTha
     EXPECT_EQ(Query(conn(), "SELECT Summary FROM AccountOrder").scalar().toString(),
               "向【甲供应商】的【" + number(receipt) + "】等单据付款500.00元");
 
-    r = RefundPurchaseBill(conn(), kComp, receipt, kUser, kNow, false);
+    r = RefundPurchaseBill(conn(), kComp, receipt, kUser, kAllowed, kNow, false);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(vouchers().last(),
               "CF-20240229-0001 应付付款 -500 0 0 -500 501 | " + rc + " -500 -500 Y 采购退款")
@@ -232,7 +239,8 @@ TEST_P(TradePostingsTest, AReturnIsCheckedForStockPaidInCashAndWrittenOffOnlyOnc
     const qint64 receipt = tradeBill("采购入库", "挂帐结算", {{"A", 10, 5}});
     ASSERT_TRUE(PayPurchaseReceipt(conn(), kComp, receipt, kUser, kNow, {}).Done);
     const qint64 ret = tradeBill("采购退货", "现款结算", {{"A", -12, 5}});
-    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kNow).Message, "单据没有付款，不允许冲销！");
+    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kAllowed, kNow).Message,
+              "单据没有付款，不允许冲销！");
 
     const QVector<TStockShortage> shortages = CollectShortages(conn(), kComp, ret);
     ASSERT_EQ(shortages.size(), 1);
@@ -260,7 +268,7 @@ TEST_P(TradePostingsTest, AReturnIsCheckedForStockPaidInCashAndWrittenOffOnlyOnc
     EXPECT_EQ(bill(ret), (BillRow{"付讫", -20, 0, "N", "N"}));
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 6);
 
-    r = WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kNow);
+    r = WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kAllowed, kNow);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(r.Message, "采购退货冲销完成");
     EXPECT_EQ(r.Number, "CT-20240229-0002") << "the return's vouchers and copies share the day's counter";
@@ -271,7 +279,8 @@ TEST_P(TradePostingsTest, AReturnIsCheckedForStockPaidInCashAndWrittenOffOnlyOnc
                            "CT-20240229-003 应付付款 20 0 0 20 501 | " + c + " 20 20 Y 采购退回冲销"}));
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 10);
     EXPECT_TRUE(stockAsRecomputed());
-    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kNow).Message, "已经冲销，不允许重复冲销！");
+    EXPECT_EQ(WriteOffPurchaseReturn(conn(), kComp, ret, kUser, kAllowed, kNow).Message,
+              "已经冲销，不允许重复冲销！");
 }
 
 TEST_P(TradePostingsTest, SalesOnAccountAreCollectedTogetherAndACashSaleAtOnce) {
@@ -307,8 +316,9 @@ TEST_P(TradePostingsTest, SalesOnAccountAreCollectedTogetherAndACashSaleAtOnce) 
                            "XS-20240229-002 应收收款 80 0 0 80 0 | " + c + " 80 80 Y 应收收款",
                            "SK-20240229-001 应收收款 200 5 0 205 601 | " + f + " 105 105 Y 应收收款",
                            "SK-20240229-001 应收收款 200 5 0 205 601 | " + s + " 100 100 Y 应收收款"}));
-    EXPECT_EQ(AuditSalesBill(conn(), kComp, first, kUser, kNow).Message, "该出库单审核成功！");
-    EXPECT_EQ(AuditSalesBill(conn(), kComp, first, kUser, kNow).Message, "已经审核不允许重复审核！");
+    EXPECT_EQ(AuditSalesBill(conn(), kComp, first, kUser, kAllowed, kNow).Message, "该出库单审核成功！");
+    EXPECT_EQ(AuditSalesBill(conn(), kComp, first, kUser, kAllowed, kNow).Message,
+              "已经审核不允许重复审核！");
     EXPECT_TRUE(stockAsRecomputed());
 }
 
@@ -322,6 +332,83 @@ TEST_P(TradePostingsTest, ASaleBeyondStockIsRefusedWhileOverStockIsForbidden) {
     setOverStock("Y");
     EXPECT_TRUE(PostSalesBill(conn(), kComp, sale, kUser, kNow, {}).Done);
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, -2);
+}
+
+// Audit, reverse audit, refund and write-off check the user's switch themselves, whatever the window
+// enabled: without it the step is refused with the switch's text and nothing is written; a
+// manager needs no switch.
+TEST_P(TradePostingsTest, ReversibleStepsNeedTheUsersSwitchInsideThePosting) {
+    setOverStock("Y");
+    const auto audited = [&] {
+        const qint64 id = prepaidAndPaid();
+        EXPECT_TRUE(AuditPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow).Done);
+        return id;
+    };
+    const auto returned = [&] {
+        const qint64 id = tradeBill("采购退货", "挂帐结算", {{"A", -1, 5}});
+        EXPECT_TRUE(PayPurchaseReturn(conn(), kComp, id, kUser, kNow, {}).Done);
+        return id;
+    };
+    const auto sold = [&] {
+        const qint64 id = tradeBill("销售出库", "挂帐结算", {{"A", 1, 9}});
+        EXPECT_TRUE(PostSalesBill(conn(), kComp, id, kUser, kNow, {}).Done);
+        return id;
+    };
+    TBillRights noAudit = kAllowed, noRefund = kAllowed, noReverse = kAllowed;
+    noAudit.CanCheckOut = false;
+    noRefund.CanRPayMent = false;
+    noReverse.CanRCheckOut = false;
+    struct Case {
+        const char* name;
+        std::function<qint64()> prepare;
+        std::function<TStockBillResult(qint64, const TBillRights&)> act;
+        TBillRights lacking;
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"audit a receipt", [&] { return prepaidAndPaid(); },
+         [&](qint64 id, const TBillRights& r) {
+             return AuditPurchaseBill(conn(), kComp, id, kUser, r, kNow);
+         },
+         noAudit, "没有审核的权限"},
+        {"audit a sale", sold,
+         [&](qint64 id, const TBillRights& r) { return AuditSalesBill(conn(), kComp, id, kUser, r, kNow); },
+         noAudit, "没有审核的权限"},
+        {"reverse an audit", audited,
+         [&](qint64 id, const TBillRights& r) {
+             return WithdrawPurchaseAudit(conn(), kComp, id, kUser, r, kNow);
+         },
+         noReverse, "没有反审的权限"},
+        {"refund a receipt", [&] { return prepaidAndPaid(); },
+         [&](qint64 id, const TBillRights& r) {
+             return RefundPurchaseBill(conn(), kComp, id, kUser, r, kNow, true);
+         },
+         noRefund, "没有退款的权限"},
+        {"write off a receipt", [&] { return prepaidAndPaid(); },
+         [&](qint64 id, const TBillRights& r) {
+             return WriteOffPurchaseReceipt(conn(), kComp, id, kUser, r, kNow);
+         },
+         noRefund, "没有退款的权限"},
+        {"write off a return", returned,
+         [&](qint64 id, const TBillRights& r) {
+             return WriteOffPurchaseReturn(conn(), kComp, id, kUser, r, kNow);
+         },
+         noRefund, "没有退款的权限"},
+    };
+    TBillRights manager;
+    manager.IsManager = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = c.prepare();
+        const testsupport::DatabaseSnapshot before(tdb->admin());
+        const TStockBillResult refused = c.act(id, c.lacking);
+        EXPECT_FALSE(refused.Done);
+        EXPECT_EQ(refused.Message, QString::fromUtf8(c.refusal));
+        const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+        const TStockBillResult done = c.act(id, manager);
+        EXPECT_TRUE(done.Done) << done.Message.toStdString();
+    }
 }
 
 // A fault at each statement of each posting leaves every table and counter as it was; the faultless
@@ -345,10 +432,10 @@ TEST_P(TradePostingsTest, AFaultAtAnyStatementOfAnyPostingLeavesEveryTableAsItWa
          [&](qint64 id) { return PrepayPurchaseBill(conn(), kComp, id, kUser, kNow, pay(50)); },
          "预付款失败,原因："},
         {"refund with advance", [&] { return prepaidAndPaid(); },
-         [&](qint64 id) { return RefundPurchaseBill(conn(), kComp, id, kUser, kNow, true); },
+         [&](qint64 id) { return RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, true); },
          "该采购入库单退款失败,原因："},
         {"write-off", [&] { return prepaidAndPaid(); },
-         [&](qint64 id) { return WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kNow); },
+         [&](qint64 id) { return WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, kNow); },
          "该采购入库单冲销失败,原因："},
         {"supplier payment",
          [&] {
