@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 
 TfrmAssemblyManager::TfrmAssemblyManager(QWidget* owner) : TfrmBaseGrid(owner) {
     setObjectName(QStringLiteral("frmAssemblyManager"));
