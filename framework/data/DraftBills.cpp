@@ -3,11 +3,15 @@
 #include "ClientDataSet.h"
 #include "MessageBoxes.h"
 
+QString DraftRefusal(const QString& noun, const QString& action, const DraftStyle& style) {
+    return style.refusal.arg(noun, action);
+}
+
 bool MayChangeDraft(const db::ClientDataSet& head, const QString& noun, const QString& action,
                     const DraftStyle& style) {
     if (!head.active() || head.isEmpty() || head.value(style.stateColumn).toString() == kDraftState)
         return true;
-    const QString text = QStringLiteral("该%1不是\"在制\"状态，不允许%2！").arg(noun, action);
+    const QString text = DraftRefusal(noun, action, style);
     if (style.warning)
         ShowWarningBox(text);
     else

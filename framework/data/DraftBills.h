@@ -13,9 +13,14 @@ inline const QString kDraftState = QStringLiteral("在制");
 struct DraftStyle {
     QString stateColumn = QStringLiteral("OrderState");
     bool warning = false; // the warning box rather than the information box
+    // The refusal: %1 the bill's noun, %2 the action.
+    QString refusal = QStringLiteral("该%1不是\"在制\"状态，不允许%2！");
 };
 
+// The refusal of action on a bill past "在制", e.g. "该单据不是"在制"状态，不允许编辑！".
+QString DraftRefusal(const QString& noun, const QString& action, const DraftStyle& style = {});
+
 // Whether the current bill of head may still be edited or deleted: yes without a current bill or on
-// "在制"; otherwise no, after the message "该<noun>不是"在制"状态，不允许<action>！".
+// "在制"; otherwise no, after the message DraftRefusal.
 bool MayChangeDraft(const db::ClientDataSet& head, const QString& noun, const QString& action,
                     const DraftStyle& style = {});

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 
 TfrmAssemblyManager::TfrmAssemblyManager(QWidget* owner) : TfrmBaseGrid(owner) {
     setObjectName(QStringLiteral("frmAssemblyManager"));
@@ -22,6 +23,7 @@ TfrmAssemblyManager::TfrmAssemblyManager(QWidget* owner) : TfrmBaseGrid(owner) {
     auto* showAll = new QCheckBox(QStringLiteral("始终显示所有模块"), pnlConditionBody);
     AddCondition(showAll);
 
+    pgc->setTabText(pgc->indexOf(pagEdit), QStringLiteral("已安装部件"));
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();
     columns->add(QStringLiteral("Assembly_Id"), QStringLiteral("部件号"), 90);

@@ -1,5 +1,7 @@
 #include "TdlgVipCard_OptionMenu.h"
 
+#include "RowMenuStyle.h"
+
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
@@ -7,13 +9,14 @@
 
 namespace {
 
-constexpr auto kText = "#643728";  // 6567720 as a colour value
-constexpr auto kHover = "#0082EF"; // 33519 as a colour value
+QString entryStyle(const QColor& back, const QColor& text) {
+    return QStringLiteral("color: %1; background: %2;").arg(text.name(), back.name());
+}
 
 } // namespace
 
 TdlgVipCard_OptionMenu::TdlgVipCard_OptionMenu(QWidget* owner)
-    : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint) {
+    : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint), hover_(RandomRowMenuHover()) {
     setObjectName(QStringLiteral("dlgVipCard_OptionMenu"));
     setWindowTitle(QStringLiteral("会员发卡操作菜单"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -41,7 +44,7 @@ TdlgVipCard_OptionMenu::TdlgVipCard_OptionMenu(QWidget* owner)
         entry->setProperty("Tag", code++);
         entry->setFixedHeight(21);
         entry->setCursor(Qt::PointingHandCursor);
-        entry->setStyleSheet(QStringLiteral("color: %1; background: white;").arg(QLatin1String(kText)));
+        entry->setStyleSheet(entryStyle(Qt::white, PlatformColor(kRowMenuTextColor)));
         entry->installEventFilter(this);
         layout->addWidget(entry);
         entries_.append(entry);
@@ -77,10 +80,10 @@ bool TdlgVipCard_OptionMenu::eventFilter(QObject* watched, QEvent* event) {
     if (entry && entries_.contains(entry)) {
         switch (event->type()) {
         case QEvent::Enter:
-            entry->setStyleSheet(QStringLiteral("color: white; background: %1;").arg(QLatin1String(kHover)));
+            entry->setStyleSheet(entryStyle(hover_.back, hover_.text));
             break;
         case QEvent::Leave:
-            entry->setStyleSheet(QStringLiteral("color: %1; background: white;").arg(QLatin1String(kText)));
+            entry->setStyleSheet(entryStyle(Qt::white, PlatformColor(kRowMenuTextColor)));
             break;
         case QEvent::MouseButtonRelease:
             Choose(entry->property("Tag").toInt());

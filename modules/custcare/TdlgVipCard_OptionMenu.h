@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowMenuStyle.h"
+
 #include <QFrame>
 #include <QList>
 
@@ -22,6 +24,8 @@ public:
     // Chooses the entry of that code, as a click does.
     void Choose(int code);
     QLabel* Entry(int code) const { return entries_.value(code - 1); }
+    // The background of the entry under the mouse, drawn when the menu is made.
+    QColor HoverColor() const { return hover_.back; }
 
 signals:
     void CommandChosen(int code);
@@ -31,6 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    RowMenuHover hover_;
     QFrame* leftLine_ = nullptr;
     QList<QLabel*> entries_;
 };

@@ -4,4 +4,5 @@
 
 TfrmSales::TfrmSales(QWidget* owner) : TfrmTradeBill(new TdmlSales_D, QStringLiteral("销售出库"), owner) {
     setObjectName(QStringLiteral("frmSales"));
+    SetPageTitles(QStringLiteral("销售出库单"), QStringLiteral("出库商品明细"));
 }

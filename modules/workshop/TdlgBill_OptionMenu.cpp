@@ -1,11 +1,12 @@
 #include "TdlgBill_OptionMenu.h"
 
+#include "RowMenuStyle.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,12 +22,7 @@ constexpr Item kItems[] = {{"mnuPayPart", "预收款", 1}, {"mnuActivationCard",
                            {"RzPanel6", "反审", 5},     {"RzPanel4", "挂起", 6},
                            {"RzPanel3", "取消挂起", 7}};
 
-// Colours of the windowing library are $BBGGRR.
-QColor bgr(unsigned value) {
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
-}
-
-const QColor kItemText = bgr(0x643728);
+const QColor kItemText = PlatformColor(kRowMenuTextColor);
 
 QString itemStyle(const QColor& back, const QColor& text) {
     return QStringLiteral("QLabel { background: %1; color: %2; padding-left: 3px; font-family: '宋体'; "
@@ -41,10 +37,9 @@ TdlgBill_OptionMenu::TdlgBill_OptionMenu(QWidget* receiver)
     setObjectName(QStringLiteral("dlgBill_OptionMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(94, 156);
-    const int r = int(QRandomGenerator::global()->bounded(4));
-    const unsigned hover[] = {0x0082EF, 0xD69505, 0x4DD2A1, 0xFFEBE1};
-    m_hover = bgr(hover[r]);
-    m_hoverText = r == 3 ? QColor(Qt::black) : QColor(Qt::white);
+    const RowMenuHover hover = RandomRowMenuHover();
+    m_hover = hover.back;
+    m_hoverText = hover.text;
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("pnlMenu"));

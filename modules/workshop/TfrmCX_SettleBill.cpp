@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DailyTurnoverReport.h"
+#include "FieldBuilders.h"
 #include "PublicUtils.h"
 #include "ReportLinks.h"
 #include "TdmlBaseDBExp.h"
@@ -55,6 +56,10 @@ TfrmCX_SettleBill::TfrmCX_SettleBill(QWidget* owner) : TfrmBaseReport(owner) {
     }
     grdEdit->columns()->find(QStringLiteral("ClientNumber"))->setVisible(false);
     grdEdit->setFrozenColumnCount(5);
+    // The keys the grid does not show keep their own labels.
+    Report->qryClientData->setFieldDefs({fielddefs::id("VehicleID", QStringLiteral("车号")),
+                                         fielddefs::id("VipCardID", QStringLiteral("会员卡编码")),
+                                         fielddefs::id("ClientID", QStringLiteral("客户"))});
 }
 
 void TfrmCX_SettleBill::Query(int mode) {

@@ -4,7 +4,6 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
-#include "MessageBoxes.h"
 #include "ParamUtils.h"
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
@@ -165,7 +164,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
             col->setFooter({grid::FooterKind::Sum, {}});
     }
     invLayout->addWidget(grdInv);
-    pgcDetail->addTab(pagInv, QStringLiteral("结算材料明细"));
+    pgcDetail->addTab(pagInv, workbench ? QStringLiteral("结算商品明细") : QStringLiteral("结算材料明细"));
     if (LoggedInParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
         pgcDetail->setCurrentWidget(pagInv);
 
@@ -269,12 +268,8 @@ void TfrmSettleBill::OnQueryFieldValues(const QString& fieldName, QStringList& v
 }
 
 void TfrmSettleBill::btnEditClick() {
-    const db::ClientDataSet& ds = *Bills->qryClientData;
-    if (ds.active() && !ds.isEmpty() &&
-        ds.value(QStringLiteral("BillState")).toString() != QStringLiteral("在制")) {
-        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
+    if (!MayChangeSettleBill(*Bills->qryClientData, TSettleBillChange::Edit))
         return;
-    }
     TfrmBaseBDOGrid::btnEditClick();
 }
 

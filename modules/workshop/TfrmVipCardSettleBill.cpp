@@ -246,13 +246,8 @@ void TfrmVipCardSettleBill::vtFlatButton1Click() {
 
 bool TfrmVipCardSettleBill::FocusedInWork() {
     const db::ClientDataSet& ds = *Bills->qryClientData;
-    if (!ds.active() || ds.isEmpty())
-        return false;
-    if (ds.value(QStringLiteral("BillState")).toString() != settlebill::kInWork) {
-        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
-        return false;
-    }
-    return true;
+    // The card list refuses a delete with the edit refusal too.
+    return ds.active() && !ds.isEmpty() && MayChangeSettleBill(ds, TSettleBillChange::Edit);
 }
 
 void TfrmVipCardSettleBill::btnDeleteClick() {

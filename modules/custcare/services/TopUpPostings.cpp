@@ -173,11 +173,8 @@ void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const
         .exec();
     TVipCardItem item;
     if (!find.next()) {
-        item.ConsumeType = l.ConsumeType;
-        item.ConsumeCount = l.FillCount;
-        item.RemainConsumeCount = l.FillCount;
-        item.BeginDate = l.BeginDate;
-        item.EndDate = l.EndDate;
+        // A new item starts valid whatever its count or dates; only a change of an item the card
+        // already holds recomputes the flag.
         InsertRow("VipCardItem", {{"CompID", user.CompID},
                                   {"CardItemID", NextID(conn, user.CompID, QStringLiteral("VipCardItem"))},
                                   {"CardID", cardId},
@@ -190,7 +187,7 @@ void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const
                                   {"RemainConsumeCount", l.FillCount},
                                   {"BeginDate", DateValue(l.BeginDate)},
                                   {"EndDate", DateValue(l.EndDate)},
-                                  {"IsErase", ItemEraseFlag(item, today)},
+                                  {"IsErase", QStringLiteral("N")},
                                   {"IsComplete", QStringLiteral("Y")},
                                   {"CompleteDate", DateValue(t.FillDate)},
                                   {"Memo", QStringLiteral("")},

@@ -72,8 +72,8 @@ QString ItemEraseFlag(const TVipCardItem& item, const QDate& today);
 inline constexpr auto kTopUpFailed = "充值失败，原因：";
 
 // Posts a top-up in one transaction: its FillCard row and lines, the "FK-" receipt voucher of kind
-// "充值结算" (the payment must add up to PaySum), the card's items (new ones inserted, the others
-// changed by ApplyTopUpLine, their erased flag recomputed), the points when the company earns them
+// "充值结算" (the payment must add up to PaySum), the card's items (new ones inserted not erased, the
+// others changed by ApplyTopUpLine, their erased flag recomputed), the points when the company earns them
 // on top-ups, and last the card's amounts (办卡金额 and 剩余金额 by FillSum, 实收金额 by PaySum),
 // guarded by what the card held. A failure leaves none of it.
 TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,

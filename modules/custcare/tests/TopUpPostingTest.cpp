@@ -202,6 +202,24 @@ TEST_P(TopUpPostingTest, ATopUpRaisesTheCardItsItemsAndPointsTogether) {
     extra.ServiceName = "抛光";
     extra.FillCount = 2;
     t.Lines.append(extra);
+    // New items start valid whatever their count or period.
+    const struct {
+        const char* service;
+        const char* type;
+        double count;
+        QDate end;
+    } fresh[] = {
+        {"S4", "次数", 0, {}}, {"S5", "时间", 0, d.addDays(-1)}, {"S6", "时间次数", 0, d.addDays(30)}};
+    for (const auto& f : fresh) {
+        TTopUpLine line = NewTopUpLine(conn(), kComp, now.date());
+        line.ServiceID = QString::fromUtf8(f.service);
+        line.ServiceName = QString::fromUtf8(f.service);
+        line.ConsumeType = QString::fromUtf8(f.type);
+        line.FillCount = f.count;
+        line.BeginDate = d.addDays(-30);
+        line.EndDate = f.end;
+        t.Lines.append(line);
+    }
 
     const TCardOutcome out = PostTopUp(conn(), user(), points(1.5), t, cash(450), now);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
@@ -213,7 +231,7 @@ TEST_P(TopUpPostingTest, ATopUpRaisesTheCardItsItemsAndPointsTogether) {
     EXPECT_EQ(count("FillCard", "FillCardID = :F AND CardID = 1 AND FillSum = 500 AND PaySum = 450",
                     {{"F", t.FillCardID}}),
               1);
-    EXPECT_EQ(count("FillCardItem", "FillID = :F", {{"F", t.FillCardID}}), 4);
+    EXPECT_EQ(count("FillCardItem", "FillID = :F", {{"F", t.FillCardID}}), 7);
     EXPECT_EQ(
         count("AccountOrder", "OrderNumber = 'FK-20240310-0001' AND VipCardID = 1 AND PayNumberSum = 450"),
         1);
@@ -239,6 +257,12 @@ TEST_P(TopUpPostingTest, ATopUpRaisesTheCardItsItemsAndPointsTogether) {
                     "CardID = 1 AND ServiceID = 'S3' AND InitCount = 0 AND ConsumeCount = 2 AND"
                     " RemainConsumeCount = 2 AND IsComplete = 'Y'"),
               1);
+    for (const auto& f : fresh)
+        EXPECT_EQ(count("VipCardItem",
+                        "CardID = 1 AND ServiceID = :S AND IsErase = 'N' AND RemainConsumeCount = 0",
+                        {{"S", QString::fromUtf8(f.service)}}),
+                  1)
+            << f.service;
     EXPECT_EQ(cardValue(1, "TotalIntegral").toDouble(), 675);
     EXPECT_EQ(count("IntegralOrder",
                     "IntegralSum = 675 AND CodeID = :F AND Memo = '充值450.00元送675.00积分'",

@@ -195,6 +195,21 @@ TEST_P(VipCardListWindowTest, DetailPagesShowTheCardsItemsBillsAndTopUps) {
               QStringList{"5"});
 }
 
+TEST_P(VipCardListWindowTest, TheRowMenuDrawsItsEntriesInDarkBlueAndHoversAsTheBillMenuDoes) {
+    const QStringList backs = {"#ef8200", "#0595d6", "#a1d24d", "#e1ebff"};
+    TdlgVipCard_OptionMenu menu;
+    QLabel* entry = menu.Entry(4);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->styleSheet().contains("color: #283764")) << entry->styleSheet().toStdString();
+    EXPECT_TRUE(backs.contains(menu.HoverColor().name())) << menu.HoverColor().name().toStdString();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(entry, &enter);
+    EXPECT_TRUE(entry->styleSheet().contains("background: " + menu.HoverColor().name()));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(entry, &leave);
+    EXPECT_TRUE(entry->styleSheet().contains("color: #283764"));
+}
+
 TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     list = std::make_unique<TestVipCardList>(&shell);
     list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),

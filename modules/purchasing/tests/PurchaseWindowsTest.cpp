@@ -310,6 +310,24 @@ TEST_P(PurchaseWindowsTest, ReceiptsAndReturnsPrintTheirTemplateWithTheCompanysT
     EXPECT_TRUE(returnText.contains("-25.00")) << returnText.toStdString();
 }
 
+TEST_P(PurchaseWindowsTest, ReturnsAreAlsoQueriedForTheStyleOfReturnsKeptAsAdvancePayments) {
+    TfrmPurchase receipts(&shell);
+    TfrmPurchaseReturn returns(&shell);
+    const struct {
+        TfrmTradeBill* list;
+        QStringList styles;
+    } cases[] = {
+        {&receipts, {"现款结算", "挂帐结算"}},
+        {&returns, {"现款结算", "挂帐结算", "退入预付款"}},
+    };
+    for (const auto& c : cases) {
+        QStringList values, items;
+        c.list->OnQueryFieldValues("Style", values, items);
+        EXPECT_EQ(values, c.styles) << c.list->objectName().toStdString();
+        EXPECT_EQ(items, c.styles);
+    }
+}
+
 TEST_P(PurchaseWindowsTest, TheInvoiceTypeLabelOpensItsDictionaryOnlyWhileEditing) {
     TfrmPurchase w(&shell);
     w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));

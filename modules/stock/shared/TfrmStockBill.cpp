@@ -45,7 +45,7 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
     connect(cbxOrderDate->cbxPeriod, &QComboBox::activated, this, [this] {
         Guarded([this] {
             cbxOrderDate->ApplyPreset();
-            if (cbxOrderDate->Preset() != QStringLiteral("自定义"))
+            if (QueryOnCustomPeriod || cbxOrderDate->Preset() != QStringLiteral("自定义"))
                 Query(0);
         });
     });
@@ -154,6 +154,11 @@ void TfrmStockBill::AddListConditions(int mode, QString& where, QVariantMap& par
     Q_UNUSED(mode);
     Q_UNUSED(where);
     Q_UNUSED(params);
+}
+
+void TfrmStockBill::SetPageTitles(const QString& bills, const QString& lines) {
+    pgc->setTabText(pgc->indexOf(pagEdit), bills);
+    pgcDetail->setTabText(pgcDetail->indexOf(pagDetail), lines);
 }
 
 void TfrmStockBill::AddContains(QString& where, QVariantMap& params, const QString& column,

@@ -31,6 +31,8 @@ public:
     TfrmStockBill_Edit* frmEdit = nullptr;
     TPeriodBox* cbxOrderDate = nullptr;
     QLineEdit* edtStockOrderNumber = nullptr;
+    // A chosen period preset queries at once; "自定义" (both dates cleared: every bill) only when set.
+    bool QueryOnCustomPeriod = false;
 
 protected:
     // A list over a data module that extends the stock bill's (the list owns it); the derived list
@@ -41,6 +43,8 @@ protected:
     // Further conditions of the list's statement (" AND ..." over the header "h."), after the period
     // and number (mode 0) or the dialog's condition (mode 1).
     virtual void AddListConditions(int mode, QString& where, QVariantMap& params);
+    // The titles of the bills' page and of the focused bill's lines' page.
+    void SetPageTitles(const QString& bills, const QString& lines);
     // " AND column contains the box's trimmed text" (bound as name) when the box holds any.
     void AddContains(QString& where, QVariantMap& params, const QString& column, const QLineEdit* box,
                      const QString& name) const;

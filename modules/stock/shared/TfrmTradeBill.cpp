@@ -176,6 +176,11 @@ void TfrmTradeBill::OnQueryFieldValues(const QString& fieldName, QStringList& va
     if (fieldName.endsWith(QLatin1String("State"), Qt::CaseInsensitive))
         values = items = {QStringLiteral("在制"), QStringLiteral("审核"), QStringLiteral("入帐"),
                           sales ? QStringLiteral("收讫") : QStringLiteral("付讫")};
-    else if (fieldName.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0)
-        values = items = {QStringLiteral("现款结算"), QStringLiteral("挂帐结算")};
+    else if (fieldName.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0) {
+        values = {QStringLiteral("现款结算"), QStringLiteral("挂帐结算")};
+        // Returns are also asked for the style of returns kept as advance payments.
+        if (Trade()->IsReturn())
+            values << QStringLiteral("退入预付款");
+        items = values;
+    }
 }

@@ -68,6 +68,8 @@ void TfrmTradeBill_Edit::BuildControls() {
         return;
     TfrmStockBill_Edit::BuildControls();
     const bool sales = dml->IsSales();
+    // A new line opens the goods picker at once; the button says so in the bill's own words.
+    btnNewRow->setText(sales ? QStringLiteral("新增存货") : QStringLiteral("新增商品"));
     db::DataSource* source = dml->dsData;
     const auto edit = [&](const char* field, bool readOnly = false) {
         auto* e = new dbctrls::DBEdit(pnlContent);

@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "ReportEngine.h"
 #include "TAssembly.h"
+#include "TPeriodBox.h"
 #include "TdmlStockBill_D.h"
 #include "TestDatabase.h"
 #include "TfrmAdjustmentPrice.h"
@@ -18,6 +19,7 @@
 #include "TfrmStockCount.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -102,6 +104,35 @@ TEST_P(StockBillWindowsTest, OpenedWithABillsNumberAndDateItListsThatBillAndFoll
     w->SetParams(QStringLiteral(R"({"StockOrderNumber":"OI-20240210-0001","StockOrderDate":"2024-02-10"})"));
     ASSERT_EQ(w->dml->qryClientData->recordCount(), 1);
     EXPECT_EQ(w->dml->qryClientData->value("StockOrderID").toLongLong(), 503);
+}
+
+TEST_P(StockBillWindowsTest, OnlyTheCountListQueriesWhenTheCustomPeriodIsChosen) {
+    for (const char* type : {"其它入库", "库存盘点"})
+        Query(tdb->conn(),
+              "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
+              "DepotID, StockOrderType, State) VALUES (1, :ID, :N, :D, '01', 11, :T, '在制')")
+            .bind("ID", QString::fromUtf8(type) == QStringLiteral("其它入库") ? 601 : 602)
+            .bind("N", QString::fromUtf8(type))
+            .bind("D", QDateTime(QDate(2023, 6, 1), QTime(0, 0)))
+            .bind("T", QString::fromUtf8(type))
+            .exec();
+    const struct {
+        const char* type;
+        std::function<std::unique_ptr<TfrmStockBill>()> make;
+        int listedAfterCustom;
+    } cases[] = {
+        {"其它入库", [this] { return open<TfrmOtherStockIn>(); }, 0}, // waits for 查找
+        {"库存盘点", [this] { return open<TfrmStockCount>(); }, 1},   // every count bill at once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto w = c.make();
+        EXPECT_EQ(w->dml->qryClientData->recordCount(), 0) << "opens on today's bills";
+        QComboBox* presets = w->cbxOrderDate->cbxPeriod;
+        presets->setCurrentIndex(presets->findText(QStringLiteral("自定义")));
+        emit presets->activated(presets->currentIndex());
+        EXPECT_EQ(w->dml->qryClientData->recordCount(), c.listedAfterCustom);
+    }
 }
 
 TEST_P(StockBillWindowsTest, OnlyDraftBillsMayBeEditedOrDeletedFromTheList) {

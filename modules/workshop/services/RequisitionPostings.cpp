@@ -75,6 +75,24 @@ QString emptyRefusal(const TRequisitionHead& r) {
 
 } // namespace
 
+QString RequisitionIssueRefusal(const TRequisitionHead& r) {
+    if (const QString empty = emptyRefusal(r); !empty.isEmpty())
+        return empty;
+    return r.Issued() ? QStringLiteral("该领料单已出库，不允许重复出库！") : QString();
+}
+
+QString RequisitionAuditRefusal(const TRequisitionHead& r) {
+    if (const QString empty = emptyRefusal(r); !empty.isEmpty())
+        return empty;
+    if (r.Audited())
+        return QStringLiteral("已经审核，不允许重复审核！");
+    return r.Issued() ? QString() : QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！");
+}
+
+QString RequisitionReverseAuditRefusal(const TRequisitionHead& r) {
+    return r.Audited() ? QString() : QStringLiteral("单据未审核，不允许反审！");
+}
+
 std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int compId, qint64 stockOrderId) {
     db::Query q(conn, QStringLiteral("SELECT StockOrderID, StockOrderNumber, State, COALESCE(IsCensor, 'N'), "
                                      "OrderSource, BillID, BillNumber, BillItemID, (SELECT COUNT(*) FROM "
@@ -114,13 +132,7 @@ TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser&
                                     QDateTime now) {
     const QString failure = QStringLiteral("出库失败,原因：");
     return onRequisition(
-        conn, user.CompID, stockOrderId, failure,
-        [](const TRequisitionHead& r) {
-            if (const QString empty = emptyRefusal(r); !empty.isEmpty())
-                return empty;
-            return r.Issued() ? QStringLiteral("该领料单已出库，不允许重复出库！") : QString();
-        },
-        [&](const TRequisitionHead& r) {
+        conn, user.CompID, stockOrderId, failure, RequisitionIssueRefusal, [&](const TRequisitionHead& r) {
             const QDateTime at = now.isValid() ? now : conn.serverNow();
             return RunPosting(conn, failure, QStringLiteral("该领料单出库成功！"), [&](QStringList& errors) {
                 guardedUpdate(conn, user.CompID, stockOrderId,
@@ -148,15 +160,7 @@ TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser&
                                     QDateTime now) {
     const QString failure = QStringLiteral("审核失败,原因：");
     return onRequisition(
-        conn, user.CompID, stockOrderId, failure,
-        [](const TRequisitionHead& r) {
-            if (const QString empty = emptyRefusal(r); !empty.isEmpty())
-                return empty;
-            if (r.Audited())
-                return QStringLiteral("已经审核，不允许重复审核！");
-            return r.Issued() ? QString() : QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！");
-        },
-        [&](const TRequisitionHead&) {
+        conn, user.CompID, stockOrderId, failure, RequisitionAuditRefusal, [&](const TRequisitionHead&) {
             const QDateTime at = now.isValid() ? now : conn.serverNow();
             return RunPosting(conn, failure, QStringLiteral("该领料单审核成功！"), [&](QStringList& errors) {
                 guardedUpdate(conn, user.CompID, stockOrderId,
@@ -174,10 +178,7 @@ TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBi
                                            qint64 stockOrderId, QDateTime) {
     const QString failure = QStringLiteral("反审失败,原因：");
     return onRequisition(
-        conn, user.CompID, stockOrderId, failure,
-        [](const TRequisitionHead& r) {
-            return r.Audited() ? QString() : QStringLiteral("单据未审核，不允许反审！");
-        },
+        conn, user.CompID, stockOrderId, failure, RequisitionReverseAuditRefusal,
         [&](const TRequisitionHead&) {
             return RunPosting(conn, failure, QStringLiteral("该领料单已反审！"), [&](QStringList& errors) {
                 guardedUpdate(conn, user.CompID, stockOrderId,

@@ -50,6 +50,12 @@ std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int co
 // per depot and goods against StockSum), ordered by depot and goods. Empty when the stock covers it.
 std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int compId, qint64 stockOrderId);
 
+// What refuses 出库, 审核 and 反审 of a requisition as it stands (empty: nothing). The editor asks
+// them before its question; each posting asks again inside its transaction.
+QString RequisitionIssueRefusal(const TRequisitionHead& r);
+QString RequisitionAuditRefusal(const TRequisitionHead& r);
+QString RequisitionReverseAuditRefusal(const TRequisitionHead& r);
+
 // 出库. When issuing beyond stock is forbidden (setting 20002) the stock is checked again inside the
 // transaction, after the issue has drawn it, so that two desktops cannot both take the last pieces;
 // a shortage refuses the whole issue. With allowed the window has let the user confirm a shortage.

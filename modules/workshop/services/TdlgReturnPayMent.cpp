@@ -103,25 +103,24 @@ void TdlgReturnPayMent::showEvent(QShowEvent* event) {
         lin4->show();
         lin5->show();
     }
-    // A change of the box acts as a click: a bill of another month opens with 冲销 chosen.
+    // A change of the box acts as a click: a bill of another month opens with 冲销 chosen. A box
+    // already as it should be changes nothing, so a bill of this month opens as built: 退款 ticked,
+    // its options unticked and free.
     if (chkChargeOff->isChecked() != CrossMonth)
         chkChargeOff->setChecked(CrossMonth);
-    else
-        chargeOffClicked();
 }
 
 void TdlgReturnPayMent::chargeOffClicked() {
     if (m_reacting)
         return;
     Reacting guard(m_reacting);
+    // 退款 and both options become the opposite of 冲销; the options stay locked until 退款 or one
+    // of them is clicked, so leaving 冲销 means a full refund unless the user frees them.
     const bool off = chkChargeOff->isChecked();
-    chkRPayMent->setChecked(!off);
-    if (off) {
-        chkRPayPart->setChecked(false);
-        chkRInv->setChecked(false);
-    }
-    chkRPayPart->setEnabled(!off);
-    chkRInv->setEnabled(!off);
+    for (QCheckBox* box : {chkRPayMent, chkRPayPart, chkRInv})
+        box->setChecked(!off);
+    chkRPayPart->setEnabled(false);
+    chkRInv->setEnabled(false);
 }
 
 void TdlgReturnPayMent::refundClicked() {

@@ -199,7 +199,8 @@ void TdlgSettleBill_Payment::SetAmountCard(bool on) {
     m_amountCard = on;
     if (!m_cardBill)
         return;
-    lblInfo->setText(on ? QStringLiteral("扣除金额卡") + QString::number(m_cardDeduction) +
+    // The deduction to the cent, without thousands separators.
+    lblInfo->setText(on ? QStringLiteral("扣除金额卡") + QString::number(m_cardDeduction, 'f', 2) +
                               QStringLiteral("元")
                         : QStringLiteral("项目卡消费"));
 }

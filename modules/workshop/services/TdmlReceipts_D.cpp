@@ -8,11 +8,13 @@
 using namespace settlebill;
 
 TdmlReceipts_D::TdmlReceipts_D(QObject* owner) : TdmlTickList_D(QStringLiteral("BillState"), owner) {
-    // The amounts are computed by the statement: declared, so both engines give them as numbers.
+    // The amounts are computed by the statement: declared, so both engines give them as numbers. The
+    // shops' codes, shown by no column, carry their labels for the query dialog.
     qryClientData->setFieldDefs(
         {fielddefs::money("TotalMoney", "应收金额"), fielddefs::money("PaidMoney", "挂帐金额"),
          fielddefs::money("SettleSum", "已收款金额"), fielddefs::money("TotalCost", "总成本"),
-         fielddefs::money("BCSettleSum", "本次收款金额")});
+         fielddefs::money("BCSettleSum", "本次收款金额"), fielddefs::text("SellDeptID", 10, "销售门店编码"),
+         fielddefs::text("SettleDeptID", 10, "结算门店编码")});
 }
 
 QString TdmlReceipts_D::SettledState() const {

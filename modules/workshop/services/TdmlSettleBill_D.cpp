@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "DbError.h"
+#include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -19,7 +20,24 @@ const LineMoney kServiceMoney{{"Price", "Agio"}, "iMoney", "iPaidMoney", "Settle
 const LineMoney kGoodsMoney{{"InvPrice", "AMount", "Agio"}, "iMoney", "iPaidMoney", "SettleType"};
 const LineMoney kOtherMoney{{"Price", "AMount", "Agio"}, "iMoney", "iPaidMoney", "SettleType"};
 
+// The settle bill's words: its edit refusal ends in "！", its delete refusal does not.
+const DraftStyle kSettleBillDraft{.stateColumn = QStringLiteral("BillState"),
+                                  .refusal = QStringLiteral("该%1不是在制状态，不允许%2")};
+const QString kSettleBillNoun = QStringLiteral("结算单");
+
+QString changeWord(TSettleBillChange change) {
+    return change == TSettleBillChange::Edit ? QStringLiteral("编辑！") : QStringLiteral("删除");
+}
+
 } // namespace
+
+QString SettleBillDraftRefusal(TSettleBillChange change) {
+    return DraftRefusal(kSettleBillNoun, changeWord(change), kSettleBillDraft);
+}
+
+bool MayChangeSettleBill(const db::ClientDataSet& bills, TSettleBillChange change) {
+    return MayChangeDraft(bills, kSettleBillNoun, changeWord(change), kSettleBillDraft);
+}
 
 QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
     QVector<db::FieldDef> master{
@@ -289,11 +307,7 @@ void TdmlSettleBill_D::ApplyWithinDelete(db::Connection& connection) {
 bool TdmlSettleBill_D::CanDelete() {
     if (!TdmlBaseBDODataModule::CanDelete())
         return false;
-    if (qryClientData->value(QStringLiteral("BillState")).toString() != kInWork) {
-        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许删除"));
-        return false;
-    }
-    return true;
+    return MayChangeSettleBill(*qryClientData, TSettleBillChange::Delete);
 }
 
 bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {

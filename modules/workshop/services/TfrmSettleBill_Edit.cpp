@@ -704,10 +704,8 @@ void TfrmSettleBill_Edit::RecalcTotals() {
 void TfrmSettleBill_Edit::btnEditClick() {
     if (!HeaderOpen())
         return;
-    if (!ModifyInfoMode && m_dm->qryClientData->value(QStringLiteral("BillState")).toString() != kInWork) {
-        ShowInfoBox(QStringLiteral("该结算单不是在制状态，不允许编辑！"));
+    if (!ModifyInfoMode && !MayChangeSettleBill(*m_dm->qryClientData, TSettleBillChange::Edit))
         return;
-    }
     TfrmBaseBDOEdit::btnEditClick();
 }
 

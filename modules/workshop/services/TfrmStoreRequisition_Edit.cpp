@@ -221,6 +221,11 @@ qint64 TfrmStoreRequisition_Edit::StockOrderID() const {
     return HeaderOpen() ? m_dm->qryClientData->fieldByName(QStringLiteral("StockOrderID")).asLargeInt() : 0;
 }
 
+QString TfrmStoreRequisition_Edit::Refusal(QString (*rule)(const TRequisitionHead&)) const {
+    const auto head = LoadRequisitionHead(*GetConnection(), GetCompID(), StockOrderID());
+    return head ? rule(*head) : QString();
+}
+
 void TfrmStoreRequisition_Edit::ApplyRights() {
     TfrmBaseBDOEdit::ApplyRights();
     if (!edtStockOrderNumber)
@@ -428,12 +433,8 @@ bool TfrmStoreRequisition_Edit::ConfirmStockSufficient() {
 void TfrmStoreRequisition_Edit::btnAccountClick() {
     if (!HeaderOpen())
         return;
-    if (m_dm->qryClientDetail->isEmpty()) {
-        ShowWarningBox(QStringLiteral("不能执行空单操作！"));
-        return;
-    }
-    if (m_dm->qryClientData->value(QStringLiteral("State")).toString() == QStringLiteral("入帐")) {
-        ShowWarningBox(QStringLiteral("该领料单已出库，不允许重复出库！"));
+    if (const QString refusal = Refusal(RequisitionIssueRefusal); !refusal.isEmpty()) {
+        ShowWarningBox(refusal);
         return;
     }
     if (!ConfirmStockSufficient())
@@ -446,15 +447,7 @@ void TfrmStoreRequisition_Edit::btnAccountClick() {
 void TfrmStoreRequisition_Edit::btnCheckoutClick() {
     if (!HeaderOpen())
         return;
-    const db::ClientDataSet& h = *m_dm->qryClientData;
-    QString refusal;
-    if (m_dm->qryClientDetail->isEmpty())
-        refusal = QStringLiteral("不能执行空单操作！");
-    else if (h.value(QStringLiteral("IsCensor")).toString() == QLatin1String("Y"))
-        refusal = QStringLiteral("已经审核，不允许重复审核！");
-    else if (h.value(QStringLiteral("State")).toString() != QStringLiteral("入帐"))
-        refusal = QStringLiteral("该领料单还未出库，不允许进行\"审核\"操作！");
-    if (!refusal.isEmpty()) {
+    if (const QString refusal = Refusal(RequisitionAuditRefusal); !refusal.isEmpty()) {
         ShowInfoBox(refusal);
         return;
     }
@@ -466,8 +459,8 @@ void TfrmStoreRequisition_Edit::btnCheckoutClick() {
 void TfrmStoreRequisition_Edit::btnRCheckoutClick() {
     if (!HeaderOpen())
         return;
-    if (m_dm->qryClientData->value(QStringLiteral("IsCensor")).toString() != QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("单据未审核，不允许反审！"));
+    if (const QString refusal = Refusal(RequisitionReverseAuditRefusal); !refusal.isEmpty()) {
+        ShowInfoBox(refusal);
         return;
     }
     if (!CanRCheckOut || !ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))

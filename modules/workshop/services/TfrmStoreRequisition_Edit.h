@@ -84,6 +84,9 @@ private:
     void BuildControls();
     bool HeaderOpen() const;
     qint64 StockOrderID() const;
+    // What refuses an operation on the requisition as the database holds it (empty when it is gone:
+    // the posting reports that).
+    QString Refusal(QString (*rule)(const struct TRequisitionHead&)) const;
     bool DepotChosen();
     QString Pick(const QString& kind);
     void Report(const struct TSettleBillOutcome& outcome);

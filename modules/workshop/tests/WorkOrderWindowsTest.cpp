@@ -294,6 +294,11 @@ TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited
     editor.btnRCheckoutClick();
     EXPECT_EQ(QStringLiteral("N"), h.value(QStringLiteral("IsCensor")).toString());
     EXPECT_EQ(QStringLiteral("入帐"), h.value(QStringLiteral("State")).toString());
+    // The posting's own refusal, before any question.
+    boxes.clear();
+    editor.btnRCheckoutClick();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(QStringLiteral("单据未审核，不允许反审！"), boxes.back().text);
 
     // The requisition's sheet, with the company's print title before its title.
     editor.PrintTitle = QStringLiteral("一号店");

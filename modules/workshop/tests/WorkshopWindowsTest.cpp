@@ -45,6 +45,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -147,6 +148,27 @@ TEST_P(WorkshopWindows, ReceiptDialogComparesInCentsAndKnowsItsCases) {
     EXPECT_EQ(0, given.Result().Total());
 }
 
+TEST_P(WorkshopWindows, ReceiptDialogShowsTheCardDeductionToTheCent) {
+    const struct {
+        bool amountCard;
+        double deduction;
+        const char* info;
+    } cases[] = {
+        {true, 12345.67, "扣除金额卡12345.67元"}, // six significant digits would cut the cent
+        {true, 1234567.8, "扣除金额卡1234567.80元"}, {true, 100, "扣除金额卡100.00元"},
+        {true, 0.1 + 0.2, "扣除金额卡0.30元"},       {false, 80, "项目卡消费"},
+    };
+    for (const auto& c : cases) {
+        TdlgSettleBill_Payment card(&conn(), kComp);
+        card.SetSettleStyle(QStringLiteral("现款结算"));
+        card.SetCardDeduction(c.deduction);
+        card.SetCardBill(true);
+        card.SetAmountCard(c.amountCard);
+        EXPECT_EQ(QString::fromUtf8(c.info), card.lblInfo->text()) << c.info;
+        EXPECT_TRUE(card.edtMoney1->isReadOnly()) << c.info;
+    }
+}
+
 TEST_P(WorkshopWindows, RefundDialogChoosesBetweenRefundAndWriteOff) {
     TdlgReturnPayMent dialog;
     dialog.HasGoods = true;
@@ -167,12 +189,45 @@ TEST_P(WorkshopWindows, RefundDialogChoosesBetweenRefundAndWriteOff) {
     EXPECT_EQ(QStringLiteral("存在预收款，确定不需要退预收款？"), boxes[2].text);
     dialog.chkRPayMent->click();
     EXPECT_TRUE(dialog.chkChargeOff->isChecked());
-    dialog.chkChargeOff->setChecked(false); // acts as a click: 退款 comes back
+    EXPECT_FALSE(dialog.chkRPayPart->isChecked());
+    EXPECT_FALSE(dialog.chkRInv->isChecked());
+    dialog.chkChargeOff->click(); // leaving 冲销 ticks 退款 and both options, the options locked
+    EXPECT_TRUE(dialog.chkRPayMent->isChecked());
+    EXPECT_TRUE(dialog.chkRPayPart->isChecked());
+    EXPECT_TRUE(dialog.chkRInv->isChecked());
+    EXPECT_FALSE(dialog.chkRPayPart->isEnabled());
+    EXPECT_FALSE(dialog.chkRInv->isEnabled());
+    boxes.clear();
+    EXPECT_TRUE(dialog.ConfirmChoice());
+    EXPECT_EQ(1u, boxes.size()) << "only the cross-month question: both options are ticked";
+    dialog.chkChargeOff->click();
+    EXPECT_FALSE(dialog.chkRPayMent->isChecked());
+    EXPECT_FALSE(dialog.chkRPayPart->isChecked());
+    EXPECT_FALSE(dialog.chkRInv->isChecked());
+    dialog.chkChargeOff->setChecked(false); // a change acts as a click too
     EXPECT_TRUE(dialog.chkRPayMent->isChecked());
     dialog.chkRPayMent->setChecked(false);
     boxes.clear();
     EXPECT_FALSE(dialog.ConfirmChoice());
     EXPECT_EQ(QStringLiteral("请选择一种操作方式！"), boxes.back().text);
+}
+
+TEST_P(WorkshopWindows, RefundDialogOfThisMonthOpensOnRefundWithItsOptionsFree) {
+    TdlgReturnPayMent dialog;
+    dialog.HasGoods = true;
+    dialog.HasPrePayment = true;
+    dialog.show();
+    EXPECT_TRUE(dialog.chkRPayMent->isChecked());
+    EXPECT_FALSE(dialog.chkChargeOff->isChecked());
+    for (QCheckBox* option : {dialog.chkRPayPart, dialog.chkRInv}) {
+        EXPECT_TRUE(option->isVisible());
+        EXPECT_TRUE(option->isEnabled());
+        EXPECT_FALSE(option->isChecked());
+    }
+    dialog.chkRInv->click();
+    EXPECT_TRUE(dialog.chkRInv->isChecked());
+    EXPECT_FALSE(dialog.chkChargeOff->isChecked());
+    EXPECT_TRUE(dialog.chkRPayPart->isEnabled());
 }
 
 TEST_P(WorkshopWindows, RowMenuSendsTheCommandAfterClosing) {
@@ -189,6 +244,28 @@ TEST_P(WorkshopWindows, RowMenuSendsTheCommandAfterClosing) {
     menu->show();
     menu->Click(4);
     EXPECT_EQ(QList<int>{4}, sent);
+}
+
+TEST_P(WorkshopWindows, RowMenuDrawsItsEntriesInDarkBlueAndHoversInOneOfFourSchemes) {
+    const QStringList schemes = {QStringLiteral("#ef8200/#ffffff"), QStringLiteral("#0595d6/#ffffff"),
+                                 QStringLiteral("#a1d24d/#ffffff"), QStringLiteral("#e1ebff/#000000")};
+    QSet<QString> drawn;
+    for (int i = 0; i < 64; ++i) {
+        TdlgBill_OptionMenu menu;
+        auto* entry = menu.findChild<QLabel*>(QStringLiteral("RzPanel7"));
+        ASSERT_NE(nullptr, entry);
+        EXPECT_TRUE(entry->styleSheet().contains(QStringLiteral("color: #283764")))
+            << entry->styleSheet().toStdString();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(entry, &enter);
+        const QString scheme =
+            menu.HoverColor().name() + QLatin1Char('/') +
+            (entry->styleSheet().contains(QStringLiteral("color: #000000")) ? "#000000" : "#ffffff");
+        EXPECT_TRUE(schemes.contains(scheme)) << scheme.toStdString();
+        EXPECT_TRUE(entry->styleSheet().contains(menu.HoverColor().name()));
+        drawn.insert(scheme);
+    }
+    EXPECT_EQ(4, drawn.size()) << "each scheme comes up";
 }
 
 TEST_P(WorkshopWindows, ListCellsAndRowMenuRunTheEditorsPostings) {
