@@ -206,8 +206,9 @@ TEST_P(WorkshopWindows, RefundDialogDrawsTheBranchesOfItsOptionsOnly) {
             trunk << dialog.lin4;
         for (qsizetype i = 1; i < trunk.size() && trunk[0]->isVisible(); ++i)
             EXPECT_EQ(trunk[i - 1]->geometry().bottom() + 1, trunk[i]->geometry().top()) << i;
-        if (c.goods || c.prePayment)
+        if (c.goods || c.prePayment) {
             EXPECT_GT(dialog.lin1->geometry().top(), dialog.chkRPayMent->geometry().top());
+        }
     }
 }
 
