@@ -27,6 +27,9 @@ void TSkinImage::SetCentered(bool on) {
 void TSkinImage::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
+    // A button keeps its press: the caption bar under it must not take it for the start of a move.
+    if (pressed_)
+        event->accept();
 }
 
 void TSkinImage::mouseReleaseEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "CallerHistory.h"
 #include "PhoneBoxDriver.h"
+#include "TWindowDrag.h"
 
 #include <QDir>
 #include <QEvent>
@@ -54,7 +55,7 @@ TdlgCustomerCall::TdlgCustomerCall(db::Connection* connection, qint64 compId,
     imgBG->setObjectName(QStringLiteral("imgBG"));
     imgBG->setPixmap(bg);
     imgBG->setGeometry(0, 0, kNarrowWidth, kHeight);
-    imgBG->installEventFilter(this);
+    new TWindowDrag(imgBG, [this] { return !isMaximized(); });
     lblLD = new QLabel(QString::fromUtf8(kTitle), this);
     lblLD->setObjectName(QStringLiteral("lblLD"));
     lblLD->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
@@ -191,7 +192,6 @@ bool TdlgCustomerCall::eventFilter(QObject* watched, QEvent* event) {
         lblHis->setStyleSheet(hisStyle(event->type() == QEvent::Enter));
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        dragging_ = false;
         if (watched == imgPhone) {
             Answer();
             return true;
@@ -203,17 +203,6 @@ bool TdlgCustomerCall::eventFilter(QObject* watched, QEvent* event) {
         if (watched == lblHis) {
             ShowHistory();
             return true;
-        }
-    }
-    if (watched == imgBG && !isMaximized()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                dragging_ = true;
-                dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
-            }
-        } else if (event->type() == QEvent::MouseMove && dragging_) {
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
         }
     }
     return QWidget::eventFilter(watched, event);

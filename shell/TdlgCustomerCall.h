@@ -61,6 +61,4 @@ private:
     QWidget* pnlHistory = nullptr;
     QTableWidget* grdHistory = nullptr;
     QTimer* Timer = nullptr;
-    QPoint dragOffset_;
-    bool dragging_ = false;
 };

@@ -16,6 +16,7 @@
 #include "TAssembly.h"
 #include "TSkinImage.h"
 #include "TSysTab.h"
+#include "TWindowDrag.h"
 #include "TdlgCustomerCall.h"
 #include "TdlgSysMenus.h"
 #include "TfrmWarning.h"
@@ -156,6 +157,9 @@ void TfrmClientMain::BuildCaption() {
 
     imgtopleft = MakeImage(pnlCaption, "imgtopleft", "topleft", {176, kCaptionHeight});
     imgtopleft->installEventFilter(this);
+    // A press on the caption (or on a label of it that leaves the press to it) moves the window.
+    auto* drag = new TWindowDrag(pnlCaption, [this] { return !isMaximized(); });
+    drag->AddHandle(imgtopleft);
     imgSysLogo = MakeImage(pnlCaption, "imgSysLogo", "logobak", {54, 54});
     LoadSkinImage(imgSysLogo, QStringLiteral("syslogo"), TSkinImage::Glyph::None);
     imgSysLogo->setScaledContents(true);
@@ -643,11 +647,6 @@ bool TfrmClientMain::eventFilter(QObject* watched, QEvent* event) {
             PlaceCaptionRight();
         if (type == QEvent::MouseButtonDblClick) {
             ToggleMaximised();
-            return true;
-        }
-        if (type == QEvent::MouseButtonPress && !isMaximized() &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle()) {
-            windowHandle()->startSystemMove();
             return true;
         }
     } else if (watched == pnlSidebar) {

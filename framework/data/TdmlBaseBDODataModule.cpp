@@ -131,9 +131,24 @@ bool TdmlBaseBDODataModule::CanDeleteDetailRow(db::ClientDataSet&) {
 }
 
 void TdmlBaseBDODataModule::KeepTotalsFromLines() {
+    if (m_totalsFromLines)
+        return;
     m_totalsFromLines = true;
-    qryClientDetail->afterPost = [this](db::ClientDataSet&) { SyncTotals(); };
-    qryClientDetail->afterDelete = [this](db::ClientDataSet&) { SyncTotals(); };
+    for (const TDataSourceData& detail : Details) {
+        db::ClientDataSet* lines = detail.DataSource->dataSet();
+        for (db::ClientDataSet::Event* handler :
+             {&lines->afterPost, &lines->afterDelete, &lines->afterCancel}) {
+            db::ClientDataSet::Event chained = *handler;
+            *handler = [this, chained](db::ClientDataSet& ds) {
+                if (chained)
+                    chained(ds);
+                SyncTotals();
+            };
+        }
+        // A line's values count while it is still being edited (the data set's sums take its edit
+        // buffer), so the header follows every change on screen, not only the posted line.
+        connect(lines, &db::ClientDataSet::fieldChanged, this, [this] { SyncTotals(); });
+    }
 }
 
 void TdmlBaseBDODataModule::AddLinkField(const QString& fieldName) {

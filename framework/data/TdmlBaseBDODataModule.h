@@ -69,8 +69,9 @@ public:
     virtual void SyncTotals() {}
 
 protected:
-    // The header's totals follow its lines: SyncTotals runs after a line of qryClientDetail is
-    // posted or deleted, and before the header posts (after the lines still being edited are posted).
+    // The header's totals follow its lines: SyncTotals runs on every change of a value of a line of
+    // any registered detail (call it after the last RegisterDetail), after a line is posted, deleted
+    // or cancelled, and before the header posts (after the lines still being edited are posted).
     void KeepTotalsFromLines();
 
     // Runs inside the save's transaction after header and lines were written, before the commit:

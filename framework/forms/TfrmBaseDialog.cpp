@@ -5,6 +5,7 @@
 #include "FormStyle.h"
 #include "MessageBoxes.h"
 #include "TSkinImage.h"
+#include "TWindowDrag.h"
 #include "forms/ModuleUtils.h"
 
 #include <QFrame>
@@ -12,10 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -33,6 +32,7 @@ TfrmBaseDialog::TfrmBaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt:
     pnlCaption->setObjectName(QStringLiteral("pnlCaption"));
     pnlCaption->setFixedHeight(30);
     pnlCaption->installEventFilter(this);
+    new TWindowDrag(pnlCaption, [this] { return !isMaximized(); });
 
     lblCaption = new QLabel(QStringLiteral("功能名称"), pnlCaption);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -193,35 +193,8 @@ void TfrmBaseDialog::changeEvent(QEvent* event) {
 }
 
 bool TfrmBaseDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != pnlCaption)
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Resize:
+    if (watched == pnlCaption && event->type() == QEvent::Resize)
         PlaceCaptionButtons();
-        break;
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || isMaximized())
-            break;
-        if (windowHandle() && windowHandle()->startSystemMove())
-            return true;
-        // Platforms without a system move: follow the mouse ourselves.
-        dragging_ = true;
-        dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
-        return true;
-    }
-    case QEvent::MouseMove:
-        if (dragging_) {
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        dragging_ = false;
-        break;
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -83,6 +83,4 @@ private:
     QColor frame_;
     QColor body_;
     int closeMargin_ = 6;
-    bool dragging_ = false;
-    QPoint dragOffset_;
 };

@@ -76,7 +76,11 @@ TfrmBaseDialog2::TfrmBaseDialog2(QWidget* owner) : TfrmBaseDialog(owner) {
 
 void TfrmBaseDialog2::SetContent(QLayout* content, int stretch) {
     content->setContentsMargins(24, 16, 24, 8);
-    static_cast<QVBoxLayout*>(pnlClient->layout())->insertLayout(0, content, stretch);
+    auto* body = static_cast<QVBoxLayout*>(pnlClient->layout());
+    // Content that stretches takes the room the spacer above the buttons held.
+    if (stretch > 0 && body->count() > 0 && body->itemAt(0)->spacerItem())
+        delete body->takeAt(0);
+    body->insertLayout(0, content, stretch);
 }
 
 void TfrmBaseDialog2::ApplyColorScheme() {

@@ -48,6 +48,25 @@ public:
     db::DataSource* dsFee;
 };
 
+// The same bill keeping its Amount as the sum of the lines' quantities and the fees. A handler the
+// fees had before keeps running.
+class TotalsModule : public BillModule {
+public:
+    explicit TotalsModule(QObject* owner) : BillModule(owner) {
+        qryClientFee->afterPost = [this](ClientDataSet&) { ++feePosts; };
+        KeepTotalsFromLines();
+    }
+    void SyncTotals() override {
+        if (!qryClientData->isEditing())
+            return;
+        const auto sum = [](const ClientDataSet& ds, const char* field) {
+            return ds.active() ? ds.aggregate(field, db::AggregateKind::Sum).toDouble() : 0.0;
+        };
+        qryClientData->setValue("Amount", sum(*qryClientDetail, "Qty") + sum(*qryClientFee, "Fee"));
+    }
+    int feePosts = 0;
+};
+
 class BillDataModuleTest : public testing::TestWithParam<Engine> {
 public:
     void SetUp() override {
@@ -118,6 +137,39 @@ public:
     BillModule* dm = nullptr; // owned by form
     MessageRecorder boxes;
 };
+
+TEST_P(BillDataModuleTest, HeaderTotalsFollowEveryChangeOfALineBeforeItIsPosted) {
+    form.reset(); // a bill that keeps its totals instead
+    form = std::make_unique<FakeModuleForm>();
+    auto* totals = new TotalsModule(form.get());
+    dm = totals;
+    dm->SetConnection(&conn());
+    header().open();
+    header().edit();
+    const auto amount = [this] { return header().value("Amount").toDouble(); };
+    // B1: lines 1 and 2, fee 5.
+    lines().append();
+    lines().setValue("LineID", 9);
+    lines().setValue("Goods", "雨刮");
+    lines().setValue("Qty", 3.0);
+    EXPECT_EQ(amount(), 11.0) << "a new line counts while it is typed";
+    lines().setValue("Qty", 4.0);
+    EXPECT_EQ(amount(), 12.0);
+    lines().cancel();
+    EXPECT_EQ(amount(), 8.0) << "a cancelled line leaves nothing";
+
+    fees().edit();
+    fees().setValue("Fee", 7.0);
+    EXPECT_EQ(amount(), 10.0) << "every registered detail counts";
+    fees().post();
+    EXPECT_EQ(totals->feePosts, 1) << "the fees' own handler still runs";
+
+    lines().first();
+    lines().remove();
+    EXPECT_EQ(amount(), 9.0);
+    header().post();
+    EXPECT_EQ(scalar("SELECT Amount FROM Bill WHERE BillNo = 'B1'").toDouble(), 9.0);
+}
 
 TEST_P(BillDataModuleTest, DetailsFollowTheHeader) {
     header().open();

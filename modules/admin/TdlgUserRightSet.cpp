@@ -41,8 +41,7 @@ TdlgUserRightSet::TdlgUserRightSet(QWidget* owner) : TfrmBaseDialog2(owner) {
     ColorScheme = 1;
     resize(760, 560);
 
-    auto* body = new QHBoxLayout(pnlClient);
-    body->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QHBoxLayout;
     body->setSpacing(0);
 
     pnlUsers = new QFrame(pnlClient);
@@ -140,6 +139,9 @@ TdlgUserRightSet::TdlgUserRightSet(QWidget* owner) : TfrmBaseDialog2(owner) {
     bottom->addStretch(1);
     right->addLayout(bottom);
     body->addLayout(right, 1);
+    SetContent(body, 1);
+    // The user list runs along the frame's left edge.
+    body->setContentsMargins(0, 0, 0, 0);
 
     btnOK->setText(QStringLiteral("保存"));
     btnNO->setText(QStringLiteral("放弃"));

@@ -64,14 +64,22 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
 
     grid::DBGridColumns* columns = grdEdit->columns();
     columns->clear();
-    for (const auto& [text, tag] : {std::pair{QStringLiteral("操作"), kMenuColumnTag},
-                                    std::pair{QStringLiteral("充值"), kTopUpColumnTag}}) {
-        grid::DBGridColumn* c = columns->add(QStringLiteral("CardID"), QStringLiteral(" "), 46);
-        c->setPickList({text}, {});
+    // Two action columns without a field: each row shows the column's link text.
+    for (const auto& [name, tag] : {std::pair{QStringLiteral("OpCell"), kMenuColumnTag},
+                                    std::pair{QStringLiteral("FillCell"), kTopUpColumnTag}}) {
+        grid::DBGridColumn* c = columns->add(name, QStringLiteral(" "), 46);
         c->setAlignment(Qt::AlignCenter);
         c->setReadOnly(true);
+        c->setLink(true);
         c->setTag(tag);
     }
+    grdEdit->model()->setCellStyler([this](int, int column, grid::DataSetModel::CellStyle& style) {
+        const grid::DBGridColumn* c = grdEdit->columns()->at(column);
+        if (c && c->tag() == kMenuColumnTag)
+            style.Text = QStringLiteral("操作");
+        else if (c && c->tag() == kTopUpColumnTag)
+            style.Text = QStringLiteral("充值");
+    });
     const std::pair<const char*, int> visible[] = {
         {"CardNumber", 100},    {"CardName", 100},    {"CardType", 60},       {"ClientName", 90},
         {"VehicleNumber", 90},  {"VehicleStyle", 90}, {"ClientSource", 80},   {"CardDate", 90},

@@ -1822,8 +1822,10 @@ QVariant ClientDataSet::aggregate(const QString& field, AggregateKind kind) cons
     qlonglong intSum = 0;
     double floatSum = 0;
     QVariant best;
+    // The row being edited counts with what it holds now, as the grid shows it.
+    const int editing = isEditing() ? d->editRow : -1;
     for (int r : d->view) {
-        const QVariant& v = d->cell(r, f);
+        const QVariant& v = r == editing ? d->buffer[size_t(f)] : d->cell(r, f);
         if (isNull(v))
             continue;
         ++count;

@@ -149,6 +149,7 @@ public:
                          const QStringList& detailFields);
 
     // --- footers
+    // Over the rows in view; the row being edited or inserted counts with its pending values.
     QVariant aggregate(const QString& field, AggregateKind kind) const;
 
     // --- bound controls

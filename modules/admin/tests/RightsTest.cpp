@@ -5,7 +5,9 @@
 #include "TSkinImage.h"
 #include "TdlgUserRightSet.h"
 #include "TdmlBasePerson_D.h"
+#include "WindowLayoutCheck.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -89,6 +91,25 @@ TEST_P(RightsTest, OpeningAFunctionFollowsManagerRowAndCanUse) {
                       QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
         }
     }
+}
+
+TEST_P(RightsTest, TheDialogShowsItsUsersTreeAndSwitchesLaidOut) {
+    // What a manager sees on opening it: the users on the left, the rights tree on the right, the
+    // link to the defaults under them, each placed by the dialog's layout and of some size.
+    auto d = dialog("S1");
+    d->resize(760, 560);
+    EXPECT_EQ(testsupport::LayoutFaults(*d), QStringList());
+    ASSERT_EQ(d->UserPanels.size(), 2u);
+    const auto place = [&d](const QWidget* w) { return QRect(w->mapTo(d.get(), QPoint()), w->size()); };
+    const QRect tree = place(d->tvTree);
+    const QRect users = place(d->UserPanels[0]);
+    const QRect restore = place(d->lblRestoreDefault);
+    EXPECT_GT(tree.width(), 300);
+    EXPECT_GT(tree.height(), 200);
+    EXPECT_LT(users.right(), tree.left()) << "the users stand left of the tree";
+    EXPECT_GT(restore.top(), tree.bottom()) << "the link stands under the tree, not over a label";
+    EXPECT_TRUE(d->tvTree->isVisible());
+    EXPECT_EQ(d->tvTree->topLevelItemCount(), 2);
 }
 
 TEST_P(RightsTest, TheTreeShowsTheRowsAndWritesThemBack) {

@@ -214,16 +214,15 @@ TdmlMaintainProxy_D::TdmlMaintainProxy_D(QObject* owner)
     prvOther.setUpdateTable(QStringLiteral("IntakePOther"));
 
     // The lines take their defaults here; registration chains their post and delete handlers. The
-    // totals follow every posted or deleted line.
+    // totals follow every change of a line.
     for (db::ClientDataSet* lines : {qryClientDetail, qryClientInv, qryClientOther}) {
         lines->onNewRecord = [this](db::ClientDataSet& ds) { NewLine(ds); };
-        lines->afterPost = [this](db::ClientDataSet&) { RecalcTotals(); };
-        lines->afterDelete = [this](db::ClientDataSet&) { RecalcTotals(); };
         connect(lines, &db::ClientDataSet::fieldChanged, this,
                 [this, lines](db::Field* field) { LineFieldChanged(*lines, field); });
     }
     RegisterDetail(dsInv);
     RegisterDetail(dsOther);
+    KeepTotalsFromLines();
     AddLinkField(QStringLiteral("CompID"));
     AddLinkField(QStringLiteral("IntakePID"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {

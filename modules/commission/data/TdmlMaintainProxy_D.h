@@ -39,6 +39,7 @@ public:
 
     // The six section sums and IntakePMoney from the lines, while the header is inserted or edited.
     void RecalcTotals();
+    void SyncTotals() override { RecalcTotals(); }
 
     // Choices of the pickers, written into the header being edited.
     // A vehicle of SelectVehicles: the vehicle, its client and dates, and the last mileage.

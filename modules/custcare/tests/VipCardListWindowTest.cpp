@@ -3,6 +3,9 @@
 #include "CashPayment.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
 #include "FakeClientShell.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBoxes.h"
@@ -208,6 +211,29 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrawsItsEntriesInDarkBlueAndHoversAsTheB
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(entry, &leave);
     EXPECT_TRUE(entry->styleSheet().contains("color: #283764"));
+}
+
+TEST_P(VipCardListWindowTest, EachRowShowsItsTwoActionLinks) {
+    // The two action columns have no field: every card row shows their texts as links, whatever
+    // the card's own values are.
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral(R"({"CanEdit":"Y"})"),
+                             QStringLiteral(R"({"CardNumber":"C1","CardDate":"2024-03-01T00:00:00"})"));
+    list->Initialise();
+    list->show();
+    auto* grid = list->findChild<grid::DBGrid*>();
+    ASSERT_EQ(list->dml->qryClientData->recordCount(), 1);
+    for (const auto& [tag, text] :
+         {std::pair{TfrmVipCard::kMenuColumnTag, "操作"}, std::pair{TfrmVipCard::kTopUpColumnTag, "充值"}}) {
+        int column = -1;
+        for (int c = 0; c < grid->columns()->count(); ++c)
+            if (grid->columns()->at(c)->tag() == tag)
+                column = c;
+        ASSERT_GE(column, 0) << text;
+        const QModelIndex cell = grid->model()->index(0, column);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8(text));
+        EXPECT_TRUE(cell.data(grid::DataSetModel::LinkRole).toBool()) << text;
+    }
 }
 
 TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {

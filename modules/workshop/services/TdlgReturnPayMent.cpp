@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -35,44 +34,54 @@ private:
 TdlgReturnPayMent::TdlgReturnPayMent(QWidget* owner) : TfrmBaseDialog2(owner) {
     setObjectName(QStringLiteral("dlgReturnPayMent"));
     setWindowTitle(QStringLiteral("操作选择"));
-    auto* body = new QWidget(pnlClient);
-    auto* client = qobject_cast<QBoxLayout*>(pnlClient->layout());
-    if (!client)
-        client = new QVBoxLayout(pnlClient);
-    client->insertWidget(0, body, 1);
-    auto* g = new QGridLayout(body);
+    QWidget* body = pnlClient;
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(0);
+    g->setVerticalSpacing(0);
     auto* refundText = new QLabel(QStringLiteral("退款：退回相应的款项，将单据置回可编辑的“在制”状态。\n"
                                                  "用户可选择是否需要退“预收款”或“商品”。"),
-                                  pnlClient);
+                                  body);
     auto* writeOffText =
         new QLabel(QStringLiteral("冲销：根据对应单据内容，新增一张负数的红冲单据，退所有款项与商品。\n"
                                   "建议处理跨月单据时使用冲销。"),
-                   pnlClient);
-    chkRPayMent = new QCheckBox(QStringLiteral("退款"), pnlClient);
+                   body);
+    for (QLabel* text : {refundText, writeOffText})
+        text->setContentsMargins(12, 4, 0, 8);
+    chkRPayMent = new QCheckBox(QStringLiteral("退款"), body);
     chkRPayMent->setObjectName(QStringLiteral("chkRPayMent"));
     chkRPayMent->setChecked(true);
-    chkChargeOff = new QCheckBox(QStringLiteral("冲销"), pnlClient);
+    chkChargeOff = new QCheckBox(QStringLiteral("冲销"), body);
     chkChargeOff->setObjectName(QStringLiteral("chkChargeOff"));
-    chkRPayPart = new QCheckBox(QStringLiteral("退预收款"), pnlClient);
+    chkRPayPart = new QCheckBox(QStringLiteral("退预收款"), body);
     chkRPayPart->setObjectName(QStringLiteral("chkRPayPart"));
-    chkRInv = new QCheckBox(QStringLiteral("退商品"), pnlClient);
+    chkRInv = new QCheckBox(QStringLiteral("退商品"), body);
     chkRInv->setObjectName(QStringLiteral("chkRInv"));
-    lin1 = line(pnlClient, "lin1", true);
-    lin2 = line(pnlClient, "lin2", false);
-    lin3 = line(pnlClient, "lin3", true);
-    lin4 = line(pnlClient, "lin4", false);
-    lin5 = line(pnlClient, "lin5", true);
-    g->addWidget(chkRPayMent, 0, 0);
-    g->addWidget(refundText, 0, 1, 1, 3);
+    // The refund options hang under 退款 as branches: a stem under its box (lin1), and for each
+    // option shown a piece of the trunk and a branch to its box (lin2 and lin3, lin4 and lin5). An
+    // option not shown takes its row with it, so the trunk has no gap and no stray piece.
+    lin1 = line(body, "lin1", true);
+    lin1->setFixedHeight(6);
+    lin2 = line(body, "lin2", true);
+    lin3 = line(body, "lin3", false);
+    lin4 = line(body, "lin4", true);
+    lin5 = line(body, "lin5", false);
+    for (QFrame* trunk : {lin1, lin2, lin4})
+        trunk->setFixedWidth(14);
+    for (QFrame* branch : {lin3, lin5})
+        branch->setFixedWidth(14);
+    g->addWidget(chkRPayMent, 0, 0, 1, 3);
+    g->addWidget(refundText, 0, 3);
     g->addWidget(lin1, 1, 0);
-    g->addWidget(lin2, 1, 1);
-    g->addWidget(lin3, 1, 2);
-    g->addWidget(chkRPayPart, 1, 3);
-    g->addWidget(lin4, 2, 1);
-    g->addWidget(lin5, 2, 2);
-    g->addWidget(chkRInv, 2, 3);
-    g->addWidget(chkChargeOff, 3, 0);
-    g->addWidget(writeOffText, 3, 1, 1, 3);
+    g->addWidget(lin2, 2, 0);
+    g->addWidget(lin3, 2, 1);
+    g->addWidget(chkRPayPart, 2, 2);
+    g->addWidget(lin4, 3, 0);
+    g->addWidget(lin5, 3, 1);
+    g->addWidget(chkRInv, 3, 2);
+    g->addWidget(chkChargeOff, 4, 0, 1, 3);
+    g->addWidget(writeOffText, 4, 3);
+    g->setColumnStretch(3, 1);
+    SetContent(g);
     chkRPayPart->hide();
     chkRInv->hide();
     for (QFrame* f : {lin1, lin2, lin3, lin4, lin5})

@@ -225,21 +225,13 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
     RegisterDetail(dsOtherService);
     AddLinkField(QStringLiteral("CompID"));
     AddLinkField(QStringLiteral("BillID"));
-    for (db::ClientDataSet* lines : {qryClientDetail, cdsInv, qryClientOther}) {
-        for (auto* handler : {&lines->afterPost, &lines->afterDelete}) {
-            auto chained = *handler;
-            *handler = [this, chained](db::ClientDataSet& ds) {
-                if (chained)
-                    chained(ds);
-                RecalcTotals();
-            };
-        }
-    }
 
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::MasterFieldChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::ServiceFieldChanged);
     connect(cdsInv, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::GoodsFieldChanged);
     connect(qryClientOther, &db::ClientDataSet::fieldChanged, this, &TdmlSettleBill_D::OtherFieldChanged);
+    // After the lines' own rules, so a change counts with the amounts it led to.
+    KeepTotalsFromLines();
 }
 
 TdmlSettleBill_D::~TdmlSettleBill_D() {

@@ -94,8 +94,9 @@ public:
     std::optional<TScannedGoods> ScanBarCode(const QString& barCode);
 
     // The header's totals (应收金额, cost, commission) are the sums of the lines' paid amounts, costs
-    // and commissions; kept after every line posted or deleted and before the header is saved.
+    // and commissions; kept on every change of a line and before the header is saved.
     virtual void RecalcTotals();
+    void SyncTotals() override { RecalcTotals(); }
 
 protected:
     // The service and goods lines' fields and statements: the fields as the data sets hold them, the

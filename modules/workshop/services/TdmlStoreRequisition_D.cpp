@@ -142,6 +142,7 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
             &TdmlStoreRequisition_D::MasterFieldChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this,
             &TdmlStoreRequisition_D::LineFieldChanged);
+    KeepTotalsFromLines();
 }
 
 void TdmlStoreRequisition_D::OpenForLine(qint64 billId, qint64 billItemId, const QString& billNumber) {
@@ -211,13 +212,11 @@ bool TdmlStoreRequisition_D::CanDelete() {
 void TdmlStoreRequisition_D::UpdateTotals() {
     if (!qryClientData->isEditing() || !qryClientDetail->active())
         return;
-    if (qryClientDetail->isEditing())
-        qryClientDetail->post();
-    double sum = 0;
-    const int amount = qryClientDetail->fieldIndex(QStringLiteral("CKNoTaxTotalSum"));
-    for (int row = 0; row < qryClientDetail->recordCount(); ++row)
-        sum += qryClientDetail->valueAt(row, amount).toDouble();
-    sum = std::round(sum * 10000) / 10000;
+    const double sum =
+        std::round(
+            qryClientDetail->aggregate(QStringLiteral("CKNoTaxTotalSum"), db::AggregateKind::Sum).toDouble() *
+            10000) /
+        10000;
     if (num(*qryClientData, "NoTaxTotalSum") == sum && num(*qryClientData, "TotalSum") == sum)
         return;
     for (const char* f : {"NoTaxTotalSum", "TaxTotalSum", "TotalSum"})

@@ -35,8 +35,10 @@ public:
     bool ValidateDetail(db::ClientDataSet& dataSet) override;
     bool CanEdit() override;
     bool CanDelete() override;
-    // NoTaxTotalSum, TaxTotalSum and TotalSum := the sum of the lines' amounts, while editing.
+    // NoTaxTotalSum, TaxTotalSum and TotalSum := the sum of the lines' amounts (the line being edited
+    // with what it holds), while editing; kept on every change of a line.
     void UpdateTotals();
+    void SyncTotals() override { UpdateTotals(); }
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;

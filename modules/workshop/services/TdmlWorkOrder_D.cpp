@@ -152,6 +152,7 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
 
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlWorkOrder_D::MasterFieldChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlWorkOrder_D::LineFieldChanged);
+    KeepTotalsFromLines();
 }
 
 void TdmlWorkOrder_D::OpenForSource(qint64 settleBillId, const QString& billNumber) {
@@ -261,14 +262,10 @@ void TdmlWorkOrder_D::UpdateBonusSum() {
     db::ClientDataSet& head = *qryClientData;
     if (!head.isEditing() || !qryClientDetail->active())
         return;
-    if (qryClientDetail->isEditing())
-        qryClientDetail->post();
-    double sum = 0;
-    const int count = qryClientDetail->recordCount();
-    const int bonus = qryClientDetail->fieldIndex(QStringLiteral("Bonus"));
-    for (int row = 0; row < count; ++row)
-        sum += qryClientDetail->valueAt(row, bonus).toDouble();
-    sum = std::round(sum * 10000) / 10000;
+    const double sum =
+        std::round(qryClientDetail->aggregate(QStringLiteral("Bonus"), db::AggregateKind::Sum).toDouble() *
+                   10000) /
+        10000;
     if (num(head, "BonusSum") != sum)
         put(head, "BonusSum", sum);
 }

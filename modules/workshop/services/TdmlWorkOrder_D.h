@@ -46,8 +46,10 @@ public:
         QString PersonName;
     };
     void DispatchToWorkers(QList<qint64> orderItemIds, const QVector<Worker>& workers);
-    // BonusSum := the sum of the lines' Bonus, when the header is being edited.
+    // BonusSum := the sum of the lines' Bonus (the line being edited with what it holds), when the
+    // header is being edited; kept on every change of a line.
     void UpdateBonusSum();
+    void SyncTotals() override { UpdateBonusSum(); }
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;

@@ -290,8 +290,9 @@ void TfrmWorkOrder_Edit::grdDetailDblClick() {
     const QString field = grdDetail->selectedField();
     if (field.compare(QLatin1String("WorkServiceID"), Qt::CaseInsensitive) == 0)
         PickWorkItems();
-    else if (field.compare(QLatin1String("PersonID"), Qt::CaseInsensitive) == 0)
-        PickWorker();
+    else if (field.compare(QLatin1String("PersonID"), Qt::CaseInsensitive) == 0 ||
+             field.compare(QLatin1String("Person_Name"), Qt::CaseInsensitive) == 0)
+        PickWorker(); // the worker's number or his name
     else if (field.compare(QLatin1String("MaterialID"), Qt::CaseInsensitive) == 0)
         PickMaterial();
     db::ClientDataSet& lines = *m_dm->qryClientDetail;

@@ -3,6 +3,8 @@
 // beyond stock, issued and audited, the settle-bill editor's 派工 and 领料 menus with their history,
 // and the work-order list opened on a settle bill's number.
 #include "AssemblyUtils.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
 #include "FakeClientShell.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
@@ -108,6 +110,38 @@ public:
     std::vector<qint64> lines;
     QString billNumber;
 };
+
+TEST_P(WorkshopEditors, WorkOrderLinesTotalWhileTypedAndPickTheWorkerByNumberOrName) {
+    TfrmWorkOrder_Edit editor;
+    auto* dm = new TdmlWorkOrder_D(&editor);
+    newOrder(editor, *dm, lines[0]);
+    QStringList asked;
+    editor.AskPicker = [&](const QString& kind, bool) {
+        asked << kind;
+        if (kind == QStringLiteral("WorkService"))
+            return records({{{QStringLiteral("ServiceID"), QStringLiteral("W1")},
+                             {QStringLiteral("ServiceName"), QStringLiteral("贴膜")},
+                             {QStringLiteral("BonusPrice"), QStringLiteral("30")}}});
+        return records({person("P01", "李四")});
+    };
+    editor.btnNewRowClick();
+    // The commission follows the quantity before the line is posted.
+    dm->qryClientDetail->setValue(QStringLiteral("WorkNumber"), 2);
+    EXPECT_EQ(db::DataSetState::Insert, dm->qryClientDetail->state());
+    EXPECT_DOUBLE_EQ(60, dm->qryClientData->value(QStringLiteral("BonusSum")).toDouble());
+    auto* grid = editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+    ASSERT_NE(grid, nullptr);
+    const int bonus = grid->columns()->indexOf(QStringLiteral("Bonus"));
+    EXPECT_EQ(QStringLiteral("60.00"), grid->footerText(0, bonus)) << "the footer too";
+
+    asked.clear();
+    for (const char* column : {"PersonID", "Person_Name"}) {
+        ASSERT_TRUE(grid->focusColumn(QLatin1String(column))) << column;
+        editor.grdDetailDblClick();
+    }
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Persons"), QStringLiteral("Persons")}));
+    EXPECT_EQ(QStringLiteral("李四"), dm->qryClientDetail->value(QStringLiteral("Person_Name")).toString());
+}
 
 TEST_P(WorkshopEditors, WorkOrderDispatchedToThreeWorkersAndCompleted) {
     TfrmWorkOrder_Edit editor;

@@ -31,12 +31,14 @@
 #include "TfrmVipCardSettleBill_Edit.h"
 #include "VoucherUtils.h"
 #include "WeChatSettingsScope.h"
+#include "WindowLayoutCheck.h"
 #include "WorkshopFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -228,6 +230,61 @@ TEST_P(WorkshopWindows, RefundDialogOfThisMonthOpensOnRefundWithItsOptionsFree) 
     EXPECT_TRUE(dialog.chkRInv->isChecked());
     EXPECT_FALSE(dialog.chkChargeOff->isChecked());
     EXPECT_TRUE(dialog.chkRPayPart->isEnabled());
+}
+
+TEST_P(WorkshopWindows, RefundDialogDrawsTheBranchesOfItsOptionsOnly) {
+    // Each refund option shown hangs under 退款 with its two lines, the trunk running without a gap;
+    // nothing of an option not shown is left standing.
+    struct Case {
+        bool goods;
+        bool prePayment;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {false, false, {}},
+        {true, false, {"lin1", "lin4", "lin5", "chkRInv"}},
+        {false, true, {"lin1", "lin2", "lin3", "chkRPayPart"}},
+        {true, true, {"lin1", "lin2", "lin3", "chkRPayPart", "lin4", "lin5", "chkRInv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.join(' ').toStdString());
+        TdlgReturnPayMent dialog;
+        dialog.HasGoods = c.goods;
+        dialog.HasPrePayment = c.prePayment;
+        EXPECT_EQ(testsupport::LayoutFaults(dialog), QStringList());
+        for (const char* name : {"lin1", "lin2", "lin3", "lin4", "lin5", "chkRPayPart", "chkRInv"}) {
+            auto* w = dialog.findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_EQ(w->isVisible(), c.shown.contains(QLatin1String(name))) << name;
+        }
+        // The trunk: the stem under 退款, then the piece of each option shown, end to end.
+        QList<QFrame*> trunk{dialog.lin1};
+        if (c.prePayment)
+            trunk << dialog.lin2;
+        if (c.goods)
+            trunk << dialog.lin4;
+        for (qsizetype i = 1; i < trunk.size() && trunk[0]->isVisible(); ++i)
+            EXPECT_EQ(trunk[i - 1]->geometry().bottom() + 1, trunk[i]->geometry().top()) << i;
+        if (c.goods || c.prePayment) {
+            EXPECT_GT(dialog.lin1->geometry().top(), dialog.chkRPayMent->geometry().top());
+        }
+    }
+}
+
+TEST_P(WorkshopWindows, RefundDialogStaysOpenWhenAQuestionIsAnsweredNo) {
+    TdlgReturnPayMent dialog;
+    dialog.HasGoods = true;
+    dialog.show();
+    std::vector<QString> asked;
+    const MessageAnswerer before = SetMessageAnswerer([&asked](const MessageRequest& r) {
+        asked.push_back(r.text);
+        return false;
+    });
+    dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    SetMessageAnswerer(before);
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("存在出库商品，确定不需要退商品？")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), int(QDialog::Accepted));
 }
 
 TEST_P(WorkshopWindows, RowMenuSendsTheCommandAfterClosing) {

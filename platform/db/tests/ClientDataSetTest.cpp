@@ -688,6 +688,27 @@ TEST(DataSetView, AggregatesOverVisibleRowsSkipNulls) {
     EXPECT_THROW(ds->aggregate("Name", AggregateKind::Sum), db::Error);
 }
 
+TEST(DataSetView, AggregatesCountTheRowBeingEditedWithItsPendingValues) {
+    // Footers and totals follow each edit: the row in edit or insert counts with what it holds now,
+    // and a cancel gives the posted figures back.
+    auto ds = makeParts(threeParts());
+    const QVariant before = ds->aggregate("Price", AggregateKind::Sum);
+    ds->first();
+    ds->edit();
+    ds->setValue("Price", 10.0);
+    EXPECT_DOUBLE_EQ(ds->aggregate("Price", AggregateKind::Sum).toDouble(), 10.35);
+    ds->cancel();
+    EXPECT_EQ(ds->aggregate("Price", AggregateKind::Sum), before);
+
+    ds->append();
+    ds->setValue("ID", 4);
+    ds->setValue("Qty", 7);
+    EXPECT_EQ(ds->aggregate("Qty", AggregateKind::Sum), QVariant(qlonglong(22)));
+    EXPECT_EQ(ds->aggregate("Qty", AggregateKind::Max), QVariant(10));
+    ds->cancel();
+    EXPECT_EQ(ds->aggregate("Qty", AggregateKind::Sum), QVariant(qlonglong(15)));
+}
+
 // --- master/detail
 
 class MasterDetail : public testing::Test {
