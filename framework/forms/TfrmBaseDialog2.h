@@ -2,7 +2,6 @@
 
 #include "TfrmBaseDialog.h"
 
-class QLayout;
 class QPushButton;
 
 // Base of OK/cancel dialogs: a taller caption bar in one of two colour schemes, chosen at random
@@ -20,8 +19,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void ApplyColorScheme();
-    // Puts the dialog's own controls above the button bar, inside the dialog's usual margins.
-    void SetContent(QLayout* content, int stretch = 0);
 
     QFrame* pnlButtons = nullptr;
     QPushButton* btnOK = nullptr;

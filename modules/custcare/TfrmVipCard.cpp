@@ -61,6 +61,7 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
         c->setPickList({text}, {});
         c->setAlignment(Qt::AlignCenter);
         c->setReadOnly(true);
+        c->setAction(true);
         c->setTag(tag);
     }
     const std::pair<const char*, int> visible[] = {
@@ -78,6 +79,9 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
         if (f == QLatin1String("Activation") || f == QLatin1String("IsMulti") ||
             f == QLatin1String("IsErase") || f == QLatin1String("IsStop"))
             c->setCheckBoxes(true);
+        // A card's dates are days: shown whole in their column, without the time of day.
+        if (f.endsWith(QLatin1String("Date")))
+            c->setDisplayFormat(QStringLiteral("yyyy-mm-dd"));
     }
     frmCardEdit = new TfrmVipCard_Edit(this);
     frmCardEdit->hide();
