@@ -23,12 +23,19 @@ class ShopDayTest : public DemoShopTest {};
 
 TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
     // Base data of the day: a second shop with its depot, a supplier, a new client with a vehicle.
-    AddShop(QStringLiteral("0002"), QStringLiteral("分店"));
-    const qint64 branchDepot =
+    // The demonstration company brings a branch with its depot and a supplier of its own.
+    const qint64 demoBranchDepot =
         value("SELECT DepotID FROM Dept WHERE CompID = :C AND DeptID = '0002'").toLongLong();
+    EXPECT_NE(demoBranchDepot, 0);
+    EXPECT_NE(demoBranchDepot, depot);
+    EXPECT_EQ(value("SELECT count(*) FROM Client WHERE CompID = :C AND ClientType = 'S'").toInt(), 1);
+    AddShop(QStringLiteral("0003"), QStringLiteral("城东店"));
+    const qint64 branchDepot =
+        value("SELECT DepotID FROM Dept WHERE CompID = :C AND DeptID = '0003'").toLongLong();
     ASSERT_NE(branchDepot, 0);
     ASSERT_NE(branchDepot, depot);
-    const qint64 supplier = AddSupplier(QStringLiteral("华东汽配"));
+    ASSERT_NE(branchDepot, demoBranchDepot);
+    const qint64 supplier = AddSupplier(QStringLiteral("华南汽配"));
     const qint64 client = AddClientWithVehicle(QStringLiteral("李女士"), QStringLiteral("苏B54321"));
     ASSERT_NE(supplier, 0);
     ASSERT_NE(client, 0);

@@ -6,6 +6,8 @@
 #include "ClientDataSet.h"
 #include "CompanyCreator.h"
 #include "ConfigIni.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
 #include "DictLinks.h"
 #include "LoginController.h"
 #include "LoginPeer.h"
@@ -201,8 +203,24 @@ TEST_P(WholeSystemTest, EveryRegisteredFunctionOpensAndClosesQuietly) {
     ASSERT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(g_console.isEmpty()) << g_console.join(QLatin1Char('\n')).toStdString();
     const int opened = ForEveryFunction([&](const QString& what, int id, QWidget* form) {
-        if (form)
-            return; // judged once it is closed
+        if (form) {
+            // What a grid's export writes is data under a caption: a column of commands (操作, 收款,
+            // 停用) is marked as an action column, which the export leaves out.
+            for (const QObject* child : form->findChildren<QObject*>()) {
+                if (!child->inherits("grid::DBGrid"))
+                    continue;
+                const grid::DBGridColumns* columns = static_cast<const grid::DBGrid*>(child)->columns();
+                for (int c = 0; c < columns->count(); ++c) {
+                    const grid::DBGridColumn* column = columns->at(c);
+                    if (column->isVisible() && !column->isAction() && !column->fieldName().isEmpty()) {
+                        EXPECT_FALSE(column->titleCaption().trimmed().isEmpty())
+                            << what.toStdString() << ": " << child->objectName().toStdString() << "."
+                            << column->fieldName().toStdString() << " exports without a caption";
+                    }
+                }
+            }
+            return; // the rest is judged once it is closed
+        }
         EXPECT_EQ(boxes, ExpectedBoxes(id))
             << what.toStdString() << ": " << boxes.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(g_console.isEmpty())

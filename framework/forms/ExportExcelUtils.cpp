@@ -201,11 +201,11 @@ bool ExportGridToExcel(grid::DBGrid* grid, const QString& fileName) {
     const QString title = QFileInfo(fileName).fileName();
     xls::Worksheet& sheet = book.addSheet(title);
 
-    // The exported columns: visible and bound to a field, without gaps.
+    // The exported columns: visible and bound to a field, without gaps; action cells are no data.
     QVector<grid::DBGridColumn*> exported;
     for (int i = 0; i < columns->count(); ++i) {
         grid::DBGridColumn* column = columns->at(i);
-        if (column->isVisible() && !column->fieldName().isEmpty() && column->field())
+        if (column->isVisible() && !column->isAction() && !column->fieldName().isEmpty() && column->field())
             exported.append(column);
     }
     const int k = int(exported.size());

@@ -19,8 +19,8 @@ struct CellRange;
 // The list export to Excel 97-2003 (.xls): one sheet with a title row, a header row with the
 // grid's column titles, one row per record with typed cells, and a footer row.
 
-// Writes the grid's visible field columns to fileName. More than 256 grid columns (visible or
-// not) show a warning and write nothing; rows that would fall beyond the sheet's last row show a
+// Writes the grid's visible field columns to fileName, without its action columns. More than 256 grid columns
+// (visible or not) show a warning and write nothing; rows that would fall beyond the sheet's last row show a
 // warning once and are left out, and the rest is written. Returns whether the file was written.
 // The data set's position and after-scroll handler are the same afterwards; errors of the writer
 // and the file system propagate as xls::XlsError.

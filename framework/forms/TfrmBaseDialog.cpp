@@ -10,9 +10,12 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -145,6 +148,52 @@ void TfrmBaseDialog::PlaceCaptionButtons() {
     btnClose->move(pnlCaption->width() - closeMargin_ - btnClose->width(), (h - btnClose->height()) / 2);
     btnMax->move(btnClose->x() - btnMax->width(), (h - btnMax->height()) / 2);
     lblCaption->setGeometry(8, 0, qMax(0, btnMax->x() - 8), h);
+}
+
+QFrame* TfrmBaseDialog::MakeButtonBar(QPushButton*& ok, const QString& okText, QPushButton*& no,
+                                      const QString& noText) {
+    auto* bar = new QFrame(pnlClient);
+    bar->setObjectName(QStringLiteral("pnlButtons"));
+    bar->setFixedHeight(57);
+    bar->setStyleSheet(
+        QStringLiteral("#pnlButtons { border-top: 1px solid %1; }").arg(PlatformColor(16382457).name()));
+    auto makeButton = [bar](const QString& text, const QString& name, const QString& style) {
+        auto* button = new QPushButton(text, bar);
+        button->setObjectName(name);
+        button->setFixedSize(116, 36);
+        button->setCursor(Qt::PointingHandCursor);
+        QFont f(QStringLiteral("微软雅黑"));
+        f.setBold(true);
+        button->setFont(f);
+        button->setStyleSheet(style);
+        return button;
+    };
+    ok = makeButton(okText, QStringLiteral("btnOK"), FlatButtonStyle(1030667, 828170, 825609));
+    no = makeButton(noText, QStringLiteral("btnNO"), FlatButtonStyle(46335, 46335, 106980));
+    auto* buttons = new QHBoxLayout(bar);
+    buttons->setContentsMargins(12, 10, 20, 10);
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(no);
+    return bar;
+}
+
+void TfrmBaseDialog::AddButtonBar(QFrame* bar) {
+    auto* body = new QVBoxLayout(pnlClient);
+    body->setContentsMargins(1, 0, 1, 1);
+    body->setSpacing(0);
+    body->addStretch(1);
+    body->addWidget(bar);
+}
+
+void TfrmBaseDialog::SetContent(QLayout* content, int stretch) {
+    content->setContentsMargins(24, 16, 24, 8);
+    auto* body = static_cast<QVBoxLayout*>(pnlClient->layout());
+    // Content that stretches takes the room the spacer above the buttons held.
+    if (stretch > 0 && body->count() > 0 && body->itemAt(0)->spacerItem())
+        delete body->takeAt(0);
+    body->insertLayout(0, content, stretch);
 }
 
 void TfrmBaseDialog::applyRegion() {

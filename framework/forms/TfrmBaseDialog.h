@@ -10,6 +10,8 @@
 
 class QFrame;
 class QLabel;
+class QLayout;
+class QPushButton;
 class TSkinImage;
 namespace report {
 class ReportEngine;
@@ -56,6 +58,13 @@ protected:
     // Distance of the close image from the caption bar's right edge.
     void SetCloseButtonMargin(int margin);
     void PlaceCaptionButtons();
+    // The button bar of an OK/cancel dialog: two flat buttons at its right (OK blue, cancel orange),
+    // 57 pixels high with a line at its top. The dialog connects the buttons.
+    QFrame* MakeButtonBar(QPushButton*& ok, const QString& okText, QPushButton*& no, const QString& noText);
+    // Puts a button bar at the bottom of the body; SetContent then adds the dialog's own controls above it.
+    void AddButtonBar(QFrame* bar);
+    // Puts the dialog's own controls above the button bar, inside the dialog's usual margins.
+    void SetContent(QLayout* content, int stretch = 0);
     // Field errors (kind 3, JSON {"f","m"}) show their message; other kinds do nothing here.
     virtual void HandleFieldError(quint8 kind, const QString& text);
 

@@ -23,18 +23,6 @@ struct Scheme {
 constexpr Scheme kSchemes[] = {{14474460, 666666, "dialog_close1", 26},
                                {16426240, 16777215, "dialog_close2", 20}};
 
-QPushButton* makeButton(const QString& text, const QString& name, const QString& style, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(116, 36);
-    button->setCursor(Qt::PointingHandCursor);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setBold(true);
-    button->setFont(f);
-    button->setStyleSheet(style);
-    return button;
-}
-
 } // namespace
 
 TfrmBaseDialog2::TfrmBaseDialog2(QWidget* owner) : TfrmBaseDialog(owner) {
@@ -48,39 +36,11 @@ TfrmBaseDialog2::TfrmBaseDialog2(QWidget* owner) : TfrmBaseDialog(owner) {
 
     SetBodyColor(PlatformColor(16645629));
 
-    pnlButtons = new QFrame(pnlClient);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    pnlButtons->setFixedHeight(57);
-    pnlButtons->setStyleSheet(
-        QStringLiteral("#pnlButtons { border-top: 1px solid %1; }").arg(PlatformColor(16382457).name()));
-    btnOK = makeButton(QStringLiteral("确认"), QStringLiteral("btnOK"),
-                       FlatButtonStyle(1030667, 828170, 825609), pnlButtons);
-    btnNO = makeButton(QStringLiteral("放弃"), QStringLiteral("btnNO"), FlatButtonStyle(46335, 46335, 106980),
-                       pnlButtons);
-    auto* buttons = new QHBoxLayout(pnlButtons);
-    buttons->setContentsMargins(12, 10, 20, 10);
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnNO);
-
-    auto* body = new QVBoxLayout(pnlClient);
-    body->setContentsMargins(1, 0, 1, 1);
-    body->setSpacing(0);
-    body->addStretch(1);
-    body->addWidget(pnlButtons);
+    pnlButtons = MakeButtonBar(btnOK, QStringLiteral("确认"), btnNO, QStringLiteral("放弃"));
+    AddButtonBar(pnlButtons);
 
     ColorScheme = QRandomGenerator::global()->bounded(2);
     ApplyColorScheme();
-}
-
-void TfrmBaseDialog2::SetContent(QLayout* content, int stretch) {
-    content->setContentsMargins(24, 16, 24, 8);
-    auto* body = static_cast<QVBoxLayout*>(pnlClient->layout());
-    // Content that stretches takes the room the spacer above the buttons held.
-    if (stretch > 0 && body->count() > 0 && body->itemAt(0)->spacerItem())
-        delete body->takeAt(0);
-    body->insertLayout(0, content, stretch);
 }
 
 void TfrmBaseDialog2::ApplyColorScheme() {

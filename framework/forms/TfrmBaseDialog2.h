@@ -2,7 +2,6 @@
 
 #include "TfrmBaseDialog.h"
 
-class QLayout;
 class QPushButton;
 
 // Base of OK/cancel dialogs: a taller caption bar in one of two colour schemes, chosen at random
@@ -20,10 +19,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void ApplyColorScheme();
-    // Puts the dialog's own controls above the button bar, inside the dialog's usual margins (the
-    // content frame has its layout already: a dialog gives its controls to it only through here).
-    // Content with a stretch fills the height above the buttons.
-    void SetContent(QLayout* content, int stretch = 0);
 
     QFrame* pnlButtons = nullptr;
     QPushButton* btnOK = nullptr;

@@ -112,6 +112,9 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
             [this] { Guarded([this] { grdEditDblClick(); }); });
     connect(pgc, &QTabWidget::currentChanged, this, [this] { pgcPageChange(); });
 
+    // The toolbar's 保存 and 取消 are hidden: F9 and Esc click the editor page's own buttons.
+    AddShortcutTarget(miSave, btnSave2);
+    AddShortcutTarget(miCancel, btnCancel2);
     auto* saveAndRepeat = new QAction(this);
     saveAndRepeat->setObjectName(QStringLiteral("miSaveAndRepeat"));
     saveAndRepeat->setShortcut(Qt::Key_F10);

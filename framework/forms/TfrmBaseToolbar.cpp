@@ -3,11 +3,13 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "TNavDataLink.h"
 #include "TdmlBaseDataModule.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -160,11 +162,33 @@ QAction* TfrmBaseToolbar::AddShortcut(const QString& name, const QString& captio
     item->setShortcut(key);
     item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(item); // the menu itself is never shown; the window carries the shortcuts
-    connect(item, &QAction::triggered, this, [button, panel] {
-        if (!button->isHidden() && !panel->isHidden() && button->isEnabled())
-            button->click();
+    Q_UNUSED(panel); // it holds the button: a button shown to the window has its panel shown
+    shortcutTargets_[item].append(button);
+    connect(item, &QAction::triggered, this, [this, item] {
+        for (const QPointer<QPushButton>& target : shortcutTargets_[item])
+            if (target && target->isVisibleTo(this) && target->isEnabled()) {
+                target->click();
+                return;
+            }
     });
     return item;
+}
+
+void TfrmBaseToolbar::AddShortcutTarget(QAction* item, QPushButton* button) {
+    shortcutTargets_[item].append(button);
+}
+
+void TfrmBaseToolbar::showEvent(QShowEvent* event) {
+    TfrmBaseForm::showEvent(event);
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)))
+        return;
+    // The window itself holds the focus when none of its controls had it; its prompts stay shown.
+    QWidget* last = focusWidget();
+    if (last && isAncestorOf(last) && CanFocus(last))
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmBaseToolbar::BindButton(QPushButton* button, const std::function<void()>& handler) {

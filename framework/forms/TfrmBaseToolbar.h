@@ -2,8 +2,11 @@
 
 #include "TfrmBaseForm.h"
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <type_traits>
 
 class QAction;
@@ -118,9 +121,16 @@ protected:
     // Adds a button group panel to the toolbar.
     QFrame* AddButtonPanel(const QString& name, const QList<QPushButton*>& buttons);
     QPushButton* MakeButton(const QString& name, const QString& caption);
-    // The shortcut item: clicks the button when it and its panel are shown and it is enabled.
+    // The shortcut item: clicks the button when it and its panel are shown and it is enabled. The key
+    // works wherever the focus is inside the window.
     QAction* AddShortcut(const QString& name, const QString& caption, const QKeySequence& key,
                          QPushButton* button, QFrame* panel);
+    // Another button that a shortcut item clicks when the first one is not shown (an editor page's
+    // own 保存(F9) while the toolbar's is hidden); the first shown and enabled one is clicked.
+    void AddShortcutTarget(QAction* item, QPushButton* button);
+    // A window shown without the focus inside takes it, so that its keys work at once: the control
+    // that had it last, else the window itself.
+    void showEvent(QShowEvent* event) override;
     // Closing while the data module's data set is editing asks first.
     void closeEvent(QCloseEvent* event) override;
     virtual bool FormCloseQuery();
@@ -163,4 +173,5 @@ protected:
 
 private:
     int buttonState_ = sbNoData;
+    std::map<QAction*, QList<QPointer<QPushButton>>> shortcutTargets_;
 };

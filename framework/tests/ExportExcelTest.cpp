@@ -253,6 +253,27 @@ TEST_F(ExportExcelTest, AnEmptyListHasTitleHeaderAndTheFooterAtRowTwo) {
     EXPECT_TRUE(s.value("merges").toArray().isEmpty()) << "one column needs no merge";
 }
 
+// The action cells of a list (操作, 收款) name commands, not data: a list that binds them to a field
+// exports its data columns only, and its first data column stays in the sheet's first column.
+TEST_F(ExportExcelTest, ActionColumnsAreLeftOut) {
+    fillRows(2);
+    grid::DBGridColumns* cols = grid->columns();
+    cols->clear();
+    grid::DBGridColumn* menu = cols->add(QStringLiteral("Code"), QStringLiteral(" "), 46);
+    menu->setPickList({QStringLiteral("操作")}, {});
+    menu->setAction(true);
+    cols->add(QStringLiteral("Code"), QStringLiteral("编号"), 80);
+    cols->add(QStringLiteral("Code"), QStringLiteral("收款"), 46)->setAction(true);
+    EXPECT_TRUE(menu->isLink()) << "drawn as a link";
+    const QString file = path(QStringLiteral("操作.xls"));
+    ASSERT_TRUE(ExportGridToExcel(grid.get(), file));
+    const QJsonObject s = sheetOf(XlrdProbe::read(file));
+    EXPECT_EQ(s.value("ncols").toInt(), 1);
+    EXPECT_EQ(cellOf(s, 1, 0).value("value").toString(), QStringLiteral("编号"));
+    EXPECT_EQ(cellOf(s, 2, 0).value("value").toString(), QStringLiteral("R0"));
+    EXPECT_EQ(cellOf(s, 3, 0).value("value").toString(), QStringLiteral("R1"));
+}
+
 TEST_F(ExportExcelTest, MoreThan256GridColumnsExportNothing) {
     fillRows(1);
     grid::DBGridColumns* cols = grid->columns();

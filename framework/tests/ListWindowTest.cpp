@@ -39,6 +39,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -528,6 +529,49 @@ TEST_P(ListWindowTest, GridEditWindowKeepsTheEditorPageWhileEditing) {
     window.doubleClick();
     EXPECT_TRUE(window.editorShown());
     EXPECT_EQ(window.EditMode, TfrmBaseToolbar::emBrowse);
+}
+
+// A button's key works wherever the focus is inside its window: a list just opened takes the focus,
+// and on a grid-edit window, whose toolbar hides 保存 and 取消, F9 and Esc reach the editor page's
+// own buttons from an edit box and from a combo box alike.
+TEST_P(ListWindowTest, ToolbarKeysWorkWhereverTheFocusIsInTheWindow) {
+    QLineEdit elsewhere; // where the focus was before the list opened, as the console's search box
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    TfrmSampleGridEdit window;
+    auto* combo = new QComboBox(window.findChild<QWidget*>(QStringLiteral("pnlBody")));
+    combo->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    open(window, 99108, QStringLiteral("样例维护"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.btnQueryClick();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == &window || window.isAncestorOf(focus)) << "the window took the focus";
+
+    const auto press = [](QWidget* where, Qt::Key key) {
+        where->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(where->hasFocus());
+        QTest::keyClick(where, key);
+    };
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_EQ(window.EditMode, TfrmBaseToolbar::emNew);
+    ASSERT_TRUE(window.editorShown());
+    window.dml->qryClientData->setValue(QStringLiteral("ItemID"), QStringLiteral("I006"));
+    window.dml->qryClientData->setValue(QStringLiteral("ItemName"), QStringLiteral("新"));
+    press(combo, Qt::Key_F9);
+    EXPECT_EQ(window.EditMode, TfrmBaseToolbar::emBrowse) << "F9 in a combo box saves";
+    EXPECT_EQ(window.dml->qryClientData->recordCount(), 6);
+
+    window.button("btnEdit")->click();
+    ASSERT_EQ(window.EditMode, TfrmBaseToolbar::emEdit);
+    window.edtName->setText(QStringLiteral("x"));
+    press(window.edtName, Qt::Key_Escape);
+    EXPECT_EQ(window.EditMode, TfrmBaseToolbar::emBrowse) << "Esc in an edit box cancels";
+    window.button("btnEdit")->click();
+    press(combo, Qt::Key_Escape);
+    EXPECT_EQ(window.EditMode, TfrmBaseToolbar::emBrowse) << "Esc in a combo box cancels";
 }
 
 TEST_P(ListWindowTest, BillListShowsItsLinesReadOnlyUnderTheList) {

@@ -51,6 +51,7 @@ TfrmDept::TfrmDept(QWidget* owner) : TfrmBaseTreeGrid(owner) {
     // The link column offers the opposite of the shop's state; an empty state reads as disabled.
     grid::DBGridColumn* link = columns->add(QStringLiteral("Disabled"), QStringLiteral(" "), 56);
     link->setTag(kLinkColumnTag);
+    link->setAction(true);
     link->setAlignment(Qt::AlignCenter);
     link->setReadOnly(true);
     link->setPickList({QStringLiteral("停用"), QStringLiteral("启用"), QStringLiteral("停用")},

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,7 +42,11 @@ const std::vector<TfrmModules::Group>& TfrmModules::Groups() {
           {"车型维护", 30003, "chexing"},
           {"车辆信息", 20004, "cheliang"},
           {"施工项目", 30005, "caigoumingxi"},
-          {"材料号维护", 30012, "shangpin"}}},
+          {"材料号维护", 30012, "shangpin"},
+          {"销售项目", 30004, "caigoumingxi"},
+          {"供应商维护", 30008, "gongyingshang"},
+          {"微信回复设置", 30013, "module"},
+          {"微信模板消息设置", 30014, "module"}}},
         {"美容管理", "消费管理", {}},
         {"维修保养管理", "维修保养管理", {{"维修保养委托书", 80001, "module"}}},
         {"客户会员管理",
@@ -50,7 +55,9 @@ const std::vector<TfrmModules::Group>& TfrmModules::Groups() {
           {"会员卡定义", 20001, "module"},
           {"会员发卡", 20002, "module"},
           {"客户预约", 20019, "module"},
-          {"客户回访", 20020, "module"}}},
+          {"客户回访", 20020, "module"},
+          {"车辆登记", 20004, "cheliang"},
+          {"积分兑换", 20008, "module"}}},
         {"采购管理",
          "采购管理",
          {{"商品信息", 30009, "shangpin"},
@@ -60,7 +67,9 @@ const std::vector<TfrmModules::Group>& TfrmModules::Groups() {
           {"采购付款", 50005, "caigoufukuan"},
           {"商品采购明细", 50006, "caigoumingxi"},
           {"商品采购汇总", 50007, "caigouhuizong"},
-          {"应付帐款", 50008, "yingfuzhangkuan"}}},
+          {"应付帐款", 50008, "yingfuzhangkuan"},
+          {"销售出库", 60002, "module"},
+          {"销售收款", 60003, "module"}}},
         {"库存管理",
          "库存管理",
          {{"登记期初库存", 70001, "kc_qichukucun"},
@@ -74,7 +83,11 @@ const std::vector<TfrmModules::Group>& TfrmModules::Groups() {
           {"内部领料分析", 70016, "kc_qitachuku"},
           {"商品价格分析", 70006, "kc_jiageguanli"},
           {"呆滞物料分析", 70015, "kc_kucunzhuangtai"},
-          {"库存调价", 70005, "kc_kucuntiaojia"}}},
+          {"库存调价", 70005, "kc_kucuntiaojia"},
+          {"库存盘点", 70011, "kc_kucunzhuangtai"},
+          {"费用管理", 70008, "caigoufukuan"},
+          {"其它支出", 70009, "caigoufukuan"},
+          {"其它收入", 70010, "caigoufukuan"}}},
         {"经营分析",
          "经营分析",
          {{"销售商品汇总分析", 40007, "module"},
@@ -84,7 +97,18 @@ const std::vector<TfrmModules::Group>& TfrmModules::Groups() {
           {"经营报告", 20014, "module"},
           {"营业报表", 40005, "module"},
           {"过期会员统计", 20009, "module"},
-          {"会员余额统计", 20012, "module"}}},
+          {"会员余额统计", 20012, "module"},
+          {"营业额日报表", 40010, "module"},
+          {"销售台帐报表", 40012, "module"},
+          {"销售项目汇总分析", 40006, "module"},
+          {"施工提成分析", 40009, "module"},
+          {"施工台帐统计", 40011, "module"},
+          {"材料使用次数统计", 40013, "module"},
+          {"客户流失分析", 20010, "module"},
+          {"会员流失分析", 20011, "module"},
+          {"会员生日提醒", 20013, "module"},
+          {"会员积分统计", 20017, "module"},
+          {"过期项目统计", 20018, "module"}}},
     };
     return groups;
 }
@@ -156,8 +180,15 @@ TfrmModules::TfrmModules(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 QWidget* TfrmModules::MakeTilePage(int group) {
-    auto* page = new QWidget(pages_);
+    // A page taller than the window scrolls.
+    auto* scroller = new QScrollArea(pages_);
+    scroller->setObjectName(QStringLiteral("sbPage%1").arg(group));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    auto* page = new QWidget(scroller);
     page->setObjectName(QStringLiteral("tsPage%1").arg(group));
+    SetBackground(page, Qt::white);
+    scroller->setWidget(page);
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("pnlTiles%1").arg(group));
     tilePanels_[size_t(group)] = panel;
@@ -184,7 +215,7 @@ QWidget* TfrmModules::MakeTilePage(int group) {
         areas_[size_t(group)].push_back(area);
     }
     page->installEventFilter(this);
-    return page;
+    return scroller;
 }
 
 void TfrmModules::PaintEntry(int index, bool selected) {
@@ -230,6 +261,7 @@ void TfrmModules::LayoutTiles() {
         const auto& tiles = tiles_[g];
         const int rows = int((tiles.size() + kTilesPerRow - 1) / kTilesPerRow);
         panel->resize(width, rows * kTileHeight);
+        page->setMinimumHeight(panel->height());
         for (size_t i = 0; i < tiles.size(); ++i) {
             QFrame* tile = tiles[i];
             tile->setGeometry(int(i % kTilesPerRow) * column + 4, int(i / kTilesPerRow) * kTileHeight + 4,

@@ -66,6 +66,7 @@ TfrmPerson::TfrmPerson(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
         c->setTag(tag);
         c->setAlignment(Qt::AlignCenter);
         c->setReadOnly(true);
+        c->setAction(true);
         c->setPickList(texts, {QStringLiteral("Y"), QStringLiteral("N"), QString()});
     };
     const QString rights = QStringLiteral("权限");

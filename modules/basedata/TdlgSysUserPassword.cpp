@@ -2,38 +2,37 @@
 
 #include "TdmlEmployees_D.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TdlgSysUserPassword::TdlgSysUserPassword(const QString& userName, QWidget* parent) : QDialog(parent) {
+TdlgSysUserPassword::TdlgSysUserPassword(const QString& userName, QWidget* parent) : TfrmBaseDialog(parent) {
     setObjectName(QStringLiteral("dlgSysUserPassword"));
     setWindowTitle(QStringLiteral("设置系统用户密码"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("请为用户【%1】设置登录密码：").arg(userName), this));
+    resize(400, 250);
+    AddButtonBar(MakeButtonBar(btnOK, QStringLiteral("确定"), btnNO, QStringLiteral("取消")));
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(new QLabel(QStringLiteral("请为用户【%1】设置登录密码：").arg(userName), pnlClient));
     auto* form = new QFormLayout;
-    edtPassword = new QLineEdit(this);
+    edtPassword = new QLineEdit(pnlClient);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setEchoMode(QLineEdit::Password);
-    edtConfirm = new QLineEdit(this);
+    edtConfirm = new QLineEdit(pnlClient);
     edtConfirm->setObjectName(QStringLiteral("edtConfirm"));
     edtConfirm->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("密码："), edtPassword);
     form->addRow(QStringLiteral("确认密码："), edtConfirm);
     layout->addLayout(form);
-    lblProblem = new QLabel(this);
+    lblProblem = new QLabel(pnlClient);
     lblProblem->setObjectName(QStringLiteral("lblProblem"));
     lblProblem->setStyleSheet(QStringLiteral("color: red;"));
     layout->addWidget(lblProblem);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlgSysUserPassword::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlgSysUserPassword::reject);
-    layout->addWidget(buttons);
+    SetContent(layout);
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &TdlgSysUserPassword::accept);
+    connect(btnNO, &QPushButton::clicked, this, &TdlgSysUserPassword::reject);
 }
 
 QString TdlgSysUserPassword::Password() const {

@@ -81,6 +81,7 @@ TfrmInventory::TfrmInventory(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     // The action column shows the Disabled flag as the action it offers.
     grid::DBGridColumn* link = columns->add(QStringLiteral("Disabled"), QStringLiteral(" "), 56);
     link->setTag(kLinkColumnTag);
+    link->setAction(true);
     link->setAlignment(Qt::AlignCenter);
     link->setPickList({QStringLiteral("停用"), QStringLiteral("启用"), QStringLiteral("停用")},
                       {QStringLiteral("N"), QStringLiteral("Y"), QString()});

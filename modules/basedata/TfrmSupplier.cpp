@@ -59,6 +59,7 @@ TfrmSupplier::TfrmSupplier(QWidget* owner) : TfrmBaseCardGrid(owner) {
     link->setAlignment(Qt::AlignCenter);
     link->setReadOnly(true);
     link->setTag(kLinkColumnTag);
+    link->setAction(true);
     for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
         if (!view)
             continue;

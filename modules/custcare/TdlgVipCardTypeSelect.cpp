@@ -13,12 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TdlgVipCardTypeSelect::TdlgVipCardTypeSelect(QWidget* owner) : TfrmBaseDialog2(owner) {
+TdlgVipCardTypeSelect::TdlgVipCardTypeSelect(QWidget* owner) : TfrmBaseDialog(owner) {
     setObjectName(QStringLiteral("dlgVipCardTypeSelect"));
     setWindowTitle(QStringLiteral("选择会员卡种类选择"));
     lblCaption->setText(QStringLiteral("选择会员卡种类"));
     RoundRegion = false;
     resize(380, 200);
+    AddButtonBar(MakeButtonBar(btnOK, QStringLiteral("确定"), btnNO, QStringLiteral("取消")));
+    btnNO->setStyleSheet(btnOK->styleSheet()); // both buttons blue
     auto* form = new QFormLayout;
     form->setVerticalSpacing(12);
     cbxCardName = new QComboBox(pnlClient);

@@ -11,11 +11,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-TdlgVipCard_Activation::TdlgVipCard_Activation(QWidget* owner) : TfrmBaseDialog2(owner) {
+TdlgVipCard_Activation::TdlgVipCard_Activation(QWidget* owner) : TfrmBaseDialog(owner) {
     setObjectName(QStringLiteral("dlgVipCard_Activation"));
     setWindowTitle(QStringLiteral("会员卡开卡确认"));
     lblCaption->setText(QStringLiteral("会员卡开卡确认"));
     resize(420, 220);
+    AddButtonBar(MakeButtonBar(btnOK, QStringLiteral("确定"), btnNO, QStringLiteral("取消")));
     auto* form = new QFormLayout;
     datActivationDate = new QDateEdit(pnlClient);
     datActivationDate->setDate(GetServerDate());

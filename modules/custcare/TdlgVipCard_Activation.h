@@ -1,15 +1,16 @@
 #pragma once
 
-#include "TfrmBaseDialog2.h"
+#include "TfrmBaseDialog.h"
 #include "VipCardRules.h"
 
 #include <QVector>
 
 class QDateEdit;
+class QPushButton;
 
 // "会员卡开卡确认": the opening date (the server date at first) and the card's items, which start on
-// the opening date and keep their span when it changes. 确认 closes with OK.
-class TdlgVipCard_Activation : public TfrmBaseDialog2 {
+// the opening date and keep their span when it changes. 确定 closes with OK.
+class TdlgVipCard_Activation : public TfrmBaseDialog {
     Q_OBJECT
 public:
     explicit TdlgVipCard_Activation(QWidget* owner = nullptr);
@@ -24,4 +25,6 @@ public:
     void SetActivationDate(const QDate& date);
 
     QDateEdit* datActivationDate = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnNO = nullptr;
 };

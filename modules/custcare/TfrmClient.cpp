@@ -126,7 +126,7 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     link->setAlignment(Qt::AlignCenter);
     link->setReadOnly(true);
     link->setTag(kLinkColumnTag);
-    link->setLink(true);
+    link->setAction(true);
     for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
         if (!view)
             continue;

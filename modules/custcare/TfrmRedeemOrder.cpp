@@ -68,6 +68,7 @@ TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseDraftBillGrid(owner) 
     for (grid::DBGridColumn* c : {redeem, audit}) {
         c->setAlignment(Qt::AlignCenter);
         c->setReadOnly(true);
+        c->setAction(true);
     }
     const std::pair<const char*, int> shown[] = {
         {"OrderState", 60},    {"IntegralBH", 140}, {"CardNumber", 100},  {"CardName", 100},

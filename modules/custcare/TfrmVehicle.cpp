@@ -49,7 +49,7 @@ TfrmVehicle::TfrmVehicle(QWidget* owner) : TfrmBaseCardGrid(owner) {
     link->setAlignment(Qt::AlignCenter);
     link->setReadOnly(true);
     link->setTag(kLinkColumnTag);
-    link->setLink(true);
+    link->setAction(true);
     for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
         if (!view)
             continue;

@@ -70,7 +70,7 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
         grid::DBGridColumn* c = columns->add(name, QStringLiteral(" "), 46);
         c->setAlignment(Qt::AlignCenter);
         c->setReadOnly(true);
-        c->setLink(true);
+        c->setAction(true);
         c->setTag(tag);
     }
     grdEdit->model()->setCellStyler([this](int, int column, grid::DataSetModel::CellStyle& style) {
@@ -95,6 +95,9 @@ TfrmVipCard::TfrmVipCard(QWidget* owner) : TfrmBaseGrid(owner) {
         if (f == QLatin1String("Activation") || f == QLatin1String("IsMulti") ||
             f == QLatin1String("IsErase") || f == QLatin1String("IsStop"))
             c->setCheckBoxes(true);
+        // A card's dates are days: shown whole in their column, without the time of day.
+        if (f.endsWith(QLatin1String("Date")))
+            c->setDisplayFormat(QStringLiteral("yyyy-mm-dd"));
     }
     frmCardEdit = new TfrmVipCard_Edit(this);
     frmCardEdit->hide();

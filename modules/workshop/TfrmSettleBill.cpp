@@ -117,7 +117,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
             col->setCheckBoxes(true);
         if (f.endsWith(QLatin1String("Cell"))) {
             col->setAlignment(Qt::AlignCenter);
-            col->setLink(true);
+            col->setAction(true);
         }
     }
     grdEdit->setFrozenColumnCount(2);

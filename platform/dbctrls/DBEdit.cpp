@@ -44,7 +44,14 @@ void DBEdit::setReadOnly(bool on) {
 }
 
 void DBEdit::updateReadOnly() {
-    QLineEdit::setReadOnly(m_readOnly || !m_link->canModify());
+    const bool readOnly = m_readOnly || !m_link->canModify();
+    if (readOnly == QLineEdit::isReadOnly())
+        return;
+    QLineEdit::setReadOnly(readOnly);
+    // A focused edit shows its editing text only while it can be edited: once saved and locked it
+    // shows the display text as its neighbours do.
+    if (hasFocus())
+        readField();
 }
 
 void DBEdit::readField() {

@@ -152,6 +152,13 @@ void DBGridColumn::setLink(bool on) {
     changed();
 }
 
+void DBGridColumn::setAction(bool on) {
+    if (m_action == on)
+        return;
+    m_action = on;
+    changed();
+}
+
 DBGridFooter DBGridColumn::footer(int row) const {
     return row >= 0 && row < m_footers.size() ? m_footers[row] : DBGridFooter();
 }

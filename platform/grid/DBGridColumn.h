@@ -84,8 +84,12 @@ public:
     // A link column: its cells open something when clicked. The grid draws a cell that shows a text
     // in blue on white, also in the highlighted row, and shows the hand pointer over it; the window
     // answers the click.
-    bool isLink() const { return m_link; }
+    bool isLink() const { return m_link || m_action; }
     void setLink(bool on);
+    // An action column: its cells name a command the window runs on the row (操作, 收款, 停用...),
+    // whatever field it is bound to, not the row's data. It is drawn as a link; exports leave it out.
+    bool isAction() const { return m_action; }
+    void setAction(bool on);
 
     // A free number; -1 keeps the column out of the query dialog, the column chooser's changes and
     // field-error focusing.
@@ -112,6 +116,7 @@ private:
     QStringList m_keyList;
     bool m_checkBoxes = false;
     bool m_link = false;
+    bool m_action = false;
     QVariant m_checked;
     QVariant m_unchecked;
     QVector<DBGridFooter> m_footers;

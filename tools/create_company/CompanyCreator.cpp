@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "DemoCompany.h"
 #include "PasswordHash.h"
+#include "PublicUtils.h"
 #include "Query.h"
 #include "Schema.h"
 #include "ScramVerifier.h"
@@ -28,6 +29,34 @@ bool isRoleName(const QString& name) {
 }
 
 } // namespace
+
+qint64 AddShopWithDepot(db::Connection& conn, qint64 compId, const QString& shopId, const QString& name,
+                        const QString& userName, const QDateTime& now) {
+    // The shop's depot takes its number from the company's "Depot" counter, as new shops do.
+    const qint64 depotId = NextID(conn, int(compId), QStringLiteral("Depot"));
+    Query(conn,
+          QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName, Disabled, Creator, CreateTime) "
+                         "VALUES (:C, :Depot, :Name, 'N', :User, :Now)"))
+        .bind("C", compId)
+        .bind("Depot", depotId)
+        .bind("Name", name)
+        .bind("User", userName)
+        .bind("Now", now)
+        .exec();
+    Query(conn,
+          QStringLiteral("INSERT INTO Dept (CompID, DeptID, DeptName, SpellCode, ParentID, IsLast, IsShop, "
+                         "GPS, Disabled, Creator, CreateTime, DepotID) "
+                         "VALUES (:C, :Dept, :Name, :Spell, '', 'Y', 'Y', 'N', 'N', :User, :Now, :Depot)"))
+        .bind("C", compId)
+        .bind("Dept", shopId)
+        .bind("Name", name)
+        .bind("Spell", MakeSpellCode(name).toUpper())
+        .bind("User", userName)
+        .bind("Now", now)
+        .bind("Depot", depotId)
+        .exec();
+    return depotId;
+}
 
 CompanyCreator::CompanyCreator(db::Connection& connection) : m_conn(connection) {}
 
@@ -131,38 +160,8 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("Now", now)
             .exec();
 
-        // The shop's depot takes its number from the company's "Depot" counter, as new shops do.
-        const qint64 depotId = Query(m_conn, QStringLiteral("SELECT coalesce(max(IDValue), 0) + 1 FROM NewID "
-                                                            "WHERE CompID = :C AND IDName = 'Depot'"))
-                                   .bind("C", compId)
-                                   .scalar()
-                                   .toLongLong();
-        Query(m_conn, QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:C, 'Depot', :V) "
-                                     "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = excluded.IDValue"))
-            .bind("C", compId)
-            .bind("V", depotId)
-            .exec();
-        Query(m_conn,
-              QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName, Disabled, Creator, CreateTime) "
-                             "VALUES (:C, :Depot, :Name, 'N', :User, :Now)"))
-            .bind("C", compId)
-            .bind("Depot", depotId)
-            .bind("Name", o.shopName.trimmed())
-            .bind("User", o.userName.trimmed())
-            .bind("Now", now)
-            .exec();
-        Query(m_conn, QStringLiteral(
-                          "INSERT INTO Dept (CompID, DeptID, DeptName, SpellCode, ParentID, IsLast, IsShop, "
-                          "GPS, Disabled, Creator, CreateTime, DepotID) "
-                          "VALUES (:C, :Dept, :Name, :Spell, '', 'Y', 'Y', 'N', 'N', :User, :Now, :Depot)"))
-            .bind("C", compId)
-            .bind("Dept", shopId)
-            .bind("Name", o.shopName.trimmed())
-            .bind("Spell", MakeSpellCode(o.shopName.trimmed()).toUpper())
-            .bind("User", o.userName.trimmed())
-            .bind("Now", now)
-            .bind("Depot", depotId)
-            .exec();
+        const qint64 depotId =
+            AddShopWithDepot(m_conn, compId, shopId, o.shopName.trimmed(), o.userName.trimmed(), now);
 
         Query(m_conn, QStringLiteral(
                           "INSERT INTO SystemParam (CompID, BusinessType, SupperStockOut, IntegralType, "

@@ -2,9 +2,15 @@
 
 #include <QString>
 
+class QDateTime;
 namespace db {
 class Connection;
 }
+
+// A shop of the company with a depot of its own, numbered by the company's "Depot" counter, on the
+// connection's open transaction. Returns the depot's ID.
+qint64 AddShopWithDepot(db::Connection& conn, qint64 compId, const QString& shopId, const QString& name,
+                        const QString& userName, const QDateTime& now);
 
 // Creates a company on a database: the Company row, one shop with its depot, the company's
 // SystemParam row with the default settings, and a manager who may log in. The manager gets every

@@ -1,5 +1,6 @@
 #include "DemoCompany.h"
 
+#include "CompanyCreator.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "PublicUtils.h"
@@ -139,6 +140,32 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
           QStringLiteral("INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit, "
                          "SCIntegral, Disabled) VALUES (:C, 'K01', '储值卡', '金额卡', 500, 1, 'Y', 'N', "
                          "'N')"))
+        .bind("C", compId)
+        .exec();
+
+    // A supplier, so that a purchase can be tried at once.
+    Query(conn,
+          QStringLiteral("INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, SpellCode, "
+                         "ClientType, Telephone, MobilePhone, ClientLinker, InitSum, TotalSum, RemainSum, "
+                         "Disabled, Creator, CreateTime) VALUES (:C, :ID, :Number, '华东汽配', 'HDQP', "
+                         "'S', '025-84561234', '13912345678', '赵经理', 0, 0, 0, 'N', :User, :Now)"))
+        .bind("C", compId)
+        .bind("ID", NextID(conn, int(compId), QStringLiteral("Client")))
+        .bind("Number", NextCode(conn, int(compId), QStringLiteral("GF"), QStringLiteral("SupplierNumber")))
+        .bind("User", userName)
+        .bind("Now", now)
+        .exec();
+
+    // A second shop with its own depot, so that a transfer between depots can be tried.
+    AddShopWithDepot(conn, compId, QStringLiteral("0002"), QStringLiteral("分店"), userName, now);
+
+    // What the receipts print at their top and after "客服电话".
+    Query(conn, QStringLiteral("UPDATE SystemParam SET PrintTitle = '演示汽车服务', PrintFoot = "
+                               "'谢谢惠顾，欢迎再次光临！' WHERE CompID = :C"))
+        .bind("C", compId)
+        .exec();
+    Query(conn, QStringLiteral("UPDATE Company SET Tel = '025-88886666', Address = '南京市玄武区中山路1号' "
+                               "WHERE CompID = :C"))
         .bind("C", compId)
         .exec();
 }

@@ -128,7 +128,7 @@ TEST_P(CompanyCreatorTest, OnlyADemonstrationCompanyGetsBaseDataAndItsStockIsOnH
     const struct {
         const char* table;
         int demo;
-    } tables[] = {{"Service", 3}, {"WorkService", 2}, {"Inventory", 3}, {"Client", 1},
+    } tables[] = {{"Service", 3}, {"WorkService", 2}, {"Inventory", 3}, {"Client", 2},
                   {"Vehicle", 1}, {"Card", 1},        {"StockSum", 3}};
     for (const auto& t : tables) {
         EXPECT_EQ(count(QString::fromUtf8(t.table), 7), t.demo) << t.table;
@@ -143,6 +143,15 @@ TEST_P(CompanyCreatorTest, OnlyADemonstrationCompanyGetsBaseDataAndItsStockIsOnH
     EXPECT_EQ(value("SELECT COUNT(*) FROM PERSON WHERE CompID = :C", 7).toInt(), 2)
         << "manager and technician";
     EXPECT_EQ(value("SELECT Amount FROM StockSum WHERE CompID = :C AND InvCode = 'G001'", 7).toDouble(), 20);
+    // A supplier among the clients, a branch with a depot of its own, and what receipts print.
+    EXPECT_EQ(count("Dept", 7), 2);
+    EXPECT_EQ(count("Dept", 8), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Client WHERE CompID = :C AND ClientType = 'S'", 7).toInt(), 1);
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT DepotID) FROM Dept WHERE CompID = :C", 7).toInt(), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Depot WHERE CompID = :C", 7).toInt(), 2);
+    EXPECT_FALSE(value("SELECT PrintTitle FROM SystemParam WHERE CompID = :C", 7).toString().isEmpty());
+    EXPECT_FALSE(value("SELECT Tel FROM Company WHERE CompID = :C", 7).toString().isEmpty());
+    EXPECT_TRUE(value("SELECT PrintTitle FROM SystemParam WHERE CompID = :C", 8).toString().isEmpty());
     // The drawn IDs stay ahead of what the demonstration wrote.
     EXPECT_GE(value("SELECT IDValue FROM NewID WHERE CompID = :C AND IDName = 'Client'", 7).toLongLong(),
               value("SELECT MAX(ClientID) FROM Client WHERE CompID = :C", 7).toLongLong());

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -94,6 +96,51 @@ TEST_P(ConsoleTest, EveryWindowOfTheLoadedModulesIsReachable) {
             }
 }
 
+// The menu page lists every function under its group's heading; the left bar's page of that group
+// must hold each of them as a tile, so that a function is found where its group is. The menu's own
+// headings (settlement, system) belong to no page of the left bar.
+TEST_P(ConsoleTest, EveryFunctionOfAGroupIsOnItsPage) {
+    const std::map<QString, const char*> pageOfHeading = {
+        {QStringLiteral("消费结算"), nullptr},        {QStringLiteral("维修保养"), "维修保养管理"},
+        {QStringLiteral("客户服务"), "客户会员管理"}, {QStringLiteral("顾客会员"), "客户会员管理"},
+        {QStringLiteral("基础资料"), "基础资料"},     {QStringLiteral("库存管理"), "库存管理"},
+        {QStringLiteral("采购与销售"), "采购管理"},   {QStringLiteral("报表"), "经营分析"},
+        {QStringLiteral("会员分析"), "经营分析"},     {QStringLiteral("微信设置"), "基础资料"},
+        {QStringLiteral("系统管理"), nullptr}};
+    QFile page(QStringLiteral(VT_MENU_PAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    static const QRegularExpression heading(QStringLiteral("<h2>([^<]*)</h2>"));
+    static const QRegularExpression link(QStringLiteral("href=\"MDID:(\\d+)\""));
+    int checked = 0;
+    QList<QRegularExpressionMatch> headings;
+    for (auto it = heading.globalMatch(html); it.hasNext();)
+        headings << it.next();
+    ASSERT_FALSE(headings.isEmpty());
+    for (int h = 0; h < headings.size(); ++h) {
+        const QString name = headings[h].captured(1);
+        const auto where = pageOfHeading.find(name);
+        ASSERT_NE(where, pageOfHeading.end()) << "a heading of no known group: " << name.toStdString();
+        if (!where->second)
+            continue;
+        const auto group =
+            std::find_if(TfrmModules::Groups().begin(), TfrmModules::Groups().end(),
+                         [&](const TfrmModules::Group& g) { return qstrcmp(g.entry, where->second) == 0; });
+        ASSERT_NE(group, TfrmModules::Groups().end()) << where->second;
+        const qsizetype end = h + 1 < headings.size() ? headings[h + 1].capturedStart() : html.size();
+        const QString block = html.mid(headings[h].capturedEnd(), end - headings[h].capturedEnd());
+        for (auto it = link.globalMatch(block); it.hasNext();) {
+            const int id = it.next().captured(1).toInt();
+            const bool onPage = std::any_of(group->tiles.begin(), group->tiles.end(),
+                                            [id](const TfrmModules::Tile& t) { return t.functionId == id; });
+            EXPECT_TRUE(onPage) << id << " of " << name.toStdString() << " is not on the page "
+                                << where->second;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
+
 // Clicks the link whose text is caption, as a user would.
 void ClickLink(TvtWebBrowser* browser, const QString& caption) {
     QTextDocument* doc = browser->document();
@@ -135,7 +182,7 @@ TEST_P(ConsoleTest, LinksAndTilesOpenFunctionsThroughTheRightCheck) {
     console.SelectGroup(0);
     QApplication::processEvents();
     const std::vector<QWidget*> tiles = console.TileAreas(0);
-    ASSERT_EQ(tiles.size(), 9u);
+    ASSERT_GE(tiles.size(), 9u);
     EXPECT_EQ(tiles[1]->property("Tag").toInt(), 10002);
     QTest::mouseClick(tiles[1], Qt::LeftButton);
     ASSERT_EQ(shell.opened.size(), 2);

@@ -44,6 +44,7 @@ TfrmOnAccountBills::TfrmOnAccountBills(TdmlOnAccountBills_D* bills, QWidget* own
         link->setAlignment(Qt::AlignCenter);
         link->setReadOnly(true);
         link->setTag(-10);
+        link->setAction(true);
         connect(grdEdit->view(), &QTableView::clicked, this, [this](const QModelIndex& index) {
             if (index.column() == 0)
                 Guarded([this, row = index.row()] { CollectRow(row); });

@@ -198,6 +198,33 @@ TEST_F(BoundControlsTest, AnInvalidNumberStaysOnScreenAndLeavesTheFieldAlone) {
     EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("Price")).asFloat(), 3.25);
 }
 
+// The focused edit of a saved card shows the display text as its neighbours do ("15.00", not
+// "15"); its editing text comes back when it can be edited again.
+TEST_F(BoundControlsTest, AFocusedEditShowsTheDisplayTextOnceItIsLocked) {
+    QWidget window;
+    auto* price = new dbctrls::DBEdit(&window);
+    auto* name = new dbctrls::DBEdit(&window);
+    price->bind(&src, QStringLiteral("Price"));
+    name->bind(&src, QStringLiteral("Name"));
+    window.show();
+    window.activateWindow();
+    price->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(price->hasFocus());
+    EXPECT_EQ(price->text(), QStringLiteral("1.5")) << "the editing text while it has the focus";
+    price->selectAll();
+    type(price, QStringLiteral("15"));
+    ds.post();
+    EXPECT_EQ(price->text(), QStringLiteral("15")) << "still editable";
+    price->setReadOnly(true);
+    EXPECT_EQ(price->text(), QStringLiteral("15.00"));
+    price->setReadOnly(false);
+    EXPECT_EQ(price->text(), QStringLiteral("15"));
+    name->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(price->text(), QStringLiteral("15.00"));
+}
+
 TEST_F(BoundControlsTest, AVetoedEditShowsTheFieldAgain) {
     ds.beforeEdit = [](ClientDataSet&) { throw db::Abort(); };
     dbctrls::DBEdit edit;
