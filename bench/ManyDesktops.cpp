@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kComp = 1;
+constexpr int kManyDesktopsComp = 1;
 constexpr int kGoods = 5;
 constexpr int kCards = 4;
 constexpr double kCardStart = 400;
@@ -71,7 +71,7 @@ void seed(db::Connection& conn) {
              "(1, :G, :G, '个', 50, 20, 'N')",
              {{"G", goods(g)}});
         TStockConfirmPosting p;
-        p.CompID = kComp;
+        p.CompID = kManyDesktopsComp;
         p.InvCode = goods(g);
         p.InvUnit = QStringLiteral("个");
         p.Price = 20;
@@ -105,11 +105,11 @@ void seed(db::Connection& conn) {
 // the card bill drawing it all from the card.
 qint64 draftBill(db::Connection& conn, int g, double amount, qint64 cardId) {
     db::Transaction tx(conn);
-    const qint64 bill = NextID(conn, kComp, QStringLiteral("SettleBill"));
+    const qint64 bill = NextID(conn, kManyDesktopsComp, QStringLiteral("SettleBill"));
     const QDateTime now = conn.serverNow();
     const double total = 40 + 50 * amount;
     const QVariantMap p{{"B", bill},
-                        {"N", NewBillNumber(conn, kComp, QStringLiteral("JS-"), now.date())},
+                        {"N", NewBillNumber(conn, kManyDesktopsComp, QStringLiteral("JS-"), now.date())},
                         {"T", now},
                         {"Total", total},
                         {"Card", cardId},
@@ -117,8 +117,8 @@ qint64 draftBill(db::Connection& conn, int g, double amount, qint64 cardId) {
                         {"CardPart", cardId ? total : 0.0},
                         {"ServiceCard", cardId ? 40.0 : 0.0},
                         {"GoodsCard", cardId ? 50 * amount : 0.0},
-                        {"S", NextID(conn, kComp, QStringLiteral("SettleServiceItem"))},
-                        {"I", NextID(conn, kComp, QStringLiteral("SettleInvItem"))},
+                        {"S", NextID(conn, kManyDesktopsComp, QStringLiteral("SettleServiceItem"))},
+                        {"I", NextID(conn, kManyDesktopsComp, QStringLiteral("SettleInvItem"))},
                         {"G", goods(g)},
                         {"A", amount},
                         {"M", 50 * amount},
@@ -165,11 +165,11 @@ int worker(int index, int seconds) {
     db::Connection conn;
     conn.open(db::ConnectionParams::parse(QString::fromUtf8(qgetenv(kWorkerEnv))));
     TSettleBillUser user;
-    user.CompID = kComp;
+    user.CompID = kManyDesktopsComp;
     user.UserName = QStringLiteral("收银%1").arg(index);
     user.IsManager = true;
     TCardUser cardUser;
-    cardUser.CompID = kComp;
+    cardUser.CompID = kManyDesktopsComp;
     cardUser.UserID = QStringLiteral("P01");
     cardUser.UserName = user.UserName;
     cardUser.DeptID = QStringLiteral("D01");
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    testsupport::TestDatabase database(db::Engine::PostgreSQL, kComp);
+    testsupport::TestDatabase database(db::Engine::PostgreSQL, kManyDesktopsComp);
     database.applySchema();
     seed(database.conn());
 

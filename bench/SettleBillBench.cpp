@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kComp = 1;
+constexpr int kSettleBillBenchComp = 1;
 
 using bench::exec;
 void seed(db::Connection& conn) {
@@ -139,7 +139,7 @@ void SettleBillBench::Prepare() {
 
 void SettleBillBench::Post() {
     TSettleBillUser user;
-    user.CompID = kComp;
+    user.CompID = kSettleBillBenchComp;
     user.UserName = QStringLiteral("张三");
     TPaymentInfo cash;
     cash.PayType1 = QStringLiteral("现金");

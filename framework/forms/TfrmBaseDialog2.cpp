@@ -23,7 +23,8 @@ struct Scheme {
 constexpr Scheme kSchemes[] = {{14474460, 666666, "dialog_close1", 26},
                                {16426240, 16777215, "dialog_close2", 20}};
 
-QPushButton* makeButton(const QString& text, const QString& name, const QString& style, QWidget* parent) {
+QPushButton* makeDialogButton(const QString& text, const QString& name, const QString& style,
+                              QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setFixedSize(116, 36);
@@ -53,10 +54,10 @@ TfrmBaseDialog2::TfrmBaseDialog2(QWidget* owner) : TfrmBaseDialog(owner) {
     pnlButtons->setFixedHeight(57);
     pnlButtons->setStyleSheet(
         QStringLiteral("#pnlButtons { border-top: 1px solid %1; }").arg(PlatformColor(16382457).name()));
-    btnOK = makeButton(QStringLiteral("确认"), QStringLiteral("btnOK"),
-                       FlatButtonStyle(1030667, 828170, 825609), pnlButtons);
-    btnNO = makeButton(QStringLiteral("放弃"), QStringLiteral("btnNO"), FlatButtonStyle(46335, 46335, 106980),
-                       pnlButtons);
+    btnOK = makeDialogButton(QStringLiteral("确认"), QStringLiteral("btnOK"),
+                             FlatButtonStyle(1030667, 828170, 825609), pnlButtons);
+    btnNO = makeDialogButton(QStringLiteral("放弃"), QStringLiteral("btnNO"),
+                             FlatButtonStyle(46335, 46335, 106980), pnlButtons);
     auto* buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(12, 10, 20, 10);
     buttons->setSpacing(12);

@@ -45,7 +45,7 @@ QVector<db::FieldDef> visitFields() {
     return defs;
 }
 
-const QString kSelect =
+const QString kClientVisitSelect =
     QStringLiteral("SELECT ") + SelectList(visitFields(), QStringLiteral("cv")) +
     QStringLiteral(" FROM ClientVisit cv"
                    " LEFT JOIN Vehicle v ON v.CompID = cv.CompID AND v.VehicleID = cv.CVVehicleID"
@@ -60,7 +60,7 @@ TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlClientVisit_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientVisit"));
     DataSetProvider.setUpdateTable(QStringLiteral("ClientVisit"));
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryData().setSql(kClientVisitSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(visitFields());
 }
 
@@ -102,7 +102,7 @@ void TdmlClientVisit_D::Open(const ReportFilter& filter, const QString& satisfac
     } else {
         where += filter.DialogCondition(params);
     }
-    ReopenData(kSelect + where + QStringLiteral(" ORDER BY cv.CVNumber, cv.CVID"), params);
+    ReopenData(kClientVisitSelect + where + QStringLiteral(" ORDER BY cv.CVNumber, cv.CVID"), params);
 }
 
 void TdmlClientVisit_D::LookupPhone(const QString& phone) {

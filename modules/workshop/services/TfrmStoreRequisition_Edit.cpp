@@ -35,7 +35,7 @@
 
 namespace {
 
-QLabel* caption(const QString& text, QWidget* parent) {
+QLabel* requisitionCaption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -118,7 +118,7 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     int row = g->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control, int span = 1) {
-        g->addWidget(caption(label, pnlContent), row, column * 2);
+        g->addWidget(requisitionCaption(label, pnlContent), row, column * 2);
         g->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
         column += span;
         if (column > 2) {
