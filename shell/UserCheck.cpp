@@ -10,7 +10,7 @@ namespace {
 const char kNoUser[] = "该用户不存在或已经被停用！";
 const char kWrongPassword[] = "用户名或密码错误,请核实！";
 
-QString flag(const QVariant& value) {
+QString userFlag(const QVariant& value) {
     const QString text = value.toString().trimmed();
     return text.isEmpty() ? QStringLiteral("N") : text;
 }
@@ -61,7 +61,7 @@ LoginOutcome UserCheck::CheckUser(db::Connection& connection, const QString& com
     const QString noUser = QString::fromUtf8(kNoUser);
     if (!q.next())
         return LoginOutcome::Balloon(QStringLiteral("edtUserID"), noUser);
-    if (flag(q.value(QStringLiteral("PERSON_TY"))) == QLatin1String("Y") ||
+    if (userFlag(q.value(QStringLiteral("PERSON_TY"))) == QLatin1String("Y") ||
         q.value(QStringLiteral("PERSON_SYSUSER")).toString().trimmed() != QLatin1String("Y"))
         return LoginOutcome::Balloon(QStringLiteral("edtUserID"), noUser);
     // The ID as stored makes the older digest form; an empty password never matches.
@@ -75,7 +75,7 @@ LoginOutcome UserCheck::CheckUser(db::Connection& connection, const QString& com
     s.compId = q.value(QStringLiteral("CompID")).toLongLong();
     s.userId = q.value(QStringLiteral("PERSON_ID")).toString();
     s.userName = q.value(QStringLiteral("PERSON_NAME")).toString();
-    s.isManager = flag(q.value(QStringLiteral("PERSON_ISMANAGER")));
+    s.isManager = userFlag(q.value(QStringLiteral("PERSON_ISMANAGER")));
     s.deptId = q.value(QStringLiteral("PERSON_RZBM")).toString();
     s.deptName = q.value(QStringLiteral("DeptName")).toString();
     const QVariant depot = q.value(QStringLiteral("DepotID"));

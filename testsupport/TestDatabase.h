@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Query.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,6 +26,11 @@ std::vector<db::Engine> enginesOnly(db::Engine engine);
 // Names for parameterised suites: INSTANTIATE_TEST_SUITE_P(Engines, MyTest,
 //     testing::ValuesIn(testsupport::engines()), testsupport::engineName);
 std::string engineName(const testing::TestParamInfo<db::Engine>& info);
+
+// Runs a statement that returns no rows (a test's set-up).
+inline void execSql(db::Connection& conn, const QString& sql) {
+    db::Query(conn, sql).exec();
+}
 
 // The company a test database's connection acts for unless the test names another.
 inline constexpr qint64 kTestCompany = 1;

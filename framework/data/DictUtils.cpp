@@ -1,15 +1,12 @@
 #include "DictUtils.h"
 
+#include "PublicUtils.h"
 #include "Query.h"
 
 namespace {
 
 // NULLs first on both engines, as the entries were always shown.
 constexpr char kDictOrder[] = " ORDER BY CASE WHEN OrderNum IS NULL THEN 0 ELSE 1 END, OrderNum, DictID";
-
-double number(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
 
 } // namespace
 
@@ -20,8 +17,8 @@ QVector<TDictData> LoadDictEntries(db::Connection& conn, int compId, const QStri
                           QLatin1String(kDictOrder));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("SortName"), sortName).exec();
     while (q.next())
-        entries.append(
-            TDictData{q.value(0).toString(), number(q.value(1)), q.value(2).toString(), number(q.value(3))});
+        entries.append(TDictData{q.value(0).toString(), NumberOf(q.value(1)), q.value(2).toString(),
+                                 NumberOf(q.value(3))});
     return entries;
 }
 

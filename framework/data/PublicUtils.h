@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -9,6 +10,16 @@ namespace db {
 class ClientDataSet;
 class Connection;
 } // namespace db
+
+// A number column's value; 0 for NULL.
+inline double NumberOf(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// Midnight at the start of the day of t.
+inline QDateTime DayOf(const QDateTime& t) {
+    return QDateTime(t.date(), QTime(0, 0));
+}
 
 // Counters, bill numbers, scratch rows and look-ups on the shared connection. Every statement on a
 // company's table is limited to that company; every value is bound. Table and column names come from

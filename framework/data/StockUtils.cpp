@@ -3,15 +3,8 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "InsertRow.h"
+#include "PublicUtils.h"
 #include "Query.h"
-
-namespace {
-
-double number(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-} // namespace
 
 void InsertStockOrder(db::Connection& conn, const StockOrderRow& row) {
     if (!conn.inTransaction())
@@ -89,7 +82,7 @@ double GetStockAmount(db::Connection& conn, int compId, const QString& invCode, 
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("InvCode"), invCode);
     if (depotId != 0)
         q.bind(QStringLiteral("DepotID"), depotId);
-    return number(q.scalar());
+    return NumberOf(q.scalar());
 }
 
 double GetActualCost(db::Connection& conn, int compId, const QString& invCode, qint64 depotId) {
@@ -98,14 +91,14 @@ double GetActualCost(db::Connection& conn, int compId, const QString& invCode, q
     cost.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("DepotID"), depotId)
         .bind(QStringLiteral("InvCode"), invCode);
-    const double actual = number(cost.scalar());
+    const double actual = NumberOf(cost.scalar());
     if (actual != 0)
         return actual;
     db::Query price(
         conn,
         QStringLiteral("SELECT StockPrice FROM Inventory WHERE CompID = :CompID AND InvCode = :InvCode"));
     price.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("InvCode"), invCode);
-    return number(price.scalar());
+    return NumberOf(price.scalar());
 }
 
 bool IsSuperStockForbidden(db::Connection& conn, int compId) {

@@ -9,7 +9,7 @@
 namespace {
 
 const QString kBusy = QStringLiteral("系统现在正忙，请稍后再重新提交保存...");
-const QString kDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
+const QString kBaseBDODataModuleDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
 const QString kChangedByOther = QStringLiteral("该记录可能已经被其他用户删除，请刷新数据后重试！");
 const QString kIllegalData =
     QStringLiteral("系统中存在非法数据导致该记录无法保存，请退出功能重试或与软件供应商联系！");
@@ -317,7 +317,7 @@ bool TdmlBaseBDODataModule::SaveBill() {
         return false;
     if (qryClientData->updateStatus() != db::UpdateStatus::Unmodified) {
         if (anyOfKind(ErrorList, db::ErrorKind::DuplicateKey))
-            ShowWarningBox(kDuplicateKey);
+            ShowWarningBox(kBaseBDODataModuleDuplicateKey);
         else if (anyOfKind(ErrorList, db::ErrorKind::RecordChanged))
             ShowWarningBox(kChangedByOther);
         else

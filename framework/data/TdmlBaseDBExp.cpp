@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
+const QString kBaseDBExpDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
 const QString kDuplicateKeyReconcile = QStringLiteral("该系统中已存在相同关键字的记录，记录无法保存！");
 const QString kInUse = QStringLiteral("该记录已经在后续业务中使用，不允许删除！");
 
@@ -264,7 +264,7 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     } catch (const db::Error& error) {
         if (error.kind() != db::ErrorKind::DuplicateKey)
             throw;
-        ShowInfoBox(kDuplicateKey);
+        ShowInfoBox(kBaseDBExpDuplicateKey);
         if (!dataSet.isEditing())
             dataSet.edit();
         throw db::Abort();
@@ -306,7 +306,7 @@ void TdmlBaseDBExp::qryClientDataPostError(db::ClientDataSet&, const db::Error& 
                                            db::DataAction& action) {
     if (error.code() != db::kClientKeyViolation)
         return;
-    ShowInfoBox(kDuplicateKey);
+    ShowInfoBox(kBaseDBExpDuplicateKey);
     action = db::DataAction::Abort;
 }
 

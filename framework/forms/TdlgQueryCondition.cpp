@@ -26,15 +26,15 @@
 
 namespace {
 
-enum Col { ColJoin, ColField, ColCompare, ColValue, ColPredicate, ColShown, ColCount };
+enum ConditionCol { ColJoin, ColField, ColCompare, ColValue, ColPredicate, ColShown, ConditionColCount };
 
-struct ColumnDef {
+struct ConditionColumnDef {
     const char* title;
     int width;
 };
 
-constexpr ColumnDef kColumns[ColCount] = {{"连接符", 56},  {"字段", 142}, {"比较符", 56},
-                                          {"比较值", 336}, {"", 0},       {"", 0}};
+constexpr ConditionColumnDef kConditionColumns[ConditionColCount] = {
+    {"连接符", 56}, {"字段", 142}, {"比较符", 56}, {"比较值", 336}, {"", 0}, {"", 0}};
 constexpr int kProportionTotal = 593;
 
 const QDate kNoDate(1900, 1, 1);
@@ -161,22 +161,22 @@ TdlgQueryCondition::TdlgQueryCondition(QWidget* owner) : TfrmBaseDialog(owner) {
     auto* lblList = new QLabel(QStringLiteral("已设置查询条件列表"), pnlClient);
     lblList->setObjectName(QStringLiteral("lblList"));
 
-    grdConditions = new QTableWidget(MaxConditions, ColCount, pnlClient);
+    grdConditions = new QTableWidget(MaxConditions, ConditionColCount, pnlClient);
     grdConditions->setObjectName(QStringLiteral("grdConditions"));
     grdConditions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdConditions->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdConditions->setSelectionMode(QAbstractItemView::SingleSelection);
     grdConditions->verticalHeader()->hide();
     QStringList titles;
-    for (const ColumnDef& c : kColumns)
+    for (const ConditionColumnDef& c : kConditionColumns)
         titles << QString::fromUtf8(c.title);
     grdConditions->setHorizontalHeaderLabels(titles);
     grdConditions->setColumnHidden(ColPredicate, true);
     grdConditions->setColumnHidden(ColShown, true);
-    for (int c = 0; c < ColCount; ++c)
-        grdConditions->setColumnWidth(c, kColumns[c].width);
+    for (int c = 0; c < ConditionColCount; ++c)
+        grdConditions->setColumnWidth(c, kConditionColumns[c].width);
     for (int r = 0; r < MaxConditions; ++r)
-        for (int c = 0; c < ColCount; ++c)
+        for (int c = 0; c < ConditionColCount; ++c)
             grdConditions->setItem(r, c, new QTableWidgetItem);
     grdConditions->setCurrentCell(0, ColField);
     grdConditions->viewport()->installEventFilter(this);
@@ -439,7 +439,7 @@ void TdlgQueryCondition::showRow(int row) {
     const int tr = row - 1;
     const auto set = [&](int col, const QString& text) { grdConditions->item(tr, col)->setText(text); };
     if (!r.predicate) {
-        for (int c = 0; c < ColCount; ++c)
+        for (int c = 0; c < ConditionColCount; ++c)
             set(c, QString());
         return;
     }
@@ -561,7 +561,7 @@ void TdlgQueryCondition::layoutColumns() {
         return;
     int used = 0;
     for (int c = ColJoin; c < ColValue; ++c) {
-        const int w = kColumns[c].width * width / kProportionTotal;
+        const int w = kConditionColumns[c].width * width / kProportionTotal;
         grdConditions->setColumnWidth(c, w);
         used += w;
     }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QDate kEmptyDate(1900, 1, 1);
+const QDate kNoStockDate(1900, 1, 1);
 
 } // namespace
 
@@ -50,7 +50,7 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
     datStockDate->setObjectName(QStringLiteral("datStockDate"));
     datStockDate->setCalendarPopup(true);
     datStockDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    datStockDate->setMinimumDate(kEmptyDate);
+    datStockDate->setMinimumDate(kNoStockDate);
     datStockDate->setSpecialValueText(QStringLiteral(" "));
     cbxDept = new QComboBox(form);
     cbxDept->setObjectName(QStringLiteral("cbxDept"));
@@ -83,7 +83,7 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
 }
 
 void TdlgStockConfirm::ClearStockDate() {
-    datStockDate->setDate(kEmptyDate);
+    datStockDate->setDate(kNoStockDate);
 }
 
 void TdlgStockConfirm::showEvent(QShowEvent* event) {
@@ -147,7 +147,7 @@ void TdlgStockConfirm::btnOKClick() {
     p.StockOrderType = StockOrderType;
     p.RefuseOverStock = RefuseOverStock;
     p.Amount = edtAmount->value();
-    p.StockDate = datStockDate->date() == kEmptyDate ? QDate() : datStockDate->date();
+    p.StockDate = datStockDate->date() == kNoStockDate ? QDate() : datStockDate->date();
     p.DeptID = cbxDept->currentText().isEmpty() ? QString() : cbxDept->currentData().toString();
     p.DepotID = DepotID;
     p.Memo = memMemo->toPlainText();

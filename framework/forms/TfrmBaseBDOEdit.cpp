@@ -20,8 +20,8 @@
 
 namespace {
 
-const QString kExpandHint = QStringLiteral("展开表格明细，查看更多内容");
-const QString kShrinkHint = QStringLiteral("表格收缩为正常大小");
+const QString kBaseBDOEditExpandHint = QStringLiteral("展开表格明细，查看更多内容");
+const QString kBaseBDOEditShrinkHint = QStringLiteral("表格收缩为正常大小");
 
 } // namespace
 
@@ -51,7 +51,7 @@ TfrmBaseBDOEdit::TfrmBaseBDOEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     imgExpand->setObjectName(QStringLiteral("imgExpand"));
     imgExpand->setFixedSize(20, 20);
     LoadSkinImage(imgExpand, QStringLiteral("Expand_Shrink"), TSkinImage::Glyph::Maximise);
-    imgExpand->setToolTip(kExpandHint);
+    imgExpand->setToolTip(kBaseBDOEditExpandHint);
     btnNewRow = new QPushButton(QStringLiteral("插行"), pnlDetailToolbar);
     btnNewRow->setObjectName(QStringLiteral("btnNewRow"));
     btnNewRow->setFocusPolicy(Qt::NoFocus);
@@ -138,7 +138,7 @@ void TfrmBaseBDOEdit::grdDetailCellMouseClick() {
 void TfrmBaseBDOEdit::imgExpandClick() {
     expanded_ = !expanded_;
     imgExpand->SetCentered(expanded_);
-    imgExpand->setToolTip(expanded_ ? kShrinkHint : kExpandHint);
+    imgExpand->setToolTip(expanded_ ? kBaseBDOEditShrinkHint : kBaseBDOEditExpandHint);
     pnlContent->setVisible(!expanded_);
 }
 

@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString kExpandHint = QStringLiteral("展开表格明细，查看更多内容");
-const QString kShrinkHint = QStringLiteral("表格收缩为正常大小");
+const QString kBaseBDOGridEditExpandHint = QStringLiteral("展开表格明细，查看更多内容");
+const QString kBaseBDOGridEditShrinkHint = QStringLiteral("表格收缩为正常大小");
 const char* const kExpandTag = "Tag";
 
 db::ClientDataSet* linesOf(const grid::DBGrid* lines) {
@@ -85,7 +85,7 @@ TfrmBaseBDOGridEdit::AddDetailEditTab(const QString& name, const QString& captio
     tab.imgExpand->setObjectName(QStringLiteral("img") + name + QStringLiteral("Expand"));
     tab.imgExpand->setFixedSize(20, 20);
     LoadSkinImage(tab.imgExpand, QStringLiteral("Expand_Shrink"), TSkinImage::Glyph::Maximise);
-    tab.imgExpand->setToolTip(kExpandHint);
+    tab.imgExpand->setToolTip(kBaseBDOGridEditExpandHint);
     tab.imgExpand->setProperty(kExpandTag, 0);
     tab.btnNew = new QPushButton(newCaption, tab.toolbar);
     tab.btnNew->setObjectName(QStringLiteral("btnNew") + name);
@@ -174,12 +174,12 @@ void TfrmBaseBDOGridEdit::imgExpandClick(TSkinImage* image) {
             return;
         pnlEditorFooter->hide();
         image->SetCentered(true);
-        image->setToolTip(kShrinkHint);
+        image->setToolTip(kBaseBDOGridEditShrinkHint);
         image->setProperty(kExpandTag, 1);
     } else {
         pnlEditorFooter->show();
         image->SetCentered(false);
-        image->setToolTip(kExpandHint);
+        image->setToolTip(kBaseBDOGridEditExpandHint);
         image->setProperty(kExpandTag, 0);
     }
 }

@@ -22,7 +22,7 @@ constexpr int kCaptionActive = 10501376;
 constexpr int kCaptionInactive = 12086848;
 constexpr int kCaptionFrame = 6710886;
 
-QFrame* makePanel(const QString& name, QWidget* parent, int color = -1) {
+QFrame* makeCardPanel(const QString& name, QWidget* parent, int color = -1) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     if (color >= 0)
@@ -53,7 +53,7 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(720, 520);
 
-    pnlCaption = makePanel(QStringLiteral("pnlCaption"), this);
+    pnlCaption = makeCardPanel(QStringLiteral("pnlCaption"), this);
     pnlCaption->setFixedHeight(30);
     pnlCaption->installEventFilter(this);
     lblCaption = new QLabel(pnlCaption);
@@ -82,13 +82,13 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     connect(btnPrior, &QPushButton::clicked, this, [this] { Guarded([this] { btnPriorClick(); }); });
     connect(btnNext, &QPushButton::clicked, this, [this] { Guarded([this] { btnNextClick(); }); });
 
-    pnlClient = makePanel(QStringLiteral("pnlClient"), this, 0xFFFFFF);
-    pnlEdit = makePanel(QStringLiteral("pnlEdit"), pnlClient);
+    pnlClient = makeCardPanel(QStringLiteral("pnlClient"), this, 0xFFFFFF);
+    pnlEdit = makeCardPanel(QStringLiteral("pnlEdit"), pnlClient);
     auto* clientLayout = new QVBoxLayout(pnlClient);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->addWidget(pnlEdit);
 
-    pnlHeader = makePanel(QStringLiteral("pnlHeader"), pnlEdit, 16513782);
+    pnlHeader = makeCardPanel(QStringLiteral("pnlHeader"), pnlEdit, 16513782);
     pnlHeader->setFixedHeight(38);
     btnLinkModule = new QPushButton(QStringLiteral("相关功能"), pnlHeader);
     btnLinkModule->setObjectName(QStringLiteral("btnLinkModule"));
@@ -99,7 +99,7 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     headerLayout->addStretch(1);
     headerLayout->addWidget(btnLinkModule);
 
-    pnlContent = makePanel(QStringLiteral("pnlContent"), pnlEdit, 16710908);
+    pnlContent = makeCardPanel(QStringLiteral("pnlContent"), pnlEdit, 16710908);
     pnlContent->installEventFilter(this);
     lblModuleCaption = new QLabel(pnlContent);
     lblModuleCaption->setObjectName(QStringLiteral("lblModuleCaption"));
@@ -126,9 +126,9 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     lblStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     HideStamp();
 
-    pnlContextEx = makePanel(QStringLiteral("pnlContextEx"), pnlEdit);
-    pnlFooter = makePanel(QStringLiteral("pnlFooter"), pnlEdit);
-    pnlFooterToolBar = makePanel(QStringLiteral("pnlFooterToolBar"), pnlEdit);
+    pnlContextEx = makeCardPanel(QStringLiteral("pnlContextEx"), pnlEdit);
+    pnlFooter = makeCardPanel(QStringLiteral("pnlFooter"), pnlEdit);
+    pnlFooterToolBar = makeCardPanel(QStringLiteral("pnlFooterToolBar"), pnlEdit);
     auto* editLayout = new QVBoxLayout(pnlEdit);
     editLayout->setContentsMargins(0, 0, 0, 0);
     editLayout->setSpacing(0);

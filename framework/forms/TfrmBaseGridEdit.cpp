@@ -19,7 +19,7 @@ namespace {
 const QString kStillEditing =
     QStringLiteral("当前数据正处于“编辑”状态，请先保存数据或取消数据编辑，再返回数据列表！");
 
-QFrame* makePanel(const QString& name, QWidget* parent) {
+QFrame* makeEditPanel(const QString& name, QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::NoFrame);
@@ -38,11 +38,11 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
     pagEditor = new QWidget;
     pagEditor->setObjectName(QStringLiteral("pagEditor"));
     pagEditor->installEventFilter(this);
-    pnlEditBG = makePanel(QStringLiteral("pnlEditBG"), pagEditor);
+    pnlEditBG = makeEditPanel(QStringLiteral("pnlEditBG"), pagEditor);
     auto* bg = new QVBoxLayout(pnlEditBG);
     bg->setContentsMargins(0, 0, 0, 0);
     bg->setSpacing(0);
-    pnlEditor = makePanel(QStringLiteral("pnlEditor"), pnlEditBG);
+    pnlEditor = makeEditPanel(QStringLiteral("pnlEditor"), pnlEditBG);
     pnlEditor->setStyleSheet(QStringLiteral("#pnlEditor { background: white; border: 1px solid #d0d0d0; }"));
     imgShadow = new QLabel(pnlEditBG);
     imgShadow->setObjectName(QStringLiteral("imgShadow"));
@@ -54,20 +54,20 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
 
     auto* editor = new QVBoxLayout(pnlEditor);
     editor->setContentsMargins(1, 1, 1, 1);
-    pnlEditorContent = makePanel(QStringLiteral("pnlEditorContent"), pnlEditor);
+    pnlEditorContent = makeEditPanel(QStringLiteral("pnlEditorContent"), pnlEditor);
     editor->addWidget(pnlEditorContent);
     auto* content = new QVBoxLayout(pnlEditorContent);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
 
-    pnlHeader = makePanel(QStringLiteral("pnlHeader"), pnlEditorContent);
+    pnlHeader = makeEditPanel(QStringLiteral("pnlHeader"), pnlEditorContent);
     auto* headerLayout = new QVBoxLayout(pnlHeader);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    pnlTitle = makePanel(QStringLiteral("pnlTitle"), pnlHeader);
+    pnlTitle = makeEditPanel(QStringLiteral("pnlTitle"), pnlHeader);
     pnlTitle->setFixedHeight(40);
     auto* title = new QHBoxLayout(pnlTitle);
     title->setContentsMargins(12, 0, 12, 0);
-    pnlCaption = makePanel(QStringLiteral("pnlCaption"), pnlTitle);
+    pnlCaption = makeEditPanel(QStringLiteral("pnlCaption"), pnlTitle);
     auto* caption = new QHBoxLayout(pnlCaption);
     caption->setContentsMargins(0, 0, 0, 0);
     imgList = new TSkinImage(pnlCaption);
@@ -79,7 +79,7 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
     lblModuleCaption->setObjectName(QStringLiteral("lblModuleCaption"));
     caption->addWidget(imgList);
     caption->addWidget(lblModuleCaption);
-    pnlTitleToolbar = makePanel(QStringLiteral("pnlTitleToolbar"), pnlTitle);
+    pnlTitleToolbar = makeEditPanel(QStringLiteral("pnlTitleToolbar"), pnlTitle);
     auto* tools = new QHBoxLayout(pnlTitleToolbar);
     tools->setContentsMargins(0, 0, 0, 0);
     btnSave2 = MakeButton(QStringLiteral("btnSave2"), QStringLiteral("保存(F9)"));
@@ -91,8 +91,8 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
     title->addStretch(1);
     title->addWidget(pnlTitleToolbar);
     headerLayout->addWidget(pnlTitle);
-    pnlBody = makePanel(QStringLiteral("pnlBody"), pnlEditorContent);
-    pnlEditorFooter = makePanel(QStringLiteral("pnlEditorFooter"), pnlEditorContent);
+    pnlBody = makeEditPanel(QStringLiteral("pnlBody"), pnlEditorContent);
+    pnlEditorFooter = makeEditPanel(QStringLiteral("pnlEditorFooter"), pnlEditorContent);
     content->addWidget(pnlHeader);
     content->addWidget(pnlBody, 1);
     content->addWidget(pnlEditorFooter);

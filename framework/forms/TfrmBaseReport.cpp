@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
+#include "DisplayFormat.h"
 #include "PeriodPresets.h"
 #include "Provider.h"
 #include "PublicUtils.h"
@@ -23,12 +24,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
-
-} // namespace
 
 TfrmBaseReport::TfrmBaseReport(QWidget* owner) : TfrmBaseReport(nullptr, owner) {}
 
@@ -239,7 +234,7 @@ grid::DBGridColumn* TfrmBaseReport::AddColumn(const QString& field, const QStrin
                                               bool money) {
     grid::DBGridColumn* col = grdEdit->columns()->add(field, title, width);
     if (money) {
-        col->setDisplayFormat(kMoney);
+        col->setDisplayFormat(db::kSignedMoneyFormat);
         col->setFooter({grid::FooterKind::Sum, {}});
     }
     return col;
@@ -263,7 +258,7 @@ void TfrmBaseReport::SetColumns(grid::DBGrid* grid, const std::vector<ReportColu
             col->setFooter({grid::FooterKind::Sum, {}});
             break;
         case ReportColumn::Money:
-            col->setDisplayFormat(kMoney);
+            col->setDisplayFormat(db::kSignedMoneyFormat);
             col->setFooter({grid::FooterKind::Sum, {}});
             break;
         }

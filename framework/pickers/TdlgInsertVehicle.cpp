@@ -23,7 +23,7 @@ namespace {
 
 const QString kColorSort = QStringLiteral("车辆颜色");
 const QString kSourceSort = QStringLiteral("客户来源");
-const QString kBrandSort = QStringLiteral("车型品牌");
+const QString kInsertVehicleBrandSort = QStringLiteral("车型品牌");
 
 } // namespace
 
@@ -124,7 +124,7 @@ bool TdlgInsertVehicle::eventFilter(QObject* watched, QEvent* event) {
         }
         HandleDictLinkEvent(lblStyle, QString(), event);
     }
-    if (watched == lblBrand && HandleDictLinkEvent(lblBrand, kBrandSort, event))
+    if (watched == lblBrand && HandleDictLinkEvent(lblBrand, kInsertVehicleBrandSort, event))
         return true;
     if (watched == lblColor && HandleDictLinkEvent(lblColor, kColorSort, event))
         return true;

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kBrandSort = QStringLiteral("车型品牌");
+const QString kVehideTypeEditBrandSort = QStringLiteral("车型品牌");
 const QString kLevelSort = QStringLiteral("车型级别");
 
 QDoubleSpinBox* priceEdit(QWidget* parent, const char* name) {
@@ -82,7 +82,7 @@ TdlgVehideType_Edit::TdlgVehideType_Edit(QWidget* owner) : TfrmBaseDialog2(owner
     }
     cbxBrand->installEventFilter(this);
     cbxSort->installEventFilter(this);
-    RefillDictCombo(cbxBrand, kBrandSort);
+    RefillDictCombo(cbxBrand, kVehideTypeEditBrandSort);
     RefillDictCombo(cbxSort, kLevelSort);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -99,12 +99,12 @@ void TdlgVehideType_Edit::showEvent(QShowEvent* event) {
 }
 
 bool TdlgVehideType_Edit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblBrand && HandleDictLinkEvent(lblBrand, kBrandSort, event))
+    if (watched == lblBrand && HandleDictLinkEvent(lblBrand, kVehideTypeEditBrandSort, event))
         return true;
     if (watched == lblSort && HandleDictLinkEvent(lblSort, kLevelSort, event))
         return true;
     if (watched == cbxBrand && OpensDropDown(event))
-        RefillDictCombo(cbxBrand, kBrandSort);
+        RefillDictCombo(cbxBrand, kVehideTypeEditBrandSort);
     if (watched == cbxSort && OpensDropDown(event))
         RefillDictCombo(cbxSort, kLevelSort);
     return TfrmBaseDialog2::eventFilter(watched, event);

@@ -28,10 +28,6 @@ using db::FieldType;
 namespace {
 
 // Runs one statement of the test's own set-up.
-void run(db::Connection& conn, const QString& sql) {
-    db::Query(conn, sql).exec();
-}
-
 std::unique_ptr<db::ClientDataSet> makeDataSet(int rows, const QString& name = QStringLiteral("cdsItems")) {
     auto ds = std::make_unique<db::ClientDataSet>();
     ds->setObjectName(name);
@@ -49,7 +45,7 @@ std::unique_ptr<db::ClientDataSet> makeDataSet(int rows, const QString& name = Q
     return ds;
 }
 
-const QString kAllRights =
+const QString kBaseFormAllRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 
 // --- rights
@@ -110,11 +106,14 @@ protected:
     void SetUp() override {
         database = std::make_unique<testsupport::TestDatabase>(std::get<0>(GetParam()), 7);
         database->applySchema();
-        run(database->admin(), QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, "
-                                              "CanStopCard) VALUES (7, 'U1', 'Y', 'D1,D2', 'Y')"));
-        run(database->admin(),
+        testsupport::execSql(database->admin(),
+                             QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, "
+                                            "CanStopCard) VALUES (7, 'U1', 'Y', 'D1,D2', 'Y')"));
+        testsupport::execSql(
+            database->admin(),
             QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanStopCard) VALUES (8, 'U2', 'Y')"));
-        run(database->admin(),
+        testsupport::execSql(
+            database->admin(),
             QStringLiteral(
                 "INSERT INTO SystemParam (CompID, GenIntegral, Requisitioned) VALUES (7, '2', 'N')"));
         TAssembly* a = GetAssembly();
@@ -191,7 +190,7 @@ TEST_P(ButtonStateTest, ButtonsFollowDataStateModeAndRights) {
         dm->dsData->setDataSet(ds.get());
         form.SetDataModule(dm);
     }
-    form.SetRightsAndParams(c.rights ? kAllRights : QStringLiteral(R"({"CanPrint":"Y"})"), QString());
+    form.SetRightsAndParams(c.rights ? kBaseFormAllRights : QStringLiteral(R"({"CanPrint":"Y"})"), QString());
     form.Initialise();
     if (c.data == Data::Editing)
         ds->edit();
@@ -245,7 +244,7 @@ protected:
         dm->dsData->setDataSet(ds.get());
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.SetDataModule(dm);
-        form.SetRightsAndParams(kAllRights, QString());
+        form.SetRightsAndParams(kBaseFormAllRights, QString());
         form.Initialise();
     }
     void TearDown() override { form.SetDataModule(nullptr); }

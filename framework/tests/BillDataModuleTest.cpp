@@ -17,7 +17,7 @@ using db::Query;
 
 namespace {
 
-const QDateTime kOld(QDate(2020, 1, 1), QTime(8, 0));
+const QDateTime kOldStamp(QDate(2020, 1, 1), QTime(8, 0));
 
 // A bill with lines (the ready-made first detail) and fees (a second detail), linked by BillNo.
 class BillModule : public TdmlBaseBDODataModule {
@@ -111,7 +111,7 @@ public:
     void exec(const QString& sql) {
         Query q(conn(), sql);
         if (q.hasParam("T"))
-            q.bind("T", kOld);
+            q.bind("T", kOldStamp);
         q.exec();
     }
     QVariant scalar(const QString& sql) { return Query(conn(), sql).scalar(); }
@@ -202,11 +202,11 @@ TEST_P(BillDataModuleTest, LinkParametersFollowTheHeader) {
     const std::vector<Case> cases = {
         {"the current header's values",
          [](BillDataModuleTest* t) { t->header().open(); },
-         {"B1", 1, 10.0, kOld},
+         {"B1", 1, 10.0, kOldStamp},
          2},
         {"a new header: null by type, a date keeps the previous value",
          [](BillDataModuleTest* t) { t->header().append(); },
-         {"", 0, 0.0, kOld},
+         {"", 0, 0.0, kOldStamp},
          0},
         {"copying clears them",
          [](BillDataModuleTest* t) {

@@ -47,7 +47,7 @@
 
 namespace {
 
-const QString kAllRights =
+const QString kListWindowAllRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 const QString kSelect =
     QStringLiteral("SELECT CompID, ItemID, ItemName, Kind, Active, StartDate, Price, Memo, "
@@ -212,7 +212,7 @@ protected:
         q.exec();
     }
     template <class W>
-    void open(W& window, int id, const QString& caption, const QString& rights = kAllRights) {
+    void open(W& window, int id, const QString& caption, const QString& rights = kListWindowAllRights) {
         window.setProperty("Tag", id);
         window.setWindowTitle(caption);
         window.SetRightsAndParams(rights, QStringLiteral("{}"));
@@ -577,7 +577,7 @@ TEST_P(ListWindowTest, ToolbarKeysWorkWhereverTheFocusIsInTheWindow) {
 TEST_P(ListWindowTest, BillListShowsItsLinesReadOnlyUnderTheList) {
     TfrmBaseBDOGrid window;
     window.setWindowTitle(QStringLiteral("单据列表"));
-    window.SetRightsAndParams(kAllRights, QString());
+    window.SetRightsAndParams(kListWindowAllRights, QString());
     auto* lines = window.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
     ASSERT_NE(lines, nullptr);
     EXPECT_TRUE(lines->isReadOnly());

@@ -27,10 +27,6 @@
 namespace {
 
 // Runs one statement of the test's own set-up.
-void run(db::Connection& conn, const QString& sql) {
-    db::Query(conn, sql).exec();
-}
-
 const QString kRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 
@@ -38,11 +34,13 @@ class SampleModuleTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
         database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
-        run(database->conn(), TdmlSampleItem::CreateTableSql());
-        run(database->conn(),
+        testsupport::execSql(database->conn(), TdmlSampleItem::CreateTableSql());
+        testsupport::execSql(
+            database->conn(),
             QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName, Kind, Active, Price) VALUES "
                            "(7, 'I001', '扳手', 'B', 'N', 12.5)"));
-        run(database->conn(),
+        testsupport::execSql(
+            database->conn(),
             QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName) VALUES (8, 'X001', '别家的')"));
 
         library = std::make_unique<QLibrary>(QStringLiteral(VT_SAMPLE_MODULE));
@@ -222,7 +220,8 @@ TEST_P(SampleModuleTest, DestroyedWindowClearsItsFunctionsOpenInstance) {
 }
 
 TEST_P(SampleModuleTest, CardEditorShowsModeReadOnlyBrowsingAndNavigates) {
-    run(database->conn(),
+    testsupport::execSql(
+        database->conn(),
         QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName) VALUES (7, 'I002', '螺丝刀')"));
     QWidget* editor = open(91002, QStringLiteral("样例项目编辑"));
     EXPECT_EQ(child<QLabel>("lblCaption")->text(), QStringLiteral("样例项目编辑(浏览)"));

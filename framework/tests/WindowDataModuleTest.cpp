@@ -19,10 +19,6 @@
 namespace {
 
 // Runs one statement of the test's own set-up.
-void run(db::Connection& conn, const QString& sql) {
-    db::Query(conn, sql).exec();
-}
-
 // A toolbar window that records the notifications it receives.
 class RecordingWindow : public TfrmBaseToolbar {
 public:
@@ -45,8 +41,9 @@ class WindowDataModuleTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
         database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
-        run(database->conn(), TdmlSampleItem::CreateTableSql());
-        run(database->conn(),
+        testsupport::execSql(database->conn(), TdmlSampleItem::CreateTableSql());
+        testsupport::execSql(
+            database->conn(),
             QStringLiteral("INSERT INTO SampleItem (CompID, ItemID, ItemName) VALUES (7, 'I001', '扳手')"));
         TAssembly* a = GetAssembly();
         a->Connection = &database->conn();

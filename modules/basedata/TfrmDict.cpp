@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kRootCaption = QStringLiteral("所有字典类别");
+const QString kDictRootCaption = QStringLiteral("所有字典类别");
 
 } // namespace
 
@@ -48,8 +48,9 @@ TfrmDict::~TfrmDict() {
 void TfrmDict::LoadSortTree() {
     const QSignalBlocker quiet(tvTree);
     tvTree->clear();
-    auto* root = new QTreeWidgetItem(tvTree, {kRootCaption});
-    root->setData(0, Qt::UserRole, QVariant::fromValue(TDictSortData{kRootCaption, QStringLiteral("N"), -1}));
+    auto* root = new QTreeWidgetItem(tvTree, {kDictRootCaption});
+    root->setData(0, Qt::UserRole,
+                  QVariant::fromValue(TDictSortData{kDictRootCaption, QStringLiteral("N"), -1}));
     if (db::Connection* conn = GetConnection()) {
         db::Query q(*conn, QStringLiteral("SELECT DictSortName, Disabled, Sort FROM DictSort "
                                           "ORDER BY Sort, DictSortName"));

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kRootCaption = QStringLiteral("所有商品分类");
+const QString kMaterialRootCaption = QStringLiteral("所有商品分类");
 
 } // namespace
 
@@ -88,7 +88,7 @@ void TfrmMaterial::Initialise() {
     TfrmBaseTreeGrid::Initialise();
     if (db::Connection* conn = GetConnection()) {
         const QSignalBlocker quiet(tvTree);
-        pnlTree->LoadDictClasses(*conn, GetCompID(), QStringLiteral("商品分类"), kRootCaption);
+        pnlTree->LoadDictClasses(*conn, GetCompID(), QStringLiteral("商品分类"), kMaterialRootCaption);
     }
     Query(0);
 }

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "TExcelImport.h"
 #include "TSearchEdit.h"
@@ -14,12 +15,6 @@
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QTableView>
-
-namespace {
-
-const QString kMoney = QStringLiteral("#,##0.00");
-
-} // namespace
 
 TfrmSupplier::TfrmSupplier(QWidget* owner) : TfrmBaseCardGrid(owner) {
     setObjectName(QStringLiteral("frmSupplier"));
@@ -49,7 +44,8 @@ TfrmSupplier::TfrmSupplier(QWidget* owner) : TfrmBaseCardGrid(owner) {
     columns->add(QStringLiteral("ClientLinker"), QStringLiteral("联系人"), 80);
     columns->add(QStringLiteral("MobilePhone"), QStringLiteral("手机号码"), 110);
     columns->add(QStringLiteral("Telephone"), QStringLiteral("电话传真"), 110);
-    columns->add(QStringLiteral("RemainSum"), QStringLiteral("剩余欠款"), 90)->setDisplayFormat(kMoney);
+    columns->add(QStringLiteral("RemainSum"), QStringLiteral("剩余欠款"), 90)
+        ->setDisplayFormat(db::kMoneyFormat);
     columns->add(QStringLiteral("Disabled"), QStringLiteral("停用"), 50)->setCheckBoxes(true);
     columns->add(QStringLiteral("DisabledTime"), QStringLiteral("停用日期"), 130);
     // The link column names the action: "停用" on an enabled row, "启用" on a disabled one.

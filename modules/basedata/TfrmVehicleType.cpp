@@ -6,6 +6,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DictLinks.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "TSearchEdit.h"
 #include "TTreePanel.h"
@@ -17,10 +18,9 @@
 
 namespace {
 
-const QString kRootCaption = QStringLiteral("所有车型品牌");
+const QString kVehicleTypeRootCaption = QStringLiteral("所有车型品牌");
 const QString kBrandParams = DictDialogParams(QStringLiteral("车型品牌维护"), QStringLiteral("车型品牌"),
                                               QStringLiteral("车型名称"), QStringLiteral("车型值"));
-const QString kMoney = QStringLiteral("#,##0.00");
 const QString kPickListSql = QStringLiteral(
     "SELECT DictContent, DictContent FROM Dict WHERE CompID = :CompID AND SortName = :SortName AND "
     "COALESCE(Disabled, 'N') <> 'Y' ORDER BY OrderNum, DictID");
@@ -47,8 +47,10 @@ TfrmVehicleType::TfrmVehicleType(QWidget* owner) : TfrmBaseTreeGrid(owner) {
     columns->add(QStringLiteral("VehicleBrand"), QStringLiteral("品牌"), 100);
     columns->add(QStringLiteral("VehicleClass"), QStringLiteral("车系"), 100);
     columns->add(QStringLiteral("VehicleSort"), QStringLiteral("车型级别"), 90);
-    columns->add(QStringLiteral("MinPrice"), QStringLiteral("最低价"), 80)->setDisplayFormat(kMoney);
-    columns->add(QStringLiteral("MaxPrice"), QStringLiteral("最高价"), 80)->setDisplayFormat(kMoney);
+    columns->add(QStringLiteral("MinPrice"), QStringLiteral("最低价"), 80)
+        ->setDisplayFormat(db::kMoneyFormat);
+    columns->add(QStringLiteral("MaxPrice"), QStringLiteral("最高价"), 80)
+        ->setDisplayFormat(db::kMoneyFormat);
     columns->add(QStringLiteral("SpellCode"), QStringLiteral("助记码"), 90);
     columns->add(QStringLiteral("InProduce"), QStringLiteral("在产"), 45)->setCheckBoxes(true);
     columns->add(QStringLiteral("InSell"), QStringLiteral("在售"), 45)->setCheckBoxes(true);
@@ -67,7 +69,7 @@ TfrmVehicleType::TfrmVehicleType(QWidget* owner) : TfrmBaseTreeGrid(owner) {
     if (db::Connection* conn = GetConnection()) {
         const QSignalBlocker quiet(tvTree);
         pnlTree->LoadDictClasses(*conn, GetCompID(), QString::fromUtf8(TdmlVehicleType_D::BrandSort),
-                                 kRootCaption);
+                                 kVehicleTypeRootCaption);
     }
     connect(tvTree, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { tvTreeChange(); }); });
 }

@@ -38,9 +38,9 @@ enum LineColumn {
     colEndDate,
     colCount
 };
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kVipCardFillCardDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QDoubleSpinBox* newAmount(QWidget* parent, const char* name) {
+QDoubleSpinBox* newFillAmount(QWidget* parent, const char* name) {
     auto* e = new QDoubleSpinBox(parent);
     e->setObjectName(QLatin1String(name));
     e->setRange(0, 1e9);
@@ -96,10 +96,10 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     edtDeptName = line("edtDeptName", true);
     datFillDate = new QDateEdit(pnlClient);
     datFillDate->setObjectName(QStringLiteral("datFillDate"));
-    datFillDate->setDisplayFormat(kDateFormat);
+    datFillDate->setDisplayFormat(kVipCardFillCardDateFormat);
     datFillDate->setCalendarPopup(true);
-    edtFillSum = newAmount(pnlClient, "edtFillSum");
-    edtPaySum = newAmount(pnlClient, "edtPaySum");
+    edtFillSum = newFillAmount(pnlClient, "edtFillSum");
+    edtPaySum = newFillAmount(pnlClient, "edtPaySum");
     edtPersonName = line("edtPersonName", false);
     btnBusinessMan = new QPushButton(QStringLiteral("选择"), pnlClient);
     btnBusinessMan->setObjectName(QStringLiteral("btnBusinessMan"));
@@ -209,8 +209,8 @@ void TdlgVipCard_FillCard::ShowLines() {
                                          l.ServiceName,
                                          l.ConsumeType,
                                          QString::number(l.FillCount, 'g', 12),
-                                         l.BeginDate.toString(kDateFormat),
-                                         l.EndDate.toString(kDateFormat)};
+                                         l.BeginDate.toString(kVipCardFillCardDateFormat),
+                                         l.EndDate.toString(kVipCardFillCardDateFormat)};
         for (int c = 0; c < colCount; ++c) {
             auto* cell = new QTableWidgetItem(texts[c]);
             const bool writable = c != colServiceName && (c != colServiceID || editable);
@@ -250,13 +250,13 @@ void TdlgVipCard_FillCard::LineEdited(int row, int column) {
         l.FillCount = text.toDouble();
         break;
     case colBeginDate:
-        l.BeginDate = QDate::fromString(text, kDateFormat);
+        l.BeginDate = QDate::fromString(text, kVipCardFillCardDateFormat);
         if (l.BeginDate.isValid() && l.ConsumeType.contains(QString::fromUtf8(kConsumeTime)) && conn)
             l.EndDate =
                 l.BeginDate.addDays(GetTypeItemDays(*conn, User.CompID, DefineCardID, l.ServiceID.trimmed()));
         break;
     case colEndDate:
-        l.EndDate = QDate::fromString(text, kDateFormat);
+        l.EndDate = QDate::fromString(text, kVipCardFillCardDateFormat);
         break;
     default:
         break;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kRedeemColumnTag = -10;
 constexpr int kAuditColumnTag = -11;
-const QString kNumbers = QStringLiteral(",0.00");
+const QString kRedeemOrderNumbers = QStringLiteral(",0.00");
 
 } // namespace
 
@@ -81,7 +81,7 @@ TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseDraftBillGrid(owner) 
         if (f == QLatin1String("IsCensor") || f == QLatin1String("IsCancel"))
             c->setCheckBoxes(true);
         else if (f == QLatin1String("IntegralSum"))
-            c->setDisplayFormat(kNumbers);
+            c->setDisplayFormat(kRedeemOrderNumbers);
     }
     grdDetail->setDataSource(dml->dsDetail);
     grid::DBGridColumns* lines = grdDetail->columns();
@@ -96,7 +96,7 @@ TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseDraftBillGrid(owner) 
         if (f.startsWith(QLatin1String("Is")))
             c->setCheckBoxes(true);
         else if (f == QLatin1String("Amount") || f == QLatin1String("Integral"))
-            c->setDisplayFormat(kNumbers);
+            c->setDisplayFormat(kRedeemOrderNumbers);
     }
     for (QTableView* view : {grdEdit->view(), grdEdit->frozenView()}) {
         if (!view)

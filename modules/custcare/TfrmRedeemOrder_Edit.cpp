@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kNumbers = QStringLiteral(",0.00");
+const QString kRedeemOrderEditNumbers = QStringLiteral(",0.00");
 
 // The parameter text of the two history lists.
 QString numberParams(const QString& number) {
@@ -216,7 +216,7 @@ void TfrmRedeemOrder_Edit::BuildControls() {
             column->setReadOnly(true);
         } else if (f == QLatin1String("Amount") || f == QLatin1String("Integral") ||
                    f.startsWith(QLatin1String("iCost"))) {
-            column->setDisplayFormat(kNumbers);
+            column->setDisplayFormat(kRedeemOrderEditNumbers);
         } else if (f == QLatin1String("GoodsTypeName")) {
             column->setPickList({QStringLiteral("项目"), QStringLiteral("商品")});
         } else if (f == QLatin1String("GoodsName") || f == QLatin1String("GoodsUnit")) {

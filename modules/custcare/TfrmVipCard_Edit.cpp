@@ -57,7 +57,7 @@ enum ItemColumn {
 };
 
 const QDate kNoDate(2000, 1, 1); // the date edits' "empty" value
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kVipCardEditDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QDate dateOf(const QDateEdit* edit) {
     return edit->date() == kNoDate ? QDate() : edit->date();
@@ -68,7 +68,7 @@ void setDate(QDateEdit* edit, const QDate& date) {
 QDateEdit* newDateEdit(QWidget* parent, const char* name) {
     auto* e = new QDateEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(kDateFormat);
+    e->setDisplayFormat(kVipCardEditDateFormat);
     e->setCalendarPopup(true);
     e->setMinimumDate(kNoDate);
     e->setSpecialValueText(QStringLiteral(" "));
@@ -727,7 +727,7 @@ void TfrmVipCard_Edit::ShowCard() {
     edtCardSum->setValue(Card.CardSum);
     edtCardAgio->setValue(Card.CardAgio);
     edtBonus->setValue(Card.Bonus);
-    edtActivationDate->setText(Card.ActivationDate.toString(kDateFormat));
+    edtActivationDate->setText(Card.ActivationDate.toString(kVipCardEditDateFormat));
     cbxInvoiceType->setCurrentText(Card.InvoiceType);
     edtInvoiceNumber->setText(Card.InvoiceNumber);
     setDate(datEndDate, Card.EndDate);
@@ -762,8 +762,8 @@ void TfrmVipCard_Edit::ShowItem(int row) {
                                      it.ServiceName,
                                      it.ConsumeType,
                                      number(it.ConsumeCount),
-                                     it.BeginDate.toString(kDateFormat),
-                                     it.EndDate.toString(kDateFormat),
+                                     it.BeginDate.toString(kVipCardEditDateFormat),
+                                     it.EndDate.toString(kVipCardEditDateFormat),
                                      number(it.HaveConsumeCount),
                                      number(it.RemainConsumeCount),
                                      it.IsErase == QLatin1String("Y") ? QStringLiteral("√") : QString()};
@@ -799,12 +799,12 @@ void TfrmVipCard_Edit::ItemEdited(int row, int column) {
         SetItemConsumeCount(it, text.toDouble());
         break;
     case colBeginDate:
-        SetItemBeginDate(it, QDate::fromString(text, kDateFormat),
+        SetItemBeginDate(it, QDate::fromString(text, kVipCardEditDateFormat),
                          conn ? GetTypeItemDays(*conn, User.CompID, Card.DefineCardID, it.ServiceID.trimmed())
                               : 0);
         break;
     case colEndDate:
-        it.EndDate = QDate::fromString(text, kDateFormat);
+        it.EndDate = QDate::fromString(text, kVipCardEditDateFormat);
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "Provider.h"
 #include "TPeriodBox.h"
@@ -15,12 +16,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
-
-} // namespace
 
 TfrmCX_PaymentOrder::TfrmCX_PaymentOrder(QWidget* owner) : TfrmBaseReport(owner) {
     setObjectName(QStringLiteral("frmCX_PaymentOrder"));
@@ -62,7 +57,7 @@ TfrmCX_PaymentOrder::TfrmCX_PaymentOrder(QWidget* owner) : TfrmBaseReport(owner)
          {std::pair{"TotalSum", "应付款"}, std::pair{"FKJE", "付款金额"}, std::pair{"YFKJE", "预付款金额"},
           std::pair{"SettleSum", "已结金额"}, std::pair{"RemainSum", "剩余欠款"}}) {
         grid::DBGridColumn* c = d->add(QLatin1String(field), QString::fromUtf8(title), 100);
-        c->setDisplayFormat(kMoney);
+        c->setDisplayFormat(db::kSignedMoneyFormat);
         c->setFooter({grid::FooterKind::Sum, {}});
     }
     d->add(QStringLiteral("State"), QStringLiteral("状态"), 60);

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "TPeriodBox.h"
@@ -20,8 +21,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-const QString kMoney = QStringLiteral("#,##0.00");
 
 // Binds one parameter per shop: "<column> IN (:S0, :S1, ...)".
 QString shopCondition(const QString& column, const QStringList& shops, QVariantMap& params) {
@@ -79,13 +78,14 @@ TfrmExpense::TfrmExpense(const QString& accountType, QWidget* owner) : TfrmBaseD
     columns->add(QStringLiteral("OrderNumber"), QStringLiteral("单据编码"), 140);
     columns->add(QStringLiteral("OrderDate"), QStringLiteral("单据日期"), 100);
     columns->add(QStringLiteral("DeptName"), QStringLiteral("门店"), 100);
-    columns->add(QStringLiteral("SettleSum"), QStringLiteral("费用金额"), 90)->setDisplayFormat(kMoney);
+    columns->add(QStringLiteral("SettleSum"), QStringLiteral("费用金额"), 90)
+        ->setDisplayFormat(db::kMoneyFormat);
     columns->add(QStringLiteral("OrderState"), QStringLiteral("状态"), 60);
     columns->add(QStringLiteral("IsCensor"), QStringLiteral("已审核"), 50)->setCheckBoxes(true);
     for (int i = 1; i <= 3; ++i) {
         columns->add(QStringLiteral("PayType%1").arg(i), QStringLiteral("支付方式%1").arg(i), 80);
         columns->add(QStringLiteral("PayNumber%1").arg(i), QStringLiteral("支付金额%1").arg(i), 80)
-            ->setDisplayFormat(kMoney);
+            ->setDisplayFormat(db::kMoneyFormat);
     }
     columns->add(QStringLiteral("Accounter"), QStringLiteral("入帐人"), 70);
     columns->add(QStringLiteral("Censor"), QStringLiteral("审核人"), 70);
@@ -94,7 +94,7 @@ TfrmExpense::TfrmExpense(const QString& accountType, QWidget* owner) : TfrmBaseD
     grid::DBGridColumns* lines = grdDetail->columns();
     lines->clear();
     lines->add(QStringLiteral("Subject"), QStringLiteral("费用科目"), 200);
-    lines->add(QStringLiteral("SettleSum"), QStringLiteral("金额"), 100)->setDisplayFormat(kMoney);
+    lines->add(QStringLiteral("SettleSum"), QStringLiteral("金额"), 100)->setDisplayFormat(db::kMoneyFormat);
     lines->add(QStringLiteral("Memo"), QStringLiteral("备注"), 260);
 
     // The shops the user may see: the switch's list, else a non-manager's own shop.

@@ -10,6 +10,7 @@
 #include "DBGridColumns.h"
 #include "DataFillers.h"
 #include "DictUtils.h"
+#include "DisplayFormat.h"
 #include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
@@ -20,12 +21,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-const QString kMoney = QStringLiteral("#,##0.00");
-
-} // namespace
 
 TfrmExpense_Edit::TfrmExpense_Edit(const QString& title, QWidget* owner) : TfrmBaseBDOEdit(owner) {
     setWindowTitle(title);
@@ -115,7 +110,7 @@ void TfrmExpense_Edit::BuildControls() {
     grid::DBGridColumn* subject = columns->add(QStringLiteral("Subject"), QStringLiteral("费用科目"), 200);
     subject->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
     grid::DBGridColumn* amount = columns->add(QStringLiteral("SettleSum"), QStringLiteral("金额"), 120);
-    amount->setDisplayFormat(kMoney);
+    amount->setDisplayFormat(db::kMoneyFormat);
     amount->setFooter({grid::FooterKind::Sum});
     columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 300);
 }

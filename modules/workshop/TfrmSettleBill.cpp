@@ -4,6 +4,8 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
+#include "DisplayFormat.h"
+#include "MessageBoxes.h"
 #include "ParamUtils.h"
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
@@ -19,12 +21,6 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
-
-} // namespace
 
 TfrmSettleBill::TfrmSettleBill(QWidget* owner) : TfrmSettleBill(owner, TListKind::WalkIn) {}
 
@@ -112,7 +108,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
             grdEdit->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         const QString f = QString::fromLatin1(c.field);
         if (f.endsWith(QLatin1String("Money")) || f == QLatin1String("TotalCost"))
-            col->setDisplayFormat(kMoney);
+            col->setDisplayFormat(db::kSignedMoneyFormat);
         if (f.startsWith(QLatin1String("Is")))
             col->setCheckBoxes(true);
         if (f.endsWith(QLatin1String("Cell"))) {

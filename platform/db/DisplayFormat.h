@@ -5,6 +5,11 @@
 
 namespace db {
 
+// The amounts of lists and bills: thousands separated, two decimals; the signed form shows a negative
+// amount with its minus sign.
+inline const QString kMoneyFormat = QStringLiteral("#,##0.00");
+inline const QString kSignedMoneyFormat = QStringLiteral(",0.00;-,0.00");
+
 // Display formats in the letters of the grids' field formats, shared by fields and reports.
 // Numbers: "#,##0.00", "0.##", "0.0000", text around the digits kept; "positive;negative" sections,
 // where the negative section shows the value without its sign.

@@ -38,6 +38,10 @@ public:
     ClientDataSet* dataSet() const { return m_owner; }
     int index() const { return m_index; }
     const QString& fieldName() const { return m_def.name; }
+    // Field names compare without regard to case.
+    bool isNamed(const char* name) const {
+        return m_def.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    }
     FieldType dataType() const { return m_def.type; }
     int size() const { return m_def.size; }
     const FieldDef& def() const { return m_def; }

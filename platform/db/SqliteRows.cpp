@@ -46,7 +46,7 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
-bool sameValue(const QVariant& a, const QVariant& b) {
+bool sameTypeAndValue(const QVariant& a, const QVariant& b) {
     return a.metaType() == b.metaType() && a.isNull() == b.isNull() && a == b;
 }
 
@@ -67,7 +67,7 @@ std::unique_ptr<SqliteRows> SqliteRows::attach(QSqlQuery& query) {
     if (sqlite3_data_count(statement) != columns)
         return nullptr;
     for (int i = 0; i < columns; ++i)
-        if (!sameValue(columnValue(statement, i), query.value(i)))
+        if (!sameTypeAndValue(columnValue(statement, i), query.value(i)))
             return nullptr;
     return std::unique_ptr<SqliteRows>(new SqliteRows(statement));
 }

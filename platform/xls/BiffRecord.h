@@ -7,6 +7,42 @@
 // Little-endian building blocks of BIFF8 records.
 namespace xls::biff {
 
+// The record types that the writer and the reader use.
+enum Record : quint16 {
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kDateMode = 0x0022,
+    kFilePass = 0x002F,
+    kFont = 0x0031,
+    kContinue = 0x003C,
+    kWindow1 = 0x003D,
+    kCodePage = 0x0042,
+    kDefColWidth = 0x0055,
+    kColInfo = 0x007D,
+    kBoundSheet = 0x0085,
+    kPalette = 0x0092,
+    kMulRk = 0x00BD,
+    kRString = 0x00D6,
+    kXf = 0x00E0,
+    kMergedCells = 0x00E5,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kExtSst = 0x00FF,
+    kDimensions = 0x0200,
+    kBlank = 0x0201,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRow = 0x0208,
+    kDefaultRowHeight = 0x0225,
+    kWindow2 = 0x023E,
+    kRk = 0x027E,
+    kStyle = 0x0293,
+    kFormat = 0x041E,
+    kBof = 0x0809,
+};
+
 // Longest record body; longer data goes on in CONTINUE records.
 inline constexpr int kMaxRecordData = 8224;
 

@@ -13,31 +13,6 @@ using namespace biff;
 
 namespace {
 
-enum Record : quint16 {
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kCodePage = 0x0042,
-    kWindow1 = 0x003D,
-    kDateMode = 0x0022,
-    kFont = 0x0031,
-    kFormat = 0x041E,
-    kXf = 0x00E0,
-    kStyle = 0x0293,
-    kPalette = 0x0092,
-    kBoundSheet = 0x0085,
-    kDefaultRowHeight = 0x0225,
-    kDefColWidth = 0x0055,
-    kColInfo = 0x007D,
-    kDimensions = 0x0200,
-    kRow = 0x0208,
-    kBlank = 0x0201,
-    kLabelSst = 0x00FD,
-    kNumber = 0x0203,
-    kBoolErr = 0x0205,
-    kWindow2 = 0x023E,
-    kMergedCells = 0x00E5,
-};
-
 constexpr int kStyleXfs = 15; // cell format k is XF 15 + k
 constexpr int kFirstCustomNumberFormat = 164;
 constexpr int kFirstCustomFont = 5; // font index 4 does not exist in BIFF

@@ -11,9 +11,6 @@ using namespace biff;
 
 namespace {
 
-constexpr quint16 kSst = 0x00FC;
-constexpr quint16 kContinue = 0x003C;
-constexpr quint16 kExtSst = 0x00FF;
 constexpr int kMaxBuckets = 128;
 
 struct Bucket {

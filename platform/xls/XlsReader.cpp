@@ -1,5 +1,6 @@
 #include "XlsReader.h"
 
+#include "BiffRecord.h"
 #include "CompoundFile.h"
 #include "XlsError.h"
 
@@ -11,38 +12,18 @@
 
 namespace xls {
 
+using namespace biff;
+
 namespace {
 
 // A length or position that points outside its record or stream.
 struct Malformed {};
 
-enum Record : quint16 {
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kFilePass = 0x002F,
-    kCodePage = 0x0042,
-    kDateMode = 0x0022,
-    kFormat = 0x041E,
-    kXf = 0x00E0,
-    kBoundSheet = 0x0085,
-    kSst = 0x00FC,
-    kContinue = 0x003C,
-    kLabelSst = 0x00FD,
-    kLabel = 0x0204,
-    kRString = 0x00D6,
-    kNumber = 0x0203,
-    kRk = 0x027E,
-    kMulRk = 0x00BD,
-    kBoolErr = 0x0205,
-    kFormula = 0x0006,
-    kString = 0x0207,
-};
-
 constexpr quint16 kBiff8 = 0x0600;
 constexpr quint16 kBiff5 = 0x0500;
 constexpr quint16 kGlobals = 0x0005;
 constexpr quint16 kWorksheet = 0x0010;
-constexpr int kMaxColumns = 256;
+constexpr int kXlsReaderMaxColumns = 256;
 
 void need(QByteArrayView data, qsizetype at, qsizetype n) {
     if (at < 0 || n < 0 || data.size() - at < n)
@@ -432,7 +413,7 @@ QList<WorkbookReader::Row> XlsReader::readRows(int sheet) {
                 row = u16(d, p);
                 column = u16(d, p);
                 xf = u16(d, p);
-                if (column >= kMaxColumns)
+                if (column >= kXlsReaderMaxColumns)
                     throw Malformed{};
             };
             int row = 0, column = 0, xf = 0;
@@ -463,7 +444,7 @@ QList<WorkbookReader::Row> XlsReader::readRows(int sheet) {
                 column = u16(d, p);
                 const qsizetype count = (d.size() - 6) / 6;
                 for (qsizetype i = 0; i < count; ++i, ++column) {
-                    if (column >= kMaxColumns)
+                    if (column >= kXlsReaderMaxColumns)
                         throw Malformed{};
                     xf = u16(d, p);
                     place(rows, row, column, number(rkValue(u32(d, p)), xf));

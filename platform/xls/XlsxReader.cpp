@@ -22,7 +22,7 @@ constexpr qint64 kMaxPieceSize = qint64(1) << 20;
 // Sheets, relationships, number formats and cell formats a workbook may name.
 constexpr qsizetype kMaxEntries = 65536;
 constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+constexpr int kXlsxReaderMaxColumns = 16384;
 constexpr qint64 kMaxCells = qint64(65536) * 256;
 // Characters of text kept: the shared texts of the workbook, and the own texts of a sheet read.
 constexpr qint64 kMaxTextChars = qint64(64) << 20;
@@ -249,7 +249,7 @@ bool parseReference(QStringView ref, int& row, int& column) {
         if (ch < u'A' || ch > u'Z')
             return false;
         c = c * 26 + (ch - u'A' + 1);
-        if (c > kMaxColumns)
+        if (c > kXlsxReaderMaxColumns)
             return false;
         ++i;
     }
@@ -481,7 +481,7 @@ QList<WorkbookReader::Row> XlsxReader::readRows(int sheet) {
             } else if (!parseReference(ref, row, column)) {
                 throw XlsError::damaged(m_path);
             }
-            if (column >= kMaxColumns)
+            if (column >= kXlsxReaderMaxColumns)
                 throw XlsError::damaged(m_path);
             if (!keeps(column)) {
                 while (xml.nextChild())

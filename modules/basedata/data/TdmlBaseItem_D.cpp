@@ -5,14 +5,6 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 
-namespace {
-
-bool is(const db::Field& field, const char* name) {
-    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 TdmlBaseItem_D::TdmlBaseItem_D(QObject* owner, const QString& select, const QString& classSort,
                                const QString& itemName, const QString& codePrefix, const QString& counter)
     : TdmlBaseDBExp(owner), select_(select), classSort_(classSort), itemName_(itemName),
@@ -77,8 +69,8 @@ void TdmlBaseItem_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
 void TdmlBaseItem_D::FieldChanged(db::Field& field) {
     if (!qryClientData->isEditing())
         return;
-    if (is(field, "ServiceName"))
+    if (field.isNamed("ServiceName"))
         qryClientData->setValue(QStringLiteral("SpellCode"), UpperSpellCode(field.asString()));
-    else if (is(field, "Disabled"))
+    else if (field.isNamed("Disabled"))
         ApplyDisabledChange(*qryClientData);
 }

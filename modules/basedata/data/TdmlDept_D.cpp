@@ -16,10 +16,6 @@ namespace {
 
 using namespace fielddefs;
 
-bool sameName(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 // The departments' columns in the table's order, then the parent's name.
 QVector<db::FieldDef> DeptFields() {
     return QVector<db::FieldDef>{compId(),
@@ -40,9 +36,9 @@ QVector<db::FieldDef> DeptFields() {
                                  joined(text("PDeptName", 30, "上级门店名称"), "p.DeptName")};
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(DeptFields(), QStringLiteral("d")) +
-                        QStringLiteral(" FROM Dept d LEFT JOIN Dept p ON p.CompID = d.CompID AND "
-                                       "p.DeptID = d.ParentID WHERE d.CompID = :CompID");
+const QString kDeptSelect = QStringLiteral("SELECT ") + SelectList(DeptFields(), QStringLiteral("d")) +
+                            QStringLiteral(" FROM Dept d LEFT JOIN Dept p ON p.CompID = d.CompID AND "
+                                           "p.DeptID = d.ParentID WHERE d.CompID = :CompID");
 
 } // namespace
 
@@ -50,7 +46,7 @@ TdmlDept_D::TdmlDept_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDept_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
     qryClientData->setFieldDefs(DeptFields());
-    qryData().setSql(kSelect + QStringLiteral(" ORDER BY d.DeptID"));
+    qryData().setSql(kDeptSelect + QStringLiteral(" ORDER BY d.DeptID"));
     DataSetProvider.setUpdateTable(QStringLiteral("Dept"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDept_D::OnFieldChanged);
 }
@@ -61,7 +57,7 @@ void TdmlDept_D::Query() {
 
 void TdmlDept_D::QueryChildren(const QString& parentId) {
     qryClientData->close();
-    qryData().setSql(kSelect +
+    qryData().setSql(kDeptSelect +
                      (parentId.isEmpty() ? QString() : QStringLiteral(" AND d.ParentID = :ParentID")) +
                      QStringLiteral(" ORDER BY d.DeptID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID());
@@ -131,12 +127,12 @@ void TdmlDept_D::OnFieldChanged(db::Field* field) {
     db::ClientDataSet& ds = *qryClientData;
     if (!ds.isEditing())
         return;
-    if (sameName(field->fieldName(), "ParentID")) {
+    if (field->isNamed("ParentID")) {
         const QString parent = field->asString();
         ds.setValue(QStringLiteral("PDeptName"), Connection && !parent.isEmpty()
                                                      ? GetDeptName(*Connection, GetCompID(), parent)
                                                      : QString());
-    } else if (sameName(field->fieldName(), "Disabled")) {
+    } else if (field->isNamed("Disabled")) {
         const bool on = field->asString() == QLatin1String("Y");
         ds.setValue(QStringLiteral("DisabledTime"), on ? QVariant(GetServerDateTime()) : QVariant());
     }

@@ -25,8 +25,8 @@ QVector<db::FieldDef> DictFields() {
            StampFieldDefs({.updateTime = "变更日期", .createTimeColumn = "CreatTime"});
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(DictFields()) +
-                        QStringLiteral(" FROM Dict WHERE CompID = :CompID");
+const QString kDictSelect = QStringLiteral("SELECT ") + SelectList(DictFields()) +
+                            QStringLiteral(" FROM Dict WHERE CompID = :CompID");
 
 } // namespace
 
@@ -34,14 +34,14 @@ TdmlDict_D::TdmlDict_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlDict_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
     qryClientData->setFieldDefs(DictFields());
-    qryData().setSql(kSelect + QStringLiteral(" AND 1<>1"));
+    qryData().setSql(kDictSelect + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlDict_D::OnFieldChanged);
 }
 
 void TdmlDict_D::Open(const QString& where, const QString& sortName, const QueryCondition& condition) {
     qryClientData->close();
     const QString filter = condition.IsEmpty() ? where : where + QStringLiteral(" AND ") + condition.Text();
-    qryData().setSql(kSelect + filter + QStringLiteral(" ORDER BY SortName, OrderNum, DictID"));
+    qryData().setSql(kDictSelect + filter + QStringLiteral(" ORDER BY SortName, OrderNum, DictID"));
     condition.BindTo(qryData());
     qryData().bind(QStringLiteral("CompID"), GetCompID());
     if (!sortName.isEmpty())

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool sameName(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 using namespace fielddefs;
 
 // The goods' columns in the order the list shows them.
@@ -70,8 +66,8 @@ QVector<db::FieldDef> InventoryFields() {
                                  number("BonusNumber", "奖金金额比例")};
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(InventoryFields()) +
-                        QStringLiteral(" FROM Inventory WHERE CompID = :CompID");
+const QString kInventorySelect = QStringLiteral("SELECT ") + SelectList(InventoryFields()) +
+                                 QStringLiteral(" FROM Inventory WHERE CompID = :CompID");
 
 } // namespace
 
@@ -79,13 +75,13 @@ TdmlInventory_D::TdmlInventory_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlInventory_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
     qryClientData->setFieldDefs(InventoryFields());
-    qryData().setSql(kSelect + QStringLiteral(" AND 1<>1"));
+    qryData().setSql(kInventorySelect + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlInventory_D::OnFieldChanged);
 }
 
 void TdmlInventory_D::Query(const QString& className, const QString& searchText) {
     qryClientData->close();
-    QString sql = kSelect;
+    QString sql = kInventorySelect;
     const db::Dialect& dialect = DataSetProvider.connection()->dialect();
     if (!searchText.isEmpty()) {
         sql += QStringLiteral(" AND ") +
@@ -136,13 +132,12 @@ void TdmlInventory_D::OnFieldChanged(db::Field* field) {
     db::ClientDataSet& ds = *qryClientData;
     if (!ds.isEditing())
         return;
-    const QString& name = field->fieldName();
-    if (sameName(name, "InvCode")) {
+    if (field->isNamed("InvCode")) {
         if (ds.value(QStringLiteral("InvBarCode")).toString().trimmed().isEmpty())
             ds.setValue(QStringLiteral("InvBarCode"), field->asString());
-    } else if (sameName(name, "InvName")) {
+    } else if (field->isNamed("InvName")) {
         ds.setValue(QStringLiteral("InvSpellCode"), UpperSpellCode(field->asString()));
-    } else if (sameName(name, "Disabled")) {
+    } else if (field->isNamed("Disabled")) {
         ApplyDisabledChange(ds);
     }
 }

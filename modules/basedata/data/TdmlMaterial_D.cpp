@@ -36,7 +36,7 @@ QVector<db::FieldDef> MaterialFields() {
 
 // The list's statement exposes every column under its own name, so that the query dialog's plain
 // field names (CountTimes among them, already 0 for an unused unit) apply to it directly.
-const QString kSelect =
+const QString kMaterialSelect =
     QStringLiteral("SELECT * FROM (SELECT ") + SelectList(MaterialFields(), QStringLiteral("Material")) +
     QStringLiteral(
         " FROM Material LEFT JOIN Inventory ON Inventory.CompID = Material.CompID AND "
@@ -45,17 +45,13 @@ const QString kSelect =
         "GROUP BY MaterialID) Used ON Used.MaterialID = Material.MaterialID WHERE Material.CompID = "
         ":CompID) MaterialList WHERE 1 = 1");
 
-bool is(const db::Field& field, const char* name) {
-    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 TdmlMaterial_D::TdmlMaterial_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlMaterial_D"));
     qryClientData->setObjectName(QStringLiteral("qryMaterial"));
     DataSetProvider.setUpdateTable(QStringLiteral("Material"));
-    qryData().setSql(kSelect + QStringLiteral(" ORDER BY MaterialID"));
+    qryData().setSql(kMaterialSelect + QStringLiteral(" ORDER BY MaterialID"));
     qryClientData->setFieldDefs(MaterialFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
@@ -73,7 +69,7 @@ const QStringList& TdmlMaterial_D::SearchColumns() {
 void TdmlMaterial_D::Open(const QString& searchText, const QString& invClass,
                           const QueryCondition* condition) {
     qryClientData->close();
-    QString sql = kSelect;
+    QString sql = kMaterialSelect;
     const bool useCondition = condition && !condition->IsEmpty();
     const bool search = !useCondition && !searchText.isEmpty();
     const bool byClass = !useCondition && !invClass.isEmpty();
@@ -191,8 +187,8 @@ void TdmlMaterial_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
 void TdmlMaterial_D::FieldChanged(db::Field& field) {
     if (!qryClientData->isEditing())
         return;
-    if (is(field, "Disabled"))
+    if (field.isNamed("Disabled"))
         ApplyDisabledChange(*qryClientData);
-    else if (is(field, "InvCode") && !lookupOff_)
+    else if (field.isNamed("InvCode") && !lookupOff_)
         InvCodeChanged(field.asString());
 }

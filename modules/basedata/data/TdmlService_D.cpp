@@ -37,17 +37,13 @@ QVector<db::FieldDef> ServiceFields() {
            StampFieldDefs({.parts = StampSpec::Memo, .hidden = {"Memo"}}) + TdmlBaseItem_D::StampFieldDefs();
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(ServiceFields()) +
-                        QStringLiteral(" FROM Service WHERE CompID = :CompID");
-
-bool is(const db::Field& field, const char* name) {
-    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
+const QString kServiceSelect = QStringLiteral("SELECT ") + SelectList(ServiceFields()) +
+                               QStringLiteral(" FROM Service WHERE CompID = :CompID");
 
 } // namespace
 
 TdmlService_D::TdmlService_D(QObject* owner)
-    : TdmlBaseItem_D(owner, kSelect, QString::fromUtf8(ClassSort), QStringLiteral("销售项目"),
+    : TdmlBaseItem_D(owner, kServiceSelect, QString::fromUtf8(ClassSort), QStringLiteral("销售项目"),
                      QStringLiteral("XM"), QStringLiteral("ServiceID")) {
     setObjectName(QStringLiteral("dmlService_D"));
     qryClientData->setObjectName(QStringLiteral("qryService"));
@@ -78,7 +74,7 @@ void TdmlService_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
 void TdmlService_D::FieldChanged(db::Field& field) {
     TdmlBaseItem_D::FieldChanged(field);
     db::ClientDataSet& ds = *qryClientData;
-    if (ds.isEditing() && is(field, "WXReserve")) {
+    if (ds.isEditing() && field.isNamed("WXReserve")) {
         ds.setValue(QStringLiteral("WXServiceName"), ds.value(QStringLiteral("ServiceName")));
         ds.setValue(QStringLiteral("WXServiceType"), ds.value(QStringLiteral("ServiceType")));
     }

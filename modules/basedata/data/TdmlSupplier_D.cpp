@@ -64,23 +64,15 @@ QVector<db::FieldDef> SupplierFields() {
                            .hidden = {"Memo", "Creator", "CreateTime", "Updater", "UpdateTime"}});
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(SupplierFields()) +
-                        QStringLiteral(" FROM Client WHERE CompID = :CompID AND ClientType = 'S'");
-
-bool is(const db::Field& field, const char* name) {
-    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-double amount(const QVariant& value) {
-    return value.isValid() && !value.isNull() ? value.toDouble() : 0.0;
-}
+const QString kSupplierSelect = QStringLiteral("SELECT ") + SelectList(SupplierFields()) +
+                                QStringLiteral(" FROM Client WHERE CompID = :CompID AND ClientType = 'S'");
 
 } // namespace
 
 TdmlSupplier_D::TdmlSupplier_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlSupplier_D"));
     qryClientData->setObjectName(QStringLiteral("qrySupplier"));
-    qryData().setSql(kSelect + QStringLiteral(" ORDER BY ClientID"));
+    qryData().setSql(kSupplierSelect + QStringLiteral(" ORDER BY ClientID"));
     qryClientData->setFieldDefs(SupplierFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
@@ -96,7 +88,7 @@ const QStringList& TdmlSupplier_D::SearchColumns() {
 
 void TdmlSupplier_D::Open(const QString& searchText) {
     qryClientData->close();
-    QString sql = kSelect;
+    QString sql = kSupplierSelect;
     const db::Dialect dialect = Connection ? Connection->dialect() : db::Dialect();
     if (!searchText.isEmpty())
         sql += QStringLiteral(" AND ") + SearchCondition(dialect, SearchColumns(), QStringLiteral("Search"));
@@ -139,15 +131,15 @@ void TdmlSupplier_D::ApplyBalance() {
         ds.state() == db::DataSetState::Insert ||
         (ds.state() == db::DataSetState::Edit && ds.updateStatus() == db::UpdateStatus::Inserted);
     db::Field& init = ds.fieldByName(QStringLiteral("InitSum"));
-    const double newInit = amount(init.value());
+    const double newInit = NumberOf(init.value());
     // A row that never reached the database has no stored opening debt.
-    const double storedInit = isNew ? 0.0 : amount(init.oldValue());
+    const double storedInit = isNew ? 0.0 : NumberOf(init.oldValue());
     const double delta = newInit - storedInit;
     if (!isNew && delta == 0 && appliedInitDelta_ == 0)
         return;
-    const double total = amount(ds.value(QStringLiteral("TotalSum"))) - appliedInitDelta_ + delta;
+    const double total = NumberOf(ds.value(QStringLiteral("TotalSum"))) - appliedInitDelta_ + delta;
     ds.setValue(QStringLiteral("TotalSum"), total);
-    ds.setValue(QStringLiteral("RemainSum"), total - amount(ds.value(QStringLiteral("BeforeSum"))));
+    ds.setValue(QStringLiteral("RemainSum"), total - NumberOf(ds.value(QStringLiteral("BeforeSum"))));
     appliedInitDelta_ = delta;
 }
 
@@ -182,8 +174,8 @@ void TdmlSupplier_D::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
 void TdmlSupplier_D::FieldChanged(db::Field& field) {
     if (!qryClientData->isEditing())
         return;
-    if (is(field, "ClientName"))
+    if (field.isNamed("ClientName"))
         qryClientData->setValue(QStringLiteral("SpellCode"), UpperSpellCode(field.asString()));
-    else if (is(field, "Disabled"))
+    else if (field.isNamed("Disabled"))
         ApplyDisabledChange(*qryClientData);
 }

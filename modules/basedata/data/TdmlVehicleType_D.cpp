@@ -32,10 +32,6 @@ QVector<db::FieldDef> VehicleTypeFields() {
 const QString kColumns =
     QStringLiteral("SELECT ") + SelectList(VehicleTypeFields()) + QStringLiteral(" FROM VehicleType WHERE ");
 
-bool is(const db::Field& field, const char* name) {
-    return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 TdmlVehicleType_D::TdmlVehicleType_D(QObject* owner) : TdmlBaseDBExp(owner) {
@@ -168,6 +164,6 @@ void TdmlVehicleType_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
 }
 
 void TdmlVehicleType_D::FieldChanged(db::Field& field) {
-    if (qryClientData->isEditing() && is(field, "VehicleStyle"))
+    if (qryClientData->isEditing() && field.isNamed("VehicleStyle"))
         qryClientData->setValue(QStringLiteral("SpellCode"), UpperSpellCode(field.asString()));
 }

@@ -23,13 +23,13 @@ QVector<db::FieldDef> WorkServiceFields() {
            TdmlBaseItem_D::StampFieldDefs();
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(WorkServiceFields()) +
-                        QStringLiteral(" FROM WorkService WHERE CompID = :CompID");
+const QString kWorkServiceSelect = QStringLiteral("SELECT ") + SelectList(WorkServiceFields()) +
+                                   QStringLiteral(" FROM WorkService WHERE CompID = :CompID");
 
 } // namespace
 
 TdmlWorkService_D::TdmlWorkService_D(QObject* owner)
-    : TdmlBaseItem_D(owner, kSelect, QString::fromUtf8(ClassSort), QStringLiteral("施工项目"),
+    : TdmlBaseItem_D(owner, kWorkServiceSelect, QString::fromUtf8(ClassSort), QStringLiteral("施工项目"),
                      QStringLiteral("SG"), QStringLiteral("WorkService")) {
     setObjectName(QStringLiteral("dmlWorkService_D"));
     qryClientData->setObjectName(QStringLiteral("qryWorkService"));

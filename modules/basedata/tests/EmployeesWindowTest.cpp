@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kRights =
+const QString kEmployeesWindowRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 
 // The list without the modal step of its card editor.
@@ -57,7 +57,7 @@ protected:
             return answer;
         });
         form = std::make_unique<OffscreenEmployees>();
-        form->SetRightsAndParams(kRights, QStringLiteral("{}"));
+        form->SetRightsAndParams(kEmployeesWindowRights, QStringLiteral("{}"));
         form->Initialise();
         form->show();
     }

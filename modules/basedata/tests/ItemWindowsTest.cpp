@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kRights =
+const QString kItemWindowsRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 
 // The card lists show their card without a modal loop here, so the test can use it.
@@ -58,7 +58,7 @@ protected:
         form.reset(window);
         auto* moduleForm = qobject_cast<IModuleForm*>(window);
         EXPECT_NE(moduleForm, nullptr);
-        moduleForm->SetRightsAndParams(kRights, QStringLiteral("{}"));
+        moduleForm->SetRightsAndParams(kItemWindowsRights, QStringLiteral("{}"));
         moduleForm->Initialise();
         window->show();
         return window;

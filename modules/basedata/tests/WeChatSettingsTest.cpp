@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kRights =
+const QString kWeChatSettingsRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
 
 class WeChatSettingsTest : public WeChatSettingsFixture {
@@ -33,7 +33,7 @@ protected:
     template <class T> T* open() {
         auto* w = new T;
         form.reset(w);
-        w->SetRightsAndParams(kRights, QStringLiteral("{}"));
+        w->SetRightsAndParams(kWeChatSettingsRights, QStringLiteral("{}"));
         w->Initialise();
         w->show();
         return w;

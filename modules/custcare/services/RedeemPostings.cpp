@@ -21,14 +21,6 @@ const QString kTooFewPoints = QStringLiteral("剩余积分不足，不允许兑�
 const QString kChargeOffMemo = QStringLiteral("冲销单据");
 constexpr double kEpsilon = 1e-9;
 
-double number(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-QDateTime dayOf(const QDateTime& t) {
-    return QDateTime(t.date(), QTime(0, 0));
-}
-
 QString flag(const QVariant& v) {
     const QString s = v.toString().trimmed();
     return s.isEmpty() ? QStringLiteral("N") : s;
@@ -100,7 +92,7 @@ void insertStockHead(db::Connection& conn, const TCardUser& user, const TRedempt
                   QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
                                  "AND StockOrderID = :StockOrderID"));
     sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("StockOrderID"), stockOrderId);
-    const double total = number(sum.scalar());
+    const double total = NumberOf(sum.scalar());
     InsertStockOrder(conn, {.CompID = user.CompID,
                             .StockOrderID = stockOrderId,
                             .StockOrderNumber = stockNumber,
@@ -115,7 +107,7 @@ void insertStockHead(db::Connection& conn, const TCardUser& user, const TRedempt
                             .NoTaxTotalSum = total,
                             .TaxTotalSum = total,
                             .TotalSum = total,
-                            .SettleDate = dayOf(now),
+                            .SettleDate = DayOf(now),
                             .SettleSum = total,
                             .Returned = QStringLiteral("N"),
                             .BusinessMan = head.PersonName,
@@ -141,8 +133,8 @@ void issueGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHe
         .exec();
     QVector<StockOrderItemRow> items;
     while (lines.next()) {
-        const double price = number(lines.value(6));
-        const double amount = number(lines.value(3));
+        const double price = NumberOf(lines.value(6));
+        const double amount = NumberOf(lines.value(3));
         items.push_back({.CompID = user.CompID,
                          .InvCode = lines.value(1).toString(),
                          .InvUnit = lines.value(2).toString(),
@@ -202,22 +194,22 @@ std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString
     while (q.next()) {
         TIssued l;
         l.LineID = q.value(0).toLongLong();
-        l.Amount = number(q.value(1));
+        l.Amount = NumberOf(q.value(1));
         if (l.Amount <= kEpsilon)
             continue; // given back already
-        l.NoTaxTotal = number(q.value(2));
-        l.TaxTotal = number(q.value(3));
-        l.CostSum = number(q.value(4));
+        l.NoTaxTotal = NumberOf(q.value(2));
+        l.TaxTotal = NumberOf(q.value(3));
+        l.CostSum = NumberOf(q.value(4));
         l.Last.InvCode = q.value(5).toString();
         l.Last.InvUnit = q.value(6).toString();
         l.Last.BusinessMan = q.value(7).toString();
         l.Last.CostObject = q.value(8).toString();
         l.Last.Memo = q.value(9).toString();
-        l.Last.NoTaxPrice = number(q.value(10));
-        l.Last.TaxPrice = number(q.value(11));
-        l.Last.CostPrice = number(q.value(12));
-        l.Last.RefrencePrice = number(q.value(13));
-        l.Last.Agio = number(q.value(14));
+        l.Last.NoTaxPrice = NumberOf(q.value(10));
+        l.Last.TaxPrice = NumberOf(q.value(11));
+        l.Last.CostPrice = NumberOf(q.value(12));
+        l.Last.RefrencePrice = NumberOf(q.value(13));
+        l.Last.Agio = NumberOf(q.value(14));
         out.push_back(l);
     }
     return out;
@@ -250,7 +242,7 @@ QList<qint64> returnGoods(db::Connection& conn, const TCardUser& user, const TRe
         if (!returned.contains(l.LineID))
             returned.append(l.LineID);
     }
-    insertStockHead(conn, user, head, stockOrderId, stockNumber, dayOf(now), indentNumber, now);
+    insertStockHead(conn, user, head, stockOrderId, stockNumber, DayOf(now), indentNumber, now);
     return returned;
 }
 
@@ -287,8 +279,8 @@ std::optional<TRedemptionHead> LoadRedemptionHead(db::Connection& conn, int comp
     h.OrderState = q.value(9).toString().trimmed();
     h.IsCensor = flag(q.value(10));
     h.IsCancel = flag(q.value(11));
-    h.IntegralSum = number(q.value(12));
-    h.RemainIntegral = number(q.value(13));
+    h.IntegralSum = NumberOf(q.value(12));
+    h.RemainIntegral = NumberOf(q.value(13));
     h.GoodsLines = q.value(14).toInt();
     h.IssuedGoodsLines = q.value(15).toInt();
     h.OpenGoodsLines = h.GoodsLines - h.IssuedGoodsLines;
@@ -346,7 +338,7 @@ TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, q
             db::Query sum(conn, QStringLiteral("SELECT SUM(Integral) FROM RedeemOrder WHERE CompID = :CompID "
                                                "AND OrderID = :OrderID"));
             sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), orderId);
-            const double points = number(sum.scalar());
+            const double points = NumberOf(sum.scalar());
             if (head.OpenGoodsLines > 0)
                 issueGoods(conn, user, head, now, errors);
             movePoints(conn, user, head.CardID, points, errors);
@@ -426,7 +418,7 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
                 copy.DeptID = head.DeptID;
                 copy.DepotID = head.DepotID;
                 copy.IntegralSum = -head.IntegralSum;
-                copy.OrderDate = dayOf(now);
+                copy.OrderDate = DayOf(now);
                 copy.OrderType = kRedemptionType;
                 copy.PersonID = head.PersonID;
                 copy.OrderState = head.OrderState;

@@ -63,7 +63,7 @@ QVector<db::FieldDef> bespeakFields() {
     return fields;
 }
 
-const QString kSelect =
+const QString kBespeaksSelect =
     QStringLiteral("SELECT ") + SelectList(bespeakFields(), QStringLiteral("b")) +
     QStringLiteral(" FROM Bespeaks b"
                    " LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.DeptID"
@@ -86,7 +86,7 @@ TdmlBespeaks_D::TdmlBespeaks_D(QObject* owner) : TdmlBaseDBExp(owner) {
                    {QStringLiteral("BespeaksID")},
                    {{QStringLiteral("OrderState")}},
                    BespeakChangedText()});
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryData().setSql(kBespeaksSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(bespeakFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
@@ -146,7 +146,7 @@ void TdmlBespeaks_D::Open(const ReportFilter& filter, bool showNoShows) {
         where += f.DialogCondition(params);
     }
     where += f.ShopIn(QStringLiteral("b.DeptID"), params);
-    ReopenData(QStringLiteral("SELECT * FROM (") + kSelect + where +
+    ReopenData(QStringLiteral("SELECT * FROM (") + kBespeaksSelect + where +
                    QStringLiteral(") x ORDER BY CASE WHEN x.DictValue IS NULL THEN 1 ELSE 0 END, x.DictValue,"
                                   " x.BeWorkDatetime, x.BespeaksID"),
                params);

@@ -20,7 +20,7 @@ db::FieldDef hiddenCompId() {
     return hidden(key(id("CompID")));
 }
 
-QVector<db::FieldDef> cardFields() {
+QVector<db::FieldDef> cardTypeFields() {
     return withStamps({
         hiddenCompId(),
         key(text("CardID", 10, "编码", true)),
@@ -60,8 +60,8 @@ QVector<db::FieldDef> agioFields() {
     });
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(cardFields()) +
-                        QStringLiteral(" FROM Card WHERE CompID = :CompID");
+const QString kCardDefineSelect = QStringLiteral("SELECT ") + SelectList(cardTypeFields()) +
+                                  QStringLiteral(" FROM Card WHERE CompID = :CompID");
 
 void refuse(const QString& message) {
     if (message.isEmpty())
@@ -82,8 +82,8 @@ TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
     DataSetProvider.setUpdateTable(QStringLiteral("Card"));
     prvDetail.setUpdateTable(QStringLiteral("CardItem"));
     prvAgio.setUpdateTable(QStringLiteral("CardAgio"));
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    qryClientData->setFieldDefs(cardFields());
+    qryData().setSql(kCardDefineSelect + QStringLiteral(" AND 1 <> 1"));
+    qryClientData->setFieldDefs(cardTypeFields());
     qryDetail().setSql(QStringLiteral("SELECT ") + SelectList(itemFields(), QStringLiteral("i")) +
                        QStringLiteral(" FROM CardItem i LEFT JOIN Service s ON s.CompID = i.CompID AND "
                                       "s.ServiceID = i.ServiceID WHERE i.CompID = :CompID AND i.CardID = "
@@ -138,7 +138,7 @@ TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
 
 void TdmlCardDefine_D::Open(const QString& cardType) {
     qryClientData->close();
-    qryData().setSql(kSelect +
+    qryData().setSql(kCardDefineSelect +
                      (cardType.isEmpty() ? QString() : QStringLiteral(" AND CardType = :CardType")) +
                      QStringLiteral(" ORDER BY CardID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID());

@@ -45,7 +45,7 @@ QVector<db::FieldDef> visitFields() {
     return defs;
 }
 
-const QString kSelect =
+const QString kClientVisitSelect =
     QStringLiteral("SELECT ") + SelectList(visitFields(), QStringLiteral("cv")) +
     QStringLiteral(" FROM ClientVisit cv"
                    " LEFT JOIN Vehicle v ON v.CompID = cv.CompID AND v.VehicleID = cv.CVVehicleID"
@@ -61,7 +61,7 @@ TdmlClientVisit_D::TdmlClientVisit_D(QObject* owner) : TdmlBaseDBExp(owner) {
     qryClientData->setObjectName(QStringLiteral("qryClientVisit"));
     DataSetProvider.setUpdateTable(QStringLiteral("ClientVisit"));
     GuardDocument({QStringLiteral("ClientVisit"), {QStringLiteral("CVID")}, {{QStringLiteral("CVState")}}});
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryData().setSql(kClientVisitSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(visitFields());
 }
 
@@ -103,7 +103,7 @@ void TdmlClientVisit_D::Open(const ReportFilter& filter, const QString& satisfac
     } else {
         where += filter.DialogCondition(params);
     }
-    ReopenData(kSelect + where + QStringLiteral(" ORDER BY cv.CVNumber, cv.CVID"), params);
+    ReopenData(kClientVisitSelect + where + QStringLiteral(" ORDER BY cv.CVNumber, cv.CVID"), params);
 }
 
 void TdmlClientVisit_D::LookupPhone(const QString& phone) {

@@ -98,8 +98,9 @@ QVector<db::FieldDef> clientFields() {
     return defs;
 }
 
-const QString kSelect = QStringLiteral("SELECT ") + SelectList(clientFields()) +
-                        QStringLiteral(" FROM Client c WHERE c.CompID = :CompID AND c.ClientType = 'C'");
+const QString kClientSelect =
+    QStringLiteral("SELECT ") + SelectList(clientFields()) +
+    QStringLiteral(" FROM Client c WHERE c.CompID = :CompID AND c.ClientType = 'C'");
 
 } // namespace
 
@@ -114,7 +115,7 @@ TdmlClient_D::TdmlClient_D(QObject* owner)
     qryClientVehicle->setProvider(&prvVehicle);
     qryClientHistory->setProvider(&prvHistory);
     DataSetProvider.setUpdateTable(QStringLiteral("Client"));
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryData().setSql(kClientSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(clientFields());
     prvVehicle.query().setSql(QStringLiteral(
         "SELECT VehicleID, VehicleNumber, VehicleBrand, VehicleStyle, VehicleColor, EnginNUmber, DownNumber,"
@@ -165,7 +166,7 @@ void TdmlClient_D::Open(int member, const QString& plate, const QString& search)
 void TdmlClient_D::Open(const ClientSearch& search) {
     qryClientData->close();
     const db::Dialect dialect = Connection ? Connection->dialect() : db::Dialect();
-    QString sql = kSelect;
+    QString sql = kClientSelect;
     QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
     const bool byVehicle = search.HasVehicleFilter() && Connection;
     // The run's scratch rows go again when the list has opened, also when anything failed.
@@ -236,7 +237,7 @@ void TdmlClient_D::FillVehicleScratch(const ClientSearch& search, const QDateTim
 
 void TdmlClient_D::OpenEmpty() {
     qryClientData->close();
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryData().setSql(kClientSelect + QStringLiteral(" AND 1 <> 1"));
     qryData().bind(QStringLiteral("CompID"), GetCompID());
     qryClientData->open();
 }

@@ -83,10 +83,6 @@ QVector<db::FieldDef> lineFields() {
                    QStringLiteral("CASE r.GoodsType WHEN 'I' THEN '商品' WHEN 'S' THEN '项目' ELSE '' END"))};
 }
 
-bool named(const db::Field* field, const char* name) {
-    return field->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 double num(const db::ClientDataSet& ds, const char* field) {
     const QVariant v = ds.value(QLatin1String(field));
     return v.isNull() ? 0.0 : v.toDouble();
@@ -187,13 +183,13 @@ void TdmlRedeemOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
 void TdmlRedeemOrder_D::HeaderFieldChanged(db::Field* field) {
     if (!m_headerEventsOn || !Connection || !qryClientData->isEditing())
         return;
-    if (named(field, "CardNumber"))
+    if (field->isNamed("CardNumber"))
         qryClientDataCardNumberChange();
-    else if (named(field, "DeptID"))
+    else if (field->isNamed("DeptID"))
         qryClientDataDeptIDChange();
-    else if (named(field, "DepotID"))
+    else if (field->isNamed("DepotID"))
         qryClientDataDepotIDChange();
-    else if (named(field, "PERSON_NAME"))
+    else if (field->isNamed("PERSON_NAME"))
         qryClientDataPERSON_NAMEChange();
 }
 
@@ -322,17 +318,17 @@ void TdmlRedeemOrder_D::DetailAfterInsert(db::ClientDataSet& ds) {
 void TdmlRedeemOrder_D::LineFieldChanged(db::Field* field) {
     if (!m_lineEventsOn || !qryClientDetail->isEditing())
         return;
-    if (named(field, "GoodsID"))
+    if (field->isNamed("GoodsID"))
         qryClientDetailGoodsIDChange();
-    else if (named(field, "GoodsTypeName"))
+    else if (field->isNamed("GoodsTypeName"))
         qryClientDetailGoodsTypeNameChange();
-    else if (named(field, "Amount"))
+    else if (field->isNamed("Amount"))
         qryClientDetailAmountChange();
-    else if (named(field, "GoodsPrice"))
+    else if (field->isNamed("GoodsPrice"))
         qryClientDetailGoodsPriceChange();
-    else if (named(field, "iCostPrice"))
+    else if (field->isNamed("iCostPrice"))
         qryClientDetailiCostPriceChange();
-    else if (named(field, "iCost"))
+    else if (field->isNamed("iCost"))
         qryClientDetailiCostChange();
 }
 

@@ -61,7 +61,7 @@ QVector<db::FieldDef> vehicleFields() {
     return defs;
 }
 
-const QString kSelect =
+const QString kVehicleSelect =
     QStringLiteral("SELECT ") + SelectList(vehicleFields(), QStringLiteral("v")) +
     QStringLiteral(" FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID ="
                    " v.ClientID WHERE v.CompID = :CompID");
@@ -72,7 +72,7 @@ TdmlVehicle_D::TdmlVehicle_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlVehicle_D"));
     qryClientData->setObjectName(QStringLiteral("qryVehicle"));
     DataSetProvider.setUpdateTable(QStringLiteral("Vehicle"));
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
+    qryData().setSql(kVehicleSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(vehicleFields());
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
@@ -88,7 +88,7 @@ const QStringList& TdmlVehicle_D::SearchColumns() {
 
 void TdmlVehicle_D::Open(const QString& searchText, const QueryCondition& condition) {
     qryClientData->close();
-    QString sql = kSelect;
+    QString sql = kVehicleSelect;
     if (!condition.IsEmpty())
         sql += QStringLiteral(" AND ") + condition.Text();
     const db::Dialect dialect = Connection ? Connection->dialect() : db::Dialect();
@@ -115,7 +115,7 @@ QString TdmlVehicle_D::QualifiedField(const QString& fieldName) {
 
 void TdmlVehicle_D::OpenClientVehicles(qint64 clientId, qint64 vehicleId) {
     qryClientData->close();
-    QString sql = kSelect + QStringLiteral(" AND COALESCE(v.ClientID, 0) = :ClientID");
+    QString sql = kVehicleSelect + QStringLiteral(" AND COALESCE(v.ClientID, 0) = :ClientID");
     if (vehicleId != 0)
         sql += QStringLiteral(" AND v.VehicleID = :VehicleID");
     qryData().setSql(sql + QStringLiteral(" ORDER BY v.VehicleNumber"));

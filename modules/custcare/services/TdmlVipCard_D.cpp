@@ -8,7 +8,7 @@ namespace {
 using namespace fielddefs;
 
 // The list only shows cards: every column but the key is read, never written back.
-QVector<db::FieldDef> cardFields() {
+QVector<db::FieldDef> vipCardFields() {
     return {
         hidden(key(id("CompID"))),
         hidden(key(id("CardID", "编号"))),
@@ -52,8 +52,8 @@ QVector<db::FieldDef> cardFields() {
     };
 }
 
-const QString kSelect =
-    QStringLiteral("SELECT ") + SelectList(cardFields(), QStringLiteral("v")) +
+const QString kVipCardSelect =
+    QStringLiteral("SELECT ") + SelectList(vipCardFields(), QStringLiteral("v")) +
     QStringLiteral(" FROM VipCard v"
                    " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
                    " LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID"
@@ -67,8 +67,8 @@ TdmlVipCard_D::TdmlVipCard_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlVipCard_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
     DataSetProvider.setUpdateTable(QStringLiteral("VipCard"));
-    qryData().setSql(kSelect + QStringLiteral(" AND 1 <> 1"));
-    qryClientData->setFieldDefs(cardFields());
+    qryData().setSql(kVipCardSelect + QStringLiteral(" AND 1 <> 1"));
+    qryClientData->setFieldDefs(vipCardFields());
 }
 
 const QStringList& TdmlVipCard_D::SearchColumns() {
@@ -85,7 +85,7 @@ void TdmlVipCard_D::Open(const QDate& start, const QDate& end, const QString& ca
     cardType_ = cardType;
     searchText_ = searchText;
     qryClientData->close();
-    QString sql = kSelect;
+    QString sql = kVipCardSelect;
     if (start.isValid())
         sql += QStringLiteral(" AND v.CardDate >= :Start");
     if (end.isValid())

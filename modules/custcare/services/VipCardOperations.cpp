@@ -14,7 +14,7 @@ namespace {
 
 // Runs an update whose WHERE names the state the card was found in; no row changed means another
 // desktop changed the card in between.
-void guardedUpdate(db::Query& q) {
+void execGuarded(db::Query& q) {
     q.exec();
     if (q.numRowsAffected() != 1)
         throw TCardRefusal{CardChangedText(), true};
@@ -122,7 +122,7 @@ TCardOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 ca
             q.bind(QStringLiteral("Open"), DateValue(openDate))
                 .bind(QStringLiteral("End"), DateValue(end))
                 .bind(QStringLiteral("State"), card.CardState);
-            guardedUpdate(q);
+            execGuarded(q);
             return QStringLiteral("会员卡【%1-%2】已开卡!").arg(card.CardNumber, card.ClientName);
         });
 }
@@ -137,7 +137,7 @@ TCardOutcome StopOrResumeCard(db::Connection& conn, const TCardUser& user, qint6
                                                     " COALESCE(IsErase, 'N') <> 'Y'"));
             q.bind(QStringLiteral("New"), stop ? QStringLiteral("Y") : QStringLiteral("N"))
                 .bind(QStringLiteral("Old"), stop ? QStringLiteral("N") : QStringLiteral("Y"));
-            guardedUpdate(q);
+            execGuarded(q);
             return stop ? QStringLiteral("该卡挂失停用成功！") : QStringLiteral("该卡取消挂失成功！");
         });
 }
@@ -147,7 +147,7 @@ TCardOutcome EraseCard(db::Connection& conn, const TCardUser& user, qint64 cardI
                           [&](const TVipCard&) {
                               db::Query q = cardUpdate(conn, user, cardId, QStringLiteral("IsErase = 'Y'"),
                                                        QStringLiteral("COALESCE(IsErase, 'N') <> 'Y'"));
-                              guardedUpdate(q);
+                              execGuarded(q);
                               return QStringLiteral("该卡作废成功！");
                           });
 }
@@ -201,7 +201,7 @@ TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 ca
                 .bind(QStringLiteral("OldVehicle"), card.VehicleID)
                 .bind(QStringLiteral("OldClient"), card.ClientID)
                 .bind(QStringLiteral("Paid"), QString::fromUtf8(kCardPaid));
-            guardedUpdate(q);
+            execGuarded(q);
             MarkClientMember(conn, user.CompID, clientId);
             return QString();
         });
@@ -279,7 +279,7 @@ TCardOutcome SetCardSharing(db::Connection& conn, const TCardUser& user, qint64 
                            QStringLiteral("1 = 1"));
             q.bind(QStringLiteral("Multi"), shared ? QStringLiteral("Y") : QStringLiteral("N"))
                 .bind(QStringLiteral("List"), vehicleList.trimmed());
-            guardedUpdate(q);
+            execGuarded(q);
             return QString();
         });
 }
@@ -293,7 +293,7 @@ TCardOutcome SetCardLimitDept(db::Connection& conn, const TCardUser& user, qint6
                                              QStringLiteral("COALESCE(IsStop, 'N') <> 'Y' AND"
                                                             " COALESCE(IsErase, 'N') <> 'Y'"));
                               q.bind(QStringLiteral("Depts"), deptIds);
-                              guardedUpdate(q);
+                              execGuarded(q);
                               return QString();
                           });
 }

@@ -5,15 +5,11 @@
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
+#include "QtPrinters.h"
 #include "TAssembly.h"
 #include "TdmlRedeemOrder_D.h"
 
 #include <vector>
-
-// Texts in failure messages as the user reads them.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // nothing behind.
 #include "CustCareFixture.h"
 #include "PublicUtils.h"
+#include "QtPrinters.h"
 #include "RedeemPostings.h"
 #include "StatementFault.h"
 #include "StockSumCheck.h"
@@ -12,11 +13,6 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
-
-// Texts in failure messages as the user reads them.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

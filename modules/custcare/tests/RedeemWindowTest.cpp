@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
+#include "QtPrinters.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
@@ -19,11 +20,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-// Texts in failure messages as the user reads them.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,13 +4,11 @@
 #include "DbError.h"
 #include "ExpenseBillKinds.h"
 #include "Query.h"
+#include "StockBillKinds.h"
 #include "VoucherUtils.h"
 #include "db/Transaction.h"
 
 namespace {
-
-const QString kDraft = QStringLiteral("在制");
-const QString kPosted = QStringLiteral("入帐");
 
 struct Voucher {
     bool found = false;
@@ -56,7 +54,7 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
             return refused(QStringLiteral("该单据不存在！"));
         if (v.lines == 0)
             return refused(QStringLiteral("不能执行空单操作！"));
-        if (v.state != kDraft)
+        if (v.state != kDraftState)
             return refused(wrongState);
         if (!SameCents(payment.Total(), v.lineSum))
             return refused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
@@ -74,12 +72,12 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
             .bind(QStringLiteral("N3"), payment.PayNumber3)
             .bind(QStringLiteral("NS"), payment.Total())
             .bind(QStringLiteral("Sum"), v.lineSum)
-            .bind(QStringLiteral("To"), kPosted)
+            .bind(QStringLiteral("To"), kPostedState)
             .bind(QStringLiteral("U"), user)
             .bind(QStringLiteral("Now"), now)
             .bind(QStringLiteral("C"), compId)
             .bind(QStringLiteral("ID"), orderId)
-            .bind(QStringLiteral("From"), kDraft)
+            .bind(QStringLiteral("From"), kDraftState)
             .exec();
         // Another desktop posted it first.
         if (q.numRowsAffected() != 1)
@@ -103,7 +101,7 @@ TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 order
             return refused(QStringLiteral("不能执行空单操作！"));
         if (v.censored == QStringLiteral("Y"))
             return refused(twice);
-        if (v.state != kPosted)
+        if (v.state != kPostedState)
             return refused(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
         db::Query q(conn,
                     QStringLiteral("UPDATE AccountOrder SET IsCensor = 'Y', Censor = :U, CheckOutDate = "
@@ -113,7 +111,7 @@ TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 order
             .bind(QStringLiteral("Now"), now)
             .bind(QStringLiteral("C"), compId)
             .bind(QStringLiteral("ID"), orderId)
-            .bind(QStringLiteral("Posted"), kPosted)
+            .bind(QStringLiteral("Posted"), kPostedState)
             .exec();
         if (q.numRowsAffected() != 1)
             return refused(twice);

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StockBillKinds.h"
 #include "StockUtils.h"
 #include "TradeBillPostings.h"
 #include "VoucherUtils.h"
@@ -16,28 +17,22 @@
 
 namespace {
 
-const QString kReceipt = QStringLiteral("采购入库");
-const QString kReturn = QStringLiteral("采购退货");
-const QString kDraft = QStringLiteral("在制");
-const QString kPosted = QStringLiteral("入帐");
 const QString kPaid = QStringLiteral("付讫");
-const QString kCash = QStringLiteral("现款结算");
-const QString kOnAccount = QStringLiteral("挂帐结算");
 const QString kPayable = QStringLiteral("应付付款");
-const QString kAdvance = QStringLiteral("预付款");
+const QString kPrepayment = QStringLiteral("预付款");
 const QString kBillType = QStringLiteral("采购结算");
 
 bool isPurchase(const TTradeBill& b) {
-    return b.Found && (b.Type == kReceipt || b.Type == kReturn);
+    return b.Found && (b.Type == kPurchaseReceiptType || b.Type == kPurchaseReturnType);
 }
 
 bool posted(const TTradeBill& b) {
-    return b.State == kPosted || b.State == kPaid;
+    return b.State == kPostedState || b.State == kPaid;
 }
 
 // The bill's word in the messages that differ between receipts and returns.
 QString billWord(const TTradeBill& b) {
-    return b.Type == kReturn ? QStringLiteral("该退货单") : QStringLiteral("该采购入库单");
+    return b.Type == kPurchaseReturnType ? QStringLiteral("该退货单") : QStringLiteral("该采购入库单");
 }
 
 // One group of payments of a bill: the account type and the three settlement accounts, with the
@@ -218,9 +213,9 @@ qint64 writeOffCopy(db::Connection& conn, int compId, const TTradeBill& b, const
 // with three.
 void writePayment(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
                   const QString& accountType, const QString& user, const QDateTime& now) {
-    const bool isReturn = b.Type == kReturn;
+    const bool isReturn = b.Type == kPurchaseReturnType;
     WriteBillPayment(conn, compId, b, pay, isReturn ? QStringLiteral("CT-") : QStringLiteral("CF-"),
-                     isReturn ? 3 : 4, accountType, accountType == kAdvance,
+                     isReturn ? 3 : 4, accountType, accountType == kPrepayment,
                      QStringLiteral("向【%1】的【%2】等单据付款%3元"), kBillType, user, now);
 }
 
@@ -234,11 +229,11 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
         ret ? QStringLiteral("采购退货付款失败,原因：") : QStringLiteral("采购入库付款失败,原因：");
     return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
-        if (!b.Found || b.Type != (ret ? kReturn : kReceipt))
+        if (!b.Found || b.Type != (ret ? kPurchaseReturnType : kPurchaseReceiptType))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraft)
+        if (b.State != kDraftState)
             return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
                                     : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
         if (ret) {
@@ -250,7 +245,7 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
             }
         }
         QVariantMap values{{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}};
-        if (b.Style == kCash) {
+        if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
             writePayment(conn, compId, b, pay, kPayable, user, now);
@@ -258,7 +253,7 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
             values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
             values.insert(QStringLiteral("Remain"), 0.0);
         } else {
-            values.insert(QStringLiteral("State"), kPosted);
+            values.insert(QStringLiteral("State"), kPostedState);
             values.insert(QStringLiteral("Settle"), b.SettleSum);
             values.insert(QStringLiteral("Remain"), b.RemainSum);
         }
@@ -279,7 +274,7 @@ TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stock
         if (!rights.MayRefund())
             return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
-        if (!b.Found || b.Type != (ret ? kReturn : kReceipt))
+        if (!b.Found || b.Type != (ret ? kPurchaseReturnType : kPurchaseReceiptType))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         const QString refusal = ret ? returnWriteOffRefusal(b) : refundRefusal(b);
         if (!refusal.isEmpty())
@@ -287,7 +282,7 @@ TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stock
         const QString prefix = ret ? QStringLiteral("CT-") : QStringLiteral("CG-");
         const QString number = NewBillNumber(conn, compId, prefix, now.date());
         const qint64 copyId = writeOffCopy(conn, compId, b, number, user, now);
-        const QStringList types = ret ? QStringList{kPayable} : QStringList{kPayable, kAdvance};
+        const QStringList types = ret ? QStringList{kPayable} : QStringList{kPayable, kPrepayment};
         const auto groups = heldPayments(conn, compId, stockOrderId, types);
         writeBackGroups(conn, compId, b, groups, copyId, ret ? QStringLiteral("CT-") : QStringLiteral("CF-"),
                         3, QStringLiteral("向【%1】的【%2】单据冲销%3元"), QStringLiteral("采购退回冲销"),
@@ -334,20 +329,20 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
                                     const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
     return RunTradePosting(conn, QStringLiteral("预付款失败,原因："), [&]() -> TStockBillResult {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
-        if (!b.Found || b.Type != kReceipt)
+        if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.State != kDraft)
+        if (b.State != kDraftState)
             return TradeRefusal(QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
-        if (b.Style != kOnAccount)
+        if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
-        writePayment(conn, compId, b, pay, kAdvance, user, now);
+        writePayment(conn, compId, b, pay, kPrepayment, user, now);
         UpdateTradeBillOrRefuse(
             conn, compId, b,
             QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = "
                            ":User, AccountDate = :Now, Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("State"), kPosted},
+            {{QStringLiteral("State"), kPostedState},
              {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
              {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
              {QStringLiteral("User"), user},
@@ -405,14 +400,14 @@ TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 sto
         if (!rights.MayRefund())
             return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
-        if (!b.Found || b.Type != kReceipt)
+        if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         const QString refusal = refundRefusal(b);
         if (!refusal.isEmpty())
             return TradeRefusal(refusal);
         QStringList types{kPayable};
         if (withAdvance)
-            types.append(kAdvance);
+            types.append(kPrepayment);
         const auto groups = heldPayments(conn, compId, stockOrderId, types);
         const double refund = writeBackGroups(conn, compId, b, groups, stockOrderId, QStringLiteral("CF-"), 4,
                                               QStringLiteral("向【%1】的【%2】单据退款%3元"),
@@ -421,7 +416,7 @@ TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 sto
             conn, compId, b,
             QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = '', "
                            "AccountDate = NULL, Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("State"), kDraft},
+            {{QStringLiteral("State"), kDraftState},
              {QStringLiteral("Settle"), b.SettleSum - refund},
              {QStringLiteral("Remain"), b.RemainSum + refund},
              {QStringLiteral("User"), user},

@@ -1,23 +1,19 @@
 #include "SalesPostings.h"
 
 #include "Connection.h"
+#include "StockBillKinds.h"
 #include "StockUtils.h"
 #include "TradeBillPostings.h"
 #include "VoucherUtils.h"
 
 namespace {
 
-const QString kSales = QStringLiteral("销售出库");
-const QString kDraft = QStringLiteral("在制");
-const QString kPosted = QStringLiteral("入帐");
 const QString kCollected = QStringLiteral("收讫");
-const QString kCash = QStringLiteral("现款结算");
-const QString kOnAccount = QStringLiteral("挂帐结算");
 const QString kReceivable = QStringLiteral("应收收款");
-const QString kAdvance = QStringLiteral("预收款");
+const QString kAdvanceReceipt = QStringLiteral("预收款");
 
 bool isSales(const TTradeBill& b) {
-    return b.Found && b.Type == kSales;
+    return b.Found && b.Type == kSalesType;
 }
 
 // The checks both postings share after their own: lines, then the stock when over-stock is
@@ -34,8 +30,9 @@ TStockBillResult stockRefusal(db::Connection& conn, int compId, const TTradeBill
 
 void writeReceipt(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
                   const QString& accountType, const QString& user, const QDateTime& now) {
-    WriteBillPayment(conn, compId, b, pay, QStringLiteral("XS-"), 3, accountType, accountType == kAdvance,
-                     QStringLiteral("向【%1】的【%2】等单据收款%3元"), QStringLiteral("销售结算"), user, now);
+    WriteBillPayment(conn, compId, b, pay, QStringLiteral("XS-"), 3, accountType,
+                     accountType == kAdvanceReceipt, QStringLiteral("向【%1】的【%2】等单据收款%3元"),
+                     QStringLiteral("销售结算"), user, now);
 }
 
 const QString kStateSets =
@@ -52,12 +49,12 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraft)
+        if (b.State != kDraftState)
             return TradeRefusal(QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！"));
         if (TStockBillResult s = stockRefusal(conn, compId, b); !s.Done)
             return s;
         QVariantMap values{{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}};
-        if (b.Style == kCash) {
+        if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实收合计】相等！"));
             writeReceipt(conn, compId, b, pay, kReceivable, user, now);
@@ -65,7 +62,7 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
             values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
             values.insert(QStringLiteral("Remain"), 0.0);
         } else {
-            values.insert(QStringLiteral("State"), kPosted);
+            values.insert(QStringLiteral("State"), kPostedState);
             values.insert(QStringLiteral("Settle"), b.SettleSum);
             values.insert(QStringLiteral("Remain"), b.RemainSum);
         }
@@ -82,17 +79,17 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraft)
+        if (b.State != kDraftState)
             return TradeRefusal(QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！"));
-        if (b.Style != kOnAccount)
+        if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!"));
         if (TStockBillResult s = stockRefusal(conn, compId, b); !s.Done)
             return s;
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
-        writeReceipt(conn, compId, b, pay, kAdvance, user, now);
+        writeReceipt(conn, compId, b, pay, kAdvanceReceipt, user, now);
         UpdateTradeBillOrRefuse(conn, compId, b, kStateSets,
-                                {{QStringLiteral("State"), kPosted},
+                                {{QStringLiteral("State"), kPostedState},
                                  {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
                                  {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
                                  {QStringLiteral("User"), user},
@@ -113,7 +110,7 @@ TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOr
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
         if (b.IsCensor == QStringLiteral("Y"))
             return TradeRefusal(QStringLiteral("已经审核不允许重复审核！"));
-        if (b.State != kPosted && b.State != kCollected)
+        if (b.State != kPostedState && b.State != kCollected)
             return TradeRefusal(QStringLiteral("该出库单还未入帐，不允许审核操作！"));
         UpdateTradeBillOrRefuse(
             conn, compId, b,

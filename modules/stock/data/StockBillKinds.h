@@ -13,6 +13,15 @@
 // CKAmount/CKNoTaxTotalSum/CKTaxTotalSum (Out) or Amount/NoTaxTotalSum/TaxTotalSum (Amount).
 enum class StockColumns { In, Out, Amount };
 
+// The types, states and settlement kinds that postings and data modules name in their statements.
+inline const QString kPurchaseReceiptType = QStringLiteral("采购入库");
+inline const QString kPurchaseReturnType = QStringLiteral("采购退货");
+inline const QString kSalesType = QStringLiteral("销售出库");
+inline const QString kTransferOutType = QStringLiteral("调拨出库");
+inline const QString kPostedState = QStringLiteral("入帐");
+inline const QString kCashSettlement = QStringLiteral("现款结算");
+inline const QString kOnAccountSettlement = QStringLiteral("挂帐结算");
+
 // Stock documents keep their state in State and refuse a change past "在制" with a warning.
 inline const DraftStyle kStockBillDraft{.stateColumn = QStringLiteral("State"), .warning = true};
 

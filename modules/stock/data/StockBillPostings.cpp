@@ -10,10 +10,7 @@
 
 namespace {
 
-const QString kDraft = QStringLiteral("在制");
 const QString kAudited = QStringLiteral("审核");
-const QString kPosted = QStringLiteral("入帐");
-const QString kTransferOut = QStringLiteral("调拨出库");
 
 // Quantities below this count as zero (rounding residues).
 constexpr double kEpsilon = 1e-9;
@@ -61,19 +58,19 @@ int lineCount(db::Connection& conn, int compId, qint64 id) {
         .toInt();
 }
 
-bool noDepot(const QVariant& depot) {
+bool namesNoDepot(const QVariant& depot) {
     return depot.isNull() || depot.toLongLong() == 0;
 }
 
 // The types whose bills the stock module writes and moves through the states.
 bool ownType(const QString& type) {
     static const QStringList own = {QStringLiteral("期初库存"), QStringLiteral("其它入库"),
-                                    QStringLiteral("其它出库"), kTransferOut,
+                                    QStringLiteral("其它出库"), kTransferOutType,
                                     QStringLiteral("库存调价"), QStringLiteral("库存盘点")};
     return own.contains(type);
 }
 
-TStockBillResult refused(const QString& message) {
+TStockBillResult refusedResult(const QString& message) {
     return {false, message, {}};
 }
 
@@ -155,7 +152,7 @@ void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Heade
                             .DeptID = out.deptId,
                             .DepotID = out.inDepotId.toLongLong(),
                             .StockOrderType = QStringLiteral("调拨入库"),
-                            .State = kPosted,
+                            .State = kPostedState,
                             .NoTaxTotalSum = total,
                             .TaxTotalSum = total,
                             .TotalSum = total,
@@ -263,15 +260,15 @@ TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const 
     const Header h = loadHeader(conn, compId, id);
     const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
     if (!kind || !ownType(h.type))
-        return refused(QStringLiteral("该单据不存在！"));
+        return refusedResult(QStringLiteral("该单据不存在！"));
     if (lineCount(conn, compId, id) == 0)
-        return refused(QStringLiteral("不能执行空单操作！"));
+        return refusedResult(QStringLiteral("不能执行空单操作！"));
     if (h.state != from ||
         !moveState(
             conn, compId, id, from,
             QStringLiteral("State = :To, ") + stamps + QStringLiteral(", Updater = :User, UpdateTime = :Now"),
             {{QStringLiteral("To"), to}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
-        return refused(wrongState.arg(kind->Word));
+        return refusedResult(wrongState.arg(kind->Word));
     tx.commit();
     return {true, done.arg(kind->Word), {}};
 }
@@ -280,7 +277,7 @@ TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const 
 
 TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                 const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, kDraft, kAudited,
+    return changeAudit(conn, compId, stockOrderId, user, now, kDraftState, kAudited,
                        QStringLiteral("Censor = :User, CheckoutDate = :Now"),
                        QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！"),
                        QStringLiteral("该%1审核成功！"));
@@ -288,7 +285,7 @@ TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOr
 
 TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
                                         const QString& user, const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, kAudited, kDraft,
+    return changeAudit(conn, compId, stockOrderId, user, now, kAudited, kDraftState,
                        QStringLiteral("Censor = ' ', CheckoutDate = NULL"),
                        QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！"),
                        QStringLiteral("该%1反审成功！"));
@@ -303,29 +300,29 @@ TStockBillResult postStockBillOnce(db::Connection& conn, int compId, qint64 stoc
         const Header h = loadHeader(conn, compId, stockOrderId);
         const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
         if (!kind || !ownType(h.type))
-            return refused(QStringLiteral("该单据不存在！"));
+            return refusedResult(QStringLiteral("该单据不存在！"));
         const int lines = lineCount(conn, compId, stockOrderId);
         if (lines == 0)
-            return refused(QStringLiteral("不能执行空单操作！"));
+            return refusedResult(QStringLiteral("不能执行空单操作！"));
         const QString alreadyPosted = QStringLiteral("该%1已入帐，不允许入帐！").arg(kind->Word);
-        if (h.state != kDraft && h.state != kAudited)
-            return refused(alreadyPosted);
-        if (h.type == kTransferOut) {
-            if (noDepot(h.depotId))
-                return refused(QStringLiteral("调出仓库不允许为空！"));
-            if (noDepot(h.inDepotId))
-                return refused(QStringLiteral("调入仓库不允许为空！"));
+        if (h.state != kDraftState && h.state != kAudited)
+            return refusedResult(alreadyPosted);
+        if (h.type == kTransferOutType) {
+            if (namesNoDepot(h.depotId))
+                return refusedResult(QStringLiteral("调出仓库不允许为空！"));
+            if (namesNoDepot(h.inDepotId))
+                return refusedResult(QStringLiteral("调入仓库不允许为空！"));
             if (h.depotId.toLongLong() == h.inDepotId.toLongLong())
-                return refused(QStringLiteral("调出仓库与调入仓库不允许相同！"));
+                return refusedResult(QStringLiteral("调出仓库与调入仓库不允许相同！"));
             // One transfer-in bill per transfer-out bill, whatever another desktop did.
             if (RecordExists(
                     conn,
                     QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :C AND DBCStockOrderID = :ID "
                                    "AND StockOrderType = '调拨入库'"),
                     {{QStringLiteral("C"), compId}, {QStringLiteral("ID"), stockOrderId}}))
-                return refused(alreadyPosted);
-        } else if (noDepot(h.depotId)) {
-            return refused(QStringLiteral("仓库不允许为空！"));
+                return refusedResult(alreadyPosted);
+        } else if (namesNoDepot(h.depotId)) {
+            return refusedResult(QStringLiteral("仓库不允许为空！"));
         }
 
         LockStockOfBill(conn, compId, stockOrderId);
@@ -335,19 +332,19 @@ TStockBillResult postStockBillOnce(db::Connection& conn, int compId, qint64 stoc
                 return {false, QStringLiteral("不允许超库存出库！"), shortages};
         }
         SyncStockBillTotals(conn, compId, stockOrderId);
-        if (h.type == kTransferOut)
+        if (h.type == kTransferOutType)
             writeTransferIn(conn, compId, stockOrderId, h, user, now, lines);
         if (!moveState(conn, compId, stockOrderId, h.state,
                        QStringLiteral("State = :To, Accounter = :User, AccountDate = :Now, Updater = :User, "
                                       "UpdateTime = :Now"),
-                       {{QStringLiteral("To"), kPosted},
+                       {{QStringLiteral("To"), kPostedState},
                         {QStringLiteral("User"), user},
                         {QStringLiteral("Now"), now}}))
-            return refused(alreadyPosted);
+            return refusedResult(alreadyPosted);
         tx.commit();
         return {true, QStringLiteral("该%1入帐成功！").arg(kind->Word), {}};
     } catch (const db::Error& e) {
-        return refused(QStringLiteral("入帐失败,原因：") + e.text());
+        return refusedResult(QStringLiteral("入帐失败,原因：") + e.text());
     }
 }
 

@@ -42,10 +42,6 @@ QVector<db::FieldDef> lineFields() {
     return defs + memoAndStamps();
 }
 
-bool named(const db::Field* field, const char* name) {
-    return field->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 TdmlExpense_D::TdmlExpense_D(const QString& accountType, QObject* owner)
@@ -115,14 +111,14 @@ void TdmlExpense_D::DetailAfterInsert(db::ClientDataSet& ds) {
 }
 
 void TdmlExpense_D::HeaderFieldChanged(db::Field* field) {
-    if (!m_headerEventsOn || !Connection || !named(field, "DeptID"))
+    if (!m_headerEventsOn || !Connection || !field->isNamed("DeptID"))
         return;
     qryClientData->setValue(QStringLiteral("DeptName"),
                             GetDeptName(*Connection, GetCompID(), field->asString()));
 }
 
 void TdmlExpense_D::LineFieldChanged(db::Field* field) {
-    if (named(field, "SettleSum") && qryClientDetail->value(QStringLiteral("TotalSum")) != field->value())
+    if (field->isNamed("SettleSum") && qryClientDetail->value(QStringLiteral("TotalSum")) != field->value())
         qryClientDetail->setValue(QStringLiteral("TotalSum"), field->value());
 }
 

@@ -7,6 +7,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StockBillFields.h"
+#include "StockBillKinds.h"
 #include "StockUtils.h"
 
 #include <QJsonArray>
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kTransferOut = QStringLiteral("调拨出库");
 const QString kCount = QStringLiteral("库存盘点");
 const QString kAdjustment = QStringLiteral("库存调价");
 const QString kOpening = QStringLiteral("期初库存");
@@ -45,7 +45,7 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
             f.displayLabel = m_kind->DateLabel;
     }
     // A transfer names its out depot apart from the in depot.
-    if (m_kind->Type == kTransferOut)
+    if (m_kind->Type == kTransferOutType)
         headerFields << fielddefs::joined(fielddefs::text("OutDepotName", 30, "调出仓库名称"), "p.DepotName");
     SetHeader(headerFields);
     const QVector<db::FieldDef> lineFields = StockOrderItemFieldDefs();
@@ -118,7 +118,7 @@ void TdmlStockBill_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     ds.setValue(QStringLiteral("State"), QStringLiteral("在制"));
     ds.setValue(QStringLiteral("OrderSource"), QStringLiteral("直接维护"));
     // Transfers, counts and price adjustments start without shop, depot and keeper.
-    if (m_kind->Type == kTransferOut || m_kind->Type == kCount || m_kind->Type == kAdjustment)
+    if (m_kind->Type == kTransferOutType || m_kind->Type == kCount || m_kind->Type == kAdjustment)
         return;
     ds.setValue(QStringLiteral("DeptID"), GetLoginDeptID());
     ds.setValue(QStringLiteral("DeptName"), GetLoginDeptName());
@@ -136,7 +136,7 @@ bool TdmlStockBill_D::ValidateBeforePost() {
         return false;
     db::ClientDataSet& h = *qryClientData;
     QString refusal;
-    if (m_kind->Type == kTransferOut) {
+    if (m_kind->Type == kTransferOutType) {
         if (noDepot(h.value(QStringLiteral("DepotID"))))
             refusal = QStringLiteral("调出仓库不允许为空！");
         else if (noDepot(h.value(QStringLiteral("InDepotID"))))
@@ -167,7 +167,7 @@ bool TdmlStockBill_D::ValidateBeforePost() {
 
 QString TdmlStockBill_D::NewLineRefusal() const {
     const db::ClientDataSet& h = *qryClientData;
-    if (m_kind->Type == kTransferOut) {
+    if (m_kind->Type == kTransferOutType) {
         if (noDepot(h.value(QStringLiteral("DepotID"))))
             return QStringLiteral("调出仓库不允许为空，请先选择调出仓库！");
         if (noDepot(h.value(QStringLiteral("InDepotID"))))
@@ -219,7 +219,7 @@ bool TdmlStockBill_D::ValidateDetail(db::ClientDataSet& ds) {
                      {{QStringLiteral("C"), GetCompID()}, {QStringLiteral("I"), code}});
     if (!known) {
         refusal = QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(code);
-    } else if (m_kind->Type == kTransferOut) {
+    } else if (m_kind->Type == kTransferOutType) {
         if (number(StockLineField::Quantity) <= 0)
             refusal = QStringLiteral("数量必须大于零！");
         else if (number(StockLineField::NoTaxPrice) < 0)
@@ -291,7 +291,7 @@ void TdmlStockBill_D::HeaderFieldChanged(db::Field* field) {
         const QString depotName =
             lookup(QStringLiteral("Depot"), QStringLiteral("DepotName"), QStringLiteral("DepotID"));
         qryClientData->setValue(QStringLiteral("DepotName"), depotName);
-        if (m_kind->Type == kTransferOut)
+        if (m_kind->Type == kTransferOutType)
             qryClientData->setValue(QStringLiteral("OutDepotName"), depotName);
     } else if (name.compare(QLatin1String("InDepotID"), Qt::CaseInsensitive) == 0)
         qryClientData->setValue(

@@ -8,25 +8,18 @@
 #include "Query.h"
 #include "SalesPostings.h"
 #include "StockBillFields.h"
+#include "StockBillKinds.h"
 
 #include <QScopeGuard>
 
 namespace {
 
-const QString kReceipt = QStringLiteral("采购入库");
-const QString kReturn = QStringLiteral("采购退货");
-const QString kSales = QStringLiteral("销售出库");
-
-bool blank(const QVariant& v) {
+bool blankValue(const QVariant& v) {
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
 bool noNumber(const QVariant& v) {
-    return blank(v) || v.toString().trimmed() == QLatin1String("0");
-}
-
-bool named(const db::Field* f, const char* name) {
-    return f->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return blankValue(v) || v.toString().trimmed() == QLatin1String("0");
 }
 
 } // namespace
@@ -48,15 +41,15 @@ TdmlTradeBill_D::TdmlTradeBill_D(const QString& stockOrderType, QObject* owner)
 }
 
 bool TdmlTradeBill_D::IsSales() const {
-    return Kind().Type == kSales;
+    return Kind().Type == kSalesType;
 }
 
 bool TdmlTradeBill_D::IsReturn() const {
-    return Kind().Type == kReturn;
+    return Kind().Type == kPurchaseReturnType;
 }
 
 bool TdmlTradeBill_D::IsReceipt() const {
-    return Kind().Type == kReceipt;
+    return Kind().Type == kPurchaseReceiptType;
 }
 
 QString TdmlTradeBill_D::PickedPriceKey() const {
@@ -93,7 +86,7 @@ QString TdmlTradeBill_D::NewLineRefusal() const {
         return QStringLiteral("请先选择仓库！");
     if (IsSales() && noNumber(h.value(QStringLiteral("ClientID"))))
         return QStringLiteral("请先选择客户！");
-    if (IsSales() && blank(h.value(QStringLiteral("DeptID"))))
+    if (IsSales() && blankValue(h.value(QStringLiteral("DeptID"))))
         return QStringLiteral("请先选择部门！");
     return {};
 }
@@ -132,10 +125,10 @@ void TdmlTradeBill_D::SyncTotals() {
 void TdmlTradeBill_D::TradeHeaderChanged(db::Field* field) {
     if (!m_headerEventsOn)
         return;
-    if (named(field, "CarrySum") || named(field, "BalanceSum") || named(field, "TaxTotalSum") ||
-        named(field, "SettleSum")) {
+    if (field->isNamed("CarrySum") || field->isNamed("BalanceSum") || field->isNamed("TaxTotalSum") ||
+        field->isNamed("SettleSum")) {
         RecalcHeaderTotals();
-    } else if (IsSales() && named(field, "DeptID") && Connection && !blank(field->value())) {
+    } else if (IsSales() && field->isNamed("DeptID") && Connection && !blankValue(field->value())) {
         // A sale leaves the depot of its shop.
         const QString depot =
             LookupFieldValue(*Connection, GetCompID(), QStringLiteral("Dept"), QStringLiteral("DepotID"),
@@ -146,7 +139,7 @@ void TdmlTradeBill_D::TradeHeaderChanged(db::Field* field) {
 }
 
 void TdmlTradeBill_D::TradeLineChanged(db::Field* field) {
-    if (!RecalcOpen || !IsSales() || !named(field, "Agio"))
+    if (!RecalcOpen || !IsSales() || !field->isNamed("Agio"))
         return;
     RecalcOpen = false;
     const auto restore = qScopeGuard([this] { RecalcOpen = true; });
@@ -182,7 +175,7 @@ bool TdmlTradeBill_D::ValidateBeforePost() {
              {QStringLiteral("ID"), client.toLongLong()},
              {QStringLiteral("T"), IsSales() ? QStringLiteral("C") : QStringLiteral("S")}});
     const bool noDepot = noNumber(h.value(QStringLiteral("DepotID")));
-    const bool noDept = blank(h.value(QStringLiteral("DeptID")));
+    const bool noDept = blankValue(h.value(QStringLiteral("DeptID")));
     QString refusal;
     if (IsSales()) {
         if (noNumber(client))

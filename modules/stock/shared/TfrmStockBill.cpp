@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "Dialect.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ReportFilter.h"
 #include "TPeriodBox.h"
@@ -15,12 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-const QString kMoney = QStringLiteral("#,##0.00");
-
-} // namespace
 
 TfrmStockBill::TfrmStockBill(const QString& stockOrderType, const QString& caption, bool numberFilter,
                              QWidget* owner)
@@ -71,7 +66,8 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
         columns->add(QStringLiteral("DepotName"), QStringLiteral("仓库名称"), 100);
     }
     columns->add(QStringLiteral("DeptName"), QStringLiteral("门店名称"), 100);
-    columns->add(QStringLiteral("TotalSum"), QStringLiteral("总金额"), 90)->setDisplayFormat(kMoney);
+    columns->add(QStringLiteral("TotalSum"), QStringLiteral("总金额"), 90)
+        ->setDisplayFormat(db::kMoneyFormat);
     columns->add(QStringLiteral("BusinessMan"), QStringLiteral("保管员"), 80);
     columns->add(QStringLiteral("State"), QStringLiteral("状态"), 60);
     columns->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
@@ -85,9 +81,9 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
     lines->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 100);
     lines->add(prefix + QStringLiteral("Amount"), QStringLiteral("数量"), 80);
     lines->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 70);
-    lines->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(kMoney);
+    lines->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(db::kMoneyFormat);
     lines->add(prefix + QStringLiteral("NoTaxTotalSum"), QStringLiteral("金额"), 90)
-        ->setDisplayFormat(kMoney);
+        ->setDisplayFormat(db::kMoneyFormat);
     lines->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);
     lines->add(QStringLiteral("Memo"), QStringLiteral("备注"), 160);
 }

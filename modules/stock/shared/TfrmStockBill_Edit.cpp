@@ -10,6 +10,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
 const QString kQuantity = QStringLiteral("#,##0.00");
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -148,9 +148,10 @@ void TfrmStockBill_Edit::BuildControls() {
     grid::DBGridColumn* q = columns->add(quantity, QStringLiteral("数量"), 80);
     q->setDisplayFormat(kQuantity);
     q->setFooter({grid::FooterKind::Sum});
-    columns->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(kMoney);
+    columns->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)
+        ->setDisplayFormat(db::kMoneyFormat);
     grid::DBGridColumn* a = columns->add(amount, QStringLiteral("金额"), 90);
-    a->setDisplayFormat(kMoney);
+    a->setDisplayFormat(db::kMoneyFormat);
     a->setFooter({grid::FooterKind::Sum});
     if (dml->Kind().Type == QStringLiteral("库存调价"))
         columns->add(QStringLiteral("CostPrice"), QStringLiteral("成本单价"), 80)->setReadOnly(true);

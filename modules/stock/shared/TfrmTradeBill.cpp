@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "ReportFilter.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -18,12 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-const QString kMoney = QStringLiteral("#,##0.00");
-
-} // namespace
-
 TfrmTradeBill::TfrmTradeBill(TdmlTradeBill_D* dataModule, const QString& caption, QWidget* owner)
     : TfrmStockBill(dataModule, caption, true, owner) {
     const bool sales = dataModule->IsSales();
@@ -36,9 +31,11 @@ TfrmTradeBill::TfrmTradeBill(TdmlTradeBill_D* dataModule, const QString& caption
                  sales ? QStringLiteral("客户名称") : QStringLiteral("供应商名称"), 140);
     columns
         ->add(QStringLiteral("TotalSum"), sales ? QStringLiteral("折后金额") : QStringLiteral("应付金额"), 90)
-        ->setDisplayFormat(kMoney);
-    columns->add(QStringLiteral("SettleSum"), QStringLiteral("已结金额"), 90)->setDisplayFormat(kMoney);
-    columns->add(QStringLiteral("RemainSum"), QStringLiteral("剩余金额"), 90)->setDisplayFormat(kMoney);
+        ->setDisplayFormat(db::kMoneyFormat);
+    columns->add(QStringLiteral("SettleSum"), QStringLiteral("已结金额"), 90)
+        ->setDisplayFormat(db::kMoneyFormat);
+    columns->add(QStringLiteral("RemainSum"), QStringLiteral("剩余金额"), 90)
+        ->setDisplayFormat(db::kMoneyFormat);
     columns->add(QStringLiteral("Style"), sales ? QStringLiteral("销售方式") : QStringLiteral("采购方式"),
                  80);
     columns->add(QStringLiteral("IsCensor"), QStringLiteral("已审核"), 60);

@@ -9,6 +9,7 @@
 #include "DBGridColumns.h"
 #include "DataFillers.h"
 #include "DictLinks.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "TDictLink.h"
@@ -25,12 +26,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-const QString kMoney = QStringLiteral("#,##0.00");
-
-} // namespace
 
 TfrmTradeBill_Edit::TfrmTradeBill_Edit(const QString& title, QWidget* owner)
     : TfrmStockBill_Edit(title, owner) {
@@ -143,13 +138,14 @@ void TfrmTradeBill_Edit::BuildControls() {
         columns->add(QStringLiteral("Agio"), QStringLiteral("折扣"), 60);
     }
     columns->add(QStringLiteral("Tax"), QStringLiteral("税率"), 60);
-    columns->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)->setDisplayFormat(kMoney);
+    columns->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)
+        ->setDisplayFormat(db::kMoneyFormat);
     grid::DBGridColumn* withTax =
         columns->add(prefix + QStringLiteral("TaxTotalSum"), QStringLiteral("含税金额"), 90);
-    withTax->setDisplayFormat(kMoney);
+    withTax->setDisplayFormat(db::kMoneyFormat);
     withTax->setFooter({grid::FooterKind::Sum});
     grid::DBGridColumn* tax = columns->add(QStringLiteral("TaxSum"), QStringLiteral("税额"), 80);
-    tax->setDisplayFormat(kMoney);
+    tax->setDisplayFormat(db::kMoneyFormat);
     tax->setFooter({grid::FooterKind::Sum});
     btnCheckout->setText(sales ? QStringLiteral("收款") : QStringLiteral("付款"));
     btnPayPart->setText(sales ? QStringLiteral("预收款") : QStringLiteral("预付款"));

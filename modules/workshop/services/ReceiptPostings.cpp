@@ -22,10 +22,6 @@ qint64 cents(double amount) {
     return std::llround(amount * 100.0);
 }
 
-double number(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
 // A document as the database holds it once it is locked for the collection.
 struct TOpenDocument {
     bool CardSale = false;
@@ -87,7 +83,7 @@ std::optional<TOpenDocument> lockSettleBill(db::Connection& conn, int compId, qi
         .bind(QStringLiteral("BillID"), billId)
         .bind(QStringLiteral("WalkIn"), kWalkIn)
         .bind(QStringLiteral("CardBill"), kCardDocument);
-    d.Collected = number(collected.scalar());
+    d.Collected = NumberOf(collected.scalar());
     return d;
 }
 
@@ -130,8 +126,8 @@ std::optional<TOpenDocument> lockCardSale(db::Connection& conn, int compId, qint
     d.PersonID = q.value(5).toString();
     d.State = q.value(6).toString();
     d.SCIntegral = q.value(7).toString();
-    d.OnAccount = number(q.value(8));
-    d.Collected = number(q.value(9));
+    d.OnAccount = NumberOf(q.value(8));
+    d.Collected = NumberOf(q.value(9));
     return d;
 }
 

@@ -87,15 +87,7 @@ QDateTime serverTime(db::Connection& conn, const QDateTime& now) {
     return now.isValid() ? now : conn.serverNow();
 }
 
-QDateTime dayOf(const QDateTime& t) {
-    return QDateTime(t.date(), QTime(0, 0));
-}
-
-double number(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-TSettleBillOutcome refused(const QString& text) {
+TSettleBillOutcome refusedOutcome(const QString& text) {
     return PostingRefused(text);
 }
 TSettleBillOutcome failSafe(const QString& failureText, const std::function<TSettleBillOutcome()>& body) {
@@ -112,9 +104,9 @@ TSettleBillOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId
     return failSafe(failureText, [&]() -> TSettleBillOutcome {
         const auto head = LoadSettleBillHead(conn, compId, billId, family);
         if (!head)
-            return refused(kNoBill);
+            return refusedOutcome(kNoBill);
         if (const QString r = refusal(*head); !r.isEmpty())
-            return refused(r);
+            return refusedOutcome(r);
         return body(*head);
     });
 }
@@ -125,7 +117,7 @@ TSettleBillOutcome runPosting(db::Connection& conn, const QString& failureText, 
 }
 
 // The last statement of a posting: the bill's own change, guarded by the state it must have. No row
-// changed means another desktop changed the bill first: the posting is refused with the reason the
+// changed means another desktop changed the bill first: the posting is refusedOutcome with the reason the
 // bill as it now stands gives.
 void guardedBillUpdate(db::Connection& conn, int compId, qint64 billId, TBillFamily family,
                        const QString& set, const QString& guard, const QVariantMap& params,
@@ -175,7 +167,7 @@ void insertStockHead(db::Connection& conn, const TSettleBillUser& user, const TS
                             .NoTaxTotalSum = c,
                             .TaxTotalSum = c,
                             .TotalSum = c,
-                            .SettleDate = dayOf(now),
+                            .SettleDate = DayOf(now),
                             .SettleSum = c,
                             .Returned = QStringLiteral("N"),
                             .BusinessMan = bill.PersonName,
@@ -279,22 +271,22 @@ std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QSt
     while (q.next()) {
         TIssuedLine l;
         l.IndentItemID = q.value(0).toLongLong();
-        l.Amount = number(q.value(1));
+        l.Amount = NumberOf(q.value(1));
         if (l.Amount <= kQuantityEpsilon)
             continue; // given back already
-        l.NoTaxTotal = number(q.value(2));
-        l.TaxTotal = number(q.value(3));
-        l.CostSum = number(q.value(4));
+        l.NoTaxTotal = NumberOf(q.value(2));
+        l.TaxTotal = NumberOf(q.value(3));
+        l.CostSum = NumberOf(q.value(4));
         l.InvCode = q.value(5).toString();
         l.InvUnit = q.value(6).toString();
         l.BusinessMan = q.value(7).toString();
         l.CostObject = q.value(8).toString();
         l.Memo = q.value(9).toString();
-        l.NoTaxPrice = number(q.value(10));
-        l.TaxPrice = number(q.value(11));
-        l.CostPrice = number(q.value(12));
-        l.RefrencePrice = number(q.value(13));
-        l.Agio = number(q.value(14));
+        l.NoTaxPrice = NumberOf(q.value(10));
+        l.TaxPrice = NumberOf(q.value(11));
+        l.CostPrice = NumberOf(q.value(12));
+        l.RefrencePrice = NumberOf(q.value(13));
+        l.Agio = NumberOf(q.value(14));
         out.push_back(l);
     }
     return out;
@@ -341,7 +333,7 @@ std::vector<qint64> returnGoods(db::Connection& conn, const TSettleBillUser& use
                   QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
                                  "AND StockOrderID = :StockOrderID"));
     sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("StockOrderID"), stockOrderId);
-    insertStockHead(conn, user, bill, stockOrderId, {number, dayOf(now), indentNumber},
+    insertStockHead(conn, user, bill, stockOrderId, {number, DayOf(now), indentNumber},
                     sum.scalar().toDouble(), now);
     return returned;
 }
@@ -397,10 +389,10 @@ std::vector<TPayGroup> payGroups(db::Connection& conn, int compId, const TSettle
         g.PayType2 = q.value(2).toString();
         g.PayType3 = q.value(3).toString();
         g.PayType4 = q.value(4).toString();
-        g.Sum1 = number(q.value(5));
-        g.Sum2 = number(q.value(6));
-        g.Sum3 = number(q.value(7));
-        g.CardSum = number(q.value(8));
+        g.Sum1 = NumberOf(q.value(5));
+        g.Sum2 = NumberOf(q.value(6));
+        g.Sum3 = NumberOf(q.value(7));
+        g.CardSum = NumberOf(q.value(8));
         g.OpenVouchers = q.value(9).toInt();
         if (!g.NetsToZero())
             out.push_back(g);
@@ -424,7 +416,7 @@ void writeVoucher(db::Connection& conn, const TSettleBillUser& user, const TSett
     order.CompID = comp;
     order.OrderID = NextID(conn, comp, QStringLiteral("AccountOrder"));
     order.OrderNumber = NewVoucherNumber(conn, comp, kVoucherPrefix, now.date());
-    order.OrderDate = dayOf(now);
+    order.OrderDate = DayOf(now);
     order.DeptID = bill.SellDeptID;
     order.ClientID = bill.ClientID;
     order.VehicleID = bill.VehicleID;
@@ -546,8 +538,8 @@ std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int comp
     b.BillState = q.value(7).toString();
     b.IsCensor = q.value(8).toString();
     b.IsCancel = q.value(9).toString();
-    b.TotalMoney = number(q.value(10));
-    b.PaidMoney = number(q.value(11));
+    b.TotalMoney = NumberOf(q.value(10));
+    b.PaidMoney = NumberOf(q.value(11));
     b.VehicleID = q.value(12).toLongLong();
     b.VehicleNumber = q.value(13).toString();
     b.ClientID = q.value(14).toLongLong();
@@ -560,7 +552,7 @@ std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int comp
     b.SettleDeptName = q.value(21).toString();
     b.VipCardID = q.value(22).toLongLong();
     b.CardType = q.value(23).toString().trimmed();
-    b.JEKPaidMoney = number(q.value(24));
+    b.JEKPaidMoney = NumberOf(q.value(24));
     b.SCIntegral = q.value(25).toString();
     return b;
 }
@@ -621,7 +613,7 @@ TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser
             // The receipt dialog takes the part not drawn from the card.
             const double cashPart = bill.PaidMoney - (bill.IsCardBill() ? bill.JEKPaidMoney : 0.0);
             if (cash && !prePayment && !SameCents(payment.Total(), cashPart))
-                return refused(QStringLiteral("【付款合计】必须与【实收合计】相等！"));
+                return refusedOutcome(QStringLiteral("【付款合计】必须与【实收合计】相等！"));
             now = serverTime(conn, now);
 
             const QString accountType = prePayment ? kPrePayment : kReceivable;
@@ -679,7 +671,7 @@ TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser
                     {{QStringLiteral("Reached"), reached},
                      {QStringLiteral("User"), user.UserName},
                      {QStringLiteral("Now"), now},
-                     {QStringLiteral("Today"), dayOf(now)},
+                     {QStringLiteral("Today"), DayOf(now)},
                      {QStringLiteral("Stored"), bill.BillState},
                      {QStringLiteral("Style"), bill.SettleStyle}},
                     [&](const TSettleBillHead& b) {
@@ -705,7 +697,8 @@ std::vector<TStockShortage> StockShortages(db::Connection& conn, int compId, con
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                       number(q.value(6)), number(q.value(7)), number(q.value(6)) - number(q.value(7))});
+                       NumberOf(q.value(6)), NumberOf(q.value(7)),
+                       NumberOf(q.value(6)) - NumberOf(q.value(7))});
     return out;
 }
 
@@ -866,7 +859,7 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                     };
                     QVariantMap redHead = common;
                     redHead.insert(QStringLiteral("Number"), redNumber);
-                    redHead.insert(QStringLiteral("Today"), dayOf(now));
+                    redHead.insert(QStringLiteral("Today"), DayOf(now));
                     redHead.insert(QStringLiteral("Memo"),
                                    QStringLiteral("冲销【%1】单据").arg(bill.BillNumber));
                     run(QStringLiteral(

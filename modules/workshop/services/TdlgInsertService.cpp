@@ -17,7 +17,7 @@
 
 namespace {
 
-dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field) {
+dbctrls::DBEdit* serviceEdit(QWidget* parent, db::DataSource* source, const char* field) {
     auto* e = new dbctrls::DBEdit(parent);
     e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(field));
     e->bind(source, QString::fromLatin1(field));
@@ -45,15 +45,15 @@ TdlgInsertService::TdlgInsertService(QWidget* owner) : TfrmBaseDialog2(owner) {
         g->addWidget(control, row, column * 2 + 1);
         return label;
     };
-    edtServiceID = edit(pnlClient, source, "ServiceID");
+    edtServiceID = serviceEdit(pnlClient, source, "ServiceID");
     pair(QStringLiteral("项目编码(*)："), edtServiceID, 0);
     btnAutoNumber = new QPushButton(QStringLiteral("自动编号"), pnlClient);
     btnAutoNumber->setObjectName(QStringLiteral("btnAutoNumber"));
     g->addWidget(btnAutoNumber, row, 2);
     ++row;
-    edtServiceName = edit(pnlClient, source, "ServiceName");
+    edtServiceName = serviceEdit(pnlClient, source, "ServiceName");
     pair(QStringLiteral("项目名称(*)："), edtServiceName, 0);
-    pair(QStringLiteral("助记码："), edit(pnlClient, source, "SpellCode"), 1);
+    pair(QStringLiteral("助记码："), serviceEdit(pnlClient, source, "SpellCode"), 1);
     ++row;
     cbxServiceType = new dbctrls::DBComboBox(pnlClient);
     cbxServiceType->setObjectName(QStringLiteral("cbxServiceType"));
@@ -61,15 +61,15 @@ TdlgInsertService::TdlgInsertService(QWidget* owner) : TfrmBaseDialog2(owner) {
         FillDictDBCombo(cbxServiceType, *conn, GetCompID(), QStringLiteral("销售项目类别"), false);
     cbxServiceType->bind(source, QStringLiteral("ServiceType"));
     pair(QStringLiteral("项目类别(*)："), cbxServiceType, 0);
-    pair(QStringLiteral("价格："), edit(pnlClient, source, "ServicePrice"), 1);
+    pair(QStringLiteral("价格："), serviceEdit(pnlClient, source, "ServicePrice"), 1);
     ++row;
-    pair(QStringLiteral("销售价格1："), edit(pnlClient, source, "ServicePrice1"), 0);
-    pair(QStringLiteral("销售价格2："), edit(pnlClient, source, "ServicePrice2"), 1);
+    pair(QStringLiteral("销售价格1："), serviceEdit(pnlClient, source, "ServicePrice1"), 0);
+    pair(QStringLiteral("销售价格2："), serviceEdit(pnlClient, source, "ServicePrice2"), 1);
     ++row;
-    pair(QStringLiteral("销售价格3："), edit(pnlClient, source, "ServicePrice3"), 0);
-    pair(QStringLiteral("标准工时："), edit(pnlClient, source, "ManHour"), 1);
+    pair(QStringLiteral("销售价格3："), serviceEdit(pnlClient, source, "ServicePrice3"), 0);
+    pair(QStringLiteral("标准工时："), serviceEdit(pnlClient, source, "ManHour"), 1);
     ++row;
-    edtServiceCost = edit(pnlClient, source, "ServiceCost");
+    edtServiceCost = serviceEdit(pnlClient, source, "ServiceCost");
     lblServiceCost = pair(QStringLiteral("成本："), edtServiceCost, 0);
     cbxBonusType = new dbctrls::DBComboBox(pnlClient);
     cbxBonusType->setObjectName(QStringLiteral("cbxBonusType"));
@@ -78,7 +78,7 @@ TdlgInsertService::TdlgInsertService(QWidget* owner) : TfrmBaseDialog2(owner) {
     cbxBonusType->bind(source, QStringLiteral("BonusType"));
     pair(QStringLiteral("奖金计提方式："), cbxBonusType, 1);
     ++row;
-    pair(QStringLiteral("奖金金额比例："), edit(pnlClient, source, "BonusNumber"), 0);
+    pair(QStringLiteral("奖金金额比例："), serviceEdit(pnlClient, source, "BonusNumber"), 0);
     lblPercent = new QLabel(QStringLiteral("%"), pnlClient);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
     g->addWidget(lblPercent, row, 2);
@@ -90,7 +90,7 @@ TdlgInsertService::TdlgInsertService(QWidget* owner) : TfrmBaseDialog2(owner) {
     chkDisabled->setDataSource(source);
     chkDisabled->setDataField(QStringLiteral("Disabled"));
     g->addWidget(chkDisabled, row, 1);
-    auto* disabledTime = edit(pnlClient, source, "DisabledTime");
+    auto* disabledTime = serviceEdit(pnlClient, source, "DisabledTime");
     disabledTime->setReadOnly(true);
     pair(QStringLiteral("停用日期："), disabledTime, 1);
     ++row;
@@ -101,13 +101,13 @@ TdlgInsertService::TdlgInsertService(QWidget* owner) : TfrmBaseDialog2(owner) {
     chkWXReserve->setDataSource(source);
     chkWXReserve->setDataField(QStringLiteral("WXReserve"));
     g->addWidget(chkWXReserve, row, 1);
-    pair(QStringLiteral("预约名称："), edit(pnlClient, source, "WXServiceName"), 1);
+    pair(QStringLiteral("预约名称："), serviceEdit(pnlClient, source, "WXServiceName"), 1);
     ++row;
-    pair(QStringLiteral("预约类别名称："), edit(pnlClient, source, "WXServiceType"), 0);
-    pair(QStringLiteral("备注："), edit(pnlClient, source, "Memo"), 1);
+    pair(QStringLiteral("预约类别名称："), serviceEdit(pnlClient, source, "WXServiceType"), 0);
+    pair(QStringLiteral("备注："), serviceEdit(pnlClient, source, "Memo"), 1);
     ++row;
-    pair(QStringLiteral("项目简介："), edit(pnlClient, source, "Summary"), 0);
-    pair(QStringLiteral("预约优惠说明："), edit(pnlClient, source, "SaleInfo"), 1);
+    pair(QStringLiteral("项目简介："), serviceEdit(pnlClient, source, "Summary"), 0);
+    pair(QStringLiteral("预约优惠说明："), serviceEdit(pnlClient, source, "SaleInfo"), 1);
 
     btnOK->setText(QStringLiteral("保存(F9)"));
     btnOK->setShortcut(QKeySequence(Qt::Key_F9));

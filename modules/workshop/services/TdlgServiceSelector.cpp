@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kColumns[] = {
+const char* const kServiceSelectorColumns[] = {
     "CompID",           "ServiceID",     "ServiceName", "ServiceType", "ServicePrice", "ServicePrice1",
     "ServicePrice2",    "ServicePrice3", "ManHour",     "ServiceCost", "SpellCode",    "BonusPacksType",
     "BonusPacksNumber", "BonusType",     "BonusNumber", "Disabled",    "DisabledTime", "WXReserve",
@@ -29,7 +29,7 @@ TdlgServiceSelector::TdlgServiceSelector(QWidget* owner) : TdlgRowSelector(owner
     SetSearchPrompt(QStringLiteral("请输入项目名称或助记码，然后敲回车"));
     chkHideInactive->setText(QStringLiteral("不显示停用项目"));
     QStringList columns;
-    for (const char* c : kColumns)
+    for (const char* c : kServiceSelectorColumns)
         columns << QString::fromLatin1(c);
     SetResultColumns(columns, {QStringLiteral("CompID"), QStringLiteral("ServiceID")},
                      QStringLiteral("该项目已经在“已选项目”列表中，不允许重复选择！"));
@@ -71,7 +71,7 @@ TPickerQuery TdlgServiceSelector::BuildQuery() const {
     const TPickerFilter f = BaseFilter();
     TPickerQuery q;
     QStringList columns;
-    for (const char* c : kColumns)
+    for (const char* c : kServiceSelectorColumns)
         columns << QString::fromLatin1(c);
     q.Sql = QStringLiteral("SELECT %1 FROM Service WHERE CompID = :CompID")
                 .arg(columns.join(QStringLiteral(", ")));

@@ -6,6 +6,7 @@
 #include "DictUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
+#include "SettleBillRecords.h"
 #include "VoucherUtils.h"
 
 #include <QComboBox>
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QString kCash = QStringLiteral("现款结算");
-const QString kCredit = QStringLiteral("挂帐结算");
 const QString kPayTypes = QStringLiteral("客户付款方式");
 
 QString moneyText(double v) {
@@ -156,7 +155,7 @@ void TdlgSettleBill_Payment::setContentReadOnly(bool on) {
 void TdlgSettleBill_Payment::SetSettleStyle(const QString& style) {
     m_style = style;
     lblStamp->setText(style);
-    if (style == kCredit) {
+    if (style == settlebill::kCredit) {
         setContentReadOnly(true);
         cbxPayType1->setCurrentIndex(-1);
         lblInfo->setText(QStringLiteral("挂帐结算，直接确认即可！"));
@@ -181,7 +180,7 @@ void TdlgSettleBill_Payment::SetDueMoney(double amount) {
 void TdlgSettleBill_Payment::SetPaidMoney(double amount) {
     m_paid = amount;
     edtPaidMoney->setText(moneyText(amount));
-    if (m_style == kCash) {
+    if (m_style == settlebill::kCash) {
         edtMoney1->setValue(amount);
         recomputeTotal();
     }
@@ -214,7 +213,7 @@ void TdlgSettleBill_Payment::recomputeTotal() {
 }
 
 QString TdlgSettleBill_Payment::CheckEntries() const {
-    if (m_style != kCash)
+    if (m_style != settlebill::kCash)
         return {};
     const QComboBox* types[] = {cbxPayType1, cbxPayType2, cbxPayType3};
     const QDoubleSpinBox* amounts[] = {edtMoney1, edtMoney2, edtMoney3};
@@ -253,7 +252,7 @@ TPaymentInfo TdlgSettleBill_Payment::Result() const {
 
 void TdlgSettleBill_Payment::showEvent(QShowEvent* event) {
     TfrmBaseDialog::showEvent(event);
-    if (m_style == kCredit && !m_prePayment && btnOK->isEnabled())
+    if (m_style == settlebill::kCredit && !m_prePayment && btnOK->isEnabled())
         btnOK->setFocus();
 }
 

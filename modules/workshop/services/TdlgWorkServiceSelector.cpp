@@ -9,12 +9,12 @@
 
 namespace {
 
-const char* const kColumns[] = {"CompID",      "ServiceID",  "ServiceName", "ServiceType",
-                                "WageService", "BonusPrice", "Disabled",    "Memo"};
+const char* const kWorkServiceSelectorColumns[] = {"CompID",      "ServiceID",  "ServiceName", "ServiceType",
+                                                   "WageService", "BonusPrice", "Disabled",    "Memo"};
 
 QStringList columnList() {
     QStringList columns;
-    for (const char* c : kColumns)
+    for (const char* c : kWorkServiceSelectorColumns)
         columns << QString::fromLatin1(c);
     return columns;
 }

@@ -20,8 +20,8 @@ using namespace workshopfields;
 
 namespace {
 
-const QString kItemCardType = QStringLiteral("项目卡");
-const QString kValueCardType = QStringLiteral("金额卡");
+const QString kVipCardSettleBillItemCardType = QStringLiteral("项目卡");
+const QString kVipCardSettleBillValueCardType = QStringLiteral("金额卡");
 
 QString plain(double v) {
     return QString::number(v, 'f', QLocale::FloatingPointShortest);
@@ -186,11 +186,13 @@ void TdmlVipCardSettleBill_D::LoadRequisitions() {
 }
 
 bool TdmlVipCardSettleBill_D::IsValueCard() const {
-    return qryClientData->active() && str(*qryClientData, "CardType").trimmed() == kValueCardType;
+    return qryClientData->active() &&
+           str(*qryClientData, "CardType").trimmed() == kVipCardSettleBillValueCardType;
 }
 
 bool TdmlVipCardSettleBill_D::IsItemCard() const {
-    return qryClientData->active() && str(*qryClientData, "CardType").trimmed() == kItemCardType;
+    return qryClientData->active() &&
+           str(*qryClientData, "CardType").trimmed() == kVipCardSettleBillItemCardType;
 }
 
 void TdmlVipCardSettleBill_D::CardFieldChanged(db::Field* field) {
@@ -247,9 +249,9 @@ bool TdmlVipCardSettleBill_D::LoadCard(const QString& cardNumber) {
     put(ds, "CardName", q.value(1));
     const QString type = q.value(2).toString().trimmed();
     put(ds, "CardType", type);
-    if (type == kItemCardType)
+    if (type == kVipCardSettleBillItemCardType)
         put(ds, "BillStyle", kItemCard);
-    else if (type == kValueCardType)
+    else if (type == kVipCardSettleBillValueCardType)
         put(ds, "BillStyle", kValueCard);
     if (ClientHasBills(q.value(16).toLongLong(), comp))
         put(ds, "ClientSource", kMemberClient);

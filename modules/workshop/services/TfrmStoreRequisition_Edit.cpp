@@ -36,7 +36,7 @@
 
 namespace {
 
-QLabel* caption(const QString& text, QWidget* parent) {
+QLabel* requisitionCaption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -119,7 +119,7 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     int row = g->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control, int span = 1) {
-        QLabel* l = caption(label, pnlContent);
+        QLabel* l = requisitionCaption(label, pnlContent);
         g->addWidget(l, row, column * 2);
         g->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
         column += span;

@@ -37,7 +37,7 @@
 
 namespace {
 
-QLabel* caption(const QString& text, QWidget* parent) {
+QLabel* workOrderCaption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -127,11 +127,11 @@ void TfrmWorkOrder_Edit::BuildControls() {
     cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
     FillShopCombo(cbxDeptID);
     cbxDeptID->bind(src, QStringLiteral("DeptID"));
-    cell(caption(QStringLiteral("施工单号(*)："), pnlContent), edtOrderNumber, 0);
-    cell(caption(QStringLiteral("施工日期(*)："), pnlContent), edtWorkDate, 1);
-    cell(caption(QStringLiteral("施工门店(*)："), pnlContent), cbxDeptID, 2);
+    cell(workOrderCaption(QStringLiteral("施工单号(*)："), pnlContent), edtOrderNumber, 0);
+    cell(workOrderCaption(QStringLiteral("施工日期(*)："), pnlContent), edtWorkDate, 1);
+    cell(workOrderCaption(QStringLiteral("施工门店(*)："), pnlContent), cbxDeptID, 2);
     ++row;
-    lblVehicleNumber = caption(QStringLiteral("车牌号(*)："), pnlContent);
+    lblVehicleNumber = workOrderCaption(QStringLiteral("车牌号(*)："), pnlContent);
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
     lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
         Guarded([this, &v] { TakeRegisteredVehicle(v); });
@@ -145,19 +145,19 @@ void TfrmWorkOrder_Edit::BuildControls() {
     plateRow->addWidget(edtVehicleNumber, 1);
     plateRow->addWidget(btnVehicleNumber);
     cell(lblVehicleNumber, plate, 0);
-    cell(caption(QStringLiteral("车型："), pnlContent), edit("VehicleStyle", true), 1);
-    cell(caption(QStringLiteral("客户名称："), pnlContent), edit("ClientName", true), 2);
+    cell(workOrderCaption(QStringLiteral("车型："), pnlContent), edit("VehicleStyle", true), 1);
+    cell(workOrderCaption(QStringLiteral("客户名称："), pnlContent), edit("ClientName", true), 2);
     ++row;
-    cell(caption(QStringLiteral("手机号码："), pnlContent), edit("MobilePhone", true), 0);
-    cell(caption(QStringLiteral("单据来源："), pnlContent), edit("OrderSource", true), 1);
-    cell(caption(QStringLiteral("单号编号："), pnlContent), edit("BillNumber", true), 2);
+    cell(workOrderCaption(QStringLiteral("手机号码："), pnlContent), edit("MobilePhone", true), 0);
+    cell(workOrderCaption(QStringLiteral("单据来源："), pnlContent), edit("OrderSource", true), 1);
+    cell(workOrderCaption(QStringLiteral("单号编号："), pnlContent), edit("BillNumber", true), 2);
     ++row;
-    cell(caption(QStringLiteral("项目名称："), pnlContent), edit("ServiceName", true), 0);
+    cell(workOrderCaption(QStringLiteral("项目名称："), pnlContent), edit("ServiceName", true), 0);
     auto* memo = new dbctrls::DBMemo(pnlContent);
     memo->setObjectName(QStringLiteral("memMemo"));
     memo->bind(src, QStringLiteral("Memo"));
     memo->setMaximumHeight(48);
-    cell(caption(QStringLiteral("备注："), pnlContent), memo, 1, 3);
+    cell(workOrderCaption(QStringLiteral("备注："), pnlContent), memo, 1, 3);
 
     ReadOnlyEdits << AddStampRow(pnlFooter, src,
                                  {{"Creator", "制单人："},

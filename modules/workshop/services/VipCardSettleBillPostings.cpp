@@ -15,17 +15,9 @@ using namespace settlebill;
 
 namespace {
 
-const QString kItemCardType = QStringLiteral("项目卡");
-const QString kValueCardType = QStringLiteral("金额卡");
+const QString kVipCardSettleBillPostingsItemCardType = QStringLiteral("项目卡");
+const QString kVipCardSettleBillPostingsValueCardType = QStringLiteral("金额卡");
 const QString kPointsOrderType = QStringLiteral("消费赠送");
-
-double number(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-QDateTime dayOf(const QDateTime& t) {
-    return QDateTime(t.date(), QTime(0, 0));
-}
 
 // The columns of the bill's card the checks read.
 struct TCardState {
@@ -82,7 +74,7 @@ double GetCardBalance(db::Connection& conn, int compId, qint64 cardId) {
     db::Query q(conn, QStringLiteral("SELECT COALESCE(RemainTotalSum, 0) FROM VipCard WHERE CompID = :CompID "
                                      "AND CardID = :CardID"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId);
-    return number(q.scalar());
+    return NumberOf(q.scalar());
 }
 
 bool VehicleListHolds(const QString& vehicleList, const QString& vehicleNumber) {
@@ -149,13 +141,13 @@ QString CardPaymentRefusal(db::Connection& conn, int compId, const TSettleBillHe
             return QStringLiteral("此会员卡没有共享当前车辆，不允许消费结算！");
     }
     // What the bill draws from the card.
-    if (bill.CardType == kValueCardType) {
+    if (bill.CardType == kVipCardSettleBillPostingsValueCardType) {
         const double balance = GetCardBalance(conn, compId, bill.VipCardID);
         if (bill.JEKPaidMoney > balance && !SameCents(bill.JEKPaidMoney, balance))
             return QStringLiteral("消费卡余额:") + NumberText(balance) + QStringLiteral(",") +
                    QStringLiteral("本次需扣款金额：") + NumberText(bill.JEKPaidMoney) +
                    QStringLiteral(",余额不足无法消费，请充值或调整卡中扣除金额！");
-    } else if (bill.CardType == kItemCardType) {
+    } else if (bill.CardType == kVipCardSettleBillPostingsItemCardType) {
         QString names;
         if (FindExhaustedCardItems(conn, compId, names, bill.BillID))
             return names + QStringLiteral("消费次数超过剩余次数，可修改结算类型为“自付、赠送”或进行充值！");
@@ -196,7 +188,7 @@ void movePoints(db::Connection& conn, const TSettleBillUser& user, const TSettle
                          .DeptID = bill.SellDeptID,
                          .IntegralSum = points,
                          .CodeID = bill.BillID,
-                         .OrderDate = dayOf(now),
+                         .OrderDate = DayOf(now),
                          .OrderType = kPointsOrderType,
                          .PersonID = bill.PersonID,
                          .Memo = QStringLiteral("消费%1元送%2积分").arg(MoneyText(base), MoneyText(points)),
@@ -243,7 +235,7 @@ void moveCardItems(db::Connection& conn, int compId, const TSettleBillHead& bill
         .bind(QStringLiteral("Counted"), QStringLiteral("次数"))
         .bind(QStringLiteral("Dated"), QStringLiteral("时间"))
         .bind(QStringLiteral("Both"), QStringLiteral("时间次数"))
-        .bind(QStringLiteral("Today"), dayOf(now))
+        .bind(QStringLiteral("Today"), DayOf(now))
         .bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("CardID"), bill.VipCardID)
         .bind(QStringLiteral("BillID"), bill.BillID)
@@ -266,11 +258,11 @@ void drawFromCard(db::Connection& conn, const TSettleBillUser& user, const TSett
                   const TCardMovement& m, QStringList& errors) {
     const int comp = user.CompID;
     if (bill.ServiceLines > 0) {
-        if (bill.CardType == kItemCardType)
+        if (bill.CardType == kVipCardSettleBillPostingsItemCardType)
             moveConsumeCount(conn, comp, bill, 1);
         moveCardItems(conn, comp, bill, 1, m.Now);
     }
-    if (bill.CardType == kValueCardType) {
+    if (bill.CardType == kVipCardSettleBillPostingsValueCardType) {
         db::Query q(conn, QStringLiteral("UPDATE VipCard SET RemainTotalSum = COALESCE(RemainTotalSum, 0) - "
                                          ":Drawn WHERE CompID = :CompID AND CardID = :CardID AND "
                                          "COALESCE(RemainTotalSum, 0) >= :Floor"));
@@ -296,11 +288,11 @@ void giveBackToCard(db::Connection& conn, const TSettleBillUser& user, const TSe
                     const TCardMovement& m) {
     const int comp = user.CompID;
     if (bill.ServiceLines > 0) {
-        if (bill.CardType == kItemCardType)
+        if (bill.CardType == kVipCardSettleBillPostingsItemCardType)
             moveConsumeCount(conn, comp, bill, -1);
         moveCardItems(conn, comp, bill, -1, m.Now);
     }
-    if (bill.CardType == kValueCardType) {
+    if (bill.CardType == kVipCardSettleBillPostingsValueCardType) {
         db::Query q(conn, QStringLiteral("UPDATE VipCard SET RemainTotalSum = COALESCE(RemainTotalSum, 0) + "
                                          ":Back WHERE CompID = :CompID AND CardID = :CardID"));
         q.bind(QStringLiteral("Back"), bill.JEKPaidMoney)
@@ -339,7 +331,8 @@ void GrantConsumptionPoints(db::Connection& conn, const TSettleBillUser& user, c
                             const QString& accountType, const QDateTime& now) {
     if (!earnsPoints(bill))
         return;
-    if (bill.SettleStyle != kCash && bill.CardType != kValueCardType && accountType != kPrePayment)
+    if (bill.SettleStyle != kCash && bill.CardType != kVipCardSettleBillPostingsValueCardType &&
+        accountType != kPrePayment)
         return;
     const double points = ConsumptionPointsRate(conn, user.CompID) * bill.PaidMoney;
     if (points == 0)
@@ -391,7 +384,7 @@ TCardPaymentDialogArgs CardPaymentDialogArgs(const TSettleBillHead& bill) {
         return a;
     }
     a.CardBill = true;
-    if (bill.CardType != kItemCardType) {
+    if (bill.CardType != kVipCardSettleBillPostingsItemCardType) {
         a.AmountCard = true;
         a.CardDeduction = bill.JEKPaidMoney;
     }

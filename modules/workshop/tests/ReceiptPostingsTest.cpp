@@ -18,8 +18,7 @@
 
 namespace {
 
-const QDateTime kJan5(QDate(2024, 1, 5), QTime(10, 30));
-const QDateTime kJan6(QDate(2024, 1, 6), QTime(11, 0));
+const QDateTime kJan6Morning(QDate(2024, 1, 6), QTime(11, 0));
 
 TestLine service(const char* code, double price, double bonus) {
     return {TestLine::Service, QString::fromLatin1(code), 1, price, 1, 10, bonus};
@@ -72,10 +71,10 @@ public:
     TCollection cardSale(double amount) { return {kSoldCard, kCardSaleStyle, amount}; }
 
     TSettleBillOutcome collect(const QVector<TCollection>& docs, const TPaymentInfo& pay,
-                               const QDateTime& now = kJan6) {
+                               const QDateTime& now = kJan6Morning) {
         return PostCollection(conn(), user, docs, pay, now);
     }
-    TSettleBillOutcome collect(const QVector<TCollection>& docs, const QDateTime& now = kJan6) {
+    TSettleBillOutcome collect(const QVector<TCollection>& docs, const QDateTime& now = kJan6Morning) {
         double total = 0;
         for (const TCollection& d : docs)
             total += d.Amount;
@@ -226,7 +225,7 @@ TEST_P(Receipts, SeveralDocumentsAtOnceShareTheDialogsPayTypes) {
     EXPECT_DOUBLE_EQ(400, card(kSoldCard, "BalanceSum").toDouble());
     EXPECT_DOUBLE_EQ(600, card(kSoldCard, "RemainBlanceSum").toDouble());
     const QVariant paidAt = card(kSoldCard, "BalanceDate");
-    EXPECT_EQ(kJan6,
+    EXPECT_EQ(kJan6Morning,
               paidAt.toDateTime().isValid()
                   ? paidAt.toDateTime()
                   : QDateTime::fromString(paidAt.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -341,7 +340,7 @@ TEST_P(Receipts, PayAndRefundNetToZero) {
     const qint64 b = onAccountBill();
     ASSERT_TRUE(collect({bill(b, 100)}).Done);
     ASSERT_TRUE(collect({bill(b, 200)}, Split(QStringLiteral("现金"), 50, QStringLiteral("微信"), 150)).Done);
-    const TSettleBillOutcome refund = RefundSettleBill(conn(), user, b, true, true, kJan6);
+    const TSettleBillOutcome refund = RefundSettleBill(conn(), user, b, true, true, kJan6Morning);
     ASSERT_TRUE(refund.Done) << refund.Message.toStdString();
     EXPECT_EQ(QStringLiteral("在制"), billState(b));
     expectVouchersNetToZero(b, QStringLiteral("装饰结算"));
@@ -354,7 +353,7 @@ TEST_P(Receipts, PayAndRefundNetToZero) {
     cardUser.CompID = kComp;
     cardUser.UserName = user.UserName;
     cardUser.Rights.IsManager = true;
-    const TCardOutcome back = PostCardRefund(conn(), cardUser, kSoldCard, true, kJan6);
+    const TCardOutcome back = PostCardRefund(conn(), cardUser, kSoldCard, true, kJan6Morning);
     ASSERT_TRUE(back.Done) << back.Message.toStdString();
     expectVouchersNetToZero(kSoldCard, kCardSaleStyle);
     EXPECT_DOUBLE_EQ(0, card(kSoldCard, "RemainIntegral").toDouble());
@@ -510,7 +509,8 @@ TEST_P(ReceiptRaces, TwoDesktopsCollectingOneBillCannotBothSucceed) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 }
             });
-            outA = PostCollection(conn, poster, {{b, QStringLiteral("装饰结算"), c.a}}, Cash(c.a), kJan6);
+            outA =
+                PostCollection(conn, poster, {{b, QStringLiteral("装饰结算"), c.a}}, Cash(c.a), kJan6Morning);
             conn.setStatementHook({});
         });
         std::thread tb([&] {
@@ -524,7 +524,8 @@ TEST_P(ReceiptRaces, TwoDesktopsCollectingOneBillCannotBothSucceed) {
                     bReady.set_value();
                 }
             });
-            outB = PostCollection(conn, poster, {{b, QStringLiteral("装饰结算"), c.b}}, Cash(c.b), kJan6);
+            outB =
+                PostCollection(conn, poster, {{b, QStringLiteral("装饰结算"), c.b}}, Cash(c.b), kJan6Morning);
             conn.setStatementHook({});
         });
         ta.join();

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QDateTime kJan6(QDate(2024, 1, 6), QTime(16, 0));
-
 using Line = TestGoods;
 
 } // namespace

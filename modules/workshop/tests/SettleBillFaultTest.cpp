@@ -12,9 +12,6 @@
 
 namespace {
 
-const QDateTime kJan5(QDate(2024, 1, 5), QTime(10, 30));
-const QDateTime kFeb2(QDate(2024, 2, 2), QTime(9, 0));
-
 struct FaultCase {
     const char* name;
     // Brings a fresh bill to where the posting starts; returns the bill.

@@ -12,9 +12,6 @@
 
 namespace {
 
-const QDateTime kJan5(QDate(2024, 1, 5), QTime(10, 30));
-const QDateTime kFeb2(QDate(2024, 2, 2), QTime(9, 0));
-
 TestLine cardLine(const char* service) {
     return {TestLine::Service, QString::fromLatin1(service), 1, 0, 1, 10, 0, QStringLiteral("消费卡")};
 }

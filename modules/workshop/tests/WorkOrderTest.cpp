@@ -8,11 +8,7 @@
 #include "WorkOrderPostings.h"
 #include "WorkshopFixture.h"
 
-namespace {
-
-const QDateTime kJan6(QDate(2024, 1, 6), QTime(16, 0));
-
-} // namespace
+namespace {} // namespace
 
 class WorkOrders : public WorkshopFixture {
 protected:

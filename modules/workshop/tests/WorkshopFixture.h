@@ -18,6 +18,11 @@
 #include <memory>
 #include <vector>
 
+// The days the tests' bills are written and posted on.
+inline const QDateTime kJan5(QDate(2024, 1, 5), QTime(10, 30));
+inline const QDateTime kJan6(QDate(2024, 1, 6), QTime(16, 0));
+inline const QDateTime kFeb2(QDate(2024, 2, 2), QTime(9, 0));
+
 // One line of a test bill. Service lines: code = ServiceID, cost = Cost; goods lines: code =
 // InvCode, cost = unit cost; extra charges: code = OtherService, cost = unit cost.
 struct TestLine {

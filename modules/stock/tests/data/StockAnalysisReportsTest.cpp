@@ -17,7 +17,7 @@ using testsupport::RowTexts;
 
 namespace {
 
-constexpr int kComp = 1;
+constexpr int kStockAnalysisReportsComp = 1;
 const QDate kRef(2024, 5, 1);
 
 QDateTime at(const QDate& day, int hour = 10) {
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
-        ReportFixture::Seed(conn(), tdb->admin(), kComp);
+        ReportFixture::Seed(conn(), tdb->admin(), kStockAnalysisReportsComp);
         for (const char* code : {"G5", "G6", "G7", "G8", "G9"})
             put("Inventory", {{"InvCode", code},
                               {"InvName", QStringLiteral("货") + QLatin1String(code)},
@@ -39,7 +39,7 @@ protected:
     }
     db::Connection& conn() { return tdb->conn(); }
     void put(const QString& table, QVariantMap row) {
-        row.insert(QStringLiteral("CompID"), kComp);
+        row.insert(QStringLiteral("CompID"), kStockAnalysisReportsComp);
         ReportFixture::Insert(conn(), table, row);
     }
     // One document with one line: in (rk) or out (ck) at price 2; a count sets `count`.
@@ -76,8 +76,8 @@ protected:
     }
     QStringList age(const StockAgeSettings& settings, qint64 depot = 0, const QString& search = {}) {
         StockAgeOptions o;
-        o.CompID = kComp;
-        o.TempID = NewTempID(conn(), kComp);
+        o.CompID = kStockAnalysisReportsComp;
+        o.TempID = NewTempID(conn(), kStockAnalysisReportsComp);
         o.ReferenceDate = kRef;
         o.DepotID = depot;
         o.Filter.Search = search;
@@ -156,8 +156,8 @@ TEST_P(StockAnalysisReportsTest, StockAgePlacesTheNewestReceiptsFirst) {
 
 TEST_P(StockAnalysisReportsTest, StockAgeRefusesWithoutBracketsOrDateAndLeavesNoScratchRows) {
     StockAgeOptions o;
-    o.CompID = kComp;
-    o.TempID = NewTempID(conn(), kComp);
+    o.CompID = kStockAnalysisReportsComp;
+    o.TempID = NewTempID(conn(), kStockAnalysisReportsComp);
     o.ReferenceDate = kRef;
     bool opened = false;
     const auto open = [&](const ReportStatement&) { opened = true; };
@@ -204,16 +204,18 @@ TEST_P(StockAnalysisReportsTest, StockAgeSettingsChecksAndSave) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(CheckStockAgeSettings(brackets(c.days, c.names)), QString::fromUtf8(c.message));
     }
-    EXPECT_FALSE(LoadStockAgeSettings(conn(), kComp).has_value());
-    SaveStockAgeSettings(conn(), kComp, brackets({30, 90, 0, 0, 0}, {" 一 ", "二", "三", "", ""}));
-    SaveStockAgeSettings(conn(), kComp, brackets({30, 60, 0, 0, 0}, {"一", "二", "三", "", ""}));
-    const std::optional<StockAgeSettings> loaded = LoadStockAgeSettings(conn(), kComp);
+    EXPECT_FALSE(LoadStockAgeSettings(conn(), kStockAnalysisReportsComp).has_value());
+    SaveStockAgeSettings(conn(), kStockAnalysisReportsComp,
+                         brackets({30, 90, 0, 0, 0}, {" 一 ", "二", "三", "", ""}));
+    SaveStockAgeSettings(conn(), kStockAnalysisReportsComp,
+                         brackets({30, 60, 0, 0, 0}, {"一", "二", "三", "", ""}));
+    const std::optional<StockAgeSettings> loaded = LoadStockAgeSettings(conn(), kStockAnalysisReportsComp);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->Days[1], 60);
     EXPECT_EQ(loaded->Names[0], QStringLiteral("一"));
     EXPECT_EQ(loaded->Count(), 3);
     EXPECT_EQ(loaded->Limit(3), 9999);
-    EXPECT_FALSE(LoadStockAgeSettings(conn(), kComp + 1).has_value());
+    EXPECT_FALSE(LoadStockAgeSettings(conn(), kStockAnalysisReportsComp + 1).has_value());
 }
 
 TEST_P(StockAnalysisReportsTest, DeadStockCountsFromTheLastMovement) {
@@ -226,7 +228,7 @@ TEST_P(StockAnalysisReportsTest, DeadStockCountsFromTheLastMovement) {
     doc("其它出库", at({2024, 3, 2}), 1, "G7", 0, 3);
     const auto dead = [&](int idle, qint64 depot = 0) {
         DeadStockOptions o;
-        o.CompID = kComp;
+        o.CompID = kStockAnalysisReportsComp;
         o.ReferenceDate = kRef;
         o.IdleDays = idle;
         o.DepotID = depot;
@@ -258,7 +260,7 @@ TEST_P(StockAnalysisReportsTest, RequisitionAnalysisGroupsAndTotals) {
     const auto run = [&](const QString& grouping, bool totalsOnly, const QString& search = {},
                          const QStringList& shops = {}) {
         RequisitionAnalysisOptions o;
-        o.CompID = kComp;
+        o.CompID = kStockAnalysisReportsComp;
         o.Filter.From = d1;
         o.Filter.To = ReportFixture::Day2();
         o.Filter.Search = search;
@@ -288,7 +290,7 @@ TEST_P(StockAnalysisReportsTest, MovementsOfOneGoodsItem) {
     const auto moves = [&](const QString& kind, const QDate& from = {}, const QDate& to = {},
                            qint64 depot = 0) {
         StockMovementOptions o;
-        o.CompID = kComp;
+        o.CompID = kStockAnalysisReportsComp;
         o.InvCode = QStringLiteral("G1 ");
         o.Kind = kind;
         o.DepotID = depot;

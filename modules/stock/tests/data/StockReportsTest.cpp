@@ -14,19 +14,19 @@ using testsupport::RowTexts;
 
 namespace {
 
-constexpr int kComp = 1;
+constexpr int kStockReportsComp = 1;
 
 class StockReportsTest : public testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
-        ReportFixture::Seed(conn(), tdb->admin(), kComp);
+        ReportFixture::Seed(conn(), tdb->admin(), kStockReportsComp);
     }
     db::Connection& conn() { return tdb->conn(); }
     QStringList ledger(const QDate& from, const QDate& to, qint64 depot = 0, const QString& search = {}) {
         StockLedgerOptions o;
-        o.CompID = kComp;
+        o.CompID = kStockReportsComp;
         o.DepotID = depot;
         o.Filter.From = from;
         o.Filter.To = to;
@@ -62,16 +62,16 @@ TEST_P(StockReportsTest, LedgerClosingEqualsStockOnHand) {
     for (const QDate& from : {QDate(2026, 1, 1), ReportFixture::Day2(), QDate()}) {
         SCOPED_TRACE(from.toString().toStdString());
         StockLedgerOptions o;
-        o.CompID = kComp;
+        o.CompID = kStockReportsComp;
         o.Filter.From = from;
         o.Filter.To = QDate(2026, 12, 31);
         const QVector<QVariantMap> rows = ReadReportRows(conn(), StockLedgerStatement(conn().dialect(), o));
         std::map<testsupport::StockKey, double> closing, onHand;
         for (const QVariantMap& r : rows)
-            closing[{kComp, r.value("depotid").toLongLong(), r.value("invcode").toString()}] =
+            closing[{kStockReportsComp, r.value("depotid").toLongLong(), r.value("invcode").toString()}] =
                 r.value("qmsl").toDouble();
         for (const auto& [key, figures] : testsupport::StoredStockSum(tdb->admin()))
-            if (std::get<0>(key) == kComp)
+            if (std::get<0>(key) == kStockReportsComp)
                 onHand[key] = figures.amount;
         EXPECT_EQ(closing, onHand);
     }
@@ -81,7 +81,7 @@ TEST_P(StockReportsTest, OnHandAndPriceReports) {
     const QStringList columns{"InvCode", "Amount", "NoTaxTotalSum", "MinStorage"};
     const auto onHand = [&](double min, double max, bool noZero, const QString& search = {}) {
         StockOnHandOptions o;
-        o.CompID = kComp;
+        o.CompID = kStockReportsComp;
         o.MinAmount = min;
         o.MaxAmount = max;
         o.NoZero = noZero;
@@ -96,11 +96,11 @@ TEST_P(StockReportsTest, OnHandAndPriceReports) {
     EXPECT_EQ(onHand(0, 0, false, "jy"), QStringList{"G1 | 1 | 5 | 5"});
 
     ReportFilter f;
-    EXPECT_EQ(RowTexts(ReadReportRows(conn(), GoodsPriceStatement(conn().dialect(), kComp, f)),
+    EXPECT_EQ(RowTexts(ReadReportRows(conn(), GoodsPriceStatement(conn().dialect(), kStockReportsComp, f)),
                        {"InvCode", "Amount", "StockPrice", "SellPrice", "ProfitSum"}),
               (QStringList{"G1 | 1 | 5 | 8 | 3", "G2 | 4 | 10 | 15 | 20", "G3 | 0 | 20 | 30 | 0"}));
     f.Search = QStringLiteral("滤");
-    EXPECT_EQ(ReadReportRows(conn(), GoodsPriceStatement(conn().dialect(), kComp, f)).size(), 1);
+    EXPECT_EQ(ReadReportRows(conn(), GoodsPriceStatement(conn().dialect(), kStockReportsComp, f)).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockReportsTest, testing::ValuesIn(testsupport::engines()),
