@@ -19,7 +19,7 @@ struct Token {
     QString text;
 };
 
-bool isWordChar(QChar c) {
+bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
 }
 
@@ -58,9 +58,9 @@ std::vector<Token> tokenize(const QString& sql) {
                 ++j;
             out.push_back({Token::Param, sql.mid(i + 1, j - i - 1).toLower()});
             i = j;
-        } else if (isWordChar(c)) {
+        } else if (isNameChar(c)) {
             qsizetype j = i;
-            while (j < n && isWordChar(sql[j]))
+            while (j < n && isNameChar(sql[j]))
                 ++j;
             out.push_back({Token::Word, sql.mid(i, j - i)});
             i = j;
