@@ -71,12 +71,12 @@ protected:
         bespeakUser.CompID = kComp;
         bespeakUser.UserID = QStringLiteral("ADMIN");
         bespeakUser.UserName = kManager;
-        supplier = AddSupplier(QStringLiteral("华东汽配"));
+        supplier = AddSupplier(QStringLiteral("华北汽配"));
         AddClientWithVehicle(QStringLiteral("李女士"), QStringLiteral("苏B54321"));
         client = value("SELECT ClientID FROM Vehicle WHERE CompID = :C AND VehicleNumber = '苏B54321'")
                      .toLongLong();
         branchDepot = value("SELECT DepotID FROM Dept WHERE CompID = :C AND DeptID = :D",
-                            {{"D", AddShop(QStringLiteral("0002"), QStringLiteral("分店"))}})
+                            {{"D", AddShop(QStringLiteral("0004"), QStringLiteral("城西店"))}})
                           .toLongLong();
         card = SoldCard(QStringLiteral("V0001"));
     }

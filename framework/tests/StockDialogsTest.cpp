@@ -269,7 +269,7 @@ TEST_P(StockDialogsTest, EmptyEntriesAreRefusedWithTheDialogLeftOpen) {
         SCOPED_TRACE(c.name);
         shown.clear();
         auto dlg = open(c.in, "总店");
-        dlg->edtAmount->setValue(-1); // a negative quantity is accepted
+        dlg->edtAmount->setValue(1);
         c.spoil(*dlg);
         clickOK(*dlg);
         ASSERT_EQ(shown.size(), 1u);

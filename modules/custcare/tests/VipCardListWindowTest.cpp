@@ -221,7 +221,8 @@ TEST_P(VipCardListWindowTest, EachRowShowsItsTwoActionLinks) {
                              QStringLiteral(R"({"CardNumber":"C1","CardDate":"2024-03-01T00:00:00"})"));
     list->Initialise();
     list->show();
-    auto* grid = list->findChild<grid::DBGrid*>();
+    auto* grid = list->findChild<grid::DBGrid*>(QStringLiteral("grdEdit"));
+    ASSERT_NE(grid, nullptr);
     ASSERT_EQ(list->dml->qryClientData->recordCount(), 1);
     for (const auto& [tag, text] :
          {std::pair{TfrmVipCard::kMenuColumnTag, "操作"}, std::pair{TfrmVipCard::kTopUpColumnTag, "充值"}}) {

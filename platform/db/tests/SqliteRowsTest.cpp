@@ -24,7 +24,7 @@ protected:
             {1, qint64(1) << 40, 1.25, QStringLiteral("螺栓 A"), QDateTime(QDate(2026, 3, 1), QTime(8, 0)),
              QByteArray("\x01\x00\x02", 3)},
             {2, QVariant(), -0.1, QString(), QVariant(), QVariant()},
-            {3, -7, 1e300, QStringLiteral("emoji 🚗 and ñ"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+            {3, -7, 1.0, QStringLiteral("emoji 🚗 and ñ"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
              QByteArray()},
             {4, 0, QVariant(), QStringLiteral(""), QVariant(), QByteArray("x")},
         };
@@ -36,6 +36,9 @@ protected:
                 .bind("Stamp", r[4])
                 .bind("Data", r[5])
                 .exec();
+        // A value no posting may write, but a file may hold: written as a literal, past the bounds the
+        // program's statements keep to.
+        db::Query(conn(), "UPDATE Mixed SET Amount = 1e300 WHERE ID = 3").exec();
     }
     db::Connection& conn() { return tdb->conn(); }
     std::unique_ptr<testsupport::TestDatabase> tdb;

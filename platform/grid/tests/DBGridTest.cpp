@@ -154,7 +154,7 @@ TEST_F(GridTest, FootersFollowPostsAppendsAndDeletes) {
     EXPECT_EQ(footer("Paid"), "");
 
     grid.model()->setData(grid.model()->index(1, col("Qty")), 20);
-    EXPECT_EQ(footer("Qty"), "15"); // the edit is not posted yet
+    EXPECT_EQ(footer("Qty"), "25"); // the row being edited counts with its pending value
     ds->post();
     EXPECT_EQ(footer("Qty"), "25");
 
