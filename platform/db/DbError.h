@@ -26,8 +26,8 @@ enum class ErrorKind {
     SerializationFailure, // the server could not serialise this transaction with another
     LockTimeout,          // a lock was not granted within the lock timeout
     StatementTimeout,     // a statement ran longer than the statement timeout
-    ValueOutOfRange, // a number or date outside what a column may hold
-    ValueTooLong,    // a text longer than its column
+    ValueOutOfRange,      // a number or date outside what a column may hold
+    ValueTooLong,         // a text longer than its column
 };
 
 // Whether the server aborted the transaction only because of another transaction at the same time,

@@ -577,8 +577,8 @@ QString writeGrid(const QString& path, bool xlsx, int rows, int columns) {
     }
     sheet += "</sheetData></worksheet>";
     texts += "</sst>";
-    writeZip(path, replaced(replaced(workbookParts(), "xl/worksheets/sheet1.xml", sheet), "xl/sharedStrings.xml",
-                            texts));
+    writeZip(path, replaced(replaced(workbookParts(), "xl/worksheets/sheet1.xml", sheet),
+                            "xl/sharedStrings.xml", texts));
     return path;
 }
 
@@ -607,8 +607,9 @@ TEST_F(WorkbookReaderTest, ReadsKeepOnlyTheColumnsAndRowsAskedFor) {
             ADD_FAILURE() << "read";
         } catch (const XlsError& e) {
             EXPECT_EQ(e.kind(), XlsErrorKind::TooManyRows);
-            EXPECT_EQ(e.text(), QStringLiteral("【%1】的工作表超过299行，无法读取；请分成几个文件，每个不超过299行。")
-                                    .arg(QFileInfo(file).fileName()));
+            EXPECT_EQ(e.text(),
+                      QStringLiteral("【%1】的工作表超过299行，无法读取；请分成几个文件，每个不超过299行。")
+                          .arg(QFileInfo(file).fileName()));
         }
 
         // Progress goes forward within its total; a caller that answers false stops the reading.
