@@ -404,6 +404,11 @@ void TfrmVipCard::ShowTopUpPanel() {
 }
 
 TfrmVipCard::~TfrmVipCard() {
+    // The detail grids close their rows as they go, after this window's part is gone: they must no
+    // longer reach it.
+    for (TReportDetailGrid* lines : {grdSpend, grdFillCard})
+        if (lines)
+            disconnect(lines->Data, nullptr, this, nullptr);
     if (dml)
         dml->qryClientData->close();
 }
