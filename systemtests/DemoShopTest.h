@@ -5,6 +5,7 @@
 // through the data modules the windows use.
 #include "AssemblyUtils.h"
 #include "BespeakPostings.h"
+#include "CashPayment.h"
 #include "CompanyCreator.h"
 #include "LoginShell.h"
 #include "MessageRecorder.h"
@@ -49,12 +50,7 @@ const QString kShop = QStringLiteral("0001");
 const QString kManager = QStringLiteral("管理员");
 
 inline TPaymentInfo Cash(double amount) {
-    TPaymentInfo p;
-    p.PayType1 = QStringLiteral("现金");
-    p.PayNumber1 = amount;
-    p.AccountType = QStringLiteral("应收收款");
-    p.Confirmed = true;
-    return p;
+    return CashPayment(amount);
 }
 
 inline TPaymentInfo OnAccount() {
