@@ -55,6 +55,10 @@ int LoginServer::Clients() const {
     return clients_;
 }
 
+LoginServer::~LoginServer() {
+    delete server_;
+}
+
 void LoginServer::ConnectionEnded() {
     QMutexLocker lock(&mutex_);
     --clients_;

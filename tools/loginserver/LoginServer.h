@@ -26,6 +26,8 @@ public:
     static constexpr int kKeptRequests = 1000;
 
     explicit LoginServer(LoginServerConfig config, QObject* parent = nullptr);
+    // Ends the open connections while this is still whole: they report their end to it.
+    ~LoginServer() override;
 
     // Listens on the configured address and port (0: any free port). False with ErrorString set
     // when that fails.
