@@ -384,6 +384,17 @@ void TdmlSettleBill_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
         const QString depot = GetLoginDepotID().trimmed();
         put(ds, "DepotID", depot.isEmpty() ? QVariant() : QVariant(depot.toLongLong()));
         put(ds, "DepotName", GetLoginDepotName());
+        // The company's telephone and address are printed on the receipt of the bill just written,
+        // before it is ever read back with its joins (a card bill's header has neither).
+        if (ds.findField(QStringLiteral("Tel"))) {
+            db::Query company(*Connection,
+                              QStringLiteral("SELECT Tel, Address FROM Company WHERE CompID = :CompID"));
+            company.bind(QStringLiteral("CompID"), comp).exec();
+            if (company.next()) {
+                put(ds, "Tel", company.value(0));
+                put(ds, "Address", company.value(1));
+            }
+        }
         return;
     }
     const QVariant person = qryClientData->value(QStringLiteral("PersonID"));

@@ -1096,6 +1096,25 @@ TEST_P(SettleBillPrinting, WalkInBillPrintsItsReceiptAndItsA4Sheet) {
     delete editor;
 }
 
+// A bill written and saved in the editor prints the company's telephone at once, as one read back
+// from the list does.
+TEST_P(SettleBillPrinting, ABillJustSavedPrintsTheCompanysTelephone) {
+    auto* editor = open<TfrmSettleBill_Edit, TdmlSettleBill_D>(0);
+    TdmlSettleBill_D& dm = *editor->SettleBill();
+    dm.NewVehicleNumber = QStringLiteral("京A12345");
+    editor->btnNewClick();
+    dm.qryClientDetail->append();
+    dm.qryClientDetail->setValue(QStringLiteral("ServiceID"), QStringLiteral("S1"));
+    dm.qryClientDetail->post();
+    dm.qryClientData->setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+    dm.qryClientData->setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+    editor->btnSaveClick();
+    ASSERT_FALSE(dm.qryClientData->isEditing());
+    editor->MenuItem1->trigger();
+    expectPrinted({QStringLiteral("洗车"), QStringLiteral("客服电话"), QStringLiteral("020-12345678")});
+    delete editor;
+}
+
 TEST_P(SettleBillPrinting, CardBillsPrintTheReceiptOfTheirCardKindAndTheA4Sheet) {
     seedCards();
     const qint64 valueBill = cardBill(
