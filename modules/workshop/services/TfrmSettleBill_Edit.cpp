@@ -178,12 +178,7 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
 }
 
 TfrmSettleBill_Edit::~TfrmSettleBill_Edit() {
-    // A data module owned by the editor goes while the editor is still whole; the rights follow
-    // no data module from then on.
-    TdmlSettleBill_D* dm = m_dm;
-    m_dm = nullptr;
-    if (dm && dm->parent() == this)
-        delete dm;
+    DeleteOwnedDataModule(m_dm);
 }
 
 void TfrmSettleBill_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
