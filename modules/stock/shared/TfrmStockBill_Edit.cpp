@@ -336,14 +336,8 @@ void TfrmStockBill_Edit::AuditOrWithdraw() {
 
 bool TfrmStockBill_Edit::ConfirmOverStock(TdmlStockBill_D& dml) {
     const QVector<TStockShortage> shortages = dml.Shortages();
-    if (shortages.isEmpty())
-        return true;
-    TdlgSuperStock dialog(this);
-    dialog.Forbidden = IsSuperStockForbidden(*Connection, dml.GetCompID());
-    for (const TStockShortage& s : shortages)
-        dialog.AddLine(dml.GetCompID(), s.DepotID, s.DepotName, s.InvCode, s.InvName, s.InvStd, s.InvUnit,
-                       s.DemandAmount, s.Amount);
-    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+    return TdlgSuperStock::ConfirmShortages(this, *Connection, dml.GetCompID(),
+                                            {shortages.constData(), size_t(shortages.size())});
 }
 
 void TfrmStockBill_Edit::PostBill() {

@@ -882,17 +882,8 @@ void TfrmSettleBill_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicl
 
 bool TfrmSettleBill_Edit::CheckStockShortage() {
     db::Connection* conn = GetConnection();
-    const std::vector<TStockShortage> shortages = SettleBillStockShortages(*conn, GetCompID(), BillID());
-    if (shortages.empty())
-        return true;
-    TdlgSuperStock dialog(this);
-    for (const TStockShortage& l : shortages)
-        dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
-                       l.DemandAmount, l.Amount);
-    dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
-    if (AskOverStock)
-        return AskOverStock(dialog) && !dialog.Forbidden;
-    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+    return TdlgSuperStock::ConfirmShortages(
+        this, *conn, GetCompID(), SettleBillStockShortages(*conn, GetCompID(), BillID()), AskOverStock);
 }
 
 void TfrmSettleBill_Edit::ReloadBill() {

@@ -385,18 +385,9 @@ void TfrmStoreRequisition_Edit::Report(const TSettleBillOutcome& outcome) {
 
 bool TfrmStoreRequisition_Edit::ConfirmStockSufficient() {
     db::Connection* conn = GetConnection();
-    const std::vector<TStockShortage> shortages =
-        RequisitionStockShortages(*conn, GetCompID(), StockOrderID());
-    if (shortages.empty())
-        return true;
-    TdlgSuperStock dialog(this);
-    for (const TStockShortage& l : shortages)
-        dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
-                       l.DemandAmount, l.Amount);
-    dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
-    if (AskOverStock)
-        return AskOverStock(dialog) && !dialog.Forbidden;
-    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+    return TdlgSuperStock::ConfirmShortages(this, *conn, GetCompID(),
+                                            RequisitionStockShortages(*conn, GetCompID(), StockOrderID()),
+                                            AskOverStock);
 }
 
 void TfrmStoreRequisition_Edit::btnAccountClick() {
