@@ -1,6 +1,7 @@
 #include "BillPrinting.h"
 
 #include "ClientDataSet.h"
+#include "MessageBoxes.h"
 #include "ReportEngine.h"
 
 #include <QFileInfo>
@@ -83,6 +84,20 @@ void FillBillHeading(report::ReportEngine& engine, const QString& printName, con
         logo->scale = report::ReportObject::Scale::Shrink;
     }
     engine.setPictureFile(QStringLiteral("PICTLOGO"), logoPath);
+}
+
+bool LoadBillTemplate(report::ReportEngine& engine, const QString& name, const QString& missingText) {
+    const QString path = report::ReportEngine::templatePath(name);
+    if (!QFileInfo::exists(path)) {
+        ShowInfoBox(missingText.isEmpty()
+                        ? QStringLiteral("【%1】打印格式不存在，请联系管理员增加此打印格式！").arg(name)
+                        : missingText);
+        return false;
+    }
+    if (engine.loadFile(path, name))
+        return true;
+    ShowInfoBox(engine.errorText());
+    return false;
 }
 
 void PresentReport(report::ReportEngine& engine, QWidget* parent,

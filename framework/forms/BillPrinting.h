@@ -50,6 +50,11 @@ using LogoFit = QSize (*)(const QSize& image, const QSize& box);
 void FillBillHeading(report::ReportEngine& engine, const QString& printName, const QString& printTitle,
                      const QString& logoPath, LogoFit fit = FitLogoBox);
 
+// Loads the template report/<name>.fr3 into engine. False, after the information box, when the file
+// is missing ("【<name>】打印格式不存在，请联系管理员增加此打印格式！", or missingText when given) or
+// cannot be read (the engine's error text).
+bool LoadBillTemplate(report::ReportEngine& engine, const QString& name, const QString& missingText = {});
+
 // Shows a prepared print: through hook when it is set (tests take the print there), else in the modal
 // preview over parent.
 void PresentReport(report::ReportEngine& engine, QWidget* parent,

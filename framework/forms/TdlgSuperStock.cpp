@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Field.h"
 #include "FieldBuilders.h"
+#include "StockUtils.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -118,4 +119,22 @@ void TdlgSuperStock::fillGrid() {
             grdSuperStock->setItem(r, c, item);
         }
     }
+}
+
+void TdlgSuperStock::AddLines(int compId, std::span<const TStockShortage> shortages) {
+    for (const TStockShortage& s : shortages)
+        AddLine(compId, s.DepotID, s.DepotName, s.InvCode, s.InvName, s.InvStd, s.InvUnit, s.DemandAmount,
+                s.Amount);
+}
+
+bool TdlgSuperStock::ConfirmShortages(QWidget* owner, db::Connection& conn, int compId,
+                                      std::span<const TStockShortage> shortages,
+                                      const std::function<bool(TdlgSuperStock& dialog)>& ask) {
+    if (shortages.empty())
+        return true;
+    TdlgSuperStock dialog(owner);
+    dialog.AddLines(compId, shortages);
+    dialog.Forbidden = IsSuperStockForbidden(conn, compId);
+    const bool accepted = ask ? ask(dialog) : dialog.exec() == QDialog::Accepted;
+    return accepted && !dialog.Forbidden;
 }

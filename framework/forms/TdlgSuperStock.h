@@ -1,6 +1,10 @@
 #pragma once
 
+#include "TStockShortage.h"
 #include "TfrmBaseDialog.h"
+
+#include <functional>
+#include <span>
 
 class QLabel;
 class QPushButton;
@@ -8,7 +12,8 @@ class QTableWidget;
 
 namespace db {
 class ClientDataSet;
-}
+class Connection;
+} // namespace db
 
 // "超库存确认": lists the depots and goods a bill would overdraw. The caller appends one line per
 // shortage to the line table, sets Forbidden when issuing beyond stock is not allowed (company
@@ -28,6 +33,16 @@ public:
     void AddLine(int compId, qint64 depotId, const QString& depotName, const QString& invCode,
                  const QString& invName, const QString& invStd, const QString& invUnit, double demandAmount,
                  double amount);
+    // One line per shortage, in their order.
+    void AddLines(int compId, std::span<const TStockShortage> shortages);
+
+    // The question before goods go out: true at once when nothing is short; else the dialog with
+    // the shortages (Forbidden from the company's setting) runs, through ask when set (tests answer
+    // it), else modally over owner, and true only when it closed with OK and going beyond the stock
+    // is allowed.
+    static bool ConfirmShortages(QWidget* owner, db::Connection& conn, int compId,
+                                 std::span<const TStockShortage> shortages,
+                                 const std::function<bool(TdlgSuperStock& dialog)>& ask = {});
 
 protected:
     void showEvent(QShowEvent* event) override;

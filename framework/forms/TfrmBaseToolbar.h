@@ -106,6 +106,15 @@ public:
     virtual void btnExitClick();
 
 protected:
+    // For an editor's destructor: a data module the editor owns goes while the editor is still
+    // whole, after the editor's own pointer to it is cleared, so that the rights follow no data
+    // module from then on.
+    template <class Module> void DeleteOwnedDataModule(Module*& module) {
+        Module* owned = module;
+        module = nullptr;
+        if (owned && owned->parent() == this)
+            delete owned;
+    }
     // The state bits of a link (47 without an open data set).
     static int StateOf(TNavDataLink* link);
     static void EnableByMask(QPushButton* button, int state, int mask);

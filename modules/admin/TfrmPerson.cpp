@@ -6,45 +6,38 @@
 #include "DeptUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
-#include "TDeptTreeView.h"
 #include "TTreePanel.h"
 #include "TdlgDept_Edit.h"
 #include "TdlgModifyPassword_New.h"
 #include "TdlgPersonEdit.h"
 #include "TdlgUserRightSet.h"
 #include "TdmlPerson_D.h"
-#include "contract/IModuleForm.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
-#include <QTreeWidget>
 
 namespace {
 
-const QString kSetCaption = QStringLiteral("设置为系统用户");
-const QString kCancelCaption = QStringLiteral("取消系统用户");
 const QString kNoRight = QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！");
 
 } // namespace
 
-TfrmPerson::TfrmPerson(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
+TfrmPerson::TfrmPerson(QWidget* owner) : TfrmBasePersonGrid(owner) {
     setObjectName(QStringLiteral("frmPerson"));
     setWindowTitle(QStringLiteral("人员基本信息"));
-    LinkedModules << QStringLiteral("10002=部门设置");
 
     dml = new TdmlPerson_D(this);
     SetDataModule(dml);
     SetConnection(GetConnection());
 
-    btnSetSysUser = new QPushButton(kSetCaption, pnlConditionBody);
+    btnSetSysUser = new QPushButton(SysUserCaption(false), pnlConditionBody);
     btnSetSysUser->setObjectName(QStringLiteral("btnSetSysUser"));
     AddCondition(btnSetSysUser);
     connect(btnSetSysUser, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnSetSysUserClick(); }); });
 
-    pnlTree->SetNewClassCaption(QStringLiteral("新建门店/部门"));
     vtButton1 = pnlTree->btnNewClass;
     vtButton1->setObjectName(QStringLiteral("vtButton1"));
     connect(vtButton1, &QPushButton::clicked, this, [this] { Guarded([this] { vtButton1Click(); }); });
@@ -106,56 +99,13 @@ TfrmPerson::TfrmPerson(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     };
     NewDeptDialog = [] { ShowNewDeptDialog(); };
 
-    DeptTree = std::make_unique<TDeptTreeView>(tvTree);
-    ReloadDeptTree();
-    connect(tvTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { Guarded([this, node] { TreeSelectionChanged(node); }); });
+    StartDeptTree(dml);
     Query(0);
-}
-
-TfrmPerson::~TfrmPerson() {
-    if (dml)
-        dml->qryClientData->close();
-    if (DeptTree)
-        DeptTree->FreeNodeData();
-}
-
-void TfrmPerson::Initialise() {
-    TfrmBaseTreeCardGrid::Initialise();
-    UpdateSysUserButton();
 }
 
 void TfrmPerson::ApplyRights() {
-    TfrmBaseTreeCardGrid::ApplyRights();
-    if (pnlBtnQuery)
-        pnlBtnQuery->show();
-    if (pnlTree)
-        pnlTree->setEnabled(EditMode == emBrowse);
+    TfrmBasePersonGrid::ApplyRights();
     UpdateSysUserButton();
-}
-
-void TfrmPerson::ReloadDeptTree() {
-    const QSignalBlocker block(tvTree);
-    DeptTree->FreeNodeData();
-    tvTree->clear();
-    if (db::Connection* conn = GetConnection())
-        DeptTree->LoadDepts(*conn, GetCompID());
-    if (tvTree->topLevelItemCount() > 0)
-        tvTree->setCurrentItem(tvTree->topLevelItem(0));
-    dml->CurrentDeptID.clear();
-    dml->CurrentDeptName.clear();
-}
-
-void TfrmPerson::TreeSelectionChanged(QTreeWidgetItem* node) {
-    const std::optional<TDeptData> data = node ? TDeptTreeView::DeptDataOf(node) : std::nullopt;
-    if (node && node->parent() && data) {
-        dml->CurrentDeptID = data->DeptID;
-        dml->CurrentDeptName = data->DeptName;
-    } else {
-        dml->CurrentDeptID.clear();
-        dml->CurrentDeptName.clear();
-    }
-    Query(0);
 }
 
 void TfrmPerson::Query(int mode) {
@@ -165,19 +115,13 @@ void TfrmPerson::Query(int mode) {
     UpdateSysUserButton();
 }
 
-void TfrmPerson::ShowMessage(quint8 kind, const QString& text) {
-    TfrmBaseTreeCardGrid::ShowMessage(kind, text);
-    if (kind == nkCommand && text == QLatin1String("SetSysUser"))
-        UpdateSysUserButton();
-}
-
 void TfrmPerson::UpdateSysUserButton() {
     if (!btnSetSysUser || !dml)
         return;
     const db::ClientDataSet* ds = dml->qryClientData;
     const bool rows = ds->active() && !ds->isEmpty();
     const bool sysUser = rows && dml->IsSysUser();
-    btnSetSysUser->setText(sysUser ? kCancelCaption : kSetCaption);
+    btnSetSysUser->setText(SysUserCaption(sysUser));
     btnSetSysUser->setProperty("Tag", sysUser ? 1 : 0);
     btnSetSysUser->setEnabled(rows && CanEdit && EditMode == emBrowse);
 }
@@ -260,12 +204,4 @@ void TfrmPerson::ToggleDisabled() {
     }
     if (ShowYesNoBox(dml->DisableQuestion()))
         dml->ToggleDisabled();
-}
-
-void TfrmPerson::OnQueryField(QString& fieldName, QString&, bool& include, bool& isPickList, db::FieldType&) {
-    TdmlBasePerson_D::QueryField(fieldName, include, isPickList);
-}
-
-void TfrmPerson::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TdmlBasePerson_D::QueryFieldValues(GetConnection(), GetCompID(), fieldName, values, items);
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "TfrmBaseTreeCardGrid.h"
+#include "TfrmBasePersonGrid.h"
 
 #include <functional>
-#include <memory>
 
 class QPushButton;
-class QTreeWidgetItem;
-class TDeptTreeView;
 class TdlgPersonEdit;
 class TdmlPerson_D;
 
@@ -15,7 +12,7 @@ class TdmlPerson_D;
 // shop on the right with the system-user, manager and disabled marks and three link columns:
 // 权限 (the rights dialog), 重置密码 and 停用/启用. Every link action needs the right to edit this
 // function, checked when it runs.
-class TfrmPerson : public TfrmBaseTreeCardGrid {
+class TfrmPerson : public TfrmBasePersonGrid {
     Q_OBJECT
 public:
     static constexpr int kRightsColumn = -11;
@@ -23,19 +20,13 @@ public:
     static constexpr int kDisableColumn = -13;
 
     explicit TfrmPerson(QWidget* owner = nullptr);
-    ~TfrmPerson() override;
 
-    void Initialise() override;
     void ApplyRights() override;
-    void ShowMessage(quint8 kind, const QString& text) override;
     void Query(int mode) override;
-    void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                      db::FieldType& dataType) override;
-    void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
+    void UpdateSysUserButton() override;
 
     void btnSetSysUserClick();
     void vtButton1Click();
-    void ReloadDeptTree();
     // The link columns' actions on the focused row (by the column's tag).
     void grdEditCellClick(int columnTag);
     void OpenRights();
@@ -49,12 +40,9 @@ public:
 
     TdmlPerson_D* dml = nullptr;
     TdlgPersonEdit* dlgEdit = nullptr;
-    std::unique_ptr<TDeptTreeView> DeptTree;
     QPushButton* btnSetSysUser = nullptr;
     QPushButton* vtButton1 = nullptr;
 
 private:
-    void TreeSelectionChanged(QTreeWidgetItem* node);
-    void UpdateSysUserButton();
     bool MayRunLinks();
 };

@@ -6,35 +6,23 @@
 #include "DictUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
-#include "TDeptTreeView.h"
 #include "TSearchEdit.h"
 #include "TTreePanel.h"
 #include "TdlgDept_Edit.h"
 #include "TdlgSysUserPassword.h"
 #include "TdmlEmployees_D.h"
 #include "TfrmEmployees_Edit.h"
-#include "contract/IModuleForm.h"
 #include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kSetCaption = QStringLiteral("设置为系统用户");
-const QString kCancelCaption = QStringLiteral("取消系统用户");
-
-} // namespace
-
-TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
+TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBasePersonGrid(owner) {
     setObjectName(QStringLiteral("frmEmployees"));
     setWindowTitle(QStringLiteral("员工档案管理"));
-    LinkedModules << QStringLiteral("10002=部门设置");
 
     dml = new TdmlEmployees_D(this);
     SetDataModule(dml);
@@ -56,7 +44,7 @@ TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     btnSearch->setShortcut(QKeySequence(Qt::Key_F5));
     AddCondition(btnSearch);
-    btnSysUser = new QPushButton(kSetCaption, pnlConditionBody);
+    btnSysUser = new QPushButton(SysUserCaption(false), pnlConditionBody);
     btnSysUser->setObjectName(QStringLiteral("btnSysUser"));
     AddCondition(btnSysUser);
     connect(edtSearch, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
@@ -66,7 +54,6 @@ TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     connect(btnSysUser, &QPushButton::clicked, this, [this] { Guarded([this] { btnSysUserClick(); }); });
 
     // The tree's own button.
-    pnlTree->SetNewClassCaption(QStringLiteral("新建门店/部门"));
     btnNewDept = pnlTree->btnNewClass;
     connect(btnNewDept, &QPushButton::clicked, this, [this] { Guarded([this] { btnNewDeptClick(); }); });
 
@@ -94,24 +81,13 @@ TfrmEmployees::TfrmEmployees(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
 
     NewDeptDialog = [] { ShowNewDeptDialog(); };
 
-    DeptTree = std::make_unique<TDeptTreeView>(tvTree);
-    ReloadDeptTree();
-    connect(tvTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { Guarded([this, node] { TreeSelectionChanged(node); }); });
+    StartDeptTree(dml);
     Query(0);
 }
 
-TfrmEmployees::~TfrmEmployees() {
-    if (dml)
-        dml->qryClientData->close();
-    if (DeptTree)
-        DeptTree->FreeNodeData();
-}
-
 void TfrmEmployees::Initialise() {
-    TfrmBaseTreeCardGrid::Initialise();
+    TfrmBasePersonGrid::Initialise();
     FillFilterCombos();
-    UpdateSysUserButton();
 }
 
 void TfrmEmployees::FillFilterCombos() {
@@ -122,48 +98,6 @@ void TfrmEmployees::FillFilterCombos() {
     const QSignalBlocker status(cboStatus);
     FillDictCombo(cboPost, *conn, GetCompID(), QStringLiteral("员工-任职岗位"), false);
     FillDictCombo(cboStatus, *conn, GetCompID(), QStringLiteral("员工-工作状态"), false);
-}
-
-void TfrmEmployees::ApplyRights() {
-    TfrmBaseTreeCardGrid::ApplyRights();
-    if (pnlBtnQuery)
-        pnlBtnQuery->show();
-    if (pnlTree)
-        pnlTree->setEnabled(EditMode == emBrowse);
-}
-
-void TfrmEmployees::ReloadDeptTree(const QString& keepDeptID) {
-    db::Connection* conn = GetConnection();
-    const QSignalBlocker block(tvTree);
-    DeptTree->FreeNodeData();
-    tvTree->clear();
-    if (conn)
-        DeptTree->LoadDepts(*conn, GetCompID());
-    if (!keepDeptID.isEmpty()) {
-        for (QTreeWidgetItemIterator it(tvTree); *it; ++it) {
-            const std::optional<TDeptData> data = TDeptTreeView::DeptDataOf(*it);
-            if ((*it)->parent() && data && data->DeptID == keepDeptID) {
-                tvTree->setCurrentItem(*it);
-                return;
-            }
-        }
-    }
-    if (tvTree->topLevelItemCount() > 0)
-        tvTree->setCurrentItem(tvTree->topLevelItem(0));
-    dml->CurrentDeptID.clear();
-    dml->CurrentDeptName.clear();
-}
-
-void TfrmEmployees::TreeSelectionChanged(QTreeWidgetItem* node) {
-    const std::optional<TDeptData> data = node ? TDeptTreeView::DeptDataOf(node) : std::nullopt;
-    if (node && node->parent() && data) {
-        dml->CurrentDeptID = data->DeptID;
-        dml->CurrentDeptName = data->DeptName;
-    } else {
-        dml->CurrentDeptID.clear();
-        dml->CurrentDeptName.clear();
-    }
-    Query(0);
 }
 
 void TfrmEmployees::Query(int mode) {
@@ -182,18 +116,12 @@ void TfrmEmployees::Query(int mode) {
     UpdateSysUserButton();
 }
 
-void TfrmEmployees::ShowMessage(quint8 kind, const QString& text) {
-    TfrmBaseTreeCardGrid::ShowMessage(kind, text);
-    if (kind == nkCommand && text == QLatin1String("SetSysUser"))
-        UpdateSysUserButton();
-}
-
 void TfrmEmployees::UpdateSysUserButton() {
     const db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
     const bool isSysUser =
         ds && ds->active() && !ds->isEmpty() &&
         ds->value(QStringLiteral("PERSON_SYSUSER")).toString().trimmed() == QLatin1String("Y");
-    btnSysUser->setText(isSysUser ? kCancelCaption : kSetCaption);
+    btnSysUser->setText(SysUserCaption(isSysUser));
     btnSysUser->setEnabled(ds && ds->active() && !ds->isEmpty() && CanEdit && EditMode == emBrowse);
 }
 
@@ -202,7 +130,7 @@ void TfrmEmployees::btnSysUserClick() {
     if (!ds->active() || ds->isEmpty())
         return;
     const QString name = ds->value(QStringLiteral("PERSON_NAME")).toString().trimmed();
-    if (btnSysUser->text() == kSetCaption) {
+    if (btnSysUser->text() == SysUserCaption(false)) {
         const QString refusal = dml->SetSysUserRefusal();
         if (!refusal.isEmpty()) {
             ShowInfoBox(refusal);
@@ -238,13 +166,4 @@ void TfrmEmployees::btnNewDeptClick() {
     }
     ReloadDeptTree();
     Query(0);
-}
-
-void TfrmEmployees::OnQueryField(QString& fieldName, QString&, bool& include, bool& isPickList,
-                                 db::FieldType&) {
-    TdmlBasePerson_D::QueryField(fieldName, include, isPickList);
-}
-
-void TfrmEmployees::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
-    TdmlBasePerson_D::QueryFieldValues(GetConnection(), GetCompID(), fieldName, values, items);
 }

@@ -28,7 +28,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -607,16 +606,9 @@ void TfrmMaintainProxy::PrintOrder() {
     const db::ClientDataSet& h = *dml->qryClientData;
     if (!h.active() || h.isEmpty())
         return;
-    const QString path = report::ReportEngine::templatePath(kPrintName);
-    if (!QFileInfo::exists(path)) {
-        ShowInfoBox(QStringLiteral("【%1】打印格式不存在，请联系管理员增加此打印格式！").arg(kPrintName));
-        return;
-    }
     report::ReportEngine engine;
-    if (!engine.loadFile(path, kPrintName)) {
-        ShowInfoBox(engine.errorText());
+    if (!LoadBillTemplate(engine, kPrintName))
         return;
-    }
     SetRowVariables(engine, h);
     const std::pair<const char*, db::ClientDataSet*> sources[] = {{"dsData", dml->qryClientData},
                                                                   {"dsDetail", dml->qryClientDetail},

@@ -95,9 +95,7 @@ TfrmRedeemOrder_Edit::TfrmRedeemOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(own
     AskReturn = [](TdlgReturnRedeem& dialog) { return dialog.exec() == QDialog::Accepted; };
     AskOverStock = [this](const std::vector<TStockShortage>& shortages, bool forbidden) {
         TdlgSuperStock dialog(this);
-        for (const TStockShortage& s : shortages)
-            dialog.AddLine(GetCompID(), s.DepotID, s.DepotName, s.InvCode, s.InvName, s.InvStd, s.InvUnit,
-                           s.DemandAmount, s.Amount);
+        dialog.AddLines(GetCompID(), shortages);
         dialog.Forbidden = forbidden;
         return dialog.exec() == QDialog::Accepted;
     };

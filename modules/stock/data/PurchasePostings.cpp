@@ -237,31 +237,17 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
             return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
                                     : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
         if (ret) {
-            LockStockOfBill(conn, compId, stockOrderId);
-            if (IsSuperStockForbidden(conn, compId)) {
-                const QVector<TStockShortage> shortages = CollectShortages(conn, compId, stockOrderId);
-                if (!shortages.isEmpty())
-                    return {false, QStringLiteral("不允许超库存出库！"), shortages, {}};
-            }
+            if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+                return s;
         }
-        QVariantMap values{{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}};
         if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
             writePayment(conn, compId, b, pay, kPayable, user, now);
-            values.insert(QStringLiteral("State"), kPaid);
-            values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
-            values.insert(QStringLiteral("Remain"), 0.0);
+            SettleTradeBill(conn, compId, b, kPaid, b.SettleSum + b.RemainSum, 0.0, user, now);
         } else {
-            values.insert(QStringLiteral("State"), kPostedState);
-            values.insert(QStringLiteral("Settle"), b.SettleSum);
-            values.insert(QStringLiteral("Remain"), b.RemainSum);
+            SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum, b.RemainSum, user, now);
         }
-        UpdateTradeBillOrRefuse(
-            conn, compId, b,
-            QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = "
-                           ":User, AccountDate = :Now, Updater = :User, UpdateTime = :Now"),
-            values);
         return {true, ret ? QStringLiteral("采购退货付款完成") : QStringLiteral("采购入库付款完成"), {}, {}};
     });
 }
@@ -338,40 +324,28 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
         writePayment(conn, compId, b, pay, kPrepayment, user, now);
-        UpdateTradeBillOrRefuse(
-            conn, compId, b,
-            QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = "
-                           ":User, AccountDate = :Now, Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("State"), kPostedState},
-             {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
-             {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
-             {QStringLiteral("User"), user},
-             {QStringLiteral("Now"), now}});
+        SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
+                        user, now);
         return {true, QStringLiteral("预付款完成！"), {}, {}};
     });
 }
 
 TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                    const TBillRights& rights, const QDateTime& now) {
-    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
-        if (!rights.MayAudit())
-            return TradeRefusal(rights.AuditDenied());
-        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
-        if (!isPurchase(b))
-            return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.IsCensor == QStringLiteral("Y"))
-            return TradeRefusal(QStringLiteral("已经审核，不允许重复审核！"));
-        if (!posted(b))
-            return TradeRefusal(billWord(b) + QStringLiteral("还未付款，不允许进行\"审核\"操作！"));
-        UpdateTradeBillOrRefuse(
-            conn, compId, b,
-            QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now, Updater = :User, "
-                           "UpdateTime = :Now"),
-            {{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}});
-        return {true, billWord(b) + QStringLiteral("审核成功！"), {}, {}};
-    });
+    return AuditTradeBill(
+        conn, compId, stockOrderId, user, rights, now,
+        [](const TTradeBill& b) -> QString {
+            if (!isPurchase(b))
+                return QStringLiteral("该单据不存在！");
+            if (b.Lines == 0)
+                return QStringLiteral("不能执行空单操作！");
+            if (b.IsCensor == QStringLiteral("Y"))
+                return QStringLiteral("已经审核，不允许重复审核！");
+            if (!posted(b))
+                return billWord(b) + QStringLiteral("还未付款，不允许进行\"审核\"操作！");
+            return {};
+        },
+        [](const TTradeBill& b) { return billWord(b) + QStringLiteral("审核成功！"); });
 }
 
 TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,

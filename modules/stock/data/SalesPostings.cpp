@@ -16,28 +16,12 @@ bool isSales(const TTradeBill& b) {
     return b.Found && b.Type == kSalesType;
 }
 
-// The checks both postings share after their own: lines, then the stock when over-stock is
-// forbidden. Empty when the posting may go on.
-TStockBillResult stockRefusal(db::Connection& conn, int compId, const TTradeBill& b) {
-    LockStockOfBill(conn, compId, b.StockOrderID);
-    if (IsSuperStockForbidden(conn, compId)) {
-        const QVector<TStockShortage> shortages = CollectShortages(conn, compId, b.StockOrderID);
-        if (!shortages.isEmpty())
-            return {false, QStringLiteral("不允许超库存出库！"), shortages, {}};
-    }
-    return {true, {}, {}, {}};
-}
-
 void writeReceipt(db::Connection& conn, int compId, const TTradeBill& b, const TPaymentInfo& pay,
                   const QString& accountType, const QString& user, const QDateTime& now) {
     WriteBillPayment(conn, compId, b, pay, QStringLiteral("XS-"), 3, accountType,
                      accountType == kAdvanceReceipt, QStringLiteral("向【%1】的【%2】等单据收款%3元"),
                      QStringLiteral("销售结算"), user, now);
 }
-
-const QString kStateSets =
-    QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter "
-                   "= :User, AccountDate = :Now, Updater = :User, UpdateTime = :Now");
 
 } // namespace
 
@@ -51,22 +35,16 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
         if (b.State != kDraftState)
             return TradeRefusal(QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！"));
-        if (TStockBillResult s = stockRefusal(conn, compId, b); !s.Done)
+        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
-        QVariantMap values{{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}};
         if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实收合计】相等！"));
             writeReceipt(conn, compId, b, pay, kReceivable, user, now);
-            values.insert(QStringLiteral("State"), kCollected);
-            values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
-            values.insert(QStringLiteral("Remain"), 0.0);
+            SettleTradeBill(conn, compId, b, kCollected, b.SettleSum + b.RemainSum, 0.0, user, now);
         } else {
-            values.insert(QStringLiteral("State"), kPostedState);
-            values.insert(QStringLiteral("Settle"), b.SettleSum);
-            values.insert(QStringLiteral("Remain"), b.RemainSum);
+            SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum, b.RemainSum, user, now);
         }
-        UpdateTradeBillOrRefuse(conn, compId, b, kStateSets, values);
         return {true, QStringLiteral("销售出库入帐完成"), {}, {}};
     });
 }
@@ -83,42 +61,33 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
             return TradeRefusal(QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！"));
         if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!"));
-        if (TStockBillResult s = stockRefusal(conn, compId, b); !s.Done)
+        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
         writeReceipt(conn, compId, b, pay, kAdvanceReceipt, user, now);
-        UpdateTradeBillOrRefuse(conn, compId, b, kStateSets,
-                                {{QStringLiteral("State"), kPostedState},
-                                 {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
-                                 {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
-                                 {QStringLiteral("User"), user},
-                                 {QStringLiteral("Now"), now}});
+        SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
+                        user, now);
         return {true, QStringLiteral("预收款完成"), {}, {}};
     });
 }
 
 TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                 const TBillRights& rights, const QDateTime& now) {
-    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
-        if (!rights.MayAudit())
-            return TradeRefusal(rights.AuditDenied());
-        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
-        if (!isSales(b))
-            return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.IsCensor == QStringLiteral("Y"))
-            return TradeRefusal(QStringLiteral("已经审核不允许重复审核！"));
-        if (b.State != kPostedState && b.State != kCollected)
-            return TradeRefusal(QStringLiteral("该出库单还未入帐，不允许审核操作！"));
-        UpdateTradeBillOrRefuse(
-            conn, compId, b,
-            QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now, Updater = "
-                           ":User, UpdateTime = :Now"),
-            {{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}});
-        return {true, QStringLiteral("该出库单审核成功！"), {}, {}};
-    });
+    return AuditTradeBill(
+        conn, compId, stockOrderId, user, rights, now,
+        [](const TTradeBill& b) -> QString {
+            if (!isSales(b))
+                return QStringLiteral("该单据不存在！");
+            if (b.Lines == 0)
+                return QStringLiteral("不能执行空单操作！");
+            if (b.IsCensor == QStringLiteral("Y"))
+                return QStringLiteral("已经审核不允许重复审核！");
+            if (b.State != kPostedState && b.State != kCollected)
+                return QStringLiteral("该出库单还未入帐，不允许审核操作！");
+            return {};
+        },
+        [](const TTradeBill&) { return QStringLiteral("该出库单审核成功！"); });
 }
 
 TSalesTotals SalesBillTotals(double taxTotalSum, double carrySum, double balanceSum, double settleSum) {

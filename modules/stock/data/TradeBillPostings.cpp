@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StockUtils.h"
 #include "VoucherUtils.h"
 #include "db/Transaction.h"
 
@@ -154,6 +155,48 @@ void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill&
                              const QVariantMap& values) {
     if (!UpdateTradeBill(conn, compId, read, sets, values))
         throw Changed{};
+}
+
+void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& state,
+                     double settleSum, double remainSum, const QString& user, const QDateTime& now) {
+    UpdateTradeBillOrRefuse(
+        conn, compId, read,
+        QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter "
+                       "= :User, AccountDate = :Now, Updater = :User, UpdateTime = :Now"),
+        {{QStringLiteral("State"), state},
+         {QStringLiteral("Settle"), settleSum},
+         {QStringLiteral("Remain"), remainSum},
+         {QStringLiteral("User"), user},
+         {QStringLiteral("Now"), now}});
+}
+
+TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
+    LockStockOfBill(conn, compId, bill.StockOrderID);
+    if (IsSuperStockForbidden(conn, compId)) {
+        const QVector<TStockShortage> shortages = CollectShortages(conn, compId, bill.StockOrderID);
+        if (!shortages.isEmpty())
+            return {false, QStringLiteral("不允许超库存出库！"), shortages, {}};
+    }
+    return {true, {}, {}, {}};
+}
+
+TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const TBillRights& rights, const QDateTime& now,
+                                const std::function<QString(const TTradeBill&)>& refusal,
+                                const std::function<QString(const TTradeBill&)>& done) {
+    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+        if (!rights.MayAudit())
+            return TradeRefusal(rights.AuditDenied());
+        const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
+        if (const QString refused = refusal(b); !refused.isEmpty())
+            return TradeRefusal(refused);
+        UpdateTradeBillOrRefuse(
+            conn, compId, b,
+            QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now, Updater = :User, "
+                           "UpdateTime = :Now"),
+            {{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}});
+        return {true, done(b), {}, {}};
+    });
 }
 
 TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,

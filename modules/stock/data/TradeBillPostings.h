@@ -2,6 +2,7 @@
 
 #include "StockBillPostings.h"
 #include "TPaymentInfo.h"
+#include "UserRights.h"
 
 #include <QDateTime>
 #include <QString>
@@ -92,6 +93,25 @@ void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill&
 // the bill), a bill changed by another desktop with its own text; nothing is written either way.
 TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
                                  const std::function<TStockBillResult()>& body);
+
+// Writes the bill's new state with its settled and open amounts, stamped as posted (Accounter,
+// AccountDate) and updated by user at now; refuses the running posting when the bill changed
+// meanwhile.
+void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& state,
+                     double settleSum, double remainSum, const QString& user, const QDateTime& now);
+
+// The stock check of a bill that takes goods out (sales, purchase returns), inside the posting: the
+// bill's stock rows locked, then, when over-stock is forbidden, the goods it would take below the
+// stock on hand refuse it ("不允许超库存出库！" with the shortages). Done when the posting may go on.
+TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill);
+
+// The audit of a purchase or sales bill as one posting (failure "审核失败,原因："): the right to
+// audit, then refusal's text for the bill as read (empty: it may be audited), then the bill is
+// stamped audited (IsCensor, Censor, CheckoutDate) by user at now and done's text answers.
+TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const TBillRights& rights, const QDateTime& now,
+                                const std::function<QString(const TTradeBill&)>& refusal,
+                                const std::function<QString(const TTradeBill&)>& done);
 
 // The settled amount lies between 0 and the open amount (either sign), compared in cents.
 bool WithinOpenAmount(double amount, double open);

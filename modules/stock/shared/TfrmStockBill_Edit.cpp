@@ -19,7 +19,6 @@
 #include "TdlgSuperStock.h"
 #include "TdmlStockBill_D.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -257,16 +256,10 @@ void TfrmStockBill_Edit::btnPreviewClick() {
         dml->qryClientData->isEmpty())
         return;
     const QString name = dml->Kind().PrintName;
-    const QString path = report::ReportEngine::templatePath(name);
-    if (!QFileInfo::exists(path)) {
-        ShowInfoBox(name + QStringLiteral("打印格式不存在，请联系管理员增加此打印格式！"));
-        return;
-    }
     report::ReportEngine engine;
-    if (!engine.loadFile(path, name)) {
-        ShowInfoBox(engine.errorText());
+    if (!LoadBillTemplate(engine, name,
+                          name + QStringLiteral("打印格式不存在，请联系管理员增加此打印格式！")))
         return;
-    }
     engine.bindDataSource(QStringLiteral("dsData"),
                           std::make_shared<report::ClientDataSetSource>(dml->qryClientData));
     engine.bindDataSource(QStringLiteral("dsDetail"),
@@ -343,14 +336,8 @@ void TfrmStockBill_Edit::AuditOrWithdraw() {
 
 bool TfrmStockBill_Edit::ConfirmOverStock(TdmlStockBill_D& dml) {
     const QVector<TStockShortage> shortages = dml.Shortages();
-    if (shortages.isEmpty())
-        return true;
-    TdlgSuperStock dialog(this);
-    dialog.Forbidden = IsSuperStockForbidden(*Connection, dml.GetCompID());
-    for (const TStockShortage& s : shortages)
-        dialog.AddLine(dml.GetCompID(), s.DepotID, s.DepotName, s.InvCode, s.InvName, s.InvStd, s.InvUnit,
-                       s.DemandAmount, s.Amount);
-    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+    return TdlgSuperStock::ConfirmShortages(this, *Connection, dml.GetCompID(),
+                                            {shortages.constData(), size_t(shortages.size())});
 }
 
 void TfrmStockBill_Edit::PostBill() {

@@ -178,12 +178,7 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
 }
 
 TfrmSettleBill_Edit::~TfrmSettleBill_Edit() {
-    // A data module owned by the editor goes while the editor is still whole; the rights follow
-    // no data module from then on.
-    TdmlSettleBill_D* dm = m_dm;
-    m_dm = nullptr;
-    if (dm && dm->parent() == this)
-        delete dm;
+    DeleteOwnedDataModule(m_dm);
 }
 
 void TfrmSettleBill_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
@@ -887,17 +882,8 @@ void TfrmSettleBill_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicl
 
 bool TfrmSettleBill_Edit::CheckStockShortage() {
     db::Connection* conn = GetConnection();
-    const std::vector<TStockShortage> shortages = SettleBillStockShortages(*conn, GetCompID(), BillID());
-    if (shortages.empty())
-        return true;
-    TdlgSuperStock dialog(this);
-    for (const TStockShortage& l : shortages)
-        dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
-                       l.DemandAmount, l.Amount);
-    dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
-    if (AskOverStock)
-        return AskOverStock(dialog) && !dialog.Forbidden;
-    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+    return TdlgSuperStock::ConfirmShortages(
+        this, *conn, GetCompID(), SettleBillStockShortages(*conn, GetCompID(), BillID()), AskOverStock);
 }
 
 void TfrmSettleBill_Edit::ReloadBill() {

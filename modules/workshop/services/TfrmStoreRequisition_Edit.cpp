@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BillPrinting.h"
+#include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
@@ -24,9 +25,7 @@
 #include "WorkshopFields.h"
 #include "WorkshopUtils.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,12 +34,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QLabel* requisitionCaption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 const QString kTemplate = QStringLiteral("内部领料单");
 
@@ -71,10 +64,7 @@ TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmBaseB
 }
 
 TfrmStoreRequisition_Edit::~TfrmStoreRequisition_Edit() {
-    TdmlStoreRequisition_D* dm = m_dm;
-    m_dm = nullptr;
-    if (dm && dm->parent() == this)
-        delete dm;
+    DeleteOwnedDataModule(m_dm);
 }
 
 void TfrmStoreRequisition_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
@@ -83,12 +73,6 @@ void TfrmStoreRequisition_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
     if (!m_dm)
         return;
     BuildControls();
-    m_savedAfterPost = m_dm->qryClientDetail->afterPost;
-    m_dm->qryClientDetail->afterPost = [this](db::ClientDataSet& ds) {
-        if (m_savedAfterPost)
-            m_savedAfterPost(ds);
-        m_dm->UpdateTotals();
-    };
     SetDetailSource(m_dm->dsDetail);
     ApplyRights();
 }
@@ -98,9 +82,7 @@ void TfrmStoreRequisition_Edit::BuildControls() {
         return;
     db::DataSource* src = m_dm->dsData;
     auto edit = [&](const char* field, bool readOnly = false) {
-        auto* e = new dbctrls::DBEdit(pnlContent);
-        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-        e->bind(src, QString::fromLatin1(field));
+        dbctrls::DBEdit* e = NewCardEdit(pnlContent, src, field);
         if (readOnly)
             ReadOnlyEdits << e;
         return e;
@@ -108,18 +90,13 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     auto withButton = [&](QWidget* control, QPushButton** button, const char* name) {
         *button = new QPushButton(QStringLiteral("选择"), pnlContent);
         (*button)->setObjectName(QString::fromLatin1(name));
-        auto* w = new QWidget(pnlContent);
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(control, 1);
-        l->addWidget(*button);
-        return w;
+        return NewEditBox(pnlContent, control, *button);
     };
     QGridLayout* g = ContentLayout;
     int row = g->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control, int span = 1) {
-        QLabel* l = requisitionCaption(label, pnlContent);
+        QLabel* l = NewCardCaption(label, pnlContent);
         g->addWidget(l, row, column * 2);
         g->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
         column += span;
@@ -274,11 +251,9 @@ bool TfrmStoreRequisition_Edit::DepotChosen() {
     return false;
 }
 
+// The totals follow the lines in the data module, which posts a line still being edited before the
+// header and sums again.
 void TfrmStoreRequisition_Edit::btnSaveClick() {
-    if (m_dm && m_dm->qryClientDetail->isEditing())
-        m_dm->qryClientDetail->post();
-    if (m_dm)
-        m_dm->UpdateTotals();
     TfrmBaseBDOEdit::btnSaveClick();
     if (m_dm && !m_dm->qryClientData->isEditing())
         Changed = true;
@@ -290,12 +265,6 @@ void TfrmStoreRequisition_Edit::btnNewRowClick() {
         return;
     TfrmBaseBDOEdit::btnNewRowClick();
     PickGoods();
-}
-
-void TfrmStoreRequisition_Edit::btnDeleteRowClick() {
-    TfrmBaseBDOEdit::btnDeleteRowClick();
-    if (m_dm)
-        m_dm->UpdateTotals();
 }
 
 void TfrmStoreRequisition_Edit::grdDetailDblClick() {
@@ -416,18 +385,9 @@ void TfrmStoreRequisition_Edit::Report(const TSettleBillOutcome& outcome) {
 
 bool TfrmStoreRequisition_Edit::ConfirmStockSufficient() {
     db::Connection* conn = GetConnection();
-    const std::vector<TStockShortage> shortages =
-        RequisitionStockShortages(*conn, GetCompID(), StockOrderID());
-    if (shortages.empty())
-        return true;
-    TdlgSuperStock dialog(this);
-    for (const TStockShortage& l : shortages)
-        dialog.AddLine(GetCompID(), l.DepotID, l.DepotName, l.InvCode, l.InvName, l.InvStd, l.InvUnit,
-                       l.DemandAmount, l.Amount);
-    dialog.Forbidden = IsSuperStockForbidden(*conn, GetCompID());
-    if (AskOverStock)
-        return AskOverStock(dialog) && !dialog.Forbidden;
-    return dialog.exec() == QDialog::Accepted && !dialog.Forbidden;
+    return TdlgSuperStock::ConfirmShortages(this, *conn, GetCompID(),
+                                            RequisitionStockShortages(*conn, GetCompID(), StockOrderID()),
+                                            AskOverStock);
 }
 
 void TfrmStoreRequisition_Edit::btnAccountClick() {
@@ -471,16 +431,9 @@ void TfrmStoreRequisition_Edit::btnRCheckoutClick() {
 void TfrmStoreRequisition_Edit::btnPreviewClick() {
     if (!HeaderOpen())
         return;
-    const QString path = report::ReportEngine::templatePath(kTemplate);
-    if (!QFileInfo::exists(path)) {
-        ShowInfoBox(QStringLiteral("【内部领料单】打印格式不存在，请联系管理员增加此打印格式！"));
-        return;
-    }
     report::ReportEngine engine;
-    if (!engine.loadFile(path, kTemplate)) {
-        ShowInfoBox(engine.errorText());
+    if (!LoadBillTemplate(engine, kTemplate))
         return;
-    }
     SetRowVariables(engine, *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsMasterData"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));

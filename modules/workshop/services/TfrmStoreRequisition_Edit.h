@@ -35,7 +35,6 @@ public:
     void btnSaveClick() override;
     void btnCopyClick() override;
     void btnNewRowClick() override;
-    void btnDeleteRowClick() override;
     void grdDetailDblClick() override;
     // The goods picker: one line per chosen goods, quantity 1 at the depot's cost.
     void PickGoods();
@@ -93,7 +92,6 @@ private:
     void ReloadRequisition();
 
     TdmlStoreRequisition_D* m_dm = nullptr;
-    db::ClientDataSet::Event m_savedAfterPost;
 };
 
 // Opens the editor modally on a new requisition for one service line of a source document (a settle

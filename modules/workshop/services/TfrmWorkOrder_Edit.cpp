@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BillPrinting.h"
+#include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
@@ -23,7 +24,6 @@
 #include "WorkshopUtils.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -34,16 +34,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-
-namespace {
-
-QLabel* workOrderCaption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-} // namespace
 
 TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
     setObjectName(QStringLiteral("frmWorkOrder_Edit"));
@@ -79,10 +69,7 @@ TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) 
 }
 
 TfrmWorkOrder_Edit::~TfrmWorkOrder_Edit() {
-    TdmlWorkOrder_D* dm = m_dm;
-    m_dm = nullptr;
-    if (dm && dm->parent() == this)
-        delete dm;
+    DeleteOwnedDataModule(m_dm);
 }
 
 void TfrmWorkOrder_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
@@ -91,12 +78,6 @@ void TfrmWorkOrder_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
     if (!m_dm)
         return;
     BuildControls();
-    m_savedAfterPost = m_dm->qryClientDetail->afterPost;
-    m_dm->qryClientDetail->afterPost = [this](db::ClientDataSet& ds) {
-        if (m_savedAfterPost)
-            m_savedAfterPost(ds);
-        DetailAfterPost(ds);
-    };
     SetDetailSource(m_dm->dsDetail);
     ApplyRights();
 }
@@ -106,9 +87,7 @@ void TfrmWorkOrder_Edit::BuildControls() {
         return;
     db::DataSource* src = m_dm->dsData;
     auto edit = [&](const char* field, bool readOnly = false) {
-        auto* e = new dbctrls::DBEdit(pnlContent);
-        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-        e->bind(src, QString::fromLatin1(field));
+        dbctrls::DBEdit* e = NewCardEdit(pnlContent, src, field);
         if (readOnly)
             ReadOnlyEdits << e;
         return e;
@@ -127,11 +106,11 @@ void TfrmWorkOrder_Edit::BuildControls() {
     cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
     FillShopCombo(cbxDeptID);
     cbxDeptID->bind(src, QStringLiteral("DeptID"));
-    cell(workOrderCaption(QStringLiteral("施工单号(*)："), pnlContent), edtOrderNumber, 0);
-    cell(workOrderCaption(QStringLiteral("施工日期(*)："), pnlContent), edtWorkDate, 1);
-    cell(workOrderCaption(QStringLiteral("施工门店(*)："), pnlContent), cbxDeptID, 2);
+    cell(NewCardCaption(QStringLiteral("施工单号(*)："), pnlContent), edtOrderNumber, 0);
+    cell(NewCardCaption(QStringLiteral("施工日期(*)："), pnlContent), edtWorkDate, 1);
+    cell(NewCardCaption(QStringLiteral("施工门店(*)："), pnlContent), cbxDeptID, 2);
     ++row;
-    lblVehicleNumber = workOrderCaption(QStringLiteral("车牌号(*)："), pnlContent);
+    lblVehicleNumber = NewCardCaption(QStringLiteral("车牌号(*)："), pnlContent);
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
     lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
         Guarded([this, &v] { TakeRegisteredVehicle(v); });
@@ -139,25 +118,20 @@ void TfrmWorkOrder_Edit::BuildControls() {
     edtVehicleNumber = edit("VehicleNumber");
     btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
     btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
-    auto* plate = new QWidget(pnlContent);
-    auto* plateRow = new QHBoxLayout(plate);
-    plateRow->setContentsMargins(0, 0, 0, 0);
-    plateRow->addWidget(edtVehicleNumber, 1);
-    plateRow->addWidget(btnVehicleNumber);
-    cell(lblVehicleNumber, plate, 0);
-    cell(workOrderCaption(QStringLiteral("车型："), pnlContent), edit("VehicleStyle", true), 1);
-    cell(workOrderCaption(QStringLiteral("客户名称："), pnlContent), edit("ClientName", true), 2);
+    cell(lblVehicleNumber, NewEditBox(pnlContent, edtVehicleNumber, btnVehicleNumber), 0);
+    cell(NewCardCaption(QStringLiteral("车型："), pnlContent), edit("VehicleStyle", true), 1);
+    cell(NewCardCaption(QStringLiteral("客户名称："), pnlContent), edit("ClientName", true), 2);
     ++row;
-    cell(workOrderCaption(QStringLiteral("手机号码："), pnlContent), edit("MobilePhone", true), 0);
-    cell(workOrderCaption(QStringLiteral("单据来源："), pnlContent), edit("OrderSource", true), 1);
-    cell(workOrderCaption(QStringLiteral("单号编号："), pnlContent), edit("BillNumber", true), 2);
+    cell(NewCardCaption(QStringLiteral("手机号码："), pnlContent), edit("MobilePhone", true), 0);
+    cell(NewCardCaption(QStringLiteral("单据来源："), pnlContent), edit("OrderSource", true), 1);
+    cell(NewCardCaption(QStringLiteral("单号编号："), pnlContent), edit("BillNumber", true), 2);
     ++row;
-    cell(workOrderCaption(QStringLiteral("项目名称："), pnlContent), edit("ServiceName", true), 0);
+    cell(NewCardCaption(QStringLiteral("项目名称："), pnlContent), edit("ServiceName", true), 0);
     auto* memo = new dbctrls::DBMemo(pnlContent);
     memo->setObjectName(QStringLiteral("memMemo"));
     memo->bind(src, QStringLiteral("Memo"));
     memo->setMaximumHeight(48);
-    cell(workOrderCaption(QStringLiteral("备注："), pnlContent), memo, 1, 3);
+    cell(NewCardCaption(QStringLiteral("备注："), pnlContent), memo, 1, 3);
 
     ReadOnlyEdits << AddStampRow(pnlFooter, src,
                                  {{"Creator", "制单人："},
@@ -260,15 +234,9 @@ QString TfrmWorkOrder_Edit::Pick(const QString& kind, bool multiSelect) {
     return SelectVehicles(edtVehicleNumber->text().trimmed(), multiSelect, true);
 }
 
-void TfrmWorkOrder_Edit::DetailAfterPost(db::ClientDataSet&) {
-    m_dm->UpdateBonusSum();
-}
-
+// The order's BonusSum follows its lines in the data module, which posts a line still being edited
+// before the order and sums again.
 void TfrmWorkOrder_Edit::btnSaveClick() {
-    if (m_dm && m_dm->qryClientDetail->isEditing())
-        m_dm->qryClientDetail->post();
-    if (m_dm)
-        m_dm->UpdateBonusSum();
     TfrmBaseBDOEdit::btnSaveClick();
     ApplyRights();
 }
@@ -278,12 +246,6 @@ void TfrmWorkOrder_Edit::btnNewRowClick() {
         return;
     TfrmBaseBDOEdit::btnNewRowClick();
     PickWorkItems();
-}
-
-void TfrmWorkOrder_Edit::btnDeleteRowClick() {
-    TfrmBaseBDOEdit::btnDeleteRowClick();
-    if (m_dm)
-        m_dm->UpdateBonusSum();
 }
 
 void TfrmWorkOrder_Edit::grdDetailDblClick() {
@@ -503,17 +465,10 @@ void TfrmWorkOrder_Edit::LoadPrintValues() {
 void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
     if (!HeaderOpen())
         return;
-    const QString path = report::ReportEngine::templatePath(templateName);
-    if (!QFileInfo::exists(path)) {
-        ShowInfoBox(QStringLiteral("【%1】打印格式不存在，请联系管理员增加此打印格式！").arg(templateName));
-        return;
-    }
-    LoadPrintValues();
     report::ReportEngine engine;
-    if (!engine.loadFile(path, templateName)) {
-        ShowInfoBox(engine.errorText());
+    if (!LoadBillTemplate(engine, templateName))
         return;
-    }
+    LoadPrintValues();
     SetRowVariables(engine, *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsMasterData"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));

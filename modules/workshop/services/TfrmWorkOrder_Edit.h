@@ -36,7 +36,6 @@ public:
 
     void btnSaveClick() override;
     void btnNewRowClick() override;
-    void btnDeleteRowClick() override;
     void grdDetailDblClick() override;
     // 多人施工: the marked lines (else the current one) split among the chosen workers.
     void btnBathDispClick();
@@ -94,10 +93,8 @@ private:
     // The order shown, as the database holds it.
     std::optional<TWorkOrderHead> CurrentOrder() const;
     void Report(const TSettleBillOutcome& outcome);
-    void DetailAfterPost(db::ClientDataSet& lines);
 
     TdmlWorkOrder_D* m_dm = nullptr;
-    db::ClientDataSet::Event m_savedAfterPost;
 };
 
 // Opens the editor modally on a new work order for one service line of a source document (a
