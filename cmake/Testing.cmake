@@ -11,6 +11,9 @@ option(VT_TEST_SHARDS "Run each test program's cases in a few processes instead 
 function(vt_add_test name)
   cmake_parse_arguments(T "HEADLESS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # A test program's own code is assertions and set-up: optimising it costs most of its compile time
+  # and gains nothing (the code under test keeps the build type's optimisation).
+  target_compile_options(${name} PRIVATE -O0)
   if(T_HEADLESS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} vt_testsupport vt_testmain_headless GTest::gtest)
     set(environment "")

@@ -313,10 +313,18 @@ Error Query::failed(const Error& error) const {
     return error;
 }
 
+bool Query::next() {
+    if (m_query.next())
+        return true;
+    if (m_query.lastError().isValid())
+        throw failed(classify(m_query.lastError(), m_conn->engine()));
+    return false;
+}
+
 QVariant Query::scalar() {
     exec();
     QVariant v;
-    if (m_query.next())
+    if (next())
         v = m_query.value(0);
     m_query.finish();
     return v;

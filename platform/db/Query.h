@@ -54,7 +54,9 @@ public:
     // Convenience: first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar();
 
-    bool next() { return m_query.next(); }
+    // The next row; false after the last. An error while reading rows throws: the rows read so far
+    // are not all there are.
+    bool next();
     QVariant value(int index) const { return m_query.value(index); }
     QVariant value(const QString& name) const;
     QSqlRecord record() const { return m_query.record(); }

@@ -149,6 +149,22 @@ TEST_P(QueryTest, ValuesRoundTripWithTheirMeaning) {
     EXPECT_EQ(text.value(1).toString(), "2024-02-29 23:59:59");
 }
 
+TEST_P(QueryTest, AnErrorWhileReadingRowsThrowsInsteadOfEndingTheRows) {
+    // The third row overflows: SQLite finds it while stepping to that row, PostgreSQL while running
+    // the statement. Either way the reader never sees a short result as the whole one.
+    Query q(conn(), "SELECT abs(v) FROM (SELECT 1 AS v UNION ALL SELECT 2 UNION ALL "
+                    "SELECT -9223372036854775807 - 1) AS t");
+    int rows = 0;
+    EXPECT_THROW(
+        {
+            q.exec();
+            while (q.next())
+                ++rows;
+        },
+        db::Error);
+    EXPECT_LT(rows, 3);
+}
+
 TEST_P(QueryTest, UnknownParameterAndBadSqlThrow) {
     Query q(conn(), "SELECT * FROM T WHERE CompID = :CompID");
     EXPECT_THROW(q.bind("Other", 1), db::Error);
