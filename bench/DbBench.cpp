@@ -12,13 +12,13 @@
 // group of figures, --engine one engine.
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "LocalTimeZone.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillBench.h"
 #include "TStockConfirmPosting.h"
 #include "TestDatabase.h"
-#include "db/LocalTimeZone.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -23,9 +23,9 @@
 #include "TStockConfirmPosting.h"
 #include "TestDatabase.h"
 #include "TopUpPostings.h"
+#include "Transaction.h"
 #include "VipCardPayments.h"
 #include "VipCardSettleBillPostings.h"
-#include "db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
+#include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "TDeptTreeView.h"
@@ -13,7 +14,6 @@
 #include "TdlgPersonEdit.h"
 #include "TdlgUserRightSet.h"
 #include "TdmlPerson_D.h"
-#include "contract/IModuleForm.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -3,7 +3,9 @@
 #include "AssemblyUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DataFillers.h"
 #include "DictUtils.h"
+#include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "TDeptTreeView.h"
@@ -13,8 +15,6 @@
 #include "TdlgSysUserPassword.h"
 #include "TdmlEmployees_D.h"
 #include "TfrmEmployees_Edit.h"
-#include "contract/IModuleForm.h"
-#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

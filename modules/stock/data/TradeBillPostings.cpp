@@ -4,8 +4,8 @@
 #include "DbError.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "Transaction.h"
 #include "VoucherUtils.h"
-#include "db/Transaction.h"
 
 #include <cmath>
 
