@@ -12,13 +12,13 @@
 // group of figures, --engine one engine.
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "LocalTimeZone.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "ScratchDatabase.h"
 #include "SettleBillBench.h"
 #include "TStockConfirmPosting.h"
-#include "TestDatabase.h"
-#include "db/LocalTimeZone.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -298,7 +298,7 @@ void benchApply(db::Connection& conn, const char* engine) {
 
 // The cost of row-level security: the owner, whom no policy limits, against a company role, while
 // another company holds rows of its own in the same tables.
-void benchRowSecurity(testsupport::TestDatabase& tdb) {
+void benchRowSecurity(scratchdb::ScratchDatabase& tdb) {
     db::Connection& owner = tdb.admin();
     db::Connection& role = tdb.conn();
     const char* target = "  (goal: within 10%)";
@@ -366,7 +366,7 @@ void benchRowSecurity(testsupport::TestDatabase& tdb) {
 void runSettleBills(db::Engine engine) {
     if (!wanted("settle"))
         return;
-    testsupport::TestDatabase tdb(engine);
+    scratchdb::ScratchDatabase tdb(engine);
     tdb.applySchema();
     SettleBillBench bench(tdb.conn());
     const Pair p = compare([&] { bench.Bare(); }, [&] { bench.Post(); }, [&] { bench.Prepare(); });
@@ -379,7 +379,7 @@ void runSettleBills(db::Engine engine) {
 void runStockHistory(db::Engine engine) {
     if (!wanted("stock"))
         return;
-    testsupport::TestDatabase tdb(engine);
+    scratchdb::ScratchDatabase tdb(engine);
     tdb.applySchema();
     RunStockHistoryBench(tdb.conn(), tdb.admin(), engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
 }
@@ -393,7 +393,7 @@ bool runReports(db::Engine engine) {
 void run(db::Engine engine) {
     if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls"))
         return;
-    testsupport::TestDatabase tdb(engine);
+    scratchdb::ScratchDatabase tdb(engine);
     // The bench table exists before the schema is applied, so it gets the policies and rights of
     // every company table.
     fill(tdb.admin());
@@ -452,7 +452,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::printf("medians of %d runs in turns after one warm-up each, [lowest - highest]\n", g_reps);
     bool sound = true;
-    for (db::Engine e : testsupport::configuredEngines()) {
+    for (db::Engine e : scratchdb::configuredEngines()) {
         if (g_engine && (e == db::Engine::SQLite) != (std::strcmp(g_engine, "sqlite") == 0))
             continue;
         run(e);

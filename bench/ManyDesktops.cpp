@@ -18,14 +18,14 @@
 #include "LocalTimeZone.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "ScratchDatabase.h"
 #include "SettleBillPostings.h"
-#include "StockSumCheck.h"
+#include "StockSumRecompute.h"
 #include "TStockConfirmPosting.h"
-#include "TestDatabase.h"
 #include "TopUpPostings.h"
+#include "Transaction.h"
 #include "VipCardPayments.h"
 #include "VipCardSettleBillPostings.h"
-#include "db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -332,9 +332,11 @@ int checkDatabase(db::Connection& owner) {
                     rows.isEmpty() ? "ok" : ("FAILED: " + rows.join(", ")).toUtf8().constData());
         failures += rows.isEmpty() ? 0 : 1;
     }
-    const bool stock = bool(
-        testsupport::SameStock(testsupport::RecomputeStockSum(owner), testsupport::StoredStockSum(owner)));
-    std::printf("  %-75s %s\n", "stock on hand equals its recomputation", stock ? "ok" : "FAILED");
+    const std::string difference =
+        scratchdb::StockDifference(scratchdb::RecomputeStockSum(owner), scratchdb::StoredStockSum(owner));
+    const bool stock = difference.empty();
+    std::printf("  %-75s %s\n", "stock on hand equals its recomputation",
+                stock ? "ok" : ("FAILED: " + difference).c_str());
     return failures + (stock ? 0 : 1);
 }
 
@@ -367,7 +369,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    testsupport::TestDatabase database(db::Engine::PostgreSQL, kComp);
+    scratchdb::ScratchDatabase database(db::Engine::PostgreSQL, kComp);
     database.applySchema();
     seed(database.conn(), ownShops ? processes : 1);
 

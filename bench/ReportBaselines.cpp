@@ -3,7 +3,7 @@
 #include "CardSaleAmounts.h"
 #include "Connection.h"
 #include "Dialect.h"
-#include "ReportFixture.h"
+#include "ReportRowTexts.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -611,7 +611,7 @@ QString RowDifference(const QVector<QVariantMap>& report, const QVector<QVariant
     for (const QString& column : columns)
         if (!baseline.isEmpty() && !baseline.front().contains(column))
             return QStringLiteral("the hand-written statement has no column %1").arg(column);
-    QStringList a = testsupport::RowTexts(report, columns), b = testsupport::RowTexts(baseline, columns);
+    QStringList a = scratchdb::RowTexts(report, columns), b = scratchdb::RowTexts(baseline, columns);
     a.sort();
     b.sort();
     if (a == b)

@@ -13,9 +13,9 @@
 #include "ReportHistory.h"
 #include "ReportStatement.h"
 #include "SalesLedgerReport.h"
+#include "ScratchDatabase.h"
 #include "StockAgeReport.h"
 #include "StockLedgerReport.h"
-#include "TestDatabase.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -36,7 +36,7 @@ bool sameRows(const char* engine, const char* what, const QVector<QVariantMap>& 
 }
 
 struct History {
-    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<scratchdb::ScratchDatabase> db;
     int days = 0;
 };
 
@@ -99,7 +99,7 @@ bool RunReportHistoryBench(db::Engine engine, int companies, int perDay, int rep
     const char* name = engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
     std::vector<History> histories;
     for (const int days : {365, 4 * 365}) {
-        History h{std::make_unique<testsupport::TestDatabase>(engine), days};
+        History h{std::make_unique<scratchdb::ScratchDatabase>(engine), days};
         h.db->applySchema();
         const double ms = timed([&] {
             for (int c = 1; c <= companies; ++c)

@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "Dialect.h"
 #include "ReportStatement.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QDateTime>
 #include <algorithm>

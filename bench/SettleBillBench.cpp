@@ -8,7 +8,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillPostings.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // cost is printed beside the posting in date order.
 #include "Connection.h"
 #include "Query.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

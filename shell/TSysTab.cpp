@@ -1,8 +1,8 @@
 #include "TSysTab.h"
 
 #include "AssemblyUtils.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QFontMetrics>

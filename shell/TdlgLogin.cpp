@@ -3,9 +3,9 @@
 #include "ConfigIni.h"
 #include "LoginController.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "TBalloonHint.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>

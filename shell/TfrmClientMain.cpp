@@ -8,6 +8,7 @@
 #include "IModuleForm.h"
 #include "LoginController.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "PhoneBoxDriver.h"
 #include "ReminderStore.h"
 #include "ShellErrorHandler.h"
@@ -20,7 +21,6 @@
 #include "TdlgCustomerCall.h"
 #include "TdlgSysMenus.h"
 #include "TfrmWarning.h"
-#include "forms/ModuleUtils.h"
 
 #include <QDialog>
 #include <QFile>

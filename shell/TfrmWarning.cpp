@@ -1,8 +1,8 @@
 #include "TfrmWarning.h"
 
+#include "ModuleUtils.h"
 #include "ReminderStore.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QGuiApplication>

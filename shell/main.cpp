@@ -3,16 +3,16 @@
 #include "ConfigIni.h"
 #include "DisplaySettings.h"
 #include "HintStyle.h"
+#include "LocalTimeZone.h"
 #include "LoginClient.h"
 #include "LoginController.h"
 #include "PhoneBoxFactory.h"
 #include "SkinLibrary.h"
 #include "StartUp.h"
 #include "TClientApplication.h"
+#include "TMessageDialogs.h"
 #include "TdlgLogin.h"
 #include "TfrmClientMain.h"
-#include "db/LocalTimeZone.h"
-#include "forms/TMessageDialogs.h"
 
 #include <QDir>
 #include <QMessageBox>

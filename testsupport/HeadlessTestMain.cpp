@@ -1,4 +1,4 @@
-#include "db/LocalTimeZone.h"
+#include "LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "ReportRowTexts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,11 +29,8 @@ struct ReportFixture {
     static void Insert(db::Connection& conn, const QString& table, const QVariantMap& row);
 };
 
-// A value of a report row as text: dates as "yyyy-MM-dd" (with " HH:mm" when not midnight), numbers
-// rounded to cents without trailing zeros, null as "".
-QString CellText(const QVariant& value);
-// Rows of a report as lines of cell texts over the named columns (lower case), for comparing with a
-// table of expected rows.
-QStringList RowTexts(const QVector<QVariantMap>& rows, const QStringList& columns);
+// Report rows as texts (scratchdb), for tables of expected rows.
+using scratchdb::CellText;
+using scratchdb::RowTexts;
 
 } // namespace testsupport

@@ -1,35 +1,19 @@
 #pragma once
 
-#include "Connection.h"
+#include "StockSumRecompute.h"
 
-#include <QDateTime>
-#include <QString>
 #include <gtest/gtest.h>
-#include <map>
-#include <tuple>
 
 namespace testsupport {
 
-// StockSum as the database keeps it, and as a recomputation from scratch from every stock document
-// by the rules the triggers follow (schema/*/09_stock_triggers.sql), for tests that check postings.
+// StockSum as the database keeps it against its recomputation from the stock documents
+// (scratchdb), as assertions for tests that check postings.
+using scratchdb::RecomputeStockSum;
+using scratchdb::StockKey;
+using scratchdb::StockOnHand;
+using scratchdb::StoredLastDocuments;
+using scratchdb::StoredStockSum;
 
-using StockKey = std::tuple<qint64, qint64, QString>; // CompID, DepotID, InvCode
-
-struct StockOnHand {
-    double amount = 0;
-    double value = 0;
-    double cost = 0;
-    QDateTime inDate;
-    QDateTime outDate;
-    qint64 lastDocument = 0; // the last counting document in the order of application
-};
-
-// Every company's stock on hand recomputed from the stock documents.
-std::map<StockKey, StockOnHand> RecomputeStockSum(db::Connection& c);
-// Every row of StockSum.
-std::map<StockKey, StockOnHand> StoredStockSum(db::Connection& c);
-// The upkeep's record per key of the last document it applied (StockSumState).
-std::map<StockKey, qint64> StoredLastDocuments(db::Connection& c);
 // Figures equal to a millionth, dates exactly, the same keys on both sides.
 testing::AssertionResult SameStock(const std::map<StockKey, StockOnHand>& expected,
                                    const std::map<StockKey, StockOnHand>& actual);

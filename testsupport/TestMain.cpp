@@ -1,5 +1,5 @@
+#include "LocalTimeZone.h"
 #include "WindowLayoutCheck.h"
-#include "db/LocalTimeZone.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "TdmlBaseBDODataModule.h"
 
-#include "contract/IModuleForm.h"
-#include "contract/MessageBoxes.h"
-#include "db/Transaction.h"
+#include "IModuleForm.h"
+#include "MessageBoxes.h"
+#include "Transaction.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "TdmlBaseDBExp.h"
 
+#include "AssemblyUtils.h"
+#include "IModuleForm.h"
 #include "LoadingMessages.h"
-#include "contract/AssemblyUtils.h"
-#include "contract/IModuleForm.h"
-#include "contract/MessageBoxes.h"
-#include "db/Transaction.h"
+#include "MessageBoxes.h"
+#include "Transaction.h"
 
 #include <QCoreApplication>
 

@@ -8,7 +8,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SpellCode.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "UserRights.h"
 
+#include "AssemblyUtils.h"
 #include "ParamUtils.h"
-#include "contract/AssemblyUtils.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "vtTransaction.h"
 
-#include "contract/MessageBoxes.h"
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "db/Transaction.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "MessageBoxes.h"
+#include "Transaction.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "DataFillers.h"
 
 #include "DBComboBox.h"
-#include "data/DeptUtils.h"
-#include "data/DictUtils.h"
+#include "DeptUtils.h"
+#include "DictUtils.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/PublicUtils.h"
-#include "data/TDictData.h"
+#include "PublicUtils.h"
+#include "TDictData.h"
 
 #include <QString>
 #include <QTreeWidget>

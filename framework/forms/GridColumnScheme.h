@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ColumnSchemeFile.h"
+#include "ColumnSchemeFile.h"
 
 namespace grid {
 class DBGridColumns;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DBGridFooter.h"
-#include "data/ReportFilter.h"
+#include "ReportFilter.h"
 
 #include <QList>
 #include <initializer_list>

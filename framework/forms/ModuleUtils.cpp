@@ -5,10 +5,10 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "SkinLibrary.h"
 #include "TfrmBaseDialog.h"
-#include "contract/IModuleForm.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "TDeptTreeView.h"
 
 #include "DataFillers.h"
-#include "data/DeptUtils.h"
+#include "DeptUtils.h"
 
 TDeptTreeView::TDeptTreeView(QTreeWidget* treeView) : m_treeView(treeView) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contract/MessageBoxes.h"
+#include "MessageBoxes.h"
 
 // The window side of the message seam: shows a request as the information, warning or yes/no box.
 class TMessageDialogs : public IMessagePresenter {

@@ -5,7 +5,7 @@
 #include "DBGridColumns.h"
 #include "Field.h"
 #include "MessageBoxes.h"
-#include "forms/ModuleUtils.h"
+#include "ModuleUtils.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

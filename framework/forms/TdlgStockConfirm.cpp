@@ -1,11 +1,11 @@
 #include "TdlgStockConfirm.h"
 
 #include "AssemblyUtils.h"
+#include "DataFillers.h"
 #include "DeptUtils.h"
 #include "Field.h"
 #include "MessageBoxes.h"
 #include "StockUtils.h"
-#include "forms/DataFillers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

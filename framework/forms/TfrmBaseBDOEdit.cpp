@@ -5,9 +5,9 @@
 #include "DBGrid.h"
 #include "FormStyle.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "ReportEngine.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

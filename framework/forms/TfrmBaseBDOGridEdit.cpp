@@ -5,8 +5,8 @@
 #include "DBGridColumn.h"
 #include "DetailTabs.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "BillPrinting.h"
 #include "FormStyle.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
 #include "TWindowDrag.h"
-#include "forms/ModuleUtils.h"
 
 #include <QFrame>
 #include <QGuiApplication>

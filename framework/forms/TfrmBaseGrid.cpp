@@ -8,8 +8,11 @@
 #include "DBGridColumns.h"
 #include "ExportExcelUtils.h"
 #include "FormStyle.h"
+#include "GridColumnScheme.h"
 #include "GridReport.h"
+#include "IModuleForm.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "ReportEngine.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -17,9 +20,6 @@
 #include "TdlgGridColumnSet.h"
 #include "TdlgQueryCondition.h"
 #include "TdmlBaseDataModule.h"
-#include "contract/IModuleForm.h"
-#include "forms/GridColumnScheme.h"
-#include "forms/ModuleUtils.h"
 
 #include <QDate>
 #include <QFileDialog>

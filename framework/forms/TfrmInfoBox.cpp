@@ -1,8 +1,8 @@
 #include "TfrmInfoBox.h"
 
 #include "FormStyle.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "TfrmWaringBox.h"
 
 #include "FormStyle.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 TfrmWaringBox::TfrmWaringBox(QWidget* owner) : TfrmInfoBox(owner) {
     setObjectName(QStringLiteral("frmWaringBox"));

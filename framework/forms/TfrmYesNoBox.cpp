@@ -1,8 +1,8 @@
 #include "TfrmYesNoBox.h"
 
 #include "FormStyle.h"
+#include "ModuleUtils.h"
 #include "TSkinImage.h"
-#include "forms/ModuleUtils.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

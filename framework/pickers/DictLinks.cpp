@@ -2,10 +2,10 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DataFillers.h"
 #include "DictUtils.h"
+#include "ModuleUtils.h"
 #include "PublicUtils.h"
-#include "forms/DataFillers.h"
-#include "forms/ModuleUtils.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "PickerQueries.h"
 
 #include "Dialect.h"
+#include "SearchCondition.h"
 #include "TextUtils.h"
-#include "data/SearchCondition.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "AssemblyUtils.h"
 #include "DBComboBox.h"
+#include "DataFillers.h"
 #include "DictLinks.h"
 #include "DictUtils.h"
+#include "ModuleUtils.h"
 #include "PublicUtils.h"
-#include "forms/DataFillers.h"
-#include "forms/ModuleUtils.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -3,9 +3,9 @@
 #include "AssemblyUtils.h"
 #include "Connection.h"
 #include "FormStyle.h"
+#include "ModuleUtils.h"
 #include "PickerQueries.h"
 #include "Query.h"
-#include "forms/ModuleUtils.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -4,9 +4,9 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DataFillers.h"
 #include "DictUtils.h"
 #include "PickerQueries.h"
-#include "forms/DataFillers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DataFillers.h"
 #include "DictUtils.h"
 #include "PickerQueries.h"
-#include "forms/DataFillers.h"
 
 #include <QCheckBox>
 #include <QTreeWidget>

@@ -6,11 +6,11 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "PickerQueries.h"
 #include "PickerResult.h"
 #include "Provider.h"
 #include "VipCardItemRules.h"
-#include "forms/ModuleUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

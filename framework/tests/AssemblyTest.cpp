@@ -3,8 +3,8 @@
 #include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
+#include "ModuleUtils.h"
 #include "TAssembly.h"
-#include "forms/ModuleUtils.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,12 +3,12 @@
 #include "ColumnSchemeFile.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "GridColumnScheme.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "PublicUtils.h"
 #include "TdlgGridColumnSet.h"
 #include "TextUtils.h"
-#include "forms/GridColumnScheme.h"
 
 #include <QApplication>
 #include <QCoreApplication>

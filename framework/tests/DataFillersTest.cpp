@@ -1,4 +1,4 @@
-#include "forms/DataFillers.h"
+#include "DataFillers.h"
 
 #include "PublicUtilsFixture.h"
 

@@ -1,10 +1,10 @@
 #include "Connection.h"
+#include "DataFillers.h"
 #include "DeptUtils.h"
 #include "DictUtils.h"
 #include "Query.h"
 #include "TDeptTreeView.h"
 #include "TestDatabase.h"
-#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QTreeWidget>

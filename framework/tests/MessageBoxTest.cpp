@@ -1,13 +1,13 @@
 #include "AssemblyUtils.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
+#include "TMessageDialogs.h"
 #include "TSkinImage.h"
 #include "TfrmBaseDialog.h"
 #include "TfrmBaseDialog2.h"
 #include "TfrmInfoBox.h"
 #include "TfrmWaringBox.h"
 #include "TfrmYesNoBox.h"
-#include "forms/TMessageDialogs.h"
 
 #include <QApplication>
 #include <QFrame>

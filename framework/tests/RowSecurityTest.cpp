@@ -10,7 +10,7 @@
 #include "TStockConfirmPosting.h"
 #include "TVehicleRegistration.h"
 #include "TestDatabase.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -5,13 +5,13 @@
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
+#include "DataFillers.h"
 #include "DictUtils.h"
 #include "ModuleUtils.h"
 #include "TNavDataLink.h"
 #include "TdlgDept_Edit.h"
 #include "TdmlBaseDataModule.h"
 #include "TdmlDept_D.h"
-#include "forms/DataFillers.h"
 
 #include <QEvent>
 #include <QGridLayout>

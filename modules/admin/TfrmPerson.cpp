@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
+#include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "TTreePanel.h"

@@ -15,9 +15,9 @@
 #include "SpellCode.h"
 #include "TextUtils.h"
 #include "TfrmProgressBar.h"
+#include "Transaction.h"
 #include "WorkbookReader.h"
 #include "XlsError.h"
-#include "db/Transaction.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>

@@ -3,7 +3,9 @@
 #include "AssemblyUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DataFillers.h"
 #include "DictUtils.h"
+#include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "TSearchEdit.h"
@@ -12,7 +14,6 @@
 #include "TdlgSysUserPassword.h"
 #include "TdmlEmployees_D.h"
 #include "TfrmEmployees_Edit.h"
-#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -9,12 +9,12 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "DataFillers.h"
 #include "DictLinks.h"
 #include "TDictLink.h"
 #include "TdmlBaseDataModule.h"
 #include "TdmlBasePerson_D.h"
 #include "TdmlDept_D.h"
-#include "forms/DataFillers.h"
 
 #include <QEvent>
 #include <QGridLayout>

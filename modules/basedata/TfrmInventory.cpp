@@ -13,7 +13,7 @@
 #include "TTreePanel.h"
 #include "TdmlInventory_D.h"
 #include "TfrmInventory_Edit.h"
-#include "data/UserRights.h"
+#include "UserRights.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -8,6 +8,7 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "DataFillers.h"
 #include "DeptUtils.h"
 #include "DictLinks.h"
 #include "DictUtils.h"
@@ -19,7 +20,6 @@
 #include "TdlgCX_StockOrderTZ.h"
 #include "TdlgStockConfirm.h"
 #include "TdmlInventory_D.h"
-#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "FormStyle.h"
-#include "forms/ModuleUtils.h"
+#include "ModuleUtils.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

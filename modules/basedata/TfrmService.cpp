@@ -9,7 +9,7 @@
 #include "DisplayFormat.h"
 #include "TdmlService_D.h"
 #include "TfrmService_Edit.h"
-#include "data/UserRights.h"
+#include "UserRights.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "DBMemo.h"
 #include "TUpperCaseValidator.h"
 #include "TdmlService_D.h"
-#include "data/UserRights.h"
+#include "UserRights.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 #include "AssemblyUtils.h"
 #include "FormStyle.h"
 #include "MessageBoxes.h"
+#include "ModuleUtils.h"
 #include "TdmlWeChatHF_D.h"
-#include "forms/ModuleUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,8 +10,10 @@
 #include "DBGridColumns.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "DataFillers.h"
 #include "DictLinks.h"
 #include "DictUtils.h"
+#include "ListWindowParts.h"
 #include "MessageBoxes.h"
 #include "PickerResult.h"
 #include "Pickers.h"
@@ -24,8 +26,6 @@
 #include "TdlgDateTimeSelect.h"
 #include "TdlgServiceSelector.h"
 #include "TdmlBespeaks_D.h"
-#include "forms/DataFillers.h"
-#include "forms/ListWindowParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -10,7 +10,9 @@
 #include "DBGridColumns.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "DataFillers.h"
 #include "DictUtils.h"
+#include "ListWindowParts.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "PickerResult.h"
@@ -20,8 +22,6 @@
 #include "TSearchEdit.h"
 #include "TSkinImage.h"
 #include "TdmlClientVisit_D.h"
-#include "forms/DataFillers.h"
-#include "forms/ListWindowParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

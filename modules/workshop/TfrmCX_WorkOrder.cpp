@@ -2,8 +2,8 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DataFillers.h"
 #include "WorkOrderLedgerReport.h"
-#include "forms/DataFillers.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "Schema.h"
 #include "ScramVerifier.h"
 #include "SpellCode.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include "InsertRow.h"
 #include "PublicUtils.h"
 #include "Query.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 bool TryExecSQL(const QString& sql, const QVariantMap& params, db::Connection* connection) {
     db::Connection* conn = connection ? connection : GetConnection();

@@ -6,9 +6,9 @@
 #include "DbError.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "Transaction.h"
 #include "WorkbookReader.h"
 #include "XlsError.h"
-#include "db/Transaction.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "TextUtils.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QSet>
 #include <algorithm>

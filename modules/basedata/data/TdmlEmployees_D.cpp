@@ -1,9 +1,9 @@
 #include "TdmlEmployees_D.h"
 
 #include "AssemblyUtils.h"
+#include "IModuleForm.h"
 #include "MessageBoxes.h"
-#include "contract/IModuleForm.h"
-#include "data/SearchCondition.h"
+#include "SearchCondition.h"
 
 namespace {
 

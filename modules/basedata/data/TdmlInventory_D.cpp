@@ -3,10 +3,10 @@
 #include "AssemblyUtils.h"
 #include "BasisDataUtils.h"
 #include "Dialect.h"
+#include "FieldDefs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
-#include "data/FieldDefs.h"
-#include "data/SearchCondition.h"
+#include "SearchCondition.h"
 
 namespace {
 

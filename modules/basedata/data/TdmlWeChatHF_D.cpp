@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "InsertRow.h"
 #include "Query.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 TdmlWeChatHF_D::TdmlWeChatHF_D(QObject* owner) : TdmlBaseDataModule(owner) {
     setObjectName(QStringLiteral("dmlWeChatHF_D"));

@@ -1,8 +1,8 @@
 // The shop combo and the dialog that adds shops.
 #include "BasisDataFixture.h"
 #include "DBEdit.h"
+#include "DataFillers.h"
 #include "TdlgDept_Edit.h"
-#include "forms/DataFillers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

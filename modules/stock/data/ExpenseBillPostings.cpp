@@ -5,8 +5,8 @@
 #include "ExpenseBillKinds.h"
 #include "Query.h"
 #include "StockBillKinds.h"
+#include "Transaction.h"
 #include "VoucherUtils.h"
-#include "db/Transaction.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "StockBillKinds.h"
 #include "StockUtils.h"
 #include "TradeBillPostings.h"
+#include "Transaction.h"
 #include "VoucherUtils.h"
-#include "db/Transaction.h"
 
 #include <cmath>
 #include <functional>

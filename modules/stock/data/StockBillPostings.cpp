@@ -6,7 +6,7 @@
 #include "Query.h"
 #include "StockBillKinds.h"
 #include "StockUtils.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StockUtils.h"
+#include "Transaction.h"
 #include "VoucherUtils.h"
-#include "db/Transaction.h"
 
 #include <cmath>
 

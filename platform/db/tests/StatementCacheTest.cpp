@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "Query.h"
 #include "TestDatabase.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QStringList>
 

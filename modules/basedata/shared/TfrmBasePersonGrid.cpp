@@ -4,7 +4,7 @@
 #include "TDeptTreeView.h"
 #include "TTreePanel.h"
 #include "TdmlBasePerson_D.h"
-#include "contract/IModuleForm.h"
+#include "IModuleForm.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

@@ -5,9 +5,9 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DbError.h"
+#include "ModuleUtils.h"
 #include "Pickers.h"
 #include "TdmlDept_D.h"
-#include "forms/ModuleUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

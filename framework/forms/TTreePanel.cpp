@@ -1,9 +1,9 @@
 #include "TTreePanel.h"
 
 #include "AssemblyUtils.h"
+#include "DataFillers.h"
 #include "DictChangeNotifier.h"
 #include "DictUtils.h"
-#include "forms/DataFillers.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "InsertRow.h"
 #include "Query.h"
 #include "TextUtils.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 namespace UserRightUtils {
 

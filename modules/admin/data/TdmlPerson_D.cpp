@@ -1,7 +1,7 @@
 #include "TdmlPerson_D.h"
 
 #include "AssemblyUtils.h"
-#include "contract/IModuleForm.h"
+#include "IModuleForm.h"
 
 namespace {
 

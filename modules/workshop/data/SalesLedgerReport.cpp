@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "Query.h"
 #include "ScratchRun.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Query.h"
 #include "ScratchRun.h"
 #include "StockDocuments.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QDateTime>
 #include <tuple>

@@ -4,7 +4,7 @@
 #include "InsertRow.h"
 #include "Query.h"
 #include "TAssembly.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "FieldDefs.h"
 #include "Query.h"
 #include "TextUtils.h"
-#include "db/Transaction.h"
+#include "Transaction.h"
 
 namespace {
 
