@@ -70,11 +70,9 @@ QString styleCondition(TBillFamily family, const QString& prefix = QString()) {
     return prefix + QStringLiteral("BillStyle IN (:StyleWalkIn, :StyleItemCard, :StyleValueCard)");
 }
 void bindStyles(db::Query& q) {
-    for (const auto& [name, value] : {std::pair{QStringLiteral("StyleWalkIn"), kWalkIn},
-                                      std::pair{QStringLiteral("StyleItemCard"), kItemCard},
-                                      std::pair{QStringLiteral("StyleValueCard"), kValueCard}})
-        if (q.hasParam(name))
-            q.bind(name, value);
+    q.bindNamed({{QStringLiteral("StyleWalkIn"), kWalkIn},
+                 {QStringLiteral("StyleItemCard"), kItemCard},
+                 {QStringLiteral("StyleValueCard"), kValueCard}});
 }
 
 // Quantities below this count as zero (rounding residues).
@@ -851,11 +849,7 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                                              {QStringLiteral("User"), user.UserName},
                                              {QStringLiteral("Now"), now}};
                     auto run = [&](const QString& sql, QVariantMap params) {
-                        db::Query q(conn, sql);
-                        for (auto it = params.cbegin(); it != params.cend(); ++it)
-                            if (q.hasParam(it.key()))
-                                q.bind(it.key(), it.value());
-                        q.exec();
+                        db::Query(conn, sql).bindNamed(params).exec();
                     };
                     QVariantMap redHead = common;
                     redHead.insert(QStringLiteral("Number"), redNumber);
