@@ -1054,15 +1054,7 @@ void TfrmSettleBill_Edit::btnRCheckOutClick() {
 namespace {
 
 // The values 派工 and 领料 hand over: the bill's header and its current service line.
-struct TLineHandOver {
-    qint64 BillID = 0;
-    qint64 BillItemID = 0;
-    QString BillNumber, VehicleNumber, SellDeptID, SellDeptName, PersonID, PersonName, ClientSource,
-        ServiceID, ServiceName;
-    QDateTime BillDate;
-};
-
-std::optional<TLineHandOver> currentLine(TdmlBaseDataModule* dataModule) {
+std::optional<TSourceLine> currentLine(TdmlBaseDataModule* dataModule) {
     auto* dm = qobject_cast<TdmlBaseBDODataModule*>(dataModule);
     if (!dm || !dm->qryClientData->active() || dm->qryClientData->isEmpty() ||
         !dm->qryClientDetail->active() || dm->qryClientDetail->isEmpty())
@@ -1072,13 +1064,14 @@ std::optional<TLineHandOver> currentLine(TdmlBaseDataModule* dataModule) {
     auto text = [](const db::ClientDataSet& ds, const char* f) {
         return ds.value(QString::fromLatin1(f)).toString();
     };
-    TLineHandOver v;
+    TSourceLine v;
+    v.OrderSource = workorder::kFromSettleBill;
     v.BillID = h.fieldByName(QStringLiteral("BillID")).asLargeInt();
     v.BillItemID = l.fieldByName(QStringLiteral("BillItemID")).asLargeInt();
     v.BillNumber = text(h, "BillNumber");
     v.VehicleNumber = text(h, "VehicleNumber");
-    v.SellDeptID = text(h, "SellDeptID");
-    v.SellDeptName = text(h, "SellDeptName");
+    v.DeptID = text(h, "SellDeptID");
+    v.DeptName = text(h, "SellDeptName");
     v.PersonID = text(h, "PersonID");
     v.PersonName = text(h, "PERSON_NAME");
     v.ClientSource = text(h, "ClientSource");
@@ -1118,10 +1111,7 @@ void TfrmSettleBill_Edit::mnuWorkClick() {
         OpenLineEditor(true);
         return;
     }
-    NewWorkOrderForLine(line->BillNumber, line->VehicleNumber, line->SellDeptID, line->BillID,
-                        line->BillItemID, line->BillDate, line->SellDeptName, line->PersonID,
-                        line->PersonName, line->ServiceID, line->ServiceName, line->ClientSource,
-                        workorder::kFromSettleBill);
+    NewWorkOrderForLine(*line);
 }
 
 void TfrmSettleBill_Edit::mnuWorkListClick() {
@@ -1154,9 +1144,7 @@ void TfrmSettleBill_Edit::mnuLLClick() {
         OpenLineEditor(false);
         return;
     }
-    NewRequisitionForLine(line->BillNumber, line->VehicleNumber, line->PersonID, workorder::kFromSettleBill,
-                          line->SellDeptName, line->SellDeptID, line->ServiceName, line->ServiceID,
-                          line->PersonName, line->BillDate, line->BillItemID, line->BillID);
+    NewRequisitionForLine(*line);
 }
 
 void TfrmSettleBill_Edit::mnuLLlistClick() {
