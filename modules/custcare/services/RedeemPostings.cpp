@@ -493,7 +493,7 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
             });
     });
     if (out.Done)
-        out.WriteOffBillNumber = copyNumber;
+        out.Number = copyNumber;
     return out;
 }
 

@@ -77,7 +77,7 @@ TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& 
                                          bool returnGoods, QDateTime now = {});
 // 冲销: a negated copy dated today ("冲销单据", the next "DH-" number of today) whose stock document
 // returns what is still issued to the redemption, the points back to the card, and both marked
-// charged off. The outcome's WriteOffBillNumber is the copy's number.
+// charged off. The outcome's Number is the copy's number.
 TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qint64 orderId,
                                  QDateTime now = {});
 // 审核 and 反审.

@@ -87,14 +87,19 @@ bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
 void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
                              const QVariantMap& values);
 
-// Runs a posting in one transaction: body returns a refusal (nothing is written) or the success,
-// which commits. A database error is reported behind failure (which body may change once it knows
-// the bill), a bill changed by another desktop with its own text; nothing is written either way.
-TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
-                                 const std::function<TStockBillResult()>& body);
+// The postings of trade bills run as every posting does (RunPosting, PostingOutcome.h): body returns
+// a refusal (nothing is written) or the success, which commits. A database error is reported behind
+// failure (which body may change once it knows the bill), a bill changed by another desktop with its
+// own text; nothing is written either way.
+inline TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
+                                        const std::function<TStockBillResult()>& body) {
+    return RunPosting(conn, failure, body);
+}
 
 // The settled amount lies between 0 and the open amount (either sign), compared in cents.
 bool WithinOpenAmount(double amount, double open);
 
 // Refused with a message, nothing written.
-TStockBillResult TradeRefusal(const QString& message);
+inline TStockBillResult TradeRefusal(const QString& message) {
+    return PostingRefused(message);
+}

@@ -1013,7 +1013,7 @@ void TfrmSettleBill_Edit::btnRPayMentClick() {
         return;
     const TSettleBillOutcome out = PostReversal(*conn, user, *bill, refund);
     if (out.Done && !refund)
-        WriteOffBillNumber = out.WriteOffBillNumber;
+        WriteOffBillNumber = out.Number;
     Report(out);
 }
 
