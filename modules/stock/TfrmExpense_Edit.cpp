@@ -15,6 +15,7 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
 #include "TdlgPayment.h"
 #include "TdmlExpense_D.h"
 
@@ -202,7 +203,7 @@ void TfrmExpense_Edit::btnVettingClick() {
         return;
     TdmlExpense_D& dml = *Dml();
     const db::ClientDataSet& h = *dml.qryClientData;
-    if (h.value(QStringLiteral("OrderState")).toString() != kDraftState) {
+    if (h.value(QStringLiteral("OrderState")).toString() != billstate::kInWork) {
         ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！"));
         return;
     }
@@ -227,7 +228,7 @@ void TfrmExpense_Edit::btnCheckoutClick() {
         ShowInfoBox(QStringLiteral("已经审核，不允许重复审核！"));
         return;
     }
-    if (h.value(QStringLiteral("OrderState")).toString() != QStringLiteral("入帐")) {
+    if (h.value(QStringLiteral("OrderState")).toString() != billstate::kOnAccount) {
         ShowInfoBox(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
         return;
     }

@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "Dialect.h"
 #include "MessageBoxes.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
 #include "TdmlStoreRequisition_D.h"
@@ -229,7 +230,7 @@ void TfrmStoreRequisition::Query(int mode) {
 
 bool TfrmStoreRequisition::Draft(const QString& refusal) {
     const db::ClientDataSet& h = *Requisitions->qryClientData;
-    if (!h.active() || h.isEmpty() || h.value(QStringLiteral("State")).toString() == QStringLiteral("在制"))
+    if (!h.active() || h.isEmpty() || h.value(QStringLiteral("State")).toString() == billstate::kInWork)
         return true;
     ShowWarningBox(refusal);
     return false;
@@ -297,7 +298,7 @@ void TfrmStoreRequisition::OnQueryFieldValues(const QString& fieldName, QStringL
                                               QStringList& items) {
     TfrmBaseBDOGrid::OnQueryFieldValues(fieldName, values, items);
     if (fieldName.compare(QLatin1String("State"), Qt::CaseInsensitive) == 0)
-        values = items = {QStringLiteral("在制"), QStringLiteral("审核"), QStringLiteral("入帐")};
+        values = items = {billstate::kInWork, billstate::kAudited, billstate::kOnAccount};
 }
 
 void TfrmStoreRequisition::pnlDeptsClick() {

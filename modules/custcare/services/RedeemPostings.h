@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettleBillPostings.h"
+#include "StateWords.h"
 #include "VipCardOperations.h"
 
 #include <QDate>
@@ -50,7 +51,7 @@ struct TRedemptionHead {
     int IssuedGoodsLines = 0; // goods lines marked issued
     int OpenGoodsLines = 0;   // goods lines not issued yet
 
-    bool Redeemed() const { return OrderState == QStringLiteral("入帐"); }
+    bool Redeemed() const { return OrderState == billstate::kOnAccount; }
     bool Audited() const { return IsCensor == QLatin1String("Y"); }
     bool Cancelled() const { return IsCancel == QLatin1String("Y"); }
 };

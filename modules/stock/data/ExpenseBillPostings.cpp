@@ -47,7 +47,7 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
             return PostingRefused(QStringLiteral("该单据不存在！"));
         if (v.lines == 0)
             return PostingRefused(QStringLiteral("不能执行空单操作！"));
-        if (v.state != kDraftState)
+        if (v.state != billstate::kInWork)
             return PostingRefused(wrongState);
         if (!SameCents(payment.Total(), v.lineSum))
             return PostingRefused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
@@ -65,12 +65,12 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
             .bind(QStringLiteral("N3"), payment.PayNumber3)
             .bind(QStringLiteral("NS"), payment.Total())
             .bind(QStringLiteral("Sum"), v.lineSum)
-            .bind(QStringLiteral("To"), kPostedState)
+            .bind(QStringLiteral("To"), billstate::kOnAccount)
             .bind(QStringLiteral("U"), user)
             .bind(QStringLiteral("Now"), now)
             .bind(QStringLiteral("C"), compId)
             .bind(QStringLiteral("ID"), orderId)
-            .bind(QStringLiteral("From"), kDraftState)
+            .bind(QStringLiteral("From"), billstate::kInWork)
             .exec();
         // Another desktop posted it first.
         if (q.numRowsAffected() != 1)
@@ -90,7 +90,7 @@ TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 order
             return PostingRefused(QStringLiteral("不能执行空单操作！"));
         if (v.censored == QStringLiteral("Y"))
             return PostingRefused(twice);
-        if (v.state != kPostedState)
+        if (v.state != billstate::kOnAccount)
             return PostingRefused(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
         db::Query q(conn,
                     QStringLiteral("UPDATE AccountOrder SET IsCensor = 'Y', Censor = :U, CheckOutDate = "
@@ -100,7 +100,7 @@ TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 order
             .bind(QStringLiteral("Now"), now)
             .bind(QStringLiteral("C"), compId)
             .bind(QStringLiteral("ID"), orderId)
-            .bind(QStringLiteral("Posted"), kPostedState)
+            .bind(QStringLiteral("Posted"), billstate::kOnAccount)
             .exec();
         if (q.numRowsAffected() != 1)
             return PostingRefused(twice);

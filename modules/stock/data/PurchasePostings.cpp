@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kPaid = QStringLiteral("付讫");
 const QString kPayable = QStringLiteral("应付付款");
 const QString kPrepayment = QStringLiteral("预付款");
 const QString kBillType = QStringLiteral("采购结算");
@@ -27,7 +26,7 @@ bool isPurchase(const TTradeBill& b) {
 }
 
 bool posted(const TTradeBill& b) {
-    return b.State == kPostedState || b.State == kPaid;
+    return b.State == billstate::kOnAccount || b.State == billstate::kPaidOut;
 }
 
 // The bill's word in the messages that differ between receipts and returns.
@@ -233,7 +232,7 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
                                     : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
         if (ret) {
@@ -249,11 +248,11 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
             writePayment(conn, compId, b, pay, kPayable, user, now);
-            values.insert(QStringLiteral("State"), kPaid);
+            values.insert(QStringLiteral("State"), billstate::kPaidOut);
             values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
             values.insert(QStringLiteral("Remain"), 0.0);
         } else {
-            values.insert(QStringLiteral("State"), kPostedState);
+            values.insert(QStringLiteral("State"), billstate::kOnAccount);
             values.insert(QStringLiteral("Settle"), b.SettleSum);
             values.insert(QStringLiteral("Remain"), b.RemainSum);
         }
@@ -331,7 +330,7 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
         if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
@@ -342,7 +341,7 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
             conn, compId, b,
             QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = "
                            ":User, AccountDate = :Now, Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("State"), kPostedState},
+            {{QStringLiteral("State"), billstate::kOnAccount},
              {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
              {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
              {QStringLiteral("User"), user},
@@ -416,7 +415,7 @@ TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 sto
             conn, compId, b,
             QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = '', "
                            "AccountDate = NULL, Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("State"), kDraftState},
+            {{QStringLiteral("State"), billstate::kInWork},
              {QStringLiteral("Settle"), b.SettleSum - refund},
              {QStringLiteral("Remain"), b.RemainSum + refund},
              {QStringLiteral("User"), user},

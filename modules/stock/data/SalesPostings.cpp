@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kCollected = QStringLiteral("收讫");
 const QString kReceivable = QStringLiteral("应收收款");
 const QString kAdvanceReceipt = QStringLiteral("预收款");
 
@@ -49,7 +48,7 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！"));
         if (TStockBillResult s = stockRefusal(conn, compId, b); !s.Done)
             return s;
@@ -58,11 +57,11 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实收合计】相等！"));
             writeReceipt(conn, compId, b, pay, kReceivable, user, now);
-            values.insert(QStringLiteral("State"), kCollected);
+            values.insert(QStringLiteral("State"), billstate::kSettled);
             values.insert(QStringLiteral("Settle"), b.SettleSum + b.RemainSum);
             values.insert(QStringLiteral("Remain"), 0.0);
         } else {
-            values.insert(QStringLiteral("State"), kPostedState);
+            values.insert(QStringLiteral("State"), billstate::kOnAccount);
             values.insert(QStringLiteral("Settle"), b.SettleSum);
             values.insert(QStringLiteral("Remain"), b.RemainSum);
         }
@@ -79,7 +78,7 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！"));
         if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!"));
@@ -89,7 +88,7 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
             return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
         writeReceipt(conn, compId, b, pay, kAdvanceReceipt, user, now);
         UpdateTradeBillOrRefuse(conn, compId, b, kStateSets,
-                                {{QStringLiteral("State"), kPostedState},
+                                {{QStringLiteral("State"), billstate::kOnAccount},
                                  {QStringLiteral("Settle"), b.SettleSum + pay.Total()},
                                  {QStringLiteral("Remain"), b.RemainSum - pay.Total()},
                                  {QStringLiteral("User"), user},
@@ -110,7 +109,7 @@ TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOr
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
         if (b.IsCensor == QStringLiteral("Y"))
             return TradeRefusal(QStringLiteral("已经审核不允许重复审核！"));
-        if (b.State != kPostedState && b.State != kCollected)
+        if (b.State != billstate::kOnAccount && b.State != billstate::kSettled)
             return TradeRefusal(QStringLiteral("该出库单还未入帐，不允许审核操作！"));
         UpdateTradeBillOrRefuse(
             conn, compId, b,

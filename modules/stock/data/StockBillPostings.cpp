@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kAudited = QStringLiteral("审核");
-
 // Quantities below this count as zero (rounding residues).
 constexpr double kEpsilon = 1e-9;
 
@@ -148,7 +146,7 @@ void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Heade
                             .DeptID = out.deptId,
                             .DepotID = out.inDepotId.toLongLong(),
                             .StockOrderType = QStringLiteral("调拨入库"),
-                            .State = kPostedState,
+                            .State = billstate::kOnAccount,
                             .NoTaxTotalSum = total,
                             .TaxTotalSum = total,
                             .TotalSum = total,
@@ -273,7 +271,7 @@ TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const 
 
 TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                 const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, kDraftState, kAudited,
+    return changeAudit(conn, compId, stockOrderId, user, now, billstate::kInWork, billstate::kAudited,
                        QStringLiteral("Censor = :User, CheckoutDate = :Now"),
                        QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！"),
                        QStringLiteral("该%1审核成功！"));
@@ -281,7 +279,7 @@ TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOr
 
 TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
                                         const QString& user, const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, kAudited, kDraftState,
+    return changeAudit(conn, compId, stockOrderId, user, now, billstate::kAudited, billstate::kInWork,
                        QStringLiteral("Censor = ' ', CheckoutDate = NULL"),
                        QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！"),
                        QStringLiteral("该%1反审成功！"));
@@ -300,7 +298,7 @@ TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stoc
     if (lines == 0)
         return PostingRefused(QStringLiteral("不能执行空单操作！"));
     const QString alreadyPosted = QStringLiteral("该%1已入帐，不允许入帐！").arg(kind->Word);
-    if (h.state != kDraftState && h.state != kAudited)
+    if (h.state != billstate::kInWork && h.state != billstate::kAudited)
         return PostingRefused(alreadyPosted);
     if (h.type == kTransferOutType) {
         if (namesNoDepot(h.depotId))
@@ -332,7 +330,7 @@ TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stoc
     if (!moveState(conn, compId, stockOrderId, h.state,
                    QStringLiteral("State = :To, Accounter = :User, AccountDate = :Now, Updater = :User, "
                                   "UpdateTime = :Now"),
-                   {{QStringLiteral("To"), kPostedState},
+                   {{QStringLiteral("To"), billstate::kOnAccount},
                     {QStringLiteral("User"), user},
                     {QStringLiteral("Now"), now}}))
         return PostingRefused(alreadyPosted);

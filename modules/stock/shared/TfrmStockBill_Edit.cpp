@@ -15,6 +15,7 @@
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "ReportFilter.h"
+#include "StateWords.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStockBill_D.h"
@@ -242,7 +243,7 @@ void TfrmStockBill_Edit::ShowState() {
     const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
     const QString state =
         h && h->active() && !h->isEmpty() ? h->value(QStringLiteral("State")).toString() : QString();
-    if (state == QStringLiteral("审核") || state == QStringLiteral("入帐")) {
+    if (state == billstate::kAudited || state == billstate::kOnAccount) {
         ShowStamp(state);
         AuditButton()->setText(QStringLiteral("反审"));
     } else {
@@ -322,11 +323,11 @@ void TfrmStockBill_Edit::AuditOrWithdraw() {
     TdmlStockBill_D& dml = *Dml();
     const bool withdraw = AuditButton()->text() == QStringLiteral("反审");
     const QString state = dml.qryClientData->value(QStringLiteral("State")).toString();
-    if (withdraw && state != QStringLiteral("审核")) {
+    if (withdraw && state != billstate::kAudited) {
         ShowWarningBox(QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(dml.Kind().Word));
         return;
     }
-    if (!withdraw && state != QStringLiteral("在制")) {
+    if (!withdraw && state != billstate::kInWork) {
         ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！").arg(dml.Kind().Word));
         return;
     }
@@ -357,7 +358,7 @@ void TfrmStockBill_Edit::PostBill() {
     if (!HasLines())
         return;
     TdmlStockBill_D& dml = *Dml();
-    if (dml.qryClientData->value(QStringLiteral("State")).toString() == QStringLiteral("入帐")) {
+    if (dml.qryClientData->value(QStringLiteral("State")).toString() == billstate::kOnAccount) {
         ShowWarningBox(QStringLiteral("该%1已入帐，不允许入帐！").arg(dml.Kind().Word));
         return;
     }

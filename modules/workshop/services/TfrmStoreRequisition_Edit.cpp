@@ -242,7 +242,7 @@ void TfrmStoreRequisition_Edit::ApplyRights() {
     lblCaption->setText(QStringLiteral("内部领料单(%1)").arg(EditModeName(EditMode)));
     if (HeaderOpen()) {
         const db::ClientDataSet& h = *m_dm->qryClientData;
-        lblState->setText(h.value(QStringLiteral("State")).toString() == QStringLiteral("入帐")
+        lblState->setText(h.value(QStringLiteral("State")).toString() == requisition::kOnAccount
                               ? QStringLiteral("已出库")
                               : QStringLiteral("在制"));
         lblState->show();
