@@ -10,6 +10,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "DraftBills.h"
 #include "ListWindowParts.h"
 #include "MessageBoxes.h"
@@ -240,11 +241,9 @@ void TfrmRedeemOrder_Edit::Initialise() {
     BuildControls();
     TfrmBaseBDOEdit::Initialise();
     if (Connection) {
-        QString sql = QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND "
-                                     "COALESCE(Disabled, 'N') <> 'Y' AND IsShop = 'Y'");
-        QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
-        sql += ShopCondition(QStringLiteral("DeptID"), VisibleShops, params);
-        FillCombo(cbxDeptID, *Connection, sql + QStringLiteral(" ORDER BY DeptID"), true, {}, {}, params);
+        QVariantMap params;
+        FillCombo(cbxDeptID, *Connection, VisibleShopsSql(GetCompID(), VisibleShops, params), true, {}, {},
+                  params);
         cbxDeptID->readField();
     }
     ApplyRights();

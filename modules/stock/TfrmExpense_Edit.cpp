@@ -9,6 +9,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "DictUtils.h"
 #include "DisplayFormat.h"
 #include "DraftBills.h"
@@ -122,18 +123,8 @@ void TfrmExpense_Edit::Initialise() {
     TdmlExpense_D* dml = Dml();
     if (Connection && dml) {
         const int comp = dml->GetCompID();
-        QString sql = QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND "
-                                     "COALESCE(Disabled, 'N') <> 'Y' AND IsShop = 'Y'");
-        QVariantMap params{{QStringLiteral("CompID"), comp}};
-        if (!VisibleShops.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < VisibleShops.size(); ++i) {
-                marks << QStringLiteral(":S%1").arg(i);
-                params.insert(QStringLiteral("S%1").arg(i), VisibleShops.at(i));
-            }
-            sql += QStringLiteral(" AND DeptID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        FillCombo(cbxDeptID, *Connection, sql + QStringLiteral(" ORDER BY DeptID"), true, {}, {}, params);
+        QVariantMap params;
+        FillCombo(cbxDeptID, *Connection, VisibleShopsSql(comp, VisibleShops, params), true, {}, {}, params);
         cbxDeptID->readField();
         // Every subject of the kind's dictionary, disabled ones too, alphabetically.
         Subjects.clear();

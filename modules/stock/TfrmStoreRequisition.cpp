@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DeptUtils.h"
 #include "Dialect.h"
 #include "MessageBoxes.h"
 #include "StateWords.h"
@@ -194,7 +195,7 @@ void TfrmStoreRequisition::Query(int mode) {
         if (!condition.IsEmpty())
             sql += QStringLiteral(" AND ") + condition.Text();
         params = condition.ParamMap();
-        sql += ShopCondition(QStringLiteral("o.DeptID"), VisibleDeptIDs, params);
+        sql += ShopInCondition(QStringLiteral("o.DeptID"), VisibleDeptIDs, params);
     } else {
         if (cbxOrderDate->From().isValid()) {
             sql += QStringLiteral(" AND o.StockOrderDate >= :DateFrom");
@@ -204,8 +205,8 @@ void TfrmStoreRequisition::Query(int mode) {
             sql += QStringLiteral(" AND o.StockOrderDate <= :DateTo");
             params.insert(QStringLiteral("DateTo"), QDateTime(cbxOrderDate->To(), QTime(23, 59, 59)));
         }
-        sql += ShopCondition(QStringLiteral("o.DeptID"), PickedShops.isEmpty() ? VisibleDeptIDs : PickedShops,
-                             params);
+        sql += ShopInCondition(QStringLiteral("o.DeptID"),
+                               PickedShops.isEmpty() ? VisibleDeptIDs : PickedShops, params);
         const QString number = edtStockOrderNumber->text().trimmed();
         if (!number.isEmpty()) {
             sql += QStringLiteral(" AND ") +

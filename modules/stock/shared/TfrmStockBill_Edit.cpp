@@ -10,11 +10,11 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
-#include "ReportFilter.h"
 #include "StateWords.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
@@ -186,16 +186,10 @@ void TfrmStockBill_Edit::Initialise() {
 void TfrmStockBill_Edit::FillShopLists() {
     if (!Connection || !cbxDeptID)
         return;
-    ReportFilter shops;
-    shops.Shops = VisibleDeptIDs;
-    QVariantMap params{{QStringLiteral("CompID"), Dml()->GetCompID()}};
-    const QString shopIn = shops.ShopIn(QStringLiteral("DeptID"), params);
-    FillCombo(
-        cbxDeptID, *Connection,
-        QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
-                       "'N') <> 'Y' AND IsLast = 'Y'%1 ORDER BY DeptID")
-            .arg(shopIn),
-        true, {}, {}, params);
+    QVariantMap params;
+    FillCombo(cbxDeptID, *Connection,
+              VisibleShopsSql(Dml()->GetCompID(), VisibleDeptIDs, params, TShopListKind::Leaves), true, {},
+              {}, params);
     // With visible shops, only the depots those shops use.
     QVariantMap depotParams{{QStringLiteral("CompID"), Dml()->GetCompID()}};
     const QString depots =
@@ -205,7 +199,7 @@ void TfrmStockBill_Edit::FillShopLists() {
                   "SELECT DISTINCT p.DepotID, p.DepotName FROM Depot p JOIN Dept d ON d.CompID = "
                   "p.CompID AND d.DepotID = p.DepotID WHERE p.CompID = :CompID AND COALESCE(p.Disabled, "
                   "'N') <> 'Y'%1 ORDER BY p.DepotID")
-                  .arg(shops.ShopIn(QStringLiteral("d.DeptID"), depotParams));
+                  .arg(ShopInCondition(QStringLiteral("d.DeptID"), VisibleDeptIDs, depotParams));
     for (dbctrls::DBComboBox* c : {cbxDepotID, cbxInDepotID})
         if (c)
             FillCombo(c, *Connection, depots, true, {}, {}, depotParams);
