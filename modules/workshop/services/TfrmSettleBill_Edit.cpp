@@ -904,11 +904,12 @@ void TfrmSettleBill_Edit::ReloadBill() {
     if (!HeaderOpen())
         return;
     const qint64 id = BillID();
-    m_dm->qryClientData->refresh();
+    m_dm->ReloadKeepingPlace(QStringLiteral("BillID"));
     // A bill created in this editor is not in the query it was opened with: reopened by its key.
-    if (!HeaderOpen() || BillID() != id)
+    if (!HeaderOpen() || BillID() != id) {
         m_dm->OpenBill(id);
-    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+        m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    }
     ApplyRights();
 }
 

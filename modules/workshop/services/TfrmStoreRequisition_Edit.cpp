@@ -400,8 +400,7 @@ void TfrmStoreRequisition_Edit::btnCopyClick() {
 void TfrmStoreRequisition_Edit::ReloadRequisition() {
     if (!HeaderOpen())
         return;
-    m_dm->qryClientData->refresh();
-    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    m_dm->ReloadKeepingPlace(QStringLiteral("StockOrderID"));
     ApplyRights();
 }
 

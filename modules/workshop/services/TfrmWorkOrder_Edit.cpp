@@ -423,8 +423,7 @@ void TfrmWorkOrder_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicle
 void TfrmWorkOrder_Edit::ReloadOrder() {
     if (!HeaderOpen())
         return;
-    m_dm->qryClientData->refresh();
-    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    m_dm->ReloadKeepingPlace(QStringLiteral("OrderID"));
     ApplyRights();
 }
 
