@@ -238,9 +238,7 @@ protected:
         p.AccountType = QString::fromUtf8(accountType);
         return p;
     }
-    static void ExpectDone(const TStockBillResult& r) { EXPECT_TRUE(r.Done) << r.Message.toStdString(); }
-    static void ExpectDone(const TSettleBillOutcome& r) { EXPECT_TRUE(r.Done) << r.Message.toStdString(); }
-    static void ExpectDone(const TCardOutcome& r) { EXPECT_TRUE(r.Done) << r.Message.toStdString(); }
+    static void ExpectDone(const TPostingOutcome& r) { EXPECT_TRUE(r.Done) << r.Message.toStdString(); }
 
     std::vector<Kind> Kinds() {
         std::vector<Kind> kinds;

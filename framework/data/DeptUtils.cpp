@@ -95,3 +95,25 @@ QVector<TDeptData> LoadTopDepts(db::Connection& conn, int compId) {
                                q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
     return depts;
 }
+
+QString ShopInCondition(const QString& column, const QStringList& shops, QVariantMap& params) {
+    if (shops.isEmpty())
+        return {};
+    QStringList names;
+    for (int i = 0; i < shops.size(); ++i) {
+        names << QStringLiteral(":Shop%1").arg(i);
+        params.insert(QStringLiteral("Shop%1").arg(i), shops.at(i));
+    }
+    return QStringLiteral(" AND %1 IN (%2)").arg(column, names.join(QStringLiteral(", ")));
+}
+
+QString VisibleShopsSql(int compId, const QStringList& visibleShops, QVariantMap& params,
+                        TShopListKind kind) {
+    params.insert(QStringLiteral("CompID"), compId);
+    return QStringLiteral(
+               "SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, 'N') "
+               "<> 'Y' AND %1 = 'Y'")
+               .arg(kind == TShopListKind::Leaves ? QStringLiteral("IsLast") : QStringLiteral("IsShop")) +
+           ShopInCondition(QStringLiteral("DeptID"), visibleShops, params) +
+           QStringLiteral(" ORDER BY DeptID");
+}

@@ -4,6 +4,8 @@
 #include "TDeptData.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <QtGlobal>
 
@@ -26,6 +28,19 @@ qint64 GetDeptDepotID(db::Connection& conn, int compId, const QString& deptId);
 QString GetDepotName(db::Connection& conn, int compId, qint64 depotId);
 // PERSON_ISMANAGER "Y"; empty counts as "N".
 bool IsPersonManager(db::Connection& conn, int compId, const QString& personId);
+
+// The entries a shop list offers: the enabled shops (IsShop 'Y'), or the enabled leaf entries of the
+// department tree (IsLast 'Y') that the stock module's bills offer.
+enum class TShopListKind { Shops, Leaves };
+
+// The statement of the shop list a user may pick from: DeptID and DeptName of the company's entries
+// of that kind whose Disabled is not 'Y' (empty counts as 'N'), limited to visibleShops when it is
+// not empty, ordered by DeptID. Puts :CompID and the visible shops' parameters into params.
+QString VisibleShopsSql(int compId, const QStringList& visibleShops, QVariantMap& params,
+                        TShopListKind kind = TShopListKind::Shops);
+// " AND <column> IN (:Shop0, ...)" limiting a statement to the shops given, each bound in params;
+// empty when shops is empty.
+QString ShopInCondition(const QString& column, const QStringList& shops, QVariantMap& params);
 
 // The departments whose Disabled is "N" or empty, ordered by DeptID: DeptID as value, DeptName as
 // item.

@@ -9,7 +9,7 @@ QString DraftRefusal(const QString& noun, const QString& action, const DraftStyl
 
 bool MayChangeDraft(const db::ClientDataSet& head, const QString& noun, const QString& action,
                     const DraftStyle& style) {
-    if (!head.active() || head.isEmpty() || head.value(style.stateColumn).toString() == kDraftState)
+    if (!head.active() || head.isEmpty() || head.value(style.stateColumn).toString() == billstate::kInWork)
         return true;
     const QString text = DraftRefusal(noun, action, style);
     if (style.warning)

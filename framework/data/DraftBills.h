@@ -1,13 +1,12 @@
 #pragma once
 
+#include "StateWords.h"
+
 #include <QString>
 
 namespace db {
 class ClientDataSet;
 }
-
-// The state of a bill that may still be changed.
-inline const QString kDraftState = QStringLiteral("在制");
 
 // How a list keeps a bill's state and tells that it is past "在制".
 struct DraftStyle {

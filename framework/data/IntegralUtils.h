@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StateWords.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -27,7 +29,7 @@ struct IntegralOrderRow {
     QString Memo{};
     QString Creator{};
     QDateTime CreateTime{};
-    QString OrderState = QStringLiteral("入帐");
+    QString OrderState = billstate::kOnAccount;
     QString IntegralBH{};
     qint64 DepotID = 0;
     QString IsCensor{};

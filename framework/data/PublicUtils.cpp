@@ -56,12 +56,6 @@ QString valueText(const QVariant& v) {
     return v.toString();
 }
 
-void bindAll(db::Query& q, const QVariantMap& params) {
-    for (auto it = params.begin(); it != params.end(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-}
-
 } // namespace
 
 qint64 NextID(db::Connection& conn, int compId, const QString& idName, int count) {
@@ -114,7 +108,7 @@ QString LookupFieldValue(db::Connection& conn, int compId, const QString& table,
     const QString where = keyCondition(keyFields, keyValues, &binds);
     db::Query q(conn, QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(field, table, where));
     q.bind(QStringLiteral("CompID"), compId);
-    bindAll(q, binds);
+    q.bindNamed(binds);
     return valueText(q.scalar());
 }
 
@@ -125,26 +119,26 @@ bool RecordExistsByKeys(db::Connection& conn, int compId, const QString& table, 
     const QString where = keyCondition(keyFields, keyValues, &binds);
     db::Query q(conn, QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(table, where));
     q.bind(QStringLiteral("CompID"), compId);
-    bindAll(q, binds);
+    q.bindNamed(binds);
     return q.scalar().isValid();
 }
 
 QString GetSQLValue(db::Connection& conn, const QString& sql, const QVariantMap& params) {
     db::Query q(conn, sql);
-    bindAll(q, params);
+    q.bindNamed(params);
     return valueText(q.scalar());
 }
 
 bool RecordExists(db::Connection& conn, const QString& sql, const QVariantMap& params) {
     db::Query q(conn, sql);
-    bindAll(q, params);
+    q.bindNamed(params);
     return q.scalar().isValid();
 }
 
 ChoiceList LoadChoices(db::Connection& conn, const QString& sql, const QVariantMap& params) {
     ChoiceList list;
     db::Query q(conn, sql);
-    bindAll(q, params);
+    q.bindNamed(params);
     q.exec();
     list.HasValues = q.record().count() >= 2;
     while (q.next()) {

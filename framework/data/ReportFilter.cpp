@@ -1,5 +1,6 @@
 #include "ReportFilter.h"
 
+#include "DeptUtils.h"
 #include "PeriodPresets.h"
 #include "SearchCondition.h"
 
@@ -28,14 +29,7 @@ QString ReportFilter::Period(const QString& column, QVariantMap& params) const {
 }
 
 QString ReportFilter::ShopIn(const QString& column, QVariantMap& params) const {
-    if (Shops.isEmpty())
-        return {};
-    QStringList names;
-    for (int i = 0; i < Shops.size(); ++i) {
-        names << QStringLiteral(":Shop%1").arg(i);
-        params.insert(QStringLiteral("Shop%1").arg(i), Shops.at(i));
-    }
-    return QStringLiteral(" AND %1 IN (%2)").arg(column, names.join(QStringLiteral(", ")));
+    return ShopInCondition(column, Shops, params);
 }
 
 QString ReportFilter::SearchIn(const db::Dialect& dialect, const QStringList& columns,

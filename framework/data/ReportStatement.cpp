@@ -22,10 +22,7 @@ QVector<QVariantMap> ReadReportRows(db::Connection& conn, const ReportStatement&
 
 void ExecReportStep(db::Connection& conn, const QString& sql, const QVariantMap& params) {
     db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-    q.exec();
+    q.bindNamed(params).exec();
 }
 
 QString ReceiptItemShare(int slot, const QString& receipt, const QString& item) {

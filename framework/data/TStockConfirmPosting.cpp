@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "PublicUtils.h"
+#include "StateWords.h"
 #include "StockUtils.h"
 #include "vtTransaction.h"
 
@@ -113,7 +114,7 @@ void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& e
                             .DepotID = DepotID,
                             .StockOrderType = StockOrderType,
                             .Style = QStringLiteral(" "),
-                            .State = QStringLiteral("入帐"),
+                            .State = billstate::kOnAccount,
                             .NoTaxTotalSum = total,
                             .TaxTotalSum = total,
                             .TotalSum = total,

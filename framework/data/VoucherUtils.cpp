@@ -5,6 +5,7 @@
 #include "InsertRow.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
 
 #include <QLocale>
 #include <cmath>
@@ -132,7 +133,7 @@ int CopySettleBillToAccountMX(db::Connection& conn, const AccountMXCopy& copy) {
     const qint64 first = NextID(conn, compId, QStringLiteral("AccountMX"), n);
     const int sign = copy.Sign < 0 ? -1 : 1;
     const int costFactor = copy.CarryCost ? sign : 0;
-    const int bonusFactor = copy.CarryBonus && copy.BonusState == QStringLiteral("收讫") ? sign : 0;
+    const int bonusFactor = copy.CarryBonus && copy.BonusState == billstate::kSettled ? sign : 0;
     const int cardFactor = copy.CarryCardPart ? sign : 0;
     // The rows are numbered services first, then goods, then extra charges, each by BillItemID. The
     // ledger was first kept in a database whose Chinese collation sorts by reading, where "MXType

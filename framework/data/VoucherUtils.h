@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StateWords.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -39,7 +41,7 @@ struct AccountOrderRow {
     QString OrderNumber{};
     QDateTime OrderDate{};
     QString DeptID{};
-    QString OrderState = QStringLiteral("入帐");
+    QString OrderState = billstate::kOnAccount;
     QString AccountType{};
     QString PayType1{}, PayType2{}, PayType3{};
     double PayNumber1 = 0, PayNumber2 = 0, PayNumber3 = 0;

@@ -301,6 +301,46 @@ TEST_P(DictDeptUtilsTest, ShopComboListsEnabledDepartmentsOfTheCompanyByID) {
     EXPECT_EQ(items(combo), (QStringList{"=", "总店=01", "二店=02", "空标记=04"}));
 }
 
+// Shops (IsShop) and the stock bills' leaf entries (IsLast) are different lists; both leave disabled
+// entries and other companies out and keep to the visible shops when there are any.
+TEST_P(DictDeptUtilsTest, VisibleShopListsOfferShopsOrLeavesWithinTheVisibleOnes) {
+    // ID, IsShop, IsLast, Disabled; "00" belongs to another company.
+    const struct {
+        const char *id, *shop, *last;
+        QVariant disabled;
+    } rows[] = {{"02", "Y", "Y", "N"},        {"01", "Y", "Y", "N"}, {"03", "Y", "Y", "Y"},
+                {"04", "N", "Y", QVariant()}, {"05", "Y", "N", "N"}, {"00", "Y", "Y", "N"}};
+    for (const auto& r : rows)
+        Query(admin(), "INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, IsLast, Disabled) "
+                       "VALUES (:C, :ID, :ID, :S, :L, :D)")
+            .bindNamed({{"C", QString(r.id) == "00" ? 2 : 1},
+                        {"ID", r.id},
+                        {"S", r.shop},
+                        {"L", r.last},
+                        {"D", r.disabled}})
+            .exec();
+    const struct {
+        TShopListKind kind;
+        QStringList visible;
+        QStringList ids;
+    } cases[] = {
+        {TShopListKind::Shops, {}, {"01", "02", "05"}},
+        {TShopListKind::Leaves, {}, {"01", "02", "04"}},
+        {TShopListKind::Shops, {"05", "02", "03"}, {"02", "05"}},
+        {TShopListKind::Leaves, {"04"}, {"04"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible.join(',').toStdString());
+        QVariantMap params;
+        Query q(conn(), VisibleShopsSql(1, c.visible, params, c.kind));
+        q.bindNamed(params).exec();
+        QStringList ids;
+        while (q.next())
+            ids << q.value(0).toString();
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DictDeptUtilsTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 

@@ -11,6 +11,7 @@
 #include "DBGridColumns.h"
 #include "DBMemo.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "IntakeOrders.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
@@ -402,16 +403,9 @@ void TfrmMaintainProxy::FillCombos() {
     db::Connection* conn = dml->Connection;
     if (!conn)
         return;
-    ReportFilter shops;
-    shops.Shops = pnlDepts->Visible;
-    QVariantMap params{{QStringLiteral("CompID"), dml->GetCompID()}};
-    const QString shopIn = shops.ShopIn(QStringLiteral("DeptID"), params);
-    FillCombo(
-        cbxDeptID, *conn,
-        QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
-                       "'N') <> 'Y' AND COALESCE(IsShop, 'N') = 'Y'%1 ORDER BY DeptID")
-            .arg(shopIn),
-        true, {}, {}, params);
+    QVariantMap params;
+    FillCombo(cbxDeptID, *conn, VisibleShopsSql(dml->GetCompID(), pnlDepts->Visible, params), true, {}, {},
+              params);
     FillDictDBCombo(cbxClientSource, *conn, dml->GetCompID(), QStringLiteral("客户来源"), false);
 }
 

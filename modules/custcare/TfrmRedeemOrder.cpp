@@ -8,6 +8,7 @@
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "ReportFilter.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
 #include "TShopPanel.h"
@@ -59,7 +60,7 @@ TfrmRedeemOrder::TfrmRedeemOrder(QWidget* owner) : TfrmBaseDraftBillGrid(owner) 
     columns->clear();
     grid::DBGridColumn* redeem = columns->add(QStringLiteral("OrderState"), QStringLiteral(" "), 46);
     redeem->setPickList({QStringLiteral("兑换"), QStringLiteral("反兑")},
-                        {QStringLiteral("在制"), QStringLiteral("入帐")});
+                        {billstate::kInWork, billstate::kOnAccount});
     redeem->setTag(kRedeemColumnTag);
     grid::DBGridColumn* audit = columns->add(QStringLiteral("IsCensor"), QStringLiteral(" "), 46);
     audit->setPickList({QStringLiteral("反审"), QStringLiteral("审核")},
@@ -199,9 +200,9 @@ void TfrmRedeemOrder::grdEditCellClick(int tag) {
         return;
     if (tag == kRedeemColumnTag) {
         const QString state = h.value(QStringLiteral("OrderState")).toString();
-        if (state == QStringLiteral("在制"))
+        if (state == billstate::kInWork)
             frmEdit->btnVettingClick();
-        else if (state == QStringLiteral("入帐"))
+        else if (state == billstate::kOnAccount)
             frmEdit->btnRVettingClick();
     } else if (tag == kAuditColumnTag) {
         if (h.value(QStringLiteral("IsCensor")).toString() != QStringLiteral("Y"))

@@ -10,6 +10,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "DraftBills.h"
 #include "ListWindowParts.h"
 #include "MessageBoxes.h"
@@ -238,11 +239,9 @@ void TfrmRedeemOrder_Edit::Initialise() {
     BuildControls();
     TfrmBaseBDOEdit::Initialise();
     if (Connection) {
-        QString sql = QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND "
-                                     "COALESCE(Disabled, 'N') <> 'Y' AND IsShop = 'Y'");
-        QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
-        sql += ShopCondition(QStringLiteral("DeptID"), VisibleShops, params);
-        FillCombo(cbxDeptID, *Connection, sql + QStringLiteral(" ORDER BY DeptID"), true, {}, {}, params);
+        QVariantMap params;
+        FillCombo(cbxDeptID, *Connection, VisibleShopsSql(GetCompID(), VisibleShops, params), true, {}, {},
+                  params);
         cbxDeptID->readField();
     }
     ApplyRights();
@@ -455,20 +454,33 @@ void TfrmRedeemOrder_Edit::btnDispatchingClick() {
         mnuWorkClick();
 }
 
-void TfrmRedeemOrder_Edit::mnuWorkClick() {
-    if (!ServiceLine(QStringLiteral("请选择项目记录进行派工！")))
-        return;
+TSourceLine TfrmRedeemOrder_Edit::CurrentSourceLine() const {
     const db::ClientDataSet& h = *Dml()->qryClientData;
     const db::ClientDataSet& l = *Dml()->qryClientDetail;
     const auto text = [](const db::ClientDataSet& ds, const char* f) {
         return ds.value(QLatin1String(f)).toString();
     };
-    NewWorkOrderForLine(text(h, "IntegralBH"), text(h, "VehicleNumber"), text(h, "DeptID"),
-                        h.value(QStringLiteral("OrderID")).toLongLong(),
-                        l.value(QStringLiteral("RedeemOrderID")).toLongLong(),
-                        h.value(QStringLiteral("OrderDate")).toDateTime(), text(h, "DeptName"),
-                        text(h, "PersonID"), text(h, "PERSON_NAME"), text(l, "GoodsID"), text(l, "GoodsName"),
-                        text(h, "ClientSource"), workorder::kFromRedemption);
+    TSourceLine line;
+    line.OrderSource = workorder::kFromRedemption;
+    line.BillID = h.value(QStringLiteral("OrderID")).toLongLong();
+    line.BillItemID = l.value(QStringLiteral("RedeemOrderID")).toLongLong();
+    line.BillNumber = text(h, "IntegralBH");
+    line.BillDate = h.value(QStringLiteral("OrderDate")).toDateTime();
+    line.VehicleNumber = text(h, "VehicleNumber");
+    line.DeptID = text(h, "DeptID");
+    line.DeptName = text(h, "DeptName");
+    line.PersonID = text(h, "PersonID");
+    line.PersonName = text(h, "PERSON_NAME");
+    line.ServiceID = text(l, "GoodsID");
+    line.ServiceName = text(l, "GoodsName");
+    line.ClientSource = text(h, "ClientSource");
+    return line;
+}
+
+void TfrmRedeemOrder_Edit::mnuWorkClick() {
+    if (!ServiceLine(QStringLiteral("请选择项目记录进行派工！")))
+        return;
+    NewWorkOrderForLine(CurrentSourceLine());
     Dml()->Reload();
 }
 
@@ -494,17 +506,7 @@ void TfrmRedeemOrder_Edit::btnLLClick() {
 void TfrmRedeemOrder_Edit::mnuLLClick() {
     if (!ServiceLine(QStringLiteral("请选择项目记录进行开领料单！")))
         return;
-    const db::ClientDataSet& h = *Dml()->qryClientData;
-    const db::ClientDataSet& l = *Dml()->qryClientDetail;
-    const auto text = [](const db::ClientDataSet& ds, const char* f) {
-        return ds.value(QLatin1String(f)).toString();
-    };
-    NewRequisitionForLine(text(h, "IntegralBH"), text(h, "VehicleNumber"), text(h, "PersonID"),
-                          workorder::kFromRedemption, text(h, "DeptName"), text(h, "DeptID"),
-                          text(l, "GoodsName"), text(l, "GoodsID"), text(h, "PERSON_NAME"),
-                          h.value(QStringLiteral("OrderDate")).toDateTime(),
-                          l.value(QStringLiteral("RedeemOrderID")).toLongLong(),
-                          h.value(QStringLiteral("OrderID")).toLongLong());
+    NewRequisitionForLine(CurrentSourceLine());
     Dml()->Reload();
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+struct TSourceLine;
+
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -90,6 +92,8 @@ private:
     std::optional<TRedemptionHead> Head();
     // The current line when it is a saved service line; the message otherwise.
     bool ServiceLine(const QString& refusal);
+    // The current redeemed service as the source line of a new work order or requisition.
+    TSourceLine CurrentSourceLine() const;
     bool Draft(const QString& action);
     void Finish(const TSettleBillOutcome& outcome);
     void Popup(QMenu* menu, QPushButton* button);

@@ -8,6 +8,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TdlgDeptSelector.h"
 #include "TdmlExpense_D.h"
@@ -198,5 +199,5 @@ void TfrmExpense::OnQueryField(QString& fieldName, QString& caption, bool& inclu
 void TfrmExpense::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
     TfrmBaseBDOGrid::OnQueryFieldValues(fieldName, values, items);
     if (fieldName.endsWith(QLatin1String("OrderState"), Qt::CaseInsensitive))
-        values = items = {QStringLiteral("在制"), QStringLiteral("入帐")};
+        values = items = {billstate::kInWork, billstate::kOnAccount};
 }

@@ -9,12 +9,14 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "DictUtils.h"
 #include "DisplayFormat.h"
 #include "DraftBills.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
 #include "TdlgPayment.h"
 #include "TdmlExpense_D.h"
 
@@ -121,18 +123,8 @@ void TfrmExpense_Edit::Initialise() {
     TdmlExpense_D* dml = Dml();
     if (Connection && dml) {
         const int comp = dml->GetCompID();
-        QString sql = QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND "
-                                     "COALESCE(Disabled, 'N') <> 'Y' AND IsShop = 'Y'");
-        QVariantMap params{{QStringLiteral("CompID"), comp}};
-        if (!VisibleShops.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < VisibleShops.size(); ++i) {
-                marks << QStringLiteral(":S%1").arg(i);
-                params.insert(QStringLiteral("S%1").arg(i), VisibleShops.at(i));
-            }
-            sql += QStringLiteral(" AND DeptID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        FillCombo(cbxDeptID, *Connection, sql + QStringLiteral(" ORDER BY DeptID"), true, {}, {}, params);
+        QVariantMap params;
+        FillCombo(cbxDeptID, *Connection, VisibleShopsSql(comp, VisibleShops, params), true, {}, {}, params);
         cbxDeptID->readField();
         // Every subject of the kind's dictionary, disabled ones too, alphabetically.
         Subjects.clear();
@@ -202,7 +194,7 @@ void TfrmExpense_Edit::btnVettingClick() {
         return;
     TdmlExpense_D& dml = *Dml();
     const db::ClientDataSet& h = *dml.qryClientData;
-    if (h.value(QStringLiteral("OrderState")).toString() != kDraftState) {
+    if (h.value(QStringLiteral("OrderState")).toString() != billstate::kInWork) {
         ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！"));
         return;
     }
@@ -227,7 +219,7 @@ void TfrmExpense_Edit::btnCheckoutClick() {
         ShowInfoBox(QStringLiteral("已经审核，不允许重复审核！"));
         return;
     }
-    if (h.value(QStringLiteral("OrderState")).toString() != QStringLiteral("入帐")) {
+    if (h.value(QStringLiteral("OrderState")).toString() != billstate::kOnAccount) {
         ShowInfoBox(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
         return;
     }

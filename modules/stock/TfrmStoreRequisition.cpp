@@ -4,8 +4,10 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DeptUtils.h"
 #include "Dialect.h"
 #include "MessageBoxes.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
 #include "TdmlStoreRequisition_D.h"
@@ -193,7 +195,7 @@ void TfrmStoreRequisition::Query(int mode) {
         if (!condition.IsEmpty())
             sql += QStringLiteral(" AND ") + condition.Text();
         params = condition.ParamMap();
-        sql += ShopCondition(QStringLiteral("o.DeptID"), VisibleDeptIDs, params);
+        sql += ShopInCondition(QStringLiteral("o.DeptID"), VisibleDeptIDs, params);
     } else {
         if (cbxOrderDate->From().isValid()) {
             sql += QStringLiteral(" AND o.StockOrderDate >= :DateFrom");
@@ -203,8 +205,8 @@ void TfrmStoreRequisition::Query(int mode) {
             sql += QStringLiteral(" AND o.StockOrderDate <= :DateTo");
             params.insert(QStringLiteral("DateTo"), QDateTime(cbxOrderDate->To(), QTime(23, 59, 59)));
         }
-        sql += ShopCondition(QStringLiteral("o.DeptID"), PickedShops.isEmpty() ? VisibleDeptIDs : PickedShops,
-                             params);
+        sql += ShopInCondition(QStringLiteral("o.DeptID"),
+                               PickedShops.isEmpty() ? VisibleDeptIDs : PickedShops, params);
         const QString number = edtStockOrderNumber->text().trimmed();
         if (!number.isEmpty()) {
             sql += QStringLiteral(" AND ") +
@@ -229,7 +231,7 @@ void TfrmStoreRequisition::Query(int mode) {
 
 bool TfrmStoreRequisition::Draft(const QString& refusal) {
     const db::ClientDataSet& h = *Requisitions->qryClientData;
-    if (!h.active() || h.isEmpty() || h.value(QStringLiteral("State")).toString() == QStringLiteral("在制"))
+    if (!h.active() || h.isEmpty() || h.value(QStringLiteral("State")).toString() == billstate::kInWork)
         return true;
     ShowWarningBox(refusal);
     return false;
@@ -297,7 +299,7 @@ void TfrmStoreRequisition::OnQueryFieldValues(const QString& fieldName, QStringL
                                               QStringList& items) {
     TfrmBaseBDOGrid::OnQueryFieldValues(fieldName, values, items);
     if (fieldName.compare(QLatin1String("State"), Qt::CaseInsensitive) == 0)
-        values = items = {QStringLiteral("在制"), QStringLiteral("审核"), QStringLiteral("入帐")};
+        values = items = {billstate::kInWork, billstate::kAudited, billstate::kOnAccount};
 }
 
 void TfrmStoreRequisition::pnlDeptsClick() {

@@ -7,6 +7,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ParamUtils.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
 #include "TdmlSettleBill_D.h"
@@ -258,7 +259,7 @@ void TfrmSettleBill::OnQueryField(QString& fieldName, QString& caption, bool& in
 void TfrmSettleBill::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
     TfrmBaseBDOGrid::OnQueryFieldValues(fieldName, values, items);
     if (fieldName.compare(QLatin1String("BillState"), Qt::CaseInsensitive) == 0)
-        values = items = {QStringLiteral("在制"), QStringLiteral("收讫"), QStringLiteral("入帐")};
+        values = items = {billstate::kInWork, billstate::kSettled, billstate::kOnAccount};
     else if (fieldName.compare(QLatin1String("SettleStyle"), Qt::CaseInsensitive) == 0)
         values = items = {QStringLiteral("现款结算"), QStringLiteral("挂帐结算")};
 }
@@ -302,9 +303,9 @@ void TfrmSettleBill::ActionCellClicked(int row) {
         return;
     ds.moveTo(row);
     const QString state = ds.value(QStringLiteral("BillState")).toString();
-    if (state == QStringLiteral("收讫") || state == QStringLiteral("入帐"))
+    if (state == billstate::kSettled || state == billstate::kOnAccount)
         RowEditor()->btnRPayMentClick();
-    else if (state == QStringLiteral("在制") || (state == QStringLiteral("挂起") && SuspendedIsPaid()))
+    else if (state == billstate::kInWork || (state == billstate::kSuspended && SuspendedIsPaid()))
         RowEditor()->btnPaymentClick();
 }
 

@@ -287,7 +287,7 @@ void TfrmVipCardSettleBill::RowCommand(int code) {
     if (!out.Message.isEmpty())
         ShowInfoBox(out.Message);
     if (out.Done)
-        Bills->qryClientData->refresh();
+        Bills->ReloadKeepingPlace(QStringLiteral("BillID"));
 }
 
 bool TfrmVipCardSettleBill::OpenEditor(bool walkIn, int mode, qint64 billId) {

@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DeptUtils.h"
 #include "Dialect.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -202,7 +203,7 @@ void TfrmWorkOrder::Query(int mode) {
             params.insert(QStringLiteral("Text"), db::Dialect::containsPattern(text));
         }
     }
-    sql += ShopCondition(QStringLiteral("WorkOrder.DeptID"), VisibleShops, params);
+    sql += ShopInCondition(QStringLiteral("WorkOrder.DeptID"), VisibleShops, params);
     sql += QStringLiteral(" ORDER BY WorkOrder.OrderID");
     for (auto it = condition.ParamMap().cbegin(); it != condition.ParamMap().cend(); ++it)
         params.insert(it.key(), it.value());

@@ -177,6 +177,13 @@ Query& Query::bind(const QString& name, const QVariant& value) {
     throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
+Query& Query::bindNamed(const QVariantMap& values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (hasParam(it.key()))
+            bind(it.key(), it.value());
+    return *this;
+}
+
 QVariant Query::param(const QString& name) const {
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QVector>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     // Throws Error when the statement has no such parameter, or when a text holds a NUL character
     // (kNulCharacterText); callers that read files drop NULs before binding.
     Query& bind(const QString& name, const QVariant& value);
+    // Binds each value whose name the statement holds; values it does not name are left aside, so
+    // one map can feed several statements.
+    Query& bindNamed(const QVariantMap& values);
     QVariant param(const QString& name) const;
     void clearParams();
 

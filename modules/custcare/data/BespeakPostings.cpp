@@ -3,7 +3,6 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Query.h"
-#include "Transaction.h"
 
 #include <functional>
 #include <optional>
@@ -13,10 +12,6 @@ namespace {
 struct TBespeakRow {
     QString State;
     QDateTime BespeakTime;
-};
-
-struct TBespeakRefusal {
-    QString Text;
 };
 
 std::optional<TBespeakRow> loadRow(db::Connection& conn, int compId, qint64 bespeaksId) {
@@ -33,15 +28,13 @@ std::optional<TBespeakRow> loadRow(db::Connection& conn, int compId, qint64 besp
 TBespeakOutcome change(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                        TBespeakAction action, const QString& set,
                        const std::function<void(db::Query&, const TBespeakRow&)>& bind) {
-    TBespeakOutcome out;
-    try {
-        db::Transaction tx(conn);
+    return RunPosting(conn, QString(), [&] {
         const std::optional<TBespeakRow> row = loadRow(conn, user.CompID, bespeaksId);
         if (!row)
-            throw TBespeakRefusal{BespeakMissingText()};
+            throw TPostingRefusal{BespeakMissingText()};
         const QString refusal = BespeakActionRefusal(action, row->State);
         if (!refusal.isEmpty())
-            throw TBespeakRefusal{refusal};
+            throw TPostingRefusal{refusal};
         db::Query q(conn,
                     QStringLiteral("UPDATE Bespeaks SET %1, Updater = :Updater, UpdateTime = :UpdateTime"
                                    " WHERE CompID = :CompID AND BespeaksID = :ID AND OrderState = :Expected")
@@ -54,15 +47,9 @@ TBespeakOutcome change(db::Connection& conn, const TBespeakUser& user, qint64 be
         bind(q, *row);
         q.exec();
         if (q.numRowsAffected() != 1)
-            throw TBespeakRefusal{BespeakChangedText()};
-        tx.commit();
-        out.Done = true;
-    } catch (const TBespeakRefusal& r) {
-        out.Message = r.Text;
-    } catch (const db::Error& e) {
-        out.Message = e.text();
-    }
-    return out;
+            throw TPostingRefusal{BespeakChangedText()};
+        return PostingDone(QString());
+    });
 }
 
 } // namespace
@@ -111,11 +98,11 @@ TBespeakOutcome RestoreBespeak(db::Connection& conn, const TBespeakUser& user, q
 TBespeakOutcome AdjustBespeakTime(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                                   const QDateTime& workTime) {
     if (!workTime.isValid())
-        return {false, QStringLiteral("预约施工时间不允许为空！")};
+        return PostingRefused(QStringLiteral("预约施工时间不允许为空！"));
     return change(conn, user, bespeaksId, TBespeakAction::AdjustTime,
                   QStringLiteral("BeWorkDatetime = :Work"), [&](db::Query& q, const TBespeakRow& row) {
                       if (row.BespeakTime.isValid() && workTime < row.BespeakTime)
-                          throw TBespeakRefusal{QStringLiteral("预约时间不允许大于预约施工时间！")};
+                          throw TPostingRefusal{QStringLiteral("预约时间不允许大于预约施工时间！")};
                       q.bind(QStringLiteral("Work"), workTime);
                   });
 }

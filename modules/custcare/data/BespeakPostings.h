@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BespeakRules.h"
+#include "PostingOutcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,10 +21,8 @@ struct TBespeakUser {
     QString UserName;
 };
 
-struct TBespeakOutcome {
-    bool Done = false;
-    QString Message; // the refusal or failure; empty when done
-};
+// What a change ended with (PostingOutcome.h); Message is the refusal or failure, empty when done.
+using TBespeakOutcome = TPostingOutcome;
 
 // The appointment's state as saved; empty when it does not exist.
 QString LoadBespeakState(db::Connection& conn, int compId, qint64 bespeaksId);

@@ -5,6 +5,7 @@
 #include "IntegralUtils.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
 #include "StockUtils.h"
 
 #include <QHash>
@@ -12,8 +13,6 @@
 
 namespace {
 
-const QString kOnAccount = QStringLiteral("入帐");
-const QString kDraft = QStringLiteral("在制");
 const QString kNoRedemption = QStringLiteral("兑换单不存在，或已经被其他用户删除，请刷新数据后重试！");
 const QString kRedemptionChanged = QStringLiteral("该兑换单已经被其他用户修改，请刷新数据后重试！");
 const QString kNoCard = QStringLiteral("该卡不存在，无法进行兑换！");
@@ -101,7 +100,7 @@ void insertStockHead(db::Connection& conn, const TCardUser& user, const TRedempt
                             .DepotID = head.DepotID,
                             .StockOrderType = kRedemptionType,
                             .Style = QStringLiteral(" "),
-                            .State = kOnAccount,
+                            .State = billstate::kOnAccount,
                             .ClientID = head.ClientID,
                             .IndentNumber = indentNumber,
                             .NoTaxTotalSum = total,
@@ -347,12 +346,12 @@ TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, q
                 QStringLiteral("OrderState = :OnAccount, IntegralSum = :Points, Accounter = :User, "
                                "AccountDate = :Now"),
                 QStringLiteral("OrderState = :Draft AND COALESCE(IsCancel, 'N') <> 'Y'"),
-                {{QStringLiteral("OnAccount"), kOnAccount},
+                {{QStringLiteral("OnAccount"), billstate::kOnAccount},
                  {QStringLiteral("Points"), points},
                  {QStringLiteral("User"), user.UserName},
                  {QStringLiteral("Now"), now},
                  {QStringLiteral("UpdateTime"), now},
-                 {QStringLiteral("Draft"), kDraft}},
+                 {QStringLiteral("Draft"), billstate::kInWork}},
                 [](const TRedemptionHead& h) { return RedeemRefusal(h, h.RemainIntegral); }, errors);
         });
     });
@@ -388,8 +387,8 @@ TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& 
                               QStringLiteral("OrderState = :Draft, Accounter = NULL, AccountDate = NULL"),
                               QStringLiteral("OrderState = :OnAccount AND COALESCE(IsCancel, 'N') <> 'Y' AND "
                                              "COALESCE(IsCensor, 'N') <> 'Y'"),
-                              {{QStringLiteral("Draft"), kDraft},
-                               {QStringLiteral("OnAccount"), kOnAccount},
+                              {{QStringLiteral("Draft"), billstate::kInWork},
+                               {QStringLiteral("OnAccount"), billstate::kOnAccount},
                                {QStringLiteral("UpdateTime"), now}},
                               ReverseRedemptionRefusal, errors);
             });
@@ -484,16 +483,16 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
                     conn, user, head, copy.IntegralBH, [&](qint64 line) { return copiedLine.value(line, 0); },
                     now);
                 movePoints(conn, user, head.CardID, -head.IntegralSum, errors);
-                guardedUpdate(
-                    conn, user, orderId, QStringLiteral("IsCancel = 'Y'"),
-                    QStringLiteral("OrderState = :OnAccount AND COALESCE(IsCancel, 'N') <> 'Y' AND "
-                                   "COALESCE(IsCensor, 'N') <> 'Y'"),
-                    {{QStringLiteral("OnAccount"), kOnAccount}, {QStringLiteral("UpdateTime"), now}},
-                    ReverseRedemptionRefusal, errors);
+                guardedUpdate(conn, user, orderId, QStringLiteral("IsCancel = 'Y'"),
+                              QStringLiteral("OrderState = :OnAccount AND COALESCE(IsCancel, 'N') <> 'Y' AND "
+                                             "COALESCE(IsCensor, 'N') <> 'Y'"),
+                              {{QStringLiteral("OnAccount"), billstate::kOnAccount},
+                               {QStringLiteral("UpdateTime"), now}},
+                              ReverseRedemptionRefusal, errors);
             });
     });
     if (out.Done)
-        out.WriteOffBillNumber = copyNumber;
+        out.Number = copyNumber;
     return out;
 }
 
@@ -512,7 +511,7 @@ TSettleBillOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, 
                     {{QStringLiteral("User"), user.UserName},
                      {QStringLiteral("Now"), now},
                      {QStringLiteral("UpdateTime"), now},
-                     {QStringLiteral("OnAccount"), kOnAccount}},
+                     {QStringLiteral("OnAccount"), billstate::kOnAccount}},
                     [](const TRedemptionHead& h) {
                         return h.Audited() ? QStringLiteral("该兑换单已审核！") : AuditRedemptionRefusal(h);
                     },

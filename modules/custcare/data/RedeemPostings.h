@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettleBillPostings.h"
+#include "StateWords.h"
 #include "VipCardOperations.h"
 
 #include <QDate>
@@ -50,7 +51,7 @@ struct TRedemptionHead {
     int IssuedGoodsLines = 0; // goods lines marked issued
     int OpenGoodsLines = 0;   // goods lines not issued yet
 
-    bool Redeemed() const { return OrderState == QStringLiteral("入帐"); }
+    bool Redeemed() const { return OrderState == billstate::kOnAccount; }
     bool Audited() const { return IsCensor == QLatin1String("Y"); }
     bool Cancelled() const { return IsCancel == QLatin1String("Y"); }
 };
@@ -77,7 +78,7 @@ TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& 
                                          bool returnGoods, QDateTime now = {});
 // 冲销: a negated copy dated today ("冲销单据", the next "DH-" number of today) whose stock document
 // returns what is still issued to the redemption, the points back to the card, and both marked
-// charged off. The outcome's WriteOffBillNumber is the copy's number.
+// charged off. The outcome's Number is the copy's number.
 TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qint64 orderId,
                                  QDateTime now = {});
 // 审核 and 反审.

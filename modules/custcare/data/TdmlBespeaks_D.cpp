@@ -177,15 +177,9 @@ TBespeakUser TdmlBespeaks_D::User() const {
 ChoiceList TdmlBespeaks_D::ShopChoices() {
     if (!Connection)
         return {};
-    QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
-    ReportFilter f;
-    f.Shops = VisibleDeptIDs;
-    const QString shops = f.ShopIn(QStringLiteral("DeptID"), params);
-    return LoadChoices(*Connection,
-                       QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID"
-                                      " AND COALESCE(Disabled, 'N') <> 'Y' AND IsShop = 'Y'") +
-                           shops + QStringLiteral(" ORDER BY DeptID"),
-                       params);
+    QVariantMap params;
+    const QString sql = VisibleShopsSql(GetCompID(), VisibleDeptIDs, params);
+    return LoadChoices(*Connection, sql, params);
 }
 
 bool TdmlBespeaks_D::StateAllows(TBespeakAction action) {

@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
 #include "StockUtils.h"
 
 #include <QScopeGuard>
@@ -166,7 +167,7 @@ void TdmlRedeemOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     }
     ds.setValue(QStringLiteral("OrderDate"), QDateTime(today, QTime(0, 0)));
     ds.setValue(QStringLiteral("OrderType"), kRedemptionType);
-    ds.setValue(QStringLiteral("OrderState"), QStringLiteral("在制"));
+    ds.setValue(QStringLiteral("OrderState"), billstate::kInWork);
     ds.setValue(QStringLiteral("IsCensor"), QStringLiteral("N"));
     ds.setValue(QStringLiteral("IsCancel"), QStringLiteral("N"));
     ds.setValue(QStringLiteral("IntegralSum"), 0.0);

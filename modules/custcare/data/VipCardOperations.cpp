@@ -2,11 +2,9 @@
 
 #include "Connection.h"
 #include "CustCareValues.h"
-#include "DbError.h"
 #include "IntegralUtils.h"
 #include "PublicUtils.h"
 #include "Query.h"
-#include "Transaction.h"
 
 #include <functional>
 
@@ -41,33 +39,16 @@ QString CardChangedText() {
 TCardOutcome RunCardPosting(db::Connection& conn, const TCardUser& user, qint64 cardId, TCardOperation op,
                             const QString& failurePrefix,
                             const std::function<QString(const TVipCard&)>& body) {
-    TCardOutcome out;
-    // A run the server aborts for a deadlock with another desktop runs again from the start.
-    db::runRetryingConflicts(conn, [&] {
-        out = TCardOutcome();
-        try {
-            db::Transaction tx(conn);
-            LockVipCardRow(conn, user.CompID, cardId);
-            const std::optional<TVipCard> card = LoadVipCard(conn, user.CompID, cardId);
-            if (!card)
-                throw TCardRefusal{QStringLiteral("会员卡不存在！")};
-            const TCardOperationCheck check = CheckCardOperation(op, *card, user.Rights, true);
-            if (!check.Allowed)
-                throw TCardRefusal{check.Message};
-            out.Message = body(*card);
-            tx.commit();
-            out.Done = true;
-        } catch (const TCardRefusal& r) {
-            out.Refused = true;
-            out.Message = r.Failure ? failurePrefix + r.Text : r.Text;
-            if (r.Failure)
-                out.Errors << r.Text;
-        } catch (const db::Error& e) {
-            out.Errors << e.text();
-            out.Message = failurePrefix + e.text();
-        }
+    return RunPosting(conn, failurePrefix, [&] {
+        LockVipCardRow(conn, user.CompID, cardId);
+        const std::optional<TVipCard> card = LoadVipCard(conn, user.CompID, cardId);
+        if (!card)
+            throw TCardRefusal{QStringLiteral("会员卡不存在！")};
+        const TCardOperationCheck check = CheckCardOperation(op, *card, user.Rights, true);
+        if (!check.Allowed)
+            throw TCardRefusal{check.Message};
+        return PostingDone(body(*card));
     });
-    return out;
 }
 
 void ShiftItemsToDate(QVector<TVipCardItem>& items, const QDate& openDate) {
@@ -218,12 +199,8 @@ QString PointsAdjustmentRefusal(double points, const QString& reason) {
 TCardOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint64 cardId, double points,
                               const QString& reason, QDateTime now) {
     const QString refusal = PointsAdjustmentRefusal(points, reason);
-    if (!refusal.isEmpty()) {
-        TCardOutcome out;
-        out.Refused = true;
-        out.Message = refusal;
-        return out;
-    }
+    if (!refusal.isEmpty())
+        return PostingRefused(refusal);
     return RunCardPosting(
         conn, user, cardId, TCardOperation::AdjustPoints, QStringLiteral("调整积分失败，原因："),
         [&](const TVipCard& card) {

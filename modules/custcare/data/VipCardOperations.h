@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PostingOutcome.h"
 #include "VipCardRules.h"
 
 #include <QDate>
@@ -29,21 +30,9 @@ struct TCardUser {
     TCardRights Rights;
 };
 
-struct TCardOutcome {
-    bool Done = false;
-    bool Refused = false; // stopped by a check before anything was written
-    // The completion text, the refusal, or the failure text followed by the error texts.
-    QString Message;
-    QStringList Errors;
-};
-
-// Thrown inside a card posting to refuse it: the text is shown as it is, or after the posting's
-// failure text when Failure is set (a state found changed, a balance that would go below zero).
-// Either rolls the whole posting back.
-struct TCardRefusal {
-    QString Text;
-    bool Failure = false;
-};
+// What a card operation ended with, and the refusal a card posting throws (PostingOutcome.h).
+using TCardOutcome = TPostingOutcome;
+using TCardRefusal = TPostingRefusal;
 // "该会员卡已被其他用户修改，请刷新后重试！": a guarded statement found the card changed.
 QString CardChangedText();
 // Runs one card posting in one transaction: reads the card as the database holds it, checks the

@@ -1,7 +1,6 @@
 #include "ExpenseBillPostings.h"
 
 #include "Connection.h"
-#include "DbError.h"
 #include "ExpenseBillKinds.h"
 #include "Query.h"
 #include "StockBillKinds.h"
@@ -38,26 +37,21 @@ Voucher loadVoucher(db::Connection& conn, int compId, qint64 id) {
     return v;
 }
 
-TStockBillResult refused(const QString& message) {
-    return {false, message, {}};
-}
-
 } // namespace
 
 TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderId,
                                  const TPaymentInfo& payment, const QString& user, const QDateTime& now) {
     const QString wrongState = QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！");
-    try {
-        db::Transaction tx(conn);
+    return RunPosting(conn, QStringLiteral("入帐失败,原因："), [&]() -> TStockBillResult {
         const Voucher v = loadVoucher(conn, compId, orderId);
         if (!v.found)
-            return refused(QStringLiteral("该单据不存在！"));
+            return PostingRefused(QStringLiteral("该单据不存在！"));
         if (v.lines == 0)
-            return refused(QStringLiteral("不能执行空单操作！"));
-        if (v.state != kDraftState)
-            return refused(wrongState);
+            return PostingRefused(QStringLiteral("不能执行空单操作！"));
+        if (v.state != billstate::kInWork)
+            return PostingRefused(wrongState);
         if (!SameCents(payment.Total(), v.lineSum))
-            return refused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
+            return PostingRefused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
         db::Query q(
             conn, QStringLiteral("UPDATE AccountOrder SET PayType1 = :T1, PayType2 = :T2, PayType3 = :T3, "
                                  "PayNumber1 = :N1, PayNumber2 = :N2, PayNumber3 = :N3, PayNumberSum = :NS, "
@@ -72,37 +66,33 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
             .bind(QStringLiteral("N3"), payment.PayNumber3)
             .bind(QStringLiteral("NS"), payment.Total())
             .bind(QStringLiteral("Sum"), v.lineSum)
-            .bind(QStringLiteral("To"), kPostedState)
+            .bind(QStringLiteral("To"), billstate::kOnAccount)
             .bind(QStringLiteral("U"), user)
             .bind(QStringLiteral("Now"), now)
             .bind(QStringLiteral("C"), compId)
             .bind(QStringLiteral("ID"), orderId)
-            .bind(QStringLiteral("From"), kDraftState)
+            .bind(QStringLiteral("From"), billstate::kInWork)
             .exec();
         // Another desktop posted it first.
         if (q.numRowsAffected() != 1)
-            return refused(wrongState);
-        tx.commit();
-        return {true, QStringLiteral("该单据入帐成功！"), {}};
-    } catch (const db::Error& e) {
-        return refused(QStringLiteral("入帐失败,原因：") + e.text());
-    }
+            return PostingRefused(wrongState);
+        return PostingDone(QStringLiteral("该单据入帐成功！"));
+    });
 }
 
 TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
                                   const QDateTime& now) {
     const QString twice = QStringLiteral("已经审核，不允许重复审核！");
-    try {
-        db::Transaction tx(conn);
+    return RunPosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
         const Voucher v = loadVoucher(conn, compId, orderId);
         if (!v.found)
-            return refused(QStringLiteral("该单据不存在！"));
+            return PostingRefused(QStringLiteral("该单据不存在！"));
         if (v.lines == 0)
-            return refused(QStringLiteral("不能执行空单操作！"));
+            return PostingRefused(QStringLiteral("不能执行空单操作！"));
         if (v.censored == QStringLiteral("Y"))
-            return refused(twice);
-        if (v.state != kPostedState)
-            return refused(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
+            return PostingRefused(twice);
+        if (v.state != billstate::kOnAccount)
+            return PostingRefused(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
         db::Query q(conn,
                     QStringLiteral("UPDATE AccountOrder SET IsCensor = 'Y', Censor = :U, CheckOutDate = "
                                    ":Now, Updater = :U, UpdateTime = :Now WHERE CompID = :C AND OrderID = "
@@ -111,13 +101,10 @@ TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 order
             .bind(QStringLiteral("Now"), now)
             .bind(QStringLiteral("C"), compId)
             .bind(QStringLiteral("ID"), orderId)
-            .bind(QStringLiteral("Posted"), kPostedState)
+            .bind(QStringLiteral("Posted"), billstate::kOnAccount)
             .exec();
         if (q.numRowsAffected() != 1)
-            return refused(twice);
-        tx.commit();
-        return {true, QStringLiteral("该单据审核成功！"), {}};
-    } catch (const db::Error& e) {
-        return refused(QStringLiteral("审核失败,原因：") + e.text());
-    }
+            return PostingRefused(twice);
+        return PostingDone(QStringLiteral("该单据审核成功！"));
+    });
 }

@@ -1,6 +1,7 @@
 #include "OnAccountSettlements.h"
 
 #include "Connection.h"
+#include "StateWords.h"
 #include "TradeBillPostings.h"
 #include "VoucherUtils.h"
 
@@ -33,7 +34,7 @@ TStockBillResult settle(db::Connection& conn, int compId, const QVector<TBillSet
             const TTradeBill b = LoadTradeBill(conn, compId, s.StockOrderID);
             if (!b.Found || !side.types.contains(b.Type))
                 return TradeRefusal(QStringLiteral("该单据不存在！"));
-            if (b.Style != QStringLiteral("挂帐结算") || b.State != QStringLiteral("入帐"))
+            if (b.Style != QStringLiteral("挂帐结算") || b.State != billstate::kOnAccount)
                 return TradeRefusal(
                     QStringLiteral("单据【%1】不是挂帐\"入帐\"状态，不允许结算！").arg(b.Number));
             for (const TTradeBill& earlier : read)
@@ -69,7 +70,7 @@ TStockBillResult settle(db::Connection& conn, int compId, const QVector<TBillSet
                 conn, compId, b,
                 QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Updater = :User, "
                                "UpdateTime = :Now"),
-                {{QStringLiteral("State"), SameCents(remain, 0) ? side.settled : QStringLiteral("入帐")},
+                {{QStringLiteral("State"), SameCents(remain, 0) ? side.settled : billstate::kOnAccount},
                  {QStringLiteral("Settle"), b.SettleSum + bills.at(i).Amount},
                  {QStringLiteral("Remain"), SameCents(remain, 0) ? 0.0 : remain},
                  {QStringLiteral("User"), user},
@@ -86,7 +87,7 @@ TStockBillResult PaySupplierBills(db::Connection& conn, int compId, const QVecto
                                   const TPaymentInfo& pay) {
     return settle(conn, compId, bills, user, now, payDate, pay,
                   {{QStringLiteral("采购入库"), QStringLiteral("采购退货")},
-                   QStringLiteral("付讫"),
+                   billstate::kPaidOut,
                    QStringLiteral("应付付款"),
                    QStringLiteral("采购结算"),
                    QStringLiteral("向【%1】的【%2】等单据付款%3元"),
@@ -99,7 +100,7 @@ TStockBillResult CollectSalesBills(db::Connection& conn, int compId, const QVect
                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
     return settle(conn, compId, bills, user, now, now.date(), pay,
                   {{QStringLiteral("销售出库")},
-                   QStringLiteral("收讫"),
+                   billstate::kSettled,
                    QStringLiteral("应收收款"),
                    QStringLiteral("销售结算"),
                    QStringLiteral("向【%1】的【%2】等单据收款%3元"),

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kPaid = QStringLiteral("付讫");
 const QString kPayable = QStringLiteral("应付付款");
 const QString kPrepayment = QStringLiteral("预付款");
 const QString kBillType = QStringLiteral("采购结算");
@@ -27,7 +26,7 @@ bool isPurchase(const TTradeBill& b) {
 }
 
 bool posted(const TTradeBill& b) {
-    return b.State == kPostedState || b.State == kPaid;
+    return b.State == billstate::kOnAccount || b.State == billstate::kPaidOut;
 }
 
 // The bill's word in the messages that differ between receipts and returns.
@@ -233,7 +232,7 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
                                     : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
         if (ret) {
@@ -244,9 +243,9 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
             writePayment(conn, compId, b, pay, kPayable, user, now);
-            SettleTradeBill(conn, compId, b, kPaid, b.SettleSum + b.RemainSum, 0.0, user, now);
+            SettleTradeBill(conn, compId, b, billstate::kPaidOut, b.SettleSum + b.RemainSum, 0.0, user, now);
         } else {
-            SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum, b.RemainSum, user, now);
+            SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum, b.RemainSum, user, now);
         }
         return {true, ret ? QStringLiteral("采购退货付款完成") : QStringLiteral("采购入库付款完成"), {}, {}};
     });
@@ -317,14 +316,14 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
         if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
         writePayment(conn, compId, b, pay, kPrepayment, user, now);
-        SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
+        SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
                         user, now);
         return {true, QStringLiteral("预付款完成！"), {}, {}};
     });
@@ -390,7 +389,7 @@ TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 sto
             conn, compId, b,
             QStringLiteral("State = :State, SettleSum = :Settle, RemainSum = :Remain, Accounter = '', "
                            "AccountDate = NULL, Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("State"), kDraftState},
+            {{QStringLiteral("State"), billstate::kInWork},
              {QStringLiteral("Settle"), b.SettleSum - refund},
              {QStringLiteral("Remain"), b.RemainSum + refund},
              {QStringLiteral("User"), user},

@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kCollected = QStringLiteral("收讫");
 const QString kReceivable = QStringLiteral("应收收款");
 const QString kAdvanceReceipt = QStringLiteral("预收款");
 
@@ -33,7 +32,7 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！"));
         if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
@@ -41,9 +40,9 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实收合计】相等！"));
             writeReceipt(conn, compId, b, pay, kReceivable, user, now);
-            SettleTradeBill(conn, compId, b, kCollected, b.SettleSum + b.RemainSum, 0.0, user, now);
+            SettleTradeBill(conn, compId, b, billstate::kSettled, b.SettleSum + b.RemainSum, 0.0, user, now);
         } else {
-            SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum, b.RemainSum, user, now);
+            SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum, b.RemainSum, user, now);
         }
         return {true, QStringLiteral("销售出库入帐完成"), {}, {}};
     });
@@ -57,7 +56,7 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (b.Lines == 0)
             return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != kDraftState)
+        if (b.State != billstate::kInWork)
             return TradeRefusal(QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！"));
         if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!"));
@@ -66,7 +65,7 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
         writeReceipt(conn, compId, b, pay, kAdvanceReceipt, user, now);
-        SettleTradeBill(conn, compId, b, kPostedState, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
+        SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
                         user, now);
         return {true, QStringLiteral("预收款完成"), {}, {}};
     });
@@ -83,7 +82,7 @@ TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOr
                 return QStringLiteral("不能执行空单操作！");
             if (b.IsCensor == QStringLiteral("Y"))
                 return QStringLiteral("已经审核不允许重复审核！");
-            if (b.State != kPostedState && b.State != kCollected)
+            if (b.State != billstate::kOnAccount && b.State != billstate::kSettled)
                 return QStringLiteral("该出库单还未入帐，不允许审核操作！");
             return {};
         },

@@ -18,7 +18,6 @@ inline const QString kPurchaseReceiptType = QStringLiteral("采购入库");
 inline const QString kPurchaseReturnType = QStringLiteral("采购退货");
 inline const QString kSalesType = QStringLiteral("销售出库");
 inline const QString kTransferOutType = QStringLiteral("调拨出库");
-inline const QString kPostedState = QStringLiteral("入帐");
 inline const QString kCashSettlement = QStringLiteral("现款结算");
 inline const QString kOnAccountSettlement = QStringLiteral("挂帐结算");
 

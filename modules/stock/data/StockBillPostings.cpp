@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kAudited = QStringLiteral("审核");
-
 // Quantities below this count as zero (rounding residues).
 constexpr double kEpsilon = 1e-9;
 
@@ -68,10 +66,6 @@ bool ownType(const QString& type) {
                                     QStringLiteral("其它出库"), kTransferOutType,
                                     QStringLiteral("库存调价"), QStringLiteral("库存盘点")};
     return own.contains(type);
-}
-
-TStockBillResult refusedResult(const QString& message) {
-    return {false, message, {}};
 }
 
 // The line columns of a type: quantity, amount before and with tax.
@@ -152,7 +146,7 @@ void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Heade
                             .DeptID = out.deptId,
                             .DepotID = out.inDepotId.toLongLong(),
                             .StockOrderType = QStringLiteral("调拨入库"),
-                            .State = kPostedState,
+                            .State = billstate::kOnAccount,
                             .NoTaxTotalSum = total,
                             .TaxTotalSum = total,
                             .TotalSum = total,
@@ -260,15 +254,15 @@ TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const 
     const Header h = loadHeader(conn, compId, id);
     const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
     if (!kind || !ownType(h.type))
-        return refusedResult(QStringLiteral("该单据不存在！"));
+        return PostingRefused(QStringLiteral("该单据不存在！"));
     if (lineCount(conn, compId, id) == 0)
-        return refusedResult(QStringLiteral("不能执行空单操作！"));
+        return PostingRefused(QStringLiteral("不能执行空单操作！"));
     if (h.state != from ||
         !moveState(
             conn, compId, id, from,
             QStringLiteral("State = :To, ") + stamps + QStringLiteral(", Updater = :User, UpdateTime = :Now"),
             {{QStringLiteral("To"), to}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
-        return refusedResult(wrongState.arg(kind->Word));
+        return PostingRefused(wrongState.arg(kind->Word));
     tx.commit();
     return {true, done.arg(kind->Word), {}};
 }
@@ -277,7 +271,7 @@ TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const 
 
 TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                 const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, kDraftState, kAudited,
+    return changeAudit(conn, compId, stockOrderId, user, now, billstate::kInWork, billstate::kAudited,
                        QStringLiteral("Censor = :User, CheckoutDate = :Now"),
                        QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！"),
                        QStringLiteral("该%1审核成功！"));
@@ -285,7 +279,7 @@ TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOr
 
 TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
                                         const QString& user, const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, kAudited, kDraftState,
+    return changeAudit(conn, compId, stockOrderId, user, now, billstate::kAudited, billstate::kInWork,
                        QStringLiteral("Censor = ' ', CheckoutDate = NULL"),
                        QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！"),
                        QStringLiteral("该%1反审成功！"));
@@ -293,68 +287,60 @@ TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64
 
 namespace {
 
-TStockBillResult postStockBillOnce(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+// The work of a posting inside its transaction.
+TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                    const QDateTime& now) {
-    try {
-        db::Transaction tx(conn);
-        const Header h = loadHeader(conn, compId, stockOrderId);
-        const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
-        if (!kind || !ownType(h.type))
-            return refusedResult(QStringLiteral("该单据不存在！"));
-        const int lines = lineCount(conn, compId, stockOrderId);
-        if (lines == 0)
-            return refusedResult(QStringLiteral("不能执行空单操作！"));
-        const QString alreadyPosted = QStringLiteral("该%1已入帐，不允许入帐！").arg(kind->Word);
-        if (h.state != kDraftState && h.state != kAudited)
-            return refusedResult(alreadyPosted);
-        if (h.type == kTransferOutType) {
-            if (namesNoDepot(h.depotId))
-                return refusedResult(QStringLiteral("调出仓库不允许为空！"));
-            if (namesNoDepot(h.inDepotId))
-                return refusedResult(QStringLiteral("调入仓库不允许为空！"));
-            if (h.depotId.toLongLong() == h.inDepotId.toLongLong())
-                return refusedResult(QStringLiteral("调出仓库与调入仓库不允许相同！"));
-            // One transfer-in bill per transfer-out bill, whatever another desktop did.
-            if (RecordExists(
-                    conn,
-                    QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :C AND DBCStockOrderID = :ID "
-                                   "AND StockOrderType = '调拨入库'"),
-                    {{QStringLiteral("C"), compId}, {QStringLiteral("ID"), stockOrderId}}))
-                return refusedResult(alreadyPosted);
-        } else if (namesNoDepot(h.depotId)) {
-            return refusedResult(QStringLiteral("仓库不允许为空！"));
-        }
-
-        LockStockOfBill(conn, compId, stockOrderId);
-        if (kind->Check != OverStockForm::None && IsSuperStockForbidden(conn, compId)) {
-            const QVector<TStockShortage> shortages = CollectShortages(conn, compId, stockOrderId);
-            if (!shortages.isEmpty())
-                return {false, QStringLiteral("不允许超库存出库！"), shortages};
-        }
-        SyncStockBillTotals(conn, compId, stockOrderId);
-        if (h.type == kTransferOutType)
-            writeTransferIn(conn, compId, stockOrderId, h, user, now, lines);
-        if (!moveState(conn, compId, stockOrderId, h.state,
-                       QStringLiteral("State = :To, Accounter = :User, AccountDate = :Now, Updater = :User, "
-                                      "UpdateTime = :Now"),
-                       {{QStringLiteral("To"), kPostedState},
-                        {QStringLiteral("User"), user},
-                        {QStringLiteral("Now"), now}}))
-            return refusedResult(alreadyPosted);
-        tx.commit();
-        return {true, QStringLiteral("该%1入帐成功！").arg(kind->Word), {}};
-    } catch (const db::Error& e) {
-        return refusedResult(QStringLiteral("入帐失败,原因：") + e.text());
+    const Header h = loadHeader(conn, compId, stockOrderId);
+    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+    if (!kind || !ownType(h.type))
+        return PostingRefused(QStringLiteral("该单据不存在！"));
+    const int lines = lineCount(conn, compId, stockOrderId);
+    if (lines == 0)
+        return PostingRefused(QStringLiteral("不能执行空单操作！"));
+    const QString alreadyPosted = QStringLiteral("该%1已入帐，不允许入帐！").arg(kind->Word);
+    if (h.state != billstate::kInWork && h.state != billstate::kAudited)
+        return PostingRefused(alreadyPosted);
+    if (h.type == kTransferOutType) {
+        if (namesNoDepot(h.depotId))
+            return PostingRefused(QStringLiteral("调出仓库不允许为空！"));
+        if (namesNoDepot(h.inDepotId))
+            return PostingRefused(QStringLiteral("调入仓库不允许为空！"));
+        if (h.depotId.toLongLong() == h.inDepotId.toLongLong())
+            return PostingRefused(QStringLiteral("调出仓库与调入仓库不允许相同！"));
+        // One transfer-in bill per transfer-out bill, whatever another desktop did.
+        if (RecordExists(
+                conn,
+                QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :C AND DBCStockOrderID = :ID "
+                               "AND StockOrderType = '调拨入库'"),
+                {{QStringLiteral("C"), compId}, {QStringLiteral("ID"), stockOrderId}}))
+            return PostingRefused(alreadyPosted);
+    } else if (namesNoDepot(h.depotId)) {
+        return PostingRefused(QStringLiteral("仓库不允许为空！"));
     }
+
+    LockStockOfBill(conn, compId, stockOrderId);
+    if (kind->Check != OverStockForm::None && IsSuperStockForbidden(conn, compId)) {
+        const QVector<TStockShortage> shortages = CollectShortages(conn, compId, stockOrderId);
+        if (!shortages.isEmpty())
+            return {false, QStringLiteral("不允许超库存出库！"), shortages};
+    }
+    SyncStockBillTotals(conn, compId, stockOrderId);
+    if (h.type == kTransferOutType)
+        writeTransferIn(conn, compId, stockOrderId, h, user, now, lines);
+    if (!moveState(conn, compId, stockOrderId, h.state,
+                   QStringLiteral("State = :To, Accounter = :User, AccountDate = :Now, Updater = :User, "
+                                  "UpdateTime = :Now"),
+                   {{QStringLiteral("To"), billstate::kOnAccount},
+                    {QStringLiteral("User"), user},
+                    {QStringLiteral("Now"), now}}))
+        return PostingRefused(alreadyPosted);
+    return {true, QStringLiteral("该%1入帐成功！").arg(kind->Word), {}};
 }
 
 } // namespace
 
 TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                const QDateTime& now) {
-    TStockBillResult result;
-    // A run the server aborts for a deadlock with another desktop runs again from the start.
-    db::runRetryingConflicts(conn,
-                             [&] { result = postStockBillOnce(conn, compId, stockOrderId, user, now); });
-    return result;
+    return RunPosting(conn, QStringLiteral("入帐失败,原因："),
+                      [&] { return postStockBillWork(conn, compId, stockOrderId, user, now); });
 }

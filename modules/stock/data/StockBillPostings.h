@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TStockShortage.h"
+#include "PostingOutcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,13 +19,9 @@ class Connection;
 // over-stock, posting checks the stock again inside its transaction, against what the database holds
 // (two desktops issuing the last units at once cannot both succeed).
 
-// The outcome of an action: done with its message, or refused with the reason (nothing written).
-struct TStockBillResult {
-    bool Done = false;
-    QString Message{};
-    QVector<TStockShortage> Shortages{}; // a posting refused for over-stock: the goods short
-    QString Number{};                    // the number of a document the action wrote (a write-off copy)
-};
+// The outcome of an action (PostingOutcome.h): done with its message, or refused with the reason
+// and, for over-stock, the goods short (nothing written); Number is a write-off copy's number.
+using TStockBillResult = TPostingOutcome;
 
 // The goods a stored bill would take below the stock on hand, in the form of its type: summed per
 // depot and goods over the stored lines (other stock-out, transfers, sales, purchase returns by the

@@ -6,6 +6,7 @@
 #include "FieldDefs.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
 
 #include <QScopeGuard>
 
@@ -93,7 +94,7 @@ void TdmlExpense_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     ds.setValue(QStringLiteral("OrderDate"), QDateTime(today, QTime(0, 0)));
     ds.setValue(QStringLiteral("AccountType"), m_kind->AccountType);
     ds.setValue(QStringLiteral("IsCensor"), QStringLiteral("N"));
-    ds.setValue(QStringLiteral("OrderState"), QStringLiteral("在制"));
+    ds.setValue(QStringLiteral("OrderState"), billstate::kInWork);
     ds.setValue(QStringLiteral("DeptID"), GetLoginDeptID());
     ds.setValue(QStringLiteral("DeptName"), GetLoginDeptName());
     for (const char* f : {"PayNumber1", "PayNumber2", "PayNumber3", "PayNumberSum", "SettleSum"})

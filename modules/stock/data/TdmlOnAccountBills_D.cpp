@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "StateWords.h"
 #include "VoucherUtils.h"
 
 #include <QScopeGuard>
@@ -10,7 +11,7 @@ TdmlOnAccountBills_D::TdmlOnAccountBills_D(bool paying, QObject* owner)
     : TdmlTickList_D(QStringLiteral("State"), owner), m_paying(paying) {}
 
 QString TdmlOnAccountBills_D::SettledState() const {
-    return m_paying ? QStringLiteral("付讫") : QStringLiteral("收讫");
+    return m_paying ? billstate::kPaidOut : billstate::kSettled;
 }
 
 ReportStatement TdmlOnAccountBills_D::ListStatement(const db::Dialect& dialect, bool paying, int compId,

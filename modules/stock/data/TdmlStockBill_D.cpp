@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
 #include "StockBillFields.h"
 #include "StockBillKinds.h"
 #include "StockUtils.h"
@@ -115,7 +116,7 @@ void TdmlStockBill_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     }
     ds.setValue(QStringLiteral("StockOrderDate"), QDateTime(today, QTime(0, 0)));
     ds.setValue(QStringLiteral("StockOrderType"), m_kind->Type);
-    ds.setValue(QStringLiteral("State"), QStringLiteral("在制"));
+    ds.setValue(QStringLiteral("State"), billstate::kInWork);
     ds.setValue(QStringLiteral("OrderSource"), QStringLiteral("直接维护"));
     // Transfers, counts and price adjustments start without shop, depot and keeper.
     if (m_kind->Type == kTransferOutType || m_kind->Type == kCount || m_kind->Type == kAdjustment)

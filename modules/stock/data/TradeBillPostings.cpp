@@ -1,7 +1,6 @@
 #include "TradeBillPostings.h"
 
 #include "Connection.h"
-#include "DbError.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StockUtils.h"
@@ -17,9 +16,6 @@ QDateTime dateTimeOf(const QVariant& v) {
                ? QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                : v.toDateTime();
 }
-
-// Thrown inside a posting body when the bill changed after it was read.
-struct Changed {};
 
 } // namespace
 
@@ -147,14 +143,10 @@ bool WithinOpenAmount(double amount, double open) {
     return o >= 0 ? (a >= 0 && a <= o) : (a <= 0 && a >= o);
 }
 
-TStockBillResult TradeRefusal(const QString& message) {
-    return {false, message, {}, {}};
-}
-
 void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
                              const QVariantMap& values) {
     if (!UpdateTradeBill(conn, compId, read, sets, values))
-        throw Changed{};
+        throw TPostingRefusal{QStringLiteral("单据已被其他用户修改，请刷新后重试！")};
 }
 
 void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& state,
@@ -197,23 +189,4 @@ TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOr
             {{QStringLiteral("User"), user}, {QStringLiteral("Now"), now}});
         return {true, done(b), {}, {}};
     });
-}
-
-TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
-                                 const std::function<TStockBillResult()>& body) {
-    TStockBillResult result;
-    // A run the server aborts for a deadlock with another desktop runs again from the start.
-    db::runRetryingConflicts(conn, [&] {
-        try {
-            db::Transaction tx(conn);
-            result = body();
-            if (result.Done)
-                tx.commit();
-        } catch (const Changed&) {
-            result = TradeRefusal(QStringLiteral("单据已被其他用户修改，请刷新后重试！"));
-        } catch (const db::Error& e) {
-            result = TradeRefusal(failure + e.text());
-        }
-    });
-    return result;
 }

@@ -88,11 +88,14 @@ bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
 void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
                              const QVariantMap& values);
 
-// Runs a posting in one transaction: body returns a refusal (nothing is written) or the success,
-// which commits. A database error is reported behind failure (which body may change once it knows
-// the bill), a bill changed by another desktop with its own text; nothing is written either way.
-TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
-                                 const std::function<TStockBillResult()>& body);
+// The postings of trade bills run as every posting does (RunPosting, PostingOutcome.h): body returns
+// a refusal (nothing is written) or the success, which commits. A database error is reported behind
+// failure (which body may change once it knows the bill), a bill changed by another desktop with its
+// own text; nothing is written either way.
+inline TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
+                                        const std::function<TStockBillResult()>& body) {
+    return RunPosting(conn, failure, body);
+}
 
 // Writes the bill's new state with its settled and open amounts, stamped as posted (Accounter,
 // AccountDate) and updated by user at now; refuses the running posting when the bill changed
@@ -117,4 +120,6 @@ TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOr
 bool WithinOpenAmount(double amount, double open);
 
 // Refused with a message, nothing written.
-TStockBillResult TradeRefusal(const QString& message);
+inline TStockBillResult TradeRefusal(const QString& message) {
+    return PostingRefused(message);
+}

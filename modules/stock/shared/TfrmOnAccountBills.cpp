@@ -7,6 +7,7 @@
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "PeriodPresets.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TdlgDateTimeSelect.h"
 #include "TdlgPayment.h"
@@ -40,7 +41,7 @@ TfrmOnAccountBills::TfrmOnAccountBills(TdmlOnAccountBills_D* bills, QWidget* own
         // The link names the action on bills still open; a collected bill shows none.
         grid::DBGridColumn* link = columns->add(QStringLiteral("State"), QStringLiteral(" "), 50);
         link->setPickList({QStringLiteral("收款"), QStringLiteral(" ")},
-                          {QStringLiteral("入帐"), QStringLiteral("收讫")});
+                          {billstate::kOnAccount, billstate::kSettled});
         link->setAlignment(Qt::AlignCenter);
         link->setReadOnly(true);
         link->setTag(-10);

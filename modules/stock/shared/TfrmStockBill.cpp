@@ -7,6 +7,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ReportFilter.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TdmlStockBill_D.h"
 #include "TfrmStockBill_Edit.h"
@@ -204,5 +205,5 @@ void TfrmStockBill::OnQueryField(QString& fieldName, QString& caption, bool& inc
 void TfrmStockBill::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {
     TfrmBaseBDOGrid::OnQueryFieldValues(fieldName, values, items);
     if (fieldName.endsWith(QLatin1String("State"), Qt::CaseInsensitive))
-        values = items = {QStringLiteral("在制"), QStringLiteral("审核"), QStringLiteral("入帐")};
+        values = items = {billstate::kInWork, billstate::kAudited, billstate::kOnAccount};
 }

@@ -10,11 +10,12 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
-#include "ReportFilter.h"
+#include "StateWords.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStockBill_D.h"
@@ -184,16 +185,10 @@ void TfrmStockBill_Edit::Initialise() {
 void TfrmStockBill_Edit::FillShopLists() {
     if (!Connection || !cbxDeptID)
         return;
-    ReportFilter shops;
-    shops.Shops = VisibleDeptIDs;
-    QVariantMap params{{QStringLiteral("CompID"), Dml()->GetCompID()}};
-    const QString shopIn = shops.ShopIn(QStringLiteral("DeptID"), params);
-    FillCombo(
-        cbxDeptID, *Connection,
-        QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
-                       "'N') <> 'Y' AND IsLast = 'Y'%1 ORDER BY DeptID")
-            .arg(shopIn),
-        true, {}, {}, params);
+    QVariantMap params;
+    FillCombo(cbxDeptID, *Connection,
+              VisibleShopsSql(Dml()->GetCompID(), VisibleDeptIDs, params, TShopListKind::Leaves), true, {},
+              {}, params);
     // With visible shops, only the depots those shops use.
     QVariantMap depotParams{{QStringLiteral("CompID"), Dml()->GetCompID()}};
     const QString depots =
@@ -203,7 +198,7 @@ void TfrmStockBill_Edit::FillShopLists() {
                   "SELECT DISTINCT p.DepotID, p.DepotName FROM Depot p JOIN Dept d ON d.CompID = "
                   "p.CompID AND d.DepotID = p.DepotID WHERE p.CompID = :CompID AND COALESCE(p.Disabled, "
                   "'N') <> 'Y'%1 ORDER BY p.DepotID")
-                  .arg(shops.ShopIn(QStringLiteral("d.DeptID"), depotParams));
+                  .arg(ShopInCondition(QStringLiteral("d.DeptID"), VisibleDeptIDs, depotParams));
     for (dbctrls::DBComboBox* c : {cbxDepotID, cbxInDepotID})
         if (c)
             FillCombo(c, *Connection, depots, true, {}, {}, depotParams);
@@ -241,7 +236,7 @@ void TfrmStockBill_Edit::ShowState() {
     const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
     const QString state =
         h && h->active() && !h->isEmpty() ? h->value(QStringLiteral("State")).toString() : QString();
-    if (state == QStringLiteral("审核") || state == QStringLiteral("入帐")) {
+    if (state == billstate::kAudited || state == billstate::kOnAccount) {
         ShowStamp(state);
         AuditButton()->setText(QStringLiteral("反审"));
     } else {
@@ -315,11 +310,11 @@ void TfrmStockBill_Edit::AuditOrWithdraw() {
     TdmlStockBill_D& dml = *Dml();
     const bool withdraw = AuditButton()->text() == QStringLiteral("反审");
     const QString state = dml.qryClientData->value(QStringLiteral("State")).toString();
-    if (withdraw && state != QStringLiteral("审核")) {
+    if (withdraw && state != billstate::kAudited) {
         ShowWarningBox(QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(dml.Kind().Word));
         return;
     }
-    if (!withdraw && state != QStringLiteral("在制")) {
+    if (!withdraw && state != billstate::kInWork) {
         ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！").arg(dml.Kind().Word));
         return;
     }
@@ -344,7 +339,7 @@ void TfrmStockBill_Edit::PostBill() {
     if (!HasLines())
         return;
     TdmlStockBill_D& dml = *Dml();
-    if (dml.qryClientData->value(QStringLiteral("State")).toString() == QStringLiteral("入帐")) {
+    if (dml.qryClientData->value(QStringLiteral("State")).toString() == billstate::kOnAccount) {
         ShowWarningBox(QStringLiteral("该%1已入帐，不允许入帐！").arg(dml.Kind().Word));
         return;
     }

@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "DisplayFormat.h"
 #include "ReportFilter.h"
+#include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
 #include "TShopPanel.h"
@@ -171,8 +172,8 @@ void TfrmTradeBill::OnQueryFieldValues(const QString& fieldName, QStringList& va
     TfrmStockBill::OnQueryFieldValues(fieldName, values, items);
     const bool sales = Trade()->IsSales();
     if (fieldName.endsWith(QLatin1String("State"), Qt::CaseInsensitive))
-        values = items = {QStringLiteral("在制"), QStringLiteral("审核"), QStringLiteral("入帐"),
-                          sales ? QStringLiteral("收讫") : QStringLiteral("付讫")};
+        values = items = {billstate::kInWork, billstate::kAudited, billstate::kOnAccount,
+                          sales ? billstate::kSettled : billstate::kPaidOut};
     else if (fieldName.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0) {
         values = {QStringLiteral("现款结算"), QStringLiteral("挂帐结算")};
         // Returns are also asked for the style of returns kept as advance payments.

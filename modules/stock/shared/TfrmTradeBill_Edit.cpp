@@ -12,6 +12,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
+#include "StateWords.h"
 #include "TDictLink.h"
 #include "TdlgPayment.h"
 #include "TdlgPurChaseReturnSelector.h"
@@ -274,7 +275,7 @@ void TfrmTradeBill_Edit::btnCheckoutClick() {
         return;
     const db::ClientDataSet& h = *dml->qryClientData;
     const QString state = h.value(QStringLiteral("State")).toString();
-    if (state != QStringLiteral("在制")) {
+    if (state != billstate::kInWork) {
         ShowInfoBox(dml->IsSales() ? QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！")
                     : dml->IsReturn() ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
                                       : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
@@ -301,7 +302,7 @@ void TfrmTradeBill_Edit::btnPayPartClick() {
     const bool sales = dml->IsSales();
     if (sales && !HasLines())
         return;
-    if (h.value(QStringLiteral("State")).toString() != QStringLiteral("在制")) {
+    if (h.value(QStringLiteral("State")).toString() != billstate::kInWork) {
         ShowInfoBox(sales ? QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！")
                           : QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
         return;
@@ -340,7 +341,7 @@ void TfrmTradeBill_Edit::btnRPayMentClick() {
                                 ? QStringLiteral("已经冲销，不允许退款！")
                             : h.value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
                                 ? QStringLiteral("已经审核，不允许退款，若需要退款，请首先反审,再进行退款！")
-                            : state != QStringLiteral("入帐") && state != QStringLiteral("付讫")
+                            : state != billstate::kOnAccount && state != billstate::kPaidOut
                                 ? QStringLiteral("单据没有付款，不允许退款！")
                                 : QString();
     if (!refusal.isEmpty()) {

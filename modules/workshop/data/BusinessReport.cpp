@@ -2,6 +2,7 @@
 
 #include "CardSaleAmounts.h"
 #include "Dialect.h"
+#include "StateWords.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ ReportStatement BusinessReportStatement(const db::Dialect& d, const BusinessRepo
              "FillCard F JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID WHERE F.CompID = "
              ":CompID AND K.CardState = '收讫'"),
          QStringLiteral("F.DeptID"), QStringLiteral("F.FillDate"), QStringLiteral("F.PaySum")},
-        {cardBill.arg(QStringLiteral("收讫")), QStringLiteral("B.SellDeptID"),
-         QStringLiteral("B.AccountDate"), QStringLiteral("B.PaidMoney")},
-        {cardBill.arg(QStringLiteral("入帐")), QStringLiteral("B.SellDeptID"),
-         QStringLiteral("B.AccountDate"), QStringLiteral("B.PaidMoney")},
-        {walkIn.arg(QStringLiteral("收讫")), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
+        {cardBill.arg(billstate::kSettled), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
          QStringLiteral("B.PaidMoney")},
-        {walkIn.arg(QStringLiteral("入帐")), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
+        {cardBill.arg(billstate::kOnAccount), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
+         QStringLiteral("B.PaidMoney")},
+        {walkIn.arg(billstate::kSettled), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
+         QStringLiteral("B.PaidMoney")},
+        {walkIn.arg(billstate::kOnAccount), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
          QStringLiteral("B.PaidMoney")},
     };
     QStringList parts;

@@ -139,7 +139,7 @@ TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser&
                               QStringLiteral("State = :Issued, Accounter = :User, AccountDate = :Now, "
                                              "Updater = :User, UpdateTime = :Now"),
                               QStringLiteral("State = :InWork"),
-                              {{QStringLiteral("Issued"), kIssued},
+                              {{QStringLiteral("Issued"), kOnAccount},
                                {QStringLiteral("InWork"), kInWork},
                                {QStringLiteral("User"), user.UserName},
                                {QStringLiteral("Now"), at}},
@@ -166,7 +166,7 @@ TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser&
                 guardedUpdate(conn, user.CompID, stockOrderId,
                               QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now"),
                               QStringLiteral("State = :Issued AND COALESCE(IsCensor, 'N') <> 'Y'"),
-                              {{QStringLiteral("Issued"), kIssued},
+                              {{QStringLiteral("Issued"), kOnAccount},
                                {QStringLiteral("User"), user.UserName},
                                {QStringLiteral("Now"), at}},
                               errors);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettleBillPostings.h"
+#include "StateWords.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,8 +26,9 @@ inline const QString kType = QStringLiteral("内部领料");
 inline const QString kPrefix = QStringLiteral("LL-");
 inline const QString kCounter = QStringLiteral("StockOrder");
 inline const QString kLineCounter = QStringLiteral("StockOrderItem");
-inline const QString kInWork = QStringLiteral("在制");
-inline const QString kIssued = QStringLiteral("入帐");
+// State (StateWords.h): kInWork, and kOnAccount once issued.
+using billstate::kInWork;
+using billstate::kOnAccount;
 
 } // namespace requisition
 
@@ -41,7 +43,7 @@ struct TRequisitionHead {
     qint64 BillItemID = 0;
     int Lines = 0;
 
-    bool Issued() const { return State == requisition::kIssued; }
+    bool Issued() const { return State == billstate::kOnAccount; }
     bool Audited() const { return IsCensor == QLatin1String("Y"); }
 };
 std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int compId, qint64 stockOrderId);

@@ -7,7 +7,6 @@
 #include "SettleBillRecords.h"
 #include "StockUtils.h"
 #include "VoucherUtils.h"
-#include "vtTransaction.h"
 
 #include <QSqlError>
 #include <algorithm>
@@ -18,41 +17,6 @@
 #include <vector>
 
 using namespace settlebill;
-
-TSettleBillOutcome PostingRefused(const QString& text) {
-    TSettleBillOutcome out;
-    out.Refused = true;
-    out.Message = text;
-    return out;
-}
-
-TSettleBillOutcome PostingFailSafe(const QString& failureText,
-                                   const std::function<TSettleBillOutcome()>& body) {
-    try {
-        return body();
-    } catch (const db::Error& e) {
-        TSettleBillOutcome out;
-        out.Errors = QStringList{e.text()};
-        out.Message = failureText + e.text();
-        return out;
-    }
-}
-
-TSettleBillOutcome RunPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
-                              const std::function<void(QStringList&)>& posting) {
-    TvtTransaction tx(&conn);
-    tx.OnExecute = [&](const QString&, QStringList& errors) { posting(errors); };
-    tx.Execute();
-    TSettleBillOutcome out;
-    out.Errors = tx.Errors;
-    if (!tx.Errors.isEmpty()) {
-        out.Message = failureText + tx.Errors.join(QLatin1Char('\n'));
-        return out;
-    }
-    out.Done = true;
-    out.Message = doneText;
-    return out;
-}
 
 namespace {
 
@@ -70,11 +34,9 @@ QString styleCondition(TBillFamily family, const QString& prefix = QString()) {
     return prefix + QStringLiteral("BillStyle IN (:StyleWalkIn, :StyleItemCard, :StyleValueCard)");
 }
 void bindStyles(db::Query& q) {
-    for (const auto& [name, value] : {std::pair{QStringLiteral("StyleWalkIn"), kWalkIn},
-                                      std::pair{QStringLiteral("StyleItemCard"), kItemCard},
-                                      std::pair{QStringLiteral("StyleValueCard"), kValueCard}})
-        if (q.hasParam(name))
-            q.bind(name, value);
+    q.bindNamed({{QStringLiteral("StyleWalkIn"), kWalkIn},
+                 {QStringLiteral("StyleItemCard"), kItemCard},
+                 {QStringLiteral("StyleValueCard"), kValueCard}});
 }
 
 // Quantities below this count as zero (rounding residues).
@@ -87,13 +49,6 @@ QDateTime serverTime(db::Connection& conn, const QDateTime& now) {
     return now.isValid() ? now : conn.serverNow();
 }
 
-TSettleBillOutcome refusedOutcome(const QString& text) {
-    return PostingRefused(text);
-}
-TSettleBillOutcome failSafe(const QString& failureText, const std::function<TSettleBillOutcome()>& body) {
-    return PostingFailSafe(failureText, body);
-}
-
 // The start every posting shares: the walk-in bill as the database holds it (kNoBill when there is
 // none) and the refusal of the operation's checks; body runs on the bill when nothing refuses. A
 // database error on the way ends the operation with failureText.
@@ -101,23 +56,18 @@ TSettleBillOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId
                                  const QString& failureText,
                                  const std::function<QString(const TSettleBillHead&)>& refusal,
                                  const std::function<TSettleBillOutcome(const TSettleBillHead&)>& body) {
-    return failSafe(failureText, [&]() -> TSettleBillOutcome {
+    return PostingFailSafe(failureText, [&]() -> TSettleBillOutcome {
         const auto head = LoadSettleBillHead(conn, compId, billId, family);
         if (!head)
-            return refusedOutcome(kNoBill);
+            return PostingRefused(kNoBill);
         if (const QString r = refusal(*head); !r.isEmpty())
-            return refusedOutcome(r);
+            return PostingRefused(r);
         return body(*head);
     });
 }
 
-TSettleBillOutcome runPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
-                              const std::function<void(QStringList&)>& posting) {
-    return RunPosting(conn, failureText, doneText, posting);
-}
-
 // The last statement of a posting: the bill's own change, guarded by the state it must have. No row
-// changed means another desktop changed the bill first: the posting is refusedOutcome with the reason the
+// changed means another desktop changed the bill first: the posting is refused with the reason the
 // bill as it now stands gives.
 void guardedBillUpdate(db::Connection& conn, int compId, qint64 billId, TBillFamily family,
                        const QString& set, const QString& guard, const QVariantMap& params,
@@ -613,7 +563,7 @@ TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser
             // The receipt dialog takes the part not drawn from the card.
             const double cashPart = bill.PaidMoney - (bill.IsCardBill() ? bill.JEKPaidMoney : 0.0);
             if (cash && !prePayment && !SameCents(payment.Total(), cashPart))
-                return refusedOutcome(QStringLiteral("【付款合计】必须与【实收合计】相等！"));
+                return PostingRefused(QStringLiteral("【付款合计】必须与【实收合计】相等！"));
             now = serverTime(conn, now);
 
             const QString accountType = prePayment ? kPrePayment : kReceivable;
@@ -622,7 +572,7 @@ TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser
                                  : cash ? QStringLiteral("该%1结算单，现款结算付款完成").arg(steps.Name)
                                         : QStringLiteral("该%1结算单，挂帐结算完成!").arg(steps.Name);
             const int comp = user.CompID;
-            return runPosting(conn, failure, done, [&](QStringList& errors) {
+            return RunPosting(conn, failure, done, [&](QStringList& errors) {
                 if (refusedInside(conn, steps, bill, errors))
                     return;
                 AccountOrderRow order;
@@ -764,7 +714,7 @@ TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillU
         [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
             now = serverTime(conn, now);
             const int comp = user.CompID;
-            return runPosting(
+            return RunPosting(
                 conn, failure, QStringLiteral("该%1结算单，退款完成").arg(steps.Name),
                 [&](QStringList& errors) {
                     if (steps.Lock) {
@@ -834,7 +784,7 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
             now = serverTime(conn, now);
             const int comp = user.CompID;
             QString redNumber;
-            TSettleBillOutcome out = runPosting(
+            TSettleBillOutcome out = RunPosting(
                 conn, failure, QStringLiteral("该%1结算单，冲销完成").arg(steps.Name),
                 [&](QStringList& errors) {
                     if (steps.Lock) {
@@ -851,11 +801,7 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                                              {QStringLiteral("User"), user.UserName},
                                              {QStringLiteral("Now"), now}};
                     auto run = [&](const QString& sql, QVariantMap params) {
-                        db::Query q(conn, sql);
-                        for (auto it = params.cbegin(); it != params.cend(); ++it)
-                            if (q.hasParam(it.key()))
-                                q.bind(it.key(), it.value());
-                        q.exec();
+                        db::Query(conn, sql).bindNamed(params).exec();
                     };
                     QVariantMap redHead = common;
                     redHead.insert(QStringLiteral("Number"), redNumber);
@@ -980,7 +926,7 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                         [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); }, errors);
                 });
             if (out.Done)
-                out.WriteOffBillNumber = redNumber;
+                out.Number = redNumber;
             return out;
         });
 }
@@ -1020,7 +966,7 @@ TSettleBillOutcome headerChange(db::Connection& conn, const TSettleBillUser& use
                              QVariantMap values = params;
                              if (set.contains(QLatin1String(":Now")))
                                  values.insert(QStringLiteral("Now"), serverTime(conn, now));
-                             return runPosting(conn, failure, done, [&](QStringList& errors) {
+                             return RunPosting(conn, failure, done, [&](QStringList& errors) {
                                  guardedBillUpdate(conn, user.CompID, billId, TBillFamily::Any, set, guard,
                                                    values, refusal, errors);
                              });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PostingOutcome.h"
 #include "TPaymentInfo.h"
 #include "TStockShortage.h"
 #include "UserRights.h"
@@ -31,27 +32,10 @@ struct TSettleBillUser : TBillRights {
     QString UserName;
 };
 
-// What an operation ended with. Message is the text to show: the completion text, the refusal,
-// or the failure text followed by the collected error texts, one per line.
-struct TSettleBillOutcome {
-    bool Done = false;
-    bool Refused = false; // stopped by a check before anything was posted
-    QString Message;
-    QStringList Errors;
-    QString WriteOffBillNumber; // the red bill of a write-off
-};
+// What an operation ended with (PostingOutcome.h); a write-off's Number is its red bill.
+using TSettleBillOutcome = TPostingOutcome;
 
 // --- Shared by the workshop's postings -------------------------------------------------------
-
-// An operation stopped by a check before anything was written.
-TSettleBillOutcome PostingRefused(const QString& text);
-// A database error outside the posting's transaction (reading the document, the server time) ends
-// the operation like one inside it: with its failure text and nothing written.
-TSettleBillOutcome PostingFailSafe(const QString& failureText,
-                                   const std::function<TSettleBillOutcome()>& body);
-// Runs a posting as one transaction; failureText precedes the collected error texts.
-TSettleBillOutcome RunPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
-                              const std::function<void(QStringList&)>& posting);
 
 // Inside a posting that has just issued the stock document's lines from the depot: when issuing
 // beyond stock is forbidden (setting 20002), a line whose goods now stand below zero there adds the

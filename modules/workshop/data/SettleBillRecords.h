@@ -1,16 +1,18 @@
 #pragma once
 
+#include "StateWords.h"
+
 #include <QString>
 
 // The words of settle bills, as the tables store them.
 namespace settlebill {
 
-// BillState
-inline const QString kInWork = QStringLiteral("在制");
-inline const QString kSuspended = QStringLiteral("挂起");
-inline const QString kOnAccount = QStringLiteral("入帐");
-inline const QString kSettled = QStringLiteral("收讫");
-inline const QString kWrittenOff = QStringLiteral("冲销");
+// BillState (StateWords.h)
+using billstate::kInWork;
+using billstate::kOnAccount;
+using billstate::kSettled;
+using billstate::kSuspended;
+using billstate::kWrittenOff;
 
 // BillStyle
 inline const QString kWalkIn = QStringLiteral("装饰结算");

@@ -192,7 +192,7 @@ bool TdmlStoreRequisition_D::ValidateDetail(db::ClientDataSet& ds) {
 bool TdmlStoreRequisition_D::CanEdit() {
     if (!TdmlBaseBDODataModule::CanEdit())
         return false;
-    if (str(*qryClientData, "State") == requisition::kIssued) {
+    if (str(*qryClientData, "State") == billstate::kOnAccount) {
         ShowWarningBox(QStringLiteral("该领料单已出库，不允许编辑！"));
         return false;
     }
@@ -202,7 +202,7 @@ bool TdmlStoreRequisition_D::CanEdit() {
 bool TdmlStoreRequisition_D::CanDelete() {
     if (!TdmlBaseBDODataModule::CanDelete())
         return false;
-    if (str(*qryClientData, "State") == requisition::kIssued) {
+    if (str(*qryClientData, "State") == billstate::kOnAccount) {
         ShowWarningBox(QStringLiteral("该领料单已出库，不允许删除！"));
         return false;
     }

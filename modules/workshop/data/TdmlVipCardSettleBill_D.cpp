@@ -178,7 +178,7 @@ void TdmlVipCardSettleBill_D::LoadRequisitions() {
     prvRequisitioned.query()
         .bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("Type"), requisition::kType)
-        .bind(QStringLiteral("Issued"), requisition::kIssued)
+        .bind(QStringLiteral("Issued"), kOnAccount)
         .bind(QStringLiteral("Source"), workorder::kFromSettleBill)
         .bind(QStringLiteral("BillID"),
               focused ? qryClientData->value(QStringLiteral("BillID")).toLongLong() : 0);

@@ -32,6 +32,24 @@ inline const QString kOrderPrefix = QStringLiteral("SG-");
 
 } // namespace workorder
 
+// The service line of a source document that a new work order or requisition is made for: the
+// document (settle bill or points redemption), the line, and what the new order takes over from them.
+struct TSourceLine {
+    QString OrderSource; // workorder::kFromSettleBill or workorder::kFromRedemption
+    qint64 BillID = 0;
+    qint64 BillItemID = 0;
+    QString BillNumber;
+    QDateTime BillDate;
+    QString VehicleNumber;
+    QString DeptID; // the selling shop
+    QString DeptName;
+    QString PersonID; // the sales adviser
+    QString PersonName;
+    QString ServiceID;
+    QString ServiceName;
+    QString ClientSource; // work orders only
+};
+
 // --- Flags of the source line ----------------------------------------------------------------
 
 // A work order for the line was saved: its IsDispatching becomes 'Y'. Sources other than a settle

@@ -890,11 +890,12 @@ void TfrmSettleBill_Edit::ReloadBill() {
     if (!HeaderOpen())
         return;
     const qint64 id = BillID();
-    m_dm->qryClientData->refresh();
+    m_dm->ReloadKeepingPlace(QStringLiteral("BillID"));
     // A bill created in this editor is not in the query it was opened with: reopened by its key.
-    if (!HeaderOpen() || BillID() != id)
+    if (!HeaderOpen() || BillID() != id) {
         m_dm->OpenBill(id);
-    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+        m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    }
     ApplyRights();
 }
 
@@ -999,7 +1000,7 @@ void TfrmSettleBill_Edit::btnRPayMentClick() {
         return;
     const TSettleBillOutcome out = PostReversal(*conn, user, *bill, refund);
     if (out.Done && !refund)
-        WriteOffBillNumber = out.WriteOffBillNumber;
+        WriteOffBillNumber = out.Number;
     Report(out);
 }
 
@@ -1040,15 +1041,7 @@ void TfrmSettleBill_Edit::btnRCheckOutClick() {
 namespace {
 
 // The values 派工 and 领料 hand over: the bill's header and its current service line.
-struct TLineHandOver {
-    qint64 BillID = 0;
-    qint64 BillItemID = 0;
-    QString BillNumber, VehicleNumber, SellDeptID, SellDeptName, PersonID, PersonName, ClientSource,
-        ServiceID, ServiceName;
-    QDateTime BillDate;
-};
-
-std::optional<TLineHandOver> currentLine(TdmlBaseDataModule* dataModule) {
+std::optional<TSourceLine> currentLine(TdmlBaseDataModule* dataModule) {
     auto* dm = qobject_cast<TdmlBaseBDODataModule*>(dataModule);
     if (!dm || !dm->qryClientData->active() || dm->qryClientData->isEmpty() ||
         !dm->qryClientDetail->active() || dm->qryClientDetail->isEmpty())
@@ -1058,13 +1051,14 @@ std::optional<TLineHandOver> currentLine(TdmlBaseDataModule* dataModule) {
     auto text = [](const db::ClientDataSet& ds, const char* f) {
         return ds.value(QString::fromLatin1(f)).toString();
     };
-    TLineHandOver v;
+    TSourceLine v;
+    v.OrderSource = workorder::kFromSettleBill;
     v.BillID = h.fieldByName(QStringLiteral("BillID")).asLargeInt();
     v.BillItemID = l.fieldByName(QStringLiteral("BillItemID")).asLargeInt();
     v.BillNumber = text(h, "BillNumber");
     v.VehicleNumber = text(h, "VehicleNumber");
-    v.SellDeptID = text(h, "SellDeptID");
-    v.SellDeptName = text(h, "SellDeptName");
+    v.DeptID = text(h, "SellDeptID");
+    v.DeptName = text(h, "SellDeptName");
     v.PersonID = text(h, "PersonID");
     v.PersonName = text(h, "PERSON_NAME");
     v.ClientSource = text(h, "ClientSource");
@@ -1104,10 +1098,7 @@ void TfrmSettleBill_Edit::mnuWorkClick() {
         OpenLineEditor(true);
         return;
     }
-    NewWorkOrderForLine(line->BillNumber, line->VehicleNumber, line->SellDeptID, line->BillID,
-                        line->BillItemID, line->BillDate, line->SellDeptName, line->PersonID,
-                        line->PersonName, line->ServiceID, line->ServiceName, line->ClientSource,
-                        workorder::kFromSettleBill);
+    NewWorkOrderForLine(*line);
 }
 
 void TfrmSettleBill_Edit::mnuWorkListClick() {
@@ -1140,9 +1131,7 @@ void TfrmSettleBill_Edit::mnuLLClick() {
         OpenLineEditor(false);
         return;
     }
-    NewRequisitionForLine(line->BillNumber, line->VehicleNumber, line->PersonID, workorder::kFromSettleBill,
-                          line->SellDeptName, line->SellDeptID, line->ServiceName, line->ServiceID,
-                          line->PersonName, line->BillDate, line->BillItemID, line->BillID);
+    NewRequisitionForLine(*line);
 }
 
 void TfrmSettleBill_Edit::mnuLLlistClick() {

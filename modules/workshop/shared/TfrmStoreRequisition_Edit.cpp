@@ -219,7 +219,7 @@ void TfrmStoreRequisition_Edit::ApplyRights() {
     lblCaption->setText(QStringLiteral("内部领料单(%1)").arg(EditModeName(EditMode)));
     if (HeaderOpen()) {
         const db::ClientDataSet& h = *m_dm->qryClientData;
-        lblState->setText(h.value(QStringLiteral("State")).toString() == QStringLiteral("入帐")
+        lblState->setText(h.value(QStringLiteral("State")).toString() == requisition::kOnAccount
                               ? QStringLiteral("已出库")
                               : QStringLiteral("在制"));
         lblState->show();
@@ -369,8 +369,7 @@ void TfrmStoreRequisition_Edit::btnCopyClick() {
 void TfrmStoreRequisition_Edit::ReloadRequisition() {
     if (!HeaderOpen())
         return;
-    m_dm->qryClientData->refresh();
-    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    m_dm->ReloadKeepingPlace(QStringLiteral("StockOrderID"));
     ApplyRights();
 }
 
@@ -443,27 +442,24 @@ void TfrmStoreRequisition_Edit::btnPreviewClick() {
     PresentReport(engine);
 }
 
-void NewRequisitionForLine(const QString& billNumber, const QString& vehicleNumber, const QString& personId,
-                           const QString& orderSource, const QString& deptName, const QString& deptId,
-                           const QString& serviceName, const QString& serviceId, const QString& personName,
-                           const QDateTime& billDate, qint64 billItemId, qint64 billId) {
+void NewRequisitionForLine(const TSourceLine& line) {
     auto* editor = new TfrmStoreRequisition_Edit;
     editor->SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
     auto* dm = new TdmlStoreRequisition_D(editor);
     editor->SetDataModule(dm);
-    dm->NewBillID = double(billId);
-    dm->NewBillItemID = double(billItemId);
-    dm->NewBillDate = billDate;
-    dm->NewBillNumber = billNumber;
-    dm->NewVehicleNumber = vehicleNumber;
-    dm->NewDeptID = deptId;
-    dm->NewDeptName = deptName;
-    dm->NewOrderSource = orderSource;
-    dm->NewPersonID = personId;
-    dm->NewPersonName = personName;
-    dm->NewServiceID = serviceId;
-    dm->NewServiceName = serviceName;
-    dm->OpenForLine(billId, billItemId, billNumber);
+    dm->NewBillID = double(line.BillID);
+    dm->NewBillItemID = double(line.BillItemID);
+    dm->NewBillDate = line.BillDate;
+    dm->NewBillNumber = line.BillNumber;
+    dm->NewVehicleNumber = line.VehicleNumber;
+    dm->NewDeptID = line.DeptID;
+    dm->NewDeptName = line.DeptName;
+    dm->NewOrderSource = line.OrderSource;
+    dm->NewPersonID = line.PersonID;
+    dm->NewPersonName = line.PersonName;
+    dm->NewServiceID = line.ServiceID;
+    dm->NewServiceName = line.ServiceName;
+    dm->OpenForLine(line.BillID, line.BillItemID, line.BillNumber);
     editor->Initialise();
     editor->btnNewClick();
     editor->ShowModal();

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "TfrmBaseBDOEdit.h"
+#include "WorkOrderPostings.h"
 
 #include <QDateTime>
 #include <functional>
@@ -88,7 +89,7 @@ private:
     QString Refusal(QString (*rule)(const struct TRequisitionHead&)) const;
     bool DepotChosen();
     QString Pick(const QString& kind);
-    void Report(const struct TSettleBillOutcome& outcome);
+    void Report(const TSettleBillOutcome& outcome);
     void ReloadRequisition();
 
     TdmlStoreRequisition_D* m_dm = nullptr;
@@ -97,7 +98,4 @@ private:
 // Opens the editor modally on a new requisition for one service line of a source document (a settle
 // bill, "结算单", or a points redemption, "积分兑换"), beside the requisitions already made for that
 // line. The editor holds the print right only.
-void NewRequisitionForLine(const QString& billNumber, const QString& vehicleNumber, const QString& personId,
-                           const QString& orderSource, const QString& deptName, const QString& deptId,
-                           const QString& serviceName, const QString& serviceId, const QString& personName,
-                           const QDateTime& billDate, qint64 billItemId, qint64 billId);
+void NewRequisitionForLine(const TSourceLine& line);

@@ -385,8 +385,7 @@ void TfrmWorkOrder_Edit::TakeRegisteredVehicle(const TRegisteredVehicle& vehicle
 void TfrmWorkOrder_Edit::ReloadOrder() {
     if (!HeaderOpen())
         return;
-    m_dm->qryClientData->refresh();
-    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    m_dm->ReloadKeepingPlace(QStringLiteral("OrderID"));
     ApplyRights();
 }
 
@@ -503,29 +502,25 @@ void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
     PresentReport(engine);
 }
 
-void NewWorkOrderForLine(const QString& billNumber, const QString& vehicleNumber, const QString& sellDeptId,
-                         qint64 settleBillId, qint64 settleBillItemId, const QDateTime& billDate,
-                         const QString& sellDeptName, const QString& personId, const QString& personName,
-                         const QString& serviceId, const QString& serviceName, const QString& clientSource,
-                         const QString& orderSource) {
+void NewWorkOrderForLine(const TSourceLine& line) {
     auto* editor = new TfrmWorkOrder_Edit;
     editor->SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
     auto* dm = new TdmlWorkOrder_D(editor);
     editor->SetDataModule(dm);
-    dm->NewSettleBillID = double(settleBillId);
-    dm->NewSettleBillItemID = double(settleBillItemId);
-    dm->NewBillDate = billDate;
-    dm->NewBillNumber = billNumber;
-    dm->NewVehicleNumber = vehicleNumber;
-    dm->NewOrderSource = orderSource;
-    dm->NewSellDeptID = sellDeptId;
-    dm->NewSellDeptName = sellDeptName;
-    dm->NewPersonID = personId;
-    dm->NewPersonName = personName;
-    dm->NewServiceID = serviceId;
-    dm->NewServiceName = serviceName;
-    dm->NewClientSource = clientSource;
-    dm->OpenForSource(settleBillId, billNumber);
+    dm->NewSettleBillID = double(line.BillID);
+    dm->NewSettleBillItemID = double(line.BillItemID);
+    dm->NewBillDate = line.BillDate;
+    dm->NewBillNumber = line.BillNumber;
+    dm->NewVehicleNumber = line.VehicleNumber;
+    dm->NewOrderSource = line.OrderSource;
+    dm->NewSellDeptID = line.DeptID;
+    dm->NewSellDeptName = line.DeptName;
+    dm->NewPersonID = line.PersonID;
+    dm->NewPersonName = line.PersonName;
+    dm->NewServiceID = line.ServiceID;
+    dm->NewServiceName = line.ServiceName;
+    dm->NewClientSource = line.ClientSource;
+    dm->OpenForSource(line.BillID, line.BillNumber);
     editor->Initialise();
     editor->btnNewClick();
     editor->ShowModal();

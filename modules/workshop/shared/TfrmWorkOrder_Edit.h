@@ -100,8 +100,4 @@ private:
 // Opens the editor modally on a new work order for one service line of a source document (a
 // settle bill, "结算单", or a points redemption, "积分兑换"), beside the orders already made for that
 // document. The editor holds the print right only.
-void NewWorkOrderForLine(const QString& billNumber, const QString& vehicleNumber, const QString& sellDeptId,
-                         qint64 settleBillId, qint64 settleBillItemId, const QDateTime& billDate,
-                         const QString& sellDeptName, const QString& personId, const QString& personName,
-                         const QString& serviceId, const QString& serviceName, const QString& clientSource,
-                         const QString& orderSource);
+void NewWorkOrderForLine(const TSourceLine& line);

@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "DBEdit.h"
 #include "DataFillers.h"
+#include "DeptUtils.h"
 #include "ParamUtils.h"
 #include "PublicUtils.h"
 #include "TdlgDeptSelector.h"
@@ -55,28 +56,12 @@ QList<dbctrls::DBEdit*> AddStampRow(QWidget* footer, db::DataSource* source,
     return edits;
 }
 
-QString ShopCondition(const QString& column, const QStringList& shops, QVariantMap& params) {
-    if (shops.isEmpty())
-        return {};
-    QStringList names;
-    for (int i = 0; i < shops.size(); ++i) {
-        names << QStringLiteral(":Shop%1").arg(i);
-        params.insert(QStringLiteral("Shop%1").arg(i), shops[i]);
-    }
-    return QStringLiteral(" AND %1 IN (%2)").arg(column, names.join(QStringLiteral(", ")));
-}
-
 void FillShopCombo(QComboBox* combo) {
     db::Connection* conn = GetConnection();
     if (!conn || !combo)
         return;
-    QVariantMap params{{QStringLiteral("CompID"), GetCompID()}};
-    const QString sql =
-        QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, "
-                       "'N') <> 'Y' AND IsShop = 'Y'") +
-        ShopCondition(QStringLiteral("DeptID"), VisibleShopIDs(), params) +
-        QStringLiteral(" ORDER BY DeptID");
-    FillCombo(combo, *conn, sql, true, {}, {}, params);
+    QVariantMap params;
+    FillCombo(combo, *conn, VisibleShopsSql(GetCompID(), VisibleShopIDs(), params), true, {}, {}, params);
 }
 
 QJsonArray PickerRecords(const QString& result) {

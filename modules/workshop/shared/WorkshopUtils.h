@@ -42,10 +42,6 @@ QStringList VisibleShopIDs();
 // the returned edits read-only.
 QList<dbctrls::DBEdit*> AddStampRow(QWidget* footer, db::DataSource* source,
                                     const std::vector<std::pair<const char*, const char*>>& stamps);
-// " AND <column> IN (:Shop0, ...)" with one bound parameter per shop added to params; empty for no
-// shops.
-QString ShopCondition(const QString& column, const QStringList& shops, QVariantMap& params);
-
 // The "Records" of a picker's result text; empty for an empty or cancelled result.
 QJsonArray PickerRecords(const QString& result);
 // A record's value as text (numbers without a trailing ".0").

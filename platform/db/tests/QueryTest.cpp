@@ -171,6 +171,18 @@ TEST_P(QueryTest, UnknownParameterAndBadSqlThrow) {
     EXPECT_THROW(Query(conn(), "SELEKT nonsense").exec(), db::Error);
 }
 
+// One map feeds statements that name only part of it; a name it does not hold stays unbound.
+TEST_P(QueryTest, BindNamedTakesOnlyTheValuesTheStatementNames) {
+    const QVariantMap values{{"compid", 1}, {"Name", "甲"}, {"Other", 7}};
+    Query(conn(), "INSERT INTO T (CompID, Name) VALUES (:CompID, :Name)").bindNamed(values).exec();
+    Query q(conn(), "SELECT COUNT(*) FROM T WHERE CompID = :CompID AND Memo IS NULL AND Name = :Name");
+    EXPECT_EQ(q.bindNamed(values).scalar().toInt(), 1);
+    Query partial(conn(), "SELECT COUNT(*) FROM T WHERE CompID = :CompID AND Amount = :Amount");
+    partial.bindNamed(values);
+    EXPECT_EQ(partial.param("CompID").toInt(), 1);
+    EXPECT_FALSE(partial.param("Amount").isValid());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 

@@ -10,9 +10,7 @@ namespace {
 // The values the statement names; :C is company kComp unless the values name another.
 void bindValues(db::Query& q, QVariantMap values) {
     values.insert(QStringLiteral("C"), values.value(QStringLiteral("C"), IntakeFixture::kComp));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
+    q.bindNamed(values);
 }
 
 } // namespace

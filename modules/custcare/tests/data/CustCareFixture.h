@@ -39,10 +39,7 @@ protected:
     }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
         db::Query q(admin(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            if (q.hasParam(it.key()))
-                q.bind(it.key(), it.value());
-        return q.scalar();
+        return q.bindNamed(params).scalar();
     }
     int count(const QString& table, const QString& where = QStringLiteral("1=1"),
               const QVariantMap& params = {}) {

@@ -301,7 +301,7 @@ TEST_P(RedeemPostingTest, ChargeOffAcrossAMonthEndAddsANegatedCopy) {
     const TSettleBillOutcome out = PostChargeOff(conn(), user(), id, feb);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(out.Message, "该积分兑换单，冲销完成");
-    EXPECT_EQ(out.WriteOffBillNumber, "DH-20240201-0001");
+    EXPECT_EQ(out.Number, "DH-20240201-0001");
     EXPECT_EQ(points(), 1000);
     EXPECT_EQ(points("RedeemIntegral"), 0);
     EXPECT_EQ(quantities(), startStock);

@@ -111,7 +111,7 @@ TEST_P(SettleBillScenario, WalkInBillsThroughEveryPosting) {
         {"write-off in a later month",
          [&] {
              TSettleBillOutcome out = WriteOffSettleBill(conn(), user, cash, feb2);
-             redNumber = out.WriteOffBillNumber;
+             redNumber = out.Number;
              red =
                  scalar(QStringLiteral("SELECT BillID FROM SettleBill WHERE CompID = :C AND OldBillID = :B"),
                         {{QStringLiteral("B"), cash}})

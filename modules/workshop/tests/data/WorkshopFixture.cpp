@@ -11,13 +11,6 @@
 
 namespace {
 
-// Binds the values the statement names; a map may carry more.
-void bindAll(db::Query& q, const QVariantMap& params) {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.bind(it.key(), it.value());
-}
-
 // :C is the fixture's company unless the statement's values name another.
 QVariantMap withCompany(QVariantMap params) {
     if (!params.contains(QStringLiteral("C")))
@@ -146,7 +139,7 @@ void WorkshopFixture::seedNeighbour() {
     const QVariantMap n{{QStringLiteral("C"), kNeighbour}};
     auto write = [&](const char* sql) {
         db::Query q(owner, QString::fromUtf8(sql));
-        bindAll(q, n);
+        q.bindNamed(n);
         q.exec();
     };
     write("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 1, '一号仓')");
@@ -215,13 +208,13 @@ void WorkshopFixture::TearDown() {
 
 void WorkshopFixture::run(const QString& sql, const QVariantMap& params) {
     db::Query q(conn(), sql);
-    bindAll(q, withCompany(params));
+    q.bindNamed(withCompany(params));
     q.exec();
 }
 
 QVariant WorkshopFixture::scalar(const QString& sql, const QVariantMap& params) {
     db::Query q(conn(), sql);
-    bindAll(q, withCompany(params));
+    q.bindNamed(withCompany(params));
     return q.scalar();
 }
 

@@ -1,0 +1,63 @@
+#include "PostingOutcome.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+
+TPostingOutcome PostingDone(const QString& text) {
+    TPostingOutcome out;
+    out.Done = true;
+    out.Message = text;
+    return out;
+}
+
+TPostingOutcome PostingRefused(const QString& text) {
+    TPostingOutcome out;
+    out.Refused = true;
+    out.Message = text;
+    return out;
+}
+
+TPostingOutcome PostingFailed(const QString& failureText, const QStringList& errors) {
+    TPostingOutcome out;
+    out.Errors = errors;
+    out.Message = failureText + errors.join(QLatin1Char('\n'));
+    return out;
+}
+
+TPostingOutcome PostingFailSafe(const QString& failureText, const std::function<TPostingOutcome()>& body) {
+    try {
+        return body();
+    } catch (const db::Error& e) {
+        return PostingFailed(failureText, {e.text()});
+    }
+}
+
+TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText,
+                           const std::function<TPostingOutcome()>& work) {
+    TPostingOutcome out;
+    db::runRetryingConflicts(conn, [&] {
+        try {
+            db::Transaction tx(conn);
+            out = work();
+            if (out.Done)
+                tx.commit();
+        } catch (const TPostingRefusal& r) {
+            out = PostingRefused(r.Failure ? failureText + r.Text : r.Text);
+            if (r.Failure)
+                out.Errors << r.Text;
+        } catch (const db::Error& e) {
+            out = PostingFailed(failureText, {e.text()});
+        }
+    });
+    return out;
+}
+
+TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
+                           const std::function<void(QStringList&)>& work) {
+    return RunPosting(conn, failureText, [&] {
+        QStringList errors;
+        work(errors);
+        return errors.isEmpty() ? PostingDone(doneText) : PostingFailed(failureText, errors);
+    });
+}
