@@ -16,8 +16,4 @@ void ensure(db::Connection& connection) {
     db::SchemaManager(connection, QStringLiteral(":/schema"), programVersion()).ensure();
 }
 
-void seed(db::Connection& connection) {
-    db::SchemaManager(connection, QStringLiteral(":/schema"), programVersion()).seed();
-}
-
 } // namespace schema

@@ -12,7 +12,5 @@ int programVersion();
 void apply(db::Connection& connection);
 // Applies only when the database is older than the program (first connect to the embedded file).
 void ensure(db::Connection& connection);
-// Writes the shared rows and the version row again, as apply() does (a database emptied of its rows).
-void seed(db::Connection& connection);
 
 } // namespace schema

@@ -30,13 +30,6 @@ inline constexpr qint64 kScratchCompany = 1;
 // through conn(), as in an installation. The role may also create tables of its own in the schema;
 // a company's role in an installation may not. Rows of other companies are written through admin().
 // On SQLite both are one connection.
-//
-// Building the whole schema is most of a PostgreSQL database's cost. A schema applied through
-// applySchema() and left as it was built (rows changed, nothing else: no table, function, trigger,
-// policy, grant or role setting added or altered, no other company role made) is kept when the
-// object ends; the next one of the same process that applies the schema on a still empty database
-// takes it, emptied and seeded again, with its company role, instead of building one. What it then
-// holds is what a new schema holds. Kept schemas are dropped when the application object ends.
 class ScratchDatabase {
 public:
     // Throws NotConfigured for PostgreSQL without VT_TEST_PG.
@@ -52,14 +45,8 @@ public:
     // company given to them use it.
     db::Connection& connFor(qint64 compId) { return compId == m_compId ? conn() : admin(); }
     // Parameters that open further connections of the company to the same database.
-    const db::ConnectionParams& params() const {
-        m_paramsHandedOut = true;
-        return m_params;
-    }
-    const db::ConnectionParams& adminParams() const {
-        m_paramsHandedOut = true;
-        return m_adminParams;
-    }
+    const db::ConnectionParams& params() const { return m_params; }
+    const db::ConnectionParams& adminParams() const { return m_adminParams; }
     std::unique_ptr<db::Connection> openAnother() const;
     // Applies the whole schema of the system as the owner and lets the company role in.
     void applySchema();
@@ -67,10 +54,7 @@ public:
     // From now on the company role acts for compId (tests that play several companies in turn).
     void actAs(qint64 compId);
     // The company role's name on PostgreSQL; empty on SQLite.
-    const QString& companyRole() const {
-        m_paramsHandedOut = true;
-        return m_role;
-    }
+    const QString& companyRole() const { return m_role; }
 
 protected:
     // Closes the company's connection and, on PostgreSQL, drops the schema with the roles of the
@@ -78,14 +62,8 @@ protected:
     void drop();
 
 private:
-    bool takeKeptSchema();
-    bool keepSchema();
-
     qint64 m_compId;
     QString m_role;
-    QString m_password;
-    QString m_builtFingerprint; // of the schema as applySchema() left it (PostgreSQL)
-    mutable bool m_paramsHandedOut = false;
     bool m_schemaApplied = false;
     bool m_dropped = false;
     db::ConnectionParams m_params;

@@ -124,8 +124,11 @@ protected:
                               "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
                               "AND a.attname = 'compid' ORDER BY 1");
         tables.exec();
-        while (tables.next()) {
-            const QString t = tables.value(0).toString();
+        // Every name first: a statement run on the connection ends the reading of the one before.
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString& t : std::as_const(names)) {
             out << t + QLatin1Char('=') +
                        Query(admin(),
                              QStringLiteral("SELECT coalesce(string_agg(x::text, '|' ORDER BY x::text), '') "

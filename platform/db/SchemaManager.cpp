@@ -80,7 +80,13 @@ void SchemaManager::apply() {
         }
         for (const QString& path : std::as_const(files))
             runFile(path);
-        seed();
+        const QDir seeds(m_root + QStringLiteral("/seed"));
+        for (const QString& name : seeds.entryList(filter, QDir::Files, QDir::Name))
+            runFile(seeds.filePath(name));
+        Query(m_conn, QStringLiteral("DELETE FROM SchemaVersion")).exec();
+        Query(m_conn, QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (:V)"))
+            .bind(QStringLiteral("V"), m_programVersion)
+            .exec();
         transaction.commit();
     } catch (...) {
         transaction.rollback();
@@ -89,18 +95,6 @@ void SchemaManager::apply() {
     }
     m_conn.clearMetadataCache();
     analyzeNewTables();
-}
-
-void SchemaManager::seed() {
-    Transaction transaction(m_conn);
-    const QDir seeds(m_root + QStringLiteral("/seed"));
-    for (const QString& name : seeds.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        runFile(seeds.filePath(name));
-    Query(m_conn, QStringLiteral("DELETE FROM SchemaVersion")).exec();
-    Query(m_conn, QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (:V)"))
-        .bind(QStringLiteral("V"), m_programVersion)
-        .exec();
-    transaction.commit();
 }
 
 void SchemaManager::analyzeNewTables() {

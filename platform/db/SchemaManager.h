@@ -25,9 +25,6 @@ public:
     void apply();
     // Applies when the database is older than the program; refuses a newer one.
     void ensure();
-    // Writes the shared rows of the seed scripts and the version row (part of apply(); on its own, it
-    // makes a database whose rows were all removed again what apply() left).
-    void seed();
 
 private:
     void runFile(const QString& path);
