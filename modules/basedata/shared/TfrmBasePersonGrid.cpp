@@ -1,10 +1,10 @@
 #include "TfrmBasePersonGrid.h"
 
 #include "AssemblyUtils.h"
+#include "IModuleForm.h"
 #include "TDeptTreeView.h"
 #include "TTreePanel.h"
 #include "TdmlBasePerson_D.h"
-#include "IModuleForm.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

@@ -323,8 +323,8 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
         writePayment(conn, compId, b, pay, kPrepayment, user, now);
-        SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
-                        user, now);
+        SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum + pay.Total(),
+                        b.RemainSum - pay.Total(), user, now);
         return {true, QStringLiteral("预付款完成！"), {}, {}};
     });
 }

@@ -65,8 +65,8 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
         writeReceipt(conn, compId, b, pay, kAdvanceReceipt, user, now);
-        SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum + pay.Total(), b.RemainSum - pay.Total(),
-                        user, now);
+        SettleTradeBill(conn, compId, b, billstate::kOnAccount, b.SettleSum + pay.Total(),
+                        b.RemainSum - pay.Total(), user, now);
         return {true, QStringLiteral("预收款完成"), {}, {}};
     });
 }
