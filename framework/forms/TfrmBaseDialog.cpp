@@ -7,6 +7,7 @@
 #include "TSkinImage.h"
 #include "TWindowDrag.h"
 #include "forms/ModuleUtils.h"
+#include "forms/RuleOutcomes.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -80,7 +81,8 @@ void TfrmBaseDialog::SetRightsAndParams(const QString& rights, const QString& pa
 }
 
 void TfrmBaseDialog::ShowMessage(quint8 kind, const QString& text) {
-    HandleFieldError(kind, text);
+    if (!ShowRefusalNotice(kind, text))
+        HandleFieldError(kind, text);
 }
 
 void TfrmBaseDialog::SetParams(const QString& params) {

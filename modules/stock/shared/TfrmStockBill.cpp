@@ -7,6 +7,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ReportFilter.h"
+#include "RuleOutcomes.h"
 #include "TPeriodBox.h"
 #include "TdmlStockBill_D.h"
 #include "TfrmStockBill_Edit.h"
@@ -166,7 +167,7 @@ void TfrmStockBill::AddContains(QString& where, QVariantMap& params, const QStri
 }
 
 bool TfrmStockBill::Draft(const QString& action) {
-    return MayChangeDraft(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft);
+    return ShowOutcome(DraftChangeRefusal(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft));
 }
 
 void TfrmStockBill::btnEditClick() {

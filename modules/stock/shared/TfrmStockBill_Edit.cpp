@@ -15,6 +15,7 @@
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "ReportFilter.h"
+#include "RuleOutcomes.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
 #include "TdmlStockBill_D.h"
@@ -289,7 +290,8 @@ bool TfrmStockBill_Edit::HasLines() {
 
 bool TfrmStockBill_Edit::Draft(const QString& action) {
     TdmlStockBill_D* dml = Dml();
-    return !dml || MayChangeDraft(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft);
+    return !dml ||
+           ShowOutcome(DraftChangeRefusal(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft));
 }
 
 void TfrmStockBill_Edit::btnEditClick() {

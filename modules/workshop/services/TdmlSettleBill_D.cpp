@@ -35,8 +35,8 @@ QString SettleBillDraftRefusal(TSettleBillChange change) {
     return DraftRefusal(kSettleBillNoun, changeWord(change), kSettleBillDraft);
 }
 
-bool MayChangeSettleBill(const db::ClientDataSet& bills, TSettleBillChange change) {
-    return MayChangeDraft(bills, kSettleBillNoun, changeWord(change), kSettleBillDraft);
+TRuleOutcome SettleBillChangeRefusal(const db::ClientDataSet& bills, TSettleBillChange change) {
+    return DraftChangeRefusal(bills, kSettleBillNoun, changeWord(change), kSettleBillDraft);
 }
 
 QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
@@ -299,7 +299,7 @@ void TdmlSettleBill_D::ApplyWithinDelete(db::Connection& connection) {
 bool TdmlSettleBill_D::CanDelete() {
     if (!TdmlBaseBDODataModule::CanDelete())
         return false;
-    return MayChangeSettleBill(*qryClientData, TSettleBillChange::Delete);
+    return Check(SettleBillChangeRefusal(*qryClientData, TSettleBillChange::Delete));
 }
 
 bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {

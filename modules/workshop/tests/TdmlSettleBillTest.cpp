@@ -211,7 +211,7 @@ TEST_P(SettleBillModule, SavesHeaderAndLinesAndRefusesToDeleteAPaidBill) {
     dm->OpenBill(bill);
     EXPECT_EQ(QStringLiteral("收讫"), s(head(), "BillState"));
     EXPECT_THROW(head().remove(), db::Abort);
-    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许删除"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许删除"), dm->TakeRefusal().text);
     EXPECT_EQ(1, count(QStringLiteral("SettleBill")));
 
     // 修改单据信息: the ledger lines take the new adviser in the save's own transaction.
