@@ -132,10 +132,10 @@ TEST_P(SettleBillModule, ServiceLineArithmetic) {
     EXPECT_DOUBLE_EQ(180, v(services(), "iMoney"));
     EXPECT_DOUBLE_EQ(18, v(services(), "Bonus"));
     set(services(), "ServiceID", QStringLiteral("NONE"));
-    EXPECT_EQ(QStringLiteral("项目[NONE]不存在，请重新输入！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("项目[NONE]不存在，请重新输入！"), dm->TakeRefusal().text);
     EXPECT_EQ(QString(), s(services(), "ServiceName"));
     EXPECT_FALSE(post(services())); // no item: refused, the line stays open
-    EXPECT_EQ(QStringLiteral("销售项目【NONE】不存在或已停用，明细记录无法保存！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("销售项目【NONE】不存在或已停用，明细记录无法保存！"), dm->TakeRefusal().text);
     EXPECT_TRUE(services().isEditing());
 }
 
@@ -155,7 +155,7 @@ TEST_P(SettleBillModule, GoodsAndExtraChargeArithmetic) {
     EXPECT_DOUBLE_EQ(25, v(goods(), "iCostPrice"));
     set(goods(), "Agio", 0);
     EXPECT_FALSE(post(goods()));
-    EXPECT_EQ(QStringLiteral("折扣在【0～1】之间，1表示不打折！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("折扣在【0～1】之间，1表示不打折！"), dm->TakeRefusal().text);
     set(goods(), "Agio", 1);
     EXPECT_TRUE(post(goods()));
     // A line without a price keeps its discount.
