@@ -3,7 +3,6 @@
 #include "AssemblyUtils.h"
 #include "DbError.h"
 #include "FieldBuilders.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StockBillFields.h"
@@ -70,7 +69,7 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     qryClientDetail->beforeInsert = [this](db::ClientDataSet&) {
         const QString refusal = NewLineRefusal();
         if (!refusal.isEmpty()) {
-            ShowInfoBox(refusal);
+            Refuse(TRuleOutcome::Refusal(refusal));
             throw db::Abort();
         }
     };
@@ -161,7 +160,7 @@ bool TdmlStockBill_D::ValidateBeforePost() {
                       : QStringLiteral("部门不允许为空！");
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 
@@ -245,7 +244,7 @@ bool TdmlStockBill_D::ValidateDetail(db::ClientDataSet& ds) {
     }
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 
