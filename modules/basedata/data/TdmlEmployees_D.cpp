@@ -1,7 +1,6 @@
 #include "TdmlEmployees_D.h"
 
 #include "AssemblyUtils.h"
-#include "MessageBoxes.h"
 #include "contract/IModuleForm.h"
 #include "data/SearchCondition.h"
 
@@ -96,7 +95,7 @@ bool TdmlEmployees_D::ValidateBeforePost() {
     // Logging in with an empty password is never possible: a system user needs a password digest.
     if (qryClientData->value(QStringLiteral("PERSON_SYSUSER")).toString().trimmed() == kSysUserTrue &&
         qryClientData->value(QStringLiteral("PERSON_PASSWORD")).toString().trimmed().isEmpty()) {
-        ShowInfoBox(QString::fromUtf8(kEmptyPassword));
+        Refuse(TRuleOutcome::Refusal(QString::fromUtf8(kEmptyPassword)));
         return false;
     }
     return true;
