@@ -6,6 +6,7 @@
 #include "DeptUtils.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
+#include "RuleOutcomes.h"
 #include "TDeptTreeView.h"
 #include "TTreePanel.h"
 #include "TdlgDept_Edit.h"
@@ -253,13 +254,7 @@ void TfrmPerson::ResetPassword() {
 }
 
 void TfrmPerson::ToggleDisabled() {
-    const QString refusal = dml->DisableRefusal();
-    if (!refusal.isEmpty()) {
-        ShowInfoBox(refusal);
-        return;
-    }
-    if (ShowYesNoBox(dml->DisableQuestion()))
-        dml->ToggleDisabled();
+    RunAsking([this](bool confirmed) { return dml->ToggleDisabled(confirmed); });
 }
 
 void TfrmPerson::OnQueryField(QString& fieldName, QString&, bool& include, bool& isPickList, db::FieldType&) {
