@@ -262,7 +262,7 @@ TEST_P(UsersTest, TheListFollowsTheShopTree) {
     ds().setValue(QStringLiteral("PERSON_ID"), QStringLiteral("E03"));
     ds().setValue(QStringLiteral("PERSON_NAME"), QStringLiteral("王五"));
     EXPECT_ANY_THROW(ds().post());
-    EXPECT_EQ(lastBox(), QStringLiteral("请选择任职部门！"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("请选择任职部门！"));
     ds().cancel();
 }
 
