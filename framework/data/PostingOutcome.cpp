@@ -1,8 +1,8 @@
 #include "PostingOutcome.h"
 
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "db/Transaction.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "Transaction.h"
 
 TPostingOutcome PostingDone(const QString& text) {
     TPostingOutcome out;
