@@ -110,6 +110,7 @@ protected:
         loaded.holder = dm;
         loaded.write = [this, &head, action, dm, change] {
             boxes.clear();
+            dm->TakeRefusal();
             try {
                 if (action == Action::Save && !head.isEditing())
                     change(*dm);
@@ -119,6 +120,8 @@ protected:
                     head.remove();
             } catch (const db::Abort&) {
             }
+            if (const TRuleOutcome refusal = dm->TakeRefusal(); !refusal.isNone())
+                return refusal.text;
             return boxes.empty() ? QString() : boxes.back().text;
         };
         loaded.pending = [&head, key, id, action, dm] {

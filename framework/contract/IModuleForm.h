@@ -8,6 +8,8 @@ enum NotifyKinds : quint8 {
     nkCommand = 1,    // the text names something the window does ("SetSysUser")
     nkGridState = 2,  // the grid's editing state ("GridReadOnly", "GridReadOnlyAfterCancel")
     nkFieldError = 3, // {"f": "<data set>.<field>", "m": message}: focus the field, show the message
+    nkRefusal = 4,    // a rule refused an operation: show the text as information
+    nkWarning = 5,    // a rule refused an operation: show the text as a warning
 };
 
 // What every module window and framework dialog offers the shell and its data module. Found with

@@ -1,7 +1,6 @@
 #include "TdmlBaseBDODataModule.h"
 
 #include "IModuleForm.h"
-#include "MessageBoxes.h"
 #include "Transaction.h"
 
 #include <algorithm>
@@ -162,7 +161,8 @@ void TdmlBaseBDODataModule::DetailPostError(db::ClientDataSet& dataSet, const db
         detail->OnPostError(dataSet, error, action);
     if (error.kind() != db::ErrorKind::ClientKey && error.code() == 0)
         return;
-    ShowInfoBox(error.code() == db::kClientKeyViolation ? kDuplicateDetailKey : error.text());
+    Refuse(
+        TRuleOutcome::Refusal(error.code() == db::kClientKeyViolation ? kDuplicateDetailKey : error.text()));
     if (!qryClientData->isEditing())
         qryClientData->edit();
     action = db::DataAction::Abort;
@@ -270,7 +270,7 @@ bool TdmlBaseBDODataModule::SaveBill() {
             return false;
     }
     if (Connection && Connection->inTransaction()) {
-        ShowWarningBox(kBusy);
+        Refuse(TRuleOutcome::Warning(kBusy));
         return false;
     }
     if (!Connection)
@@ -312,18 +312,18 @@ bool TdmlBaseBDODataModule::SaveBill() {
     } catch (const db::Abort&) {
     }
     if (changed)
-        ShowDocumentChanged();
+        RefuseDocumentChanged();
     if (stopped || changed)
         return false;
     if (qryClientData->updateStatus() != db::UpdateStatus::Unmodified) {
         if (anyOfKind(ErrorList, db::ErrorKind::DuplicateKey))
-            ShowWarningBox(kBaseBDODataModuleDuplicateKey);
+            Refuse(TRuleOutcome::Warning(kBaseBDODataModuleDuplicateKey));
         else if (anyOfKind(ErrorList, db::ErrorKind::RecordChanged))
-            ShowWarningBox(kChangedByOther);
+            Refuse(TRuleOutcome::Warning(kChangedByOther));
         else
             throw joined(ErrorList);
     } else {
-        ShowWarningBox(kIllegalData);
+        Refuse(TRuleOutcome::Warning(kIllegalData));
     }
     return false;
 }
@@ -376,7 +376,7 @@ void TdmlBaseBDODataModule::qryClientDataAfterDelete(db::ClientDataSet& dataSet)
     }
     if (!deleted) {
         restore();
-        ShowWarningBox(kDeleteFailed);
+        Refuse(TRuleOutcome::Warning(kDeleteFailed));
     }
 }
 
@@ -399,7 +399,7 @@ bool TdmlBaseBDODataModule::DeleteBill() {
         ds.beforeDelete = handler;
     }
     if (Connection && Connection->inTransaction()) {
-        ShowWarningBox(kBusy);
+        Refuse(TRuleOutcome::Warning(kBusy));
         return false;
     }
     if (!Connection)
@@ -425,7 +425,7 @@ bool TdmlBaseBDODataModule::DeleteBill() {
         stopped = true;
     } catch (const TDocumentChanged&) {
         transaction.rollback();
-        ShowDocumentChanged();
+        RefuseDocumentChanged();
         throw db::Abort();
     }
     if (ErrorList.isEmpty() && !stopped) {
@@ -436,7 +436,7 @@ bool TdmlBaseBDODataModule::DeleteBill() {
     if (stopped)
         return false;
     if (anyOfKind(ErrorList, db::ErrorKind::RecordChanged)) {
-        ShowWarningBox(kChangedByOther);
+        Refuse(TRuleOutcome::Warning(kChangedByOther));
         return false;
     }
     throw joined(ErrorList);

@@ -3,7 +3,6 @@
 #include "AssemblyUtils.h"
 #include "IModuleForm.h"
 #include "LoadingMessages.h"
-#include "MessageBoxes.h"
 #include "Transaction.h"
 
 #include <QCoreApplication>
@@ -151,16 +150,15 @@ bool TdmlBaseDBExp::SendFieldError(const db::ClientDataSet& dataSet, const QStri
     return true;
 }
 
-void TdmlBaseDBExp::ToggleDisabled(const QString& nameField, const QString& noun) {
+TRuleOutcome TdmlBaseDBExp::ToggleDisabled(const QString& nameField, const QString& noun, bool confirmed) {
     db::ClientDataSet* ds = qryClientData;
     if (!ds->active() || ds->isEmpty() || ds->isEditing())
-        return;
+        return {};
     const QString name = ds->value(nameField).toString();
     const bool disable = ds->value(QStringLiteral("Disabled")).toString() != QLatin1String("Y");
-    const QString question = disable ? QStringLiteral("是否停用%1【%2】？").arg(noun, name)
-                                     : QStringLiteral("是否重新启用%1【%2】？").arg(noun, name);
-    if (!ShowYesNoBox(question))
-        return;
+    if (!confirmed)
+        return TRuleOutcome::Question(disable ? QStringLiteral("是否停用%1【%2】？").arg(noun, name)
+                                              : QStringLiteral("是否重新启用%1【%2】？").arg(noun, name));
     ds->edit();
     try {
         ds->setValue(QStringLiteral("Disabled"), disable ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -170,6 +168,7 @@ void TdmlBaseDBExp::ToggleDisabled(const QString& nameField, const QString& noun
             ds->cancel();
         throw;
     }
+    return {};
 }
 
 void TdmlBaseDBExp::GuardDocument(TDocumentGuard guard) {
@@ -185,8 +184,8 @@ void TdmlBaseDBExp::HoldHeader(db::Connection& connection, const std::optional<T
         HoldLoadedDocument(connection, GetCompID(), *m_guard, *loaded);
 }
 
-void TdmlBaseDBExp::ShowDocumentChanged() {
-    ShowWarningBox(m_guard ? m_guard->RefusalText : kDocumentChangedText);
+void TdmlBaseDBExp::RefuseDocumentChanged() {
+    Refuse(TRuleOutcome::Warning(m_guard ? m_guard->RefusalText : kDocumentChangedText));
 }
 
 void TdmlBaseDBExp::ApplyHoldingHeader(db::ClientDataSet& dataSet,
@@ -259,12 +258,12 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
                 dataSet.edit();
         } catch (const db::Abort&) {
         }
-        ShowDocumentChanged();
+        RefuseDocumentChanged();
         throw db::Abort();
     } catch (const db::Error& error) {
         if (error.kind() != db::ErrorKind::DuplicateKey)
             throw;
-        ShowInfoBox(kBaseDBExpDuplicateKey);
+        Refuse(TRuleOutcome::Refusal(kBaseDBExpDuplicateKey));
         if (!dataSet.isEditing())
             dataSet.edit();
         throw db::Abort();
@@ -297,7 +296,7 @@ void TdmlBaseDBExp::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
         // The row comes back as it was loaded.
         if (dataSet.changeCount() == pending)
             dataSet.undoLastChange(true);
-        ShowDocumentChanged();
+        RefuseDocumentChanged();
         throw db::Abort();
     }
 }
@@ -306,21 +305,21 @@ void TdmlBaseDBExp::qryClientDataPostError(db::ClientDataSet&, const db::Error& 
                                            db::DataAction& action) {
     if (error.code() != db::kClientKeyViolation)
         return;
-    ShowInfoBox(kBaseDBExpDuplicateKey);
+    Refuse(TRuleOutcome::Refusal(kBaseDBExpDuplicateKey));
     action = db::DataAction::Abort;
 }
 
 void TdmlBaseDBExp::qryClientDataReconcileError(db::ClientDataSet&, const db::Error& error, db::UpdateKind,
                                                 db::ReconcileAction& action) {
     if (error.kind() == db::ErrorKind::DuplicateKey) {
-        ShowInfoBox(kDuplicateKeyReconcile);
+        Refuse(TRuleOutcome::Refusal(kDuplicateKeyReconcile));
         action = db::ReconcileAction::Abort;
         if (!qryClientData->isEditing())
             qryClientData->edit();
         throw db::Abort();
     }
     if (error.kind() == db::ErrorKind::InUse) {
-        ShowInfoBox(kInUse);
+        Refuse(TRuleOutcome::Refusal(kInUse));
         action = db::ReconcileAction::Cancel;
     }
 }

@@ -82,10 +82,11 @@ public slots:
     // the window focuses the field's control and shows the message. False when there is no message
     // form to receive it.
     bool SendFieldError(const db::ClientDataSet& dataSet, const QString& fieldName, const QString& message);
-    // Switches the Disabled flag ("Y"/"N") of the current row after the user agrees to
-    // "是否停用<noun>【<name>】？" or "是否重新启用<noun>【<name>】？" (name from nameField), and posts
-    // it at once; a failed post leaves the row as it was. Nothing on a closed, empty or editing set.
-    void ToggleDisabled(const QString& nameField, const QString& noun);
+    // Switches the Disabled flag ("Y"/"N") of the current row once the user agreed: unconfirmed, it
+    // only returns the question "是否停用<noun>【<name>】？" or "是否重新启用<noun>【<name>】？" (name
+    // from nameField); confirmed, it posts the flag at once (a failed post leaves the row as it was).
+    // Nothing on a closed, empty or editing set.
+    TRuleOutcome ToggleDisabled(const QString& nameField, const QString& noun, bool confirmed = false);
 
 protected:
     // Declares the header row of the document qryClientData edits: every later save and delete of a
@@ -99,8 +100,8 @@ protected:
     std::optional<TLoadedDocument> TakeDeletingHeader() { return std::exchange(m_deleting, std::nullopt); }
     // Inside the running transaction: throws TDocumentChanged unless the loaded header still holds.
     void HoldHeader(db::Connection& connection, const std::optional<TLoadedDocument>& loaded);
-    // Shows the guard's refusal.
-    void ShowDocumentChanged();
+    // Refuses with the guard's text.
+    void RefuseDocumentChanged();
 
     // The required-field check of ValidateBeforePost on any data set: the first required text or
     // date-time field that is empty, or floating-point field that is 0, is sent to MessageForm as

@@ -39,6 +39,21 @@ void TdmlBaseDataModule::NotifyForm(quint8 kind, const QString& text, bool toMes
         receiver->ShowMessage(kind, text);
 }
 
+void TdmlBaseDataModule::Refuse(const TRuleOutcome& refusal) {
+    m_refusal = refusal;
+    if (refusal.isNone())
+        return;
+    Q_ASSERT(!refusal.isQuestion()); // a question is returned to the window that asks it
+    NotifyForm(refusal.kind == TRuleOutcome::Kind::Warning ? nkWarning : nkRefusal, refusal.text, true);
+}
+
+bool TdmlBaseDataModule::Check(const TRuleOutcome& refusal) {
+    if (refusal.isNone())
+        return true;
+    Refuse(refusal);
+    return false;
+}
+
 void TdmlBaseDataModule::SaveValues() {
     CopyBuffer = std::make_unique<QStringList>();
     db::ClientDataSet* ds = dsData->dataSet();

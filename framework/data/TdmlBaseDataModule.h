@@ -1,10 +1,13 @@
 #pragma once
 
+#include "TRuleOutcome.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -15,8 +18,9 @@ class DataSource;
 // (the QObject parent). It holds the connection, the data source the window's toolbar follows,
 // the notifications to windows, the copy buffer and the veto hooks.
 //
-// Vetoes (CanInsert, ValidateBeforePost, CanEdit, CanDelete) return false to stop the operation
-// silently; a descendant shows its own message or sends a field error before it returns false.
+// Vetoes (CanInsert, ValidateBeforePost, CanEdit, CanDelete) return false to stop the operation;
+// a descendant hands its refusal to the window (Refuse) or sends a field error before it returns
+// false. The data module shows nothing itself: its window shows what it was handed.
 class TdmlBaseDataModule : public QObject {
     Q_OBJECT
 public:
@@ -46,8 +50,19 @@ public:
     // IModuleForm::ShowMessage(kind, text) of MessageForm (toMessageForm) or OwnerForm; nothing
     // when that window is gone or does not offer the interface.
     virtual void NotifyForm(quint8 kind, const QString& text, bool toMessageForm);
+    // A rule stopped an operation: the refusal is kept for TakeRefusal and handed to MessageForm,
+    // which shows it (ShowMessage with nkRefusal or nkWarning). Without a window nothing is shown.
+    void Refuse(const TRuleOutcome& refusal);
+    // A veto's check: true when nothing is refused; otherwise Refuse(refusal) and false.
+    bool Check(const TRuleOutcome& refusal);
+    // The refusal of the last operation a rule stopped, handed over once; none when nothing was
+    // refused since.
+    TRuleOutcome TakeRefusal() { return std::exchange(m_refusal, TRuleOutcome()); }
     // Keeps the text value of every field of the current row of dsData's data set.
     virtual void SaveValues();
     // Writes the non-empty saved texts back into the current row, field by field.
     virtual void RestoreValues();
+
+private:
+    TRuleOutcome m_refusal;
 };

@@ -3,7 +3,6 @@
 #include "AssemblyUtils.h"
 #include "DeptUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PasswordHash.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -331,7 +330,7 @@ bool TdmlBasePerson_D::ValidateBeforePost() {
         return false;
     if (qryClientData->value(QStringLiteral("PERSON_RZBM")).toString().trimmed().isEmpty()) {
         if (!SendFieldError(*qryClientData, QStringLiteral("PERSON_RZBM"), QString::fromUtf8(kNoDept)))
-            ShowInfoBox(QString::fromUtf8(kNoDept));
+            Refuse(TRuleOutcome::Refusal(QString::fromUtf8(kNoDept)));
         return false;
     }
     return true;

@@ -1,6 +1,5 @@
 #include "TdmlTickList_D.h"
 
-#include "MessageBoxes.h"
 #include "VoucherUtils.h"
 
 #include <QScopeGuard>
@@ -92,12 +91,12 @@ QVector<int> TdmlTickList_D::TickedRows() const {
     return out;
 }
 
-bool TdmlTickList_D::HasTickedRows() const {
+bool TdmlTickList_D::HasTickedRows() {
     const db::ClientDataSet& ds = *qryClientData;
     if (!ds.active() || ds.isEmpty())
         return false;
     if (TickedRows().isEmpty()) {
-        ShowInfoBox(QStringLiteral("请选择需要还款的单据！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("请选择需要还款的单据！")));
         return false;
     }
     return true;

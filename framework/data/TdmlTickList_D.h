@@ -28,9 +28,9 @@ public:
     double PaidTotal() const;
     // The ticked rows, in list order.
     QVector<int> TickedRows() const;
-    // Whether a settlement may start: false on an empty list, and, with the information box
+    // Whether a settlement may start: false on an empty list, and, refused with
     // "请选择需要还款的单据！", when no row is ticked.
-    bool HasTickedRows() const;
+    bool HasTickedRows();
 
     // Rows are changed only in the list.
     void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;

@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "MessageBoxes.h"
 #include "Transaction.h"
 
 #include <optional>
@@ -11,15 +10,11 @@ TvtTransaction::TvtTransaction(db::Connection* connection) : m_connection(connec
 
 void TvtTransaction::Execute(const QString& param) {
     if (!m_connection || !m_connection->isOpen()) {
-        const QString text = QStringLiteral("Bad database Connection!");
-        ShowWarningBox(text);
-        Errors = QStringList{text};
+        Errors = QStringList{QStringLiteral("Bad database Connection!")};
         return;
     }
     if (m_connection->inTransaction()) {
-        const QString text = QStringLiteral("系统现在正忙，请稍后再重新做此操作...");
-        ShowWarningBox(text);
-        Errors = QStringList{text};
+        Errors = QStringList{QStringLiteral("系统现在正忙，请稍后再重新做此操作...")};
         return;
     }
     // A run the server aborts for a deadlock with another desktop runs again from the start.

@@ -5,6 +5,7 @@
 #include "FormStyle.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
+#include "RuleOutcomes.h"
 #include "TSkinImage.h"
 #include "TWindowDrag.h"
 
@@ -80,7 +81,8 @@ void TfrmBaseDialog::SetRightsAndParams(const QString& rights, const QString& pa
 }
 
 void TfrmBaseDialog::ShowMessage(quint8 kind, const QString& text) {
-    HandleFieldError(kind, text);
+    if (!ShowRefusalNotice(kind, text))
+        HandleFieldError(kind, text);
 }
 
 void TfrmBaseDialog::SetParams(const QString& params) {

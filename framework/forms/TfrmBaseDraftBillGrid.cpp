@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DraftBills.h"
+#include "RuleOutcomes.h"
 #include "TdmlBaseDataModule.h"
 
 TfrmBaseDraftBillGrid::TfrmBaseDraftBillGrid(QWidget* owner) : TfrmBaseBDOGrid(owner) {}
@@ -9,7 +10,7 @@ TfrmBaseDraftBillGrid::TfrmBaseDraftBillGrid(QWidget* owner) : TfrmBaseBDOGrid(o
 bool TfrmBaseDraftBillGrid::MayChange(const QString& action) const {
     const db::ClientDataSet* bills =
         DataModule && DataModule->dsData ? DataModule->dsData->dataSet() : nullptr;
-    return !bills || MayChangeDraft(*bills, QStringLiteral("单据"), action);
+    return !bills || ShowOutcome(DraftChangeRefusal(*bills, QStringLiteral("单据"), action));
 }
 
 void TfrmBaseDraftBillGrid::btnEditClick() {

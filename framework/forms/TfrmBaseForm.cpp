@@ -5,6 +5,7 @@
 #include "ModuleUtils.h"
 #include "ParamUtils.h"
 #include "PublicUtils.h"
+#include "RuleOutcomes.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -117,7 +118,8 @@ QString TfrmBaseForm::GetParam(const QString& name) {
 }
 
 void TfrmBaseForm::ShowMessage(quint8 kind, const QString& text) {
-    HandleFieldError(kind, text, this);
+    if (!ShowRefusalNotice(kind, text))
+        HandleFieldError(kind, text, this);
 }
 
 void TfrmBaseForm::SetParams(const QString& params) {

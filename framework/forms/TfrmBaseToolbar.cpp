@@ -240,6 +240,9 @@ void TfrmBaseToolbar::SetDataModule(TdmlBaseDataModule* dataModule) {
     if (dataModule != DataModule) {
         DataModule = dataModule;
         if (DataModule) {
+            // A data module made before its window took it hands its refusals to this window.
+            if (!DataModule->MessageForm)
+                DataModule->MessageForm = this;
             SetConnection(GetConnection());
             DataModule->SetConnection(GetConnection());
             NavLink->SetDataSource(DataModule->dsData);

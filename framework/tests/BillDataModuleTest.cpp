@@ -118,10 +118,12 @@ public:
     ClientDataSet& header() { return *dm->qryClientData; }
     ClientDataSet& lines() { return *dm->qryClientDetail; }
     ClientDataSet& fees() { return *dm->qryClientFee; }
-    QStringList boxTexts() const {
+    // The refusals the window was handed, in order; warnings only with warningsOnly.
+    QStringList refusals(bool warningsOnly = false) const {
         QStringList out;
-        for (const MessageRequest& r : boxes)
-            out << r.text;
+        for (const auto& [kind, text] : form->messages)
+            if (kind == nkWarning || (kind == nkRefusal && !warningsOnly))
+                out << text;
         return out;
     }
     void addLine(int id, const QString& goods, double qty) {
@@ -282,7 +284,7 @@ TEST_P(BillDataModuleTest, FailedLineSaveRollsBackAndKeepsEverythingPending) {
         const char* name;
         int lineId;
         double qty;
-        QStringList boxes; // shown on the failed save
+        QStringList boxes; // warnings the window is handed on the failed save
         bool raises;       // the failure reaches the caller as an error
         std::function<void(BillDataModuleTest*)> fix;
     };
@@ -334,10 +336,7 @@ TEST_P(BillDataModuleTest, FailedLineSaveRollsBackAndKeepsEverythingPending) {
         } else {
             EXPECT_THROW(header().post(), db::Abort);
         }
-        EXPECT_EQ(boxTexts(), c.boxes);
-        if (!boxes.empty()) {
-            EXPECT_EQ(boxes[0].title, "警告");
-        }
+        EXPECT_EQ(refusals(true), c.boxes);
         EXPECT_FALSE(conn().inTransaction());
         // Nothing reached the database ...
         EXPECT_EQ(scalar("SELECT Client FROM Bill WHERE BillNo = 'B1'").toString(), "甲");
@@ -377,7 +376,7 @@ TEST_P(BillDataModuleTest, AFailedSaveIsReportedEvenWhenTheHeaderMayNotBeEditedA
     addLine(3, "重复", 1); // the key of another bill's line
     locking->editable = false;
     EXPECT_THROW(header().post(), db::Abort);
-    EXPECT_EQ(boxTexts(), QStringList{"系统中已存在相同关键字的记录，记录无法保存！"});
+    EXPECT_EQ(refusals(), QStringList{"系统中已存在相同关键字的记录，记录无法保存！"});
     EXPECT_FALSE(conn().inTransaction());
     EXPECT_EQ(scalar("SELECT Client FROM Bill WHERE BillNo = 'B1'").toString(), "甲");
     EXPECT_EQ(header().value("Client").toString(), "结算") << "the change stays pending";
@@ -392,8 +391,7 @@ TEST_P(BillDataModuleTest, SaveIsRefusedWhileTheConnectionIsBusy) {
     header().setValue("Client", "忙时");
     EXPECT_THROW(header().post(), db::Abort);
     conn().rollback();
-    EXPECT_EQ(boxTexts(), QStringList{"系统现在正忙，请稍后再重新提交保存..."});
-    EXPECT_EQ(boxes[0].title, "警告");
+    EXPECT_EQ(refusals(true), QStringList{"系统现在正忙，请稍后再重新提交保存..."});
     EXPECT_EQ(header().state(), DataSetState::Browse);
     EXPECT_EQ(header().updateStatus(), db::UpdateStatus::Modified);
     EXPECT_EQ(scalar("SELECT Client FROM Bill WHERE BillNo = 'B1'").toString(), "甲");
@@ -407,7 +405,7 @@ TEST_P(BillDataModuleTest, SaveIsRefusedWhileTheConnectionIsBusy) {
 TEST_P(BillDataModuleTest, DeleteRemovesHeaderAndTheLinesOfBothDetailsTogether) {
     header().open();
     header().remove();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(refusals().isEmpty());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Bill WHERE BillNo = 'B1'").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM BillLine WHERE BillNo = 'B1'").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM BillFee WHERE BillNo = 'B1'").toInt(), 0);
@@ -434,14 +432,14 @@ TEST_P(BillDataModuleTest, FailedDeleteRestoresHeaderAndLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
+        form->messages.clear();
         header().close();
         header().open();
         c.before(this);
         header().remove();
         if (conn().inTransaction())
             conn().rollback();
-        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(refusals(true), c.boxes);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM BillLine WHERE BillNo = 'B1'").toInt(), 2)
             << "the lines deleted before the failure were rolled back";
         EXPECT_EQ(header().recordCount(), 2);
@@ -491,8 +489,8 @@ TEST_P(BillDataModuleTest, LinesAreValidatedOnTheirOwn) {
     lines().setValue("Goods", "重复");
     lines().setValue("Qty", 1.0);
     EXPECT_THROW(lines().post(), db::Abort);
-    EXPECT_EQ(boxTexts(), QStringList{"系统中已存在相同关键字的明细记录，该明细记录无法保存！"});
-    EXPECT_EQ(boxes[0].title, "提示信息");
+    EXPECT_EQ(dm->TakeRefusal(),
+              TRuleOutcome::Refusal("系统中已存在相同关键字的明细记录，该明细记录无法保存！"));
     EXPECT_EQ(header().state(), DataSetState::Edit) << "the header goes into edit state";
     EXPECT_EQ(lines().state(), DataSetState::Insert);
 }

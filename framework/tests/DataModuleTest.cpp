@@ -381,14 +381,14 @@ TEST_P(DataModuleTest, DuplicateKeyAfterPostShowsTheMessageAndGoesBackToEditing)
         dm->SetConnection(&conn());
         open();
         c.setUp(data());
-        boxes.clear();
         data().append();
         data().setValue("ItemID", "A2");
         fill();
         EXPECT_THROW(data().post(), db::Abort);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "提示信息");
-        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(dm->TakeRefusal(), TRuleOutcome::Refusal(c.text));
+        EXPECT_EQ(form->messages.back(), qMakePair(int(nkRefusal), QString(c.text)))
+            << "handed to the window";
+        EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(data().state(), c.state);
         EXPECT_EQ(dbValue("Name", "A2").toString(), "滤芯");
 
@@ -422,9 +422,7 @@ TEST_P(DataModuleTest, RowInUseComesBackAfterDelete) {
     open();
     ASSERT_TRUE(data().locate("ItemID", "A1"));
     data().remove();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "提示信息");
-    EXPECT_EQ(boxes[0].text, "该记录已经在后续业务中使用，不允许删除！");
+    EXPECT_EQ(dm->TakeRefusal(), TRuleOutcome::Refusal("该记录已经在后续业务中使用，不允许删除！"));
     EXPECT_EQ(data().recordCount(), 2);
     EXPECT_TRUE(data().locate("ItemID", "A1"));
     EXPECT_FALSE(data().hasChanges());
@@ -433,7 +431,7 @@ TEST_P(DataModuleTest, RowInUseComesBackAfterDelete) {
     ASSERT_TRUE(data().locate("ItemID", "A2"));
     data().remove();
     EXPECT_EQ(dbCount(), 1) << "a delete is applied at once";
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(dm->TakeRefusal().isNone());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataModuleTest, testing::ValuesIn(testsupport::engines()),

@@ -138,8 +138,7 @@ TEST_P(vtTransactionTest, RefusesWhileAnotherPostingHoldsTheConnection) {
     conn().rollback();
     EXPECT_FALSE(ran);
     EXPECT_EQ(tx.Errors, QStringList{"系统现在正忙，请稍后再重新做此操作..."});
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "警告");
+    EXPECT_TRUE(shown.empty()); // the posting's caller reports its errors
 }
 
 TEST_P(vtTransactionTest, WithoutConnectionOrCallback) {

@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "RuleOutcomes.h"
 #include "TDeptTreeView.h"
 #include "TTreePanel.h"
 #include "TdmlDept_D.h"
@@ -111,6 +112,5 @@ void TfrmDept::grdEditCellClick() {
         ShowInfoBox(QStringLiteral("您没有运行该功能的权限！如果需要，请与管理联系开通该功能权限！"));
         return;
     }
-    if (ShowYesNoBox(dml->DisableQuestion()))
-        dml->ToggleDisabled();
+    RunAsking([this](bool confirmed) { return dml->ToggleDisabled(confirmed); });
 }

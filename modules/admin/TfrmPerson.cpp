@@ -7,6 +7,8 @@
 #include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
+#include "RuleOutcomes.h"
+#include "TDeptTreeView.h"
 #include "TTreePanel.h"
 #include "TdlgDept_Edit.h"
 #include "TdlgModifyPassword_New.h"
@@ -198,11 +200,5 @@ void TfrmPerson::ResetPassword() {
 }
 
 void TfrmPerson::ToggleDisabled() {
-    const QString refusal = dml->DisableRefusal();
-    if (!refusal.isEmpty()) {
-        ShowInfoBox(refusal);
-        return;
-    }
-    if (ShowYesNoBox(dml->DisableQuestion()))
-        dml->ToggleDisabled();
+    RunAsking([this](bool confirmed) { return dml->ToggleDisabled(confirmed); });
 }

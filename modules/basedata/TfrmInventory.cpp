@@ -8,6 +8,7 @@
 #include "DBGridColumns.h"
 #include "DictLinks.h"
 #include "MessageBoxes.h"
+#include "RuleOutcomes.h"
 #include "TExcelImport.h"
 #include "TSearchEdit.h"
 #include "TTreePanel.h"
@@ -178,5 +179,7 @@ void TfrmInventory::btnNewClassClick() {
 }
 
 void TfrmInventory::ToggleDisabled() {
-    dml->ToggleDisabled(QStringLiteral("InvName"), QStringLiteral("商品"));
+    RunAsking([this](bool confirmed) {
+        return dml->ToggleDisabled(QStringLiteral("InvName"), QStringLiteral("商品"), confirmed);
+    });
 }

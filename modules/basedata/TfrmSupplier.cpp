@@ -7,6 +7,7 @@
 #include "DBGridColumns.h"
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
+#include "RuleOutcomes.h"
 #include "TExcelImport.h"
 #include "TSearchEdit.h"
 #include "TdmlSupplier_D.h"
@@ -83,7 +84,9 @@ void TfrmSupplier::Query(int) {
 }
 
 void TfrmSupplier::LinkColumnClick() {
-    dml->ToggleDisabled(QStringLiteral("ClientName"), QStringLiteral("供应商"));
+    RunAsking([this](bool confirmed) {
+        return dml->ToggleDisabled(QStringLiteral("ClientName"), QStringLiteral("供应商"), confirmed);
+    });
 }
 
 void TfrmSupplier::btnImportClick() {

@@ -10,6 +10,7 @@
 #include "PickerResult.h"
 #include "Pickers.h"
 #include "ReportLinks.h"
+#include "RuleOutcomes.h"
 #include "TSearchEdit.h"
 #include "TdmlClient_D.h"
 #include "TdmlVehicle_D.h"
@@ -298,7 +299,9 @@ void TfrmClient::LoadDetail() {
 }
 
 void TfrmClient::LinkColumnClick() {
-    dml->ToggleDisabled(QStringLiteral("ClientName"), QStringLiteral("客户"));
+    RunAsking([this](bool confirmed) {
+        return dml->ToggleDisabled(QStringLiteral("ClientName"), QStringLiteral("客户"), confirmed);
+    });
 }
 
 void TfrmClient::grdHistoryCellClick(int row, int column) {

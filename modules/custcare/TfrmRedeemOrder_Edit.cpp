@@ -15,6 +15,7 @@
 #include "ListWindowParts.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
+#include "RuleOutcomes.h"
 #include "StockUtils.h"
 #include "TdlgRedeemGoodsSelector.h"
 #include "TdlgReturnRedeem.h"
@@ -277,7 +278,7 @@ std::optional<TRedemptionHead> TfrmRedeemOrder_Edit::Head() {
 
 bool TfrmRedeemOrder_Edit::Draft(const QString& action) {
     TdmlRedeemOrder_D* dml = Dml();
-    return !dml || MayChangeDraft(*dml->qryClientData, QStringLiteral("兑换单"), action);
+    return !dml || ShowOutcome(DraftChangeRefusal(*dml->qryClientData, QStringLiteral("兑换单"), action));
 }
 
 void TfrmRedeemOrder_Edit::btnEditClick() {

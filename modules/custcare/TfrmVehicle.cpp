@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "RuleOutcomes.h"
 #include "TSearchEdit.h"
 #include "TdmlVehicle_D.h"
 #include "TfrmVehicle_Edit.h"
@@ -106,5 +107,7 @@ void TfrmVehicle::OnQueryField(QString& fieldName, QString& caption, bool& inclu
 }
 
 void TfrmVehicle::LinkColumnClick() {
-    dml->ToggleDisabled(QStringLiteral("VehicleNumber"), QStringLiteral("车辆"));
+    RunAsking([this](bool confirmed) {
+        return dml->ToggleDisabled(QStringLiteral("VehicleNumber"), QStringLiteral("车辆"), confirmed);
+    });
 }

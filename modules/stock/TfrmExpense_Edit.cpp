@@ -16,6 +16,7 @@
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "RuleOutcomes.h"
 #include "StateWords.h"
 #include "TdlgPayment.h"
 #include "TdmlExpense_D.h"
@@ -171,7 +172,7 @@ bool TfrmExpense_Edit::HasLines() {
 
 bool TfrmExpense_Edit::Draft(const QString& action) {
     TdmlExpense_D* dml = Dml();
-    return !dml || MayChangeDraft(*dml->qryClientData, QStringLiteral("单据"), action);
+    return !dml || ShowOutcome(DraftChangeRefusal(*dml->qryClientData, QStringLiteral("单据"), action));
 }
 
 void TfrmExpense_Edit::btnEditClick() {

@@ -7,6 +7,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ParamUtils.h"
+#include "RuleOutcomes.h"
 #include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TdlgBill_OptionMenu.h"
@@ -265,7 +266,7 @@ void TfrmSettleBill::OnQueryFieldValues(const QString& fieldName, QStringList& v
 }
 
 void TfrmSettleBill::btnEditClick() {
-    if (!MayChangeSettleBill(*Bills->qryClientData, TSettleBillChange::Edit))
+    if (!ShowOutcome(SettleBillChangeRefusal(*Bills->qryClientData, TSettleBillChange::Edit)))
         return;
     TfrmBaseBDOGrid::btnEditClick();
 }

@@ -7,6 +7,7 @@
 #include "DetailTabs.h"
 #include "MessageBoxes.h"
 #include "ReportLinks.h"
+#include "RuleOutcomes.h"
 #include "SettleBillRecords.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -247,7 +248,7 @@ void TfrmVipCardSettleBill::vtFlatButton1Click() {
 bool TfrmVipCardSettleBill::FocusedInWork() {
     const db::ClientDataSet& ds = *Bills->qryClientData;
     // The card list refuses a delete with the edit refusal too.
-    return ds.active() && !ds.isEmpty() && MayChangeSettleBill(ds, TSettleBillChange::Edit);
+    return ds.active() && !ds.isEmpty() && ShowOutcome(SettleBillChangeRefusal(ds, TSettleBillChange::Edit));
 }
 
 void TfrmVipCardSettleBill::btnDeleteClick() {

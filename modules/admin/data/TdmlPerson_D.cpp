@@ -82,20 +82,17 @@ QString TdmlPerson_D::ResetPasswordRefusal(bool userIsManager) const {
     return IsManager() && !userIsManager ? QString::fromUtf8(kManagerPassword) : QString();
 }
 
-QString TdmlPerson_D::DisableRefusal() const {
-    return IsManager() ? QString::fromUtf8(kManagerDisable) : QString();
-}
-
-QString TdmlPerson_D::DisableQuestion() const {
-    const QString name = CurrentName();
-    return Flag(qryClientData, "PERSON_TY") != QLatin1String("N")
-               ? QStringLiteral("您确认要重新启用用户【%1】吗？").arg(name)
-               : QStringLiteral("您确认要停用用户【%1】吗？").arg(name);
-}
-
-void TdmlPerson_D::ToggleDisabled() {
+TRuleOutcome TdmlPerson_D::ToggleDisabled(bool confirmed) {
+    if (IsManager())
+        return TRuleOutcome::Refusal(QString::fromUtf8(kManagerDisable));
     const bool disabled = Flag(qryClientData, "PERSON_TY") != QLatin1String("N");
+    if (!confirmed) {
+        const QString name = CurrentName();
+        return TRuleOutcome::Question(disabled ? QStringLiteral("您确认要重新启用用户【%1】吗？").arg(name)
+                                               : QStringLiteral("您确认要停用用户【%1】吗？").arg(name));
+    }
     qryClientData->edit();
     qryClientData->setValue(QStringLiteral("PERSON_TY"), disabled ? QStringLiteral("N") : kYes);
     qryClientData->post();
+    return {};
 }

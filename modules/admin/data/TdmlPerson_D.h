@@ -30,12 +30,9 @@ public:
     QString RightsRefusal(bool userIsManager, const QString& userId) const;
     // 重置密码: only a manager resets a manager's password.
     QString ResetPasswordRefusal(bool userIsManager) const;
-    // 停用/启用: a manager is never disabled.
-    QString DisableRefusal() const;
-    // The question of the disable link for the current row.
-    QString DisableQuestion() const;
-    // Flips PERSON_TY and saves the row at once.
-    void ToggleDisabled();
+    // 停用/启用 of the current row: a manager is never disabled; unconfirmed, the question; confirmed,
+    // PERSON_TY flips and the row is saved at once.
+    TRuleOutcome ToggleDisabled(bool confirmed = false);
 
     static constexpr const char* kNotSysUser = "该用户不是系统用户，无法执行此操作！";
     static constexpr const char* kManagerRights = "该用户为系统管理员,不可以设置权限！";

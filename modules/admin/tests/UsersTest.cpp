@@ -89,10 +89,10 @@ TEST_P(UsersTest, APasswordSetLogsInAndTheRefusalsKeepTheirTexts) {
     EXPECT_EQ(login(QStringLiteral("w7"), QStringLiteral("S3cret")).text,
               QStringLiteral("用户名或密码错误,请核实！"));
     ASSERT_TRUE(ds().locate(QStringLiteral("PERSON_ID"), QStringLiteral("W7")));
-    dml->ToggleDisabled();
+    dml->ToggleDisabled(true);
     EXPECT_EQ(login(QStringLiteral("w7"), QStringLiteral("s3cret")).text,
               QStringLiteral("该用户不存在或已经被停用！"));
-    dml->ToggleDisabled();
+    dml->ToggleDisabled(true);
     dml->SetSysUser(false);
     EXPECT_EQ(login(QStringLiteral("w7"), QStringLiteral("s3cret")).text,
               QStringLiteral("该用户不存在或已经被停用！"));
@@ -262,7 +262,7 @@ TEST_P(UsersTest, TheListFollowsTheShopTree) {
     ds().setValue(QStringLiteral("PERSON_ID"), QStringLiteral("E03"));
     ds().setValue(QStringLiteral("PERSON_NAME"), QStringLiteral("王五"));
     EXPECT_ANY_THROW(ds().post());
-    EXPECT_EQ(lastBox(), QStringLiteral("请选择任职部门！"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("请选择任职部门！"));
     ds().cancel();
 }
 

@@ -2,7 +2,6 @@
 
 #include "BasisDataUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 
 TdmlBaseItem_D::TdmlBaseItem_D(QObject* owner, const QString& select, const QString& classSort,
@@ -39,11 +38,13 @@ void TdmlBaseItem_D::Open() {
 
 bool TdmlBaseItem_D::CanAddToCurrentClass() {
     if (CurrentClass.isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须先在左边树中选择%1类别，然后才可以新增%1！").arg(itemName_));
+        Refuse(TRuleOutcome::Refusal(
+            QStringLiteral("必须先在左边树中选择%1类别，然后才可以新增%1！").arg(itemName_)));
         return false;
     }
     if (Connection && IsDictEntryDisabled(*Connection, GetCompID(), classSort_, CurrentClass)) {
-        ShowInfoBox(QStringLiteral("【%1】项目类别已经停用，不允许新增记录！").arg(CurrentClass));
+        Refuse(TRuleOutcome::Refusal(
+            QStringLiteral("【%1】项目类别已经停用，不允许新增记录！").arg(CurrentClass)));
         return false;
     }
     return true;

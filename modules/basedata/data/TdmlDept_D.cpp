@@ -3,7 +3,6 @@
 #include "AssemblyUtils.h"
 #include "DeptUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "TextUtils.h"
@@ -66,21 +65,20 @@ void TdmlDept_D::QueryChildren(const QString& parentId) {
     qryClientData->open();
 }
 
-QString TdmlDept_D::DisableQuestion() const {
-    const QString name = qryClientData->value(QStringLiteral("DeptName")).toString().trimmed();
-    return qryClientData->value(QStringLiteral("Disabled")).toString().trimmed() == QLatin1String("N")
-               ? QStringLiteral("是否停用门店【%1】？").arg(name)
-               : QStringLiteral("是否重新启用门店【%1】？").arg(name);
-}
-
-void TdmlDept_D::ToggleDisabled() {
+TRuleOutcome TdmlDept_D::ToggleDisabled(bool confirmed) {
     const bool disable =
         qryClientData->value(QStringLiteral("Disabled")).toString().trimmed() == QLatin1String("N");
+    if (!confirmed) {
+        const QString name = qryClientData->value(QStringLiteral("DeptName")).toString().trimmed();
+        return TRuleOutcome::Question(disable ? QStringLiteral("是否停用门店【%1】？").arg(name)
+                                              : QStringLiteral("是否重新启用门店【%1】？").arg(name));
+    }
     qryClientData->edit();
     qryClientData->setValue(QStringLiteral("Disabled"), disable ? QStringLiteral("Y") : QStringLiteral("N"));
     qryClientData->setValue(QStringLiteral("DisabledTime"),
                             disable ? QVariant(QDateTime(GetServerToday(), QTime(0, 0))) : QVariant());
     qryClientData->post();
+    return {};
 }
 
 QString TdmlDept_D::NextDeptID() {
@@ -145,7 +143,7 @@ bool TdmlDept_D::ValidateBeforePost() {
     db::ClientDataSet& ds = *qryClientData;
     if (!ds.value(QStringLiteral("ParentID")).toString().isEmpty() &&
         ds.value(QStringLiteral("PDeptName")).toString().isEmpty()) {
-        ShowInfoBox(QStringLiteral("上级门店不存在，请重新输入【上级门店编码】！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("上级门店不存在，请重新输入【上级门店编码】！")));
         return false;
     }
     if (!Connection)
@@ -216,7 +214,7 @@ void TdmlDept_D::qryClientDataReconcileError(db::ClientDataSet& dataSet, const d
                                              db::UpdateKind kind, db::ReconcileAction& action) {
     if (kind == db::UpdateKind::Delete) {
         // A department still in use: the database's own message, and the delete is abandoned.
-        ShowInfoBox(error.text());
+        Refuse(TRuleOutcome::Refusal(error.text()));
         action = db::ReconcileAction::Cancel;
         return;
     }

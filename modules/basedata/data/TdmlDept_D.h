@@ -20,10 +20,9 @@ public:
     // The company's departments whose parent is parentId (all of them when it is empty), for
     // the shop list's tree.
     void QueryChildren(const QString& parentId);
-    // The question of the shop list's disable link for the current row.
-    QString DisableQuestion() const;
-    // Disables the current shop (stamped with the server date) or enables it again, and saves.
-    void ToggleDisabled();
+    // The shop list's disable link: unconfirmed, the question for the current row; confirmed, the
+    // current shop is disabled (stamped with the server date) or enabled again, and saved.
+    TRuleOutcome ToggleDisabled(bool confirmed = false);
     // The next automatic number: the numerically largest DeptID plus 1, padded to 4 digits, and
     // never one the company has already.
     QString NextDeptID();

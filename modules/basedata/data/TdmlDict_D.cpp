@@ -5,7 +5,6 @@
 #include "Connection.h"
 #include "DictChangeNotifier.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 
@@ -61,7 +60,7 @@ bool TdmlDict_D::CanInsert() {
     if (!TdmlBaseDBExp::CanInsert())
         return false;
     if (CurrentSort.isEmpty()) {
-        ShowInfoBox(QStringLiteral("请先在左边树中选择具体字典类别，然后再新增!"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("请先在左边树中选择具体字典类别，然后再新增!")));
         return false;
     }
     return true;
@@ -77,7 +76,7 @@ bool TdmlDict_D::ValidateBeforePost() {
     const bool changed = ds.fieldByName(QStringLiteral("SortName")).oldValue().toString() != sort ||
                          ds.fieldByName(QStringLiteral("DictContent")).oldValue().toString() != content;
     if ((inserting || changed) && Connection && DictEntryExists(*Connection, GetCompID(), sort, content)) {
-        ShowInfoBox(QStringLiteral("字典内容【%1】已存在，记录无法保存！").arg(content));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("字典内容【%1】已存在，记录无法保存！").arg(content)));
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include "AssemblyUtils.h"
 #include "IModuleForm.h"
-#include "MessageBoxes.h"
 #include "SearchCondition.h"
 
 namespace {
@@ -96,7 +95,7 @@ bool TdmlEmployees_D::ValidateBeforePost() {
     // Logging in with an empty password is never possible: a system user needs a password digest.
     if (qryClientData->value(QStringLiteral("PERSON_SYSUSER")).toString().trimmed() == kSysUserTrue &&
         qryClientData->value(QStringLiteral("PERSON_PASSWORD")).toString().trimmed().isEmpty()) {
-        ShowInfoBox(QString::fromUtf8(kEmptyPassword));
+        Refuse(TRuleOutcome::Refusal(QString::fromUtf8(kEmptyPassword)));
         return false;
     }
     return true;

@@ -4,7 +4,6 @@
 #include "BasisDataUtils.h"
 #include "Dialect.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "SearchCondition.h"
 
@@ -104,7 +103,7 @@ void TdmlInventory_D::Query(const QString& className, const QString& searchText)
 
 bool TdmlInventory_D::BeginNew(const QString& className) {
     if (className.isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须先在左边树中选择商品分类，然后才可以新增商品！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("必须先在左边树中选择商品分类，然后才可以新增商品！")));
         return false;
     }
     CurrentClass = className;
@@ -146,8 +145,8 @@ bool TdmlInventory_D::ValidateBeforePost() {
     if (!TdmlBaseDBExp::ValidateBeforePost())
         return false;
     const db::ClientDataSet& ds = *qryClientData;
-    auto refuse = [](const char* message) {
-        ShowInfoBox(QString::fromUtf8(message));
+    auto refuse = [this](const char* message) {
+        Refuse(TRuleOutcome::Refusal(QString::fromUtf8(message)));
         return false;
     };
     if (ds.value(QStringLiteral("InvName")).toString().trimmed().isEmpty())

@@ -2,7 +2,6 @@
 
 #include "BasisDataUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "QueryCondition.h"
@@ -130,7 +129,7 @@ void TdmlMaterial_D::InvCodeChanged(const QString& code) {
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("InvCode"), code);
     q.exec();
     if (!q.next()) {
-        ShowInfoBox(QStringLiteral("商品【%1】不存在，请重新选择或输入！").arg(code));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("商品【%1】不存在，请重新选择或输入！").arg(code)));
         return;
     }
     const QString name = q.value(0).toString();
@@ -140,7 +139,8 @@ void TdmlMaterial_D::InvCodeChanged(const QString& code) {
         ds.fieldByName(QStringLiteral("InvStd")).clear();
         ds.fieldByName(QStringLiteral("InvStyle")).clear();
         ds.setValue(QStringLiteral("UseTimes"), 0.0);
-        ShowInfoBox(QStringLiteral("商品【%1-%2】已停用，请重新选择或输入！").arg(code, name));
+        Refuse(
+            TRuleOutcome::Refusal(QStringLiteral("商品【%1-%2】已停用，请重新选择或输入！").arg(code, name)));
         return;
     }
     ds.setValue(QStringLiteral("InvClass"), q.value(1));
@@ -154,12 +154,12 @@ bool TdmlMaterial_D::ValidateBeforePost() {
         return false;
     db::ClientDataSet& ds = *qryClientData;
     if (ds.value(QStringLiteral("MaterialID")).toString().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("材料号不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("材料号不允许为空！")));
         return false;
     }
     const QString code = ds.value(QStringLiteral("InvCode")).toString().trimmed();
     if (code.isEmpty()) {
-        ShowInfoBox(QStringLiteral("商品编码不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("商品编码不允许为空！")));
         return false;
     }
     if (!Connection ||
@@ -167,11 +167,11 @@ bool TdmlMaterial_D::ValidateBeforePost() {
                       QStringLiteral("SELECT 1 FROM Inventory WHERE CompID = :CompID AND "
                                      "InvCode = :InvCode"),
                       {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("InvCode"), code}})) {
-        ShowInfoBox(QStringLiteral("商品编码不存在！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("商品编码不存在！")));
         return false;
     }
     if (ds.fieldByName(QStringLiteral("UseTimes")).asFloat() < 0) {
-        ShowInfoBox(QStringLiteral("使用次数不允许小于零！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("使用次数不允许小于零！")));
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include "BasisDataUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "SearchCondition.h"
 
@@ -114,11 +113,11 @@ bool TdmlSupplier_D::ValidateBeforePost() {
     if (!TdmlBaseDBExp::ValidateBeforePost())
         return false;
     if (qryClientData->value(QStringLiteral("ClientNumber")).toString().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("供应商编码不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("供应商编码不允许为空！")));
         return false;
     }
     if (qryClientData->value(QStringLiteral("ClientName")).toString().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("供应商名称不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("供应商名称不允许为空！")));
         return false;
     }
     ApplyBalance();

@@ -2,7 +2,6 @@
 
 #include "BasisDataUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SearchCondition.h"
@@ -74,12 +73,13 @@ void TdmlVehicleType_D::Open(const QString& searchText) {
 
 bool TdmlVehicleType_D::CanAddToCurrentBrand() {
     if (CurrentBrand.isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须先在左边树中选择车型品牌，然后才可以新增车型！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("必须先在左边树中选择车型品牌，然后才可以新增车型！")));
         return false;
     }
     if (Connection &&
         IsDictEntryDisabled(*Connection, GetCompID(), QString::fromUtf8(BrandSort), CurrentBrand)) {
-        ShowInfoBox(QStringLiteral("【%1】车型品牌已经停用，不允许新增记录！").arg(CurrentBrand));
+        Refuse(TRuleOutcome::Refusal(
+            QStringLiteral("【%1】车型品牌已经停用，不允许新增记录！").arg(CurrentBrand)));
         return false;
     }
     return true;
@@ -113,7 +113,7 @@ bool TdmlVehicleType_D::VehicleTypeExists(const QString& style, const QString& b
 
 bool TdmlVehicleType_D::CanEdit() {
     if (IsPublicRow()) {
-        ShowInfoBox(QStringLiteral("公用车型不允许编辑！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("公用车型不允许编辑！")));
         return false;
     }
     return TdmlBaseDBExp::CanEdit();
@@ -121,7 +121,7 @@ bool TdmlVehicleType_D::CanEdit() {
 
 bool TdmlVehicleType_D::CanDelete() {
     if (IsPublicRow()) {
-        ShowInfoBox(QStringLiteral("公用车型不允许删除！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("公用车型不允许删除！")));
         return false;
     }
     return TdmlBaseDBExp::CanDelete();
@@ -134,18 +134,18 @@ bool TdmlVehicleType_D::ValidateBeforePost() {
     const QString style = ds.value(QStringLiteral("VehicleStyle")).toString();
     const QString brand = ds.value(QStringLiteral("VehicleBrand")).toString();
     if (style.trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("车型名称不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("车型名称不允许为空！")));
         return false;
     }
     if (brand.trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("品牌不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("品牌不允许为空！")));
         return false;
     }
     if (ds.value(QStringLiteral("CompID")).toLongLong() == 0)
         ds.setValue(QStringLiteral("CompID"), GetCompID());
     ds.setValue(QStringLiteral("IsPublic"), QStringLiteral("N"));
     if (VehicleTypeExists(style, brand, ds.value(QStringLiteral("VehicleTypeID")).toLongLong())) {
-        ShowInfoBox(QStringLiteral("同品牌车型不允许重复！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("同品牌车型不允许重复！")));
         return false;
     }
     return true;

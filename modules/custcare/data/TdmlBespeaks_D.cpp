@@ -5,7 +5,6 @@
 #include "DeptUtils.h"
 #include "FieldDefs.h"
 #include "IModuleForm.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 
@@ -190,7 +189,7 @@ bool TdmlBespeaks_D::StateAllows(TBespeakAction action) {
     const QString refusal = state.isEmpty() ? BespeakMissingText() : BespeakActionRefusal(action, state);
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 
@@ -208,7 +207,7 @@ bool TdmlBespeaks_D::ValidateBeforePost() {
     db::ClientDataSet& ds = *qryClientData;
     auto refuse = [&](const char* field, const QString& message) {
         if (!SendFieldError(ds, QLatin1String(field), message))
-            ShowInfoBox(message);
+            Refuse(TRuleOutcome::Refusal(message));
         return false;
     };
     if (ds.value(QStringLiteral("VehicleNumber")).toString().trimmed().isEmpty())

@@ -3,7 +3,6 @@
 #include "CardTypeRules.h"
 #include "Connection.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 
 #include <QScopeGuard>
@@ -63,13 +62,6 @@ QVector<db::FieldDef> agioFields() {
 const QString kCardDefineSelect = QStringLiteral("SELECT ") + SelectList(cardTypeFields()) +
                                   QStringLiteral(" FROM Card WHERE CompID = :CompID");
 
-void refuse(const QString& message) {
-    if (message.isEmpty())
-        return;
-    ShowInfoBox(message);
-    throw db::Abort();
-}
-
 } // namespace
 
 TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
@@ -96,8 +88,9 @@ TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
 
     auto detailInsert = [this](bool discount) {
         return [this, discount](db::ClientDataSet&) {
-            refuse(CardTypeDetailInsertRefusal(qryClientData->value(QStringLiteral("CardID")).toString(),
-                                               discount));
+            if (!Check(TRuleOutcome::Refusal(CardTypeDetailInsertRefusal(
+                    qryClientData->value(QStringLiteral("CardID")).toString(), discount))))
+                throw db::Abort();
         };
     };
     qryClientDetail->beforeInsert = detailInsert(false);
@@ -176,7 +169,7 @@ void TdmlCardDefine_D::ItemFieldChanged(db::Field* field) {
         const QString name = LookupServiceName(
             *Connection, GetCompID(), ds.value(QStringLiteral("ServiceID")).toString().trimmed(), &message);
         if (!message.isEmpty())
-            ShowInfoBox(message);
+            Refuse(TRuleOutcome::Refusal(message));
         ds.setValue(QStringLiteral("ServiceName"), name);
     }
 }
@@ -193,7 +186,7 @@ bool TdmlCardDefine_D::ValidateBeforePost() {
     const QString refusal = CardTypeRefusal(*Connection, GetCompID(), head);
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 
@@ -215,7 +208,7 @@ bool TdmlCardDefine_D::ValidateDetail(db::ClientDataSet& ds) {
     }
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 
@@ -227,6 +220,6 @@ bool TdmlCardDefine_D::CanDeleteDetailRow(db::ClientDataSet& ds) {
     const QString refusal = CardTypeItemDeleteRefusal(ds.value(QStringLiteral("ServiceID")).toString());
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }

@@ -2,7 +2,6 @@
 
 #include "ClientUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "ScratchRun.h"
@@ -270,7 +269,7 @@ bool TdmlClient_D::ValidateBeforePost() {
                                           qryClientData->value(QStringLiteral("ClientName")).toString());
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 

@@ -4,7 +4,6 @@
 #include "DbError.h"
 #include "DeptUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
@@ -211,7 +210,7 @@ void TdmlRedeemOrder_D::qryClientDataCardNumberChange() {
         for (const char* f : {"CardName", "ClientName", "VehicleNumber", "MobilePhone"})
             h.setValue(QLatin1String(f), QString());
         h.setValue(QStringLiteral("RemainIntegral"), 0.0);
-        ShowInfoBox(QStringLiteral("该卡不存在，无法进行兑换！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("该卡不存在，无法进行兑换！")));
         return;
     }
     h.setValue(QStringLiteral("CardID"), q.value(0).toLongLong());
@@ -230,7 +229,7 @@ void TdmlRedeemOrder_D::qryClientDataCardNumberChange() {
     else if (q.value(9).toString() == QStringLiteral("Y"))
         refusal = QStringLiteral("该卡已作废，无法进行兑换！");
     if (!refusal.isEmpty()) {
-        ShowInfoBox(refusal);
+        Refuse(TRuleOutcome::Refusal(refusal));
         h.setValue(QStringLiteral("CardID"), 0);
     }
 }
@@ -279,11 +278,11 @@ bool TdmlRedeemOrder_D::ValidateBeforePost() {
         return false;
     const db::ClientDataSet& h = *qryClientData;
     if (h.value(QStringLiteral("DeptID")).toString().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("门店不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("门店不允许为空！")));
         return false;
     }
     if (h.value(QStringLiteral("CardID")).toLongLong() == 0) {
-        ShowInfoBox(QStringLiteral("此卡不存在，请重新输入！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("此卡不存在，请重新输入！")));
         return false;
     }
     return true;
@@ -291,7 +290,7 @@ bool TdmlRedeemOrder_D::ValidateBeforePost() {
 
 void TdmlRedeemOrder_D::qryClientDetailBeforeInsert() {
     if (qryClientData->value(QStringLiteral("DeptID")).toString().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("请先选择门店！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("请先选择门店！")));
         throw db::Abort();
     }
 }
@@ -458,7 +457,7 @@ bool TdmlRedeemOrder_D::ValidateDetail(db::ClientDataSet& ds) {
     }
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 

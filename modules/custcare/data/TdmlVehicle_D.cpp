@@ -2,7 +2,6 @@
 
 #include "ClientUtils.h"
 #include "FieldDefs.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "SearchCondition.h"
 #include "Transaction.h"
@@ -133,7 +132,7 @@ bool TdmlVehicle_D::ValidateBeforePost() {
                                            qryClientData->value(QStringLiteral("VehicleNumber")).toString(),
                                            qryClientData->value(QStringLiteral("VehicleID")).toLongLong());
     if (!refusal.isEmpty()) {
-        ShowInfoBox(refusal);
+        Refuse(TRuleOutcome::Refusal(refusal));
         return false;
     }
     return true;

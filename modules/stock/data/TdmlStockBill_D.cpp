@@ -3,7 +3,6 @@
 #include "AssemblyUtils.h"
 #include "DbError.h"
 #include "FieldBuilders.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
@@ -71,7 +70,7 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     qryClientDetail->beforeInsert = [this](db::ClientDataSet&) {
         const QString refusal = NewLineRefusal();
         if (!refusal.isEmpty()) {
-            ShowInfoBox(refusal);
+            Refuse(TRuleOutcome::Refusal(refusal));
             throw db::Abort();
         }
     };
@@ -162,7 +161,7 @@ bool TdmlStockBill_D::ValidateBeforePost() {
                       : QStringLiteral("部门不允许为空！");
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 
@@ -246,7 +245,7 @@ bool TdmlStockBill_D::ValidateDetail(db::ClientDataSet& ds) {
     }
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include "AssemblyUtils.h"
 #include "FieldBuilders.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "PurchasePostings.h"
 #include "Query.h"
@@ -200,7 +199,7 @@ bool TdmlTradeBill_D::ValidateBeforePost() {
             refusal = QStringLiteral("部门不允许为空！");
     }
     if (!refusal.isEmpty()) {
-        ShowInfoBox(refusal);
+        Refuse(TRuleOutcome::Refusal(refusal));
         return false;
     }
     RecalcHeaderTotals();
@@ -253,7 +252,7 @@ bool TdmlTradeBill_D::ValidateDetail(db::ClientDataSet& ds) {
     }
     if (refusal.isEmpty())
         return true;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
 

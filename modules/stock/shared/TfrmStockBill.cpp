@@ -7,6 +7,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ReportFilter.h"
+#include "RuleOutcomes.h"
 #include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TdmlStockBill_D.h"
@@ -167,7 +168,7 @@ void TfrmStockBill::AddContains(QString& where, QVariantMap& params, const QStri
 }
 
 bool TfrmStockBill::Draft(const QString& action) {
-    return MayChangeDraft(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft);
+    return ShowOutcome(DraftChangeRefusal(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft));
 }
 
 void TfrmStockBill::btnEditClick() {

@@ -15,6 +15,8 @@
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
+#include "ReportFilter.h"
+#include "RuleOutcomes.h"
 #include "StateWords.h"
 #include "StockUtils.h"
 #include "TdlgSuperStock.h"
@@ -277,7 +279,8 @@ bool TfrmStockBill_Edit::HasLines() {
 
 bool TfrmStockBill_Edit::Draft(const QString& action) {
     TdmlStockBill_D* dml = Dml();
-    return !dml || MayChangeDraft(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft);
+    return !dml ||
+           ShowOutcome(DraftChangeRefusal(*dml->qryClientData, dml->Kind().Word, action, kStockBillDraft));
 }
 
 void TfrmStockBill_Edit::btnEditClick() {

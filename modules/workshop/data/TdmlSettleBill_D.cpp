@@ -3,7 +3,6 @@
 #include "AssemblyUtils.h"
 #include "DbError.h"
 #include "DraftBills.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillPostings.h"
@@ -35,8 +34,8 @@ QString SettleBillDraftRefusal(TSettleBillChange change) {
     return DraftRefusal(kSettleBillNoun, changeWord(change), kSettleBillDraft);
 }
 
-bool MayChangeSettleBill(const db::ClientDataSet& bills, TSettleBillChange change) {
-    return MayChangeDraft(bills, kSettleBillNoun, changeWord(change), kSettleBillDraft);
+TRuleOutcome SettleBillChangeRefusal(const db::ClientDataSet& bills, TSettleBillChange change) {
+    return DraftChangeRefusal(bills, kSettleBillNoun, changeWord(change), kSettleBillDraft);
 }
 
 QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
@@ -299,7 +298,7 @@ void TdmlSettleBill_D::ApplyWithinDelete(db::Connection& connection) {
 bool TdmlSettleBill_D::CanDelete() {
     if (!TdmlBaseBDODataModule::CanDelete())
         return false;
-    return MayChangeSettleBill(*qryClientData, TSettleBillChange::Delete);
+    return Check(SettleBillChangeRefusal(*qryClientData, TSettleBillChange::Delete));
 }
 
 bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
@@ -311,21 +310,21 @@ bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
     };
     if (&ds == qryClientDetail) {
         if (str(ds, "ServiceName").isEmpty()) {
-            ShowInfoBox(
-                QStringLiteral("销售项目【%1】不存在或已停用，明细记录无法保存！").arg(str(ds, "ServiceID")));
+            Refuse(TRuleOutcome::Refusal(QStringLiteral("销售项目【%1】不存在或已停用，明细记录无法保存！")
+                                             .arg(str(ds, "ServiceID"))));
             return false;
         }
     } else if (&ds == cdsInv) {
         if (str(ds, "InvName").isEmpty()) {
-            ShowInfoBox(
-                QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode")));
+            Refuse(TRuleOutcome::Refusal(
+                QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode"))));
             return false;
         }
     } else {
         return true;
     }
     if (agioOutOfRange()) {
-        ShowInfoBox(QStringLiteral("折扣在【0～1】之间，1表示不打折！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("折扣在【0～1】之间，1表示不打折！")));
         return false;
     }
     return true;
@@ -343,7 +342,7 @@ bool TdmlSettleBill_D::ClientHasBills(qint64 clientId, int compId) {
 void TdmlSettleBill_D::qryClientDataBeforeInsert(db::ClientDataSet& ds) {
     TdmlBaseBDODataModule::qryClientDataBeforeInsert(ds);
     if (&ds == qryClientDetail && qryClientData->value(QStringLiteral("PersonID")).toString().isEmpty()) {
-        ShowInfoBox(QStringLiteral("请先选择销售顾问！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("请先选择销售顾问！")));
         throw db::Abort();
     }
 }
@@ -616,8 +615,8 @@ void TdmlSettleBill_D::ServiceLookup(db::ClientDataSet& ds) {
         for (const char* f : {"Price", "Cost", "iMoney", "BonusNumber", "Bonus"})
             put(ds, f, 0);
         put(ds, "BonusType", QString());
-        ShowInfoBox(found ? QStringLiteral("项目[%1]已经停用，请重新输入！").arg(code)
-                          : QStringLiteral("项目[%1]不存在，请重新输入！").arg(code));
+        Refuse(TRuleOutcome::Refusal(found ? QStringLiteral("项目[%1]已经停用，请重新输入！").arg(code)
+                                           : QStringLiteral("项目[%1]不存在，请重新输入！").arg(code)));
         return;
     }
     put(ds, "ServiceName", q.value(0));
@@ -686,10 +685,10 @@ void TdmlSettleBill_D::GoodsLookup(db::ClientDataSet& ds, bool byBarCode) {
     const bool disabled = found && q.value(7).toString() == QLatin1String("Y");
     if (!found || disabled) {
         if (found)
-            ShowInfoBox(QStringLiteral("商品【%1-%2】已停用，请重新选择或输入！")
-                            .arg(q.value(0).toString(), q.value(1).toString()));
+            Refuse(TRuleOutcome::Refusal(QStringLiteral("商品【%1-%2】已停用，请重新选择或输入！")
+                                             .arg(q.value(0).toString(), q.value(1).toString())));
         else
-            ShowInfoBox(QStringLiteral("商品【%1】不存在，请重新选择或输入！").arg(typed));
+            Refuse(TRuleOutcome::Refusal(QStringLiteral("商品【%1】不存在，请重新选择或输入！").arg(typed)));
         put(ds, byBarCode ? "InvCode" : "InvBarCode", QString());
         for (const char* f : {"InvName", "InvUnit", "BonusType"})
             put(ds, f, QString());

@@ -16,11 +16,11 @@ struct TScannedGoods {
 };
 
 // A settle bill changes only while "在制". Whether the current bill of bills may be edited or
-// deleted: yes without a current bill or on "在制"; otherwise no, after the settle bill's refusal
+// deleted: none without a current bill or on "在制"; otherwise the settle bill's refusal
 // ("该结算单不是在制状态，不允许编辑！", "该结算单不是在制状态，不允许删除").
 enum class TSettleBillChange { Edit, Delete };
 QString SettleBillDraftRefusal(TSettleBillChange change);
-bool MayChangeSettleBill(const db::ClientDataSet& bills, TSettleBillChange change);
+TRuleOutcome SettleBillChangeRefusal(const db::ClientDataSet& bills, TSettleBillChange change);
 
 // One walk-in settle bill (or the bills of the walk-in list) in memory: the header SettleBill and
 // its service, goods and extra-charge lines. It numbers a new bill, fills a line when an item,

@@ -1,7 +1,6 @@
 #include "TdmlStoreRequisition_D.h"
 
 #include "AssemblyUtils.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "RequisitionPostings.h"
@@ -162,11 +161,11 @@ bool TdmlStoreRequisition_D::ValidateBeforePost() {
     if (!TdmlBaseBDODataModule::ValidateBeforePost())
         return false;
     if (str(*qryClientData, "DepotID").trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("仓库不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("仓库不允许为空！")));
         return false;
     }
     if (str(*qryClientData, "DeptID").trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("门店不允许为空！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("门店不允许为空！")));
         return false;
     }
     return true;
@@ -178,11 +177,12 @@ bool TdmlStoreRequisition_D::ValidateDetail(db::ClientDataSet& ds) {
     if (&ds != qryClientDetail)
         return true;
     if (str(ds, "InvName").trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode")));
+        Refuse(TRuleOutcome::Refusal(
+            QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode"))));
         return false;
     }
     if (num(ds, "CKAmount") == 0 && num(ds, "CKNoTaxTotalSum") == 0) {
-        ShowInfoBox(QStringLiteral("数量与金额不允许都为零！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("数量与金额不允许都为零！")));
         return false;
     }
     return true;
@@ -193,7 +193,7 @@ bool TdmlStoreRequisition_D::CanEdit() {
     if (!TdmlBaseBDODataModule::CanEdit())
         return false;
     if (str(*qryClientData, "State") == billstate::kOnAccount) {
-        ShowWarningBox(QStringLiteral("该领料单已出库，不允许编辑！"));
+        Refuse(TRuleOutcome::Warning(QStringLiteral("该领料单已出库，不允许编辑！")));
         return false;
     }
     return true;
@@ -203,7 +203,7 @@ bool TdmlStoreRequisition_D::CanDelete() {
     if (!TdmlBaseBDODataModule::CanDelete())
         return false;
     if (str(*qryClientData, "State") == billstate::kOnAccount) {
-        ShowWarningBox(QStringLiteral("该领料单已出库，不允许删除！"));
+        Refuse(TRuleOutcome::Warning(QStringLiteral("该领料单已出库，不允许删除！")));
         return false;
     }
     return true;
@@ -232,7 +232,7 @@ void TdmlStoreRequisition_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
 void TdmlStoreRequisition_D::qryClientDataBeforeInsert(db::ClientDataSet& ds) {
     TdmlBaseBDODataModule::qryClientDataBeforeInsert(ds);
     if (&ds == qryClientDetail && str(*qryClientData, "DepotID").trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("仓库不允许为空，请先选择仓库！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("仓库不允许为空，请先选择仓库！")));
         throw db::Abort();
     }
 }
@@ -323,13 +323,13 @@ void TdmlStoreRequisition_D::VehicleLookup(db::ClientDataSet& ds) {
     if (!q.next()) {
         put(ds, "VehicleID", 0);
         put(ds, "VehicleStyle", QString());
-        ShowInfoBox(QStringLiteral("车辆[%1]没有登记，请重新输入！").arg(typed));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("车辆[%1]没有登记，请重新输入！").arg(typed)));
         return;
     }
     put(ds, "VehicleStyle", q.value(1).toString());
     if (q.value(2).toString() == QLatin1String("Y")) {
         put(ds, "VehicleID", 0);
-        ShowInfoBox(QStringLiteral("车辆[%1]已经停用，请重新输入！").arg(typed));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("车辆[%1]已经停用，请重新输入！").arg(typed)));
         return;
     }
     put(ds, "VehicleID", q.value(0));

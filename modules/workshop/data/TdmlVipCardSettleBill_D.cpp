@@ -1,7 +1,6 @@
 #include "TdmlVipCardSettleBill_D.h"
 
 #include "AssemblyUtils.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "RequisitionPostings.h"
@@ -230,7 +229,7 @@ bool TdmlVipCardSettleBill_D::LoadCard(const QString& cardNumber) {
         put(ds, "SCIntegral", QStringLiteral("N"));
         put(ds, "TotalSum", 0);
         put(ds, "CardSum", 0);
-        ShowInfoBox(QStringLiteral("该卡不存在，无法进行结算！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("该卡不存在，无法进行结算！")));
         return false;
     }
     put(ds, "VipCardID", q.value(0));
@@ -256,15 +255,15 @@ bool TdmlVipCardSettleBill_D::LoadCard(const QString& cardNumber) {
     if (ClientHasBills(q.value(16).toLongLong(), comp))
         put(ds, "ClientSource", kMemberClient);
     if (q.value(3).toString() != QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("该卡还未开卡，无法进行结算！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("该卡还未开卡，无法进行结算！")));
         return false;
     }
     if (q.value(4).toString() == QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("该卡已停用，无法进行结算！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("该卡已停用，无法进行结算！")));
         return false;
     }
     if (q.value(5).toString() == QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("该卡已作废，无法进行结算！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("该卡已作废，无法进行结算！")));
         return false;
     }
     const qint64 cardId = q.value(0).toLongLong();
@@ -415,7 +414,7 @@ void TdmlVipCardSettleBill_D::qryClientDataBeforeInsert(db::ClientDataSet& ds) {
         refusal = QStringLiteral("该消费卡已被禁用，无法进行结算！");
     if (refusal.isEmpty())
         return;
-    ShowInfoBox(refusal);
+    Refuse(TRuleOutcome::Refusal(refusal));
     throw db::Abort();
 }
 
@@ -447,12 +446,12 @@ bool TdmlVipCardSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
     if (!TdmlBaseBDODataModule::ValidateDetail(ds))
         return false;
     if (&ds == qryClientDetail && str(ds, "ServiceName").isEmpty()) {
-        ShowInfoBox(
-            QStringLiteral("销售项目【%1】不存在或已停用，明细记录无法保存！").arg(str(ds, "ServiceID")));
+        Refuse(TRuleOutcome::Refusal(
+            QStringLiteral("销售项目【%1】不存在或已停用，明细记录无法保存！").arg(str(ds, "ServiceID"))));
         return false;
     }
     if (&ds == cdsInv && str(ds, "InvCode").trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("商品编码不允许为空!"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("商品编码不允许为空!")));
         return false;
     }
     if (IsItemCard())
@@ -476,7 +475,7 @@ bool TdmlVipCardSettleBill_D::ValidateBeforePost() {
         {{QStringLiteral("CompID"), GetCompID()},
          {QStringLiteral("VehicleID"), ds.fieldByName(QStringLiteral("VehicleID")).asLargeInt()}});
     if (!vehicle) {
-        ShowInfoBox(QStringLiteral("车辆没有登记或已经停用, 不允许保存！"));
+        Refuse(TRuleOutcome::Refusal(QStringLiteral("车辆没有登记或已经停用, 不允许保存！")));
         return false;
     }
     if (IsItemCard())

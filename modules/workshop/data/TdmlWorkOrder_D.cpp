@@ -1,7 +1,6 @@
 #include "TdmlWorkOrder_D.h"
 
 #include "AssemblyUtils.h"
-#include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "WorkOrderPostings.h"
@@ -172,8 +171,8 @@ bool TdmlWorkOrder_D::CanEdit() {
     if (!TdmlBaseBDODataModule::CanEdit())
         return false;
     if (str(*qryClientData, "IsCensor") == QLatin1String("Y")) {
-        ShowInfoBox(
-            QStringLiteral("施工单【%1】已审核，不允许修改！").arg(str(*qryClientData, "OrderNumber")));
+        Refuse(TRuleOutcome::Refusal(
+            QStringLiteral("施工单【%1】已审核，不允许修改！").arg(str(*qryClientData, "OrderNumber"))));
         return false;
     }
     return true;
@@ -183,8 +182,8 @@ bool TdmlWorkOrder_D::CanDelete() {
     if (!TdmlBaseBDODataModule::CanDelete())
         return false;
     if (str(*qryClientData, "IsCensor") == QLatin1String("Y")) {
-        ShowInfoBox(
-            QStringLiteral("施工单【%1】已审核，不允许删除！").arg(str(*qryClientData, "OrderNumber")));
+        Refuse(TRuleOutcome::Refusal(
+            QStringLiteral("施工单【%1】已审核，不允许删除！").arg(str(*qryClientData, "OrderNumber"))));
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "Pickers.h"
 #include "PublicUtils.h"
 #include "ReportEngine.h"
+#include "RuleOutcomes.h"
 #include "SettleBillPrinting.h"
 #include "SettleBillRecords.h"
 #include "StockUtils.h"
@@ -699,7 +700,8 @@ void TfrmSettleBill_Edit::RecalcTotals() {
 void TfrmSettleBill_Edit::btnEditClick() {
     if (!HeaderOpen())
         return;
-    if (!ModifyInfoMode && !MayChangeSettleBill(*m_dm->qryClientData, TSettleBillChange::Edit))
+    if (!ModifyInfoMode &&
+        !ShowOutcome(SettleBillChangeRefusal(*m_dm->qryClientData, TSettleBillChange::Edit)))
         return;
     TfrmBaseBDOEdit::btnEditClick();
 }

@@ -41,7 +41,8 @@ protected:
 
 TEST_P(DeptTest, NewShopGetsDefaultsAndItsDepot) {
     dml->CurrentParentID.clear();
-    ASSERT_TRUE(addShop(QStringLiteral("0001"), QStringLiteral("总店"))) << lastBox().toStdString();
+    ASSERT_TRUE(addShop(QStringLiteral("0001"), QStringLiteral("总店")))
+        << dml->TakeRefusal().text.toStdString();
     EXPECT_EQ(ds().value(QStringLiteral("IsShop")).toString(), QStringLiteral("Y"));
     EXPECT_EQ(ds().value(QStringLiteral("IsLast")).toString(), QStringLiteral("Y"));
     EXPECT_EQ(ds().value(QStringLiteral("GPS")).toString(), QStringLiteral("N"));
@@ -79,7 +80,7 @@ TEST_P(DeptTest, ShopAndDepotRollBackTogether) {
     // The number is taken: the database refuses the shop, and its depot goes with it.
     EXPECT_FALSE(addShop(QStringLiteral("0001"), QStringLiteral("重复店")));
     EXPECT_EQ(count(QStringLiteral("Depot")), depots);
-    EXPECT_FALSE(boxes.empty());
+    EXPECT_FALSE(dml->TakeRefusal().isNone());
     EXPECT_TRUE(ds().isEditing());
     EXPECT_FALSE(conn().inTransaction());
     // Corrected, the same record saves with its depot.
@@ -92,7 +93,7 @@ TEST_P(DeptTest, ShopAndDepotRollBackTogether) {
 TEST_P(DeptTest, UnknownParentIsRefusedAndWritesNothing) {
     run(QStringLiteral("INSERT INTO Dept (CompID, DeptID, DeptName) VALUES (8, '0009', '别家')"));
     EXPECT_FALSE(addShop(QStringLiteral("0001"), QStringLiteral("分店"), QStringLiteral("0009")));
-    EXPECT_EQ(lastBox(), QStringLiteral("上级门店不存在，请重新输入【上级门店编码】！"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("上级门店不存在，请重新输入【上级门店编码】！"));
     EXPECT_EQ(count(QStringLiteral("Depot")), 0);
     ds().cancel();
     ASSERT_TRUE(addShop(QStringLiteral("0001"), QStringLiteral("总店")));

@@ -39,7 +39,7 @@ protected:
 TEST_P(DictTest, NewEntryGetsCounterSortAndDefaults) {
     dml->Query(QStringLiteral("计量单位"));
     ASSERT_TRUE(add(QStringLiteral("计量单位"), QStringLiteral("个")));
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dml->TakeRefusal().text, QString());
     db::Query q(conn(), QStringLiteral("SELECT DictID, SortName, Disabled, SpellCode, Creator FROM Dict "
                                        "WHERE CompID = 7 AND DictContent = :T"));
     q.bind(QStringLiteral("T"), QStringLiteral("个"));
@@ -56,7 +56,7 @@ TEST_P(DictTest, NewIsRefusedWithoutSort) {
     dml->Query(QString());
     dml->CurrentSort.clear();
     EXPECT_THROW(ds().append(), db::Abort);
-    EXPECT_EQ(lastBox(), QStringLiteral("请先在左边树中选择具体字典类别，然后再新增!"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("请先在左边树中选择具体字典类别，然后再新增!"));
     EXPECT_FALSE(ds().isEditing());
 }
 
@@ -67,10 +67,10 @@ TEST_P(DictTest, ContentIsUniquePerCompanyAndSort) {
     // Another company and another sort may hold the same content.
     EXPECT_TRUE(add(QStringLiteral("产地"), QStringLiteral("德国")));
     EXPECT_TRUE(add(QStringLiteral("客户来源"), QStringLiteral("德国")));
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dml->TakeRefusal().text, QString());
     // The same company and sort may not.
     EXPECT_FALSE(add(QStringLiteral("产地"), QStringLiteral("德国")));
-    EXPECT_EQ(lastBox(), QStringLiteral("字典内容【德国】已存在，记录无法保存！"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("字典内容【德国】已存在，记录无法保存！"));
     EXPECT_EQ(entries(kComp, QStringLiteral("产地"), QStringLiteral("德国")), 1);
     EXPECT_EQ(entries(8, QStringLiteral("产地"), QStringLiteral("德国")), 1);
 }
@@ -79,16 +79,16 @@ TEST_P(DictTest, EditingTheNoteSkipsTheDuplicateCheckAndChangedContentIsChecked)
     dml->Query(QString());
     ASSERT_TRUE(add(QStringLiteral("产地"), QStringLiteral("德国")));
     ASSERT_TRUE(add(QStringLiteral("产地"), QStringLiteral("日本")));
-    boxes.clear();
+    dml->TakeRefusal();
     ASSERT_TRUE(ds().locate(QStringLiteral("DictContent"), QStringLiteral("日本")));
     ds().edit();
     ds().setValue(QStringLiteral("Memo"), QStringLiteral("进口"));
     EXPECT_TRUE(post(ds()));
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dml->TakeRefusal().text, QString());
     ds().edit();
     ds().setValue(QStringLiteral("DictContent"), QStringLiteral("德国"));
     EXPECT_FALSE(post(ds()));
-    EXPECT_EQ(lastBox(), QStringLiteral("字典内容【德国】已存在，记录无法保存！"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("字典内容【德国】已存在，记录无法保存！"));
     EXPECT_TRUE(ds().isEditing()); // the entry stays in edit
     ds().cancel();
     EXPECT_EQ(entries(kComp, QStringLiteral("产地"), QStringLiteral("日本")), 1);

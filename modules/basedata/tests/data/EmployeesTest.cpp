@@ -94,7 +94,7 @@ TEST_P(EmployeesTest, NewEmployeeGetsTheTemplateRightsAndSwitchesInItsSave) {
     dml->CurrentDeptID = QStringLiteral("D01");
     dml->CurrentDeptName = QStringLiteral("总店");
     addEmployee(QStringLiteral("E01"), QStringLiteral("张三"));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(dml->TakeRefusal().isNone());
 
     EXPECT_EQ(person(QStringLiteral("E01"), "PERSON_RZBM").toString(), QStringLiteral("D01"));
     EXPECT_EQ(person(QStringLiteral("E01"), "PERSON_ZJM").toString(), QStringLiteral("ZS"));
@@ -155,8 +155,8 @@ TEST_P(EmployeesTest, ADuplicateJobNumberIsRefusedAndAddsNoRights) {
     addEmployee(QStringLiteral("E01"), QStringLiteral("张三"));
     run("DELETE FROM UserRight WHERE CompID = 7");
     EXPECT_THROW(addEmployee(QStringLiteral("E01"), QStringLiteral("李四")), db::Abort);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！")));
+    EXPECT_TRUE(
+        dml->TakeRefusal().text.endsWith(QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！")));
     EXPECT_EQ(persons(kComp), 1);
     EXPECT_EQ(person(QStringLiteral("E01"), "PERSON_NAME").toString(), QStringLiteral("张三"));
     EXPECT_EQ(rights(kComp, QStringLiteral("E01")), 0);
@@ -194,8 +194,7 @@ TEST_P(EmployeesTest, AnEmployeeWithoutDepartmentIsRefusedUntilOneIsChosen) {
     ds().setValue(QStringLiteral("PERSON_ID"), QStringLiteral("E01"));
     ds().setValue(QStringLiteral("PERSON_NAME"), QStringLiteral("张三"));
     EXPECT_THROW(ds().post(), db::Abort);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], QStringLiteral("请选择任职部门！"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("请选择任职部门！"));
     EXPECT_EQ(persons(kComp), 0);
     ds().setValue(QStringLiteral("PERSON_RZBM"), QStringLiteral("D02"));
     EXPECT_EQ(ds().value(QStringLiteral("DeptName")).toString(), QStringLiteral("二店"));
@@ -246,8 +245,7 @@ TEST_P(EmployeesTest, ASystemUserWithoutPasswordIsNeverSaved) {
     ds().setValue(QStringLiteral("PERSON_NAME"), QStringLiteral("张三"));
     ds().setValue(QStringLiteral("PERSON_SYSUSER"), QStringLiteral("Y"));
     EXPECT_THROW(ds().post(), db::Abort);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], QStringLiteral("系统用户的密码不允许为空！"));
+    EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("系统用户的密码不允许为空！"));
     EXPECT_EQ(persons(kComp), 0);
 }
 

@@ -54,7 +54,7 @@ TEST_P(InventoryTest, NewGoodsTakeTheClassAndDefaults) {
     EXPECT_EQ(ds().value(QStringLiteral("InvBarCode")).toString(), QStringLiteral("CH000001"));
     ds().setValue(QStringLiteral("InvName"), QStringLiteral("机油滤清器"));
     EXPECT_EQ(ds().value(QStringLiteral("InvSpellCode")).toString(), QStringLiteral("JYLQQ"));
-    ASSERT_TRUE(post(ds())) << lastBox().toStdString();
+    ASSERT_TRUE(post(ds())) << dml->TakeRefusal().text.toStdString();
     EXPECT_EQ(count(QStringLiteral("Inventory"), QStringLiteral("CompID = 7 AND InvBarCode = 'CH000001'")),
               1);
 }
@@ -84,7 +84,7 @@ TEST_P(InventoryTest, SaveChecks) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        boxes.clear();
+        dml->TakeRefusal();
         ds().append();
         ds().setValue(QStringLiteral("InvCode"), QStringLiteral("T%1").arg(++n));
         ds().setValue(QStringLiteral("InvName"), QStringLiteral("刹车片"));
@@ -93,10 +93,10 @@ TEST_P(InventoryTest, SaveChecks) {
         const bool saved = post(ds());
         if (*c.message) {
             EXPECT_FALSE(saved) << c.what;
-            EXPECT_EQ(lastBox(), QString::fromUtf8(c.message)) << c.what;
+            EXPECT_EQ(dml->TakeRefusal().text, QString::fromUtf8(c.message)) << c.what;
             ds().cancel();
         } else {
-            EXPECT_TRUE(saved) << c.what << lastBox().toStdString();
+            EXPECT_TRUE(saved) << c.what << dml->TakeRefusal().text.toStdString();
         }
     }
 }
@@ -106,12 +106,12 @@ TEST_P(InventoryTest, CodesAreUniquePerCompany) {
     ds().append();
     ds().setValue(QStringLiteral("InvCode"), QStringLiteral("CH000001"));
     ds().setValue(QStringLiteral("InvName"), QStringLiteral("机油"));
-    ASSERT_TRUE(post(ds())) << lastBox().toStdString();
+    ASSERT_TRUE(post(ds())) << dml->TakeRefusal().text.toStdString();
     ds().append();
     ds().setValue(QStringLiteral("InvCode"), QStringLiteral("CH000001"));
     ds().setValue(QStringLiteral("InvName"), QStringLiteral("另一个"));
     EXPECT_FALSE(post(ds()));
-    EXPECT_FALSE(boxes.empty());
+    EXPECT_FALSE(dml->TakeRefusal().isNone());
     ds().cancel();
     EXPECT_EQ(count(QStringLiteral("Inventory"), QStringLiteral("InvCode = 'CH000001'")), 2);
 }

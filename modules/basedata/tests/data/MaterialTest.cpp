@@ -83,7 +83,7 @@ TEST_P(MaterialTest, ATypedGoodsCodeFillsTheGoodsColumns) {
     dm->Open(QString(), QString());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
+        dm->TakeRefusal();
         ds().append();
         EXPECT_EQ(ds().value("Disabled").toString(), QStringLiteral("N"));
         EXPECT_EQ(ds().value("CountTimes").toInt(), 0);
@@ -96,7 +96,7 @@ TEST_P(MaterialTest, ATypedGoodsCodeFillsTheGoodsColumns) {
         EXPECT_EQ(ds().value("InvClass").toString(), c.invClass);
         EXPECT_EQ(ds().value("InvStd").toString(), c.invStd);
         EXPECT_DOUBLE_EQ(ds().fieldByName("UseTimes").asFloat(), c.useTimes);
-        EXPECT_EQ(lastBox(), c.message);
+        EXPECT_EQ(dm->TakeRefusal().text, c.message);
         ds().cancel();
     }
 }
@@ -127,14 +127,14 @@ TEST_P(MaterialTest, TheSaveChecksNumberGoodsAndUses) {
         ds().append();
         ds().setValue("MaterialID", c.materialId);
         ds().setValue("InvCode", c.code);
-        boxes.clear();
+        dm->TakeRefusal();
         ds().setValue("UseTimes", c.useTimes);
         if (c.message.isEmpty()) {
             ds().post();
-            EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+            EXPECT_EQ(dm->TakeRefusal().text, QString());
         } else {
             EXPECT_THROW(ds().post(), db::Abort);
-            EXPECT_EQ(lastBox(), c.message);
+            EXPECT_EQ(dm->TakeRefusal().text, c.message);
             ds().cancel();
         }
     }
@@ -154,7 +154,7 @@ TEST_P(MaterialTest, ThePickersChoiceIsTakenWithoutTheLookUp) {
                           {"InvStyle", QStringLiteral("配件")},
                           {"UseTimes", QStringLiteral("abc")}});
     EXPECT_TRUE(ds().isEditing());
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
     EXPECT_EQ(ds().value("InvName").toString(), QStringLiteral("旧款刷片"));
     EXPECT_EQ(ds().value("InvClass").toString(), QStringLiteral("雨刮"));
     EXPECT_EQ(ds().value("InvStyle").toString(), QStringLiteral("配件"));
@@ -163,7 +163,7 @@ TEST_P(MaterialTest, ThePickersChoiceIsTakenWithoutTheLookUp) {
     EXPECT_DOUBLE_EQ(ds().fieldByName("UseTimes").asFloat(), 7);
     // A typed code is looked up again afterwards.
     ds().setValue("InvCode", QStringLiteral("CH99"));
-    EXPECT_EQ(lastBox(), QStringLiteral("商品【CH99】不存在，请重新选择或输入！"));
+    EXPECT_EQ(dm->TakeRefusal().text, QStringLiteral("商品【CH99】不存在，请重新选择或输入！"));
     ds().setValue("InvCode", QStringLiteral("CH01"));
     ds().post();
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("M1"), "UseTimes").toDouble(), 5);

@@ -44,7 +44,7 @@ TEST_P(ServiceTest, NewItemTakesTheClassAndIsNumberedFromItsCounter) {
     EXPECT_TRUE(dm->AutoNumber());
     EXPECT_EQ(ds().value("ServiceID").toString(), QStringLiteral("XM000001"));
     ds().post();
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
     EXPECT_EQ(stored("XM000001", "ServiceName").toString(), QStringLiteral("精洗abc"));
     EXPECT_EQ(stored("XM000001", "Creator").toString(), QStringLiteral("张三"));
     EXPECT_EQ(stored("XM000001", "SpellCode").toString(), QStringLiteral("JXABC"));
@@ -136,10 +136,10 @@ TEST_P(ServiceTest, NewItemsNeedASelectedClassThatIsNotDisabled) {
     };
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
+        dm->TakeRefusal();
         dm->CurrentClass = c.currentClass;
         EXPECT_EQ(dm->CanAddToCurrentClass(), c.allowed);
-        EXPECT_EQ(lastBox(), c.message);
+        EXPECT_EQ(dm->TakeRefusal().text, c.message);
     }
 }
 
@@ -172,7 +172,7 @@ TEST_P(ServiceTest, CodesAreUniquePerCompanyAndRequiredFieldsStopTheSave) {
     ds().setValue("ServiceID", QStringLiteral("XM000001"));
     ds().setValue("ServiceName", QStringLiteral("精洗"));
     ds().post();
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
     EXPECT_EQ(stored("XM000001", "ServiceName").toString(), QStringLiteral("精洗"));
 
     // The company's own code is refused once and the row stays in edit for another try.
@@ -180,8 +180,8 @@ TEST_P(ServiceTest, CodesAreUniquePerCompanyAndRequiredFieldsStopTheSave) {
     ds().setValue("ServiceID", QStringLiteral("XM000002"));
     ds().setValue("ServiceName", QStringLiteral("重复"));
     EXPECT_THROW(ds().post(), db::Abort);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！")));
+    EXPECT_TRUE(
+        dm->TakeRefusal().text.endsWith(QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！")));
     EXPECT_TRUE(ds().isEditing());
     ds().cancel();
     EXPECT_EQ(stored("XM000002", "ServiceName").toString(), QStringLiteral("精洗"));

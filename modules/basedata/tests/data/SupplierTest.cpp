@@ -53,7 +53,7 @@ TEST_P(SupplierTest, ANewSupplierIsNumberedAndItsOpeningDebtBecomesItsBalance) {
     EXPECT_EQ(ds().value("SpellCode").toString(), QStringLiteral("HDQP"));
     ds().setValue("InitSum", 500);
     ds().post();
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
     EXPECT_DOUBLE_EQ(stored(id, "TotalSum").toDouble(), 500);
     EXPECT_DOUBLE_EQ(stored(id, "RemainSum").toDouble(), 500);
     EXPECT_TRUE(stored(id, "BeforeSum").isNull());
@@ -89,7 +89,7 @@ TEST_P(SupplierTest, AChangedOpeningDebtMovesTheTotalOnce) {
         else
             ds().setValue("Memo", QStringLiteral("只改备注"));
         ds().post();
-        EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+        EXPECT_EQ(dm->TakeRefusal().text, QString());
         EXPECT_DOUBLE_EQ(stored(id, "TotalSum").toDouble(), c.total);
         EXPECT_DOUBLE_EQ(stored(id, "RemainSum").toDouble(), c.remain);
         EXPECT_DOUBLE_EQ(stored(id, "BeforeSum").toDouble(), 300);
@@ -105,8 +105,8 @@ TEST_P(SupplierTest, ASaveTriedAgainAfterAFailureCountsTheOpeningDebtOnce) {
     ds().setValue("ClientName", QStringLiteral("重试"));
     ds().setValue("InitSum", 500);
     EXPECT_THROW(ds().post(), db::Abort);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！")));
+    EXPECT_TRUE(
+        dm->TakeRefusal().text.endsWith(QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！")));
     ASSERT_TRUE(ds().isEditing());
     ds().setValue("ClientID", 99);
     ds().post();
@@ -123,13 +123,13 @@ TEST_P(SupplierTest, NumberAndNameAreRequired) {
     dm->Open();
     for (const auto& [number, name, message] : cases) {
         SCOPED_TRACE(message.toStdString());
-        boxes.clear();
+        dm->TakeRefusal();
         ds().append();
         ds().setValue("ClientNumber", number);
         ds().setValue("ClientName", name);
         ds().setValue("InitSum", 100);
         EXPECT_THROW(ds().post(), db::Abort);
-        EXPECT_EQ(lastBox(), message);
+        EXPECT_EQ(dm->TakeRefusal().text, message);
         // A refused save moved nothing.
         EXPECT_TRUE(ds().fieldByName("TotalSum").isNull());
         ds().cancel();
@@ -148,6 +148,24 @@ TEST_P(SupplierTest, DisablingStampsTheTimeAndEnablingClearsIt) {
     ds().setValue("Disabled", QStringLiteral("N"));
     ds().post();
     EXPECT_TRUE(stored(5, "DisabledTime").isNull());
+}
+
+// The list's 停用 link: the rule answers its question first and switches only when asked again with
+// the user's Yes.
+TEST_P(SupplierTest, TheDisabledSwitchAsksBeforeItActs) {
+    addClient(kComp, 5, QStringLiteral("S"), QStringLiteral("GF5"), QStringLiteral("停用商"),
+              {{"Disabled", QStringLiteral("N")}});
+    dm->Open();
+    const auto toggle = [this](bool confirmed) {
+        return dm->ToggleDisabled(QStringLiteral("ClientName"), QStringLiteral("供应商"), confirmed);
+    };
+    EXPECT_EQ(toggle(false), TRuleOutcome::Question(QStringLiteral("是否停用供应商【停用商】？")));
+    EXPECT_EQ(stored(5, "Disabled").toString(), QStringLiteral("N"));
+    EXPECT_TRUE(toggle(true).isNone());
+    EXPECT_EQ(stored(5, "Disabled").toString(), QStringLiteral("Y"));
+    EXPECT_EQ(toggle(false), TRuleOutcome::Question(QStringLiteral("是否重新启用供应商【停用商】？")));
+    EXPECT_TRUE(toggle(true).isNone());
+    EXPECT_EQ(stored(5, "Disabled").toString(), QStringLiteral("N"));
 }
 
 TEST_P(SupplierTest, TheSearchMatchesNameContactMobileOrSpellCodeLiterally) {

@@ -62,15 +62,15 @@ TEST_P(VehicleTypeTest, PublicTypesAreRefusedForEditAndDelete) {
     ASSERT_TRUE(ds().locate("VehicleTypeID", 103));
     EXPECT_TRUE(dm->IsPublicRow());
     EXPECT_THROW(ds().edit(), db::Abort);
-    EXPECT_EQ(lastBox(), QStringLiteral("公用车型不允许编辑！"));
+    EXPECT_EQ(dm->TakeRefusal().text, QStringLiteral("公用车型不允许编辑！"));
     EXPECT_FALSE(ds().isEditing());
-    boxes.clear();
+    dm->TakeRefusal();
     EXPECT_THROW(ds().remove(), db::Abort);
-    EXPECT_EQ(lastBox(), QStringLiteral("公用车型不允许删除！"));
+    EXPECT_EQ(dm->TakeRefusal().text, QStringLiteral("公用车型不允许删除！"));
     EXPECT_EQ(rows(QStringLiteral("CompID = 0 AND VehicleTypeID = 103 AND VehicleStyle = '帕萨特'")), 1);
 
     // The company's own type edits and deletes as usual.
-    boxes.clear();
+    dm->TakeRefusal();
     ASSERT_TRUE(ds().locate("VehicleTypeID", 101));
     EXPECT_FALSE(dm->IsPublicRow());
     ds().edit();
@@ -79,7 +79,7 @@ TEST_P(VehicleTypeTest, PublicTypesAreRefusedForEditAndDelete) {
     ds().post();
     EXPECT_EQ(rows(QStringLiteral("CompID = 7 AND VehicleStyle = '朗逸Plus' AND SpellCode = 'LYPLUS'")), 1);
     ds().remove();
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
     EXPECT_EQ(rows(QStringLiteral("CompID = 7 AND VehicleTypeID = 101")), 0);
 }
 
@@ -96,7 +96,7 @@ TEST_P(VehicleTypeTest, ANewTypeIsOwnedByTheCompanyAndNeverPublic) {
     ds().setValue("VehicleStyle", QStringLiteral("途观"));
     ds().setValue("IsPublic", QStringLiteral("Y"));
     ds().post();
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
     EXPECT_EQ(
         rows(QStringLiteral("CompID = 7 AND VehicleTypeID = :ID AND IsPublic = 'N' AND SpellCode = 'TG'"),
              {{"ID", id}}),
@@ -122,16 +122,16 @@ TEST_P(VehicleTypeTest, AModelNameStandsOncePerBrandAndCompany) {
     dm->Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
+        dm->TakeRefusal();
         ds().append();
         ds().setValue("VehicleBrand", c.brand);
         ds().setValue("VehicleStyle", c.style);
         if (c.message.isEmpty()) {
             ds().post();
-            EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+            EXPECT_EQ(dm->TakeRefusal().text, QString());
         } else {
             EXPECT_THROW(ds().post(), db::Abort);
-            EXPECT_EQ(lastBox(), c.message);
+            EXPECT_EQ(dm->TakeRefusal().text, c.message);
             ds().cancel();
         }
     }
@@ -158,10 +158,10 @@ TEST_P(VehicleTypeTest, NewTypesNeedASelectedBrandThatIsNotDisabled) {
     };
     for (const auto& [brand, allowed, message] : cases) {
         SCOPED_TRACE(brand.toStdString());
-        boxes.clear();
+        dm->TakeRefusal();
         dm->CurrentBrand = brand;
         EXPECT_EQ(dm->CanAddToCurrentBrand(), allowed);
-        EXPECT_EQ(lastBox(), message);
+        EXPECT_EQ(dm->TakeRefusal().text, message);
     }
     // The disabled brand's types stay listed.
     dm->CurrentBrand = QStringLiteral("停产牌");

@@ -48,7 +48,7 @@ TEST_P(WorkServiceTest, WorkAndSalesItemsAreNumberedFromSeparateCounters) {
     EXPECT_EQ(ds().value("SpellCode").toString(), QStringLiteral("HJY"));
     ds().setValue("WageService", QStringLiteral("一级"));
     ds().post();
-    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
     EXPECT_EQ(stored("SG000001", "ServiceType").toString(), QStringLiteral("机修"));
     EXPECT_EQ(stored("SG000001", "WageService").toString(), QStringLiteral("一级"));
     EXPECT_EQ(counter("WorkService"), 1);
@@ -90,10 +90,10 @@ TEST_P(WorkServiceTest, NewItemsNeedASelectedClassThatIsNotDisabled) {
     };
     for (const auto& [cls, allowed, message] : cases) {
         SCOPED_TRACE(cls.toStdString());
-        boxes.clear();
+        dm->TakeRefusal();
         dm->CurrentClass = cls;
         EXPECT_EQ(dm->CanAddToCurrentClass(), allowed);
-        EXPECT_EQ(lastBox(), message);
+        EXPECT_EQ(dm->TakeRefusal().text, message);
     }
 }
 

@@ -81,7 +81,7 @@ protected:
         ds().setValue("VehicleNumber", plate);
         ds().setValue("BespeakSource", source);
         ds().setValue("DeptID", dept);
-        ASSERT_TRUE(post(ds())) << (answered.empty() ? "" : answered.back().toStdString());
+        ASSERT_TRUE(post(ds())) << bespeaks->TakeRefusal().text.toStdString();
     }
     QStringList numbers(db::ClientDataSet& set, const char* field) {
         QStringList out;
@@ -150,8 +150,7 @@ TEST_P(AppointmentDataModuleTest, ASaveIsRefusedWithoutPlateShopOrSourceAndWithT
         const bool saved = post(ds());
         EXPECT_EQ(saved, *c.message == 0) << c.field;
         if (!saved) {
-            ASSERT_FALSE(answered.empty()) << c.field;
-            EXPECT_EQ(answered.back(), QString::fromUtf8(c.message));
+            EXPECT_EQ(bespeaks->TakeRefusal().text, QString::fromUtf8(c.message));
             EXPECT_TRUE(ds().isEditing()) << "the refused row stays in editing";
             ds().cancel();
         }
@@ -220,16 +219,16 @@ TEST_P(AppointmentDataModuleTest, OnlyABookedAppointmentIsEditedOrDeleted) {
     run("UPDATE Bespeaks SET OrderState = '已施工'"); // another desktop opened its settle bill
     answered.clear();
     EXPECT_FALSE(bespeaks->CanEdit());
-    EXPECT_EQ(answered.back(), "不是预约状态，不允许编辑！");
+    EXPECT_EQ(bespeaks->TakeRefusal().text, "不是预约状态，不允许编辑！");
     EXPECT_FALSE(bespeaks->CanDelete());
-    EXPECT_EQ(answered.back(), "不是预约状态，不允许删除！");
+    EXPECT_EQ(bespeaks->TakeRefusal().text, "不是预约状态，不允许删除！");
     run("UPDATE Bespeaks SET OrderState = '预约'");
     EXPECT_TRUE(bespeaks->CanEdit());
     ds().edit();
     ds().setValue("Memo", QStringLiteral("改约"));
     run("UPDATE Bespeaks SET OrderState = '爽约'"); // closed while the edit was open
     EXPECT_FALSE(post(ds()));
-    EXPECT_EQ(answered.back(), "不是预约状态，不允许编辑！");
+    EXPECT_EQ(bespeaks->TakeRefusal().text, "不是预约状态，不允许编辑！");
     ds().cancel();
     EXPECT_EQ(scalar("SELECT OrderState FROM Bespeaks").toString(), "爽约");
 }

@@ -66,9 +66,9 @@ TEST_P(CardDefineDataModuleTest, ATypeIsSavedWithItsItemsAndDiscounts) {
     EXPECT_EQ(head().value("CardAgio").toDouble(), 1);
     // Lines wait for the code.
     EXPECT_FALSE(append(items()));
-    EXPECT_EQ(boxes.back(), "请先填写会员卡编码，然后再新增会员卡项目明细！");
+    EXPECT_EQ(dm->TakeRefusal().text, "请先填写会员卡编码，然后再新增会员卡项目明细！");
     EXPECT_FALSE(append(agios()));
-    EXPECT_EQ(boxes.back(), "请先填写会员卡编码，然后再新增会员卡折扣系数！");
+    EXPECT_EQ(dm->TakeRefusal().text, "请先填写会员卡编码，然后再新增会员卡折扣系数！");
     head().setValue("CardID", QStringLiteral("T9"));
     head().setValue("CardName", QStringLiteral("保养卡"));
 
@@ -79,9 +79,9 @@ TEST_P(CardDefineDataModuleTest, ATypeIsSavedWithItsItemsAndDiscounts) {
     items().setValue("ConsumeType", QStringLiteral("次数"));
     EXPECT_EQ(items().value("ConsumeTime").toDouble(), 0);
     items().setValue("ServiceID", QStringLiteral("S3")); // disabled
-    EXPECT_EQ(boxes.back(), "该项目已经停用，请重新输入！");
+    EXPECT_EQ(dm->TakeRefusal().text, "该项目已经停用，请重新输入！");
     EXPECT_FALSE(post(items()));
-    EXPECT_EQ(boxes.back(), "【会员卡项目明细-项目：S3】不存在，请正确选择项目!");
+    EXPECT_EQ(dm->TakeRefusal().text, "【会员卡项目明细-项目：S3】不存在，请正确选择项目!");
     items().setValue("ServiceID", QStringLiteral("S1"));
     EXPECT_EQ(items().value("ServiceName").toString(), "洗车");
     ASSERT_TRUE(post(items()));
@@ -91,11 +91,11 @@ TEST_P(CardDefineDataModuleTest, ATypeIsSavedWithItsItemsAndDiscounts) {
     agios().setValue("ObjiectName", QStringLiteral("打蜡"));
     agios().setValue("Agio", 1.5);
     EXPECT_FALSE(post(agios()));
-    EXPECT_EQ(boxes.back(), "【打蜡】折扣必须大于等于0并且小于等于1!");
+    EXPECT_EQ(dm->TakeRefusal().text, "【打蜡】折扣必须大于等于0并且小于等于1!");
     agios().setValue("Agio", 0);
     ASSERT_TRUE(post(agios()));
 
-    ASSERT_TRUE(post(head())) << (boxes.empty() ? "" : boxes.back().toStdString());
+    ASSERT_TRUE(post(head())) << dm->TakeRefusal().text.toStdString();
     EXPECT_EQ(count("Card", "CompID = 1 AND CardID = 'T9' AND CardName = '保养卡'"), 1);
     EXPECT_EQ(count("CardItem", "CompID = 1 AND CardID = 'T9' AND ServiceID = 'S1' AND ConsumeType = '次数'"),
               1);
@@ -120,7 +120,7 @@ TEST_P(CardDefineDataModuleTest, RefusalsOfTheType) {
         head().setValue("CardName", QString::fromUtf8(c.cardName));
         head().setValue("CardAgio", c.agio);
         EXPECT_FALSE(post(head())) << c.name;
-        EXPECT_EQ(boxes.back(), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(dm->TakeRefusal().text, QString::fromUtf8(c.message)) << c.name;
         head().cancel();
     }
     EXPECT_EQ(count("Card", "CompID = 1 AND CardID = 'T9'"), 0);
@@ -138,7 +138,7 @@ TEST_P(CardDefineDataModuleTest, AnItemOfService101IsNeverDeletedNorItsType) {
     ASSERT_TRUE(head().locate(QStringLiteral("CardID"), QStringLiteral("T2")));
     ASSERT_EQ(items().recordCount(), 1);
     EXPECT_THROW(items().remove(), db::Abort);
-    EXPECT_EQ(boxes.back(), "明细记录101不允许删除！");
+    EXPECT_EQ(dm->TakeRefusal().text, "明细记录101不允许删除！");
     EXPECT_THROW(head().remove(), db::Abort);
     EXPECT_EQ(count("Card", "CompID = 1 AND CardID = 'T2'"), 1);
     EXPECT_EQ(count("CardItem", "CompID = 1 AND CardItemID = '9'"), 1);

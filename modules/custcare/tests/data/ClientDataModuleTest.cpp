@@ -65,14 +65,14 @@ TEST_P(ClientDataModuleTest, ANewClientTakesItsDefaultsAndNeedsNumberAndName) {
     ds().setValue("ClientName", QStringLiteral("孙七"));
     EXPECT_EQ(ds().value("SpellCode").toString(), "SQ");
     EXPECT_FALSE(post());
-    EXPECT_EQ(boxes.back(), "客户编码不允许为空！");
+    EXPECT_EQ(dm->TakeRefusal().text, "客户编码不允许为空！");
     dm->AssignClientNumber();
     EXPECT_EQ(ds().value("ClientNumber").toString(), "KH000001");
     dm->AssignClientNumber(); // a number already there stays
     EXPECT_EQ(ds().value("ClientNumber").toString(), "KH000001");
     ds().setValue("ClientName", QStringLiteral("  "));
     EXPECT_FALSE(post());
-    EXPECT_EQ(boxes.back(), "客户名称不允许为空！");
+    EXPECT_EQ(dm->TakeRefusal().text, "客户名称不允许为空！");
     ds().setValue("ClientName", QStringLiteral("孙七"));
     ASSERT_TRUE(post());
     EXPECT_EQ(count("Client",

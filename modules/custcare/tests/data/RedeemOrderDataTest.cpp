@@ -86,7 +86,7 @@ TEST_P(RedeemOrderDataTest, ANewRedemptionAndItsCard) {
     EXPECT_EQ(head().value("PERSON_NAME").toString(), "李四");
     // No shop yet: no line.
     EXPECT_FALSE(attempt([&] { lines().append(); }));
-    EXPECT_EQ(boxes.back(), "请先选择门店！");
+    EXPECT_EQ(dm->TakeRefusal().text, "请先选择门店！");
     head().setValue("DeptID", "02");
     EXPECT_EQ(head().value("DeptName").toString(), "分店");
     EXPECT_EQ(head().value("DepotID").toLongLong(), 2);
@@ -100,16 +100,13 @@ TEST_P(RedeemOrderDataTest, ANewRedemptionAndItsCard) {
                  {"C4", "该卡已作废，无法进行兑换！"},
                  {" C1 ", ""}};
     for (const auto& c : cards) {
-        boxes.clear();
         head().setValue("CardNumber", QString::fromLatin1(c.number));
+        EXPECT_EQ(dm->TakeRefusal().text, QString::fromUtf8(c.message)) << c.number;
         if (*c.message) {
-            ASSERT_EQ(boxes.size(), 1u) << c.number;
-            EXPECT_EQ(boxes[0], QString::fromUtf8(c.message));
             EXPECT_EQ(head().value("CardID").toLongLong(), 0) << c.number;
             EXPECT_FALSE(attempt([&] { head().post(); })) << c.number;
-            EXPECT_EQ(boxes.back(), "此卡不存在，请重新输入！");
+            EXPECT_EQ(dm->TakeRefusal().text, "此卡不存在，请重新输入！");
         } else {
-            EXPECT_TRUE(boxes.empty());
             EXPECT_EQ(head().value("CardID").toLongLong(), 1);
         }
     }
@@ -224,10 +221,8 @@ TEST_P(RedeemOrderDataTest, LinesAreCheckedAndTheHeaderSumsThem) {
         lines().append();
         lines().setValue("GoodsID", "S1");
         r.type(lines());
-        boxes.clear();
         EXPECT_FALSE(attempt([&] { lines().post(); })) << r.what;
-        ASSERT_FALSE(boxes.empty()) << r.what;
-        EXPECT_EQ(boxes.back(), QString::fromUtf8(r.message)) << r.what;
+        EXPECT_EQ(dm->TakeRefusal().text, QString::fromUtf8(r.message)) << r.what;
         lines().cancel();
     }
     lines().append();
@@ -238,8 +233,7 @@ TEST_P(RedeemOrderDataTest, LinesAreCheckedAndTheHeaderSumsThem) {
     lines().setValue("GoodsID", "S1");
     lines().post();
     EXPECT_EQ(head().value("IntegralSum").toDouble(), 580);
-    ASSERT_TRUE(attempt([&] { head().post(); }))
-        << (boxes.empty() ? std::string() : boxes.back().toStdString());
+    ASSERT_TRUE(attempt([&] { head().post(); })) << dm->TakeRefusal().text.toStdString();
     const qint64 id = head().value("OrderID").toLongLong();
     EXPECT_EQ(scalar("SELECT IntegralSum FROM IntegralOrder WHERE CompID = 1 AND OrderID = :O", {{"O", id}})
                   .toDouble(),

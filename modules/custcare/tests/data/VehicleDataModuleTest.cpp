@@ -58,13 +58,12 @@ TEST_P(VehicleDataModuleTest, ANewVehicleTakesThePresetsAndItsPlateMustBeNew) {
     EXPECT_EQ(ds().value("Disabled").toString(), "N");
     ds().setValue("VehicleNumber", QStringLiteral("粤C00001")); // a disabled vehicle's plate
     EXPECT_FALSE(post());
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "此车牌号已经存在，请重新输入！");
+    EXPECT_EQ(dm->TakeRefusal().text, "此车牌号已经存在，请重新输入！");
     ds().setValue("VehicleNumber", QStringLiteral("  "));
     EXPECT_FALSE(post());
-    EXPECT_EQ(boxes.back(), "车牌不允许空！");
+    EXPECT_EQ(dm->TakeRefusal().text, "车牌不允许空！");
     ds().setValue("VehicleNumber", QStringLiteral("粤E55555"));
-    ASSERT_TRUE(post()) << boxes.back().toStdString();
+    ASSERT_TRUE(post()) << dm->TakeRefusal().text.toStdString();
     EXPECT_EQ(
         count("Vehicle", "CompID = 1 AND VehicleNumber = '粤E55555' AND ClientID = 11 AND Creator = '张三'"),
         1);

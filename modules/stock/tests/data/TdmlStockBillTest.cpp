@@ -116,7 +116,7 @@ TEST_P(TdmlStockBillTest, ANewBillTakesItsNumberDefaultsAndTheLoginShopButATrans
     transfer->qryClientData->setValue("DepotID", 11);
     EXPECT_EQ(transfer->qryClientData->value("DepotName").toString(), "总店仓库");
     EXPECT_THROW(transfer->qryClientDetail->append(), db::Abort);
-    EXPECT_EQ(boxes.back().text, "调入仓库不允许为空，请先选择调入仓库！");
+    EXPECT_EQ(transfer->TakeRefusal().text, "调入仓库不允许为空，请先选择调入仓库！");
 }
 
 TEST_P(TdmlStockBillTest, TypedFiguresRunTheLineArithmeticAndTheTotalsFollowTheLines) {
@@ -187,7 +187,7 @@ TEST_P(TdmlStockBillTest, OpeningStockLinesCarryTheTaxAndIssuesStartAtTheDepotsC
     EXPECT_DOUBLE_EQ(out->qryClientDetail->value("NoTaxPrice").toDouble(), 0);
     out->qryClientDetail->setValue("CKAmount", 1);
     EXPECT_THROW(out->qryClientDetail->post(), db::Abort);
-    EXPECT_EQ(boxes.back().text, "商品【ZZ】不存在或已停用，明细记录无法保存!");
+    EXPECT_EQ(out->TakeRefusal().text, "商品【ZZ】不存在或已停用，明细记录无法保存!");
 }
 
 TEST_P(TdmlStockBillTest, PickedGoodsBecomeLinesOfOneAtTheirPrice) {
@@ -227,9 +227,9 @@ TEST_P(TdmlStockBillTest, AShopWithoutADepotCannotWriteStockBills) {
     dm->qryClientData->append();
     EXPECT_TRUE(dm->qryClientData->value("DepotID").isNull());
     EXPECT_THROW(dm->qryClientDetail->append(), db::Abort);
-    EXPECT_EQ(boxes.back().text, "请先选择仓库！");
+    EXPECT_EQ(dm->TakeRefusal().text, "请先选择仓库！");
     EXPECT_FALSE(dm->ValidateBeforePost());
-    EXPECT_EQ(boxes.back().text, "门店【无仓库店】没有仓库，不能登记库存单据！");
+    EXPECT_EQ(dm->TakeRefusal().text, "门店【无仓库店】没有仓库，不能登记库存单据！");
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 0);
 }
 

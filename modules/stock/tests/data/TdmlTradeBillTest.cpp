@@ -195,7 +195,7 @@ TEST_P(TdmlTradeBillTest, SavesAreCheckedForPartnerDepotAndLines) {
         dm->qryClientData->append();
         c.fill(*dm);
         EXPECT_FALSE(dm->SaveStockBill());
-        EXPECT_EQ(boxes.back().text, c.message);
+        EXPECT_EQ(dm->TakeRefusal().text, c.message);
         EXPECT_TRUE(dm->qryClientData->isEditing()) << "the user's values stay for another try";
     }
 
@@ -224,7 +224,7 @@ TEST_P(TdmlTradeBillTest, SavesAreCheckedForPartnerDepotAndLines) {
         if (dm->IsSales())
             l.setValue("Agio", c.agio);
         EXPECT_THROW(l.post(), db::Abort);
-        EXPECT_EQ(boxes.back().text, c.message);
+        EXPECT_EQ(dm->TakeRefusal().text, c.message);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_P(TdmlTradeBillTest, ASaleLineIsPricedByItsDiscountAndALineNeedsDepotCustom
     db::ClientDataSet& h = *dm->qryClientData;
     h.append();
     EXPECT_THROW(dm->qryClientDetail->append(), db::Abort);
-    EXPECT_EQ(boxes.back().text, "请先选择客户！");
+    EXPECT_EQ(dm->TakeRefusal().text, "请先选择客户！");
     h.setValue("ClientID", 601);
     h.setValue("DeptID", "02");
     EXPECT_EQ(h.value("DepotID").toLongLong(), 12) << "a sale leaves its shop's depot";

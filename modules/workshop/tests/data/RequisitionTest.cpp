@@ -242,10 +242,8 @@ TEST_P(Requisitions, TheModuleFillsComputesAndSavesARequisition) {
                            head.value(QStringLiteral("DeptID")).toString()})
                   .join(QLatin1Char('|')));
     // A depot is needed before goods.
-    boxes.clear();
     EXPECT_THROW(l.append(), db::Abort);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(QStringLiteral("仓库不允许为空，请先选择仓库！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("仓库不允许为空，请先选择仓库！"), dm.TakeRefusal().text);
     head.setValue(QStringLiteral("DepotID"), kDepot);
     EXPECT_EQ(QStringLiteral("一号仓"), head.value(QStringLiteral("DepotName")).toString());
 
@@ -262,9 +260,8 @@ TEST_P(Requisitions, TheModuleFillsComputesAndSavesARequisition) {
     // Quantity and amount both 0 are refused.
     l.append();
     l.setValue(QStringLiteral("InvCode"), QStringLiteral("G2"));
-    boxes.clear();
     EXPECT_ANY_THROW(l.post());
-    EXPECT_EQ(QStringLiteral("数量与金额不允许都为零！"), boxes.empty() ? QString() : boxes.back().text);
+    EXPECT_EQ(QStringLiteral("数量与金额不允许都为零！"), dm.TakeRefusal().text);
     l.cancel();
     head.post();
     ASSERT_EQ(db::DataSetState::Browse, head.state());
@@ -277,7 +274,9 @@ TEST_P(Requisitions, TheModuleFillsComputesAndSavesARequisition) {
     ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
     dm.OpenRequisition(id);
     EXPECT_FALSE(dm.CanEdit());
+    EXPECT_EQ(TRuleOutcome::Warning(QStringLiteral("该领料单已出库，不允许编辑！")), dm.TakeRefusal());
     EXPECT_FALSE(dm.CanDelete());
+    EXPECT_EQ(TRuleOutcome::Warning(QStringLiteral("该领料单已出库，不允许删除！")), dm.TakeRefusal());
     GetAssembly()->Connection = nullptr;
 }
 

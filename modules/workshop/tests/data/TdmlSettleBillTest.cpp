@@ -132,10 +132,10 @@ TEST_P(SettleBillModule, ServiceLineArithmetic) {
     EXPECT_DOUBLE_EQ(180, v(services(), "iMoney"));
     EXPECT_DOUBLE_EQ(18, v(services(), "Bonus"));
     set(services(), "ServiceID", QStringLiteral("NONE"));
-    EXPECT_EQ(QStringLiteral("项目[NONE]不存在，请重新输入！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("项目[NONE]不存在，请重新输入！"), dm->TakeRefusal().text);
     EXPECT_EQ(QString(), s(services(), "ServiceName"));
     EXPECT_FALSE(post(services())); // no item: refused, the line stays open
-    EXPECT_EQ(QStringLiteral("销售项目【NONE】不存在或已停用，明细记录无法保存！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("销售项目【NONE】不存在或已停用，明细记录无法保存！"), dm->TakeRefusal().text);
     EXPECT_TRUE(services().isEditing());
 }
 
@@ -155,7 +155,7 @@ TEST_P(SettleBillModule, GoodsAndExtraChargeArithmetic) {
     EXPECT_DOUBLE_EQ(25, v(goods(), "iCostPrice"));
     set(goods(), "Agio", 0);
     EXPECT_FALSE(post(goods()));
-    EXPECT_EQ(QStringLiteral("折扣在【0～1】之间，1表示不打折！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("折扣在【0～1】之间，1表示不打折！"), dm->TakeRefusal().text);
     set(goods(), "Agio", 1);
     EXPECT_TRUE(post(goods()));
     // A line without a price keeps its discount.
@@ -211,7 +211,7 @@ TEST_P(SettleBillModule, SavesHeaderAndLinesAndRefusesToDeleteAPaidBill) {
     dm->OpenBill(bill);
     EXPECT_EQ(QStringLiteral("收讫"), s(head(), "BillState"));
     EXPECT_THROW(head().remove(), db::Abort);
-    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许删除"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许删除"), dm->TakeRefusal().text);
     EXPECT_EQ(1, count(QStringLiteral("SettleBill")));
 
     // 修改单据信息: the ledger lines take the new adviser in the save's own transaction.

@@ -57,17 +57,17 @@ TEST_P(VipCardBillModule, TypingACardNumberPutsTheCardOnTheBill) {
     EXPECT_EQ(QStringLiteral("京A12345"), s(head(), "VehicleNumber"));
     EXPECT_EQ(QStringLiteral("王五"), s(head(), "ClientName"));
     EXPECT_EQ(QStringLiteral("剩余金额:500;有效期:无"), dm->CardInfo());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(dm->TakeRefusal().isNone());
 
     // A number no card carries empties the card and the vehicle.
     set(head(), "CardNumber", QStringLiteral("V999"));
-    EXPECT_EQ(QStringLiteral("该卡不存在，无法进行结算！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("该卡不存在，无法进行结算！"), dm->TakeRefusal().text);
     EXPECT_EQ(0, head().value(QStringLiteral("VipCardID")).toLongLong());
     EXPECT_EQ(QString(), s(head(), "CardType"));
     EXPECT_EQ(QString(), s(head(), "VehicleNumber"));
     // Without a card no line can be added.
     EXPECT_FALSE(append(*dm->qryClientDetail));
-    EXPECT_EQ(QStringLiteral("请先选择消费卡，然后再增加项目！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("请先选择消费卡，然后再增加项目！"), dm->TakeRefusal().text);
 }
 
 // A card with items offers them once it is on the bill; each chosen item becomes a service line paid
@@ -129,10 +129,10 @@ TEST_P(VipCardBillModule, ACardThatCannotPayStaysOnTheBillButTakesNoLines) {
         if (head().isEditing())
             head().cancel();
         newBill("V002");
-        EXPECT_EQ(c.lookup, boxes.back().text);
+        EXPECT_EQ(c.lookup, dm->TakeRefusal().text);
         EXPECT_EQ(2, head().value(QStringLiteral("VipCardID")).toLongLong());
         EXPECT_FALSE(append(*dm->cdsInv));
-        EXPECT_EQ(c.insert, boxes.back().text);
+        EXPECT_EQ(c.insert, dm->TakeRefusal().text);
     }
 }
 
@@ -182,7 +182,7 @@ TEST_P(VipCardBillModule, SavingChecksTheVehicleAndClearsTheCardPartOfAnItemCard
     set(head(), "JEKPaidMoney", 30);
     run(QStringLiteral("UPDATE Vehicle SET Disabled = 'Y' WHERE CompID = :C AND VehicleID = 1"));
     EXPECT_FALSE(post(head()));
-    EXPECT_EQ(QStringLiteral("车辆没有登记或已经停用, 不允许保存！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("车辆没有登记或已经停用, 不允许保存！"), dm->TakeRefusal().text);
     run(QStringLiteral("UPDATE Vehicle SET Disabled = 'N' WHERE CompID = :C AND VehicleID = 1"));
     ASSERT_TRUE(post(head()));
     const qint64 bill = head().value(QStringLiteral("BillID")).toLongLong();

@@ -231,12 +231,10 @@ TEST_P(WorkOrders, ConfirmedOrdersCanBeNeitherEditedNorDeleted) {
     ASSERT_TRUE(ConfirmWorkOrder(conn(), user, id, false, kJan6).Done);
     auto dm = module();
     dm->OpenOrder(id);
-    boxes.clear();
     EXPECT_FALSE(dm->CanEdit());
+    EXPECT_TRUE(dm->TakeRefusal().text.endsWith(QStringLiteral("】已审核，不允许修改！")));
     EXPECT_FALSE(dm->CanDelete());
-    ASSERT_EQ(2u, boxes.size());
-    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("】已审核，不允许修改！")));
-    EXPECT_TRUE(boxes[1].text.endsWith(QStringLiteral("】已审核，不允许删除！")));
+    EXPECT_TRUE(dm->TakeRefusal().text.endsWith(QStringLiteral("】已审核，不允许删除！")));
 }
 
 TEST_P(WorkOrders, CompletionFollowsTheRequisitionSwitchAndTheBillsLines) {
