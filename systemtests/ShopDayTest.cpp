@@ -229,7 +229,7 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
 // quantities, money within 1e12, quantities within 1e9, dates of 1900 to 2099, texts within their
 // columns; a quick stock-in or stock-out of a negative quantity is refused as well.
 TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
-    AddClientWithVehicle(QStringLiteral("李女士"), QStringLiteral("苏B54321"));
+    const qint64 client = AddClientWithVehicle(QStringLiteral("李女士"), QStringLiteral("苏B54321"));
     const TVipCard card = PaidCard(QStringLiteral("V0001"), QStringLiteral("苏B54321"));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -276,22 +276,71 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
     bills.qryClientDetail->setValue("RKAmount", 1);
     bills.qryClientDetail->setValue("NoTaxPrice", 10);
     bills.qryClientDetail->post();
-    const auto otherIn = [&](double quantity, const QString& memo) {
-        if (!bills.qryClientDetail->isEditing())
-            bills.qryClientDetail->edit();
-        bills.qryClientDetail->setValue("RKAmount", quantity);
-        bills.qryClientDetail->post();
-        if (!bills.qryClientData->isEditing())
-            bills.qryClientData->edit();
-        bills.qryClientData->setValue("Memo", memo);
+    // Saves a bill as its editor saves it after its first line was changed: the line, then the
+    // header. A refused save answers the check's refusal or the error's first line, the field named.
+    const auto saveChanged = [&](auto& dm, const std::vector<std::pair<const char*, double>>& line,
+                                 const QString& memo) {
         try {
-            bills.qryClientData->post();
+            if (!dm.qryClientDetail->isEditing())
+                dm.qryClientDetail->edit();
+            for (const auto& [field, number] : line)
+                dm.qryClientDetail->setValue(field, number);
+            dm.qryClientDetail->post();
+            if (!dm.qryClientData->isEditing())
+                dm.qryClientData->edit();
+            dm.qryClientData->setValue("Memo", memo);
+            dm.qryClientData->post();
             return QString::fromStdString(lastBox());
         } catch (const db::Error& e) {
             return e.text().section(QStringLiteral("\r\n"), 0, 0);
         } catch (const db::Abort&) {
-            return QString::fromStdString(lastBox());
+            return dm.TakeRefusal().text;
         }
+    };
+    const auto otherIn = [&](double quantity, const QString& memo) {
+        return saveChanged(bills, {{"RKAmount", quantity}}, memo);
+    };
+
+    // A walk-in bill waiting for its money; a sale on account waiting to be collected; a purchase
+    // receipt waiting to be paid; a sales bill in the making, saved as its editor saves it.
+    const qint64 walkIn = WalkInBill(QStringLiteral("苏A12345"), {QStringLiteral("S001")}, {});
+    const auto paySettleBill = [&](double amount) {
+        return PaySettleBill(conn(), settleUser, walkIn, Cash(amount), false, now).Message;
+    };
+    TdmlSales_D posted;
+    const qint64 sale = TradeBill(
+        posted, [&](db::ClientDataSet& h) { h.setValue("ClientID", client); }, QStringLiteral("G001"),
+        "CKAmount", 1, 260);
+    EXPECT_TRUE(PostSalesBill(conn(), kComp, sale, kManager, now, OnAccount()).Done);
+    const QString saleNumber =
+        value("SELECT StockOrderNumber FROM StockOrder WHERE CompID = :C AND StockOrderID = :S",
+              {{"S", sale}})
+            .toString();
+    const auto collect = [&](double amount) {
+        TBillSettlement settlement;
+        settlement.StockOrderID = sale;
+        settlement.Amount = amount;
+        return CollectSalesBills(conn(), kComp, {settlement}, kManager, now, Cash(amount)).Message;
+    };
+    TdmlPurchase_D purchase;
+    const qint64 receipt = TradeBill(
+        purchase,
+        [&](db::ClientDataSet& h) {
+            h.setValue("ClientID", AddSupplier(QStringLiteral("华南汽配")));
+            h.setValue("Style", QStringLiteral("现款结算"));
+        },
+        QStringLiteral("G003"), "RKAmount", 5, 40);
+    const auto payReceipt = [&](double amount) {
+        TPaymentInfo p = Cash(amount);
+        p.AccountType = QStringLiteral("应付付款");
+        return PayPurchaseReceipt(conn(), kComp, receipt, kManager, now, p).Message;
+    };
+    TdmlSales_D drafted;
+    TradeBill(
+        drafted, [&](db::ClientDataSet& h) { h.setValue("ClientID", client); }, QStringLiteral("G001"),
+        "CKAmount", 1, 260);
+    const auto saleLine = [&](double quantity, double price) {
+        return saveChanged(drafted, {{"CKAmount", quantity}, {"NoTaxPrice", price}}, {});
     };
 
     const struct {
@@ -319,6 +368,18 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
         {"other stock-in bill of 2e9", [&] { return otherIn(2e9, {}); }, "【数量】数值超出范围"},
         {"other stock-in bill with a 251-character remark",
          [&] { return otherIn(1, QString(251, QLatin1Char('x'))); }, "【备注】内容太长"},
+        {"walk-in bill paid with NaN", [&] { return paySettleBill(nan); },
+         "【付款合计】必须与【实收合计】相等！"},
+        {"walk-in bill paid with 1e20", [&] { return paySettleBill(1e20); },
+         "【付款合计】必须与【实收合计】相等！"},
+        {"sale collected for 1e20", [&] { return collect(1e20); },
+         QStringLiteral("单据【%1】的结算金额超出未结金额！").arg(saleNumber)},
+        {"sale collected for infinity", [&] { return collect(inf); }, "【结算合计】必须与【实收合计】相等！"},
+        {"purchase receipt paid with 1e20", [&] { return payReceipt(1e20); },
+         "【结算合计】必须与【实付合计】相等！"},
+        {"other stock-in bill of -500", [&] { return otherIn(-500, {}); }, "数量不允许小于零！"},
+        {"sales bill line of 2e9", [&] { return saleLine(2e9, 260); }, "【出库数量】数值超出范围"},
+        {"sales bill line priced 1e13", [&] { return saleLine(1, 1e13); }, "【总金额】数值超出范围"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

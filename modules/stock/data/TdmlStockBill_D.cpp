@@ -239,6 +239,10 @@ bool TdmlStockBill_D::ValidateDetail(db::ClientDataSet& ds) {
         for (const auto& [field, text] : rules)
             if (refusal.isEmpty() && number(field) < 0)
                 refusal = QString::fromUtf8(text);
+    } else if (m_kind->Columns == StockColumns::In && number(StockLineField::Quantity) < 0) {
+        // Goods come in on these bills: a quantity below zero would take them out past the
+        // over-stock check of the issues.
+        refusal = QStringLiteral("数量不允许小于零！");
     } else if (number(StockLineField::Quantity) == 0 && number(StockLineField::Amount) == 0) {
         refusal = m_kind->Type == kOpening ? QStringLiteral("数量和金额不能全部为0！")
                                            : QStringLiteral("数量与金额不允许都为零！");

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "DriverWarnings.h"
 #include "Query.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
@@ -12,22 +13,6 @@ using db::Engine;
 using db::Query;
 
 namespace {
-
-// The warnings Qt's drivers print while a test runs.
-class DriverWarnings {
-public:
-    DriverWarnings() {
-        s_seen.clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_seen << text; });
-    }
-    ~DriverWarnings() { qInstallMessageHandler(m_previous); }
-    const QStringList& seen() const { return s_seen; }
-
-private:
-    static inline QStringList s_seen;
-    QtMessageHandler m_previous;
-};
 
 class StatementCacheTest : public testing::TestWithParam<Engine> {
 protected:

@@ -2,9 +2,11 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "DriverWarnings.h"
 #include "Query.h"
 #include "TestDatabase.h"
 
+#include <algorithm>
 #include <limits>
 
 using db::Engine;
@@ -154,22 +156,32 @@ TEST_P(EngineRefusalTest, TheEnginesOwnRefusalsOfAValueAreTextsInWords) {
         QVariant value;
         const char* text;
         db::ErrorKind kind;
+        const char* engineText; // a part of the engine's own message
     } cases[] = {
-        {"INSERT INTO W (ID) VALUES (:V)", 1e20, db::kValueOutOfRangeText, db::ErrorKind::ValueOutOfRange},
+        {"INSERT INTO W (ID) VALUES (:V)", 1e20, db::kValueOutOfRangeText, db::ErrorKind::ValueOutOfRange,
+         "out of range"},
         {"INSERT INTO W (ID, Memo) SELECT 7, x FROM (SELECT CAST(:V AS varchar) AS x) s",
-         QString(300, QLatin1Char('x')), db::kValueTooLongText, db::ErrorKind::ValueTooLong},
+         QString(300, QLatin1Char('x')), db::kValueTooLongText, db::ErrorKind::ValueTooLong, "too long"},
         {"INSERT INTO W (ID, Price) SELECT 8, x * 1e300 FROM (SELECT CAST(:V AS double precision) AS x) s",
-         1e300, db::kValueOutOfRangeText, db::ErrorKind::ValueOutOfRange},
+         1e300, db::kValueOutOfRangeText, db::ErrorKind::ValueOutOfRange, "out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
+        const DriverWarnings log;
+        const auto logged = [&] {
+            return std::any_of(log.seen().cbegin(), log.seen().cend(), [&](const QString& line) {
+                return line.contains(QLatin1String(c.engineText));
+            });
+        };
         try {
             Query(conn(), c.sql).bind("V", c.value).exec();
             ADD_FAILURE() << "written";
         } catch (const db::Error& e) {
             EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
             EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_FALSE(e.text().contains(QLatin1String(c.engineText)));
         }
+        EXPECT_TRUE(logged()) << log.seen().join('\n').toStdString();
     }
 }
 

@@ -646,4 +646,82 @@ TEST_F(WorkbookReaderTest, OnlyTheSharedTextsOfKeptCellsAreRead) {
     EXPECT_EQ(all[49][199].toString(), QStringLiteral("49,199"));
 }
 
+// A sheet as tall and wide as the old format goes, 65,536 rows from column A to column IV, at the
+// size of a test: each row holds numbers in these columns only.
+const int kEdgeColumns[] = {0, 1, 2, 128, 255};
+
+QString columnLetters(int column) {
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+QString writeFullExtent(const QString& path, bool xlsx) {
+    constexpr int rows = Worksheet::kMaxRows;
+    if (!xlsx) {
+        Workbook book;
+        Worksheet& sheet = book.addSheet("full");
+        for (int r = 0; r < rows; ++r)
+            for (const int c : kEdgeColumns)
+                sheet.setNumber(r, c, r * 1000.0 + c);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(book.toBytes());
+        return path;
+    }
+    QByteArray sheet = "<worksheet><dimension ref=\"A1:IV65536\"/><sheetData>";
+    sheet.reserve(qsizetype(rows) * 160);
+    for (int r = 0; r < rows; ++r) {
+        const QByteArray row = QByteArray::number(r + 1);
+        sheet += "<row r=\"" + row + "\">";
+        for (const int c : kEdgeColumns)
+            sheet += "<c r=\"" + columnLetters(c).toLatin1() + row + "\"><v>" +
+                     QByteArray::number(r * 1000 + c) + "</v></c>";
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    writeZip(path, replaced(workbookParts(), "xl/worksheets/sheet1.xml", sheet));
+    return path;
+}
+
+// A workbook as large as the old format allows is refused by an import as soon as the reader passes
+// the rows the import takes, with the limit in the reader's message; read whole, only the columns
+// asked for are kept, so what is kept grows with the rows and those columns, not with the sheet.
+TEST_F(WorkbookReaderTest, AFullSheetOfTheOldFormatIsRefusedOrKeptByItsUsedColumns) {
+    EXPECT_EQ(columnLetters(255), QStringLiteral("IV"));
+    for (const bool xlsx : {true, false}) {
+        SCOPED_TRACE(xlsx ? "xlsx" : "xls");
+        const QString file = writeFullExtent(path(xlsx ? "full.xlsx" : "full.xls"), xlsx);
+
+        ReadLimits import; // as a goods import reads
+        import.columns = 18;
+        import.rows = 10002;
+        qint64 reports = 0;
+        import.progress = [&](qint64 done, qint64 total) { EXPECT_LE(done, total);
+        ++reports;
+        return true;
+    };
+    try {
+        WorkbookReader::open(file, import)->rows(0);
+        ADD_FAILURE() << "read";
+    } catch (const XlsError& e) {
+        EXPECT_EQ(e.kind(), XlsErrorKind::TooManyRows);
+        EXPECT_EQ(e.text(), XlsError::tooManyRows(file, 10002).text());
+    }
+    EXPECT_GT(reports, 0);
+
+    ReadLimits used;
+    used.columns = 3;
+    const QList<Row> rows = WorkbookReader::open(file, used)->rows(0);
+    ASSERT_EQ(rows.size(), Worksheet::kMaxRows);
+    for (const int r : {0, 10001, Worksheet::kMaxRows - 1}) {
+        ASSERT_EQ(rows[r].size(), 3) << r;
+        EXPECT_EQ(rows[r][2].toDouble(), r * 1000.0 + 2) << r;
+    }
+    for (const Row& row : rows)
+        ASSERT_LE(row.size(), 3);
+}
+} // namespace
+
 } // namespace

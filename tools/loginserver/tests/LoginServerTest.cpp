@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -171,6 +172,32 @@ TEST(LoginServerBounds, ClientsBeyondTheCapAreClosedAndAPlaceFreedIsTakenAgain) 
     auto next = peer.connect();
     next->write("10004\r\n");
     EXPECT_EQ(readLine(*next), "6.10\r\n");
+}
+
+// When accepting fails (no descriptors left) the server stops accepting for a while, longer after
+// each failure in a row, instead of trying again at once; then it takes the connection that waited.
+TEST(LoginServerBounds, FailuresToAcceptPauseAcceptingLongerEachTime) {
+    ServerThread peer(config());
+    ASSERT_TRUE(peer.Listening());
+    QTcpServer* listener = peer.Server().findChild<QTcpServer*>();
+    ASSERT_NE(listener, nullptr);
+    // Five failures in a row: the last pause is the first one doubled four times, 800 ms.
+    QMetaObject::invokeMethod(
+        listener,
+        [listener] {
+            for (int i = 0; i < 5; ++i)
+                emit listener->acceptError(QAbstractSocket::SocketResourceError);
+        },
+        Qt::BlockingQueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    auto waiting = peer.connect();
+    QThread::msleep(300);
+    EXPECT_EQ(peer.Server().Clients(), 0) << "accepted while paused";
+    ASSERT_TRUE(peer.clientsReach(1));
+    EXPECT_GE(clock.elapsed(), 700);
+    waiting->write("10004\r\n");
+    EXPECT_EQ(readLine(*waiting), "6.10\r\n");
 }
 
 } // namespace

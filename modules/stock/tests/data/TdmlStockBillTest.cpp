@@ -190,6 +190,35 @@ TEST_P(TdmlStockBillTest, OpeningStockLinesCarryTheTaxAndIssuesStartAtTheDepotsC
     EXPECT_EQ(out->TakeRefusal().text, "商品【ZZ】不存在或已停用，明细记录无法保存!");
 }
 
+// Goods come in on opening stock and other stock-in bills: a line below zero is refused, as it would
+// take goods out past the over-stock check; a line of an amount without quantity still goes in.
+TEST_P(TdmlStockBillTest, InFlowLinesAreNeverBelowZero) {
+    const struct {
+        const char* type;
+        double quantity;
+        double price;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"期初库存", -1, 5, "数量不允许小于零！"},
+        {"其它入库", -500, 5, "数量不允许小于零！"},
+        {"其它入库", -0.01, 0, "数量不允许小于零！"},
+        {"其它入库", 0, 0, "数量与金额不允许都为零！"},
+        {"其它入库", 2, 5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.quantity));
+        auto dm = open(c.type);
+        dm->qryClientData->append();
+        if (c.refusal.isEmpty()) {
+            line(*dm, "A", "RKAmount", c.quantity, c.price);
+            EXPECT_TRUE(dm->SaveStockBill());
+        } else {
+            EXPECT_THROW(line(*dm, "A", "RKAmount", c.quantity, c.price), db::Abort);
+            EXPECT_EQ(dm->TakeRefusal().text, c.refusal);
+        }
+    }
+}
+
 TEST_P(TdmlStockBillTest, PickedGoodsBecomeLinesOfOneAtTheirPrice) {
     const QString picked = QStringLiteral(
         R"({"Records":[{"InvCode":"A","InvName":"机油","InvStd":"4L","InvUnit":"桶","StockPrice":"5"},)"
