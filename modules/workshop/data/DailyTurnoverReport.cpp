@@ -40,11 +40,12 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
     // The settle bills that events of the period name: receipts of the period in the shops, and
     // bills put on account in the period. Bills sold after the period's end or in other shops stay
     // out, so their receipts show without the bill's columns.
-    const QString receiptsOfPeriod =
-        QStringLiteral("SELECT I.BillID FROM AccountOrder O JOIN AccountOrderItem I ON I.CompID = O.CompID "
-                       "AND I.OrderID = O.OrderID WHERE O.CompID = :CompID AND I.BillType IN ('装饰结算', "
-                       "'消费结算')") +
-        f.Period(QStringLiteral("O.OrderDate"), p) + f.ShopIn(QStringLiteral("O.DeptID"), p);
+    const QString receiptsOfPeriod = QStringLiteral(R"(SELECT I.BillID
+            FROM AccountOrder O
+            JOIN AccountOrderItem I ON I.CompID = O.CompID AND I.OrderID = O.OrderID
+            WHERE O.CompID = :CompID AND I.BillType IN ('装饰结算', '消费结算'))") +
+                                     f.Period(QStringLiteral("O.OrderDate"), p) +
+                                     f.ShopIn(QStringLiteral("O.DeptID"), p);
     const QString onAccountOfPeriod =
         QStringLiteral(
             "SELECT A.BillID FROM SettleBill A WHERE A.CompID = :CompID AND A.BillState = '入帐'") +
@@ -59,25 +60,27 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
         lineText(d, QStringLiteral("SettleOther"), QStringLiteral("L.OtherService"), {});
     ExecReportStep(
         conn,
-        QStringLiteral("INSERT INTO V_SettleBill (CompID, TempID, TimeStamp, BillID, BillNumber, BillDate, "
-                       "PaidDate, SellDeptID, PersonID, Accounter, BillState, ClientSource, VehicleID, "
-                       "VipCardID, CardNumber, CardType, CardName, CardDate, ClientID, ClientName, "
-                       "ClientNumber, TotalMoney, BillDetail) SELECT B.CompID, ") +
+        QStringLiteral(R"(INSERT INTO V_SettleBill (CompID, TempID, TimeStamp, BillID, BillNumber, BillDate,
+                PaidDate, SellDeptID, PersonID, Accounter, BillState, ClientSource, VehicleID, VipCardID,
+                CardNumber, CardType, CardName, CardDate, ClientID, ClientName, ClientNumber, TotalMoney,
+                BillDetail)
+            SELECT B.CompID, )") +
             tempId + QStringLiteral(", ") + stamp +
             QStringLiteral(
-                ", B.BillID, B.BillNumber, B.BillDate, B.PaidDate, B.SellDeptID, B.PersonID, "
-                "B.Accounter, B.BillState, B.ClientSource, B.VehicleID, B.VipCardID, K.CardNumber, "
-                "K.CardType, K.CardName, K.CardDate, V.ClientID, C.ClientName, C.ClientNumber, "
-                "B.TotalMoney, ") +
+                ", B.BillID, B.BillNumber, B.BillDate, B.PaidDate, B.SellDeptID, B.PersonID, B.Accounter, "
+                "B.BillState, B.ClientSource, B.VehicleID, B.VipCardID, K.CardNumber, K.CardType, "
+                "K.CardName, K.CardDate, V.ClientID, C.ClientName, C.ClientNumber, B.TotalMoney, ") +
             detail +
             // The period's bill IDs drive the read (CROSS JOIN keeps that order on SQLite), so no
             // index on the bill date walks the history before the period.
             QStringLiteral(" FROM (") + receiptsOfPeriod + QStringLiteral(" UNION ") + onAccountOfPeriod +
             QStringLiteral(
-                ") Ids CROSS JOIN SettleBill B LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = "
-                "B.VipCardID LEFT JOIN Vehicle V ON V.CompID = B.CompID AND V.VehicleID = "
-                "B.VehicleID LEFT JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID "
-                "WHERE B.CompID = :CompID AND B.BillID = Ids.BillID") +
+                R"() Ids
+                    CROSS JOIN SettleBill B
+                    LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = B.VipCardID
+                    LEFT JOIN Vehicle V ON V.CompID = B.CompID AND V.VehicleID = B.VehicleID
+                    LEFT JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID
+                    WHERE B.CompID = :CompID AND B.BillID = Ids.BillID)") +
             f.PeriodEnd(QStringLiteral("B.BillDate"), p) + f.ShopIn(QStringLiteral("B.SellDeptID"), p),
         p);
 
@@ -103,11 +106,10 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
     const QString receiptItems = QStringLiteral(
         "FROM AccountOrder O JOIN AccountOrderItem I ON I.CompID = O.CompID AND I.OrderID = O.OrderID ");
     const QString scratchBill = QStringLiteral(
-        "LEFT JOIN V_SettleBill S ON S.CompID = I.CompID AND S.TempID = :TempID AND S.BillID = "
-        "I.BillID ");
+        R"(LEFT JOIN V_SettleBill S ON S.CompID = I.CompID AND S.TempID = :TempID AND S.BillID = I.BillID )");
     const QString cardOf = QStringLiteral(
-        "LEFT JOIN VipCard K ON K.CompID = %1.CompID AND K.CardID = %1.%2 LEFT JOIN Client C ON C.CompID = "
-        "K.CompID AND C.ClientID = K.ClientID ");
+        R"(LEFT JOIN VipCard K ON K.CompID = %1.CompID AND K.CardID = %1.%2
+            LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID )");
 
     QVariantMap q = p;
     const QString receipts =
@@ -120,15 +122,16 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
         receiptItems + scratchBill +
         QStringLiteral("WHERE O.CompID = :CompID AND I.BillType IN ('装饰结算', '消费结算')") +
         f.Period(QStringLiteral("O.OrderDate"), q) + f.ShopIn(QStringLiteral("O.DeptID"), q);
-    const QString onAccount =
-        QStringLiteral("SELECT S.CompID, S.BillID, ") +
-        billCols.arg(QStringLiteral("S.PaidDate"), QStringLiteral("S.SellDeptID")) + QStringLiteral(", ") +
-        noPay +
-        QStringLiteral(
-            "0 AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney, S.Accounter AS "
-            "Creator, CAST(NULL AS varchar(10)) AS AccountType, '客户消费' AS BusinessType FROM "
-            "V_SettleBill S WHERE S.CompID = :CompID AND S.TempID = :TempID AND S.BillState = '入帐'") +
-        f.Period(QStringLiteral("S.PaidDate"), q) + f.ShopIn(QStringLiteral("S.SellDeptID"), q);
+    const QString onAccount = QStringLiteral("SELECT S.CompID, S.BillID, ") +
+                              billCols.arg(QStringLiteral("S.PaidDate"), QStringLiteral("S.SellDeptID")) +
+                              QStringLiteral(", ") + noPay +
+                              QStringLiteral(
+                                  R"(0 AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney,
+                    S.Accounter AS Creator, CAST(NULL AS varchar(10)) AS AccountType, '客户消费' AS BusinessType
+                FROM V_SettleBill S
+                WHERE S.CompID = :CompID AND S.TempID = :TempID AND S.BillState = '入帐')") +
+                              f.Period(QStringLiteral("S.PaidDate"), q) +
+                              f.ShopIn(QStringLiteral("S.SellDeptID"), q);
     const QString cardSales =
         QStringLiteral("SELECT O.CompID, I.BillID, ") +
         cardCols.arg(QStringLiteral("O.OrderDate"), QStringLiteral("O.DeptID"),
@@ -148,10 +151,11 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
                      CardSaleTotalSql(QStringLiteral("K"))) +
         QStringLiteral(", ") + noPay +
         QStringLiteral(
-            "0 AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney, K.Accounter AS "
-            "Creator, CAST(NULL AS varchar(10)) AS AccountType, '客户办卡' AS BusinessType FROM VipCard K "
-            "LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID WHERE K.CompID = "
-            ":CompID AND K.CardState = '入帐'") +
+            R"(0 AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney,
+                    K.Accounter AS Creator, CAST(NULL AS varchar(10)) AS AccountType, '客户办卡' AS BusinessType
+                FROM VipCard K
+                LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
+                WHERE K.CompID = :CompID AND K.CardState = '入帐')") +
         f.Period(QStringLiteral("K.BalanceDate"), q) + f.ShopIn(QStringLiteral("K.Sector"), q);
     // The receipts of the period's top-ups, summed per top-up (each item's share).
     const QString topUpsOfPeriod =
@@ -170,10 +174,11 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
         cardCols.arg(QStringLiteral("F.FillDate"), QStringLiteral("F.DeptID"), QStringLiteral("F.PersonID"),
                      QStringLiteral("'会员充值'"), QStringLiteral("F.FillSum")) +
         QStringLiteral(
-            ", R.PayType1, R.PayType2, R.PayType3, COALESCE(R.PayNumber1, 0) AS PayNumber1, "
-            "COALESCE(R.PayNumber2, 0) AS PayNumber2, COALESCE(R.PayNumber3, 0) AS PayNumber3, F.PaySum "
-            "AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney, F.Creator, "
-            "R.AccountType, '客户充值' AS BusinessType FROM FillCard F ") +
+            R"(, R.PayType1, R.PayType2, R.PayType3, COALESCE(R.PayNumber1, 0) AS PayNumber1,
+                    COALESCE(R.PayNumber2, 0) AS PayNumber2, COALESCE(R.PayNumber3, 0) AS PayNumber3,
+                    F.PaySum AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney,
+                    F.Creator, R.AccountType, '客户充值' AS BusinessType
+                FROM FillCard F )") +
         cardOf.arg(QStringLiteral("F"), QStringLiteral("CardID")) + QStringLiteral("LEFT JOIN (") +
         topUpReceipts +
         QStringLiteral(") R ON R.CompID = F.CompID AND R.BillID = F.FillCardID WHERE F.CompID = :CompID") +
@@ -181,27 +186,28 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
 
     static const QString kEventCols =
         QStringLiteral("BillID, BillNumber, BillDate, OrderDate, SellDeptID, PersonID, ClientSource, "
-                       "VehicleID, VehicleNumber, "
-                       "VehicleStyle, VipCardID, CardNumber, CardType, CardName, CardDate, ClientID, "
-                       "ClientNumber, ClientName, "
-                       "BillDetail, TotalMoney, PayType1, PayType2, PayType3, PayNumber1, PayNumber2, "
-                       "PayNumber3, PaidMoney, "
+                       "VehicleID, VehicleNumber, VehicleStyle, VipCardID, CardNumber, CardType, "
+                       "CardName, CardDate, ClientID, ClientNumber, ClientName, BillDetail, TotalMoney, "
+                       "PayType1, PayType2, PayType3, PayNumber1, PayNumber2, PayNumber3, PaidMoney, "
                        "PayType4, JEKPaidMoney, DeptName, PERSON_NAME");
-    ExecReportStep(
-        conn,
-        QStringLiteral("INSERT INTO V_BillMX (CompID, TempID, TimeStamp, ") + kEventCols +
-            QStringLiteral(", Accounter, AccountType, BusinessType) SELECT CompID, ") + tempId +
-            QStringLiteral(", ") + stamp + QStringLiteral(", ") + kEventCols +
-            QStringLiteral(", Creator, AccountType, BusinessType FROM (SELECT Bill.*, V.VehicleNumber, "
-                           "V.VehicleStyle, D.DeptName, P.PERSON_NAME FROM (") +
-            receipts + QStringLiteral(" UNION ALL ") + onAccount + QStringLiteral(" UNION ALL ") + cardSales +
-            QStringLiteral(" UNION ALL ") + cardsOnAccount + QStringLiteral(" UNION ALL ") + topUps +
-            QStringLiteral(
-                ") Bill LEFT JOIN Vehicle V ON V.CompID = Bill.CompID AND V.VehicleID = Bill.VehicleID "
-                "LEFT JOIN Dept D ON D.CompID = Bill.CompID AND D.DeptID = Bill.SellDeptID LEFT JOIN "
-                "PERSON P ON P.CompID = Bill.CompID AND P.PERSON_ID = Bill.PersonID) Bill WHERE 1 = 1") +
-            f.DialogCondition(q),
-        q);
+    ExecReportStep(conn,
+                   QStringLiteral("INSERT INTO V_BillMX (CompID, TempID, TimeStamp, ") + kEventCols +
+                       QStringLiteral(", Accounter, AccountType, BusinessType) SELECT CompID, ") + tempId +
+                       QStringLiteral(", ") + stamp + QStringLiteral(", ") + kEventCols +
+                       QStringLiteral(R"(, Creator, AccountType, BusinessType
+                FROM (SELECT Bill.*, V.VehicleNumber, V.VehicleStyle, D.DeptName, P.PERSON_NAME
+                    FROM ()") +
+                       receipts + QStringLiteral(" UNION ALL ") + onAccount + QStringLiteral(" UNION ALL ") +
+                       cardSales + QStringLiteral(" UNION ALL ") + cardsOnAccount +
+                       QStringLiteral(" UNION ALL ") + topUps +
+                       QStringLiteral(
+                           R"() Bill
+                    LEFT JOIN Vehicle V ON V.CompID = Bill.CompID AND V.VehicleID = Bill.VehicleID
+                    LEFT JOIN Dept D ON D.CompID = Bill.CompID AND D.DeptID = Bill.SellDeptID
+                    LEFT JOIN PERSON P ON P.CompID = Bill.CompID AND P.PERSON_ID = Bill.PersonID) Bill
+                    WHERE 1 = 1)") +
+                       f.DialogCondition(q),
+                   q);
 
     // The result: details and the six summary blocks.
     const int detailPx = options.TotalsBelow ? 1 : 7;
@@ -221,31 +227,38 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
     };
     const QString money = QStringLiteral("COALESCE(PaidMoney, 0) - COALESCE(JEKPaidMoney, 0)");
     QString lines = QStringLiteral(
-        "SELECT L.iMoney FROM SettleService L JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = "
-        "L.BillID "
-        "WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND L.SettleType = '赠送'");
+        R"(SELECT L.iMoney
+            FROM SettleService L
+            JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID
+            WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND L.SettleType = '赠送')");
     lines += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
     lines += QStringLiteral(
-        " UNION ALL SELECT L.iMoney FROM SettleInv L JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = "
-        "L.BillID WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND L.SettleType = '赠送'");
+        R"( UNION ALL SELECT L.iMoney
+            FROM SettleInv L
+            JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID
+            WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND L.SettleType = '赠送')");
     lines += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
     // The period's bills lead (CROSS JOIN keeps that order on SQLite): led by the wash lines, the
     // count would read every line the company ever wrote.
     QString washes = QStringLiteral(
-        "SELECT COUNT(*) AS N FROM SettleBill B CROSS JOIN SettleService L JOIN Service S ON S.CompID = "
-        "L.CompID AND S.ServiceID = L.ServiceID WHERE L.CompID = B.CompID AND L.BillID = B.BillID AND "
-        "B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND S.ServiceType = '洗车'");
+        R"(SELECT COUNT(*) AS N
+            FROM SettleBill B
+            CROSS JOIN SettleService L
+            JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID
+            WHERE L.CompID = B.CompID AND L.BillID = B.BillID AND B.CompID = :CompID
+                AND B.BillState IN ('收讫', '入帐') AND S.ServiceType = '洗车')");
     washes += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
 
     const QString payType = QStringLiteral("substr(trim(M.PayType), 1, 30)");
     ReportStatement result;
     result.Sql =
         QStringLiteral(
-            "SELECT %1 AS PX, CompID, BillID, BillDate, OrderDate, CardDate, SellDeptID, PersonID, "
-            "ClientSource, VehicleID, VehicleNumber, VehicleStyle, BillDetail, TotalMoney, PayType1, "
-            "PayNumber1, PayType2, PayNumber2, PayType3, PayNumber3, PaidMoney, DeptName, PERSON_NAME, "
-            "Accounter, AccountType, ClientID, ClientName, ClientNumber, VipCardID, CardNumber, "
-            "CardType, CardName, BusinessType, BillNumber FROM V_BillMX")
+            R"(SELECT %1 AS PX, CompID, BillID, BillDate, OrderDate, CardDate, SellDeptID, PersonID,
+                    ClientSource, VehicleID, VehicleNumber, VehicleStyle, BillDetail, TotalMoney, PayType1,
+                    PayNumber1, PayType2, PayNumber2, PayType3, PayNumber3, PaidMoney, DeptName,
+                    PERSON_NAME, Accounter, AccountType, ClientID, ClientName, ClientNumber, VipCardID,
+                    CardNumber, CardType, CardName, BusinessType, BillNumber
+                FROM V_BillMX)")
             .arg(detailPx) +
         run +
         block(0, payType, QStringLiteral("SUM(COALESCE(M.Amount, 0))"),
