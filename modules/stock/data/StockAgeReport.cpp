@@ -48,8 +48,10 @@ double StockAgeSettings::Limit(int n) const {
 }
 
 std::optional<StockAgeSettings> LoadStockAgeSettings(db::Connection& conn, int compId) {
-    db::Query q(conn, QStringLiteral("SELECT HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, HLMC2, HLMC3, HLMC4, HLMC5 "
-                                     "FROM StockAge WHERE CompID = :CompID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, HLMC2, HLMC3, HLMC4,
+            HLMC5
+        FROM StockAge
+        WHERE CompID = :CompID)"));
     q.bind(QStringLiteral("CompID"), compId).exec();
     if (!q.next())
         return std::nullopt;
@@ -92,13 +94,13 @@ void SaveStockAgeSettings(db::Connection& conn, int compId, const StockAgeSettin
                             .bind(QStringLiteral("CompID"), compId)
                             .scalar()
                             .isValid();
-    db::Query q(conn,
-                exists ? QStringLiteral("UPDATE StockAge SET HLQ1 = :D1, HLQ2 = :D2, HLQ3 = :D3, HLQ4 = :D4, "
-                                        "HLQ5 = :D5, HLMC1 = :N1, HLMC2 = :N2, HLMC3 = :N3, HLMC4 = :N4, "
-                                        "HLMC5 = :N5 WHERE CompID = :CompID")
-                       : QStringLiteral("INSERT INTO StockAge (CompID, HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, "
-                                        "HLMC2, HLMC3, HLMC4, HLMC5) VALUES (:CompID, :D1, :D2, :D3, :D4, "
-                                        ":D5, :N1, :N2, :N3, :N4, :N5)"));
+    db::Query q(conn, exists ? QStringLiteral(R"(UPDATE StockAge SET HLQ1 = :D1, HLQ2 = :D2, HLQ3 = :D3,
+                        HLQ4 = :D4, HLQ5 = :D5, HLMC1 = :N1, HLMC2 = :N2, HLMC3 = :N3, HLMC4 = :N4,
+                        HLMC5 = :N5
+                    WHERE CompID = :CompID)")
+                             : QStringLiteral(R"(INSERT INTO StockAge (CompID, HLQ1, HLQ2, HLQ3, HLQ4, HLQ5,
+                               HLMC1, HLMC2, HLMC3, HLMC4, HLMC5)
+                           VALUES (:CompID, :D1, :D2, :D3, :D4, :D5, :N1, :N2, :N3, :N4, :N5))"));
     q.bind(QStringLiteral("CompID"), compId);
     for (int n = 1; n <= 5; ++n) {
         q.bind(QStringLiteral("D%1").arg(n), s.Days[n - 1]);
@@ -133,15 +135,16 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
     const QString stamp = d.castDateTime(QStringLiteral(":Stamp"));
 
     // The stock on hand before the reference date, per depot and goods item that has any.
-    QStringList steps{
-        QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount, SUM(TotalSum) AS "
-                       "TotalSum FROM (") +
-        StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
-                                          QStringLiteral("TotalSum"), depotParam)
-            .join(QStringLiteral(" UNION ALL ")) +
-        QStringLiteral(
-            ") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) "
-            "> 1e-9)")};
+    QStringList steps{QStringLiteral(R"(OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount,
+                SUM(TotalSum) AS TotalSum
+                FROM ()") +
+                      StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
+                                                        QStringLiteral("TotalSum"), depotParam)
+                          .join(QStringLiteral(" UNION ALL ")) +
+                      QStringLiteral(
+                          R"() U
+                GROUP BY CompID, DepotID, InvCode
+                HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) > 1e-9))")};
     QString placed = QStringLiteral("OnHand");
     if (k > 1) {
         // The receipts of the windows of brackets 1 to K-1, per depot and goods item, in one read of the
@@ -163,13 +166,14 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
             StockDocuments::MovementLines() + lineDepot +
             StockDocuments::DatedBetween(QStringLiteral("Oldest"), QStringLiteral("Ref")) +
             QStringLiteral(
-                " AND (COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
-                "SELECT H.DepotID, L.InvCode, L.StockInDate, ") +
+                R"( AND (COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL)
+                    UNION ALL SELECT H.DepotID, L.InvCode, L.StockInDate, )") +
             lineFigures +
             // The transfer-in lines lead here (CROSS JOIN keeps that order on SQLite).
             QStringLiteral(
-                " FROM StockOrderItem L CROSS JOIN StockOrder H WHERE L.CompID = :CompID AND H.CompID = "
-                "L.CompID AND H.StockOrderID = L.StockOrderID AND ") +
+                R"( FROM StockOrderItem L
+                    CROSS JOIN StockOrder H
+                    WHERE L.CompID = :CompID AND H.CompID = L.CompID AND H.StockOrderID = L.StockOrderID AND )") +
             StockDocuments::CountsInStockSum() + lineDepot +
             QStringLiteral(
                 " AND L.InvCode IS NOT NULL AND H.StockOrderType = '调拨入库' AND L.StockInDate >= "
@@ -196,8 +200,8 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
                      QStringLiteral(") R GROUP BY R.DepotID, R.InvCode)")
               << QStringLiteral("P0 AS (SELECT O.*, ") + joined.join(QStringLiteral(", ")) +
                      QStringLiteral(
-                         " FROM OnHand O LEFT JOIN Windows W ON W.DepotID = O.DepotID AND W.InvCode = "
-                         "O.InvCode)");
+                         R"( FROM OnHand O
+                             LEFT JOIN Windows W ON W.DepotID = O.DepotID AND W.InvCode = O.InvCode))");
         placed = QStringLiteral("P0");
     }
     // Bracket by bracket: bracket 1 takes its window's receipts up to the stock; each next one, while
@@ -225,8 +229,8 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
     ExecReportStep(
         conn,
         QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) +
-            QStringLiteral(" INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, "
-                           "TotalSum, ") +
+            QStringLiteral(R"( INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount,
+                    TotalSum, )") +
             brackets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT CompID, ") + tempId +
             QStringLiteral(", ") + stamp + QStringLiteral(", DepotID, InvCode, Amount, TotalSum, ") +
             brackets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + placed,
@@ -256,11 +260,11 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
     QStringList plain;
     for (const QString& f : figures)
         plain << QStringLiteral("V_StockHL.") + f;
-    const QString from =
-        QStringLiteral(" FROM V_StockHL LEFT JOIN Inventory I ON I.CompID = V_StockHL.CompID AND I.InvCode = "
-                       "V_StockHL.InvCode LEFT JOIN Depot D ON D.CompID = V_StockHL.CompID AND D.DepotID = "
-                       "V_StockHL.DepotID WHERE V_StockHL.CompID = :CompID AND V_StockHL.TempID = :TempID") +
-        filter;
+    const QString from = QStringLiteral(R"( FROM V_StockHL
+            LEFT JOIN Inventory I ON I.CompID = V_StockHL.CompID AND I.InvCode = V_StockHL.InvCode
+            LEFT JOIN Depot D ON D.CompID = V_StockHL.CompID AND D.DepotID = V_StockHL.DepotID
+            WHERE V_StockHL.CompID = :CompID AND V_StockHL.TempID = :TempID)") +
+                         filter;
     const QString blankText = d.castText(QStringLiteral("''"));
     ReportStatement s;
     // The ratios: each bracket's share of the row's amount, and the row's share of the total.
@@ -271,23 +275,24 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
                 .arg(n);
     s.Sql = QStringLiteral("SELECT R.*") + ratios +
             QStringLiteral(
-                ", CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL FROM (SELECT 0 AS PX, "
-                "V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, "
-                "I.InvClass, V_StockHL.InvCode, I.InvName, I.InvStd, I.Invstyle AS InvStyle, I.Invunit "
-                "AS InvUnit, ") +
+                R"(, CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL
+                    FROM (SELECT 0 AS PX, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass,
+                        V_StockHL.InvCode, I.InvName, I.InvStd, I.Invstyle AS InvStyle,
+                        I.Invunit AS InvUnit, )") +
             plain.join(QStringLiteral(", ")) + from +
             QStringLiteral(
-                " UNION ALL SELECT 1, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass, %1, "
-                "%1, %1, %1, %1, ")
+                R"( UNION ALL SELECT 1, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass, %1, %1,
+                        %1, %1, %1, )")
                 .arg(blankText) +
             sums.join(QStringLiteral(", ")) + from +
             QStringLiteral(
-                " GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass UNION ALL SELECT "
-                "2, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, %1, %1, %1, %1, %1, %1, ")
+                R"( GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass
+                    UNION ALL SELECT 2, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, %1, %1, %1, %1,
+                        %1, %1, )")
                 .arg(blankText) +
             sums.join(QStringLiteral(", ")) + from +
-            QStringLiteral(" GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName UNION ALL SELECT 3, "
-                           "MAX(V_StockHL.CompID), 0, '累计', %1, %1, %1, %1, %1, %1, ")
+            QStringLiteral(R"( GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName
+                UNION ALL SELECT 3, MAX(V_StockHL.CompID), 0, '累计', %1, %1, %1, %1, %1, %1, )")
                 .arg(blankText) +
             sums.join(QStringLiteral(", ")) + from +
             QStringLiteral(") R CROSS JOIN (SELECT SUM(V_StockHL.TotalSum) AS GT") + from +
