@@ -26,20 +26,28 @@ QString SalesLedgerRefusal(const SalesLedgerOptions& o) {
     return {};
 }
 
-static void runSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
-                           const std::function<void(const ReportStatement&)>& open) {
-    if (!SalesLedgerRefusal(o).isEmpty())
-        return;
-    const db::Dialect& d = conn.dialect();
-    const ReportFilter& f = o.Filter;
-    ScratchRun run(conn, o.CompID, o.TempID, {QStringLiteral("V_BillHZ"), QStringLiteral("V_AccountOrder")});
-    QVariantMap p{{QStringLiteral("CompID"), o.CompID},
-                  {QStringLiteral("TempID"), o.TempID},
-                  {QStringLiteral("Stamp"), QDateTime(run.Stamp(), QTime(0, 0))}};
-    const QString tempId = d.castBigInt(QStringLiteral(":TempID"));
-    const QString stamp = d.castDateTime(QStringLiteral(":Stamp"));
+namespace {
 
-    // The period's receipt items with their share of every payment method.
+// What every step of a sales-ledger run needs: its connection, options and parameters.
+struct SalesLedgerRun {
+    db::Connection& conn;
+    const SalesLedgerOptions& o;
+    QVariantMap p;
+    QString tempId;
+    QString stamp;
+};
+
+// Ties V_AccountOrder rows to the run.
+const QString kLedgerRunRows = QStringLiteral("V.CompID = :CompID AND V.TempID = :TempID");
+
+// The period's receipt items with their share of every payment method.
+void FillLedgerReceipts(SalesLedgerRun& r) {
+    const SalesLedgerOptions& o = r.o;
+    const ReportFilter& f = o.Filter;
+    QVariantMap& p = r.p;
+    db::Connection& conn = r.conn;
+    const QString& tempId = r.tempId;
+    const QString& stamp = r.stamp;
     if (!o.PointsOnly)
         ExecReportStep(
             conn,
@@ -58,136 +66,158 @@ static void runSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
                     WHERE O.CompID = :CompID)") +
                 f.Period(QStringLiteral("O.OrderDate"), p) + f.ShopIn(QStringLiteral("O.DeptID"), p),
             p);
+}
 
+// Consumption: receipt lines of settle bills with the material requisitioned for their work items,
+// card sales and top-ups.
+QStringList LedgerConsumptionSources(SalesLedgerRun& r) {
+    const SalesLedgerOptions& o = r.o;
+    const ReportFilter& f = o.Filter;
+    QVariantMap& p = r.p;
+    const QString& run_ = kLedgerRunRows;
     QStringList sources;
-    const QString run_ = QStringLiteral("V.CompID = :CompID AND V.TempID = :TempID");
-    if (!o.PointsOnly) {
-        // Consumption: receipt lines of settle bills, and material requisitioned for their work items.
-        // The run's receipt items drive the read of the ledger lines (CROSS JOIN keeps that order on
-        // SQLite), so the cost follows the period.
-        QString lines = QStringLiteral(
-            R"(SELECT M.BillID, M.BillNumber, M.BillDate, M.SellDeptID, M.SettleDeptID, M.VipCardID,
-                    M.VehicleID, M.ClientSource, M.PersonID, M.SettleBillType, M.Memo,
-                    CASE M.MXType WHEN '项目' THEN M.ServiceID WHEN '商品' THEN M.Invcode
-                        ELSE '' END AS ServiceID,
-                    CASE M.MXType WHEN '项目' THEN S.ServiceName WHEN '商品' THEN G.InvName
-                        ELSE M.OtherService END AS ServiceName,
-                    CASE M.MXType WHEN '项目' THEN S.ServiceType WHEN '商品' THEN G.InvClass
-                        ELSE '附加费用' END AS ServiceType,
-                    M.SettleType, L.IsRequisitioned, L.IsComplete,
-                    COALESCE(M.iJEKPaidMoney, 0) AS iJEKPaidMoney,
-                    CASE WHEN COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0) = 0 THEN 0
-                        ELSE (COALESCE(M.iPaidMoney, 0) - COALESCE(M.iJEKPaidMoney, 0)) / (COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0)) * COALESCE(V.PayNumberSum, 0) END AS iBillMoney,
-                    COALESCE(M.iCost, 0) AS Cost, COALESCE(M.Bonus, 0) AS Bonus
-                FROM V_AccountOrder V
-                CROSS JOIN AccountMX M
-                LEFT JOIN Service S ON S.CompID = M.CompID AND S.ServiceID = M.ServiceID
-                LEFT JOIN Inventory G ON G.CompID = M.CompID AND G.InvCode = M.Invcode
-                LEFT JOIN SettleService L ON L.CompID = M.CompID AND L.BillID = M.BillID
-                    AND L.BillItemID = M.BillItemID
-                WHERE M.CompID = :CompID AND V.CompID = M.CompID AND V.TempID = :TempID
-                    AND V.OrderID = M.OrderID AND V.OrderItemID = M.OrderItemID)");
-        lines += o.CardConsumptionOnly
-                     ? QStringLiteral(" AND V.Billtype = '消费结算' AND M.BillStyle = '金额卡结算'")
-                     : QStringLiteral(" AND V.Billtype IN ('装饰结算', '消费结算')");
-        QString material = QStringLiteral(
-            R"(SELECT B.BillID, B.BillNumber, B.BillDate, B.SellDeptID, B.SettleDeptID, B.VipCardID,
-                    H.VehicleID, B.ClientSource, B.PersonID, B.SettleBillType, B.Memo, L.ServiceID,
-                    S.ServiceName, S.ServiceType, L.SettleType, L.IsRequisitioned, L.IsComplete,
-                    0 AS iJEKPaidMoney, 0 AS iBillMoney, COALESCE(H.TotalSum, 0) AS Cost, 0 AS Bonus
-                FROM StockOrder H
-                JOIN SettleBill B ON B.CompID = H.CompID AND B.BillID = H.BillID
-                JOIN SettleService L ON L.CompID = H.CompID AND L.BillID = H.BillID
-                    AND L.BillItemID = H.BillItemID
-                LEFT JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID
-                WHERE H.CompID = :CompID AND H.StockOrderType = '内部领料')");
-        material += f.Period(QStringLiteral("H.StockOrderDate"), p) + f.ShopIn(QStringLiteral("H.DeptID"), p);
-        if (o.CardConsumptionOnly)
-            material += QStringLiteral(" AND B.BillStyle = '金额卡结算'");
-        const QString groupCols = QStringLiteral("BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, "
-                                                 "VipCardID, VehicleID, ClientSource, PersonID, "
-                                                 "SettleBillType, Memo, ServiceID, ServiceName, "
-                                                 "ServiceType, SettleType, IsRequisitioned, IsComplete");
+    // Consumption: receipt lines of settle bills, and material requisitioned for their work items.
+    // The run's receipt items drive the read of the ledger lines (CROSS JOIN keeps that order on
+    // SQLite), so the cost follows the period.
+    QString lines = QStringLiteral(
+        R"(SELECT M.BillID, M.BillNumber, M.BillDate, M.SellDeptID, M.SettleDeptID, M.VipCardID,
+                M.VehicleID, M.ClientSource, M.PersonID, M.SettleBillType, M.Memo,
+                CASE M.MXType WHEN '项目' THEN M.ServiceID WHEN '商品' THEN M.Invcode
+                    ELSE '' END AS ServiceID,
+                CASE M.MXType WHEN '项目' THEN S.ServiceName WHEN '商品' THEN G.InvName
+                    ELSE M.OtherService END AS ServiceName,
+                CASE M.MXType WHEN '项目' THEN S.ServiceType WHEN '商品' THEN G.InvClass
+                    ELSE '附加费用' END AS ServiceType,
+                M.SettleType, L.IsRequisitioned, L.IsComplete,
+                COALESCE(M.iJEKPaidMoney, 0) AS iJEKPaidMoney,
+                CASE WHEN COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0) = 0 THEN 0
+                    ELSE (COALESCE(M.iPaidMoney, 0) - COALESCE(M.iJEKPaidMoney, 0)) / (COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0)) * COALESCE(V.PayNumberSum, 0) END AS iBillMoney,
+                COALESCE(M.iCost, 0) AS Cost, COALESCE(M.Bonus, 0) AS Bonus
+            FROM V_AccountOrder V
+            CROSS JOIN AccountMX M
+            LEFT JOIN Service S ON S.CompID = M.CompID AND S.ServiceID = M.ServiceID
+            LEFT JOIN Inventory G ON G.CompID = M.CompID AND G.InvCode = M.Invcode
+            LEFT JOIN SettleService L ON L.CompID = M.CompID AND L.BillID = M.BillID
+                AND L.BillItemID = M.BillItemID
+            WHERE M.CompID = :CompID AND V.CompID = M.CompID AND V.TempID = :TempID
+                AND V.OrderID = M.OrderID AND V.OrderItemID = M.OrderItemID)");
+    lines += o.CardConsumptionOnly
+                 ? QStringLiteral(" AND V.Billtype = '消费结算' AND M.BillStyle = '金额卡结算'")
+                 : QStringLiteral(" AND V.Billtype IN ('装饰结算', '消费结算')");
+    QString material = QStringLiteral(
+        R"(SELECT B.BillID, B.BillNumber, B.BillDate, B.SellDeptID, B.SettleDeptID, B.VipCardID,
+                H.VehicleID, B.ClientSource, B.PersonID, B.SettleBillType, B.Memo, L.ServiceID,
+                S.ServiceName, S.ServiceType, L.SettleType, L.IsRequisitioned, L.IsComplete,
+                0 AS iJEKPaidMoney, 0 AS iBillMoney, COALESCE(H.TotalSum, 0) AS Cost, 0 AS Bonus
+            FROM StockOrder H
+            JOIN SettleBill B ON B.CompID = H.CompID AND B.BillID = H.BillID
+            JOIN SettleService L ON L.CompID = H.CompID AND L.BillID = H.BillID
+                AND L.BillItemID = H.BillItemID
+            LEFT JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID
+            WHERE H.CompID = :CompID AND H.StockOrderType = '内部领料')");
+    material += f.Period(QStringLiteral("H.StockOrderDate"), p) + f.ShopIn(QStringLiteral("H.DeptID"), p);
+    if (o.CardConsumptionOnly)
+        material += QStringLiteral(" AND B.BillStyle = '金额卡结算'");
+    const QString groupCols = QStringLiteral("BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, "
+                                             "VipCardID, VehicleID, ClientSource, PersonID, "
+                                             "SettleBillType, Memo, ServiceID, ServiceName, "
+                                             "ServiceType, SettleType, IsRequisitioned, IsComplete");
+    sources << QStringLiteral(
+                   R"(SELECT BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID,
+                           VehicleID, ClientSource, PersonID, SettleBillType, Memo, ServiceID,
+                           ServiceName, ServiceType, SettleType, '客户消费' AS BusinessType, 1 AS Sort,
+                           SUM(iJEKPaidMoney) AS iJEKPaidMoney, SUM(iBillMoney) AS iBillMoney,
+                           SUM(Cost) AS Cost, SUM(Bonus) AS Bonus, IsRequisitioned, IsComplete
+                       FROM ()") +
+                   lines + QStringLiteral(" UNION ALL ") + material + QStringLiteral(") A GROUP BY ") +
+                   groupCols;
+    if (!o.CardConsumptionOnly && !o.NotCompleteOnly && !o.NotRequisitionedOnly) {
         sources << QStringLiteral(
-                       R"(SELECT BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID,
-                               VehicleID, ClientSource, PersonID, SettleBillType, Memo, ServiceID,
-                               ServiceName, ServiceType, SettleType, '客户消费' AS BusinessType, 1 AS Sort,
-                               SUM(iJEKPaidMoney) AS iJEKPaidMoney, SUM(iBillMoney) AS iBillMoney,
-                               SUM(Cost) AS Cost, SUM(Bonus) AS Bonus, IsRequisitioned, IsComplete
-                           FROM ()") +
-                       lines + QStringLiteral(" UNION ALL ") + material + QStringLiteral(") A GROUP BY ") +
-                       groupCols;
-        if (!o.CardConsumptionOnly && !o.NotCompleteOnly && !o.NotRequisitionedOnly) {
-            sources << QStringLiteral(
-                           R"(SELECT K.CardID, K.CardNumber, K.CardDate, K.Sector, K.Sector, K.CardID,
-                               K.VehicleID, C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)),
-                               K.Memo, K.CardNumber, K.CardName, '销售' || K.CardType,
-                               CAST(NULL AS varchar(10)), '客户办卡', 2, 0, SUM(COALESCE(V.PayNumberSum, 0)), 0,
-                               CASE WHEN K.CardState = '收讫' THEN COALESCE(K.Bonus, 0) ELSE 0 END, 'N', 'N'
-                           FROM V_AccountOrder V
-                           JOIN VipCard K ON K.CompID = V.CompID AND K.CardID = V.BillID
-                           LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
-                           WHERE )") +
-                           run_ +
-                           QStringLiteral(
-                               R"( AND V.Billtype = '发卡结算'
-                               GROUP BY K.CardID, K.CardNumber, K.CardDate, K.Sector, K.VehicleID,
-                                   C.ClientSource, K.BusinessMan, K.Memo, K.CardName, K.CardType,
-                                   K.CardState, K.Bonus)");
-            QString topUps = QStringLiteral(
-                R"(SELECT F.FillCardID, K.CardNumber, F.FillDate, F.DeptID, F.DeptID, F.CardID, K.VehicleID,
-                        C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)), F.Memo, K.CardNumber,
-                        K.CardName, '充值' || trim(K.CardType), CAST(NULL AS varchar(10)), '客户充值', 3, 0,
-                        COALESCE(F.PaySum, 0), 0, COALESCE(F.Bonus, 0), 'N', 'N'
-                    FROM FillCard F
-                    LEFT JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID
-                    LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
-                    WHERE F.CompID = :CompID)");
-            sources << topUps + f.Period(QStringLiteral("F.FillDate"), p) +
-                           f.ShopIn(QStringLiteral("F.DeptID"), p);
-        }
-    } else {
-        const QString points = QStringLiteral(R"( FROM IntegralOrder R
-            LEFT JOIN VipCard K ON K.CompID = R.CompID AND K.CardID = R.CardID
-            LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID)");
-        if (!o.NotCompleteOnly && !o.NotRequisitionedOnly)
-            sources << QStringLiteral(
-                           R"(SELECT R.OrderID, K.CardNumber, R.OrderDate, R.DeptID, R.DeptID, R.CardID,
-                                   K.VehicleID, C.ClientSource, R.PersonID, CAST(NULL AS varchar(10)),
-                                   R.Memo, K.CardNumber, K.CardName, R.OrderType, R.OrderType, '会员积分', 1, 0,
-                                   SUM(COALESCE(R.IntegralSum, 0)), 0, 0, 'N', 'N')") +
-                           points +
-                           QStringLiteral(" WHERE R.CompID = :CompID AND R.OrderType <> '积分兑换'") +
-                           f.Period(QStringLiteral("R.OrderDate"), p) +
-                           f.ShopIn(QStringLiteral("R.DeptID"), p) +
-                           QStringLiteral(
-                               R"( GROUP BY R.OrderID, K.CardNumber, R.OrderDate, R.DeptID, R.CardID,
-                                       K.VehicleID, C.ClientSource, R.PersonID, R.Memo, K.CardName,
-                                       R.OrderType)");
-        QString redeemed =
-            QStringLiteral(
-                R"(SELECT R.OrderID, R.IntegralBH, R.OrderDate, R.DeptID, R.DeptID, R.CardID, K.VehicleID,
-                        C.ClientSource, R.PersonID, CAST(NULL AS varchar(10)), R.Memo, X.GoodsID,
-                        CASE WHEN X.GoodsType = 'I' THEN G.InvName ELSE S.ServiceName END,
-                        CASE WHEN X.GoodsType = 'I' THEN G.InvClass ELSE S.ServiceType END, R.OrderType,
-                        '会员积分', 2, 0, SUM(COALESCE(X.Integral, 0)), SUM(COALESCE(X.iCost, 0)), 0,
-                        X.IsRequisitioned, X.IsComplete)") +
-            points + QStringLiteral(R"( JOIN RedeemOrder X ON X.CompID = R.CompID AND X.OrderID = R.OrderID
-                LEFT JOIN Inventory G ON G.CompID = X.CompID AND G.InvCode = X.GoodsID
-                LEFT JOIN Service S ON S.CompID = X.CompID AND S.ServiceID = X.GoodsID
-                WHERE R.CompID = :CompID AND R.OrderType = '积分兑换')") +
-            f.Period(QStringLiteral("R.OrderDate"), p) + f.ShopIn(QStringLiteral("R.DeptID"), p);
-        if (o.NotCompleteOnly)
-            redeemed += QStringLiteral(" AND X.GoodsType = 'S' AND COALESCE(X.IsComplete, 'N') = 'N'");
-        if (o.NotRequisitionedOnly)
-            redeemed += QStringLiteral(" AND X.GoodsType = 'S' AND COALESCE(X.IsRequisitioned, 'N') = 'N'");
-        sources << redeemed + QStringLiteral(
-                                  R"( GROUP BY R.OrderID, R.IntegralBH, R.OrderDate, R.DeptID, R.CardID,
-                                   K.VehicleID, C.ClientSource, R.PersonID, R.Memo, X.RedeemOrderID,
-                                   X.GoodsID, X.GoodsType, G.InvName, S.ServiceName, G.InvClass,
-                                   S.ServiceType, R.OrderType, X.IsRequisitioned, X.IsComplete)");
+                       R"(SELECT K.CardID, K.CardNumber, K.CardDate, K.Sector, K.Sector, K.CardID,
+                           K.VehicleID, C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)),
+                           K.Memo, K.CardNumber, K.CardName, '销售' || K.CardType,
+                           CAST(NULL AS varchar(10)), '客户办卡', 2, 0, SUM(COALESCE(V.PayNumberSum, 0)), 0,
+                           CASE WHEN K.CardState = '收讫' THEN COALESCE(K.Bonus, 0) ELSE 0 END, 'N', 'N'
+                       FROM V_AccountOrder V
+                       JOIN VipCard K ON K.CompID = V.CompID AND K.CardID = V.BillID
+                       LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
+                       WHERE )") +
+                       run_ +
+                       QStringLiteral(
+                           R"( AND V.Billtype = '发卡结算'
+                           GROUP BY K.CardID, K.CardNumber, K.CardDate, K.Sector, K.VehicleID,
+                               C.ClientSource, K.BusinessMan, K.Memo, K.CardName, K.CardType,
+                               K.CardState, K.Bonus)");
+        QString topUps = QStringLiteral(
+            R"(SELECT F.FillCardID, K.CardNumber, F.FillDate, F.DeptID, F.DeptID, F.CardID, K.VehicleID,
+                    C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)), F.Memo, K.CardNumber,
+                    K.CardName, '充值' || trim(K.CardType), CAST(NULL AS varchar(10)), '客户充值', 3, 0,
+                    COALESCE(F.PaySum, 0), 0, COALESCE(F.Bonus, 0), 'N', 'N'
+                FROM FillCard F
+                LEFT JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID
+                LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
+                WHERE F.CompID = :CompID)");
+        sources << topUps + f.Period(QStringLiteral("F.FillDate"), p) +
+                       f.ShopIn(QStringLiteral("F.DeptID"), p);
     }
+    return sources;
+}
 
+// Points: top-ups and redemptions of member points.
+QStringList LedgerPointsSources(SalesLedgerRun& r) {
+    const SalesLedgerOptions& o = r.o;
+    const ReportFilter& f = o.Filter;
+    QVariantMap& p = r.p;
+    QStringList sources;
+    const QString points = QStringLiteral(R"( FROM IntegralOrder R
+        LEFT JOIN VipCard K ON K.CompID = R.CompID AND K.CardID = R.CardID
+        LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID)");
+    if (!o.NotCompleteOnly && !o.NotRequisitionedOnly)
+        sources << QStringLiteral(
+                       R"(SELECT R.OrderID, K.CardNumber, R.OrderDate, R.DeptID, R.DeptID, R.CardID,
+                               K.VehicleID, C.ClientSource, R.PersonID, CAST(NULL AS varchar(10)),
+                               R.Memo, K.CardNumber, K.CardName, R.OrderType, R.OrderType, '会员积分', 1, 0,
+                               SUM(COALESCE(R.IntegralSum, 0)), 0, 0, 'N', 'N')") +
+                       points + QStringLiteral(" WHERE R.CompID = :CompID AND R.OrderType <> '积分兑换'") +
+                       f.Period(QStringLiteral("R.OrderDate"), p) + f.ShopIn(QStringLiteral("R.DeptID"), p) +
+                       QStringLiteral(
+                           R"( GROUP BY R.OrderID, K.CardNumber, R.OrderDate, R.DeptID, R.CardID,
+                                   K.VehicleID, C.ClientSource, R.PersonID, R.Memo, K.CardName,
+                                   R.OrderType)");
+    QString redeemed =
+        QStringLiteral(
+            R"(SELECT R.OrderID, R.IntegralBH, R.OrderDate, R.DeptID, R.DeptID, R.CardID, K.VehicleID,
+                    C.ClientSource, R.PersonID, CAST(NULL AS varchar(10)), R.Memo, X.GoodsID,
+                    CASE WHEN X.GoodsType = 'I' THEN G.InvName ELSE S.ServiceName END,
+                    CASE WHEN X.GoodsType = 'I' THEN G.InvClass ELSE S.ServiceType END, R.OrderType,
+                    '会员积分', 2, 0, SUM(COALESCE(X.Integral, 0)), SUM(COALESCE(X.iCost, 0)), 0,
+                    X.IsRequisitioned, X.IsComplete)") +
+        points + QStringLiteral(R"( JOIN RedeemOrder X ON X.CompID = R.CompID AND X.OrderID = R.OrderID
+            LEFT JOIN Inventory G ON G.CompID = X.CompID AND G.InvCode = X.GoodsID
+            LEFT JOIN Service S ON S.CompID = X.CompID AND S.ServiceID = X.GoodsID
+            WHERE R.CompID = :CompID AND R.OrderType = '积分兑换')") +
+        f.Period(QStringLiteral("R.OrderDate"), p) + f.ShopIn(QStringLiteral("R.DeptID"), p);
+    if (o.NotCompleteOnly)
+        redeemed += QStringLiteral(" AND X.GoodsType = 'S' AND COALESCE(X.IsComplete, 'N') = 'N'");
+    if (o.NotRequisitionedOnly)
+        redeemed += QStringLiteral(" AND X.GoodsType = 'S' AND COALESCE(X.IsRequisitioned, 'N') = 'N'");
+    sources << redeemed + QStringLiteral(
+                              R"( GROUP BY R.OrderID, R.IntegralBH, R.OrderDate, R.DeptID, R.CardID,
+                               K.VehicleID, C.ClientSource, R.PersonID, R.Memo, X.RedeemOrderID,
+                               X.GoodsID, X.GoodsType, G.InvName, S.ServiceName, G.InvClass,
+                               S.ServiceType, R.OrderType, X.IsRequisitioned, X.IsComplete)");
+    return sources;
+}
+
+// The ledger entries of the sources, with their vehicle, card, client, shops and person.
+void FillLedgerEntries(SalesLedgerRun& r, QStringList sources) {
+    const SalesLedgerOptions& o = r.o;
+    const ReportFilter& f = o.Filter;
+    QVariantMap& p = r.p;
+    db::Connection& conn = r.conn;
+    const db::Dialect& d = conn.dialect();
+    const QString& tempId = r.tempId;
+    const QString& stamp = r.stamp;
     // The entries' column names, whichever sources follow.
     QStringList names;
     for (const QString& column : kEntry.split(QStringLiteral(", ")))
@@ -239,8 +269,12 @@ static void runSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
                     WHERE CompID = :CompID AND TempID = :TempID AND BusinessType = '客户消费'
                         AND CardType = '金额卡' AND COALESCE(iBillMoney, 0) = 0)"),
                        p);
+}
 
-    // The result.
+// The ledger's rows with their summary rows.
+ReportStatement LedgerResult(const SalesLedgerOptions& o) {
+    const ReportFilter& f = o.Filter;
+    const QString& run_ = kLedgerRunRows;
     QVariantMap r{{QStringLiteral("CompID"), o.CompID}, {QStringLiteral("TempID"), o.TempID}};
     QString rowsWhere = QStringLiteral(" WHERE CompID = :CompID AND TempID = :TempID");
     if (o.NotRequisitionedOnly)
@@ -346,7 +380,27 @@ static void runSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
     result.Sql = parts.join(QStringLiteral(" UNION ALL ")) +
                  QStringLiteral(" ORDER BY PX, BillDate, Sort, BillID, ServiceID DESC");
     result.Params = r;
-    open(result);
+    return result;
+}
+
+} // namespace
+
+static void runSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
+                           const std::function<void(const ReportStatement&)>& open) {
+    if (!SalesLedgerRefusal(o).isEmpty())
+        return;
+    const db::Dialect& d = conn.dialect();
+    ScratchRun run(conn, o.CompID, o.TempID, {QStringLiteral("V_BillHZ"), QStringLiteral("V_AccountOrder")});
+    SalesLedgerRun r{conn,
+                     o,
+                     {{QStringLiteral("CompID"), o.CompID},
+                      {QStringLiteral("TempID"), o.TempID},
+                      {QStringLiteral("Stamp"), QDateTime(run.Stamp(), QTime(0, 0))}},
+                     d.castBigInt(QStringLiteral(":TempID")),
+                     d.castDateTime(QStringLiteral(":Stamp"))};
+    FillLedgerReceipts(r);
+    FillLedgerEntries(r, o.PointsOnly ? LedgerPointsSources(r) : LedgerConsumptionSources(r));
+    open(LedgerResult(o));
 }
 
 // One transaction for the run: its scratch rows are written, read and removed with one commit rather
