@@ -131,12 +131,12 @@ void printRate(const char* engine, const char* what, int n, const char* baseName
 }
 
 void fill(db::Connection& conn) {
-    db::Query(conn, "CREATE TABLE BenchRow (CompID integer NOT NULL, ID bigint NOT NULL, Name varchar(40), "
-                    "Amount double precision, Stamp timestamp, Memo text, PRIMARY KEY (CompID, ID))")
+    db::Query(conn, R"(CREATE TABLE BenchRow (CompID integer NOT NULL, ID bigint NOT NULL, Name varchar(40),
+            Amount double precision, Stamp timestamp, Memo text, PRIMARY KEY (CompID, ID)))")
         .exec();
     db::Transaction transaction(conn);
-    db::Query ins(conn, "INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
-                        "VALUES (1, :ID, :Name, :Amount, :Stamp, :Memo)");
+    db::Query ins(conn, R"(INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo)
+        VALUES (1, :ID, :Name, :Amount, :Stamp, :Memo))");
     const QDateTime base(QDate(2026, 1, 1), QTime(8, 0));
     for (int i = 1; i <= g_rows; ++i)
         ins.bind("ID", i)
@@ -254,8 +254,8 @@ void benchApply(db::Connection& conn, const char* engine) {
     auto clear = [&] {
         db::Query(conn, QStringLiteral("DELETE FROM BenchRow WHERE ID > %1").arg(g_rows)).exec();
     };
-    db::Query ins(conn, "INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
-                        "VALUES (:CompID, :ID, :Name, :Amount, :Stamp, :Memo)");
+    db::Query ins(conn, R"(INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo)
+        VALUES (:CompID, :ID, :Name, :Amount, :Stamp, :Memo))");
     auto base = [&] {
         conn.beginTransaction();
         for (int i = 0; i < kApplied; ++i)
@@ -302,14 +302,14 @@ void benchRowSecurity(scratchdb::ScratchDatabase& tdb) {
     db::Connection& owner = tdb.admin();
     db::Connection& role = tdb.conn();
     const char* target = "  (goal: within 10%)";
-    db::Query(owner,
-              QStringLiteral("INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo) "
-                             "SELECT 2, ID, Name, Amount, Stamp, Memo FROM BenchRow WHERE CompID = 1 AND "
-                             "ID <= %1")
-                  .arg(g_rows / 10))
+    db::Query(owner, QStringLiteral(R"(INSERT INTO BenchRow (CompID, ID, Name, Amount, Stamp, Memo)
+                  SELECT 2, ID, Name, Amount, Stamp, Memo
+                  FROM BenchRow
+                  WHERE CompID = 1 AND ID <= %1)")
+                         .arg(g_rows / 10))
         .exec();
-    db::Query(owner, "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID) "
-                     "VALUES (1, '01', '总店', '', 'Y', 'N', 11), (2, '01', '总店', '', 'Y', 'N', 11)")
+    db::Query(owner, R"(INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID)
+        VALUES (1, '01', '总店', '', 'Y', 'N', 11), (2, '01', '总店', '', 'Y', 'N', 11))")
         .exec();
     db::Query(owner,
               "INSERT INTO Inventory (CompID, InvCode, InvName) VALUES (1, 'B1', '机油'), (2, 'B1', '机油')")

@@ -68,11 +68,11 @@ void seed(db::Connection& conn, int shops) {
     exec(conn,
          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 1, '京A12345', 1)");
     exec(conn,
-         "INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, Disabled) VALUES (1, 'S1', "
-         "'洗车', 40, 'N')");
+         R"(INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, Disabled)
+             VALUES (1, 'S1', '洗车', 40, 'N'))");
     exec(conn, "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (1, 'N')");
-    exec(conn, "INSERT INTO Card (CompID, CardID, CardName, CardType, SCIntegral) VALUES (1, 'K1', '储值卡', "
-               "'金额卡', 'Y')");
+    exec(conn, R"(INSERT INTO Card (CompID, CardID, CardName, CardType, SCIntegral)
+        VALUES (1, 'K1', '储值卡', '金额卡', 'Y'))");
     exec(conn, "UPDATE SystemParam SET IntegralType = '消费', GenIntegral = 1 WHERE CompID = 1");
     for (int i = 0; i < shops; ++i) {
         const Shop shop{i};
@@ -82,13 +82,14 @@ void seed(db::Connection& conn, int shops) {
                             {"DeptName", QStringLiteral("%1号店").arg(i + 1)}};
         exec(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, :Depot, :DepotName)", s);
         exec(conn,
-             "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID, IsShop, IsLast, Disabled) VALUES (1, "
-             ":Dept, :DeptName, :Depot, 'Y', 'Y', 'N')",
+             R"(INSERT INTO Dept (CompID, DeptID, DeptName, DepotID, IsShop, IsLast, Disabled)
+                 VALUES (1, :Dept, :DeptName, :Depot, 'Y', 'Y', 'N'))",
              s);
         for (int g = 0; g < kGoods; ++g) {
             exec(conn,
-                 "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, SellPrice, StockPrice, Disabled) "
-                 "VALUES (1, :G, :G, '个', 50, 20, 'N')",
+                 R"(INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, SellPrice, StockPrice,
+                         Disabled)
+                     VALUES (1, :G, :G, '个', 50, 20, 'N'))",
                  {{"G", shop.goods(g)}});
             TStockConfirmPosting p;
             p.CompID = kComp;
@@ -109,15 +110,14 @@ void seed(db::Connection& conn, int shops) {
                 throw db::Error(errors.join(QLatin1Char('\n')));
         }
         for (int c = 0; c < kCards; ++c)
-            exec(
-                conn,
-                "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID, "
-                "VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum, RemainTotalSum, "
-                "DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral, RemainIntegral) VALUES (1, "
-                ":ID, :N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S, 'K1', "
-                "'Y', "
-                "'', 0, 0, 0)",
-                {{"ID", shop.card(c)}, {"N", QStringLiteral("V%1").arg(shop.card(c))}, {"S", kCardStart}});
+            exec(conn,
+                 R"(INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID,
+                        VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum,
+                        RemainTotalSum, DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral,
+                        RemainIntegral)
+                    VALUES (1, :ID, :N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S,
+                        'K1', 'Y', '', 0, 0, 0))",
+                 {{"ID", shop.card(c)}, {"N", QStringLiteral("V%1").arg(shop.card(c))}, {"S", kCardStart}});
     }
     tx.commit();
 }
@@ -147,24 +147,22 @@ qint64 draftBill(db::Connection& conn, const Shop& shop, int g, double amount, q
                         {"M", 50 * amount},
                         {"Cost", 20 * amount}};
     exec(conn,
-         "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PersonID, SellDeptID, SettleDeptID, "
-         "DepotID, VehicleID, VipCardID, BillStyle, SettleStyle, TotalMoney, PaidMoney, JEKPaidMoney, "
-         "TotalCost, BonusSum, BillState, IsCensor, IsCancel) VALUES (1, :B, :N, :T, 'P01', :Dept, :Dept, "
-         ":Depot, 1, :Card, :Style, '现款结算', :Total, :Total, :CardPart, :Cost, 0, '在制', 'N', 'N')",
+         R"(INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PersonID, SellDeptID,
+                 SettleDeptID, DepotID, VehicleID, VipCardID, BillStyle, SettleStyle, TotalMoney, PaidMoney,
+                 JEKPaidMoney, TotalCost, BonusSum, BillState, IsCensor, IsCancel)
+             VALUES (1, :B, :N, :T, 'P01', :Dept, :Dept, :Depot, 1, :Card, :Style, '现款结算', :Total, :Total,
+                 :CardPart, :Cost, 0, '在制', 'N', 'N'))",
          p);
-    exec(
-        conn,
-        "INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price, Agio, iMoney, iPaidMoney, "
-        "iJEKPaidMoney, Cost, Bonus, SettleType) VALUES (1, :S, :B, 'S1', 40, 1, 40, 40, :ServiceCard, 0, 0, "
-        "'自付')",
-        p);
-    exec(
-        conn,
-        "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID, AMount, InvPrice, Agio, "
-        "iMoney, "
-        "iPaidMoney, iJEKPaidMoney, iCostPrice, iCost, Bonus, SettleType, IsComplete) VALUES (1, :I, :B, :G, "
-        ":Depot, :A, 50, 1, :M, :M, :GoodsCard, 20, :Cost, 0, '自付', 'N')",
-        p);
+    exec(conn,
+         R"(INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price, Agio, iMoney,
+                iPaidMoney, iJEKPaidMoney, Cost, Bonus, SettleType)
+            VALUES (1, :S, :B, 'S1', 40, 1, 40, 40, :ServiceCard, 0, 0, '自付'))",
+         p);
+    exec(conn,
+         R"(INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID, AMount, InvPrice, Agio,
+                iMoney, iPaidMoney, iJEKPaidMoney, iCostPrice, iCost, Bonus, SettleType, IsComplete)
+            VALUES (1, :I, :B, :G, :Depot, :A, 50, 1, :M, :M, :GoodsCard, 20, :Cost, 0, '自付', 'N'))",
+         p);
     tx.commit();
     return bill;
 }
@@ -254,11 +252,12 @@ int worker(int index, int seconds, bool ownShops) {
                 const TCardOutcome out = PostTopUp(conn, cardUser, TCardPaymentSettings(), topUp, cash(30));
                 count(QStringLiteral("top-up"), out.Done, out.Refused, out.Message);
             } else { // the shop's oldest unpaid bill, which another desktop may be paying too
-                const QVariant bill =
-                    scalar(conn,
-                           "SELECT MIN(BillID) FROM SettleBill WHERE CompID = 1 AND BillState = '在制' AND "
-                           "BillStyle = '装饰结算' AND SellDeptID = :Dept",
-                           {{"Dept", shop.dept()}});
+                const QVariant bill = scalar(conn,
+                                             R"(SELECT MIN(BillID)
+                               FROM SettleBill
+                               WHERE CompID = 1 AND BillState = '在制' AND BillStyle = '装饰结算'
+                                   AND SellDeptID = :Dept)",
+                                             {{"Dept", shop.dept()}});
                 if (bill.isNull())
                     continue;
                 const double total =
@@ -294,32 +293,49 @@ int checkDatabase(db::Connection& owner) {
         {"settle bill numbers unique",
          "SELECT BillNumber FROM SettleBill WHERE CompID = 1 GROUP BY BillNumber HAVING COUNT(*) > 1"},
         {"voucher numbers unique",
-         "SELECT OrderNumber FROM AccountOrder WHERE CompID = 1 AND OrderNumber IS NOT NULL GROUP BY "
-         "OrderNumber HAVING COUNT(*) > 1"},
+         R"(SELECT OrderNumber
+             FROM AccountOrder
+             WHERE CompID = 1 AND OrderNumber IS NOT NULL
+             GROUP BY OrderNumber
+             HAVING COUNT(*) > 1)"},
         {"stock document numbers unique",
-         "SELECT StockOrderNumber FROM StockOrder WHERE CompID = 1 AND StockOrderNumber IS NOT NULL GROUP BY "
-         "StockOrderNumber HAVING COUNT(*) > 1"},
-        {"top-up IDs unique", "SELECT FillCardID FROM FillCard WHERE CompID = 1 GROUP BY FillCardID HAVING "
-                              "COUNT(*) > 1"},
-        {"counters above every ID", "SELECT n.IDName FROM NewID n WHERE n.CompID = 1 AND n.IDName = "
-                                    "'SettleBill' AND n.IDValue < (SELECT "
-                                    "MAX(BillID) FROM SettleBill WHERE CompID = 1)"},
+         R"(SELECT StockOrderNumber
+             FROM StockOrder
+             WHERE CompID = 1 AND StockOrderNumber IS NOT NULL
+             GROUP BY StockOrderNumber
+             HAVING COUNT(*) > 1)"},
+        {"top-up IDs unique", R"(SELECT FillCardID
+            FROM FillCard
+            WHERE CompID = 1
+            GROUP BY FillCardID
+            HAVING COUNT(*) > 1)"},
+        {"counters above every ID", R"(SELECT n.IDName
+            FROM NewID n
+            WHERE n.CompID = 1 AND n.IDName = 'SettleBill'
+                AND n.IDValue < (SELECT MAX(BillID) FROM SettleBill WHERE CompID = 1))"},
         {"no stock below zero", "SELECT InvCode FROM StockSum WHERE CompID = 1 AND Amount < 0"},
         {"no card balance or points below zero",
          "SELECT CardNumber FROM VipCard WHERE CompID = 1 AND (RemainTotalSum < 0 OR RemainIntegral < 0)"},
         {"each card holds what was put on it less what was drawn",
-         "SELECT c.CardNumber FROM VipCard c WHERE c.CompID = 1 AND ABS(c.RemainTotalSum - (400 + COALESCE(("
-         "SELECT SUM(f.FillSum) FROM FillCard f WHERE f.CompID = 1 AND f.CardID = c.CardID), 0) - COALESCE(("
-         "SELECT SUM(b.JEKPaidMoney) FROM SettleBill b WHERE b.CompID = 1 AND b.VipCardID = c.CardID AND "
-         "b.BillState = '收讫'), 0))) > 0.001"},
+         R"(SELECT c.CardNumber
+             FROM VipCard c
+             WHERE c.CompID = 1
+                 AND ABS(c.RemainTotalSum - (400 + COALESCE((SELECT SUM(f.FillSum) FROM FillCard f WHERE f.CompID = 1 AND f.CardID = c.CardID), 0) - COALESCE((SELECT SUM(b.JEKPaidMoney)
+                             FROM SettleBill b
+                             WHERE b.CompID = 1 AND b.VipCardID = c.CardID
+                                 AND b.BillState = '收讫'), 0))) > 0.001)"},
         {"every voucher adds up",
-         "SELECT OrderID FROM AccountOrder WHERE CompID = 1 AND ABS(COALESCE(PayNumberSum, 0) - "
-         "COALESCE(PayNumber1, 0) - COALESCE(PayNumber2, 0) - COALESCE(PayNumber3, 0)) > 0.001"},
+         R"(SELECT OrderID
+             FROM AccountOrder
+             WHERE CompID = 1
+                 AND ABS(COALESCE(PayNumberSum, 0) - COALESCE(PayNumber1, 0) - COALESCE(PayNumber2, 0) - COALESCE(PayNumber3, 0)) > 0.001)"},
         {"a paid walk-in bill's receipts net to its amount, an unpaid one's to nothing",
-         "SELECT b.BillNumber FROM SettleBill b WHERE b.CompID = 1 AND b.BillStyle = '装饰结算' AND "
-         "ABS(COALESCE((SELECT SUM(i.SettleSum) FROM AccountOrderItem i WHERE i.CompID = 1 AND i.BillType = "
-         "'装饰结算' AND i.BillID = "
-         "b.BillID), 0) - CASE WHEN b.BillState = '收讫' THEN b.PaidMoney ELSE 0 END) > 0.001"},
+         R"(SELECT b.BillNumber
+             FROM SettleBill b
+             WHERE b.CompID = 1 AND b.BillStyle = '装饰结算' AND ABS(COALESCE((SELECT SUM(i.SettleSum)
+                         FROM AccountOrderItem i
+                         WHERE i.CompID = 1 AND i.BillType = '装饰结算'
+                             AND i.BillID = b.BillID), 0) - CASE WHEN b.BillState = '收讫' THEN b.PaidMoney ELSE 0 END) > 0.001)"},
     };
     int failures = 0;
     for (const Check& c : checks) {

@@ -53,9 +53,9 @@ ReportStatement Statement(const db::Dialect& d, const DailyTurnoverOptions& o) {
         QStringLiteral(" END");
     // A bill's columns (B, its card K, its vehicle's client C).
     const QString billJoins = QStringLiteral(
-        "LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = B.VipCardID LEFT JOIN Vehicle V ON "
-        "V.CompID = B.CompID AND V.VehicleID = B.VehicleID LEFT JOIN Client C ON C.CompID = V.CompID AND "
-        "C.ClientID = V.ClientID ");
+        R"(LEFT JOIN VipCard K ON K.CompID = B.CompID AND K.CardID = B.VipCardID
+            LEFT JOIN Vehicle V ON V.CompID = B.CompID AND V.VehicleID = B.VehicleID
+            LEFT JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID )");
     const QString billCols =
         QStringLiteral("B.BillNumber, B.BillDate, %1 AS OrderDate, %2 AS SellDeptID, B.PersonID, "
                        "B.ClientSource, B.VehicleID, B.VipCardID, K.CardNumber, K.CardType, "
@@ -74,8 +74,8 @@ ReportStatement Statement(const db::Dialect& d, const DailyTurnoverOptions& o) {
     const QString receiptItems = QStringLiteral(
         "FROM AccountOrder O JOIN AccountOrderItem I ON I.CompID = O.CompID AND I.OrderID = O.OrderID ");
     const QString cardOf = QStringLiteral(
-        "LEFT JOIN VipCard K ON K.CompID = %1.CompID AND K.CardID = %1.%2 LEFT JOIN Client C ON C.CompID = "
-        "K.CompID AND C.ClientID = K.ClientID ");
+        R"(LEFT JOIN VipCard K ON K.CompID = %1.CompID AND K.CardID = %1.%2
+            LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID )");
 
     // Receipts of settle bills: the bill's columns when it was sold by the period's end.
     QString receipts =
@@ -95,8 +95,8 @@ ReportStatement Statement(const db::Dialect& d, const DailyTurnoverOptions& o) {
         QStringLiteral("SELECT B.CompID, B.BillID, ") +
         billCols.arg(QStringLiteral("B.PaidDate"), QStringLiteral("B.SellDeptID")) + QStringLiteral(", ") +
         noPay +
-        QStringLiteral("B.Accounter, CAST(NULL AS varchar(10)) AS AccountType, '客户消费' AS BusinessType "
-                       "FROM SettleBill B ") +
+        QStringLiteral(R"(B.Accounter, CAST(NULL AS varchar(10)) AS AccountType, '客户消费' AS BusinessType
+            FROM SettleBill B )") +
         billJoins + QStringLiteral("WHERE B.CompID = :CompID AND B.BillState = '入帐'") +
         period(QStringLiteral("B.PaidDate")) + f.PeriodEnd(QStringLiteral("B.BillDate"), p);
     const QString cardSales =
@@ -118,41 +118,46 @@ ReportStatement Statement(const db::Dialect& d, const DailyTurnoverOptions& o) {
                      CardSaleTotalSql(QStringLiteral("K"))) +
         QStringLiteral(", ") + noPay +
         QStringLiteral(
-            "K.Accounter, CAST(NULL AS varchar(10)), '客户办卡' FROM VipCard K LEFT JOIN Client C ON "
-            "C.CompID = K.CompID AND C.ClientID = K.ClientID WHERE K.CompID = :CompID AND "
-            "K.CardState = '入帐'") +
+            R"(K.Accounter, CAST(NULL AS varchar(10)), '客户办卡'
+                FROM VipCard K
+                LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
+                WHERE K.CompID = :CompID AND K.CardState = '入帐')") +
         period(QStringLiteral("K.BalanceDate"));
     const QString topUps =
         QStringLiteral("SELECT F.CompID, F.FillCardID, ") +
         cardCols.arg(QStringLiteral("F.FillDate"), QStringLiteral("F.DeptID"), QStringLiteral("F.PersonID"),
                      QStringLiteral("'会员充值'"), QStringLiteral("F.FillSum")) +
         QStringLiteral(
-            ", R.PayType1, R.PayType2, R.PayType3, COALESCE(R.PayNumber1, 0), COALESCE(R.PayNumber2, "
-            "0), COALESCE(R.PayNumber3, 0), F.PaySum, CAST(NULL AS varchar(20)), 0, F.Creator, "
-            "R.AccountType, '客户充值' FROM FillCard F ") +
+            R"(, R.PayType1, R.PayType2, R.PayType3, COALESCE(R.PayNumber1, 0), COALESCE(R.PayNumber2, 0),
+                    COALESCE(R.PayNumber3, 0), F.PaySum, CAST(NULL AS varchar(20)), 0, F.Creator,
+                    R.AccountType, '客户充值'
+                FROM FillCard F )") +
         cardOf.arg(QStringLiteral("F"), QStringLiteral("CardID")) +
-        QStringLiteral("LEFT JOIN (SELECT O.CompID, I.BillID, O.AccountType, O.PayType1, O.PayType2, "
-                       "O.PayType3, SUM(") +
+        QStringLiteral(R"(LEFT JOIN (SELECT O.CompID, I.BillID, O.AccountType, O.PayType1, O.PayType2,
+                O.PayType3, SUM()") +
         receiptShare1 + QStringLiteral(") AS PayNumber1, SUM(") + receiptShare2 +
         QStringLiteral(") AS PayNumber2, SUM(") + receiptShare3 + QStringLiteral(") AS PayNumber3 ") +
         receiptItems +
         QStringLiteral(
-            "WHERE O.CompID = :CompID AND I.BillType = '充值结算' AND I.BillID IN (SELECT T.FillCardID "
-            "FROM FillCard T WHERE T.CompID = :CompID") +
+            R"(WHERE O.CompID = :CompID AND I.BillType = '充值结算' AND I.BillID IN (SELECT T.FillCardID
+                    FROM FillCard T
+                    WHERE T.CompID = :CompID)") +
         period(QStringLiteral("T.FillDate")) + QStringLiteral(")") +
         QStringLiteral(
-            " GROUP BY O.CompID, I.BillID, O.AccountType, O.PayType1, O.PayType2, O.PayType3) R ON "
-            "R.CompID = F.CompID AND R.BillID = F.FillCardID WHERE F.CompID = :CompID") +
+            R"( GROUP BY O.CompID, I.BillID, O.AccountType, O.PayType1, O.PayType2,
+                    O.PayType3) R ON R.CompID = F.CompID AND R.BillID = F.FillCardID
+                WHERE F.CompID = :CompID)") +
         period(QStringLiteral("F.FillDate"));
 
     const QString events =
-        QStringLiteral("WITH Ev AS (SELECT E.*, V.VehicleNumber, V.VehicleStyle, D.DeptName, P.PERSON_NAME "
-                       "FROM (") +
+        QStringLiteral(R"(WITH Ev AS (SELECT E.*, V.VehicleNumber, V.VehicleStyle, D.DeptName, P.PERSON_NAME
+                FROM ()") +
         joined({receipts, onAccount, cardSales, cardsOnAccount, topUps}, " UNION ALL ") +
         QStringLiteral(
-            ") E LEFT JOIN Vehicle V ON V.CompID = E.CompID AND V.VehicleID = E.VehicleID LEFT JOIN "
-            "Dept D ON D.CompID = E.CompID AND D.DeptID = E.SellDeptID LEFT JOIN PERSON P ON "
-            "P.CompID = E.CompID AND P.PERSON_ID = E.PersonID) ");
+            R"() E
+                LEFT JOIN Vehicle V ON V.CompID = E.CompID AND V.VehicleID = E.VehicleID
+                LEFT JOIN Dept D ON D.CompID = E.CompID AND D.DeptID = E.SellDeptID
+                LEFT JOIN PERSON P ON P.CompID = E.CompID AND P.PERSON_ID = E.PersonID) )");
 
     const int detailPx = o.TotalsBelow ? 1 : 7;
     const int firstBlock = o.TotalsBelow ? 2 : 1;
@@ -160,43 +165,50 @@ ReportStatement Statement(const db::Dialect& d, const DailyTurnoverOptions& o) {
         return QStringLiteral(" UNION ALL SELECT %1, ").arg(firstBlock + n) +
                d.castBigInt(QStringLiteral(":CompID")) +
                QStringLiteral(
-                   ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, "
-                   "NULL, 0, NULL, 0, ") +
+                   ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, NULL, "
+                   "0, NULL, 0, ") +
                value + QStringLiteral(", ") + label +
                QStringLiteral(", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL ") +
                from;
     };
     const QString money = QStringLiteral("COALESCE(PaidMoney, 0) - COALESCE(JEKPaidMoney, 0)");
     const QString soldBills = QStringLiteral(
-        " JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID WHERE B.CompID = :CompID AND "
-        "B.BillState IN ('收讫', '入帐')");
+        R"( JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID
+            WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐'))");
     const QString gifts = QStringLiteral("SELECT L.iMoney FROM SettleService L") + soldBills +
                           QStringLiteral(" AND L.SettleType = '赠送'") +
                           period(QStringLiteral("B.BillDate")) +
                           QStringLiteral(" UNION ALL SELECT L.iMoney FROM SettleInv L") + soldBills +
                           QStringLiteral(" AND L.SettleType = '赠送'") + period(QStringLiteral("B.BillDate"));
-    const QString washes =
-        QStringLiteral("SELECT COUNT(*) AS N FROM SettleBill B CROSS JOIN SettleService L JOIN Service S ON "
-                       "S.CompID = L.CompID AND S.ServiceID = L.ServiceID WHERE L.CompID = B.CompID AND "
-                       "L.BillID = B.BillID AND B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND "
-                       "S.ServiceType = '洗车'") +
-        period(QStringLiteral("B.BillDate"));
+    const QString washes = QStringLiteral(R"(SELECT COUNT(*) AS N
+            FROM SettleBill B
+            CROSS JOIN SettleService L
+            JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID
+            WHERE L.CompID = B.CompID AND L.BillID = B.BillID AND B.CompID = :CompID
+                AND B.BillState IN ('收讫', '入帐') AND S.ServiceType = '洗车')") +
+                           period(QStringLiteral("B.BillDate"));
     const QString payType = QStringLiteral("substr(trim(M.PayType), 1, 30)");
 
     ReportStatement s;
     s.Sql =
         events +
         QStringLiteral(
-            "SELECT %1 AS PX, CompID, BillID, BillDate, OrderDate, CardDate, SellDeptID, PersonID, "
-            "ClientSource, VehicleID, VehicleNumber, VehicleStyle, BillDetail, TotalMoney, PayType1, "
-            "PayNumber1, PayType2, PayNumber2, PayType3, PayNumber3, PaidMoney, DeptName, PERSON_NAME, "
-            "Accounter, AccountType, ClientID, ClientName, ClientNumber, VipCardID, CardNumber, CardType, "
-            "CardName, BusinessType, BillNumber FROM Ev")
+            R"(SELECT %1 AS PX, CompID, BillID, BillDate, OrderDate, CardDate, SellDeptID, PersonID,
+                    ClientSource, VehicleID, VehicleNumber, VehicleStyle, BillDetail, TotalMoney, PayType1,
+                    PayNumber1, PayType2, PayNumber2, PayType3, PayNumber3, PaidMoney, DeptName,
+                    PERSON_NAME, Accounter, AccountType, ClientID, ClientName, ClientNumber, VipCardID,
+                    CardNumber, CardType, CardName, BusinessType, BillNumber
+                FROM Ev)")
             .arg(detailPx) +
         block(0, payType, QStringLiteral("SUM(COALESCE(M.Amount, 0))"),
-              QStringLiteral("FROM (SELECT PayType1 AS PayType, PayNumber1 AS Amount FROM Ev UNION ALL "
-                             "SELECT PayType2, PayNumber2 FROM Ev UNION ALL SELECT PayType3, PayNumber3 "
-                             "FROM Ev) M WHERE trim(COALESCE(M.PayType, '')) <> '' GROUP BY ") +
+              QStringLiteral(R"(FROM (SELECT PayType1 AS PayType, PayNumber1 AS Amount
+                      FROM Ev
+                      UNION ALL SELECT PayType2, PayNumber2
+                      FROM Ev
+                      UNION ALL SELECT PayType3, PayNumber3
+                      FROM Ev) M
+                  WHERE trim(COALESCE(M.PayType, '')) <> ''
+                  GROUP BY )") +
                   payType) +
         block(1, QStringLiteral("'支付方式总合计'"), QStringLiteral("T.V"),
               QStringLiteral("FROM (SELECT COUNT(*) AS N, SUM(") + money +
@@ -220,110 +232,113 @@ ReportStatement Statement(const db::Dialect& d, const SalesLedgerOptions& o) {
     const ReportFilter& f = o.Filter;
     const auto period = [&](const QString& column) { return f.Period(column, p); };
     // The period's receipt items with their share of every payment method.
-    const QString items =
-        QStringLiteral("R AS (SELECT O.OrderID, I.OrderItemID, I.BillID, I.BillType, I.SettleSum AS "
-                       "PayNumberSum, O.PayType1, O.PayType2, O.PayType3, ") +
-        ReceiptItemShare(1) + QStringLiteral(" AS PayNumber1, ") + ReceiptItemShare(2) +
-        QStringLiteral(" AS PayNumber2, ") + ReceiptItemShare(3) +
-        QStringLiteral(
-            " AS PayNumber3 FROM AccountOrder O JOIN AccountOrderItem I ON I.CompID = O.CompID AND "
-            "I.OrderID = O.OrderID WHERE O.CompID = :CompID") +
-        period(QStringLiteral("O.OrderDate")) + QStringLiteral(")");
+    const QString items = QStringLiteral(R"(R AS (SELECT O.OrderID, I.OrderItemID, I.BillID, I.BillType,
+                I.SettleSum AS PayNumberSum, O.PayType1, O.PayType2, O.PayType3, )") +
+                          ReceiptItemShare(1) + QStringLiteral(" AS PayNumber1, ") + ReceiptItemShare(2) +
+                          QStringLiteral(" AS PayNumber2, ") + ReceiptItemShare(3) +
+                          QStringLiteral(
+                              R"( AS PayNumber3
+                FROM AccountOrder O
+                JOIN AccountOrderItem I ON I.CompID = O.CompID AND I.OrderID = O.OrderID
+                WHERE O.CompID = :CompID)") +
+                          period(QStringLiteral("O.OrderDate")) + QStringLiteral(")");
     const QString soldLines = QStringLiteral(
-        "SELECT M.BillID, M.BillNumber, M.BillDate, M.SellDeptID, M.SettleDeptID, M.VipCardID, M.VehicleID, "
-        "M.ClientSource, M.PersonID, M.SettleBillType, M.Memo, CASE M.MXType WHEN '项目' THEN M.ServiceID "
-        "WHEN "
-        "'商品' THEN M.Invcode ELSE '' END AS ServiceID, CASE M.MXType WHEN '项目' THEN S.ServiceName WHEN "
-        "'商品' "
-        "THEN G.InvName ELSE M.OtherService END AS ServiceName, CASE M.MXType WHEN '项目' THEN S.ServiceType "
-        "WHEN '商品' THEN G.InvClass ELSE '附加费用' END AS ServiceType, M.SettleType, L.IsRequisitioned, "
-        "L.IsComplete, COALESCE(M.iJEKPaidMoney, 0) AS iJEKPaidMoney, CASE WHEN COALESCE(M.PaidMoney, 0) - "
-        "COALESCE(M.JEKPaidMoney, 0) = 0 THEN 0 ELSE (COALESCE(M.iPaidMoney, 0) - COALESCE(M.iJEKPaidMoney, "
-        "0)) "
-        "/ (COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0)) * COALESCE(R.PayNumberSum, 0) END AS "
-        "iBillMoney, COALESCE(M.iCost, 0) AS Cost, COALESCE(M.Bonus, 0) AS Bonus FROM R JOIN AccountMX M ON "
-        "M.CompID = :CompID AND M.OrderID = R.OrderID AND M.OrderItemID = R.OrderItemID LEFT JOIN Service S "
-        "ON "
-        "S.CompID = M.CompID AND S.ServiceID = M.ServiceID LEFT JOIN Inventory G ON G.CompID = M.CompID AND "
-        "G.InvCode = M.Invcode LEFT JOIN SettleService L ON L.CompID = M.CompID AND L.BillID = M.BillID AND "
-        "L.BillItemID = M.BillItemID WHERE R.BillType IN ('装饰结算', '消费结算')");
-    const QString material = QStringLiteral("SELECT B.BillID, B.BillNumber, B.BillDate, B.SellDeptID, "
-                                            "B.SettleDeptID, B.VipCardID, H.VehicleID, "
-                                            "B.ClientSource, B.PersonID, B.SettleBillType, B.Memo, "
-                                            "L.ServiceID, S.ServiceName, S.ServiceType, "
-                                            "L.SettleType, L.IsRequisitioned, L.IsComplete, 0, 0, "
-                                            "COALESCE(H.TotalSum, 0), 0 FROM StockOrder H "
-                                            "JOIN SettleBill B ON B.CompID = H.CompID AND B.BillID = "
-                                            "H.BillID JOIN SettleService L ON L.CompID = "
-                                            "H.CompID AND L.BillID = H.BillID AND L.BillItemID = "
-                                            "H.BillItemID LEFT JOIN Service S ON S.CompID = "
-                                            "L.CompID AND S.ServiceID = L.ServiceID WHERE H.CompID = :CompID "
-                                            "AND H.StockOrderType = '内部领料'") +
+        R"(SELECT M.BillID, M.BillNumber, M.BillDate, M.SellDeptID, M.SettleDeptID, M.VipCardID,
+                M.VehicleID, M.ClientSource, M.PersonID, M.SettleBillType, M.Memo,
+                CASE M.MXType WHEN '项目' THEN M.ServiceID WHEN '商品' THEN M.Invcode ELSE '' END AS ServiceID,
+                CASE M.MXType WHEN '项目' THEN S.ServiceName WHEN '商品' THEN G.InvName
+                    ELSE M.OtherService END AS ServiceName,
+                CASE M.MXType WHEN '项目' THEN S.ServiceType WHEN '商品' THEN G.InvClass
+                    ELSE '附加费用' END AS ServiceType,
+                M.SettleType, L.IsRequisitioned, L.IsComplete,
+                COALESCE(M.iJEKPaidMoney, 0) AS iJEKPaidMoney,
+                CASE WHEN COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0) = 0 THEN 0
+                    ELSE (COALESCE(M.iPaidMoney, 0) - COALESCE(M.iJEKPaidMoney, 0)) / (COALESCE(M.PaidMoney, 0) - COALESCE(M.JEKPaidMoney, 0)) * COALESCE(R.PayNumberSum, 0) END AS iBillMoney,
+                COALESCE(M.iCost, 0) AS Cost, COALESCE(M.Bonus, 0) AS Bonus
+            FROM R
+            JOIN AccountMX M ON M.CompID = :CompID AND M.OrderID = R.OrderID
+                AND M.OrderItemID = R.OrderItemID
+            LEFT JOIN Service S ON S.CompID = M.CompID AND S.ServiceID = M.ServiceID
+            LEFT JOIN Inventory G ON G.CompID = M.CompID AND G.InvCode = M.Invcode
+            LEFT JOIN SettleService L ON L.CompID = M.CompID AND L.BillID = M.BillID
+                AND L.BillItemID = M.BillItemID
+            WHERE R.BillType IN ('装饰结算', '消费结算'))");
+    const QString material = QStringLiteral(R"(SELECT B.BillID, B.BillNumber, B.BillDate, B.SellDeptID,
+            B.SettleDeptID, B.VipCardID, H.VehicleID, B.ClientSource, B.PersonID, B.SettleBillType, B.Memo,
+            L.ServiceID, S.ServiceName, S.ServiceType, L.SettleType, L.IsRequisitioned, L.IsComplete, 0, 0,
+            COALESCE(H.TotalSum, 0), 0
+        FROM StockOrder H
+        JOIN SettleBill B ON B.CompID = H.CompID AND B.BillID = H.BillID
+        JOIN SettleService L ON L.CompID = H.CompID AND L.BillID = H.BillID AND L.BillItemID = H.BillItemID
+        LEFT JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID
+        WHERE H.CompID = :CompID AND H.StockOrderType = '内部领料')") +
                              period(QStringLiteral("H.StockOrderDate"));
     const QString groupCols = QStringLiteral(
         "BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID, VehicleID, ClientSource, "
-        "PersonID, "
-        "SettleBillType, Memo, ServiceID, ServiceName, ServiceType, SettleType, IsRequisitioned, IsComplete");
+        "PersonID, SettleBillType, Memo, ServiceID, ServiceName, ServiceType, SettleType, "
+        "IsRequisitioned, IsComplete");
     const QString consumption =
         QStringLiteral(
-            "SELECT BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID, VehicleID, "
-            "ClientSource, PersonID, SettleBillType, Memo, ServiceID, ServiceName, ServiceType, "
-            "SettleType, '客户消费' AS BusinessType, 1 AS Sort, SUM(iJEKPaidMoney) AS iJEKPaidMoney, "
-            "SUM(iBillMoney) AS iBillMoney, SUM(Cost) AS Cost, SUM(Bonus) AS Bonus, IsRequisitioned, "
-            "IsComplete FROM (") +
+            R"(SELECT BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID, VehicleID,
+                    ClientSource, PersonID, SettleBillType, Memo, ServiceID, ServiceName, ServiceType,
+                    SettleType, '客户消费' AS BusinessType, 1 AS Sort, SUM(iJEKPaidMoney) AS iJEKPaidMoney,
+                    SUM(iBillMoney) AS iBillMoney, SUM(Cost) AS Cost, SUM(Bonus) AS Bonus, IsRequisitioned,
+                    IsComplete
+                FROM ()") +
         soldLines + QStringLiteral(" UNION ALL ") + material + QStringLiteral(") A GROUP BY ") + groupCols;
     const QString cardsSold = QStringLiteral(
-        "SELECT K.CardID, K.CardNumber, K.CardDate, K.Sector, K.Sector, K.CardID, K.VehicleID, "
-        "C.ClientSource, "
-        "K.BusinessMan, CAST(NULL AS varchar(10)), K.Memo, K.CardNumber, K.CardName, '销售' || K.CardType, "
-        "CAST(NULL AS varchar(10)), '客户办卡', 2, 0, SUM(COALESCE(R.PayNumberSum, 0)), 0, CASE WHEN "
-        "K.CardState "
-        "= '收讫' THEN COALESCE(K.Bonus, 0) ELSE 0 END, 'N', 'N' FROM R JOIN VipCard K ON K.CompID = :CompID "
-        "AND "
-        "K.CardID = R.BillID LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID WHERE "
-        "R.BillType = '发卡结算' GROUP BY K.CardID, K.CardNumber, K.CardDate, K.Sector, K.VehicleID, "
-        "C.ClientSource, K.BusinessMan, K.Memo, K.CardName, K.CardType, K.CardState, K.Bonus");
+        R"(SELECT K.CardID, K.CardNumber, K.CardDate, K.Sector, K.Sector, K.CardID, K.VehicleID,
+                C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)), K.Memo, K.CardNumber, K.CardName,
+                '销售' || K.CardType, CAST(NULL AS varchar(10)), '客户办卡', 2, 0,
+                SUM(COALESCE(R.PayNumberSum, 0)), 0,
+                CASE WHEN K.CardState = '收讫' THEN COALESCE(K.Bonus, 0) ELSE 0 END, 'N', 'N'
+            FROM R
+            JOIN VipCard K ON K.CompID = :CompID AND K.CardID = R.BillID
+            LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
+            WHERE R.BillType = '发卡结算'
+            GROUP BY K.CardID, K.CardNumber, K.CardDate, K.Sector, K.VehicleID, C.ClientSource,
+                K.BusinessMan, K.Memo, K.CardName, K.CardType, K.CardState, K.Bonus)");
     const QString topUps =
         QStringLiteral(
-            "SELECT F.FillCardID, K.CardNumber, F.FillDate, F.DeptID, F.DeptID, F.CardID, K.VehicleID, "
-            "C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)), F.Memo, K.CardNumber, "
-            "K.CardName, '充值' || trim(K.CardType), CAST(NULL AS varchar(10)), '客户充值', 3, 0, "
-            "COALESCE(F.PaySum, 0), 0, COALESCE(F.Bonus, 0), 'N', 'N' FROM FillCard F LEFT JOIN "
-            "VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID LEFT JOIN Client C ON C.CompID "
-            "= K.CompID AND C.ClientID = K.ClientID WHERE F.CompID = :CompID") +
+            R"(SELECT F.FillCardID, K.CardNumber, F.FillDate, F.DeptID, F.DeptID, F.CardID, K.VehicleID,
+                    C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)), F.Memo, K.CardNumber,
+                    K.CardName, '充值' || trim(K.CardType), CAST(NULL AS varchar(10)), '客户充值', 3, 0,
+                    COALESCE(F.PaySum, 0), 0, COALESCE(F.Bonus, 0), 'N', 'N'
+                FROM FillCard F
+                LEFT JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID
+                LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
+                WHERE F.CompID = :CompID)") +
         period(QStringLiteral("F.FillDate"));
     // The entries with their names; stored-value card consumption carries no cost, and such an entry
     // without money is no entry.
-    const QString entries =
-        QStringLiteral(
-            "H AS (SELECT * FROM (SELECT E.BillID, E.BillNumber, E.BillDate, E.SellDeptID, E.SettleDeptID, "
-            "E.VipCardID, E.VehicleID, E.ClientSource, E.PersonID, E.SettleBillType, E.Memo, E.ServiceID, "
-            "E.ServiceName, E.ServiceType, E.SettleType, E.BusinessType, E.Sort, E.iJEKPaidMoney, "
-            "E.iBillMoney, "
-            "CASE WHEN E.BusinessType = '客户消费' AND K.CardType = '金额卡' THEN 0 ELSE E.Cost END AS Cost, "
-            "E.Bonus, V.VehicleNumber, V.VehicleStyle, K.CardNumber, K.CardName, K.CardDate, K.CardType, "
-            "C.ClientName, C.MobilePhone, D1.DeptName AS SellDeptName, D2.DeptName AS SettleDeptName, "
-            "P.PERSON_NAME FROM (") +
-        joined({consumption, cardsSold, topUps}, " UNION ALL ") +
-        QStringLiteral(
-            ") E LEFT JOIN Vehicle V ON V.CompID = :CompID AND V.VehicleID = E.VehicleID LEFT JOIN VipCard K "
-            "ON "
-            "K.CompID = :CompID AND K.CardID = E.VipCardID LEFT JOIN Client C ON C.CompID = :CompID AND "
-            "C.ClientID = V.ClientID LEFT JOIN Dept D1 ON D1.CompID = :CompID AND D1.DeptID = E.SellDeptID "
-            "LEFT "
-            "JOIN Dept D2 ON D2.CompID = :CompID AND D2.DeptID = E.SettleDeptID LEFT JOIN PERSON P ON "
-            "P.CompID = "
-            ":CompID AND P.PERSON_ID = E.PersonID) X WHERE NOT (COALESCE(X.BusinessType, '') = '客户消费' "
-            "AND "
-            "COALESCE(X.CardType, '') = '金额卡' AND COALESCE(X.iBillMoney, 0) = 0))");
+    const QString entries = QStringLiteral(
+                                R"(H AS (SELECT *
+                    FROM (SELECT E.BillID, E.BillNumber, E.BillDate, E.SellDeptID, E.SettleDeptID,
+                        E.VipCardID, E.VehicleID, E.ClientSource, E.PersonID, E.SettleBillType, E.Memo,
+                        E.ServiceID, E.ServiceName, E.ServiceType, E.SettleType, E.BusinessType, E.Sort,
+                        E.iJEKPaidMoney, E.iBillMoney,
+                        CASE WHEN E.BusinessType = '客户消费' AND K.CardType = '金额卡' THEN 0
+                            ELSE E.Cost END AS Cost,
+                        E.Bonus, V.VehicleNumber, V.VehicleStyle, K.CardNumber, K.CardName, K.CardDate,
+                        K.CardType, C.ClientName, C.MobilePhone, D1.DeptName AS SellDeptName,
+                        D2.DeptName AS SettleDeptName, P.PERSON_NAME
+                        FROM ()") +
+                            joined({consumption, cardsSold, topUps}, " UNION ALL ") +
+                            QStringLiteral(
+                                R"() E
+                LEFT JOIN Vehicle V ON V.CompID = :CompID AND V.VehicleID = E.VehicleID
+                LEFT JOIN VipCard K ON K.CompID = :CompID AND K.CardID = E.VipCardID
+                LEFT JOIN Client C ON C.CompID = :CompID AND C.ClientID = V.ClientID
+                LEFT JOIN Dept D1 ON D1.CompID = :CompID AND D1.DeptID = E.SellDeptID
+                LEFT JOIN Dept D2 ON D2.CompID = :CompID AND D2.DeptID = E.SettleDeptID
+                LEFT JOIN PERSON P ON P.CompID = :CompID AND P.PERSON_ID = E.PersonID) X
+                WHERE NOT (COALESCE(X.BusinessType, '') = '客户消费' AND COALESCE(X.CardType, '') = '金额卡' AND COALESCE(X.iBillMoney, 0) = 0)))");
     const QString money = QStringLiteral("COALESCE(iBillMoney, 0)");
     const QString profit = QStringLiteral("COALESCE(iBillMoney, 0) - COALESCE(Cost, 0)");
     const auto summary = [&](int px, const QString& sell, const QString& sort, const QString& from) {
-        return QStringLiteral(" UNION ALL SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                              "NULL, NULL, NULL, "
-                              "NULL, NULL, NULL, NULL, SUM(%1), %2, NULL, NULL, NULL, NULL, %3, NULL, "
-                              "SUM(COALESCE(Cost, 0)), "
-                              "SUM(COALESCE(Bonus, 0)), NULL, NULL, %4, SUM(%5), NULL, NULL ")
+        return QStringLiteral(R"( UNION ALL SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                NULL, NULL, NULL, NULL, NULL, NULL, NULL, SUM(%1), %2, NULL, NULL, NULL, NULL, %3, NULL,
+                SUM(COALESCE(Cost, 0)), SUM(COALESCE(Bonus, 0)), NULL, NULL, %4, SUM(%5), NULL, NULL )")
                    .arg(money, sell)
                    .arg(px)
                    .arg(sort, profit) +
@@ -332,13 +347,13 @@ ReportStatement Statement(const db::Dialect& d, const SalesLedgerOptions& o) {
     ReportStatement s;
     s.Sql =
         QStringLiteral("WITH ") + items + QStringLiteral(", ") + entries +
-        QStringLiteral("SELECT BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID, VehicleID, "
-                       "PersonID, VehicleNumber, VehicleStyle, CardNumber, CardName, CardType, ServiceID, "
-                       "ServiceName, ServiceType, SettleType, ") +
+        QStringLiteral(R"(SELECT BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID,
+                VehicleID, PersonID, VehicleNumber, VehicleStyle, CardNumber, CardName, CardType, ServiceID,
+                ServiceName, ServiceType, SettleType, )") +
         money +
         QStringLiteral(
-            " AS iPaidMoney, SellDeptName, SettleDeptName, ClientName, MobilePhone, PERSON_NAME, 1 "
-            "AS PX, Memo, Cost, Bonus, ClientSource, BusinessType, Sort, ") +
+            " AS iPaidMoney, SellDeptName, SettleDeptName, ClientName, MobilePhone, PERSON_NAME, 1 AS PX, "
+            "Memo, Cost, Bonus, ClientSource, BusinessType, Sort, ") +
         profit + QStringLiteral(" AS Profit, CardDate, SettleBillType FROM H") +
         summary(2, QStringLiteral("ServiceType"), QStringLiteral("Sort"),
                 QStringLiteral("FROM H GROUP BY ServiceType, Sort")) +
@@ -423,23 +438,25 @@ ReportStatement Statement(const db::Dialect&, const StockLedgerOptions& o) {
     // moved holds QCSL, the SL pairs, QCJE, the JE pairs; the union's columns follow that order.
     ReportStatement s;
     s.Sql = QStringLiteral(
-                "SELECT B.CompID, B.DepotID, B.InvCode, I.InvName, D.DepotName, I.InvStd, I.InvClass, "
-                "I.Invstyle AS InvStyle, I.Brand, I.Invunit AS InvUnit, I.Stockprice, I.InvSpellCode, ") +
+                R"(SELECT B.CompID, B.DepotID, B.InvCode, I.InvName, D.DepotName, I.InvStd, I.InvClass,
+                        I.Invstyle AS InvStyle, I.Brand, I.Invunit AS InvUnit, I.Stockprice, I.InvSpellCode, )") +
             joined(out[0]) + QStringLiteral(", ") + joined(out[1]) +
             QStringLiteral(" FROM (SELECT CompID, DepotID, InvCode, ") + joined(sums) +
             QStringLiteral(" FROM (SELECT S.CompID, S.DepotID, S.InvCode, ") + joined(zero) +
-            QStringLiteral(" FROM StockSum S WHERE S.CompID = :CompID UNION ALL SELECT L.CompID, H.DepotID, "
-                           "L.InvCode, ") +
+            QStringLiteral(R"( FROM StockSum S
+                WHERE S.CompID = :CompID
+                UNION ALL SELECT L.CompID, H.DepotID, L.InvCode, )") +
             joined(moved) +
             QStringLiteral(
-                " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
-                "H.StockOrderID WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', "
-                "'审核') AND L.InvCode IS NOT NULL AND COALESCE(H.StockOrderType, '') NOT IN "
-                "('库存盘点', '库存调价') AND H.StockOrderDate >= :PeriodFrom AND L.DocDate >= :PeriodFrom "
-                "GROUP BY L.CompID, "
-                "H.DepotID, L.InvCode) U GROUP BY CompID, DepotID, InvCode) B LEFT JOIN Inventory I ON "
-                "I.CompID = :CompID AND I.InvCode = B.InvCode LEFT JOIN Depot D ON D.CompID = :CompID "
-                "AND D.DepotID = B.DepotID");
+                R"( FROM StockOrder H
+                    JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID
+                    WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核')
+                        AND L.InvCode IS NOT NULL AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')
+                        AND H.StockOrderDate >= :PeriodFrom AND L.DocDate >= :PeriodFrom
+                    GROUP BY L.CompID, H.DepotID, L.InvCode) U
+                    GROUP BY CompID, DepotID, InvCode) B
+                    LEFT JOIN Inventory I ON I.CompID = :CompID AND I.InvCode = B.InvCode
+                    LEFT JOIN Depot D ON D.CompID = :CompID AND D.DepotID = B.DepotID)");
     s.Params = p;
     return s;
 }
@@ -450,22 +467,25 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
                   {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))}};
     // The lines StockSum counts, of a stretch of time by the lines' own copy of their document's date.
     const QString counting = QStringLiteral(
-        " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID "
-        "WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND L.InvCode IS NOT "
-        "NULL "
-        "AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价')");
+        R"( FROM StockOrder H
+            JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID
+            WHERE H.CompID = :CompID AND COALESCE(H.State, '') NOT IN ('在制', '审核') AND L.InvCode IS NOT NULL
+                AND COALESCE(H.StockOrderType, '') NOT IN ('库存盘点', '库存调价'))");
     // On hand before the reference date.
     const QString onHand =
-        QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Q) AS Amount, SUM(V) AS TotalSum "
-                       "FROM (SELECT S.CompID, S.DepotID, S.InvCode, COALESCE(S.Amount, 0) AS Q, "
-                       "COALESCE(S.NoTaxTotalSum, 0) AS V FROM StockSum S WHERE S.CompID = :CompID UNION "
-                       "ALL SELECT L.CompID, H.DepotID, L.InvCode, -(COALESCE(L.RKAmount, 0) - "
-                       "COALESCE(L.CKAmount, 0)), -(COALESCE(L.RKNoTaxTotalSum, 0) - "
-                       "COALESCE(L.CKNoTaxTotalSum, 0))") +
+        QStringLiteral(R"(OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Q) AS Amount, SUM(V) AS TotalSum
+                FROM (SELECT S.CompID, S.DepotID, S.InvCode, COALESCE(S.Amount, 0) AS Q,
+                    COALESCE(S.NoTaxTotalSum, 0) AS V
+                    FROM StockSum S
+                    WHERE S.CompID = :CompID
+                    UNION ALL SELECT L.CompID, H.DepotID, L.InvCode,
+                        -(COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0)),
+                        -(COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0)))") +
         counting +
         QStringLiteral(
-            " AND H.StockOrderDate >= :Ref AND L.DocDate >= :Ref) U GROUP BY CompID, DepotID, InvCode "
-            "HAVING ABS(SUM(Q)) > 1e-9 OR ABS(SUM(V)) > 1e-9)");
+            R"( AND H.StockOrderDate >= :Ref AND L.DocDate >= :Ref) U
+                GROUP BY CompID, DepotID, InvCode
+                HAVING ABS(SUM(Q)) > 1e-9 OR ABS(SUM(V)) > 1e-9))");
     // The receipts of each bracket's window (the last bracket has none), by the date the goods came in:
     // a transfer-in's own date of first receipt, else the document's date.
     QStringList windowSums;
@@ -492,8 +512,8 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
         p.insert(QStringLiteral("Oldest"),
                  QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(k - 1))), QTime(0, 0)));
         const QString lines =
-            QStringLiteral("SELECT H.DepotID, L.InvCode, L.RKAmount, L.CKAmount, L.RKNoTaxTotalSum, "
-                           "L.CKNoTaxTotalSum, %1 AS InDate") +
+            QStringLiteral(R"(SELECT H.DepotID, L.InvCode, L.RKAmount, L.CKAmount, L.RKNoTaxTotalSum,
+                    L.CKNoTaxTotalSum, %1 AS InDate)") +
             counting;
         sql +=
             QStringLiteral(", Win AS (SELECT L.DepotID, L.InvCode, ") + joined(windowSums) +
@@ -504,14 +524,13 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
                 "'调拨入库' OR L.StockInDate IS NULL) UNION ALL ") +
             lines.arg(QStringLiteral("L.StockInDate")) +
             QStringLiteral(
-                " AND H.StockOrderType = '调拨入库' AND L.StockInDate >= :Oldest AND H.StockOrderDate "
-                "< :Ref) L GROUP BY L.DepotID, L.InvCode), A0 AS (SELECT O.*, ");
+                R"( AND H.StockOrderType = '调拨入库' AND L.StockInDate >= :Oldest AND H.StockOrderDate < :Ref) L
+                    GROUP BY L.DepotID, L.InvCode), A0 AS (SELECT O.*, )");
         QStringList fs;
         for (int n = 1; n < k; ++n)
             fs << QStringLiteral("COALESCE(W.F%1SL, 0) AS F%1SL, COALESCE(W.F%1JE, 0) AS F%1JE").arg(n);
-        sql += joined(fs) +
-               QStringLiteral(" FROM OnHand O LEFT JOIN Win W ON W.DepotID = O.DepotID AND W.InvCode = "
-                              "O.InvCode)");
+        sql += joined(fs) + QStringLiteral(R"( FROM OnHand O
+                   LEFT JOIN Win W ON W.DepotID = O.DepotID AND W.InvCode = O.InvCode))");
         prev = QStringLiteral("A0");
     }
     // Bracket by bracket: the window's receipts up to what is not yet placed.
@@ -549,32 +568,32 @@ ReportStatement Statement(const db::Dialect& d, const StockAgeOptions& o) {
         plain << QStringLiteral("A.") + f;
     }
     const QString blank = d.castText(QStringLiteral("''"));
-    const QString from =
-        QStringLiteral(" FROM A5 A LEFT JOIN Inventory I ON I.CompID = A.CompID AND I.InvCode = "
-                       "A.InvCode LEFT JOIN Depot D ON D.CompID = A.CompID AND D.DepotID = A.DepotID");
-    sql +=
-        QStringLiteral(", R AS (SELECT 0 AS PX, A.CompID, A.DepotID, D.DepotName, I.InvClass, A.InvCode, "
-                       "I.InvName, I.InvStd, I.Invstyle AS InvStyle, I.Invunit AS InvUnit, ") +
-        joined(plain) + from +
-        QStringLiteral(
-            " UNION ALL SELECT 1, A.CompID, A.DepotID, D.DepotName, I.InvClass, %1, %1, %1, %1, %1, ")
-            .arg(blank) +
-        joined(sums) + from +
-        QStringLiteral(" GROUP BY A.CompID, A.DepotID, D.DepotName, I.InvClass UNION ALL SELECT 2, A.CompID, "
-                       "A.DepotID, D.DepotName, %1, %1, %1, %1, %1, %1, ")
-            .arg(blank) +
-        joined(sums) + from +
-        QStringLiteral(
-            " GROUP BY A.CompID, A.DepotID, D.DepotName UNION ALL SELECT 3, MAX(A.CompID), 0, '累计', "
-            "%1, %1, %1, %1, %1, %1, ")
-            .arg(blank) +
-        joined(sums) + from + QStringLiteral(") SELECT R.*");
+    const QString from = QStringLiteral(R"( FROM A5 A
+            LEFT JOIN Inventory I ON I.CompID = A.CompID AND I.InvCode = A.InvCode
+            LEFT JOIN Depot D ON D.CompID = A.CompID AND D.DepotID = A.DepotID)");
+    sql += QStringLiteral(R"(,
+                R AS (SELECT 0 AS PX, A.CompID, A.DepotID, D.DepotName, I.InvClass, A.InvCode, I.InvName, I.InvStd, I.Invstyle AS InvStyle, I.Invunit AS InvUnit, )") +
+           joined(plain) + from +
+           QStringLiteral(
+               " UNION ALL SELECT 1, A.CompID, A.DepotID, D.DepotName, I.InvClass, %1, %1, %1, %1, %1, ")
+               .arg(blank) +
+           joined(sums) + from +
+           QStringLiteral(R"( GROUP BY A.CompID, A.DepotID, D.DepotName, I.InvClass
+            UNION ALL SELECT 2, A.CompID, A.DepotID, D.DepotName, %1, %1, %1, %1, %1, %1, )")
+               .arg(blank) +
+           joined(sums) + from +
+           QStringLiteral(
+               R"( GROUP BY A.CompID, A.DepotID, D.DepotName
+                UNION ALL SELECT 3, MAX(A.CompID), 0, '累计', %1, %1, %1, %1, %1, %1, )")
+               .arg(blank) +
+           joined(sums) + from + QStringLiteral(") SELECT R.*");
     for (int n = 1; n <= 5; ++n)
         sql += QStringLiteral(", CASE WHEN R.TotalSum > 0 THEN R.HLQ%1JE * 100.0 / R.TotalSum END AS HLQ%1BL")
                    .arg(n);
     sql += QStringLiteral(
-        ", CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL FROM R CROSS JOIN "
-        "(SELECT SUM(TotalSum) AS GT FROM OnHand) G");
+        R"(, CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL
+            FROM R
+            CROSS JOIN (SELECT SUM(TotalSum) AS GT FROM OnHand) G)");
     ReportStatement s;
     s.Sql = sql;
     s.Params = p;

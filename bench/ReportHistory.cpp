@@ -42,75 +42,78 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
     const QString when = d.addDays(d.castDateTime(QStringLiteral(":Start")),
                                    QStringLiteral("(i / %1) + (i % %1) * 3.0 / 1440").arg(perDay));
     db::Transaction tx(conn);
-    ExecReportStep(conn,
-                   numbers(5) + QStringLiteral("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, IsLast, "
-                                               "DepotID) SELECT CAST(:C AS bigint), "
-                                               "'S' || i, '店' || i, 'Y', 'Y', i + 1 FROM N"),
+    ExecReportStep(conn, numbers(5) + QStringLiteral(R"(INSERT INTO Dept (CompID, DeptID, DeptName, IsShop,
+                           IsLast, DepotID)
+                       SELECT CAST(:C AS bigint), 'S' || i, '店' || i, 'Y', 'Y', i + 1
+                       FROM N)"),
                    p);
-    ExecReportStep(conn,
-                   numbers(2000) + QStringLiteral("INSERT INTO Inventory (CompID, InvCode, InvName, "
-                                                  "Stockprice) SELECT CAST(:C AS bigint), 'G' || "
-                                                  "i, '商品' || i, 10 FROM N"),
+    ExecReportStep(conn, numbers(2000) + QStringLiteral(R"(INSERT INTO Inventory (CompID, InvCode, InvName,
+                           Stockprice)
+                       SELECT CAST(:C AS bigint), 'G' || i, '商品' || i, 10
+                       FROM N)"),
                    p);
     ExecReportStep(
         conn,
-        numbers(n) +
-            QStringLiteral("INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PaidDate, "
-                           "AccountDate, SellDeptID, BillStyle, BillState, TotalMoney, PaidMoney, VehicleID) "
-                           "SELECT CAST(:C AS bigint), i + 1, 'XF' || i, ") +
+        numbers(n) + QStringLiteral(R"(INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PaidDate,
+                    AccountDate, SellDeptID, BillStyle, BillState, TotalMoney, PaidMoney, VehicleID)
+                SELECT CAST(:C AS bigint), i + 1, 'XF' || i, )") +
             when + QStringLiteral(", ") + when + QStringLiteral(", ") + when +
             QStringLiteral(
-                ", 'S' || (i % 5), CASE WHEN i % 4 = 0 THEN '金额卡结算' ELSE '装饰结算' END, '收讫', 100 "
-                "+ i % 50, 100 + i % 50, i % 5000 + 1 FROM N"),
+                R"(, 'S' || (i % 5), CASE WHEN i % 4 = 0 THEN '金额卡结算' ELSE '装饰结算' END, '收讫', 100 + i % 50,
+                        100 + i % 50, i % 5000 + 1
+                    FROM N)"),
         p);
     ExecReportStep(
         conn,
         numbers(n) +
-            QStringLiteral("INSERT INTO SettleService (CompID, BillID, BillItemID, ServiceID, iMoney, "
-                           "iPaidMoney, SettleType) SELECT CAST(:C AS bigint), i + 1, i + 1, 'W' || (i % "
-                           "20), 70 + i % 50, "
-                           "70 + i % 50, '自付' FROM N"),
+            QStringLiteral(R"(INSERT INTO SettleService (CompID, BillID, BillItemID, ServiceID, iMoney,
+                    iPaidMoney, SettleType)
+                SELECT CAST(:C AS bigint), i + 1, i + 1, 'W' || (i % 20), 70 + i % 50, 70 + i % 50, '自付'
+                FROM N)"),
         p);
     ExecReportStep(
         conn,
         numbers(n) +
-            QStringLiteral("INSERT INTO SettleInv (CompID, BillID, BillItemID, InvCode, AMount, iMoney, "
-                           "iPaidMoney, SettleType) SELECT CAST(:C AS bigint), i + 1, i + 1, 'G' || (i % "
-                           "2000), 1, 30, 30, "
-                           "'自付' FROM N"),
+            QStringLiteral(R"(INSERT INTO SettleInv (CompID, BillID, BillItemID, InvCode, AMount, iMoney,
+                    iPaidMoney, SettleType)
+                SELECT CAST(:C AS bigint), i + 1, i + 1, 'G' || (i % 2000), 1, 30, 30, '自付'
+                FROM N)"),
         p);
     ExecReportStep(
         conn,
         numbers(n) +
             QStringLiteral(
-                "INSERT INTO AccountOrder (CompID, OrderID, OrderDate, DeptID, AccountType, "
-                "PayType1, PayNumber1, PayNumberSum, Creator) SELECT CAST(:C AS bigint), i + 1, ") +
+                R"(INSERT INTO AccountOrder (CompID, OrderID, OrderDate, DeptID, AccountType, PayType1,
+                        PayNumber1, PayNumberSum, Creator)
+                    SELECT CAST(:C AS bigint), i + 1, )") +
             when +
             QStringLiteral(", 'S' || (i % 5), '应收收款', '现金', 100 + i % 50, 100 + i % 50, '收银' FROM N"),
         p);
     ExecReportStep(
         conn,
         numbers(n) +
-            QStringLiteral("INSERT INTO AccountOrderItem (CompID, OrderItemID, OrderID, BillID, BillType, "
-                           "SettleSum) SELECT CAST(:C AS bigint), i + 1, i + 1, i + 1, CASE WHEN i % 4 = 0 "
-                           "THEN '消费结算' "
-                           "ELSE '装饰结算' END, 100 + i % 50 FROM N"),
+            QStringLiteral(R"(INSERT INTO AccountOrderItem (CompID, OrderItemID, OrderID, BillID, BillType,
+                    SettleSum)
+                SELECT CAST(:C AS bigint), i + 1, i + 1, i + 1,
+                    CASE WHEN i % 4 = 0 THEN '消费结算' ELSE '装饰结算' END, 100 + i % 50
+                FROM N)"),
         p);
     for (int line = 0; line < 2; ++line)
         ExecReportStep(
             conn,
             numbers(n) +
                 QStringLiteral(
-                    "INSERT INTO AccountMX (CompID, OrderMXID, OrderID, OrderItemID, BillID, BillNumber, "
-                    "BillItemID, BillStyle, BillDate, SellDeptID, SettleDeptID, PaidMoney, MXType, "
-                    "ServiceID, Invcode, iPaidMoney, SettleType, iCost) SELECT CAST(:C AS bigint), 2 * i + "
-                    "%1, i + 1, "
-                    "i + 1, i + 1, 'XF' || i, i + 1, '装饰结算', ")
+                    R"(INSERT INTO AccountMX (CompID, OrderMXID, OrderID, OrderItemID, BillID, BillNumber,
+                            BillItemID, BillStyle, BillDate, SellDeptID, SettleDeptID, PaidMoney, MXType,
+                            ServiceID, Invcode, iPaidMoney, SettleType, iCost)
+                        SELECT CAST(:C AS bigint), 2 * i + %1, i + 1, i + 1, i + 1, 'XF' || i, i + 1,
+                            '装饰结算', )")
                     .arg(line + 1) +
                 when +
                 QStringLiteral(
-                    ", 'S' || (i % 5), 'S' || (i % 5), 100 + i % 50, %1, 'W' || (i % 20), 'G' || (i % "
-                    "2000), %2, '自付', 10 FROM N")
+                    R"(, 'S' || (i % 5), 'S' || (i % 5), 100 + i % 50, %1, 'W' || (i % 20),
+                            'G' || (i % 2000), %2, '自付', 10
+                        FROM N)")
                     .arg(line == 0 ? QStringLiteral("'项目'") : QStringLiteral("'商品'"),
                          line == 0 ? QStringLiteral("70 + i % 50") : QStringLiteral("30")),
             p);
@@ -118,9 +121,9 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
         conn,
         numbers(n / 10) +
             QStringLiteral(
-                "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, "
-                "CardDate, BalanceDate, CardState, Sector, CardSum, TotalSum) SELECT CAST(:C AS bigint), i + "
-                "1, 'K' || i, '金卡', '金额卡', ") +
+                R"(INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardDate,
+                        BalanceDate, CardState, Sector, CardSum, TotalSum)
+                    SELECT CAST(:C AS bigint), i + 1, 'K' || i, '金卡', '金额卡', )") +
             QString(when).replace(QStringLiteral("(i /"), QStringLiteral("(10 * i /")) +
             QStringLiteral(", ") +
             d.addDays(d.castDateTime(QStringLiteral(":Start")), QStringLiteral("10 * i / %1").arg(perDay)) +
@@ -129,8 +132,9 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
     ExecReportStep(
         conn,
         numbers(n / 10) +
-            QStringLiteral("INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, DeptID, FillSum, "
-                           "PaySum) SELECT CAST(:C AS bigint), i + 1, i + 1, ") +
+            QStringLiteral(R"(INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, DeptID, FillSum,
+                    PaySum)
+                SELECT CAST(:C AS bigint), i + 1, i + 1, )") +
             d.addDays(d.castDateTime(QStringLiteral(":Start")),
                       QStringLiteral("10 * i / %1 + 0.5").arg(perDay)) +
             QStringLiteral(", 'S' || (i % 5), 600, 500 FROM N"),
@@ -139,15 +143,16 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
     ExecReportStep(
         conn,
         numbers(2000) +
-            QStringLiteral("INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
-                           "RKAmount, RKNoTaxTotalSum) SELECT CAST(:C AS bigint), i + 1, 1, 'G' || i, "
-                           "100000, 1000000 FROM N"),
+            QStringLiteral(R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
+                    RKAmount, RKNoTaxTotalSum)
+                SELECT CAST(:C AS bigint), i + 1, 1, 'G' || i, 100000, 1000000
+                FROM N)"),
         p);
     ExecReportStep(
         conn,
         QStringLiteral(
-            "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State) "
-            "VALUES (:C, 1, ") +
+            R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State)
+                VALUES (:C, 1, )") +
             d.castDateTime(QStringLiteral(":Start")) + QStringLiteral(", 1, '采购入库', '入帐')"),
         p);
     SaveStockAgeSettings(conn, comp, Brackets());
@@ -165,37 +170,54 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
         // Bills i and purchases j of the batch's days; issue documents 2 .. n + 1, purchases after them.
         const QString rows =
             QStringLiteral(
-                "WITH RECURSIVE N (i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM N WHERE i + 1 < %2), "
-                "P (j) AS (SELECT %3 UNION ALL SELECT j + 1 FROM P WHERE j + 1 < %4) ")
+                R"(WITH RECURSIVE N (i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM N WHERE i + 1 < %2),
+                        P (j) AS (SELECT %3 UNION ALL SELECT j + 1 FROM P WHERE j + 1 < %4) )")
                 .arg(day * perDay)
                 .arg((day + batch) * perDay)
                 .arg(day)
                 .arg(day + batch);
         p.insert(QStringLiteral("Issues"), n);
         db::Transaction batchTx(conn);
+        ExecReportStep(conn,
+                       rows +
+                           QStringLiteral(
+                               R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
+                               RKAmount, RKNoTaxTotalSum, CKAmount, CKNoTaxTotalSum)
+                           SELECT CAST(:C AS bigint), i + 2001, i + 2, 'G' || (i % 2000), 0, 0, 1, 10
+                           FROM N
+                           UNION ALL SELECT CAST(:C AS bigint), :Issues + 2001 + 20 * j + k,
+                               :Issues + 2 + j, 'G' || ((20 * j + k) % 2000), 10, 100, 0, 0
+                           FROM P
+                           CROSS JOIN (SELECT 0 AS k
+                               UNION ALL SELECT 1
+                               UNION ALL SELECT 2
+                               UNION ALL SELECT 3
+                               UNION ALL SELECT 4
+                               UNION ALL SELECT 5
+                               UNION ALL SELECT 6
+                               UNION ALL SELECT 7
+                               UNION ALL SELECT 8
+                               UNION ALL SELECT 9
+                               UNION ALL SELECT 10
+                               UNION ALL SELECT 11
+                               UNION ALL SELECT 12
+                               UNION ALL SELECT 13
+                               UNION ALL SELECT 14
+                               UNION ALL SELECT 15
+                               UNION ALL SELECT 16
+                               UNION ALL SELECT 17
+                               UNION ALL SELECT 18
+                               UNION ALL SELECT 19) K)"),
+                       p);
         ExecReportStep(
             conn,
-            rows + QStringLiteral(
-                       "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
-                       "RKAmount, RKNoTaxTotalSum, CKAmount, CKNoTaxTotalSum) SELECT CAST(:C AS "
-                       "bigint), i + 2001, i + 2, 'G' || (i % 2000), 0, 0, 1, 10 FROM N UNION ALL "
-                       "SELECT CAST(:C AS bigint), :Issues + 2001 + 20 * j + k, :Issues + 2 + j, 'G' "
-                       "|| ((20 * j + k) % 2000), 10, 100, 0, 0 FROM P CROSS JOIN (SELECT 0 AS k UNION "
-                       "ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION "
-                       "ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION "
-                       "ALL SELECT 9 UNION ALL SELECT 10 UNION ALL SELECT 11 UNION ALL SELECT 12 UNION "
-                       "ALL SELECT 13 UNION ALL SELECT 14 UNION ALL SELECT 15 UNION ALL SELECT 16 "
-                       "UNION ALL SELECT 17 UNION ALL SELECT 18 UNION ALL SELECT 19) K"),
-            p);
-        ExecReportStep(
-            conn,
-            rows +
-                QStringLiteral("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, "
-                               "StockOrderType, State, BillID) SELECT * FROM (SELECT CAST(:C AS "
-                               "bigint) AS CompID, i + 2 AS ID, ") +
-                when +
-                QStringLiteral(" AS D, 1 AS DepotID, '装饰结算' AS T, '入帐' AS S, i + 1 AS BillID FROM "
-                               "N UNION ALL SELECT CAST(:C AS bigint), :Issues + 2 + j, ") +
+            rows + QStringLiteral(R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID,
+                        StockOrderType, State, BillID)
+                    SELECT *
+                    FROM (SELECT CAST(:C AS bigint) AS CompID, i + 2 AS ID, )") +
+                when + QStringLiteral(R"( AS D, 1 AS DepotID, '装饰结算' AS T, '入帐' AS S, i + 1 AS BillID
+                    FROM N
+                    UNION ALL SELECT CAST(:C AS bigint), :Issues + 2 + j, )") +
                 purchaseDate + QStringLiteral(", 1, '采购入库', '入帐', NULL FROM P) H ORDER BY D, ID"),
             p);
         batchTx.commit();

@@ -35,20 +35,22 @@ void seedHistory(db::Connection& conn, db::Connection& owner) {
     // Lines first, then their headers in one statement, in date order.
     db::Query(conn,
               QStringLiteral(
-                  "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount, "
-                  "RKNoTaxTotalSum, CKAmount) "
-                  "WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                  "SELECT 1, i + 1, i / %2 + 1, 'H', CASE WHEN i % 3 = 0 THEN 0 ELSE 2 END, "
-                  "CASE WHEN i % 3 = 0 THEN 0 ELSE 2 * (10 + i % 7) END, "
-                  "CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END FROM n")
+                  R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, RKAmount,
+                          RKNoTaxTotalSum,
+                          CKAmount) WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
+                      SELECT 1, i + 1, i / %2 + 1, 'H', CASE WHEN i % 3 = 0 THEN 0 ELSE 2 END,
+                          CASE WHEN i % 3 = 0 THEN 0 ELSE 2 * (10 + i % 7) END,
+                          CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END
+                      FROM n)")
                   .arg(kHistoryDocuments * kLinesPerDocument)
                   .arg(kLinesPerDocument))
         .exec();
     db::Query(conn, QStringLiteral(
-                        "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, "
-                        "DepotID, StockOrderType, State) "
-                        "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                        "SELECT 1, i, 'OI-' || i, :Start, 1, '其它入库', '入帐' FROM n")
+                        R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate,
+                                DepotID, StockOrderType,
+                                State) WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+                            SELECT 1, i, 'OI-' || i, :Start, 1, '其它入库', '入帐'
+                            FROM n)")
                         .arg(kHistoryDocuments))
         .bind("Start", QDateTime(QDate(2020, 1, 1), QTime(0, 0)))
         .exec();
@@ -64,16 +66,18 @@ void post(db::Connection& conn, const QString& invCode, const QDateTime& date) {
     const qint64 id = ++g_nextDocument;
     db::Transaction tx(conn);
     db::Query(conn,
-              "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DepotID, "
-              "StockOrderType, State) VALUES (1, :ID, :N, :D, 1, '其它出库', '在制')")
+              R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DepotID,
+                      StockOrderType, State)
+                  VALUES (1, :ID, :N, :D, 1, '其它出库', '在制'))")
         .bind("ID", id)
         .bind("N", QStringLiteral("OU-%1").arg(id))
         .bind("D", date)
         .exec();
     for (int line = 0; line < 5; ++line)
         db::Query(conn,
-                  "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, CKAmount, "
-                  "CKNoTaxTotalSum, RKAmount) VALUES (1, :L, :ID, :Inv, 1, 10, 0)")
+                  R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, CKAmount,
+                          CKNoTaxTotalSum, RKAmount)
+                      VALUES (1, :L, :ID, :Inv, 1, 10, 0))")
             .bind("L", id * 10 + line)
             .bind("ID", id)
             .bind("Inv", invCode)

@@ -106,8 +106,9 @@ void ScratchDatabase::applySchema() {
     schema::apply(admin());
     m_schemaApplied = true;
     if (m_admin) {
-        db::Query(*m_admin, QStringLiteral("INSERT INTO CompanyRole (RoleName, CompID) VALUES (:R, :C) "
-                                           "ON CONFLICT (RoleName) DO UPDATE SET CompID = EXCLUDED.CompID"))
+        db::Query(*m_admin, QStringLiteral(R"(INSERT INTO CompanyRole (RoleName, CompID)
+            VALUES (:R, :C)
+            ON CONFLICT (RoleName) DO UPDATE SET CompID = EXCLUDED.CompID)"))
             .bind("R", m_role)
             .bind("C", m_compId)
             .exec();

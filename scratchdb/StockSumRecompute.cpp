@@ -64,8 +64,8 @@ std::map<StockKey, StockOnHand> RecomputeStockSum(db::Connection& c) {
         bool counts = false;
     };
     std::map<std::pair<qint64, qint64>, Header> headers;
-    Query h(c, QStringLiteral("SELECT CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State "
-                              "FROM StockOrder"));
+    Query h(c, QStringLiteral(R"(SELECT CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State
+        FROM StockOrder)"));
     h.exec();
     while (h.next())
         headers[{h.value(0).toLongLong(), h.value(1).toLongLong()}] =
@@ -79,8 +79,9 @@ std::map<StockKey, StockOnHand> RecomputeStockSum(db::Connection& c) {
     // Per key, the documents in the order (date, missing first; StockOrderID).
     std::map<StockKey, std::map<std::pair<qint64, qint64>, Doc>> docs;
     Query l(c, QStringLiteral(
-                   "SELECT CompID, StockOrderID, InvCode, RKAmount, RKNoTaxTotalSum, CKAmount, Amount, "
-                   "NoTaxTotalSum, StockInDate FROM StockOrderItem"));
+                   R"(SELECT CompID, StockOrderID, InvCode, RKAmount, RKNoTaxTotalSum, CKAmount, Amount,
+                           NoTaxTotalSum, StockInDate
+                       FROM StockOrderItem)"));
     l.exec();
     while (l.next()) {
         if (l.value(1).isNull() || l.value(2).isNull())
@@ -146,9 +147,9 @@ std::map<StockKey, StockOnHand> RecomputeStockSum(db::Connection& c) {
 
 std::map<StockKey, StockOnHand> StoredStockSum(db::Connection& c) {
     std::map<StockKey, StockOnHand> out;
-    Query s(c,
-            QStringLiteral("SELECT CompID, DepotID, InvCode, Amount, NoTaxTotalSum, ActualCost, StockInDate, "
-                           "StockOutDate FROM StockSum"));
+    Query s(c, QStringLiteral(R"(SELECT CompID, DepotID, InvCode, Amount, NoTaxTotalSum, ActualCost,
+                    StockInDate, StockOutDate
+                FROM StockSum)"));
     s.exec();
     while (s.next())
         out[{s.value(0).toLongLong(), s.value(1).toLongLong(), s.value(2).toString()}] =

@@ -27,16 +27,16 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
                                                      const QString& mobilePhone) {
     db::Query q(connection,
                 QStringLiteral(
-                    "SELECT b.BillID, b.BillNumber, b.BillDate, d.DeptName, p.PERSON_NAME, k.CardNumber, "
-                    "k.CardType, k.CardName, c.ClientName, b.TotalMoney "
-                    "FROM SettleBill b "
-                    "LEFT JOIN VipCard k ON k.CompID = b.CompID AND k.CardID = b.VipCardID "
-                    "LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID "
-                    "LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID "
-                    "LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID "
-                    "LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
-                    "WHERE b.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone "
-                    "ORDER BY b.BillDate DESC, b.BillNumber DESC"));
+                    R"(SELECT b.BillID, b.BillNumber, b.BillDate, d.DeptName, p.PERSON_NAME, k.CardNumber,
+                            k.CardType, k.CardName, c.ClientName, b.TotalMoney
+                        FROM SettleBill b
+                        LEFT JOIN VipCard k ON k.CompID = b.CompID AND k.CardID = b.VipCardID
+                        LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
+                        LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID
+                        LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID
+                        LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
+                        WHERE b.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone
+                        ORDER BY b.BillDate DESC, b.BillNumber DESC)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Phone"), mobilePhone);
     q.exec();
     std::vector<Bill> bills;
@@ -62,25 +62,25 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
     addDetails(
         connection, compId, mobilePhone,
         QStringLiteral(
-            "SELECT s.BillID, sv.ServiceName, COALESCE(s.iPaidMoney, 0) + COALESCE(s.iJEKPaidMoney, 0) "
-            "FROM SettleService s "
-            "JOIN SettleBill b ON b.CompID = s.CompID AND b.BillID = s.BillID "
-            "LEFT JOIN Service sv ON sv.CompID = s.CompID AND sv.ServiceID = s.ServiceID "
-            "LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID "
-            "LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID "
-            "WHERE s.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone "
-            "ORDER BY s.BillID, s.BillItemID"),
+            R"(SELECT s.BillID, sv.ServiceName, COALESCE(s.iPaidMoney, 0) + COALESCE(s.iJEKPaidMoney, 0)
+                FROM SettleService s
+                JOIN SettleBill b ON b.CompID = s.CompID AND b.BillID = s.BillID
+                LEFT JOIN Service sv ON sv.CompID = s.CompID AND sv.ServiceID = s.ServiceID
+                LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
+                LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID
+                WHERE s.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone
+                ORDER BY s.BillID, s.BillItemID)"),
         services);
     addDetails(connection, compId, mobilePhone,
                QStringLiteral(
-                   "SELECT s.BillID, i.InvName, COALESCE(s.iPaidMoney, 0) + COALESCE(s.iJEKPaidMoney, 0) "
-                   "FROM SettleInv s "
-                   "JOIN SettleBill b ON b.CompID = s.CompID AND b.BillID = s.BillID "
-                   "LEFT JOIN Inventory i ON i.CompID = s.CompID AND i.InvCode = s.InvCode "
-                   "LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID "
-                   "LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID "
-                   "WHERE s.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone "
-                   "ORDER BY s.BillID, s.BillItemID"),
+                   R"(SELECT s.BillID, i.InvName, COALESCE(s.iPaidMoney, 0) + COALESCE(s.iJEKPaidMoney, 0)
+                       FROM SettleInv s
+                       JOIN SettleBill b ON b.CompID = s.CompID AND b.BillID = s.BillID
+                       LEFT JOIN Inventory i ON i.CompID = s.CompID AND i.InvCode = s.InvCode
+                       LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
+                       LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID
+                       WHERE s.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone
+                       ORDER BY s.BillID, s.BillItemID)"),
                materials);
     for (Bill& bill : bills)
         bill.Details = services.value(bill.BillID) + materials.value(bill.BillID);

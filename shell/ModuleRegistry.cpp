@@ -57,10 +57,11 @@ void ModuleRegistry::LoadModules(db::Connection& connection) {
 }
 
 void ModuleRegistry::LoadUserRights(db::Connection& connection, qint64 compId, const QString& userId) {
-    db::Query q(connection,
-                QStringLiteral(
-                    "SELECT MDID, CanUse, CanInsert, CanEdit, CanDelete, CanExport, CanPrint FROM UserRight "
-                    "WHERE CompID = :CompID AND UserID = :UserID ORDER BY MDID"));
+    db::Query q(connection, QStringLiteral(
+                                R"(SELECT MDID, CanUse, CanInsert, CanEdit, CanDelete, CanExport, CanPrint
+                        FROM UserRight
+                        WHERE CompID = :CompID AND UserID = :UserID
+                        ORDER BY MDID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), userId);
     q.exec();
     while (q.next()) {

@@ -14,9 +14,11 @@ int ReminderStore::CountUnread() const {
 }
 
 std::vector<ReminderStore::Group> ReminderStore::UnreadGroups() const {
-    db::Query q(connection_, QStringLiteral("SELECT MsgType, MDID, COUNT(*) FROM Msg "
-                                            "WHERE CompID = :CompID AND COALESCE(Readed, 'N') = 'N' "
-                                            "GROUP BY MsgType, MDID ORDER BY MsgType, MDID"));
+    db::Query q(connection_, QStringLiteral(R"(SELECT MsgType, MDID, COUNT(*)
+        FROM Msg
+        WHERE CompID = :CompID AND COALESCE(Readed, 'N') = 'N'
+        GROUP BY MsgType, MDID
+        ORDER BY MsgType, MDID)"));
     q.bind(QStringLiteral("CompID"), compId_);
     q.exec();
     std::vector<Group> groups;
@@ -49,8 +51,8 @@ void ReminderStore::MarkGroupRead(const QVariant& msgType) {
         MarkRead(type);
         return;
     }
-    db::Query q(connection_, QStringLiteral("UPDATE Msg SET Readed = 'Y' "
-                                            "WHERE CompID = :CompID AND (MsgType IS NULL OR MsgType = '')"));
+    db::Query q(connection_, QStringLiteral(R"(UPDATE Msg SET Readed = 'Y'
+        WHERE CompID = :CompID AND (MsgType IS NULL OR MsgType = ''))"));
     q.bind(QStringLiteral("CompID"), compId_);
     q.exec();
 }

@@ -21,9 +21,8 @@ void UserCheck::UpgradePassword(db::Connection& connection, qint64 compId, const
                                 const QString& stored, const QString& password) {
     // Only while the row still holds what was verified: a password changed meanwhile stays.
     try {
-        db::Query update(connection, QStringLiteral("UPDATE PERSON SET PERSON_PASSWORD = :New "
-                                                    "WHERE CompID = :CompID AND PERSON_ID = :UserID "
-                                                    "AND PERSON_PASSWORD = :Old"));
+        db::Query update(connection, QStringLiteral(R"(UPDATE PERSON SET PERSON_PASSWORD = :New
+            WHERE CompID = :CompID AND PERSON_ID = :UserID AND PERSON_PASSWORD = :Old)"));
         update.bind(QStringLiteral("New"), PasswordHash::Make(password))
             .bind(QStringLiteral("CompID"), compId)
             .bind(QStringLiteral("UserID"), userId)
@@ -51,12 +50,12 @@ LoginOutcome UserCheck::CheckUser(db::Connection& connection, const QString& com
     const QString userId = UpperAscii(userIdText);
     db::Query q(
         connection,
-        QStringLiteral("SELECT P.CompID, P.PERSON_ID, P.PERSON_NAME, P.PERSON_SYSUSER, P.PERSON_PASSWORD, "
-                       "P.PERSON_TY, P.PERSON_ISMANAGER, P.PERSON_RZBM, D.DeptName, D.DepotID, T.DepotName "
-                       "FROM PERSON P "
-                       "LEFT JOIN Dept D ON D.CompID = P.CompID AND D.DeptID = P.PERSON_RZBM "
-                       "LEFT JOIN Depot T ON T.CompID = D.CompID AND T.DepotID = D.DepotID "
-                       "WHERE P.CompID = :CompID AND P.PERSON_ID = :UserID"));
+        QStringLiteral(R"(SELECT P.CompID, P.PERSON_ID, P.PERSON_NAME, P.PERSON_SYSUSER, P.PERSON_PASSWORD,
+                P.PERSON_TY, P.PERSON_ISMANAGER, P.PERSON_RZBM, D.DeptName, D.DepotID, T.DepotName
+            FROM PERSON P
+            LEFT JOIN Dept D ON D.CompID = P.CompID AND D.DeptID = P.PERSON_RZBM
+            LEFT JOIN Depot T ON T.CompID = D.CompID AND T.DepotID = D.DepotID
+            WHERE P.CompID = :CompID AND P.PERSON_ID = :UserID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), userId).exec();
     const QString noUser = QString::fromUtf8(kNoUser);
     if (!q.next())

@@ -4,8 +4,7 @@ namespace {
 
 QString lessTopUps(const QString& card, const char* cardColumn, const char* topUpColumn) {
     return QStringLiteral(
-               "(COALESCE(%1.%2, 0) - COALESCE((SELECT SUM(TU.%3) FROM FillCard TU WHERE TU.CompID = "
-               "%1.CompID AND TU.CardID = %1.CardID), 0))")
+               R"((COALESCE(%1.%2, 0) - COALESCE((SELECT SUM(TU.%3) FROM FillCard TU WHERE TU.CompID = %1.CompID AND TU.CardID = %1.CardID), 0)))")
         .arg(card, QLatin1String(cardColumn), QLatin1String(topUpColumn));
 }
 

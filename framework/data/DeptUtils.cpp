@@ -24,8 +24,9 @@ QString GetDeptName(db::Connection& conn, int compId, const QString& deptId) {
 }
 
 QString GetDeptShopID(db::Connection& conn, int compId, const QString& deptId) {
-    db::Query q(conn, QStringLiteral("SELECT DeptID, ParentID, IsShop FROM Dept WHERE CompID = :CompID "
-                                     "AND DeptID = :DeptID AND (Disabled IS NULL OR Disabled <> 'Y')"));
+    db::Query q(conn, QStringLiteral(R"(SELECT DeptID, ParentID, IsShop
+        FROM Dept
+        WHERE CompID = :CompID AND DeptID = :DeptID AND (Disabled IS NULL OR Disabled <> 'Y'))"));
     QSet<QString> visited;
     QString current = deptId;
     while (!visited.contains(current)) {
@@ -79,16 +80,18 @@ bool IsPersonManager(db::Connection& conn, int compId, const QString& personId) 
 }
 
 ChoiceList DeptChoices(db::Connection& conn, int compId) {
-    return LoadChoices(conn,
-                       QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID "
-                                      "AND (Disabled IS NULL OR Disabled IN ('N', '')) ORDER BY DeptID"),
+    return LoadChoices(conn, QStringLiteral(R"(SELECT DeptID, DeptName
+                           FROM Dept
+                           WHERE CompID = :CompID AND (Disabled IS NULL OR Disabled IN ('N', ''))
+                           ORDER BY DeptID)"),
                        {{QStringLiteral("CompID"), compId}});
 }
 
 QVector<TDeptData> LoadTopDepts(db::Connection& conn, int compId) {
     QVector<TDeptData> depts;
-    db::Query q(conn, QStringLiteral("SELECT DeptID, DeptName, Disabled, ParentID, IsShop, IsLast FROM Dept "
-                                     "WHERE CompID = :CompID AND (ParentID IS NULL OR ParentID = '')"));
+    db::Query q(conn, QStringLiteral(R"(SELECT DeptID, DeptName, Disabled, ParentID, IsShop, IsLast
+        FROM Dept
+        WHERE CompID = :CompID AND (ParentID IS NULL OR ParentID = ''))"));
     q.bind(QStringLiteral("CompID"), compId).exec();
     while (q.next())
         depts.append(TDeptData{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -111,8 +114,9 @@ QString VisibleShopsSql(int compId, const QStringList& visibleShops, QVariantMap
                         TShopListKind kind) {
     params.insert(QStringLiteral("CompID"), compId);
     return QStringLiteral(
-               "SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND COALESCE(Disabled, 'N') "
-               "<> 'Y' AND %1 = 'Y'")
+               R"(SELECT DeptID, DeptName
+                   FROM Dept
+                   WHERE CompID = :CompID AND COALESCE(Disabled, 'N') <> 'Y' AND %1 = 'Y')")
                .arg(kind == TShopListKind::Leaves ? QStringLiteral("IsLast") : QStringLiteral("IsShop")) +
            ShopInCondition(QStringLiteral("DeptID"), visibleShops, params) +
            QStringLiteral(" ORDER BY DeptID");

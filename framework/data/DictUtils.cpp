@@ -12,8 +12,9 @@ constexpr char kDictOrder[] = " ORDER BY CASE WHEN OrderNum IS NULL THEN 0 ELSE 
 
 QVector<TDictData> LoadDictEntries(db::Connection& conn, int compId, const QString& sortName) {
     QVector<TDictData> entries;
-    db::Query q(conn, QStringLiteral("SELECT DictContent, DictValue, Disabled, OrderNum FROM Dict "
-                                     "WHERE CompID = :CompID AND SortName = :SortName") +
+    db::Query q(conn, QStringLiteral(R"(SELECT DictContent, DictValue, Disabled, OrderNum
+        FROM Dict
+        WHERE CompID = :CompID AND SortName = :SortName)") +
                           QLatin1String(kDictOrder));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("SortName"), sortName).exec();
     while (q.next())
@@ -23,8 +24,9 @@ QVector<TDictData> LoadDictEntries(db::Connection& conn, int compId, const QStri
 }
 
 ChoiceList DictChoices(db::Connection& conn, int compId, const QString& sortName, bool includeDisabled) {
-    QString sql = QStringLiteral("SELECT DictContent AS Code, DictContent AS Content FROM Dict "
-                                 "WHERE CompID = :CompID AND SortName = :SortName");
+    QString sql = QStringLiteral(R"(SELECT DictContent AS Code, DictContent AS Content
+        FROM Dict
+        WHERE CompID = :CompID AND SortName = :SortName)");
     if (!includeDisabled)
         sql += QStringLiteral(" AND (Disabled IS NULL OR Disabled IN ('N', ''))");
     sql += QLatin1String(kDictOrder);

@@ -35,9 +35,11 @@ void InsertIntegralOrder(db::Connection& conn, const IntegralOrderRow& row) {
 }
 
 double GetDocumentIntegral(db::Connection& conn, int compId, const QString& orderType, qint64 codeId) {
-    db::Query q(conn,
-                QStringLiteral("SELECT IntegralSum FROM IntegralOrder WHERE CompID = :CompID AND CodeID = "
-                               ":CodeID AND OrderType = :OrderType ORDER BY OrderID LIMIT 1"));
+    db::Query q(conn, QStringLiteral(R"(SELECT IntegralSum
+                    FROM IntegralOrder
+                    WHERE CompID = :CompID AND CodeID = :CodeID AND OrderType = :OrderType
+                    ORDER BY OrderID
+                    LIMIT 1)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("CodeID"), codeId)
         .bind(QStringLiteral("OrderType"), orderType);

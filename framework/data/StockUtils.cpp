@@ -86,8 +86,9 @@ double GetStockAmount(db::Connection& conn, int compId, const QString& invCode, 
 }
 
 double GetActualCost(db::Connection& conn, int compId, const QString& invCode, qint64 depotId) {
-    db::Query cost(conn, QStringLiteral("SELECT ActualCost FROM StockSum WHERE CompID = :CompID "
-                                        "AND DepotID = :DepotID AND InvCode = :InvCode"));
+    db::Query cost(conn, QStringLiteral(R"(SELECT ActualCost
+        FROM StockSum
+        WHERE CompID = :CompID AND DepotID = :DepotID AND InvCode = :InvCode)"));
     cost.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("DepotID"), depotId)
         .bind(QStringLiteral("InvCode"), invCode);

@@ -83,8 +83,9 @@ TdmlBasePerson_D::TdmlBasePerson_D(QObject* owner) : TdmlBaseDBExp(owner) {
 QString TdmlBasePerson_D::SelectSql() const {
     return QStringLiteral("SELECT ") + fielddefs::SelectList(PersonFields(), QStringLiteral("P")) +
            QStringLiteral(
-               " FROM PERSON P LEFT JOIN Dept D ON D.CompID = P.CompID AND D.DeptID = P.PERSON_RZBM "
-               "WHERE P.CompID = :CompID");
+               R"( FROM PERSON P
+                   LEFT JOIN Dept D ON D.CompID = P.CompID AND D.DeptID = P.PERSON_RZBM
+                   WHERE P.CompID = :CompID)");
 }
 
 QString TdmlBasePerson_D::NormaliseUserID(const QString& text) {
@@ -124,11 +125,12 @@ void TdmlBasePerson_D::WriteRightsAndParams(db::Connection& conn, int compId, co
     rights.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), personId);
     if (rights.scalar().toInt() == 0) {
         db::Query copy(
-            conn, QStringLiteral("INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort, "
-                                 "CanUse, CanInsert, CanEdit, CanDelete, CanExport, CanPrint) "
-                                 "SELECT :CompID, :UserID, MDID, MDName, FatherMDID, Sort, CanUse, "
-                                 "CanInsert, CanEdit, CanDelete, CanExport, CanPrint "
-                                 "FROM UserRight WHERE CompID = 0 AND UserID = '0'"));
+            conn, QStringLiteral(R"(INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort,
+                    CanUse, CanInsert, CanEdit, CanDelete, CanExport, CanPrint)
+                SELECT :CompID, :UserID, MDID, MDName, FatherMDID, Sort, CanUse, CanInsert, CanEdit,
+                    CanDelete, CanExport, CanPrint
+                FROM UserRight
+                WHERE CompID = 0 AND UserID = '0')"));
         copy.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), personId).exec();
     }
     db::Query params(
@@ -139,8 +141,8 @@ void TdmlBasePerson_D::WriteRightsAndParams(db::Connection& conn, int compId, co
         for (const QString& column : SwitchColumns())
             values << QLatin1Char(':') + column;
         db::Query insert(
-            conn, QStringLiteral("INSERT INTO UserParam (CompID, UserID, %1) VALUES "
-                                 "(:CompID, :UserID, %2)")
+            conn, QStringLiteral(R"(INSERT INTO UserParam (CompID, UserID, %1)
+                VALUES (:CompID, :UserID, %2))")
                       .arg(SwitchColumns().join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
         insert.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), personId);
         for (const QString& column : SwitchColumns())
@@ -167,8 +169,8 @@ void TdmlBasePerson_D::RestoreDefaultRights(db::Connection& conn, int compId, co
 void TdmlBasePerson_D::SetPassword(db::Connection& conn, int compId, const QString& personId,
                                    const QString& password) {
     const QString value = PasswordValue(password);
-    db::Query update(conn, QStringLiteral("UPDATE PERSON SET PERSON_PASSWORD = :PWD "
-                                          "WHERE CompID = :pCompID AND PERSON_ID = :pID"));
+    db::Query update(conn, QStringLiteral(R"(UPDATE PERSON SET PERSON_PASSWORD = :PWD
+        WHERE CompID = :pCompID AND PERSON_ID = :pID)"));
     update.bind(QStringLiteral("PWD"), value)
         .bind(QStringLiteral("pCompID"), compId)
         .bind(QStringLiteral("pID"), personId)
@@ -179,8 +181,9 @@ void TdmlBasePerson_D::SetPassword(db::Connection& conn, int compId, const QStri
 
 bool TdmlBasePerson_D::CheckPassword(db::Connection& conn, int compId, const QString& personId,
                                      const QString& password) {
-    db::Query q(conn, QStringLiteral("SELECT COALESCE(PERSON_PASSWORD, '') FROM PERSON "
-                                     "WHERE CompID = :CompID AND PERSON_ID = :ID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT COALESCE(PERSON_PASSWORD, '')
+        FROM PERSON
+        WHERE CompID = :CompID AND PERSON_ID = :ID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), personId);
     return PasswordHash::Verify(q.scalar().toString(), personId, password);
 }
@@ -315,11 +318,11 @@ void TdmlBasePerson_D::QueryFieldValues(db::Connection* conn, int compId, const 
             params.insert(QStringLiteral("SortName"), bare == QLatin1String("PERSON_RZGW")
                                                           ? QStringLiteral("员工-任职岗位")
                                                           : QStringLiteral("员工-工作状态"));
-            FillStringLists(
-                *conn,
-                QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :CompID AND SortName = "
-                               ":SortName AND COALESCE(Disabled, 'N') <> 'Y' ORDER BY OrderNum, DictID"),
-                &values, &items, params);
+            FillStringLists(*conn, QStringLiteral(R"(SELECT DictContent
+                    FROM Dict
+                    WHERE CompID = :CompID AND SortName = :SortName AND COALESCE(Disabled, 'N') <> 'Y'
+                    ORDER BY OrderNum, DictID)"),
+                            &values, &items, params);
             values = items;
         }
     }

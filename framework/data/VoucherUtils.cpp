@@ -115,10 +115,9 @@ void InsertAccountOrderItem(db::Connection& conn, const AccountOrderItemRow& row
 
 int SettleBillLineCount(db::Connection& conn, int compId, qint64 billId) {
     db::Query q(
-        conn, QStringLiteral(
-                  "SELECT (SELECT COUNT(*) FROM SettleService WHERE CompID = :CompID AND BillID = :BillID) + "
-                  "(SELECT COUNT(*) FROM SettleInv WHERE CompID = :CompID AND BillID = :BillID) + "
-                  "(SELECT COUNT(*) FROM SettleOther WHERE CompID = :CompID AND BillID = :BillID)"));
+        conn,
+        QStringLiteral(
+            R"(SELECT (SELECT COUNT(*) FROM SettleService WHERE CompID = :CompID AND BillID = :BillID) + (SELECT COUNT(*) FROM SettleInv WHERE CompID = :CompID AND BillID = :BillID) + (SELECT COUNT(*) FROM SettleOther WHERE CompID = :CompID AND BillID = :BillID))"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId);
     return q.scalar().toInt();
 }
@@ -139,40 +138,40 @@ int CopySettleBillToAccountMX(db::Connection& conn, const AccountMXCopy& copy) {
     // ledger was first kept in a database whose Chinese collation sorts by reading, where "MXType
     // descending" gives exactly 项目 (xiang), 商品 (shang), 附加费用 (fu); the explicit rank gives
     // that order on every engine whatever its collation.
-    db::Query q(
-        conn,
-        QStringLiteral(
-            "INSERT INTO AccountMX (CompID, OrderMXID, OrderID, OrderItemID, BillID, BillNumber, BillItemID, "
-            "BillStyle, SettleStyle, BillState, BillDate, PaidDate, SellDeptID, SettleDeptID, PersonID, "
-            "DepotID, "
-            "VehicleID, VipCardID, ClientSource, SettleBillType, TotalMoney, PaidMoney, JEKPaidMoney, "
-            "TotalCost, "
-            "BonusSum, Memo, MXType, ServiceID, Invcode, OtherService, Amount, Price, iMoney, iPaidMoney, "
-            "iJEKPaidMoney, Agio, SettleType, iCost, Bonus, CostObject) "
-            "SELECT b.CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY l.MXRank, l.BillItemID), :OrderID, "
-            ":OrderItemID, b.BillID, b.BillNumber, l.BillItemID, b.BillStyle, b.SettleStyle, :BillState, "
-            "b.BillDate, b.PaidDate, b.SellDeptID, b.SettleDeptID, b.PersonID, b.DepotID, b.VehicleID, "
-            "b.VipCardID, b.ClientSource, b.SettleBillType, :Sign * b.TotalMoney, :Sign * b.PaidMoney, "
-            "CASE WHEN :CardFactor = 0 THEN NULL ELSE :CardFactor * b.JEKPaidMoney END, :Sign * b.TotalCost, "
-            ":Sign * b.BonusSum, b.Memo, l.MXType, l.ServiceID, l.InvCode, l.OtherService, :Sign * l.Amount, "
-            "l.Price, :Sign * l.iMoney, :Sign * l.iPaidMoney, "
-            "CASE WHEN :CardFactor = 0 THEN NULL ELSE :CardFactor * l.iJEKPaidMoney END, l.Agio, "
-            "l.SettleType, "
-            ":CostFactor * COALESCE(l.iCost, 0), :BonusFactor * COALESCE(l.Bonus, 0), l.CostObject "
-            "FROM (SELECT 0 AS MXRank, CAST('项目' AS varchar(10)) AS MXType, BillItemID, ServiceID, "
-            "CAST(NULL AS varchar(20)) AS InvCode, CAST(NULL AS varchar(100)) AS OtherService, "
-            "CAST(1 AS double precision) AS Amount, Price, iMoney, iPaidMoney, iJEKPaidMoney, Agio, "
-            "SettleType, "
-            "Cost AS iCost, Bonus, CAST(NULL AS varchar(30)) AS CostObject FROM SettleService "
-            "WHERE CompID = :CompID AND BillID = :BillID "
-            "UNION ALL SELECT 1, '商品', BillItemID, NULL, InvCode, NULL, AMount, InvPrice, iMoney, "
-            "iPaidMoney, "
-            "iJEKPaidMoney, Agio, SettleType, iCost, Bonus, CostObject FROM SettleInv "
-            "WHERE CompID = :CompID AND BillID = :BillID "
-            "UNION ALL SELECT 2, '附加费用', BillItemID, NULL, NULL, OtherService, AMount, Price, iMoney, "
-            "iPaidMoney, iJEKPaidMoney, Agio, SettleType, iCost, Bonus, NULL FROM SettleOther "
-            "WHERE CompID = :CompID AND BillID = :BillID) l "
-            "JOIN SettleBill b ON b.CompID = :CompID AND b.BillID = :BillID"));
+    db::Query q(conn,
+                QStringLiteral(
+                    R"(INSERT INTO AccountMX (CompID, OrderMXID, OrderID, OrderItemID, BillID, BillNumber,
+                    BillItemID, BillStyle, SettleStyle, BillState, BillDate, PaidDate, SellDeptID,
+                    SettleDeptID, PersonID, DepotID, VehicleID, VipCardID, ClientSource, SettleBillType,
+                    TotalMoney, PaidMoney, JEKPaidMoney, TotalCost, BonusSum, Memo, MXType, ServiceID,
+                    Invcode, OtherService, Amount, Price, iMoney, iPaidMoney, iJEKPaidMoney, Agio,
+                    SettleType, iCost, Bonus, CostObject)
+                SELECT b.CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY l.MXRank, l.BillItemID), :OrderID,
+                    :OrderItemID, b.BillID, b.BillNumber, l.BillItemID, b.BillStyle, b.SettleStyle,
+                    :BillState, b.BillDate, b.PaidDate, b.SellDeptID, b.SettleDeptID, b.PersonID, b.DepotID,
+                    b.VehicleID, b.VipCardID, b.ClientSource, b.SettleBillType, :Sign * b.TotalMoney,
+                    :Sign * b.PaidMoney,
+                    CASE WHEN :CardFactor = 0 THEN NULL ELSE :CardFactor * b.JEKPaidMoney END,
+                    :Sign * b.TotalCost, :Sign * b.BonusSum, b.Memo, l.MXType, l.ServiceID, l.InvCode,
+                    l.OtherService, :Sign * l.Amount, l.Price, :Sign * l.iMoney, :Sign * l.iPaidMoney,
+                    CASE WHEN :CardFactor = 0 THEN NULL ELSE :CardFactor * l.iJEKPaidMoney END, l.Agio,
+                    l.SettleType, :CostFactor * COALESCE(l.iCost, 0), :BonusFactor * COALESCE(l.Bonus, 0),
+                    l.CostObject
+                FROM (SELECT 0 AS MXRank, CAST('项目' AS varchar(10)) AS MXType, BillItemID, ServiceID,
+                    CAST(NULL AS varchar(20)) AS InvCode, CAST(NULL AS varchar(100)) AS OtherService,
+                    CAST(1 AS double precision) AS Amount, Price, iMoney, iPaidMoney, iJEKPaidMoney, Agio,
+                    SettleType, Cost AS iCost, Bonus, CAST(NULL AS varchar(30)) AS CostObject
+                    FROM SettleService
+                    WHERE CompID = :CompID AND BillID = :BillID
+                    UNION ALL SELECT 1, '商品', BillItemID, NULL, InvCode, NULL, AMount, InvPrice, iMoney,
+                        iPaidMoney, iJEKPaidMoney, Agio, SettleType, iCost, Bonus, CostObject
+                    FROM SettleInv
+                    WHERE CompID = :CompID AND BillID = :BillID
+                    UNION ALL SELECT 2, '附加费用', BillItemID, NULL, NULL, OtherService, AMount, Price, iMoney,
+                        iPaidMoney, iJEKPaidMoney, Agio, SettleType, iCost, Bonus, NULL
+                    FROM SettleOther
+                    WHERE CompID = :CompID AND BillID = :BillID) l
+                JOIN SettleBill b ON b.CompID = :CompID AND b.BillID = :BillID)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), copy.BillID)
         .bind(QStringLiteral("First"), first)

@@ -29,20 +29,20 @@ TPickerQuery InventoryPickerQuery(const db::Dialect& dialect, const TPickerFilte
         stockPrice = QStringLiteral(
             "CASE WHEN COALESCE(s.ActualCost, 0) <> 0 THEN s.ActualCost ELSE i.StockPrice END");
         amount = QStringLiteral("COALESCE(s.Amount, 0)");
-        join = QStringLiteral(" LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.DepotID = :DepotID"
-                              " AND s.InvCode = i.InvCode");
+        join = QStringLiteral(R"( LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.DepotID = :DepotID
+                AND s.InvCode = i.InvCode)");
         q.Params.insert(QStringLiteral("DepotID"), filter.DepotID);
     }
-    q.Sql =
-        QStringLiteral("SELECT i.CompID, i.InvCode, i.InvName, i.InvStd, i.InvSpellCode, i.InvBarCode,"
-                       " i.InvClass, i.InvStyle, i.InvOrigin, i.InvUnit, i.PackUnit, i.PackAmount,"
-                       " i.CostObject, i.Factory, i.CommonStyle, i.OtherName, i.InvLocation, i.SupplierCode,"
-                       " i.SupplierName, i.MaxStorage, i.MinStorage, i.StockWarning, i.WarningDays,"
-                       " i.Warranty, i.WarrantyDays, %1 AS StockPrice, i.SellPrice, i.SellPrice1,"
-                       " i.SellPrice2, i.SellPrice3, i.MinSellPrice, i.VCodes, i.Memo, i.Disabled,"
-                       " i.DisabledTime, i.UseTimes, i.BonusType, i.BonusNumber, %2 AS Amount"
-                       " FROM Inventory i%3 WHERE i.CompID = :CompID")
-            .arg(stockPrice, amount, join);
+    q.Sql = QStringLiteral(R"(SELECT i.CompID, i.InvCode, i.InvName, i.InvStd, i.InvSpellCode, i.InvBarCode,
+                i.InvClass, i.InvStyle, i.InvOrigin, i.InvUnit, i.PackUnit, i.PackAmount, i.CostObject,
+                i.Factory, i.CommonStyle, i.OtherName, i.InvLocation, i.SupplierCode, i.SupplierName,
+                i.MaxStorage, i.MinStorage, i.StockWarning, i.WarningDays, i.Warranty, i.WarrantyDays,
+                %1 AS StockPrice, i.SellPrice, i.SellPrice1, i.SellPrice2, i.SellPrice3, i.MinSellPrice,
+                i.VCodes, i.Memo, i.Disabled, i.DisabledTime, i.UseTimes, i.BonusType, i.BonusNumber,
+                %2 AS Amount
+            FROM Inventory i%3
+            WHERE i.CompID = :CompID)")
+                .arg(stockPrice, amount, join);
     if (filter.HideInactive)
         q.Sql += QStringLiteral(" AND COALESCE(i.Disabled, 'N') <> 'Y'");
     if (!filter.TreeValue.isEmpty()) {
@@ -58,19 +58,21 @@ TPickerQuery InventoryPickerQuery(const db::Dialect& dialect, const TPickerFilte
 }
 
 TPickerQuery DictPickerQuery(const TPickerFilter& filter) {
-    return {QStringLiteral("SELECT DictID, SortName, DictContent FROM Dict"
-                           " WHERE CompID = :CompID AND SortName = :SortName ORDER BY DictID"),
+    return {QStringLiteral(R"(SELECT DictID, SortName, DictContent
+        FROM Dict
+        WHERE CompID = :CompID AND SortName = :SortName
+        ORDER BY DictID)"),
             {{QStringLiteral("CompID"), filter.CompID}, {QStringLiteral("SortName"), filter.SortName}}};
 }
 
 TPickerQuery ClientPickerQuery(const db::Dialect& dialect, const TPickerFilter& filter) {
     TPickerQuery q;
-    q.Sql =
-        QStringLiteral("SELECT CompID, ClientID, ClientNumber, SpellCode, ClientName, ClientType, ClientSort,"
-                       " ClientStyle, Telephone, MobilePhone, Email, ZipCode, OtherContact, Address,"
-                       " InvoiceName, InvoiceAddress, AccountNumber, TaxNumber, Bank, Area, ClientLinker,"
-                       " Linker, InitSum, BeforeSum, TotalSum, RemainSum, Memo, Disabled"
-                       " FROM Client WHERE CompID = :CompID AND ClientType = :ClientType");
+    q.Sql = QStringLiteral(R"(SELECT CompID, ClientID, ClientNumber, SpellCode, ClientName, ClientType,
+                ClientSort, ClientStyle, Telephone, MobilePhone, Email, ZipCode, OtherContact, Address,
+                InvoiceName, InvoiceAddress, AccountNumber, TaxNumber, Bank, Area, ClientLinker, Linker,
+                InitSum, BeforeSum, TotalSum, RemainSum, Memo, Disabled
+            FROM Client
+            WHERE CompID = :CompID AND ClientType = :ClientType)");
     q.Params.insert(QStringLiteral("CompID"), filter.CompID);
     q.Params.insert(QStringLiteral("ClientType"),
                     filter.SupplierMode ? QStringLiteral("S") : QStringLiteral("C"));
@@ -84,9 +86,10 @@ TPickerQuery ClientPickerQuery(const db::Dialect& dialect, const TPickerFilter& 
 TPickerQuery VehicleTypePickerQuery(const db::Dialect& dialect, const TPickerFilter& filter) {
     TPickerQuery q;
     q.Sql =
-        QStringLiteral("SELECT CompID, VehicleTypeID, VehicleBrand, VehicleStyle, VehicleClass, SpellCode,"
-                       " VehicleSort, MinPrice, MaxPrice, InProduce, InSell, IsPublic FROM VehicleType"
-                       " WHERE (CompID = :CompID OR (CompID = 0 AND IsPublic = 'Y'))");
+        QStringLiteral(R"(SELECT CompID, VehicleTypeID, VehicleBrand, VehicleStyle, VehicleClass, SpellCode,
+                VehicleSort, MinPrice, MaxPrice, InProduce, InSell, IsPublic
+            FROM VehicleType
+            WHERE (CompID = :CompID OR (CompID = 0 AND IsPublic = 'Y')))");
     q.Params.insert(QStringLiteral("CompID"), filter.CompID);
     if (!filter.TreeValue.isEmpty()) {
         q.Sql += QStringLiteral(" AND VehicleBrand = :VehicleBrand");
@@ -101,9 +104,9 @@ TPickerQuery VehiclePickerQuery(const db::Dialect& dialect, const TPickerFilter&
     // One vehicle type per vehicle: the one of the vehicle's brand when there is one, else any of
     // its style; the company's own before a public one.
     auto typeColumn = [](const char* column) {
-        const QString from =
-            QStringLiteral("FROM VehicleType t WHERE (t.CompID = v.CompID OR (t.CompID = 0 AND"
-                           " t.IsPublic = 'Y')) AND t.VehicleStyle = v.VehicleStyle");
+        const QString from = QStringLiteral(R"(FROM VehicleType t
+                WHERE (t.CompID = v.CompID OR (t.CompID = 0 AND t.IsPublic = 'Y'))
+                    AND t.VehicleStyle = v.VehicleStyle)");
         const QString branded = from + QStringLiteral(" AND t.VehicleBrand = v.VehicleBrand");
         const QString order = QStringLiteral(" ORDER BY t.CompID DESC, t.VehicleTypeID LIMIT 1");
         return QStringLiteral(
@@ -111,13 +114,13 @@ TPickerQuery VehiclePickerQuery(const db::Dialect& dialect, const TPickerFilter&
             .arg(branded, QLatin1String(column), order, from);
     };
     TPickerQuery q;
-    q.Sql =
-        QStringLiteral("SELECT v.VehicleID, v.VehicleNumber, v.ClientID, c.ClientName, c.MobilePhone,"
-                       " v.VehicleColor, v.VehicleBrand, v.VehicleStyle, %1, %2, %3, c.ClientSource, c.Memo,"
-                       " v.DownNumber, v.InsuranceCheck, v.CheckDate FROM Vehicle v"
-                       " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-                       " WHERE v.CompID = :CompID")
-            .arg(typeColumn("VehicleSort"), typeColumn("MinPrice"), typeColumn("MaxPrice"));
+    q.Sql = QStringLiteral(R"(SELECT v.VehicleID, v.VehicleNumber, v.ClientID, c.ClientName, c.MobilePhone,
+                v.VehicleColor, v.VehicleBrand, v.VehicleStyle, %1, %2, %3, c.ClientSource, c.Memo,
+                v.DownNumber, v.InsuranceCheck, v.CheckDate
+            FROM Vehicle v
+            LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+            WHERE v.CompID = :CompID)")
+                .arg(typeColumn("VehicleSort"), typeColumn("MinPrice"), typeColumn("MaxPrice"));
     q.Params.insert(QStringLiteral("CompID"), filter.CompID);
     if (filter.HideInactive)
         q.Sql += QStringLiteral(" AND COALESCE(v.Disabled, 'N') <> 'Y'");
@@ -130,10 +133,11 @@ TPickerQuery VehiclePickerQuery(const db::Dialect& dialect, const TPickerFilter&
 
 TPickerQuery PersonPickerQuery(const db::Dialect& dialect, const TPickerFilter& filter) {
     TPickerQuery q;
-    q.Sql = QStringLiteral("SELECT p.CompID, p.PERSON_ID, p.PERSON_NAME, p.PERSON_SFZH, p.PERSON_CSRQ,"
-                           " p.PERSON_RZBM, d.DeptName, p.PERSON_RZGW FROM PERSON p"
-                           " LEFT JOIN Dept d ON d.CompID = p.CompID AND d.DeptID = p.PERSON_RZBM"
-                           " WHERE p.CompID = :CompID");
+    q.Sql = QStringLiteral(R"(SELECT p.CompID, p.PERSON_ID, p.PERSON_NAME, p.PERSON_SFZH, p.PERSON_CSRQ,
+            p.PERSON_RZBM, d.DeptName, p.PERSON_RZGW
+        FROM PERSON p
+        LEFT JOIN Dept d ON d.CompID = p.CompID AND d.DeptID = p.PERSON_RZBM
+        WHERE p.CompID = :CompID)");
     q.Params.insert(QStringLiteral("CompID"), filter.CompID);
     if (filter.HideInactive)
         q.Sql += QStringLiteral(" AND COALESCE(p.PERSON_TY, 'N') <> 'Y'");
@@ -149,15 +153,16 @@ TPickerQuery PersonPickerQuery(const db::Dialect& dialect, const TPickerFilter& 
 TPickerQuery VipCardPickerQuery(const db::Dialect& dialect, const TPickerFilter& filter) {
     TPickerQuery q;
     q.Sql = QStringLiteral(
-        "SELECT vc.CompID, vc.CardID, vc.CardNumber, vc.CustomNumber, vc.CardName, vc.CardType,"
-        " vc.ClientID, c.ClientName, c.MobilePhone, c.Linker, vc.VehicleID, v.VehicleNumber,"
-        " v.SpellCode, v.VehicleBrand, v.VehicleStyle, v.VehicleColor, vc.Activation,"
-        " vc.CardDate, vc.ActivationDate, vc.EndDate, vc.RemainTotalSum, vc.RemainIntegral,"
-        " vc.IsMulti, vc.VehicleList, k.SCIntegral FROM VipCard vc"
-        " LEFT JOIN Client c ON c.CompID = vc.CompID AND c.ClientID = vc.ClientID"
-        " LEFT JOIN Vehicle v ON v.CompID = vc.CompID AND v.VehicleID = vc.VehicleID"
-        " LEFT JOIN Card k ON k.CompID = vc.CompID AND k.CardID = vc.DefineCardID"
-        " WHERE vc.CompID = :CompID");
+        R"(SELECT vc.CompID, vc.CardID, vc.CardNumber, vc.CustomNumber, vc.CardName, vc.CardType,
+                vc.ClientID, c.ClientName, c.MobilePhone, c.Linker, vc.VehicleID, v.VehicleNumber,
+                v.SpellCode, v.VehicleBrand, v.VehicleStyle, v.VehicleColor, vc.Activation, vc.CardDate,
+                vc.ActivationDate, vc.EndDate, vc.RemainTotalSum, vc.RemainIntegral, vc.IsMulti,
+                vc.VehicleList, k.SCIntegral
+            FROM VipCard vc
+            LEFT JOIN Client c ON c.CompID = vc.CompID AND c.ClientID = vc.ClientID
+            LEFT JOIN Vehicle v ON v.CompID = vc.CompID AND v.VehicleID = vc.VehicleID
+            LEFT JOIN Card k ON k.CompID = vc.CompID AND k.CardID = vc.DefineCardID
+            WHERE vc.CompID = :CompID)");
     q.Params.insert(QStringLiteral("CompID"), filter.CompID);
     if (filter.HideInactive)
         q.Sql += QStringLiteral(" AND vc.Activation = 'Y'");
@@ -172,21 +177,23 @@ TPickerQuery VipCardPickerQuery(const db::Dialect& dialect, const TPickerFilter&
 }
 
 TPickerQuery VipCardHeaderQuery(const TPickerFilter& filter) {
-    return {QStringLiteral("SELECT vc.CardNumber, vc.CardType, vc.CardName, vc.ConsumeCount, vc.EndDate,"
-                           " vc.RemainTotalSum, v.VehicleNumber, c.ClientName FROM VipCard vc"
-                           " LEFT JOIN Client c ON c.CompID = vc.CompID AND c.ClientID = vc.ClientID"
-                           " LEFT JOIN Vehicle v ON v.CompID = vc.CompID AND v.VehicleID = vc.VehicleID"
-                           " WHERE vc.CompID = :CompID AND vc.CardID = :CardID"),
+    return {QStringLiteral(R"(SELECT vc.CardNumber, vc.CardType, vc.CardName, vc.ConsumeCount, vc.EndDate,
+            vc.RemainTotalSum, v.VehicleNumber, c.ClientName
+        FROM VipCard vc
+        LEFT JOIN Client c ON c.CompID = vc.CompID AND c.ClientID = vc.ClientID
+        LEFT JOIN Vehicle v ON v.CompID = vc.CompID AND v.VehicleID = vc.VehicleID
+        WHERE vc.CompID = :CompID AND vc.CardID = :CardID)"),
             {{QStringLiteral("CompID"), filter.CompID}, {QStringLiteral("CardID"), filter.CardID}}};
 }
 
 TPickerQuery VipCardItemPickerQuery(const TPickerFilter& filter) {
     TPickerQuery q;
     q.Sql =
-        QStringLiteral("SELECT 'N' AS XZ, CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType,"
-                       " InitCount, ConsumeCount, HaveConsumeCount, RemainConsumeCount, BeginDate, EndDate,"
-                       " IsErase, IsComplete, CompleteDate, Memo, Creator, CreateTime, Updater, UpdateTime"
-                       " FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID");
+        QStringLiteral(R"(SELECT 'N' AS XZ, CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType,
+                InitCount, ConsumeCount, HaveConsumeCount, RemainConsumeCount, BeginDate, EndDate, IsErase,
+                IsComplete, CompleteDate, Memo, Creator, CreateTime, Updater, UpdateTime
+            FROM VipCardItem
+            WHERE CompID = :CompID AND CardID = :CardID)");
     if (!filter.ShowErased)
         q.Sql += QStringLiteral(" AND COALESCE(IsErase, 'N') <> 'Y'");
     q.Sql += QStringLiteral(" ORDER BY CardItemID");
@@ -207,8 +214,10 @@ QStringList UnquoteListItems(const QString& list) {
 
 TPickerQuery ShopPickerQuery(const TPickerFilter& filter, const QString& allowedDeptIds) {
     TPickerQuery q;
-    q.Sql = QStringLiteral("SELECT DeptID, DeptName FROM Dept WHERE CompID = :CompID AND IsLast = 'Y'"
-                           " AND IsShop = 'Y' AND COALESCE(NULLIF(Disabled, ''), 'N') = 'N'");
+    q.Sql = QStringLiteral(R"(SELECT DeptID, DeptName
+        FROM Dept
+        WHERE CompID = :CompID AND IsLast = 'Y' AND IsShop = 'Y'
+            AND COALESCE(NULLIF(Disabled, ''), 'N') = 'N')");
     q.Params.insert(QStringLiteral("CompID"), filter.CompID);
     const QStringList ids = UnquoteListItems(allowedDeptIds);
     if (!ids.isEmpty()) {

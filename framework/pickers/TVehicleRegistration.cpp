@@ -42,10 +42,10 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
             clientId = NextID(conn, CompID, QStringLiteral("Client"));
             clientNumber = ClientNumberText(NextID(conn, CompID, QStringLiteral("ClientNumber")));
             c.setSql(QStringLiteral(
-                "INSERT INTO Client (CompID, ClientID, ClientType, ClientNumber, ClientName, SpellCode,"
-                " MobilePhone, MemberSign, Disabled, Creator, CreateTime, ClientSource) VALUES"
-                " (:CompID, :ClientID, 'C', :ClientNumber, :ClientName, :SpellCode, :MobilePhone,"
-                " 'N', 'N', :Creator, :CreateTime, :ClientSource)"));
+                R"(INSERT INTO Client (CompID, ClientID, ClientType, ClientNumber, ClientName, SpellCode,
+                        MobilePhone, MemberSign, Disabled, Creator, CreateTime, ClientSource)
+                    VALUES (:CompID, :ClientID, 'C', :ClientNumber, :ClientName, :SpellCode, :MobilePhone,
+                        'N', 'N', :Creator, :CreateTime, :ClientSource))"));
             c.bind(QStringLiteral("CompID"), CompID)
                 .bind(QStringLiteral("ClientID"), clientId)
                 .bind(QStringLiteral("ClientNumber"), clientNumber)
@@ -59,10 +59,10 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
         }
         vehicleId = NextID(conn, CompID, QStringLiteral("Vehicle"));
         v.setSql(QStringLiteral(
-            "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, SpellCode, ClientID, VehicleBrand,"
-            " VehicleStyle, VehicleColor, Driver, Disabled, Creator, CreateTime, DriverContact)"
-            " VALUES (:CompID, :VehicleID, :VehicleNumber, :SpellCode, :ClientID, :VehicleBrand,"
-            " :VehicleStyle, :VehicleColor, :Driver, 'N', :Creator, :CreateTime, :DriverContact)"));
+            R"(INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, SpellCode, ClientID, VehicleBrand,
+                    VehicleStyle, VehicleColor, Driver, Disabled, Creator, CreateTime, DriverContact)
+                VALUES (:CompID, :VehicleID, :VehicleNumber, :SpellCode, :ClientID, :VehicleBrand,
+                    :VehicleStyle, :VehicleColor, :Driver, 'N', :Creator, :CreateTime, :DriverContact))"));
         v.bind(QStringLiteral("CompID"), CompID)
             .bind(QStringLiteral("VehicleID"), vehicleId)
             .bind(QStringLiteral("VehicleNumber"), plate)

@@ -27,12 +27,11 @@ QString TVehicleTypeEntry::Check(db::Connection& conn) const {
 void TVehicleTypeEntry::Insert(db::Connection& conn) {
     const QString name = VehicleStyle.trimmed();
     const qint64 id = NextID(conn, CompID, QStringLiteral("VehicleType"));
-    db::Query q(conn,
-                QStringLiteral("INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand, VehicleClass,"
-                               " VehicleStyle, SpellCode, VehicleSort, MinPrice, MaxPrice, InProduce, InSell,"
-                               " IsPublic) VALUES (:CompID, :VehicleTypeID, :VehicleBrand, :VehicleClass,"
-                               " :VehicleStyle, :SpellCode, :VehicleSort, :MinPrice, :MaxPrice, :InProduce,"
-                               " :InSell, 'N')"));
+    db::Query q(conn, QStringLiteral(R"(INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand,
+                        VehicleClass, VehicleStyle, SpellCode, VehicleSort, MinPrice, MaxPrice, InProduce,
+                        InSell, IsPublic)
+                    VALUES (:CompID, :VehicleTypeID, :VehicleBrand, :VehicleClass, :VehicleStyle,
+                        :SpellCode, :VehicleSort, :MinPrice, :MaxPrice, :InProduce, :InSell, 'N'))"));
     q.bind(QStringLiteral("CompID"), CompID)
         .bind(QStringLiteral("VehicleTypeID"), id)
         .bind(QStringLiteral("VehicleBrand"), VehicleBrand)

@@ -78,9 +78,10 @@ struct Template {
 
 // The enabled template of the notice type; false when there is none.
 bool findTemplate(db::Connection& conn, const QString& type, Template* found) {
-    db::Query q(conn, QStringLiteral("SELECT ID, MsgTitle, MsgFooter FROM WXMsgSet WHERE Type = :Type "
-                                     "AND Enabled IS NOT NULL AND TRIM(Enabled) <> '' AND Enabled <> 'N' "
-                                     "ORDER BY ID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT ID, MsgTitle, MsgFooter
+        FROM WXMsgSet
+        WHERE Type = :Type AND Enabled IS NOT NULL AND TRIM(Enabled) <> '' AND Enabled <> 'N'
+        ORDER BY ID)"));
     q.bind(QStringLiteral("Type"), type).exec();
     if (!q.next())
         return false;
@@ -144,8 +145,10 @@ QString GetVehicleOpenID(db::Connection& conn, int compId, qint64 vehicleId) {
 
 QString GetWeChatAccessToken(db::Connection& conn) {
     {
-        db::Query q(conn, QStringLiteral("SELECT access_token FROM WeChatToken WHERE expires_in > %1 "
-                                         "AND access_token IS NOT NULL ORDER BY expires_in DESC")
+        db::Query q(conn, QStringLiteral(R"(SELECT access_token
+            FROM WeChatToken
+            WHERE expires_in > %1 AND access_token IS NOT NULL
+            ORDER BY expires_in DESC)")
                               .arg(conn.dialect().now()));
         q.exec();
         while (q.next()) {

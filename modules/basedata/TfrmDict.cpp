@@ -52,8 +52,9 @@ void TfrmDict::LoadSortTree() {
     root->setData(0, Qt::UserRole,
                   QVariant::fromValue(TDictSortData{kDictRootCaption, QStringLiteral("N"), -1}));
     if (db::Connection* conn = GetConnection()) {
-        db::Query q(*conn, QStringLiteral("SELECT DictSortName, Disabled, Sort FROM DictSort "
-                                          "ORDER BY Sort, DictSortName"));
+        db::Query q(*conn, QStringLiteral(R"(SELECT DictSortName, Disabled, Sort
+            FROM DictSort
+            ORDER BY Sort, DictSortName)"));
         q.exec();
         while (q.next()) {
             const TDictSortData data{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()};

@@ -131,11 +131,12 @@ void TfrmMaterial::OnQueryFieldValues(const QString& fieldName, QStringList& val
         sort = QStringLiteral("商品类型");
     else
         return;
-    FillStringLists(
-        *conn,
-        QStringLiteral("SELECT DictContent, DictContent FROM Dict WHERE CompID = :CompID AND SortName = "
-                       ":SortName ORDER BY DictContent"),
-        &values, &items, {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("SortName"), sort}});
+    FillStringLists(*conn, QStringLiteral(R"(SELECT DictContent, DictContent
+            FROM Dict
+            WHERE CompID = :CompID AND SortName = :SortName
+            ORDER BY DictContent)"),
+                    &values, &items,
+                    {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("SortName"), sort}});
 }
 
 void TfrmMaterial::btnInvCodeClick() {

@@ -22,8 +22,10 @@ const QString kVehicleTypeRootCaption = QStringLiteral("所有车型品牌");
 const QString kBrandParams = DictDialogParams(QStringLiteral("车型品牌维护"), QStringLiteral("车型品牌"),
                                               QStringLiteral("车型名称"), QStringLiteral("车型值"));
 const QString kPickListSql = QStringLiteral(
-    "SELECT DictContent, DictContent FROM Dict WHERE CompID = :CompID AND SortName = :SortName AND "
-    "COALESCE(Disabled, 'N') <> 'Y' ORDER BY OrderNum, DictID");
+    R"(SELECT DictContent, DictContent
+        FROM Dict
+        WHERE CompID = :CompID AND SortName = :SortName AND COALESCE(Disabled, 'N') <> 'Y'
+        ORDER BY OrderNum, DictID)");
 
 } // namespace
 

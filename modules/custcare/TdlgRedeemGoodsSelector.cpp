@@ -88,12 +88,15 @@ TPickerQuery TdlgRedeemGoodsSelector::BuildQuery() const {
     QStringList search;
     if (goods) {
         q.Sql = QStringLiteral(
-            "SELECT i.CompID, i.InvCode AS GoodsID, 'I' AS GoodsType, i.InvName AS GoodsName, i.InvStd AS "
-            "GoodsStd, i.InvUnit AS GoodsUnit, i.SellPrice AS GoodsPrice, COALESCE(i.SellPrice, 0) * :Rate "
-            "AS "
-            "Integral, i.Disabled, i.Memo, CASE WHEN COALESCE(s.ActualCost, 0) <> 0 THEN s.ActualCost ELSE "
-            "COALESCE(i.StockPrice, 0) END AS StockPrice FROM Inventory i LEFT JOIN StockSum s ON s.CompID = "
-            "i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode WHERE i.CompID = :CompID");
+            R"(SELECT i.CompID, i.InvCode AS GoodsID, 'I' AS GoodsType, i.InvName AS GoodsName,
+                    i.InvStd AS GoodsStd, i.InvUnit AS GoodsUnit, i.SellPrice AS GoodsPrice,
+                    COALESCE(i.SellPrice, 0) * :Rate AS Integral, i.Disabled, i.Memo,
+                    CASE WHEN COALESCE(s.ActualCost, 0) <> 0 THEN s.ActualCost
+                        ELSE COALESCE(i.StockPrice, 0) END AS StockPrice
+                FROM Inventory i
+                LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.DepotID = :DepotID
+                    AND s.InvCode = i.InvCode
+                WHERE i.CompID = :CompID)");
         q.Params.insert(QStringLiteral("DepotID"), DepotID);
         if (!f.TreeValue.isEmpty()) {
             q.Sql += QStringLiteral(" AND i.InvClass = :Class");
@@ -105,11 +108,12 @@ TPickerQuery TdlgRedeemGoodsSelector::BuildQuery() const {
                   QStringLiteral("i.InvSpellCode")};
     } else {
         q.Sql = QStringLiteral(
-            "SELECT s.CompID, s.ServiceID AS GoodsID, 'S' AS GoodsType, s.ServiceName AS GoodsName, "
-            "s.ServiceType AS GoodsStd, '次' AS GoodsUnit, s.ServicePrice AS GoodsPrice, "
-            "COALESCE(s.ServicePrice, "
-            "0) * :Rate AS Integral, s.Disabled, s.Memo, s.ServiceCost AS StockPrice FROM Service s WHERE "
-            "s.CompID = :CompID");
+            R"(SELECT s.CompID, s.ServiceID AS GoodsID, 'S' AS GoodsType, s.ServiceName AS GoodsName,
+                    s.ServiceType AS GoodsStd, '次' AS GoodsUnit, s.ServicePrice AS GoodsPrice,
+                    COALESCE(s.ServicePrice, 0) * :Rate AS Integral, s.Disabled, s.Memo,
+                    s.ServiceCost AS StockPrice
+                FROM Service s
+                WHERE s.CompID = :CompID)");
         if (!f.TreeValue.isEmpty()) {
             q.Sql += QStringLiteral(" AND s.ServiceType = :Class");
             q.Params.insert(QStringLiteral("Class"), f.TreeValue);

@@ -40,8 +40,10 @@ TdlgVipCardTypeSelect::TdlgVipCardTypeSelect(QWidget* owner) : TfrmBaseDialog(ow
     SetContent(form);
 
     if (db::Connection* conn = GetConnection()) {
-        db::Query q(*conn, QStringLiteral("SELECT CardID, CardName, CardType FROM Card WHERE CompID = :CompID"
-                                          " AND COALESCE(Disabled, 'N') <> 'Y' ORDER BY CardID"));
+        db::Query q(*conn, QStringLiteral(R"(SELECT CardID, CardName, CardType
+            FROM Card
+            WHERE CompID = :CompID AND COALESCE(Disabled, 'N') <> 'Y'
+            ORDER BY CardID)"));
         q.bind(QStringLiteral("CompID"), GetCompID()).exec();
         while (q.next()) {
             cbxCardName->addItem(q.value(1).toString(), q.value(0).toString());

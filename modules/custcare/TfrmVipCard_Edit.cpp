@@ -98,24 +98,37 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     auto* body = new QVBoxLayout(pnlClient);
     body->setContentsMargins(10, 6, 10, 8);
 
-    // Toolbar.
+    BuildToolbar(body);
+    BuildCardPanel(body);
+    BuildItemsPage(body);
+    BuildFooter(body);
+    ConnectButtons();
+    ConnectFieldRules();
+    cbxInvoiceType->setEditable(true);
+    lnkInvoiceType->FillCombo();
+    ApplyRights();
+}
+
+QPushButton* TfrmVipCard_Edit::AddButton(QBoxLayout* layout, const QString& text, const char* name) {
+    auto* b = new QPushButton(text, pnlClient);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    layout->addWidget(b);
+    return b;
+}
+
+// The toolbar: the card actions, the print menu, the card state and stamp.
+void TfrmVipCard_Edit::BuildToolbar(QVBoxLayout* body) {
     auto* toolbar = new QHBoxLayout;
-    auto button = [this](QBoxLayout* layout, const QString& text, const char* name) {
-        auto* b = new QPushButton(text, pnlClient);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        layout->addWidget(b);
-        return b;
-    };
-    btnNew = button(toolbar, QStringLiteral("新增"), "btnNew");
-    btnEdit = button(toolbar, QStringLiteral("修改"), "btnEdit");
-    btnDelete = button(toolbar, QStringLiteral("删除"), "btnDelete");
-    btnSave = button(toolbar, QStringLiteral("保存"), "btnSave");
-    btnCancel = button(toolbar, QStringLiteral("取消"), "btnCancel");
-    btnPayment = button(toolbar, QStringLiteral("收款"), "btnPayment");
-    btnRPayment = button(toolbar, QStringLiteral("退款"), "btnRPayment");
-    btnPrint = button(toolbar, QStringLiteral("打印"), "btnPrint");
-    btnPreview = button(toolbar, QStringLiteral("预览"), "btnPreview");
+    btnNew = AddButton(toolbar, QStringLiteral("新增"), "btnNew");
+    btnEdit = AddButton(toolbar, QStringLiteral("修改"), "btnEdit");
+    btnDelete = AddButton(toolbar, QStringLiteral("删除"), "btnDelete");
+    btnSave = AddButton(toolbar, QStringLiteral("保存"), "btnSave");
+    btnCancel = AddButton(toolbar, QStringLiteral("取消"), "btnCancel");
+    btnPayment = AddButton(toolbar, QStringLiteral("收款"), "btnPayment");
+    btnRPayment = AddButton(toolbar, QStringLiteral("退款"), "btnRPayment");
+    btnPrint = AddButton(toolbar, QStringLiteral("打印"), "btnPrint");
+    btnPreview = AddButton(toolbar, QStringLiteral("预览"), "btnPreview");
     mnuPrint = new QMenu(this);
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
     for (const char* name : {"会员发卡-A4三分页", "会员发卡(小票)"}) {
@@ -132,29 +145,15 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     toolbar->addSpacing(12);
     toolbar->addWidget(lblStamp);
     body->addLayout(toolbar);
+}
 
-    // Card.
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    auto caption = [this](const QString& text) {
-        auto* l = new QLabel(text, pnlClient);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
+// The card: number, type, vehicle, client, salesperson, dates, amounts, invoice and memo.
+void TfrmVipCard_Edit::BuildCardPanel(QVBoxLayout* body) {
     auto line = [this](const char* name, bool readOnly = false) {
         auto* e = new QLineEdit(pnlClient);
         e->setObjectName(QLatin1String(name));
         e->setReadOnly(readOnly);
         return e;
-    };
-    auto withButton = [this](QWidget* control, QPushButton* b) {
-        auto* box = new QWidget(pnlClient);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        h->addWidget(control, 1);
-        h->addWidget(b);
-        return box;
     };
     auto radios = [this](QButtonGroup*& group, const QStringList& texts, const char* name) {
         group = new QButtonGroup(this);
@@ -209,6 +208,27 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     memMemo->setObjectName(QStringLiteral("memMemo"));
     memMemo->setFixedHeight(48);
 
+    LayCardGrid(body, cardTypes, cardStyles);
+}
+
+// The card fields on the grid, row by row, with their captions.
+void TfrmVipCard_Edit::LayCardGrid(QVBoxLayout* body, QWidget* cardTypes, QWidget* cardStyles) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, pnlClient);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto withButton = [this](QWidget* control, QPushButton* b) {
+        auto* box = new QWidget(pnlClient);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        h->addWidget(control, 1);
+        h->addWidget(b);
+        return box;
+    };
     int row = 0;
     grid->addWidget(caption(QStringLiteral("卡号(*)：")), row, 0);
     grid->addWidget(edtCardNumber, row, 1);
@@ -271,15 +291,17 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
     body->addLayout(grid);
+}
 
-    // Items.
+// The items page: its toolbar and the item grid.
+void TfrmVipCard_Edit::BuildItemsPage(QVBoxLayout* body) {
     auto* pages = new QTabWidget(pnlClient);
     auto* page = new QWidget(pages);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(4, 4, 4, 4);
     auto* itemBar = new QHBoxLayout;
-    btnNewRow = button(itemBar, QStringLiteral("新增项目"), "btnNewRow");
-    btnDeleteRow = button(itemBar, QStringLiteral("删除项目"), "btnDeleteRow");
+    btnNewRow = AddButton(itemBar, QStringLiteral("新增项目"), "btnNewRow");
+    btnDeleteRow = AddButton(itemBar, QStringLiteral("删除项目"), "btnDeleteRow");
     itemBar->addStretch();
     pageLayout->addLayout(itemBar);
     grdDetail = new QTableWidget(0, colCount, page);
@@ -304,8 +326,10 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     pageLayout->addWidget(grdDetail);
     pages->addTab(page, QStringLiteral("项目明细"));
     body->addWidget(pages, 1);
+}
 
-    // Footer: amounts collected, shop, stamps, and the card operations.
+// The footer: amounts collected, shop, stamps, and the card operations.
+void TfrmVipCard_Edit::BuildFooter(QVBoxLayout* body) {
     auto* footer = new QHBoxLayout;
     auto stamp = [this, footer](const QString& text, const char* name) {
         footer->addWidget(new QLabel(text, pnlClient));
@@ -343,7 +367,10 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     }
     operations->addStretch();
     body->addLayout(operations);
+}
 
+// The buttons and the item grid answer their clicks.
+void TfrmVipCard_Edit::ConnectButtons() {
     connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
@@ -362,7 +389,10 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
         if (c == colServiceID && EditMode != 0 && Card.CanEdit == QLatin1String("Y"))
             FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
     });
-    // Field rules as the user types.
+}
+
+// Field rules as the user types.
+void TfrmVipCard_Edit::ConnectFieldRules() {
     connect(edtVehicleNumber, &QLineEdit::editingFinished, this, [this] {
         if (showing_ || EditMode == 0 || edtVehicleNumber->text() == Card.VehicleNumber)
             return;
@@ -401,9 +431,6 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
         SetCardSum(Card, edtCardSum->value());
         ShowCard();
     });
-    cbxInvoiceType->setEditable(true);
-    lnkInvoiceType->FillCombo();
-    ApplyRights();
 }
 
 int TfrmVipCard_Edit::ExecDialog(QDialog* dialog) {

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -20,6 +21,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 class TDictLink;
 class TVehicleLink;
 struct TRegisteredVehicle;
@@ -148,6 +150,14 @@ protected:
     void reject() override;
 
 private:
+    QPushButton* AddButton(QBoxLayout* layout, const QString& text, const char* name);
+    void BuildToolbar(QVBoxLayout* body);
+    void BuildCardPanel(QVBoxLayout* body);
+    void LayCardGrid(QVBoxLayout* body, QWidget* cardTypes, QWidget* cardStyles);
+    void BuildItemsPage(QVBoxLayout* body);
+    void BuildFooter(QVBoxLayout* body);
+    void ConnectButtons();
+    void ConnectFieldRules();
     void ApplyRights();
     void ShowCard();
     void ShowItems();

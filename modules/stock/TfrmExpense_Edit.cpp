@@ -129,9 +129,10 @@ void TfrmExpense_Edit::Initialise() {
         cbxDeptID->readField();
         // Every subject of the kind's dictionary, disabled ones too, alphabetically.
         Subjects.clear();
-        db::Query q(*Connection,
-                    QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :C AND SortName = "
-                                   ":S ORDER BY DictContent"));
+        db::Query q(*Connection, QStringLiteral(R"(SELECT DictContent
+                        FROM Dict
+                        WHERE CompID = :C AND SortName = :S
+                        ORDER BY DictContent)"));
         q.bind(QStringLiteral("C"), comp).bind(QStringLiteral("S"), dml->Kind().SubjectSort).exec();
         while (q.next())
             Subjects << q.value(0).toString();

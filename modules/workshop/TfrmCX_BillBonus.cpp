@@ -61,10 +61,11 @@ void TfrmCX_BillBonus::OnQueryFieldValues(const QString& fieldName, QStringList&
             *conn, QStringLiteral("SELECT DeptName AS Code FROM Dept WHERE CompID = :CompID ORDER BY Code"),
             nullptr, &items, comp);
     else if (fieldName.compare(QLatin1String("ServiceType"), Qt::CaseInsensitive) == 0)
-        FillStringLists(
-            *conn,
-            QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName IN "
-                           "('销售项目类别', '商品分类') UNION SELECT '金额卡' UNION SELECT '项目卡' "
-                           "ORDER BY 1"),
-            nullptr, &items, comp);
+        FillStringLists(*conn, QStringLiteral(R"(SELECT DictContent AS Code
+                FROM Dict
+                WHERE CompID = :CompID AND SortName IN ('销售项目类别', '商品分类')
+                UNION SELECT '金额卡'
+                UNION SELECT '项目卡'
+                ORDER BY 1)"),
+                        nullptr, &items, comp);
 }

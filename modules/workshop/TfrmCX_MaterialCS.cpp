@@ -81,11 +81,11 @@ void TfrmCX_MaterialCS::OnQueryFieldValues(const QString& fieldName, QStringList
         return;
     for (const auto& [field, sort] : kPickLists)
         if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-            FillStringLists(
-                *conn,
-                QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName "
-                               "= :SortName ORDER BY DictContent"),
-                nullptr, &items,
-                {{QStringLiteral("CompID"), GetCompID()},
-                 {QStringLiteral("SortName"), QString::fromUtf8(sort)}});
+            FillStringLists(*conn, QStringLiteral(R"(SELECT DictContent AS Code
+                    FROM Dict
+                    WHERE CompID = :CompID AND SortName = :SortName
+                    ORDER BY DictContent)"),
+                            nullptr, &items,
+                            {{QStringLiteral("CompID"), GetCompID()},
+                             {QStringLiteral("SortName"), QString::fromUtf8(sort)}});
 }

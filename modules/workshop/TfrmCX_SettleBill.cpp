@@ -98,11 +98,11 @@ void TfrmCX_SettleBill::OnQueryFieldValues(const QString& fieldName, QStringList
     else if (fieldName.compare(QLatin1String("BusinessType"), Qt::CaseInsensitive) == 0)
         items = {QStringLiteral("客户消费"), QStringLiteral("客户办卡"), QStringLiteral("客户充值")};
     else if (fieldName.compare(QLatin1String("ClientSource"), Qt::CaseInsensitive) == 0 && GetConnection())
-        FillStringLists(
-            *GetConnection(),
-            QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName = "
-                           "'客户来源' ORDER BY DictContent"),
-            nullptr, &items, {{QStringLiteral("CompID"), GetCompID()}});
+        FillStringLists(*GetConnection(), QStringLiteral(R"(SELECT DictContent AS Code
+                FROM Dict
+                WHERE CompID = :CompID AND SortName = '客户来源'
+                ORDER BY DictContent)"),
+                        nullptr, &items, {{QStringLiteral("CompID"), GetCompID()}});
 }
 
 void TfrmCX_SettleBill::grdEditCellClick(int row, const QString& field) {

@@ -135,20 +135,28 @@ void TfrmCX_SettleBillTZ::OnQueryFieldValues(const QString& fieldName, QStringLi
                         QStringLiteral("SELECT DeptName FROM Dept WHERE CompID = :CompID ORDER BY DeptID"),
                         nullptr, &items, comp);
     else if (is("SettleType"))
-        FillStringLists(
-            *conn,
-            QStringLiteral("SELECT '消费卡' AS Code UNION SELECT '自付' UNION SELECT '赠送' UNION SELECT "
-                           "DictContent FROM Dict WHERE CompID = :CompID AND SortName = '结算类型'"),
-            nullptr, &items, comp);
+        FillStringLists(*conn, QStringLiteral(R"(SELECT '消费卡' AS Code
+                UNION SELECT '自付'
+                UNION SELECT '赠送'
+                UNION SELECT DictContent
+                FROM Dict
+                WHERE CompID = :CompID AND SortName = '结算类型')"),
+                        nullptr, &items, comp);
     else if (is("ServiceType"))
-        FillStringLists(
-            *conn,
-            QStringLiteral(
-                "SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND SortName IN "
-                "('销售项目类别', '商品分类') UNION SELECT '销售项目卡' UNION SELECT '销售金额卡' "
-                "UNION SELECT '充值项目卡' UNION SELECT '充值金额卡' UNION SELECT '调整积分' UNION "
-                "SELECT '充值赠送' UNION SELECT '消费赠送' ORDER BY 1"),
-            nullptr, &items, comp);
+        FillStringLists(*conn,
+                        QStringLiteral(
+                            R"(SELECT DictContent AS Code
+                    FROM Dict
+                    WHERE CompID = :CompID AND SortName IN ('销售项目类别', '商品分类')
+                    UNION SELECT '销售项目卡'
+                    UNION SELECT '销售金额卡'
+                    UNION SELECT '充值项目卡'
+                    UNION SELECT '充值金额卡'
+                    UNION SELECT '调整积分'
+                    UNION SELECT '充值赠送'
+                    UNION SELECT '消费赠送'
+                    ORDER BY 1)"),
+                        nullptr, &items, comp);
 }
 
 void TfrmCX_SettleBillTZ::grdEditCellClick(int row, const QString& field) {

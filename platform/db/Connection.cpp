@@ -426,18 +426,17 @@ const QVector<ColumnInfo>& Connection::tableColumns(const QString& table) {
             cols.push_back(c);
         }
     } else {
-        Query q(*this,
-                QStringLiteral(
-                    "SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_nullable, "
-                    "c.column_default, "
-                    "(SELECT COUNT(*) FROM information_schema.table_constraints tc "
-                    " JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
-                    "  AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
-                    " WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
-                    "  AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
-                    "FROM information_schema.columns c "
-                    "WHERE c.table_schema = current_schema() AND c.table_name = lower(:T) "
-                    "ORDER BY c.ordinal_position"));
+        Query q(*this, QStringLiteral(
+                           R"(SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_nullable,
+                            c.column_default, (SELECT COUNT(*)
+                            FROM information_schema.table_constraints tc
+                            JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name
+                                AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name
+                            WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema
+                                AND tc.table_name = c.table_name AND k.column_name = c.column_name)
+                        FROM information_schema.columns c
+                        WHERE c.table_schema = current_schema() AND c.table_name = lower(:T)
+                        ORDER BY c.ordinal_position)"));
         q.bind(QStringLiteral("T"), table).exec();
         while (q.next()) {
             ColumnInfo c;

@@ -8,10 +8,10 @@
 namespace db {
 
 qint64 CounterBlocks::reserve(int compId, const QString& name, int count) {
-    Query q(m_conn,
-            QStringLiteral("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (:CompID, :IDName, :Count) "
-                           "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + :Count "
-                           "RETURNING IDValue"));
+    Query q(m_conn, QStringLiteral(R"(INSERT INTO NewID (CompID, IDName, IDValue)
+                VALUES (:CompID, :IDName, :Count)
+                ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + :Count
+                RETURNING IDValue)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("IDName"), name);
     q.bind(QStringLiteral("Count"), count);
     return q.scalar().toLongLong();

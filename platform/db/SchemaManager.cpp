@@ -103,12 +103,15 @@ void SchemaManager::analyzeNewTables() {
     // Tables that have never been analysed (created or filled by this apply) get statistics now,
     // so the first statements on them are planned with their indexes.
     try {
-        Query(m_conn,
-              QStringLiteral("DO $$DECLARE t record; BEGIN "
-                             "FOR t IN SELECT c.relname FROM pg_class c "
-                             "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                             "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND c.reltuples < 0 "
-                             "LOOP EXECUTE format('ANALYZE %I', t.relname); END LOOP; END$$"))
+        Query(m_conn, QStringLiteral(R"(DO $$DECLARE t record; BEGIN
+            FOR t IN SELECT c.relname
+                FROM pg_class c
+                JOIN pg_namespace n ON n.oid = c.relnamespace
+                WHERE n.nspname = current_schema() AND c.relkind = 'r' AND c.reltuples < 0
+            LOOP
+                EXECUTE format('ANALYZE %I', t.relname);
+            END LOOP;
+        END$$)"))
             .exec();
     } catch (const Error&) {
         // Statistics are a help: the schema stands without them.

@@ -35,8 +35,8 @@ qint64 AddShopWithDepot(db::Connection& conn, qint64 compId, const QString& shop
     // The shop's depot takes its number from the company's "Depot" counter, as new shops do.
     const qint64 depotId = NextID(conn, int(compId), QStringLiteral("Depot"));
     Query(conn,
-          QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName, Disabled, Creator, CreateTime) "
-                         "VALUES (:C, :Depot, :Name, 'N', :User, :Now)"))
+          QStringLiteral(R"(INSERT INTO Depot (CompID, DepotID, DepotName, Disabled, Creator, CreateTime)
+              VALUES (:C, :Depot, :Name, 'N', :User, :Now))"))
         .bind("C", compId)
         .bind("Depot", depotId)
         .bind("Name", name)
@@ -44,9 +44,9 @@ qint64 AddShopWithDepot(db::Connection& conn, qint64 compId, const QString& shop
         .bind("Now", now)
         .exec();
     Query(conn,
-          QStringLiteral("INSERT INTO Dept (CompID, DeptID, DeptName, SpellCode, ParentID, IsLast, IsShop, "
-                         "GPS, Disabled, Creator, CreateTime, DepotID) "
-                         "VALUES (:C, :Dept, :Name, :Spell, '', 'Y', 'Y', 'N', 'N', :User, :Now, :Depot)"))
+          QStringLiteral(R"(INSERT INTO Dept (CompID, DeptID, DeptName, SpellCode, ParentID, IsLast, IsShop,
+                  GPS, Disabled, Creator, CreateTime, DepotID)
+              VALUES (:C, :Dept, :Name, :Spell, '', 'Y', 'Y', 'N', 'N', :User, :Now, :Depot))"))
         .bind("C", compId)
         .bind("Dept", shopId)
         .bind("Name", name)
@@ -152,8 +152,8 @@ qint64 CompanyCreator::create(const Options& o) {
         const QDateTime now = m_conn.serverNow();
         const QString companyName =
             o.companyName.trimmed().isEmpty() ? o.shopName.trimmed() : o.companyName.trimmed();
-        Query(m_conn, QStringLiteral("INSERT INTO Company (CompID, CompName, Updater, UpdateTime) "
-                                     "VALUES (:C, :Name, :User, :Now)"))
+        Query(m_conn, QStringLiteral(R"(INSERT INTO Company (CompID, CompName, Updater, UpdateTime)
+            VALUES (:C, :Name, :User, :Now))"))
             .bind("C", compId)
             .bind("Name", companyName)
             .bind("User", o.userName.trimmed())
@@ -164,19 +164,20 @@ qint64 CompanyCreator::create(const Options& o) {
             AddShopWithDepot(m_conn, compId, shopId, o.shopName.trimmed(), o.userName.trimmed(), now);
 
         Query(m_conn, QStringLiteral(
-                          "INSERT INTO SystemParam (CompID, BusinessType, SupperStockOut, IntegralType, "
-                          "GenIntegral, ConIntegral, ActivatedNewCar, SalerRequired, VNPrefix, PrintTitle, "
-                          "PrintFoot, LogoPath, Requisitioned) VALUES (:C, '项目为主', 'N', '充值', 1, 10, "
-                          "'N', 'N', '苏A', '', '', '', 'N')"))
+                          R"(INSERT INTO SystemParam (CompID, BusinessType, SupperStockOut, IntegralType,
+                                  GenIntegral, ConIntegral, ActivatedNewCar, SalerRequired, VNPrefix,
+                                  PrintTitle, PrintFoot, LogoPath, Requisitioned)
+                              VALUES (:C, '项目为主', 'N', '充值', 1, 10, 'N', 'N', '苏A', '', '', '', 'N'))"))
             .bind("C", compId)
             .exec();
 
         // Only the salted form of the password is stored.
         Query(m_conn, QStringLiteral(
-                          "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_RZBM, "
-                          "PERSON_ZJM, PERSON_CREATORID, PERSON_CREATOR, PERSON_CREATETIME, PERSON_PASSWORD, "
-                          "PERSON_TY, PERSON_ISMANAGER) VALUES (:C, :ID, :Name, 'Y', :Dept, :Spell, :ID, "
-                          ":Name, :Now, :Digest, 'N', 'Y')"))
+                          R"(INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER,
+                                  PERSON_RZBM, PERSON_ZJM, PERSON_CREATORID, PERSON_CREATOR,
+                                  PERSON_CREATETIME, PERSON_PASSWORD, PERSON_TY, PERSON_ISMANAGER)
+                              VALUES (:C, :ID, :Name, 'Y', :Dept, :Spell, :ID, :Name, :Now, :Digest, 'N',
+                                  'Y'))"))
             .bind("C", compId)
             .bind("ID", userId)
             .bind("Name", o.userName.trimmed())
@@ -185,19 +186,20 @@ qint64 CompanyCreator::create(const Options& o) {
             .bind("Now", now)
             .bind("Digest", PasswordHash::Make(o.password))
             .exec();
-        Query(m_conn,
-              QStringLiteral("INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort, CanUse, "
-                             "CanInsert, CanEdit, CanDelete, CanExport, CanPrint) "
-                             "SELECT :C, :ID, MDID, MDName, FatherMDID, Sort, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y' "
-                             "FROM UserRight WHERE CompID = 0 AND UserID = '0'"))
+        Query(m_conn, QStringLiteral(R"(INSERT INTO UserRight (CompID, UserID, MDID, MDName, FatherMDID, Sort,
+                      CanUse, CanInsert, CanEdit, CanDelete, CanExport, CanPrint)
+                  SELECT :C, :ID, MDID, MDName, FatherMDID, Sort, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'
+                  FROM UserRight
+                  WHERE CompID = 0 AND UserID = '0')"))
             .bind("C", compId)
             .bind("ID", userId)
             .exec();
         Query(m_conn,
               QStringLiteral(
-                  "INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, CanSeeCost, "
-                  "CanStopCard, CanEraseCard, CanTransferCard, CanShareCar, CanCheckOut, CanRPayMent, "
-                  "CanRCheckOut) VALUES (:C, :ID, 'Y', '', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N')"))
+                  R"(INSERT INTO UserParam (CompID, UserID, CanWXBind, CanSeeDept, CanSeeCost, CanStopCard,
+                          CanEraseCard, CanTransferCard, CanShareCar, CanCheckOut, CanRPayMent,
+                          CanRCheckOut)
+                      VALUES (:C, :ID, 'Y', '', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'))"))
             .bind("C", compId)
             .bind("ID", userId)
             .exec();

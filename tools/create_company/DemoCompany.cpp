@@ -43,10 +43,9 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
     for (const DictEntries& d : dicts) {
         int order = 0;
         for (const QString& content : d.contents)
-            Query(conn,
-                  QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, SpellCode, "
-                                 "OrderNum, Disabled, Creator, CreatTime) VALUES (:C, :ID, :Sort, :Text, "
-                                 ":Spell, :Order, 'N', :User, :Now)"))
+            Query(conn, QStringLiteral(R"(INSERT INTO Dict (CompID, DictID, SortName, DictContent, SpellCode,
+                          OrderNum, Disabled, Creator, CreatTime)
+                      VALUES (:C, :ID, :Sort, :Text, :Spell, :Order, 'N', :User, :Now))"))
                 .bind("C", compId)
                 .bind("ID", NextID(conn, int(compId), QStringLiteral("Dict")))
                 .bind("Sort", QString::fromUtf8(d.sort))
@@ -58,28 +57,27 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
                 .exec();
     }
 
-    Query(conn,
-          QStringLiteral(
-              "INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType, ServicePrice, ServiceCost, "
-              "SpellCode, BonusType, BonusNumber, Disabled) VALUES "
-              "(:C, 'S001', '普通洗车', '美容', 30, 5, 'PTXC', '金额', 3, 'N'), "
-              "(:C, 'S002', '打蜡', '美容', 120, 30, 'DL', '比例', 10, 'N'), "
-              "(:C, 'S003', '小保养', '保养', 80, 10, 'XBY', '金额', 10, 'N')"))
+    Query(conn, QStringLiteral(
+                    R"(INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType, ServicePrice,
+                      ServiceCost, SpellCode, BonusType, BonusNumber, Disabled)
+                  VALUES (:C, 'S001', '普通洗车', '美容', 30, 5, 'PTXC', '金额', 3, 'N'),
+                      (:C, 'S002', '打蜡', '美容', 120, 30, 'DL', '比例', 10, 'N'),
+                      (:C, 'S003', '小保养', '保养', 80, 10, 'XBY', '金额', 10, 'N'))"))
         .bind("C", compId)
         .exec();
     Query(conn,
-          QStringLiteral("INSERT INTO WorkService (CompID, ServiceID, ServiceName, ServiceType, ManHour, "
-                         "BonusPrice, SpellCode, Disabled) VALUES "
-                         "(:C, 'W001', '洗车', '美容', 0.5, 5, 'XC', 'N'), "
-                         "(:C, 'W002', '更换机油', '保养', 0.5, 10, 'GHJY', 'N')"))
+          QStringLiteral(R"(INSERT INTO WorkService (CompID, ServiceID, ServiceName, ServiceType, ManHour,
+                  BonusPrice, SpellCode, Disabled)
+              VALUES (:C, 'W001', '洗车', '美容', 0.5, 5, 'XC', 'N'),
+                  (:C, 'W002', '更换机油', '保养', 0.5, 10, 'GHJY', 'N'))"))
         .bind("C", compId)
         .exec();
     Query(conn,
-          QStringLiteral("INSERT INTO Inventory (CompID, InvCode, InvName, InvStd, InvSpellCode, InvClass, "
-                         "Invunit, SellPrice, StockPrice, Costobject, Disabled) VALUES "
-                         "(:C, 'G001', '机油', '4L', 'JY', '油品', '瓶', 260, 150, '油品', 'N'), "
-                         "(:C, 'G002', '机油滤芯', '', 'JYLX', '配件', '个', 60, 25, '配件', 'N'), "
-                         "(:C, 'G003', '雨刷', '24寸', 'YS', '配件', '对', 90, 40, '配件', 'N')"))
+          QStringLiteral(R"(INSERT INTO Inventory (CompID, InvCode, InvName, InvStd, InvSpellCode, InvClass,
+                  Invunit, SellPrice, StockPrice, Costobject, Disabled)
+              VALUES (:C, 'G001', '机油', '4L', 'JY', '油品', '瓶', 260, 150, '油品', 'N'),
+                  (:C, 'G002', '机油滤芯', '', 'JYLX', '配件', '个', 60, 25, '配件', 'N'),
+                  (:C, 'G003', '雨刷', '24寸', 'YS', '配件', '对', 90, 40, '配件', 'N'))"))
         .bind("C", compId)
         .exec();
     // Opening stock, posted as the quick stock-in posts it, so that the stock on hand follows.
@@ -109,27 +107,26 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
             throw db::Error(errors.join(QLatin1Char('\n')));
     }
 
-    Query(conn,
-          QStringLiteral(
-              "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_RZBM, "
-              "PERSON_RZGW, PERSON_ZJM, PERSON_TY) VALUES (:C, 'P001', '王师傅', 'N', :Dept, '技师', 'WSF', "
-              "'N')"))
+    Query(conn, QStringLiteral(
+                    R"(INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_SYSUSER, PERSON_RZBM,
+                      PERSON_RZGW, PERSON_ZJM, PERSON_TY)
+                  VALUES (:C, 'P001', '王师傅', 'N', :Dept, '技师', 'WSF', 'N'))"))
         .bind("C", compId)
         .bind("Dept", shopId)
         .exec();
     const qint64 clientId = NextID(conn, int(compId), QStringLiteral("Client"));
-    Query(conn, QStringLiteral("INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, SpellCode, "
-                               "ClientSource, MobilePhone, Creator, CreateTime) VALUES (:C, :ID, "
-                               "'C0001', '张先生', 'ZXS', '路过', '13800138000', :User, :Now)"))
+    Query(conn, QStringLiteral(R"(INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, SpellCode,
+            ClientSource, MobilePhone, Creator, CreateTime)
+        VALUES (:C, :ID, 'C0001', '张先生', 'ZXS', '路过', '13800138000', :User, :Now))"))
         .bind("C", compId)
         .bind("ID", clientId)
         .bind("User", userName)
         .bind("Now", now)
         .exec();
     Query(conn,
-          QStringLiteral("INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID, VehicleBrand, "
-                         "VehicleStyle, VehicleColor, Creator, CreateTime) VALUES (:C, :ID, '苏A12345', "
-                         ":Client, '大众', '帕萨特', '黑色', :User, :Now)"))
+          QStringLiteral(R"(INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID, VehicleBrand,
+                  VehicleStyle, VehicleColor, Creator, CreateTime)
+              VALUES (:C, :ID, '苏A12345', :Client, '大众', '帕萨特', '黑色', :User, :Now))"))
         .bind("C", compId)
         .bind("ID", NextID(conn, int(compId), QStringLiteral("Vehicle")))
         .bind("Client", clientId)
@@ -137,18 +134,18 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
         .bind("Now", now)
         .exec();
     Query(conn,
-          QStringLiteral("INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit, "
-                         "SCIntegral, Disabled) VALUES (:C, 'K01', '储值卡', '金额卡', 500, 1, 'Y', 'N', "
-                         "'N')"))
+          QStringLiteral(R"(INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit,
+                  SCIntegral, Disabled)
+              VALUES (:C, 'K01', '储值卡', '金额卡', 500, 1, 'Y', 'N', 'N'))"))
         .bind("C", compId)
         .exec();
 
     // A supplier, so that a purchase can be tried at once.
-    Query(conn,
-          QStringLiteral("INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, SpellCode, "
-                         "ClientType, Telephone, MobilePhone, ClientLinker, InitSum, TotalSum, RemainSum, "
-                         "Disabled, Creator, CreateTime) VALUES (:C, :ID, :Number, '华东汽配', 'HDQP', "
-                         "'S', '025-84561234', '13912345678', '赵经理', 0, 0, 0, 'N', :User, :Now)"))
+    Query(conn, QStringLiteral(R"(INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, SpellCode,
+                  ClientType, Telephone, MobilePhone, ClientLinker, InitSum, TotalSum, RemainSum, Disabled,
+                  Creator, CreateTime)
+              VALUES (:C, :ID, :Number, '华东汽配', 'HDQP', 'S', '025-84561234', '13912345678', '赵经理', 0, 0, 0,
+                  'N', :User, :Now))"))
         .bind("C", compId)
         .bind("ID", NextID(conn, int(compId), QStringLiteral("Client")))
         .bind("Number", NextCode(conn, int(compId), QStringLiteral("GF"), QStringLiteral("SupplierNumber")))
@@ -160,12 +157,14 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
     AddShopWithDepot(conn, compId, QStringLiteral("0002"), QStringLiteral("分店"), userName, now);
 
     // What the receipts print at their top and after "客服电话".
-    Query(conn, QStringLiteral("UPDATE SystemParam SET PrintTitle = '演示汽车服务', PrintFoot = "
-                               "'谢谢惠顾，欢迎再次光临！' WHERE CompID = :C"))
+    Query(conn,
+          QStringLiteral(
+              R"(UPDATE SystemParam SET PrintTitle = '演示汽车服务', PrintFoot = '谢谢惠顾，欢迎再次光临！'
+        WHERE CompID = :C)"))
         .bind("C", compId)
         .exec();
-    Query(conn, QStringLiteral("UPDATE Company SET Tel = '025-88886666', Address = '南京市玄武区中山路1号' "
-                               "WHERE CompID = :C"))
+    Query(conn, QStringLiteral(R"(UPDATE Company SET Tel = '025-88886666', Address = '南京市玄武区中山路1号'
+        WHERE CompID = :C)"))
         .bind("C", compId)
         .exec();
 }

@@ -164,13 +164,13 @@ void TdmlAssemblyManager_D::InstallAssembly(const TAssembly& assembly) {
                              {"MODULE_TYPE", QString(m->Kind)}})
             .exec(conn);
     // The company's copies of the modules just written.
-    db::Query copy(conn,
-                   QStringLiteral("INSERT INTO CMODULE (CMODULE_ASSEMBLYID, CMODULE_ID, CMODULE_MC, "
-                                  "CMODULE_CMC, CMODULE_PID, CMODULE_TY, CMODULE_TYPE, CMODULE_PARAM, "
-                                  "CMODULE_CREATORID, CMODULE_CREATOR, CMODULE_CREATETIME) "
-                                  "SELECT MODULE_ASSEMBLYID, MODULE_ID, MODULE_MC, '', MODULE_PID, 'N', "
-                                  "MODULE_TYPE, '', :CreatorId, :Creator, :Now FROM module "
-                                  "WHERE MODULE_ASSEMBLYID = :AID"));
+    db::Query copy(conn, QStringLiteral(R"(INSERT INTO CMODULE (CMODULE_ASSEMBLYID, CMODULE_ID, CMODULE_MC,
+                           CMODULE_CMC, CMODULE_PID, CMODULE_TY, CMODULE_TYPE, CMODULE_PARAM,
+                           CMODULE_CREATORID, CMODULE_CREATOR, CMODULE_CREATETIME)
+                       SELECT MODULE_ASSEMBLYID, MODULE_ID, MODULE_MC, '', MODULE_PID, 'N', MODULE_TYPE, '',
+                           :CreatorId, :Creator, :Now
+                       FROM module
+                       WHERE MODULE_ASSEMBLYID = :AID)"));
     copy.bind(QStringLiteral("CreatorId"), QString::fromUtf8(kCreatorId))
         .bind(QStringLiteral("Creator"), QString::fromUtf8(kCreator))
         .bind(QStringLiteral("Now"), now)

@@ -30,8 +30,9 @@ TdmlSystemSet_D::TdmlSystemSet_D(QObject* owner) : TdmlBaseDataModule(owner) {
 
 std::optional<TdmlSystemSet_D::CompanyInfo> TdmlSystemSet_D::LoadCompanyInfo() {
     db::Query q(Conn(Connection),
-                QStringLiteral("SELECT CompID, CompName, MainBusiness, Address, Linker, Tel, "
-                               "Phone, EMail FROM Company WHERE CompID = :CompID"));
+                QStringLiteral(R"(SELECT CompID, CompName, MainBusiness, Address, Linker, Tel, Phone, EMail
+                    FROM Company
+                    WHERE CompID = :CompID)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).exec();
     if (!q.next())
         return std::nullopt;
@@ -48,11 +49,11 @@ std::optional<TdmlSystemSet_D::CompanyInfo> TdmlSystemSet_D::LoadCompanyInfo() {
 }
 
 void TdmlSystemSet_D::SaveCompanyInfo(const CompanyInfo& info) {
-    db::Query q(
-        Conn(Connection),
-        QStringLiteral("UPDATE Company SET CompName = :CompName, MainBusiness = :MainBusiness, "
-                       "Address = :Address, Linker = :Linker, Tel = :Tel, Phone = :Phone, EMail = :EMail, "
-                       "Updater = :Updater, UpdateTime = :UpdateTime WHERE CompID = :CompID"));
+    db::Query q(Conn(Connection),
+                QStringLiteral(R"(UPDATE Company SET CompName = :CompName, MainBusiness = :MainBusiness,
+                Address = :Address, Linker = :Linker, Tel = :Tel, Phone = :Phone, EMail = :EMail,
+                Updater = :Updater, UpdateTime = :UpdateTime
+            WHERE CompID = :CompID)"));
     q.bind(QStringLiteral("CompName"), info.CompName)
         .bind(QStringLiteral("MainBusiness"), info.MainBusiness)
         .bind(QStringLiteral("Address"), info.Address)
@@ -68,9 +69,11 @@ void TdmlSystemSet_D::SaveCompanyInfo(const CompanyInfo& info) {
 
 std::optional<TdmlSystemSet_D::SystemParams> TdmlSystemSet_D::LoadSystemParams() {
     db::Query q(Conn(Connection),
-                QStringLiteral("SELECT BusinessType, SupperStockOut, IntegralType, GenIntegral, ConIntegral, "
-                               "ActivatedNewCar, SalerRequired, VNPrefix, PrintTitle, PrintFoot, LogoPath, "
-                               "Requisitioned FROM SystemParam WHERE CompID = :CompID"));
+                QStringLiteral(R"(SELECT BusinessType, SupperStockOut, IntegralType, GenIntegral,
+                        ConIntegral, ActivatedNewCar, SalerRequired, VNPrefix, PrintTitle, PrintFoot,
+                        LogoPath, Requisitioned
+                    FROM SystemParam
+                    WHERE CompID = :CompID)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).exec();
     if (!q.next())
         return std::nullopt;

@@ -24,9 +24,10 @@ const std::array<const char*, 9>& TUserSwitches::Captions() {
 }
 
 std::vector<TUserInfo> LoadUsers(db::Connection& conn, int compId) {
-    db::Query q(conn, QStringLiteral("SELECT PERSON_ID, PERSON_NAME, PERSON_ISMANAGER FROM PERSON "
-                                     "WHERE CompID = :CompID AND PERSON_SYSUSER = 'Y' "
-                                     "AND COALESCE(PERSON_ISMANAGER, 'N') <> 'Y' ORDER BY PERSON_ID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT PERSON_ID, PERSON_NAME, PERSON_ISMANAGER
+        FROM PERSON
+        WHERE CompID = :CompID AND PERSON_SYSUSER = 'Y' AND COALESCE(PERSON_ISMANAGER, 'N') <> 'Y'
+        ORDER BY PERSON_ID)"));
     q.bind(QStringLiteral("CompID"), compId).exec();
     std::vector<TUserInfo> users;
     while (q.next())
@@ -37,9 +38,11 @@ std::vector<TUserInfo> LoadUsers(db::Connection& conn, int compId) {
 
 std::vector<TRightRow> LoadRights(db::Connection& conn, int compId, const QString& userId) {
     db::Query q(conn,
-                QStringLiteral("SELECT MDID, MDName, FatherMDID, CanUse, CanInsert, CanEdit, CanDelete, "
-                               "CanExport, CanPrint FROM UserRight WHERE CompID = :CompID AND "
-                               "UserID = :UserID ORDER BY Sort, MDID"));
+                QStringLiteral(R"(SELECT MDID, MDName, FatherMDID, CanUse, CanInsert, CanEdit, CanDelete,
+                        CanExport, CanPrint
+                    FROM UserRight
+                    WHERE CompID = :CompID AND UserID = :UserID
+                    ORDER BY Sort, MDID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), userId).exec();
     std::vector<TRightRow> rows;
     while (q.next()) {
@@ -60,8 +63,9 @@ TUserSwitches LoadSwitches(db::Connection& conn, int compId, const QString& user
     QStringList columns;
     for (const char* c : TUserSwitches::Columns())
         columns << QLatin1String(c);
-    db::Query q(conn, QStringLiteral("SELECT %1, CanSeeDept FROM UserParam WHERE CompID = :CompID AND "
-                                     "UserID = :UserID")
+    db::Query q(conn, QStringLiteral(R"(SELECT %1, CanSeeDept
+        FROM UserParam
+        WHERE CompID = :CompID AND UserID = :UserID)")
                           .arg(columns.join(QStringLiteral(", "))));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("UserID"), userId).exec();
     TUserSwitches s;
@@ -75,10 +79,9 @@ TUserSwitches LoadSwitches(db::Connection& conn, int compId, const QString& user
 }
 
 void SaveRights(db::Connection& conn, int compId, const QString& userId, const std::vector<TRightRow>& rows) {
-    db::Query q(conn, QStringLiteral("UPDATE UserRight SET CanUse = :CanUse, CanInsert = :CanInsert, "
-                                     "CanEdit = :CanEdit, CanDelete = :CanDelete, CanExport = :CanExport, "
-                                     "CanPrint = :CanPrint WHERE CompID = :CompID AND UserID = :UserID AND "
-                                     "MDID = :MDID"));
+    db::Query q(conn, QStringLiteral(R"(UPDATE UserRight SET CanUse = :CanUse, CanInsert = :CanInsert,
+            CanEdit = :CanEdit, CanDelete = :CanDelete, CanExport = :CanExport, CanPrint = :CanPrint
+        WHERE CompID = :CompID AND UserID = :UserID AND MDID = :MDID)"));
     for (const TRightRow& row : rows) {
         for (int i = 0; i < 6; ++i)
             q.bind(QLatin1String(kRightColumns[size_t(i)]), row.Flags[size_t(i)]);

@@ -27,9 +27,9 @@ bool TryExecSQL(const QString& sql, const QVariantMap& params, db::Connection* c
 }
 
 bool IsDictEntryDisabled(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
-    db::Query q(conn,
-                QStringLiteral("SELECT Disabled FROM Dict WHERE CompID = :CompID AND SortName = :SortName "
-                               "AND DictContent = :Content"));
+    db::Query q(conn, QStringLiteral(R"(SELECT Disabled
+                    FROM Dict
+                    WHERE CompID = :CompID AND SortName = :SortName AND DictContent = :Content)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("SortName"), sortName)
         .bind(QStringLiteral("Content"), content);
@@ -37,9 +37,9 @@ bool IsDictEntryDisabled(db::Connection& conn, int compId, const QString& sortNa
 }
 
 bool DictEntryExists(db::Connection& conn, int compId, const QString& sortName, const QString& content) {
-    return RecordExists(conn,
-                        QStringLiteral("SELECT 1 FROM Dict WHERE CompID = :CompID AND SortName = :SortName "
-                                       "AND DictContent = :DictContent"),
+    return RecordExists(conn, QStringLiteral(R"(SELECT 1
+                            FROM Dict
+                            WHERE CompID = :CompID AND SortName = :SortName AND DictContent = :DictContent)"),
                         {{QStringLiteral("CompID"), compId},
                          {QStringLiteral("SortName"), sortName},
                          {QStringLiteral("DictContent"), content}});

@@ -35,9 +35,10 @@ QVector<db::FieldDef> DeptFields() {
                                  joined(text("PDeptName", 30, "上级门店名称"), "p.DeptName")};
 }
 
-const QString kDeptSelect = QStringLiteral("SELECT ") + SelectList(DeptFields(), QStringLiteral("d")) +
-                            QStringLiteral(" FROM Dept d LEFT JOIN Dept p ON p.CompID = d.CompID AND "
-                                           "p.DeptID = d.ParentID WHERE d.CompID = :CompID");
+const QString kDeptSelect =
+    QStringLiteral("SELECT ") + SelectList(DeptFields(), QStringLiteral("d")) + QStringLiteral(R"( FROM Dept d
+                                LEFT JOIN Dept p ON p.CompID = d.CompID AND p.DeptID = d.ParentID
+                                WHERE d.CompID = :CompID)");
 
 } // namespace
 
@@ -179,13 +180,14 @@ void TdmlDept_D::WriteDepot(const DepotWrite& write) {
     const QString sql =
         write.insert
             ? QStringLiteral(
-                  "INSERT INTO Depot (CompID, DepotID, DepotName, Address, Telephone, StoreKeeper, "
-                  "Disabled, Creator, CreateTime) VALUES (:CompID, :DepotID, :DepotName, :Address, "
-                  ":Telephone, :StoreKeeper, 'N', :Creator, :CreateTime)")
+                  R"(INSERT INTO Depot (CompID, DepotID, DepotName, Address, Telephone, StoreKeeper,
+                          Disabled, Creator, CreateTime)
+                      VALUES (:CompID, :DepotID, :DepotName, :Address, :Telephone, :StoreKeeper, 'N',
+                          :Creator, :CreateTime))")
             : QStringLiteral(
-                  "UPDATE Depot SET DepotName = :DepotName, Address = :Address, Telephone = :Telephone, "
-                  "StoreKeeper = :StoreKeeper, Updater = :Updater, UpdateTime = :UpdateTime "
-                  "WHERE CompID = :CompID AND DepotID = :DepotID");
+                  R"(UPDATE Depot SET DepotName = :DepotName, Address = :Address, Telephone = :Telephone,
+                          StoreKeeper = :StoreKeeper, Updater = :Updater, UpdateTime = :UpdateTime
+                      WHERE CompID = :CompID AND DepotID = :DepotID)");
     db::Query q(*Connection, sql);
     for (auto it = write.values.cbegin(); it != write.values.cend(); ++it)
         q.bind(it.key(), it.value());

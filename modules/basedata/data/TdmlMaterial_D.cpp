@@ -35,14 +35,18 @@ QVector<db::FieldDef> MaterialFields() {
 
 // The list's statement exposes every column under its own name, so that the query dialog's plain
 // field names (CountTimes among them, already 0 for an unused unit) apply to it directly.
-const QString kMaterialSelect =
-    QStringLiteral("SELECT * FROM (SELECT ") + SelectList(MaterialFields(), QStringLiteral("Material")) +
-    QStringLiteral(
-        " FROM Material LEFT JOIN Inventory ON Inventory.CompID = Material.CompID AND "
-        "Inventory.InvCode = Material.InvCode LEFT JOIN (SELECT MaterialID, COUNT(*) AS CountTimes "
-        "FROM WorkOrderItem WHERE CompID = :CompID AND MaterialID IS NOT NULL AND MaterialID <> '' "
-        "GROUP BY MaterialID) Used ON Used.MaterialID = Material.MaterialID WHERE Material.CompID = "
-        ":CompID) MaterialList WHERE 1 = 1");
+const QString kMaterialSelect = QStringLiteral("SELECT * FROM (SELECT ") +
+                                SelectList(MaterialFields(), QStringLiteral("Material")) +
+                                QStringLiteral(
+                                    R"( FROM Material
+            LEFT JOIN Inventory ON Inventory.CompID = Material.CompID
+                AND Inventory.InvCode = Material.InvCode
+            LEFT JOIN (SELECT MaterialID, COUNT(*) AS CountTimes
+                FROM WorkOrderItem
+                WHERE CompID = :CompID AND MaterialID IS NOT NULL AND MaterialID <> ''
+                GROUP BY MaterialID) Used ON Used.MaterialID = Material.MaterialID
+            WHERE Material.CompID = :CompID) MaterialList
+            WHERE 1 = 1)");
 
 } // namespace
 
@@ -123,9 +127,9 @@ void TdmlMaterial_D::InvCodeChanged(const QString& code) {
     if (!Connection)
         return;
     db::ClientDataSet& ds = *qryClientData;
-    db::Query q(*Connection,
-                QStringLiteral("SELECT InvName, InvClass, InvStd, Invstyle, UseTimes, Disabled FROM "
-                               "Inventory WHERE CompID = :CompID AND InvCode = :InvCode"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT InvName, InvClass, InvStd, Invstyle, UseTimes, Disabled
+                    FROM Inventory
+                    WHERE CompID = :CompID AND InvCode = :InvCode)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("InvCode"), code);
     q.exec();
     if (!q.next()) {
@@ -163,9 +167,9 @@ bool TdmlMaterial_D::ValidateBeforePost() {
         return false;
     }
     if (!Connection ||
-        !RecordExists(*Connection,
-                      QStringLiteral("SELECT 1 FROM Inventory WHERE CompID = :CompID AND "
-                                     "InvCode = :InvCode"),
+        !RecordExists(*Connection, QStringLiteral(R"(SELECT 1
+                          FROM Inventory
+                          WHERE CompID = :CompID AND InvCode = :InvCode)"),
                       {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("InvCode"), code}})) {
         Refuse(TRuleOutcome::Refusal(QStringLiteral("商品编码不存在！")));
         return false;

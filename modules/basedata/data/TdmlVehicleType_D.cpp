@@ -101,14 +101,14 @@ bool TdmlVehicleType_D::VehicleTypeExists(const QString& style, const QString& b
                                           qint64 vehicleTypeId) const {
     if (!Connection)
         return false;
-    return RecordExists(
-        *Connection,
-        QStringLiteral("SELECT 1 FROM VehicleType WHERE CompID = :CompID AND VehicleStyle = :Style "
-                       "AND VehicleBrand = :Brand AND VehicleTypeID <> :ID"),
-        {{QStringLiteral("CompID"), GetCompID()},
-         {QStringLiteral("Style"), style},
-         {QStringLiteral("Brand"), brand},
-         {QStringLiteral("ID"), vehicleTypeId}});
+    return RecordExists(*Connection, QStringLiteral(R"(SELECT 1
+            FROM VehicleType
+            WHERE CompID = :CompID AND VehicleStyle = :Style AND VehicleBrand = :Brand
+                AND VehicleTypeID <> :ID)"),
+                        {{QStringLiteral("CompID"), GetCompID()},
+                         {QStringLiteral("Style"), style},
+                         {QStringLiteral("Brand"), brand},
+                         {QStringLiteral("ID"), vehicleTypeId}});
 }
 
 bool TdmlVehicleType_D::CanEdit() {

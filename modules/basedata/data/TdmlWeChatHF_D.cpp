@@ -34,8 +34,8 @@ void TdmlWeChatHF_D::SaveReplies(const QString& verified, const QString& booked)
     // so two that both find no row cannot both add one: SQLite's transaction holds the write
     // lock from its start, PostgreSQL takes a lock of the transaction named after the table.
     if (conn.engine() == db::Engine::PostgreSQL)
-        db::Query(conn, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || "
-                                       "'.WeChatHF'))"))
+        db::Query(conn, QStringLiteral(
+                            R"(SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.WeChatHF')))"))
             .exec();
     db::Query update(conn, QStringLiteral("UPDATE WeChatHF SET YZHF = :YZHF, YYHF = :YYHF"));
     update.bind(QStringLiteral("YZHF"), verified).bind(QStringLiteral("YYHF"), booked).exec();

@@ -16,8 +16,9 @@ double LastMileage(db::Connection& conn, int compId, qint64 vehicleId, const QSt
     const QString n = conn.engine() == db::Engine::PostgreSQL
                           ? QStringLiteral("(IntakePNumber COLLATE \"C\")")
                           : QStringLiteral("IntakePNumber");
-    QString sql = QStringLiteral("SELECT IntakePKM FROM IntakeProxy WHERE CompID = :CompID AND "
-                                 "IntakePVehicleID = :VehicleID");
+    QString sql = QStringLiteral(R"(SELECT IntakePKM
+        FROM IntakeProxy
+        WHERE CompID = :CompID AND IntakePVehicleID = :VehicleID)");
     if (!number.isEmpty())
         sql += QStringLiteral(" AND (%1 < :Number OR (%1 = :Number AND IntakePID < :ID))").arg(n);
     sql += QStringLiteral(" ORDER BY %1 DESC, IntakePID DESC LIMIT 1").arg(n);

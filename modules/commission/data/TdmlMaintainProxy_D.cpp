@@ -161,11 +161,12 @@ QVector<db::FieldDef> otherFields() {
 
 QString TdmlMaintainProxy_D::MasterSelect() {
     return QStringLiteral("SELECT ") + SelectList(masterFields(), QStringLiteral("h")) +
-           QStringLiteral(" FROM IntakeProxy h LEFT JOIN Vehicle v ON v.CompID = h.CompID AND v.VehicleID = "
-                          "h.IntakePVehicleID LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = "
-                          "v.ClientID LEFT JOIN PERSON p ON p.CompID = h.CompID AND p.PERSON_ID = "
-                          "h.IntakePPersonID LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = "
-                          "h.IntakePDeptID WHERE h.CompID = :CompID");
+           QStringLiteral(R"( FROM IntakeProxy h
+               LEFT JOIN Vehicle v ON v.CompID = h.CompID AND v.VehicleID = h.IntakePVehicleID
+               LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+               LEFT JOIN PERSON p ON p.CompID = h.CompID AND p.PERSON_ID = h.IntakePPersonID
+               LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.IntakePDeptID
+               WHERE h.CompID = :CompID)");
 }
 
 TdmlMaintainProxy_D::TdmlMaintainProxy_D(QObject* owner)
@@ -188,29 +189,29 @@ TdmlMaintainProxy_D::TdmlMaintainProxy_D(QObject* owner)
     OpenOrders(QStringLiteral(" AND 1 <> 1"), {});
 
     qryClientDetail->setFieldDefs(serviceFields());
-    qryDetail().setSql(
-        QStringLiteral("SELECT ") + SelectList(serviceFields(), QStringLiteral("l")) +
-        QStringLiteral(" FROM IntakePService l LEFT JOIN Service s ON s.CompID = l.CompID AND "
-                       "s.ServiceID = l.IntakePSServiceID LEFT JOIN PERSON p ON p.CompID = "
-                       "l.CompID AND p.PERSON_ID = l.IntakePSPersonID WHERE l.CompID = :CompID "
-                       "AND l.IntakePID = :IntakePID ORDER BY l.IntakePSItemID"));
+    qryDetail().setSql(QStringLiteral("SELECT ") + SelectList(serviceFields(), QStringLiteral("l")) +
+                       QStringLiteral(R"( FROM IntakePService l
+            LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.IntakePSServiceID
+            LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.IntakePSPersonID
+            WHERE l.CompID = :CompID AND l.IntakePID = :IntakePID
+            ORDER BY l.IntakePSItemID)"));
     prvDetail.setUpdateTable(QStringLiteral("IntakePService"));
 
     qryClientInv->setFieldDefs(goodsFields());
-    prvInv.query().setSql(
-        QStringLiteral("SELECT ") + SelectList(goodsFields(), QStringLiteral("l")) +
-        QStringLiteral(" FROM IntakePInventory l LEFT JOIN Inventory i ON i.CompID = l.CompID "
-                       "AND i.InvCode = l.IntakePIInvCode LEFT JOIN PERSON p ON p.CompID = "
-                       "l.CompID AND p.PERSON_ID = l.IntakePIPersonID WHERE l.CompID = "
-                       ":CompID AND l.IntakePID = :IntakePID ORDER BY l.IntakePIItemID"));
+    prvInv.query().setSql(QStringLiteral("SELECT ") + SelectList(goodsFields(), QStringLiteral("l")) +
+                          QStringLiteral(R"( FROM IntakePInventory l
+            LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.IntakePIInvCode
+            LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.IntakePIPersonID
+            WHERE l.CompID = :CompID AND l.IntakePID = :IntakePID
+            ORDER BY l.IntakePIItemID)"));
     prvInv.setUpdateTable(QStringLiteral("IntakePInventory"));
 
     qryClientOther->setFieldDefs(otherFields());
-    prvOther.query().setSql(
-        QStringLiteral("SELECT ") + SelectList(otherFields(), QStringLiteral("l")) +
-        QStringLiteral(" FROM IntakePOther l LEFT JOIN PERSON p ON p.CompID = l.CompID AND "
-                       "p.PERSON_ID = l.IntakePOPersonID WHERE l.CompID = :CompID AND "
-                       "l.IntakePID = :IntakePID ORDER BY l.IntakePOItemID"));
+    prvOther.query().setSql(QStringLiteral("SELECT ") + SelectList(otherFields(), QStringLiteral("l")) +
+                            QStringLiteral(R"( FROM IntakePOther l
+            LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.IntakePOPersonID
+            WHERE l.CompID = :CompID AND l.IntakePID = :IntakePID
+            ORDER BY l.IntakePOItemID)"));
     prvOther.setUpdateTable(QStringLiteral("IntakePOther"));
 
     // The lines take their defaults here; registration chains their post and delete handlers. The
@@ -333,9 +334,9 @@ void TdmlMaintainProxy_D::LineFieldChanged(db::ClientDataSet& ds, db::Field* fie
 }
 
 void TdmlMaintainProxy_D::LookupService(db::ClientDataSet& ds) {
-    db::Query q(*Connection,
-                QStringLiteral("SELECT ServiceID, ServiceName, ServicePrice, ServiceCost FROM Service "
-                               "WHERE CompID = :CompID AND ServiceID = :ServiceID"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT ServiceID, ServiceName, ServicePrice, ServiceCost
+                    FROM Service
+                    WHERE CompID = :CompID AND ServiceID = :ServiceID)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("ServiceID"), str(ds, "IntakePSServiceID"));
     q.exec();
@@ -351,8 +352,9 @@ void TdmlMaintainProxy_D::LookupService(db::ClientDataSet& ds) {
 }
 
 void TdmlMaintainProxy_D::LookupGoods(db::ClientDataSet& ds) {
-    db::Query q(*Connection, QStringLiteral("SELECT InvCode, InvName, SellPrice, InvUnit FROM Inventory "
-                                            "WHERE CompID = :CompID AND InvCode = :InvCode"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT InvCode, InvName, SellPrice, InvUnit
+        FROM Inventory
+        WHERE CompID = :CompID AND InvCode = :InvCode)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("InvCode"), str(ds, "IntakePIInvCode"));
     q.exec();
     QJsonObject found;

@@ -15,8 +15,9 @@ struct TBespeakRow {
 };
 
 std::optional<TBespeakRow> loadRow(db::Connection& conn, int compId, qint64 bespeaksId) {
-    db::Query q(conn, QStringLiteral("SELECT OrderState, BespeakDatetime FROM Bespeaks"
-                                     " WHERE CompID = :CompID AND BespeaksID = :ID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT OrderState, BespeakDatetime
+        FROM Bespeaks
+        WHERE CompID = :CompID AND BespeaksID = :ID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), bespeaksId).exec();
     if (!q.next())
         return std::nullopt;
@@ -36,8 +37,8 @@ TBespeakOutcome change(db::Connection& conn, const TBespeakUser& user, qint64 be
         if (!refusal.isEmpty())
             throw TPostingRefusal{refusal};
         db::Query q(conn,
-                    QStringLiteral("UPDATE Bespeaks SET %1, Updater = :Updater, UpdateTime = :UpdateTime"
-                                   " WHERE CompID = :CompID AND BespeaksID = :ID AND OrderState = :Expected")
+                    QStringLiteral(R"(UPDATE Bespeaks SET %1, Updater = :Updater, UpdateTime = :UpdateTime
+                        WHERE CompID = :CompID AND BespeaksID = :ID AND OrderState = :Expected)")
                         .arg(set));
         q.bind(QStringLiteral("Updater"), user.UserName)
             .bind(QStringLiteral("UpdateTime"), conn.serverNow())

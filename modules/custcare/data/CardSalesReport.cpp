@@ -20,8 +20,8 @@ ReportStatement CardSalesStatement(const db::Dialect& dialect, const CardSalesOp
                              p);
     }
     const QString columns = QStringLiteral(
-        "SELECT K.CardID, K.CardNumber, K.CardName, K.CardType, K.VehicleNumber, K.ClientID, C.ClientNumber, "
-        "C.ClientName, C.MobilePhone, ");
+        R"(SELECT K.CardID, K.CardNumber, K.CardName, K.CardType, K.VehicleNumber, K.ClientID,
+                C.ClientNumber, C.ClientName, C.MobilePhone, )");
     const QString from = QStringLiteral(
         " FROM VipCard K LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID");
     QStringList parts;
@@ -38,14 +38,15 @@ ReportStatement CardSalesStatement(const db::Dialect& dialect, const CardSalesOp
                                     "'充值' AS Type") +
                      from +
                      QStringLiteral(
-                         " JOIN FillCard F ON F.CompID = K.CompID AND F.CardID = K.CardID WHERE K.CompID "
-                         "= :CompID AND K.CardState = '收讫'") +
+                         R"( JOIN FillCard F ON F.CompID = K.CompID AND F.CardID = K.CardID
+                             WHERE K.CompID = :CompID AND K.CardState = '收讫')") +
                      common + f.ShopIn(QStringLiteral("F.DeptID"), p) +
                      (f.Mode == 0 ? f.Period(QStringLiteral("F.FillDate"), p) : QString());
     s.Sql = QStringLiteral(
-                "SELECT R.CardID, R.CardNumber, R.CardName, R.CardType, R.VehicleNumber, R.ClientID, "
-                "R.ClientNumber, R.ClientName, R.MobilePhone, R.CardDate, R.TotalSum, R.CardSum, R.Type "
-                "FROM (") +
+                R"(SELECT R.CardID, R.CardNumber, R.CardName, R.CardType, R.VehicleNumber, R.ClientID,
+                        R.ClientNumber, R.ClientName, R.MobilePhone, R.CardDate, R.TotalSum, R.CardSum,
+                        R.Type
+                    FROM ()") +
             parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") R WHERE 1 = 1") +
             f.DialogCondition(p) + QStringLiteral(" ORDER BY R.CardDate, R.CardNumber");
     return s;

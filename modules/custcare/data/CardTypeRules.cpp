@@ -6,8 +6,9 @@
 QString CardTypeRefusal(db::Connection& conn, int compId, const TCardTypeHead& head) {
     if (!(head.CardAgio > 0) || head.CardAgio > 1)
         return QStringLiteral("折扣在【0～1】之间，1表示不打折！");
-    db::Query q(conn, QStringLiteral("SELECT 1 FROM Card WHERE CompID = :CompID AND CardName = :Name"
-                                     " AND CardID <> :ID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT 1
+        FROM Card
+        WHERE CompID = :CompID AND CardName = :Name AND CardID <> :ID)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("Name"), head.CardName.trimmed())
         .bind(QStringLiteral("ID"), head.CardID.trimmed());
@@ -74,8 +75,9 @@ void ApplyConsumeType(TCardTypeItem& item, const QString& consumeType) {
 }
 
 QString LookupServiceName(db::Connection& conn, int compId, const QString& serviceId, QString* message) {
-    db::Query q(conn, QStringLiteral("SELECT ServiceName, Disabled FROM Service WHERE CompID = :CompID"
-                                     " AND ServiceID = :ServiceID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT ServiceName, Disabled
+        FROM Service
+        WHERE CompID = :CompID AND ServiceID = :ServiceID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ServiceID"), serviceId.trimmed()).exec();
     if (!q.next()) {
         if (message)

@@ -19,8 +19,9 @@ QString ClientRefusal(const QString& clientNumber, const QString& clientName) {
 }
 
 bool PlateExists(db::Connection& conn, int compId, const QString& plate, qint64 vehicleId) {
-    db::Query q(conn, QStringLiteral("SELECT 1 FROM Vehicle WHERE CompID = :CompID AND VehicleNumber = :Plate"
-                                     " AND VehicleID <> :VehicleID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT 1
+        FROM Vehicle
+        WHERE CompID = :CompID AND VehicleNumber = :Plate AND VehicleID <> :VehicleID)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("Plate"), plate)
         .bind(QStringLiteral("VehicleID"), vehicleId);
@@ -36,8 +37,8 @@ QString VehicleRefusal(db::Connection& conn, int compId, const QString& plate, q
 }
 
 int SyncVehicleCards(db::Connection& conn, int compId, qint64 vehicleId, const QString& plate) {
-    db::Query q(conn, QStringLiteral("UPDATE VipCard SET VehicleNumber = :Plate WHERE CompID = :CompID"
-                                     " AND VehicleID = :VehicleID"));
+    db::Query q(conn, QStringLiteral(R"(UPDATE VipCard SET VehicleNumber = :Plate
+        WHERE CompID = :CompID AND VehicleID = :VehicleID)"));
     q.bind(QStringLiteral("Plate"), plate)
         .bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("VehicleID"), vehicleId)

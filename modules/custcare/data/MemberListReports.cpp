@@ -14,12 +14,15 @@ QString CardBills(bool withDates) {
                " LEFT JOIN (SELECT CompID, VipCardID, SUM(PaidMoney) AS TotalPaidMoney, COUNT(1) AS CS") +
            (withDates ? QStringLiteral(", MIN(BillDate) AS MinDate, MAX(BillDate) AS MaxDate") : QString()) +
            QStringLiteral(
-               " FROM SettleBill WHERE CompID = :CompID GROUP BY CompID, VipCardID) A ON A.CompID = "
-               "K.CompID AND A.VipCardID = K.CardID");
+               R"( FROM SettleBill
+                   WHERE CompID = :CompID
+                   GROUP BY CompID, VipCardID) A ON A.CompID = K.CompID AND A.VipCardID = K.CardID)");
 }
 const QString kCardFills = QStringLiteral(
-    " LEFT JOIN (SELECT CompID, CardID, SUM(COALESCE(FillSum, 0)) AS FillSum FROM FillCard WHERE CompID = "
-    ":CompID GROUP BY CompID, CardID) B ON B.CompID = K.CompID AND B.CardID = K.CardID");
+    R"( LEFT JOIN (SELECT CompID, CardID, SUM(COALESCE(FillSum, 0)) AS FillSum
+            FROM FillCard
+            WHERE CompID = :CompID
+            GROUP BY CompID, CardID) B ON B.CompID = K.CompID AND B.CardID = K.CardID)");
 
 ReportStatement Start(const MemberListOptions& o) {
     ReportStatement s;
@@ -104,17 +107,19 @@ ReportStatement ExpiredCardStatement(const db::Dialect& dialect, const MemberLis
     Q_UNUSED(dialect);
     ReportStatement s = Start(o);
     QVariantMap& p = s.Params;
-    QString inner =
-        QStringLiteral(
-            "SELECT K.CardID, K.CardNumber, K.CardName, K.CardType, K.ClientID, K.VehicleNumber, "
-            "K.CardDate, K.ActivationDate, K.EndDate, CASE WHEN K.CardType = '金额卡' THEN "
-            "COALESCE(K.RemainTotalSum, 0) ELSE 0 END AS RemainTotalSum, C.ClientName, C.MobilePhone, "
-            "C.Telephone, K.TotalSum, COALESCE(B.FillSum, 0) AS FillSum, K.RemainIntegral, "
-            "COALESCE(A.TotalPaidMoney, 0) AS TotalPaidMoney, COALESCE(A.CS, 0) AS CS FROM VipCard K") +
-        kCardClient + CardBills(false) + kCardFills +
-        QStringLiteral(" WHERE K.CompID = :CompID AND COALESCE(K.IsErase, 'N') <> 'Y' AND "
-                       "COALESCE(K.Activation, 'N') = 'Y'") +
-        o.Filter.ShopIn(QStringLiteral("K.Sector"), p);
+    QString inner = QStringLiteral(
+                        R"(SELECT K.CardID, K.CardNumber, K.CardName, K.CardType, K.ClientID, K.VehicleNumber,
+                    K.CardDate, K.ActivationDate, K.EndDate,
+                    CASE WHEN K.CardType = '金额卡' THEN COALESCE(K.RemainTotalSum, 0)
+                        ELSE 0 END AS RemainTotalSum,
+                    C.ClientName, C.MobilePhone, C.Telephone, K.TotalSum, COALESCE(B.FillSum, 0) AS FillSum,
+                    K.RemainIntegral, COALESCE(A.TotalPaidMoney, 0) AS TotalPaidMoney,
+                    COALESCE(A.CS, 0) AS CS
+                FROM VipCard K)") +
+                    kCardClient + CardBills(false) + kCardFills +
+                    QStringLiteral(R"( WHERE K.CompID = :CompID AND COALESCE(K.IsErase, 'N') <> 'Y'
+                AND COALESCE(K.Activation, 'N') = 'Y')") +
+                    o.Filter.ShopIn(QStringLiteral("K.Sector"), p);
     if (o.Filter.Mode == 0)
         inner += ExpiryCondition(QStringLiteral("K.EndDate"), o, p);
     s.Sql = Outer(QStringLiteral("*"), inner, {}, o.Filter, p, QStringLiteral("R.CardNumber"));
@@ -127,18 +132,22 @@ ReportStatement LostClientStatement(const db::Dialect& dialect, const MemberList
     BindToday(o, p);
     const QString inner =
         QStringLiteral(
-            "SELECT V.VehicleID, V.VehicleNumber, V.ClientID, C.ClientNumber, C.ClientName, "
-            "C.MobilePhone, C.Telephone, COALESCE(C.MemberSign, 'N') AS MemberSign, A.TotalPaidMoney, "
-            "A.CS, A.MinDate, A.MaxDate, ") +
+            R"(SELECT V.VehicleID, V.VehicleNumber, V.ClientID, C.ClientNumber, C.ClientName, C.MobilePhone,
+                    C.Telephone, COALESCE(C.MemberSign, 'N') AS MemberSign, A.TotalPaidMoney, A.CS,
+                    A.MinDate, A.MaxDate, )") +
         dialect.dayDiff(QStringLiteral("A.MaxDate"), QStringLiteral(":Today")) +
         QStringLiteral(
-            " AS TS FROM Vehicle V LEFT JOIN (SELECT CompID, VehicleID, SUM(PaidMoney) AS "
-            "TotalPaidMoney, COUNT(1) AS CS, MIN(BillDate) AS MinDate, MAX(BillDate) AS MaxDate FROM "
-            "SettleBill WHERE CompID = :CompID") +
+            R"( AS TS
+                FROM Vehicle V
+                LEFT JOIN (SELECT CompID, VehicleID, SUM(PaidMoney) AS TotalPaidMoney, COUNT(1) AS CS,
+                    MIN(BillDate) AS MinDate, MAX(BillDate) AS MaxDate
+                    FROM SettleBill
+                    WHERE CompID = :CompID)") +
         o.Filter.ShopIn(QStringLiteral("SellDeptID"), p) +
         QStringLiteral(
-            " GROUP BY CompID, VehicleID) A ON A.CompID = V.CompID AND A.VehicleID = V.VehicleID LEFT "
-            "JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID WHERE V.CompID = :CompID");
+            R"( GROUP BY CompID, VehicleID) A ON A.CompID = V.CompID AND A.VehicleID = V.VehicleID
+                LEFT JOIN Client C ON C.CompID = V.CompID AND C.ClientID = V.ClientID
+                WHERE V.CompID = :CompID)");
     QString where = QStringLiteral(" AND COALESCE(R.TS, 0) > 0");
     if (o.Filter.Mode == 0 && o.Days > 0) {
         p.insert(QStringLiteral("Days"), o.Days);
@@ -154,11 +163,12 @@ ReportStatement LostVipCardStatement(const db::Dialect& dialect, const MemberLis
     BindToday(o, p);
     const QString inner =
         QStringLiteral(
-            "SELECT K.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.ClientID, C.ClientNumber, "
-            "C.ClientName, C.MobilePhone, C.Telephone, COALESCE(A.TotalPaidMoney, 0) AS TotalPaidMoney, "
-            "K.CardType, K.TotalSum, COALESCE(B.FillSum, 0) AS FillSum, K.RemainTotalSum, "
-            "K.RemainIntegral, COALESCE(A.CS, 0) AS CS, K.ActivationDate, A.MinDate, A.MaxDate, CASE "
-            "WHEN A.VipCardID IS NULL THEN ") +
+            R"(SELECT K.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.ClientID, C.ClientNumber,
+                    C.ClientName, C.MobilePhone, C.Telephone,
+                    COALESCE(A.TotalPaidMoney, 0) AS TotalPaidMoney, K.CardType, K.TotalSum,
+                    COALESCE(B.FillSum, 0) AS FillSum, K.RemainTotalSum, K.RemainIntegral,
+                    COALESCE(A.CS, 0) AS CS, K.ActivationDate, A.MinDate, A.MaxDate,
+                    CASE WHEN A.VipCardID IS NULL THEN )") +
         dialect.dayDiff(QStringLiteral("K.ActivationDate"), QStringLiteral(":Today")) +
         QStringLiteral(" ELSE ") + dialect.dayDiff(QStringLiteral("A.MaxDate"), QStringLiteral(":Today")) +
         QStringLiteral(" END AS TS FROM VipCard K") + kCardClient + CardBills(true) + kCardFills +
@@ -178,11 +188,12 @@ ReportStatement CardRemainStatement(const db::Dialect& dialect, const MemberList
     QVariantMap& p = s.Params;
     QString inner =
         QStringLiteral(
-            "SELECT K.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.ClientID, C.ClientNumber, "
-            "C.ClientName, C.MobilePhone, K.Sector, D.DeptName, K.CardType, K.TotalSum, "
-            "COALESCE(K.RemainTotalSum, 0) AS RemainTotalSum, COALESCE(A.TotalPaidMoney, 0) AS "
-            "TotalPaidMoney, COALESCE(A.CS, 0) AS CS, COALESCE(B.FillSum, 0) AS FillSum, "
-            "K.RemainIntegral FROM VipCard K") +
+            R"(SELECT K.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.ClientID, C.ClientNumber,
+                    C.ClientName, C.MobilePhone, K.Sector, D.DeptName, K.CardType, K.TotalSum,
+                    COALESCE(K.RemainTotalSum, 0) AS RemainTotalSum,
+                    COALESCE(A.TotalPaidMoney, 0) AS TotalPaidMoney, COALESCE(A.CS, 0) AS CS,
+                    COALESCE(B.FillSum, 0) AS FillSum, K.RemainIntegral
+                FROM VipCard K)") +
         kCardClient + CardBills(false) + kCardFills + kCardShop +
         QStringLiteral(
             " WHERE K.CompID = :CompID AND COALESCE(K.Activation, 'N') = 'Y' AND K.CardType = '金额卡'") +
@@ -204,13 +215,15 @@ ReportStatement BirthdayStatement(const db::Dialect& dialect, const MemberListOp
     QVariantMap& p = s.Params;
     const QString inner =
         QStringLiteral(
-            "SELECT K.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.ClientID, C.ClientNumber, "
-            "C.ClientName, K.Sector, D.DeptName, C.Birthday, C.MobilePhone, ") +
+            R"(SELECT K.CardID, K.CardNumber, K.CardName, K.VehicleNumber, K.ClientID, C.ClientNumber,
+                    C.ClientName, K.Sector, D.DeptName, C.Birthday, C.MobilePhone, )") +
         DaysToAnniversary(dialect, QStringLiteral("C.Birthday"), o.Today, p) +
         QStringLiteral(
-            " AS TS, COALESCE(A.TotalPaidMoney, 0) AS TotalPaidMoney, K.CardType, K.TotalSum, "
-            "COALESCE(B.FillSum, 0) AS FillSum, K.RemainTotalSum, K.RemainIntegral, COALESCE(A.CS, 0) "
-            "AS CS FROM VipCard K JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID") +
+            R"( AS TS, COALESCE(A.TotalPaidMoney, 0) AS TotalPaidMoney, K.CardType, K.TotalSum,
+                    COALESCE(B.FillSum, 0) AS FillSum, K.RemainTotalSum, K.RemainIntegral,
+                    COALESCE(A.CS, 0) AS CS
+                FROM VipCard K
+                JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID)") +
         CardBills(false) + kCardFills + kCardShop +
         QStringLiteral(
             " WHERE K.CompID = :CompID AND COALESCE(K.IsErase, 'N') <> 'Y' AND C.Birthday IS NOT NULL") +
@@ -229,10 +242,12 @@ namespace {
 ReportStatement CardBillLines(int compId, qint64 cardId, const QString& columns, const QString& lines,
                               const QString& lookup, const QString& key) {
     return {QStringLiteral(
-                "SELECT B.BillNumber, B.BillDate, S.%4, %1, S.iMoney, S.iPaidMoney, S.SettleType FROM "
-                "SettleBill B JOIN %2 S ON S.CompID = B.CompID AND S.BillID = B.BillID LEFT JOIN %3 ON "
-                "V.CompID = S.CompID AND V.%4 = S.%4 WHERE B.CompID = :CompID AND B.VipCardID = "
-                ":VipCardID ORDER BY B.BillDate DESC, B.BillID, S.%4")
+                R"(SELECT B.BillNumber, B.BillDate, S.%4, %1, S.iMoney, S.iPaidMoney, S.SettleType
+                    FROM SettleBill B
+                    JOIN %2 S ON S.CompID = B.CompID AND S.BillID = B.BillID
+                    LEFT JOIN %3 ON V.CompID = S.CompID AND V.%4 = S.%4
+                    WHERE B.CompID = :CompID AND B.VipCardID = :VipCardID
+                    ORDER BY B.BillDate DESC, B.BillID, S.%4)")
                 .arg(columns, lines, lookup, key),
             {{QStringLiteral("CompID"), compId}, {QStringLiteral("VipCardID"), cardId}}};
 }
@@ -250,9 +265,10 @@ ReportStatement CardGoodsRecordStatement(int compId, qint64 cardId) {
 }
 
 ReportStatement CardItemRecordStatement(int compId, qint64 cardId) {
-    return {
-        QStringLiteral("SELECT ServiceID, ServiceName, ConsumeType, RemainConsumeCount, BeginDate, EndDate, "
-                       "ConsumeCount, HaveConsumeCount, InitCount, COALESCE(IsErase, 'N') AS IsErase, Memo "
-                       "FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID ORDER BY ServiceID"),
-        {{QStringLiteral("CompID"), compId}, {QStringLiteral("CardID"), cardId}}};
+    return {QStringLiteral(R"(SELECT ServiceID, ServiceName, ConsumeType, RemainConsumeCount, BeginDate,
+                EndDate, ConsumeCount, HaveConsumeCount, InitCount, COALESCE(IsErase, 'N') AS IsErase, Memo
+            FROM VipCardItem
+            WHERE CompID = :CompID AND CardID = :CardID
+            ORDER BY ServiceID)"),
+            {{QStringLiteral("CompID"), compId}, {QStringLiteral("CardID"), cardId}}};
 }

@@ -35,18 +35,17 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
     const QString paid = QStringLiteral("COALESCE(PaidMoney, 0)");
     const QString paidBills =
         QStringLiteral(" FROM SettleBill WHERE CompID = :CompID AND BillState = '收讫'");
-    out << make(
-        QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(PaidMoney), 0) AS PaidSum, "
-                       "COALESCE(SUM(TotalCost), 0) AS TotalCost, %1 AS iVipCount, %2 AS VipPaidSum, %3 AS "
-                       "iSKCount, %4 AS SKPaidSum")
-            .arg(Count(member), Sum(paid, member), Count(walkIn), Sum(paid, walkIn)),
-        paidBills, QStringLiteral("AccountDate"), QStringLiteral("SellDeptID"));
+    out << make(QStringLiteral(R"(SELECT COUNT(1) AS iCount, COALESCE(SUM(PaidMoney), 0) AS PaidSum,
+                COALESCE(SUM(TotalCost), 0) AS TotalCost, %1 AS iVipCount, %2 AS VipPaidSum, %3 AS iSKCount,
+                %4 AS SKPaidSum)")
+                    .arg(Count(member), Sum(paid, member), Count(walkIn), Sum(paid, walkIn)),
+                paidBills, QStringLiteral("AccountDate"), QStringLiteral("SellDeptID"));
     // What each card was sold for: its top-ups are counted by the top-up figure.
     const QString card = CardSalePaidSql(QStringLiteral("VipCard"));
     const QString itemCard = QStringLiteral("CardType = '项目卡'");
     const QString valueCard = QStringLiteral("CardType = '金额卡'");
-    out << make(QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(%5), 0) AS CardSum, %1 AS "
-                               "XMKCardCount, %2 AS XMKCardSum, %3 AS JEKCardCount, %4 AS JEKCardSum")
+    out << make(QStringLiteral(R"(SELECT COUNT(1) AS iCount, COALESCE(SUM(%5), 0) AS CardSum,
+            %1 AS XMKCardCount, %2 AS XMKCardSum, %3 AS JEKCardCount, %4 AS JEKCardSum)")
                     .arg(Count(itemCard), Sum(card, itemCard), Count(valueCard), Sum(card, valueCard), card),
                 QStringLiteral(" FROM VipCard WHERE CompID = :CompID AND CardState = '收讫'"),
                 QStringLiteral("BalanceDate"), QStringLiteral("Sector"));
@@ -58,17 +57,19 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
         QVariantMap& p = s.Params;
         p.insert(QStringLiteral("CompID"), o.CompID);
         s.Sql = QStringLiteral(
-                    "SELECT SUM(U.iBillCount) + SUM(U.iCardCount) AS iTotalCount, SUM(U.BillBonusSum) + "
-                    "SUM(U.CardBonusSum) AS TotalBonusSum, SUM(U.iBillCount) AS iBillCount, "
-                    "SUM(U.BillBonusSum) AS BillBonusSum, SUM(U.iCardCount) AS iCardCount, "
-                    "SUM(U.CardBonusSum) AS CardBonusSum FROM (SELECT COUNT(1) AS iBillCount, "
-                    "COALESCE(SUM(COALESCE(BonusSum, 0)), 0) AS BillBonusSum, 0 AS iCardCount, 0 AS "
-                    "CardBonusSum") +
+                    R"(SELECT SUM(U.iBillCount) + SUM(U.iCardCount) AS iTotalCount,
+                            SUM(U.BillBonusSum) + SUM(U.CardBonusSum) AS TotalBonusSum,
+                            SUM(U.iBillCount) AS iBillCount, SUM(U.BillBonusSum) AS BillBonusSum,
+                            SUM(U.iCardCount) AS iCardCount, SUM(U.CardBonusSum) AS CardBonusSum
+                        FROM (SELECT COUNT(1) AS iBillCount,
+                            COALESCE(SUM(COALESCE(BonusSum, 0)), 0) AS BillBonusSum, 0 AS iCardCount,
+                            0 AS CardBonusSum)") +
                 paidBills + QStringLiteral(" AND COALESCE(BonusSum, 0) <> 0") +
                 f.ShopIn(QStringLiteral("SellDeptID"), p) + f.Period(QStringLiteral("AccountDate"), p) +
                 QStringLiteral(
-                    " UNION ALL SELECT 0, 0, COUNT(1), COALESCE(SUM(COALESCE(Bonus, 0)), 0) FROM VipCard "
-                    "WHERE CompID = :CompID AND CardState = '收讫' AND COALESCE(Bonus, 0) <> 0") +
+                    R"( UNION ALL SELECT 0, 0, COUNT(1), COALESCE(SUM(COALESCE(Bonus, 0)), 0)
+                        FROM VipCard
+                        WHERE CompID = :CompID AND CardState = '收讫' AND COALESCE(Bonus, 0) <> 0)") +
                 f.ShopIn(QStringLiteral("Sector"), p) + f.Period(QStringLiteral("BalanceDate"), p) +
                 QStringLiteral(") U");
         out << s;
@@ -77,8 +78,8 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
                 QStringLiteral(" FROM WorkOrder WHERE CompID = :CompID AND COALESCE(IsCensor, 'N') = 'Y'"),
                 QStringLiteral("CheckOutDate"), QStringLiteral("DeptID"));
     out << make(QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(SettleSum), 0) AS SettleSum"),
-                QStringLiteral(" FROM AccountOrder WHERE CompID = :CompID AND AccountType IN ('费用支出', "
-                               "'其它支出')"),
+                QStringLiteral(R"( FROM AccountOrder
+                    WHERE CompID = :CompID AND AccountType IN ('费用支出', '其它支出'))"),
                 QStringLiteral("AccountDate"), QStringLiteral("DeptID"));
     return out;
 }

@@ -40,8 +40,8 @@ void guardedUpdate(db::Connection& conn, const TCardUser& user, qint64 orderId, 
                    const QString& guard, const QVariantMap& params,
                    const std::function<QString(const TRedemptionHead&)>& reason, QStringList& errors) {
     db::Query q(conn,
-                QStringLiteral("UPDATE IntegralOrder SET %1, Updater = :Updater, UpdateTime = :UpdateTime "
-                               "WHERE CompID = :CompID AND OrderID = :OrderID AND OrderType = :Type AND %2")
+                QStringLiteral(R"(UPDATE IntegralOrder SET %1, Updater = :Updater, UpdateTime = :UpdateTime
+                    WHERE CompID = :CompID AND OrderID = :OrderID AND OrderType = :Type AND %2)")
                     .arg(set, guard));
     q.bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("OrderID"), orderId)
@@ -62,10 +62,9 @@ void guardedUpdate(db::Connection& conn, const TCardUser& user, qint64 orderId, 
 // The card's points spent (negative: given back); spending never takes them below zero.
 void movePoints(db::Connection& conn, const TCardUser& user, qint64 cardId, double spent,
                 QStringList& errors) {
-    QString sql =
-        QStringLiteral("UPDATE VipCard SET RedeemIntegral = COALESCE(RedeemIntegral, 0) + :Spent, "
-                       "RemainIntegral = COALESCE(RemainIntegral, 0) - :Spent WHERE CompID = :CompID "
-                       "AND CardID = :CardID");
+    QString sql = QStringLiteral(R"(UPDATE VipCard SET RedeemIntegral = COALESCE(RedeemIntegral, 0) + :Spent,
+                RemainIntegral = COALESCE(RemainIntegral, 0) - :Spent
+            WHERE CompID = :CompID AND CardID = :CardID)");
     if (spent > 0)
         sql += QStringLiteral(" AND COALESCE(RemainIntegral, 0) - :Spent >= :Floor");
     db::Query q(conn, sql);
@@ -87,9 +86,9 @@ void movePoints(db::Connection& conn, const TCardUser& user, qint64 cardId, doub
 void insertStockHead(db::Connection& conn, const TCardUser& user, const TRedemptionHead& head,
                      qint64 stockOrderId, const QString& stockNumber, const QDateTime& date,
                      const QString& indentNumber, const QDateTime& now) {
-    db::Query sum(conn,
-                  QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
-                                 "AND StockOrderID = :StockOrderID"));
+    db::Query sum(conn, QStringLiteral(R"(SELECT SUM(CKNoTaxTotalSum)
+                      FROM StockOrderItem
+                      WHERE CompID = :CompID AND StockOrderID = :StockOrderID)"));
     sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("StockOrderID"), stockOrderId);
     const double total = NumberOf(sum.scalar());
     InsertStockOrder(conn, {.CompID = user.CompID,
@@ -120,12 +119,14 @@ void issueGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHe
                 const QDateTime& now, QStringList& errors) {
     db::Query lines(
         conn,
-        QStringLiteral("SELECT r.RedeemOrderID, r.GoodsID, r.GoodsUnit, r.Amount, r.Memo, i.CostObject, "
-                       "COALESCE(s.ActualCost, 0) FROM RedeemOrder r JOIN Inventory i ON i.CompID = "
-                       "r.CompID AND i.InvCode = r.GoodsID LEFT JOIN StockSum s ON s.CompID = "
-                       "r.CompID AND s.DepotID = :DepotID AND s.InvCode = r.GoodsID WHERE r.CompID = "
-                       ":CompID AND r.OrderID = :OrderID AND r.GoodsType = 'I' AND "
-                       "COALESCE(r.IsStockOut, 'N') <> 'Y' ORDER BY r.RedeemOrderID"));
+        QStringLiteral(R"(SELECT r.RedeemOrderID, r.GoodsID, r.GoodsUnit, r.Amount, r.Memo, i.CostObject,
+                COALESCE(s.ActualCost, 0)
+            FROM RedeemOrder r
+            JOIN Inventory i ON i.CompID = r.CompID AND i.InvCode = r.GoodsID
+            LEFT JOIN StockSum s ON s.CompID = r.CompID AND s.DepotID = :DepotID AND s.InvCode = r.GoodsID
+            WHERE r.CompID = :CompID AND r.OrderID = :OrderID AND r.GoodsType = 'I'
+                AND COALESCE(r.IsStockOut, 'N') <> 'Y'
+            ORDER BY r.RedeemOrderID)"));
     lines.bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("OrderID"), head.OrderID)
         .bind(QStringLiteral("DepotID"), head.DepotID)
@@ -160,8 +161,8 @@ void issueGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHe
         insertStockHead(conn, user, head, stockOrderId, stockNumber, head.OrderDate, head.IntegralBH, now);
         RefuseOverStock(conn, user.CompID, stockOrderId, head.DepotID, errors);
     }
-    db::Query done(conn, QStringLiteral("UPDATE RedeemOrder SET IsStockOut = 'Y' WHERE CompID = :CompID AND "
-                                        "OrderID = :OrderID AND GoodsType = 'I'"));
+    db::Query done(conn, QStringLiteral(R"(UPDATE RedeemOrder SET IsStockOut = 'Y'
+        WHERE CompID = :CompID AND OrderID = :OrderID AND GoodsType = 'I')"));
     done.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), head.OrderID).exec();
 }
 
@@ -176,15 +177,21 @@ struct TIssued {
 std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString& indentNumber) {
     db::Query q(conn,
                 QStringLiteral(
-                    "SELECT n.LineID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan, "
-                    "l.CostObject, l.Memo, l.NoTaxPrice, l.TaxPrice, l.CostPrice, l.RefrencePrice, l.Agio "
-                    "FROM (SELECT i.IndentItemID AS LineID, i.InvCode, SUM(COALESCE(i.CKAmount, 0)) AS Qty, "
-                    "SUM(COALESCE(i.CKNoTaxTotalSum, 0)) AS NoTax, SUM(COALESCE(i.CKTaxTotalSum, 0)) AS Tax, "
-                    "SUM(COALESCE(i.CostSum, 0)) AS Cost, MAX(i.StockOrderItemID) AS LastID FROM "
-                    "StockOrderItem i JOIN StockOrder o ON o.CompID = i.CompID AND o.StockOrderID = "
-                    "i.StockOrderID WHERE i.CompID = :CompID AND o.StockOrderType = :Type AND "
-                    "o.IndentNumber = :Number GROUP BY i.IndentItemID, i.InvCode) n JOIN StockOrderItem l "
-                    "ON l.CompID = :CompID AND l.StockOrderItemID = n.LastID ORDER BY n.LineID, n.InvCode"));
+                    R"(SELECT n.LineID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan,
+                            l.CostObject, l.Memo, l.NoTaxPrice, l.TaxPrice, l.CostPrice, l.RefrencePrice,
+                            l.Agio
+                        FROM (SELECT i.IndentItemID AS LineID, i.InvCode,
+                            SUM(COALESCE(i.CKAmount, 0)) AS Qty,
+                            SUM(COALESCE(i.CKNoTaxTotalSum, 0)) AS NoTax,
+                            SUM(COALESCE(i.CKTaxTotalSum, 0)) AS Tax, SUM(COALESCE(i.CostSum, 0)) AS Cost,
+                            MAX(i.StockOrderItemID) AS LastID
+                            FROM StockOrderItem i
+                            JOIN StockOrder o ON o.CompID = i.CompID AND o.StockOrderID = i.StockOrderID
+                            WHERE i.CompID = :CompID AND o.StockOrderType = :Type
+                                AND o.IndentNumber = :Number
+                            GROUP BY i.IndentItemID, i.InvCode) n
+                        JOIN StockOrderItem l ON l.CompID = :CompID AND l.StockOrderItemID = n.LastID
+                        ORDER BY n.LineID, n.InvCode)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("Type"), kRedemptionType)
         .bind(QStringLiteral("Number"), indentNumber.trimmed())
@@ -248,17 +255,20 @@ QList<qint64> returnGoods(db::Connection& conn, const TCardUser& user, const TRe
 } // namespace
 
 std::optional<TRedemptionHead> LoadRedemptionHead(db::Connection& conn, int compId, qint64 orderId) {
-    db::Query q(conn,
-                QStringLiteral(
-                    "SELECT h.OrderID, h.IntegralBH, h.CardID, h.ClientID, h.DeptID, h.DepotID, h.PersonID, "
-                    "p.PERSON_NAME, h.OrderDate, h.OrderState, h.IsCensor, h.IsCancel, h.IntegralSum, "
-                    "c.RemainIntegral, (SELECT COUNT(*) FROM RedeemOrder r WHERE r.CompID = h.CompID AND "
-                    "r.OrderID = h.OrderID AND r.GoodsType = 'I'), (SELECT COUNT(*) FROM RedeemOrder r WHERE "
-                    "r.CompID = h.CompID AND r.OrderID = h.OrderID AND r.GoodsType = 'I' AND "
-                    "COALESCE(r.IsStockOut, 'N') = 'Y') FROM IntegralOrder h LEFT JOIN PERSON p ON p.CompID "
-                    "= h.CompID AND p.PERSON_ID = h.PersonID LEFT JOIN VipCard c ON c.CompID = h.CompID AND "
-                    "c.CardID = h.CardID WHERE h.CompID = :CompID AND h.OrderID = :OrderID AND h.OrderType "
-                    "= :Type"));
+    db::Query q(conn, QStringLiteral(
+                          R"(SELECT h.OrderID, h.IntegralBH, h.CardID, h.ClientID, h.DeptID, h.DepotID,
+                            h.PersonID, p.PERSON_NAME, h.OrderDate, h.OrderState, h.IsCensor, h.IsCancel,
+                            h.IntegralSum, c.RemainIntegral, (SELECT COUNT(*)
+                            FROM RedeemOrder r
+                            WHERE r.CompID = h.CompID AND r.OrderID = h.OrderID
+                                AND r.GoodsType = 'I'), (SELECT COUNT(*)
+                            FROM RedeemOrder r
+                            WHERE r.CompID = h.CompID AND r.OrderID = h.OrderID AND r.GoodsType = 'I'
+                                AND COALESCE(r.IsStockOut, 'N') = 'Y')
+                        FROM IntegralOrder h
+                        LEFT JOIN PERSON p ON p.CompID = h.CompID AND p.PERSON_ID = h.PersonID
+                        LEFT JOIN VipCard c ON c.CompID = h.CompID AND c.CardID = h.CardID
+                        WHERE h.CompID = :CompID AND h.OrderID = :OrderID AND h.OrderType = :Type)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("OrderID"), orderId)
         .bind(QStringLiteral("Type"), kRedemptionType)
@@ -315,11 +325,12 @@ QString AuditRedemptionRefusal(const TRedemptionHead& head) {
 std::vector<TStockShortage> RedemptionStockShortages(db::Connection& conn, int compId, qint64 orderId) {
     return StockShortages(
         conn, compId,
-        QStringLiteral("SELECT h.DepotID, r.GoodsID AS InvCode, SUM(COALESCE(r.Amount, 0)) AS "
-                       "Demand FROM RedeemOrder r JOIN IntegralOrder h ON h.CompID = r.CompID "
-                       "AND h.OrderID = r.OrderID WHERE r.CompID = :CompID AND r.OrderID = "
-                       ":OrderID AND r.GoodsType = 'I' AND COALESCE(r.IsStockOut, 'N') <> 'Y' "
-                       "GROUP BY h.DepotID, r.GoodsID"),
+        QStringLiteral(R"(SELECT h.DepotID, r.GoodsID AS InvCode, SUM(COALESCE(r.Amount, 0)) AS Demand
+            FROM RedeemOrder r
+            JOIN IntegralOrder h ON h.CompID = r.CompID AND h.OrderID = r.OrderID
+            WHERE r.CompID = :CompID AND r.OrderID = :OrderID AND r.GoodsType = 'I'
+                AND COALESCE(r.IsStockOut, 'N') <> 'Y'
+            GROUP BY h.DepotID, r.GoodsID)"),
         QStringLiteral("OrderID"), orderId);
 }
 
@@ -334,8 +345,9 @@ TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, q
                 errors.append(RedeemRefusal(head, head.RemainIntegral));
                 return;
             }
-            db::Query sum(conn, QStringLiteral("SELECT SUM(Integral) FROM RedeemOrder WHERE CompID = :CompID "
-                                               "AND OrderID = :OrderID"));
+            db::Query sum(conn, QStringLiteral(R"(SELECT SUM(Integral)
+                FROM RedeemOrder
+                WHERE CompID = :CompID AND OrderID = :OrderID)"));
             sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), orderId);
             const double points = NumberOf(sum.scalar());
             if (head.OpenGoodsLines > 0)
@@ -373,9 +385,8 @@ TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& 
                     const QList<qint64> back = returnGoods(
                         conn, user, head, head.IntegralBH, [](qint64 line) { return line; }, now);
                     for (qint64 line : back) {
-                        db::Query clear(conn, QStringLiteral("UPDATE RedeemOrder SET IsStockOut = 'N' WHERE "
-                                                             "CompID = :CompID AND OrderID = :OrderID AND "
-                                                             "RedeemOrderID = :LineID"));
+                        db::Query clear(conn, QStringLiteral(R"(UPDATE RedeemOrder SET IsStockOut = 'N'
+                            WHERE CompID = :CompID AND OrderID = :OrderID AND RedeemOrderID = :LineID)"));
                         clear.bind(QStringLiteral("CompID"), user.CompID)
                             .bind(QStringLiteral("OrderID"), orderId)
                             .bind(QStringLiteral("LineID"), line)
@@ -431,35 +442,31 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
                 copy.UpdateTime = now;
                 copy.Accounter = user.UserName;
                 copy.AccountDate = now;
-                db::Query code(conn,
-                               QStringLiteral("SELECT CodeID FROM IntegralOrder WHERE CompID = :CompID AND "
-                                              "OrderID = :OrderID"));
+                db::Query code(conn, QStringLiteral(R"(SELECT CodeID
+                                   FROM IntegralOrder
+                                   WHERE CompID = :CompID AND OrderID = :OrderID)"));
                 code.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), orderId);
                 copy.CodeID = code.scalar().toLongLong();
                 InsertIntegralOrder(conn, copy);
                 copyNumber = copy.IntegralBH;
 
-                db::Query count(conn,
-                                QStringLiteral("SELECT COUNT(*) FROM RedeemOrder WHERE CompID = :CompID "
-                                               "AND OrderID = :OrderID"));
+                db::Query count(conn, QStringLiteral(R"(SELECT COUNT(*)
+                                    FROM RedeemOrder
+                                    WHERE CompID = :CompID AND OrderID = :OrderID)"));
                 count.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), orderId);
                 const int n = count.scalar().toInt();
                 QHash<qint64, qint64> copiedLine;
                 if (n > 0) {
                     const qint64 first = NextID(conn, user.CompID, QStringLiteral("RedeemOrder"), n);
-                    db::Query lines(conn, QStringLiteral("INSERT INTO RedeemOrder (CompID, RedeemOrderID, "
-                                                         "OrderID, CardID, ClientID, OrderDate, "
-                                                         "Memo, GoodsID, GoodsType, GoodsUnit, DepotID, "
-                                                         "IsComplete, Integral, Amount, Creator, "
-                                                         "CreateTime, OldOrderID, OldRedeemOrderID, "
-                                                         "OldIntegralBH) SELECT CompID, :First - 1 + "
-                                                         "ROW_NUMBER() OVER (ORDER BY RedeemOrderID), "
-                                                         ":CopyID, CardID, ClientID, OrderDate, "
-                                                         "Memo, GoodsID, GoodsType, GoodsUnit, DepotID, "
-                                                         "IsComplete, -Integral, -Amount, :User, "
-                                                         ":Now, OrderID, RedeemOrderID, :Number FROM "
-                                                         "RedeemOrder WHERE CompID = :CompID AND "
-                                                         "OrderID = :OrderID"));
+                    db::Query lines(conn, QStringLiteral(R"(INSERT INTO RedeemOrder (CompID, RedeemOrderID,
+                            OrderID, CardID, ClientID, OrderDate, Memo, GoodsID, GoodsType, GoodsUnit,
+                            DepotID, IsComplete, Integral, Amount, Creator, CreateTime, OldOrderID,
+                            OldRedeemOrderID, OldIntegralBH)
+                        SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY RedeemOrderID), :CopyID,
+                            CardID, ClientID, OrderDate, Memo, GoodsID, GoodsType, GoodsUnit, DepotID,
+                            IsComplete, -Integral, -Amount, :User, :Now, OrderID, RedeemOrderID, :Number
+                        FROM RedeemOrder
+                        WHERE CompID = :CompID AND OrderID = :OrderID)"));
                     lines.bind(QStringLiteral("First"), first)
                         .bind(QStringLiteral("CopyID"), copy.OrderID)
                         .bind(QStringLiteral("User"), user.UserName)
@@ -470,9 +477,9 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
                         .exec();
                     if (lines.numRowsAffected() != n)
                         throw db::Error(kRedemptionChanged);
-                    db::Query map(conn,
-                                  QStringLiteral("SELECT OldRedeemOrderID, RedeemOrderID FROM RedeemOrder "
-                                                 "WHERE CompID = :CompID AND OrderID = :CopyID"));
+                    db::Query map(conn, QStringLiteral(R"(SELECT OldRedeemOrderID, RedeemOrderID
+                                      FROM RedeemOrder
+                                      WHERE CompID = :CompID AND OrderID = :CopyID)"));
                     map.bind(QStringLiteral("CompID"), user.CompID)
                         .bind(QStringLiteral("CopyID"), copy.OrderID)
                         .exec();
@@ -537,23 +544,21 @@ TSettleBillOutcome ReverseAuditRedemption(db::Connection& conn, const TCardUser&
 }
 
 bool RedemptionHasWorkOrders(db::Connection& conn, int compId, qint64 orderId, const QString& number) {
-    return RecordExists(
-        conn,
-        QStringLiteral("SELECT 1 FROM WorkOrder WHERE CompID = :CompID AND SettleBillID = :OrderID "
-                       "AND BillNumber = :Number"),
-        {{QStringLiteral("CompID"), compId},
-         {QStringLiteral("OrderID"), orderId},
-         {QStringLiteral("Number"), number}});
+    return RecordExists(conn, QStringLiteral(R"(SELECT 1
+            FROM WorkOrder
+            WHERE CompID = :CompID AND SettleBillID = :OrderID AND BillNumber = :Number)"),
+                        {{QStringLiteral("CompID"), compId},
+                         {QStringLiteral("OrderID"), orderId},
+                         {QStringLiteral("Number"), number}});
 }
 
 bool RedeemLineHasRequisitions(db::Connection& conn, int compId, qint64 orderId, qint64 lineId,
                                const QString& number) {
-    return RecordExists(
-        conn,
-        QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :CompID AND BillID = :OrderID AND "
-                       "BillItemID = :LineID AND BillNumber = :Number"),
-        {{QStringLiteral("CompID"), compId},
-         {QStringLiteral("OrderID"), orderId},
-         {QStringLiteral("LineID"), lineId},
-         {QStringLiteral("Number"), number}});
+    return RecordExists(conn, QStringLiteral(R"(SELECT 1
+            FROM StockOrder
+            WHERE CompID = :CompID AND BillID = :OrderID AND BillItemID = :LineID AND BillNumber = :Number)"),
+                        {{QStringLiteral("CompID"), compId},
+                         {QStringLiteral("OrderID"), orderId},
+                         {QStringLiteral("LineID"), lineId},
+                         {QStringLiteral("Number"), number}});
 }

@@ -49,27 +49,25 @@ QVector<db::FieldDef> bespeakFields() {
                               .parts = StampSpec::Memo | StampSpec::Stamps,
                               .timeFormat = kMinutes,
                               .hidden = {"Updater", "UpdateTime"}});
-    fields << hidden(joined(id("VehicleID", "车辆编码"),
-                            QStringLiteral("(SELECT MIN(v.VehicleID) FROM Vehicle v WHERE v.CompID = b.CompID"
-                                           " AND v.VehicleNumber = b.VehicleNumber)")))
-           << hidden(joined(id("ClientID", "客户编码"),
-                            QStringLiteral("(SELECT MIN(v.ClientID) FROM Vehicle v WHERE v.CompID = b.CompID"
-                                           " AND v.VehicleNumber = b.VehicleNumber)")))
-           << hidden(
-                  joined(number("DictValue", "预约来源优先级"),
-                         QStringLiteral("(SELECT MIN(s.DictValue) FROM Dict s WHERE s.CompID = b.CompID AND"
-                                        " s.SortName = :SourceSort AND s.DictContent = b.BespeakSource)")));
+    fields << hidden(joined(id("VehicleID", "车辆编码"), QStringLiteral(R"((SELECT MIN(v.VehicleID)
+                                    FROM Vehicle v
+                                    WHERE v.CompID = b.CompID AND v.VehicleNumber = b.VehicleNumber))")))
+           << hidden(joined(id("ClientID", "客户编码"), QStringLiteral(R"((SELECT MIN(v.ClientID)
+                                    FROM Vehicle v
+                                    WHERE v.CompID = b.CompID AND v.VehicleNumber = b.VehicleNumber))")))
+           << hidden(joined(number("DictValue", "预约来源优先级"), QStringLiteral(R"((SELECT MIN(s.DictValue)
+                                 FROM Dict s
+                                 WHERE s.CompID = b.CompID AND s.SortName = :SourceSort
+                                     AND s.DictContent = b.BespeakSource))")));
     return fields;
 }
 
-const QString kBespeaksSelect =
-    QStringLiteral("SELECT ") + SelectList(bespeakFields(), QStringLiteral("b")) +
-    QStringLiteral(" FROM Bespeaks b"
-                   " LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.DeptID"
-                   " LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID"
-                   " LEFT JOIN PERSON cp ON cp.CompID = b.CompID AND cp.PERSON_ID = "
-                   "b.ClosePersonID"
-                   " WHERE b.CompID = :CompID");
+const QString kBespeaksSelect = QStringLiteral("SELECT ") + SelectList(bespeakFields(), QStringLiteral("b")) +
+                                QStringLiteral(R"( FROM Bespeaks b
+        LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.DeptID
+        LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
+        LEFT JOIN PERSON cp ON cp.CompID = b.CompID AND cp.PERSON_ID = b.ClosePersonID
+        WHERE b.CompID = :CompID)");
 
 bool isField(const db::Field& field, const char* name) {
     return field.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -145,9 +143,9 @@ void TdmlBespeaks_D::Open(const ReportFilter& filter, bool showNoShows) {
         where += f.DialogCondition(params);
     }
     where += f.ShopIn(QStringLiteral("b.DeptID"), params);
-    ReopenData(QStringLiteral("SELECT * FROM (") + kBespeaksSelect + where +
-                   QStringLiteral(") x ORDER BY CASE WHEN x.DictValue IS NULL THEN 1 ELSE 0 END, x.DictValue,"
-                                  " x.BeWorkDatetime, x.BespeaksID"),
+    ReopenData(QStringLiteral("SELECT * FROM (") + kBespeaksSelect + where + QStringLiteral(R"() x
+                       ORDER BY CASE WHEN x.DictValue IS NULL THEN 1 ELSE 0 END, x.DictValue,
+                           x.BeWorkDatetime, x.BespeaksID)"),
                params);
 }
 
@@ -272,12 +270,13 @@ void TdmlBespeaks_D::LookupVehicle(const QString& plate) {
     QVariant vehicleId = 0, clientId = 0;
     QString style, name, phone;
     if (Connection && !plate.isEmpty()) {
-        db::Query q(
-            *Connection,
-            QStringLiteral(
-                "SELECT v.VehicleID, v.VehicleStyle, v.ClientID, c.ClientName, c.MobilePhone"
-                " FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-                " WHERE v.CompID = :CompID AND v.VehicleNumber = :Plate ORDER BY v.VehicleID"));
+        db::Query q(*Connection,
+                    QStringLiteral(
+                        R"(SELECT v.VehicleID, v.VehicleStyle, v.ClientID, c.ClientName, c.MobilePhone
+                    FROM Vehicle v
+                    LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+                    WHERE v.CompID = :CompID AND v.VehicleNumber = :Plate
+                    ORDER BY v.VehicleID)"));
         q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Plate"), plate).exec();
         if (q.next()) {
             vehicleId = q.value(0).toLongLong();

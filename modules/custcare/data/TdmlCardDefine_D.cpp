@@ -77,13 +77,15 @@ TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
     qryData().setSql(kCardDefineSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(cardTypeFields());
     qryDetail().setSql(QStringLiteral("SELECT ") + SelectList(itemFields(), QStringLiteral("i")) +
-                       QStringLiteral(" FROM CardItem i LEFT JOIN Service s ON s.CompID = i.CompID AND "
-                                      "s.ServiceID = i.ServiceID WHERE i.CompID = :CompID AND i.CardID = "
-                                      ":CardID ORDER BY i.CardItemID"));
+                       QStringLiteral(R"( FROM CardItem i
+                           LEFT JOIN Service s ON s.CompID = i.CompID AND s.ServiceID = i.ServiceID
+                           WHERE i.CompID = :CompID AND i.CardID = :CardID
+                           ORDER BY i.CardItemID)"));
     qryClientDetail->setFieldDefs(itemFields());
     prvAgio.query().setSql(QStringLiteral("SELECT ") + SelectList(agioFields()) +
-                           QStringLiteral(" FROM CardAgio WHERE CompID = :CompID AND CardID = :CardID ORDER "
-                                          "BY CardAgioID"));
+                           QStringLiteral(R"( FROM CardAgio
+                               WHERE CompID = :CompID AND CardID = :CardID
+                               ORDER BY CardAgioID)"));
     qryClientAgio->setFieldDefs(agioFields());
 
     auto detailInsert = [this](bool discount) {

@@ -45,14 +45,14 @@ QVector<db::FieldDef> visitFields() {
     return defs;
 }
 
-const QString kClientVisitSelect =
-    QStringLiteral("SELECT ") + SelectList(visitFields(), QStringLiteral("cv")) +
-    QStringLiteral(" FROM ClientVisit cv"
-                   " LEFT JOIN Vehicle v ON v.CompID = cv.CompID AND v.VehicleID = cv.CVVehicleID"
-                   " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-                   " LEFT JOIN PERSON p ON p.CompID = cv.CompID AND p.PERSON_ID = cv.CVDutyMan"
-                   " LEFT JOIN Dept d ON d.CompID = p.CompID AND d.DeptID = p.PERSON_RZBM"
-                   " WHERE cv.CompID = :CompID");
+const QString kClientVisitSelect = QStringLiteral("SELECT ") +
+                                   SelectList(visitFields(), QStringLiteral("cv")) +
+                                   QStringLiteral(R"( FROM ClientVisit cv
+        LEFT JOIN Vehicle v ON v.CompID = cv.CompID AND v.VehicleID = cv.CVVehicleID
+        LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+        LEFT JOIN PERSON p ON p.CompID = cv.CompID AND p.PERSON_ID = cv.CVDutyMan
+        LEFT JOIN Dept d ON d.CompID = p.CompID AND d.DeptID = p.PERSON_RZBM
+        WHERE cv.CompID = :CompID)");
 
 } // namespace
 
@@ -109,12 +109,13 @@ void TdmlClientVisit_D::Open(const ReportFilter& filter, const QString& satisfac
 void TdmlClientVisit_D::LookupPhone(const QString& phone) {
     db::ClientDataSet& ds = *qryClientData;
     if (Connection && !phone.isEmpty()) {
-        db::Query q(
-            *Connection,
-            QStringLiteral("SELECT v.VehicleID, v.VehicleNumber, v.VehicleStyle, c.ClientName, c.MobilePhone"
-                           " FROM Vehicle v JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-                           " WHERE v.CompID = :CompID AND c.MobilePhone = :Phone"
-                           " ORDER BY v.VehicleID"));
+        db::Query q(*Connection,
+                    QStringLiteral(R"(SELECT v.VehicleID, v.VehicleNumber, v.VehicleStyle, c.ClientName,
+                    c.MobilePhone
+                FROM Vehicle v
+                JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+                WHERE v.CompID = :CompID AND c.MobilePhone = :Phone
+                ORDER BY v.VehicleID)"));
         q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Phone"), phone).exec();
         if (q.next()) {
             ds.setValue(QStringLiteral("CVVehicleID"), q.value(0).toLongLong());

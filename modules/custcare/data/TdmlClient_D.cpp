@@ -16,11 +16,12 @@ using namespace fielddefs;
 
 // The vehicles of the company that pass the quick search's vehicle filters, one scratch row per
 // owning client. A vehicle's model is looked up among the public models and the company's own.
-const QString kFillScratch =
-    QStringLiteral("INSERT INTO V_Vehicle (CompID, TempID, TimeStamp, ClientID) SELECT DISTINCT v.CompID,"
-                   " CAST(:TempID AS bigint), %1, v.ClientID FROM Vehicle v"
-                   " LEFT JOIN VehicleType t ON ((t.CompID = 0 AND t.IsPublic = 'Y') OR t.CompID = v.CompID)"
-                   " AND t.VehicleStyle = v.VehicleStyle WHERE v.CompID = :CompID");
+const QString kFillScratch = QStringLiteral(R"(INSERT INTO V_Vehicle (CompID, TempID, TimeStamp, ClientID)
+        SELECT DISTINCT v.CompID, CAST(:TempID AS bigint), %1, v.ClientID
+        FROM Vehicle v
+        LEFT JOIN VehicleType t ON ((t.CompID = 0 AND t.IsPublic = 'Y') OR t.CompID = v.CompID)
+            AND t.VehicleStyle = v.VehicleStyle
+        WHERE v.CompID = :CompID)");
 
 QVector<db::FieldDef> clientFields() {
     QVector<db::FieldDef> defs{
@@ -117,16 +118,20 @@ TdmlClient_D::TdmlClient_D(QObject* owner)
     qryData().setSql(kClientSelect + QStringLiteral(" AND 1 <> 1"));
     qryClientData->setFieldDefs(clientFields());
     prvVehicle.query().setSql(QStringLiteral(
-        "SELECT VehicleID, VehicleNumber, VehicleBrand, VehicleStyle, VehicleColor, EnginNUmber, DownNumber,"
-        " VINNumber, Driver, DriverContact, CheckDate, InsuranceCheck, NextCare, NextCareKilo, Memo, "
-        "Disabled,"
-        " DisabledTime FROM Vehicle WHERE CompID = :CompID AND ClientID = :ClientID ORDER BY VehicleNumber"));
+        R"(SELECT VehicleID, VehicleNumber, VehicleBrand, VehicleStyle, VehicleColor, EnginNUmber,
+                DownNumber, VINNumber, Driver, DriverContact, CheckDate, InsuranceCheck, NextCare,
+                NextCareKilo, Memo, Disabled, DisabledTime
+            FROM Vehicle
+            WHERE CompID = :CompID AND ClientID = :ClientID
+            ORDER BY VehicleNumber)"));
     prvHistory.query().setSql(QStringLiteral(
-        "SELECT b.BillID, b.BillNumber, b.BillDate, b.SellDeptID, d.DeptName, b.VehicleID, h.VehicleNumber,"
-        " b.TotalMoney, b.PaidMoney, b.BillStyle FROM SettleBill b"
-        " JOIN Vehicle h ON h.CompID = b.CompID AND h.VehicleID = b.VehicleID"
-        " LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID"
-        " WHERE b.CompID = :CompID AND h.ClientID = :ClientID ORDER BY b.BillDate, b.BillID"));
+        R"(SELECT b.BillID, b.BillNumber, b.BillDate, b.SellDeptID, d.DeptName, b.VehicleID,
+                h.VehicleNumber, b.TotalMoney, b.PaidMoney, b.BillStyle
+            FROM SettleBill b
+            JOIN Vehicle h ON h.CompID = b.CompID AND h.VehicleID = b.VehicleID
+            LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID
+            WHERE b.CompID = :CompID AND h.ClientID = :ClientID
+            ORDER BY b.BillDate, b.BillID)"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (!field || !qryClientData->isEditing())
             return;
@@ -189,8 +194,9 @@ void TdmlClient_D::Open(const ClientSearch& search) {
                 tempId_ = NewTempID(*Connection, GetCompID());
             run.emplace(*Connection, GetCompID(), tempId_, QStringList{QStringLiteral("V_Vehicle")});
             FillVehicleScratch(search, QDateTime(run->Stamp(), QTime(0, 0)));
-            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM V_Vehicle t WHERE t.CompID = c.CompID AND"
-                                  " t.TempID = :TempID AND t.ClientID = c.ClientID)");
+            sql += QStringLiteral(R"( AND EXISTS (SELECT 1
+                    FROM V_Vehicle t
+                    WHERE t.CompID = c.CompID AND t.TempID = :TempID AND t.ClientID = c.ClientID))");
             params.insert(QStringLiteral("TempID"), tempId_);
         }
     }

@@ -100,23 +100,24 @@ TdmlRedeemOrder_D::TdmlRedeemOrder_D(QObject* owner) : TdmlBaseBDODataModule(own
                    {{QStringLiteral("OrderState")},
                     {QStringLiteral("IsCensor"), QStringLiteral("COALESCE(IsCensor, 'N')")},
                     {QStringLiteral("IsCancel"), QStringLiteral("COALESCE(IsCancel, 'N')")}}});
-    m_baseSql =
-        QStringLiteral("SELECT ") + SelectList(headerFields(), QStringLiteral("h")) +
-        QStringLiteral(
-            " FROM IntegralOrder h LEFT JOIN VipCard v ON v.CompID = h.CompID AND v.CardID = "
-            "h.CardID LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID LEFT JOIN "
-            "Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID LEFT JOIN PERSON p ON p.CompID = "
-            "h.CompID AND p.PERSON_ID = h.PersonID WHERE h.CompID = :CompID AND h.OrderType = :Type");
+    m_baseSql = QStringLiteral("SELECT ") + SelectList(headerFields(), QStringLiteral("h")) +
+                QStringLiteral(
+                    R"( FROM IntegralOrder h
+                LEFT JOIN VipCard v ON v.CompID = h.CompID AND v.CardID = h.CardID
+                LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID
+                LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
+                LEFT JOIN PERSON p ON p.CompID = h.CompID AND p.PERSON_ID = h.PersonID
+                WHERE h.CompID = :CompID AND h.OrderType = :Type)");
     qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
     qryData().bind(QStringLiteral("Type"), kRedemptionType);
-    qryDetail().setSql(
-        QStringLiteral("SELECT ") + SelectList(lineFields(), QStringLiteral("r")) +
-        QStringLiteral(
-            " FROM RedeemOrder r LEFT JOIN Inventory i ON i.CompID = r.CompID AND i.InvCode = "
-            "r.GoodsID AND r.GoodsType = 'I' LEFT JOIN Service s ON s.CompID = r.CompID AND "
-            "s.ServiceID = r.GoodsID AND r.GoodsType = 'S' LEFT JOIN Depot p ON p.CompID = r.CompID "
-            "AND p.DepotID = r.DepotID WHERE r.CompID = :CompID AND r.OrderID = :OrderID "
-            "ORDER BY r.RedeemOrderID"));
+    qryDetail().setSql(QStringLiteral("SELECT ") + SelectList(lineFields(), QStringLiteral("r")) +
+                       QStringLiteral(
+                           R"( FROM RedeemOrder r
+                LEFT JOIN Inventory i ON i.CompID = r.CompID AND i.InvCode = r.GoodsID AND r.GoodsType = 'I'
+                LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID AND r.GoodsType = 'S'
+                LEFT JOIN Depot p ON p.CompID = r.CompID AND p.DepotID = r.DepotID
+                WHERE r.CompID = :CompID AND r.OrderID = :OrderID
+                ORDER BY r.RedeemOrderID)"));
     AddLinkField(QStringLiteral("CompID"));
     AddLinkField(QStringLiteral("OrderID"));
     qryClientDetail->beforeInsert = [this](db::ClientDataSet&) { qryClientDetailBeforeInsert(); };
@@ -195,12 +196,12 @@ void TdmlRedeemOrder_D::HeaderFieldChanged(db::Field* field) {
 
 void TdmlRedeemOrder_D::qryClientDataCardNumberChange() {
     db::ClientDataSet& h = *qryClientData;
-    db::Query q(
-        *Connection,
-        QStringLiteral("SELECT v.CardID, v.CardName, v.ClientID, c.ClientName, v.VehicleNumber, "
-                       "v.RemainIntegral, c.ClientSource, v.Activation, v.IsStop, v.IsErase, "
-                       "c.MobilePhone FROM VipCard v LEFT JOIN Client c ON c.CompID = v.CompID AND "
-                       "c.ClientID = v.ClientID WHERE v.CompID = :CompID AND v.CardNumber = :Number"));
+    db::Query q(*Connection,
+                QStringLiteral(R"(SELECT v.CardID, v.CardName, v.ClientID, c.ClientName, v.VehicleNumber,
+                v.RemainIntegral, c.ClientSource, v.Activation, v.IsStop, v.IsErase, c.MobilePhone
+            FROM VipCard v
+            LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+            WHERE v.CompID = :CompID AND v.CardNumber = :Number)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("Number"), h.value(QStringLiteral("CardNumber")).toString().trimmed())
         .exec();
@@ -265,8 +266,10 @@ void TdmlRedeemOrder_D::qryClientDataDepotIDChange() {
 
 void TdmlRedeemOrder_D::qryClientDataPERSON_NAMEChange() {
     db::ClientDataSet& h = *qryClientData;
-    db::Query q(*Connection, QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE CompID = :CompID AND "
-                                            "PERSON_NAME = :Name ORDER BY PERSON_ID"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT PERSON_ID
+        FROM PERSON
+        WHERE CompID = :CompID AND PERSON_NAME = :Name
+        ORDER BY PERSON_ID)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("Name"), h.value(QStringLiteral("PERSON_NAME")).toString());
     const QVariant id = q.scalar();
@@ -348,10 +351,11 @@ void TdmlRedeemOrder_D::qryClientDetailGoodsIDChange() {
     const QString code = l.value(QStringLiteral("GoodsID")).toString().trimmed();
     const qint64 depot = qryClientData->value(QStringLiteral("DepotID")).toLongLong();
     db::Query goods(*Connection,
-                    QStringLiteral("SELECT i.InvName, i.SellPrice, i.InvUnit, s.ActualCost, "
-                                   "i.StockPrice FROM Inventory i LEFT JOIN StockSum s ON s.CompID "
-                                   "= i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
-                                   "WHERE i.CompID = :CompID AND i.InvCode = :Code"));
+                    QStringLiteral(R"(SELECT i.InvName, i.SellPrice, i.InvUnit, s.ActualCost, i.StockPrice
+                        FROM Inventory i
+                        LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.DepotID = :DepotID
+                            AND s.InvCode = i.InvCode
+                        WHERE i.CompID = :CompID AND i.InvCode = :Code)"));
     goods.bind(QStringLiteral("CompID"), comp)
         .bind(QStringLiteral("Code"), code)
         .bind(QStringLiteral("DepotID"), depot)
@@ -365,9 +369,9 @@ void TdmlRedeemOrder_D::qryClientDetailGoodsIDChange() {
         l.setValue(QStringLiteral("iCostPrice"),
                    actual != 0 ? actual : (goods.value(4).isNull() ? 0.0 : goods.value(4).toDouble()));
     } else {
-        db::Query service(*Connection,
-                          QStringLiteral("SELECT ServiceName, ServicePrice, ServiceCost FROM Service "
-                                         "WHERE CompID = :CompID AND ServiceID = :Code"));
+        db::Query service(*Connection, QStringLiteral(R"(SELECT ServiceName, ServicePrice, ServiceCost
+                              FROM Service
+                              WHERE CompID = :CompID AND ServiceID = :Code)"));
         service.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("Code"), code).exec();
         if (service.next()) {
             l.setValue(QStringLiteral("GoodsName"), service.value(0).toString());
@@ -445,11 +449,12 @@ bool TdmlRedeemOrder_D::ValidateDetail(db::ClientDataSet& ds) {
         refusal = QStringLiteral("商品编码不允许为空！");
     else if (Connection) {
         const bool goods = typeName.trimmed() == kGoods;
-        const QString sql =
-            goods ? QStringLiteral("SELECT 1 FROM Inventory WHERE CompID = :CompID AND InvCode = :Code AND "
-                                   "COALESCE(Disabled, 'N') <> 'Y'")
-                  : QStringLiteral("SELECT 1 FROM Service WHERE CompID = :CompID AND ServiceID = :Code AND "
-                                   "COALESCE(Disabled, 'N') <> 'Y'");
+        const QString sql = goods ? QStringLiteral(R"(SELECT 1
+                FROM Inventory
+                WHERE CompID = :CompID AND InvCode = :Code AND COALESCE(Disabled, 'N') <> 'Y')")
+                                  : QStringLiteral(R"(SELECT 1
+                      FROM Service
+                      WHERE CompID = :CompID AND ServiceID = :Code AND COALESCE(Disabled, 'N') <> 'Y')");
         if (!RecordExists(*Connection, sql,
                           {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("Code"), code}}))
             refusal = goods ? QStringLiteral("商品不存在，请重新选择！")

@@ -60,10 +60,10 @@ QVector<db::FieldDef> vehicleFields() {
     return defs;
 }
 
-const QString kVehicleSelect =
-    QStringLiteral("SELECT ") + SelectList(vehicleFields(), QStringLiteral("v")) +
-    QStringLiteral(" FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID ="
-                   " v.ClientID WHERE v.CompID = :CompID");
+const QString kVehicleSelect = QStringLiteral("SELECT ") + SelectList(vehicleFields(), QStringLiteral("v")) +
+                               QStringLiteral(R"( FROM Vehicle v
+        LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+        WHERE v.CompID = :CompID)");
 
 } // namespace
 

@@ -52,14 +52,13 @@ QVector<db::FieldDef> vipCardFields() {
     };
 }
 
-const QString kVipCardSelect =
-    QStringLiteral("SELECT ") + SelectList(vipCardFields(), QStringLiteral("v")) +
-    QStringLiteral(" FROM VipCard v"
-                   " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-                   " LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID"
-                   " LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan"
-                   " LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector"
-                   " WHERE v.CompID = :CompID");
+const QString kVipCardSelect = QStringLiteral("SELECT ") + SelectList(vipCardFields(), QStringLiteral("v")) +
+                               QStringLiteral(R"( FROM VipCard v
+        LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+        LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID
+        LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan
+        LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector
+        WHERE v.CompID = :CompID)");
 
 } // namespace
 

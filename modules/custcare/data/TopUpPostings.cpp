@@ -163,10 +163,11 @@ void insertFillCard(db::Connection& conn, const TCardUser& user, const TTopUp& t
 // The line's effect on the card's item of its sales item; a new item when the card has none.
 void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const TTopUp& t,
                const TTopUpLine& l, const QDate& today, const QDateTime& now) {
-    db::Query find(conn,
-                   QStringLiteral("SELECT CardItemID, ConsumeType, ConsumeCount, HaveConsumeCount,"
-                                  " RemainConsumeCount FROM VipCardItem WHERE CompID = :CompID AND CardID ="
-                                  " :CardID AND ServiceID = :ServiceID ORDER BY CardItemID"));
+    db::Query find(conn, QStringLiteral(R"(SELECT CardItemID, ConsumeType, ConsumeCount, HaveConsumeCount,
+                           RemainConsumeCount
+                       FROM VipCardItem
+                       WHERE CompID = :CompID AND CardID = :CardID AND ServiceID = :ServiceID
+                       ORDER BY CardItemID)"));
     find.bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("CardID"), cardId)
         .bind(QStringLiteral("ServiceID"), l.ServiceID)
@@ -203,11 +204,10 @@ void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const
     item.HaveConsumeCount = find.value(3).toDouble();
     item.RemainConsumeCount = find.value(4).toDouble();
     ApplyTopUpLine(item, typeStored, l);
-    db::Query upd(conn,
-                  QStringLiteral("UPDATE VipCardItem SET ConsumeCount = :Count, RemainConsumeCount = :Remain,"
-                                 " BeginDate = :Begin, EndDate = :End, ConsumeType = :Type, IsErase = :Erase,"
-                                 " Updater = :User, UpdateTime = :Now WHERE CompID = :CompID AND CardItemID ="
-                                 " :ID"));
+    db::Query upd(conn, QStringLiteral(R"(UPDATE VipCardItem SET ConsumeCount = :Count,
+                          RemainConsumeCount = :Remain, BeginDate = :Begin, EndDate = :End,
+                          ConsumeType = :Type, IsErase = :Erase, Updater = :User, UpdateTime = :Now
+                      WHERE CompID = :CompID AND CardItemID = :ID)"));
     upd.bind(QStringLiteral("Count"), item.ConsumeCount)
         .bind(QStringLiteral("Remain"), item.RemainConsumeCount)
         .bind(QStringLiteral("Begin"), DateValue(item.BeginDate))
@@ -269,14 +269,13 @@ TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardP
             TVipCard raised = card;
             raised.TotalSum += topUp.FillSum;
             SetCardSum(raised, card.CardSum + topUp.PaySum);
-            db::Query q(
-                conn,
-                QStringLiteral(
-                    "UPDATE VipCard SET TotalSum = :Total, RemainTotalSum = COALESCE(RemainTotalSum, 0) +"
-                    " :Fill, CardSum = :CardSum, RemainBlanceSum = :Remain, Bonus = :Bonus, Updater ="
-                    " :User, UpdateTime = :Now WHERE CompID = :CompID AND CardID = :CardID AND"
-                    " COALESCE(TotalSum, 0) = :OldTotal AND COALESCE(CardSum, 0) = :OldCardSum AND"
-                    " Activation = 'Y' AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y'"));
+            db::Query q(conn, QStringLiteral(
+                                  R"(UPDATE VipCard SET TotalSum = :Total,
+                            RemainTotalSum = COALESCE(RemainTotalSum, 0) + :Fill, CardSum = :CardSum,
+                            RemainBlanceSum = :Remain, Bonus = :Bonus, Updater = :User, UpdateTime = :Now
+                        WHERE CompID = :CompID AND CardID = :CardID AND COALESCE(TotalSum, 0) = :OldTotal
+                            AND COALESCE(CardSum, 0) = :OldCardSum AND Activation = 'Y'
+                            AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')"));
             q.bind(QStringLiteral("Total"), raised.TotalSum)
                 .bind(QStringLiteral("Fill"), topUp.FillSum)
                 .bind(QStringLiteral("CardSum"), raised.CardSum)

@@ -132,11 +132,11 @@ TVipCard NewVipCard(db::Connection& conn, const TCardUser& user, const QDate& to
 
 void SetCardVehicle(db::Connection& conn, int compId, TVipCard& card, const QString& plate) {
     card.VehicleNumber = plate;
-    db::Query q(
-        conn, QStringLiteral("SELECT h.VehicleID, h.ClientID, h.VehicleBrand, h.VehicleStyle, c.ClientName,"
-                             " c.MobilePhone, c.ClientSource FROM Vehicle h LEFT JOIN Client c ON c.CompID ="
-                             " h.CompID AND c.ClientID = h.ClientID WHERE h.CompID = :CompID AND"
-                             " h.VehicleNumber = :Plate"));
+    db::Query q(conn, QStringLiteral(R"(SELECT h.VehicleID, h.ClientID, h.VehicleBrand, h.VehicleStyle,
+                c.ClientName, c.MobilePhone, c.ClientSource
+            FROM Vehicle h
+            LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID
+            WHERE h.CompID = :CompID AND h.VehicleNumber = :Plate)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Plate"), plate.trimmed()).exec();
     const bool found = q.next();
     card.VehicleID = found ? q.value(0).toLongLong() : 0;
@@ -149,8 +149,10 @@ void SetCardVehicle(db::Connection& conn, int compId, TVipCard& card, const QStr
 }
 
 QString PersonIdByName(db::Connection& conn, int compId, const QString& name) {
-    db::Query q(conn, QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE CompID = :CompID AND PERSON_NAME ="
-                                     " :Name ORDER BY PERSON_ID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT PERSON_ID
+        FROM PERSON
+        WHERE CompID = :CompID AND PERSON_NAME = :Name
+        ORDER BY PERSON_ID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Name"), name.trimmed()).exec();
     return q.next() ? q.value(0).toString() : QString();
 }
@@ -250,11 +252,11 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
 TCardOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Delete, QString::fromUtf8(kCardSaveFailed), [&](const TVipCard&) {
-            db::Query items(conn, QStringLiteral("DELETE FROM VipCardItem WHERE CompID ="
-                                                 " :CompID AND CardID = :CardID"));
+            db::Query items(conn, QStringLiteral(R"(DELETE FROM VipCardItem
+                WHERE CompID = :CompID AND CardID = :CardID)"));
             items.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("CardID"), cardId).exec();
-            db::Query q(conn, QStringLiteral("DELETE FROM VipCard WHERE CompID = :CompID AND"
-                                             " CardID = :CardID AND CardState = :InMaking"));
+            db::Query q(conn, QStringLiteral(R"(DELETE FROM VipCard
+                WHERE CompID = :CompID AND CardID = :CardID AND CardState = :InMaking)"));
             q.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
                 .bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))

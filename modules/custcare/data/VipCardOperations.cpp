@@ -20,8 +20,8 @@ void execGuarded(db::Query& q) {
 
 db::Query cardUpdate(db::Connection& conn, const TCardUser& user, qint64 cardId, const QString& set,
                      const QString& guard) {
-    db::Query q(conn, QStringLiteral("UPDATE VipCard SET %1, Updater = :Updater, UpdateTime = :UpdateTime"
-                                     " WHERE CompID = :CompID AND CardID = :CardID AND %2")
+    db::Query q(conn, QStringLiteral(R"(UPDATE VipCard SET %1, Updater = :Updater, UpdateTime = :UpdateTime
+        WHERE CompID = :CompID AND CardID = :CardID AND %2)")
                           .arg(set, guard));
     q.bind(QStringLiteral("Updater"), user.UserName)
         .bind(QStringLiteral("UpdateTime"), conn.serverNow())
@@ -68,9 +68,9 @@ TCardOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 ca
         conn, user, cardId, TCardOperation::Activate, QStringLiteral("开卡失败，原因："),
         [&](const TVipCard& card) {
             QVector<TVipCardItem> stored = LoadVipCardItems(conn, user.CompID, cardId);
-            db::Query upd(conn, QStringLiteral("UPDATE VipCardItem SET BeginDate = :BeginDate,"
-                                               " EndDate = :EndDate WHERE CompID = :CompID AND"
-                                               " CardItemID = :ID AND CardID = :CardID"));
+            db::Query upd(conn, QStringLiteral(R"(UPDATE VipCardItem SET BeginDate = :BeginDate,
+                    EndDate = :EndDate
+                WHERE CompID = :CompID AND CardItemID = :ID AND CardID = :CardID)"));
             QDate latest;
             for (TVipCardItem& it : stored) {
                 if (it.IsErase != QLatin1String("Y")) {
@@ -153,8 +153,9 @@ TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 ca
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Transfer, QStringLiteral("转让失败，原因："),
         [&](const TVipCard& card) {
-            db::Query v(conn, QStringLiteral("SELECT VehicleNumber, ClientID FROM Vehicle WHERE"
-                                             " CompID = :CompID AND VehicleID = :VehicleID"));
+            db::Query v(conn, QStringLiteral(R"(SELECT VehicleNumber, ClientID
+                FROM Vehicle
+                WHERE CompID = :CompID AND VehicleID = :VehicleID)"));
             v.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("VehicleID"), newVehicleId)
                 .exec();
@@ -221,10 +222,10 @@ TCardOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint6
             row.Creator = user.UserName;
             row.CreateTime = now;
             InsertIntegralOrder(conn, row);
-            db::Query q(conn, QStringLiteral("UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) +"
-                                             " :P, RemainIntegral = COALESCE(RemainIntegral, 0) + :P WHERE"
-                                             " CompID = :CompID AND CardID = :CardID AND"
-                                             " COALESCE(RemainIntegral, 0) + :P >= 0"));
+            db::Query q(conn,
+                        QStringLiteral(R"(UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :P,
+                    RemainIntegral = COALESCE(RemainIntegral, 0) + :P
+                WHERE CompID = :CompID AND CardID = :CardID AND COALESCE(RemainIntegral, 0) + :P >= 0)"));
             q.bind(QStringLiteral("P"), points)
                 .bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
@@ -276,8 +277,7 @@ TCardOutcome SetCardLimitDept(db::Connection& conn, const TCardUser& user, qint6
 }
 
 void MarkClientMember(db::Connection& conn, int compId, qint64 clientId) {
-    db::Query q(conn,
-                QStringLiteral("UPDATE Client SET MemberSign = 'Y' WHERE CompID = :CompID AND ClientID ="
-                               " :ClientID AND ClientType = 'C'"));
+    db::Query q(conn, QStringLiteral(R"(UPDATE Client SET MemberSign = 'Y'
+                    WHERE CompID = :CompID AND ClientID = :ClientID AND ClientType = 'C')"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ClientID"), clientId).exec();
 }

@@ -57,10 +57,9 @@ void WriteCardVoucher(db::Connection& conn, const TCardUser& user, const TVipCar
 void GrantCardPoints(db::Connection& conn, const TCardUser& user, const TVipCard& card, double points,
                      double amount, qint64 codeId, const QString& deptId, const QString& personId,
                      const QDateTime& now) {
-    db::Query q(conn,
-                QStringLiteral("UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :P,"
-                               " RemainIntegral = COALESCE(RemainIntegral, 0) + :P WHERE CompID = :CompID"
-                               " AND CardID = :CardID AND COALESCE(RemainIntegral, 0) + :P >= 0"));
+    db::Query q(conn, QStringLiteral(R"(UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :P,
+                        RemainIntegral = COALESCE(RemainIntegral, 0) + :P
+                    WHERE CompID = :CompID AND CardID = :CardID AND COALESCE(RemainIntegral, 0) + :P >= 0)"));
     q.bind(QStringLiteral("P"), points)
         .bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("CardID"), card.CardID)
@@ -85,9 +84,9 @@ void GrantCardPoints(db::Connection& conn, const TCardUser& user, const TVipCard
 }
 
 QDate MaxItemEndDate(db::Connection& conn, int compId, qint64 cardId) {
-    db::Query q(conn,
-                QStringLiteral("SELECT MAX(EndDate) FROM VipCardItem WHERE CompID = :CompID AND CardID ="
-                               " :CardID AND COALESCE(ConsumeType, '') <> :Count"));
+    db::Query q(conn, QStringLiteral(R"(SELECT MAX(EndDate)
+                    FROM VipCardItem
+                    WHERE CompID = :CompID AND CardID = :CardID AND COALESCE(ConsumeType, '') <> :Count)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("CardID"), cardId)
         .bind(QStringLiteral("Count"), QStringLiteral("次数"));
@@ -149,10 +148,10 @@ TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                 set = QStringLiteral("CardState = :OnAccount");
             }
             db::Query q(conn, QStringLiteral(
-                                  "UPDATE VipCard SET %1, Accounter = :User, BalanceDate = :Now, IsComplete"
-                                  " = 'Y', Updater = :User, UpdateTime = :Now WHERE CompID = :CompID AND"
-                                  " CardID = :CardID AND CardState = :InMaking AND COALESCE(IsStop, 'N')"
-                                  " <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y'")
+                                  R"(UPDATE VipCard SET %1, Accounter = :User, BalanceDate = :Now,
+                                          IsComplete = 'Y', Updater = :User, UpdateTime = :Now
+                                      WHERE CompID = :CompID AND CardID = :CardID AND CardState = :InMaking
+                                          AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')")
                                   .arg(set));
             if (cash) {
                 q.bind(QStringLiteral("Paid"), QString::fromUtf8(kCardPaid));
@@ -189,15 +188,14 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
                 throw TCardRefusal{QStringLiteral("已经开消费结算单，是否需要退款？")};
 
             // What the card's vouchers still hold, per account type and pay types, in a fixed order.
-            db::Query groups(
-                conn,
-                QStringLiteral("SELECT o.AccountType, o.PayType1, o.PayType2, o.PayType3,"
-                               " SUM(COALESCE(o.PayNumber1, 0)), SUM(COALESCE(o.PayNumber2, 0)),"
-                               " SUM(COALESCE(o.PayNumber3, 0)) FROM AccountOrder o JOIN AccountOrderItem i"
-                               " ON i.CompID = o.CompID AND i.OrderID = o.OrderID WHERE o.CompID = :CompID"
-                               " AND i.BillID = :CardID AND i.BillType = :Kind GROUP BY o.AccountType,"
-                               " o.PayType1, o.PayType2, o.PayType3 ORDER BY o.AccountType, o.PayType1,"
-                               " o.PayType2, o.PayType3"));
+            db::Query groups(conn, QStringLiteral(R"(SELECT o.AccountType, o.PayType1, o.PayType2, o.PayType3,
+                        SUM(COALESCE(o.PayNumber1, 0)), SUM(COALESCE(o.PayNumber2, 0)),
+                        SUM(COALESCE(o.PayNumber3, 0))
+                    FROM AccountOrder o
+                    JOIN AccountOrderItem i ON i.CompID = o.CompID AND i.OrderID = o.OrderID
+                    WHERE o.CompID = :CompID AND i.BillID = :CardID AND i.BillType = :Kind
+                    GROUP BY o.AccountType, o.PayType1, o.PayType2, o.PayType3
+                    ORDER BY o.AccountType, o.PayType1, o.PayType2, o.PayType3)"));
             groups.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
                 .bind(QStringLiteral("Kind"), kCardIssue)
@@ -237,12 +235,12 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
             }
 
             // The points the card's payments granted go back, exactly.
-            db::Query granted(
-                conn, QStringLiteral(
-                          "SELECT SUM(IntegralSum) FROM IntegralOrder WHERE CompID = :CompID"
-                          " AND CardID = :CardID AND CodeID = :CardID AND OrderType = :Type AND CodeID NOT IN"
-                          " (SELECT FillCardID FROM FillCard WHERE CompID = :CompID AND"
-                          " CardID = :CardID)"));
+            db::Query granted(conn, QStringLiteral(
+                                        R"(SELECT SUM(IntegralSum)
+                              FROM IntegralOrder
+                              WHERE CompID = :CompID AND CardID = :CardID AND CodeID = :CardID
+                                  AND OrderType = :Type
+                                  AND CodeID NOT IN (SELECT FillCardID FROM FillCard WHERE CompID = :CompID AND CardID = :CardID))"));
             granted.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
                 .bind(QStringLiteral("Type"), QStringLiteral("充值赠送"));
@@ -255,13 +253,13 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
                                 now);
             }
 
-            db::Query q(
-                conn, QStringLiteral(
-                          "UPDATE VipCard SET CardState = :InMaking, Activation = 'N', ActivationDate = NULL,"
-                          " Accounter = NULL, BalanceDate = NULL, IsComplete = 'N', RemainBlanceSum ="
-                          " COALESCE(CardSum, 0), BalanceSum = 0, Updater = :User, UpdateTime = :Now WHERE"
-                          " CompID = :CompID AND CardID = :CardID AND CardState = :State AND"
-                          " COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y'"));
+            db::Query q(conn, QStringLiteral(
+                                  R"(UPDATE VipCard SET CardState = :InMaking, Activation = 'N',
+                                  ActivationDate = NULL, Accounter = NULL, BalanceDate = NULL,
+                                  IsComplete = 'N', RemainBlanceSum = COALESCE(CardSum, 0), BalanceSum = 0,
+                                  Updater = :User, UpdateTime = :Now
+                              WHERE CompID = :CompID AND CardID = :CardID AND CardState = :State
+                                  AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')"));
             q.bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))
                 .bind(QStringLiteral("User"), user.UserName)
                 .bind(QStringLiteral("Now"), now)

@@ -24,20 +24,21 @@ double bonusFor(const TVipCard& card, double bonus) {
 }
 
 const QString kCardColumns = QStringLiteral(
-    "SELECT v.CardID, v.CardNumber, v.CardName, v.CardType, v.CanEdit, v.CardStyle, v.ClientID, v.VehicleID,"
-    " v.VehicleNumber, v.CardDate, v.Activation, v.ActivationDate, v.CardSum, v.EndDate, v.TotalSum,"
-    " v.RemainTotalSum, v.BalanceSum, v.RemainBlanceSum, v.CardState, v.IsComplete, v.IsErase, v.IsStop,"
-    " v.IsMulti, v.Sector, v.BusinessMan, p.PERSON_NAME, v.VehicleList, v.LimitDept, v.CardAgio, v.Bonus,"
-    " v.Memo, v.DefineCardID, v.TotalIntegral, v.RemainIntegral, t.BonusType, t.BonusNumber, t.SCIntegral,"
-    " c.ClientName, c.MobilePhone, c.ClientSource, h.VehicleBrand, h.VehicleStyle, v.InvoiceType,"
-    " v.InvoiceNumber, v.Accounter, v.Creator, d.DeptName"
-    " FROM VipCard v"
-    " LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID"
-    " LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID"
-    " LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan"
-    " LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID"
-    " LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector"
-    " WHERE v.CompID = :CompID AND v.CardID = :CardID");
+    R"(SELECT v.CardID, v.CardNumber, v.CardName, v.CardType, v.CanEdit, v.CardStyle, v.ClientID,
+            v.VehicleID, v.VehicleNumber, v.CardDate, v.Activation, v.ActivationDate, v.CardSum, v.EndDate,
+            v.TotalSum, v.RemainTotalSum, v.BalanceSum, v.RemainBlanceSum, v.CardState, v.IsComplete,
+            v.IsErase, v.IsStop, v.IsMulti, v.Sector, v.BusinessMan, p.PERSON_NAME, v.VehicleList,
+            v.LimitDept, v.CardAgio, v.Bonus, v.Memo, v.DefineCardID, v.TotalIntegral, v.RemainIntegral,
+            t.BonusType, t.BonusNumber, t.SCIntegral, c.ClientName, c.MobilePhone, c.ClientSource,
+            h.VehicleBrand, h.VehicleStyle, v.InvoiceType, v.InvoiceNumber, v.Accounter, v.Creator,
+            d.DeptName
+        FROM VipCard v
+        LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+        LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID
+        LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan
+        LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID
+        LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector
+        WHERE v.CompID = :CompID AND v.CardID = :CardID)");
 
 } // namespace
 
@@ -100,11 +101,13 @@ std::optional<TVipCard> LoadVipCard(db::Connection& conn, int compId, qint64 car
 }
 
 QVector<TVipCardItem> LoadVipCardItems(db::Connection& conn, int compId, qint64 cardId) {
-    db::Query q(conn,
-                QStringLiteral(
-                    "SELECT CardItemID, CardID, ServiceID, ServiceName, ConsumeType, InitCount, ConsumeCount,"
-                    " HaveConsumeCount, RemainConsumeCount, BeginDate, EndDate, IsErase, IsComplete"
-                    " FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID ORDER BY CardItemID"));
+    db::Query q(conn, QStringLiteral(
+                          R"(SELECT CardItemID, CardID, ServiceID, ServiceName, ConsumeType, InitCount,
+                            ConsumeCount, HaveConsumeCount, RemainConsumeCount, BeginDate, EndDate, IsErase,
+                            IsComplete
+                        FROM VipCardItem
+                        WHERE CompID = :CompID AND CardID = :CardID
+                        ORDER BY CardItemID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId).exec();
     QVector<TVipCardItem> items;
     while (q.next()) {
@@ -130,9 +133,10 @@ QVector<TVipCardItem> LoadVipCardItems(db::Connection& conn, int compId, qint64 
 QVector<TVipCardItem> ApplyCardType(db::Connection& conn, int compId, const QString& typeId, TVipCard& card,
                                     QDateTime now) {
     db::Query t(conn,
-                QStringLiteral("SELECT CardID, CardName, CardType, CardSum, CardAgio, IsEdit, BonusType,"
-                               " BonusNumber, SCIntegral FROM Card WHERE CompID = :CompID AND CardID = :ID"
-                               " AND COALESCE(Disabled, 'N') <> 'Y'"));
+                QStringLiteral(R"(SELECT CardID, CardName, CardType, CardSum, CardAgio, IsEdit, BonusType,
+                        BonusNumber, SCIntegral
+                    FROM Card
+                    WHERE CompID = :CompID AND CardID = :ID AND COALESCE(Disabled, 'N') <> 'Y')"));
     t.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), typeId).exec();
     if (!t.next()) {
         card.CardName.clear();
@@ -159,11 +163,12 @@ QVector<TVipCardItem> ApplyCardType(db::Connection& conn, int compId, const QStr
     SetCardTotalSum(card, t.value(3).toDouble());
     card.BalanceSum = 0;
 
-    db::Query items(conn,
-                    QStringLiteral("SELECT i.ServiceID, s.ServiceName, i.ConsumeType, i.ConsumeCount,"
-                                   " i.ConsumeTime FROM CardItem i LEFT JOIN Service s ON s.CompID ="
-                                   " i.CompID AND s.ServiceID = i.ServiceID WHERE i.CompID = :CompID AND"
-                                   " i.CardID = :ID ORDER BY i.CardItemID"));
+    db::Query items(conn, QStringLiteral(R"(SELECT i.ServiceID, s.ServiceName, i.ConsumeType, i.ConsumeCount,
+                            i.ConsumeTime
+                        FROM CardItem i
+                        LEFT JOIN Service s ON s.CompID = i.CompID AND s.ServiceID = i.ServiceID
+                        WHERE i.CompID = :CompID AND i.CardID = :ID
+                        ORDER BY i.CardItemID)"));
     items.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("ID"), typeId).exec();
     QVector<TVipCardItem> out;
     QVector<double> days;
@@ -242,9 +247,9 @@ TVipCardItem NewVipCardItem(db::Connection& conn, int compId, qint64 cardId, con
 }
 
 int GetTypeItemDays(db::Connection& conn, int compId, const QString& typeId, const QString& serviceId) {
-    db::Query q(conn,
-                QStringLiteral("SELECT ConsumeTime FROM CardItem WHERE CompID = :CompID AND CardID = :Type"
-                               " AND ServiceID = :ServiceID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT ConsumeTime
+                    FROM CardItem
+                    WHERE CompID = :CompID AND CardID = :Type AND ServiceID = :ServiceID)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("Type"), typeId)
         .bind(QStringLiteral("ServiceID"), serviceId.trimmed());
@@ -253,8 +258,9 @@ int GetTypeItemDays(db::Connection& conn, int compId, const QString& typeId, con
 }
 
 bool CardNumberExists(db::Connection& conn, int compId, const QString& number, qint64 cardId) {
-    db::Query q(conn, QStringLiteral("SELECT 1 FROM VipCard WHERE CompID = :CompID AND CardNumber = :Number"
-                                     " AND CardID <> :CardID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT 1
+        FROM VipCard
+        WHERE CompID = :CompID AND CardNumber = :Number AND CardID <> :CardID)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("Number"), number)
         .bind(QStringLiteral("CardID"), cardId);

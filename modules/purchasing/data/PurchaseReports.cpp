@@ -6,14 +6,14 @@ namespace {
 
 // The counted lines: joined with their document, goods, shop, depot and supplier.
 const QString kCountedLines = QStringLiteral(
-    " FROM StockOrderItem i JOIN StockOrder h ON h.CompID = i.CompID AND h.StockOrderID = i.StockOrderID "
-    "LEFT JOIN Inventory v ON v.CompID = i.CompID AND v.InvCode = i.InvCode "
-    "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
-    "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
-    "LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID "
-    "WHERE i.CompID = :CompID AND h.StockOrderType IN ('采购入库', '采购退货') AND COALESCE(h.State, '') NOT "
-    "IN "
-    "('在制', '审核')");
+    R"( FROM StockOrderItem i
+        JOIN StockOrder h ON h.CompID = i.CompID AND h.StockOrderID = i.StockOrderID
+        LEFT JOIN Inventory v ON v.CompID = i.CompID AND v.InvCode = i.InvCode
+        LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID
+        LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
+        LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID
+        WHERE i.CompID = :CompID AND h.StockOrderType IN ('采购入库', '采购退货')
+            AND COALESCE(h.State, '') NOT IN ('在制', '审核'))");
 
 QString periodAndSearch(const db::Dialect& dialect, const ReportFilter& f, QVariantMap& params) {
     // The period asked of the lines' copy of the date too: a period's lines by their own index.
@@ -32,14 +32,13 @@ ReportStatement PurchaseDetailStatement(const db::Dialect& dialect, const Purcha
     const ReportFilter& f = o.Filter;
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), o.CompID);
-    s.Sql =
-        QStringLiteral(
-            "SELECT h.StockOrderDate, i.InvCode, v.InvName, v.InvStd, v.Invunit AS InvUnit, i.RKAmount, "
-            "i.TaxPrice, i.RKTaxTotalSum AS RKTaxTotalsum, i.NoTaxPrice, i.RKNoTaxTotalSum, i.Tax, i.TaxSum, "
-            "v.InvClass, v.Invstyle AS InvStyle, c.ClientNumber, c.ClientName, h.IndentNumber, "
-            "h.StockOrderNumber, p.DepotName, d.DeptName, h.StockOrderType, h.Memo, h.StockOrderID, "
-            "i.StockOrderItemID, h.DeptID, h.DepotID, h.ClientID, h.Summary") +
-        kCountedLines;
+    s.Sql = QStringLiteral(
+                R"(SELECT h.StockOrderDate, i.InvCode, v.InvName, v.InvStd, v.Invunit AS InvUnit, i.RKAmount,
+                    i.TaxPrice, i.RKTaxTotalSum AS RKTaxTotalsum, i.NoTaxPrice, i.RKNoTaxTotalSum, i.Tax,
+                    i.TaxSum, v.InvClass, v.Invstyle AS InvStyle, c.ClientNumber, c.ClientName,
+                    h.IndentNumber, h.StockOrderNumber, p.DepotName, d.DeptName, h.StockOrderType, h.Memo,
+                    h.StockOrderID, i.StockOrderItemID, h.DeptID, h.DepotID, h.ClientID, h.Summary)") +
+            kCountedLines;
     if (!o.InvCode.trimmed().isEmpty()) {
         s.Sql += QStringLiteral(" AND i.InvCode = :InvCode");
         s.Params.insert(QStringLiteral("InvCode"), o.InvCode.trimmed());
@@ -76,11 +75,11 @@ ReportStatement PurchaseSummaryStatement(const db::Dialect& dialect, const Purch
         groups << QStringLiteral("h.ClientID, c.ClientNumber, c.ClientName");
     const QString quantity = QStringLiteral("SUM(COALESCE(i.RKAmount, 0))");
     const QString amount = QStringLiteral("SUM(COALESCE(i.RKTaxTotalSum, 0))");
-    s.Sql =
-        QStringLiteral("SELECT * FROM (SELECT %1%2 AS RKAmount, %3 AS RKTaxTotalsum, CASE WHEN %2 <> 0 THEN "
-                       "ABS(%3 / %2) ELSE 0 END AS TaxPrice")
-            .arg(columns, quantity, amount) +
-        kCountedLines;
+    s.Sql = QStringLiteral(R"(SELECT *
+            FROM (SELECT %1%2 AS RKAmount, %3 AS RKTaxTotalsum,
+                CASE WHEN %2 <> 0 THEN ABS(%3 / %2) ELSE 0 END AS TaxPrice)")
+                .arg(columns, quantity, amount) +
+            kCountedLines;
     s.Sql += f.ShopIn(QStringLiteral("h.DeptID"), s.Params);
     ReportFilter criteria = f;
     criteria.Mode = 0;

@@ -19,12 +19,14 @@ struct Voucher {
 
 // The bill as stored, with the count and sum of its lines; found only for the three kinds.
 Voucher loadVoucher(db::Connection& conn, int compId, qint64 id) {
-    db::Query q(conn,
-                QStringLiteral("SELECT h.AccountType, h.OrderState, h.IsCensor, (SELECT COUNT(*) FROM "
-                               "AccountOrderItem i WHERE i.CompID = h.CompID AND i.OrderID = h.OrderID), "
-                               "(SELECT COALESCE(SUM(i.SettleSum), 0) FROM AccountOrderItem i WHERE "
-                               "i.CompID = h.CompID AND i.OrderID = h.OrderID) FROM AccountOrder h WHERE "
-                               "h.CompID = :C AND h.OrderID = :ID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT h.AccountType, h.OrderState, h.IsCensor, (SELECT COUNT(*)
+                        FROM AccountOrderItem i
+                        WHERE i.CompID = h.CompID
+                            AND i.OrderID = h.OrderID), (SELECT COALESCE(SUM(i.SettleSum), 0)
+                        FROM AccountOrderItem i
+                        WHERE i.CompID = h.CompID AND i.OrderID = h.OrderID)
+                    FROM AccountOrder h
+                    WHERE h.CompID = :C AND h.OrderID = :ID)"));
     q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).exec();
     Voucher v;
     if (!q.next() || !FindExpenseBillKind(q.value(0).toString()))
@@ -52,12 +54,12 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
             return PostingRefused(wrongState);
         if (!SameCents(payment.Total(), v.lineSum))
             return PostingRefused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
-        db::Query q(
-            conn, QStringLiteral("UPDATE AccountOrder SET PayType1 = :T1, PayType2 = :T2, PayType3 = :T3, "
-                                 "PayNumber1 = :N1, PayNumber2 = :N2, PayNumber3 = :N3, PayNumberSum = :NS, "
-                                 "SettleSum = :Sum, OrderState = :To, Accounter = :U, AccountDate = :Now, "
-                                 "Updater = :U, UpdateTime = :Now WHERE CompID = :C AND OrderID = :ID AND "
-                                 "OrderState = :From"));
+        db::Query q(conn,
+                    QStringLiteral(R"(UPDATE AccountOrder SET PayType1 = :T1, PayType2 = :T2, PayType3 = :T3,
+                    PayNumber1 = :N1, PayNumber2 = :N2, PayNumber3 = :N3, PayNumberSum = :NS,
+                    SettleSum = :Sum, OrderState = :To, Accounter = :U, AccountDate = :Now, Updater = :U,
+                    UpdateTime = :Now
+                WHERE CompID = :C AND OrderID = :ID AND OrderState = :From)"));
         q.bind(QStringLiteral("T1"), payment.PayType1)
             .bind(QStringLiteral("T2"), payment.PayType2)
             .bind(QStringLiteral("T3"), payment.PayType3)
@@ -93,10 +95,10 @@ TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 order
             return PostingRefused(twice);
         if (v.state != billstate::kOnAccount)
             return PostingRefused(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
-        db::Query q(conn,
-                    QStringLiteral("UPDATE AccountOrder SET IsCensor = 'Y', Censor = :U, CheckOutDate = "
-                                   ":Now, Updater = :U, UpdateTime = :Now WHERE CompID = :C AND OrderID = "
-                                   ":ID AND OrderState = :Posted AND COALESCE(IsCensor, 'N') <> 'Y'"));
+        db::Query q(conn, QStringLiteral(R"(UPDATE AccountOrder SET IsCensor = 'Y', Censor = :U,
+                            CheckOutDate = :Now, Updater = :U, UpdateTime = :Now
+                        WHERE CompID = :C AND OrderID = :ID AND OrderState = :Posted
+                            AND COALESCE(IsCensor, 'N') <> 'Y')"));
         q.bind(QStringLiteral("U"), user)
             .bind(QStringLiteral("Now"), now)
             .bind(QStringLiteral("C"), compId)

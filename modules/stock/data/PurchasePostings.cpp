@@ -58,12 +58,15 @@ std::map<GroupKey, GroupCents> heldPayments(db::Connection& conn, int compId, qi
         binds.insert(QStringLiteral("T") + QString::number(i), accountTypes.at(i));
     }
     db::Query q(conn, QStringLiteral(
-                          "SELECT o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''), "
-                          "COALESCE(o.PayType3, ''), COALESCE(o.PayNumber1, 0), COALESCE(o.PayNumber2, 0), "
-                          "COALESCE(o.PayNumber3, 0), COALESCE(i.SettleSum, 0) FROM AccountOrderItem i "
-                          "JOIN AccountOrder o ON o.CompID = i.CompID AND o.OrderID = i.OrderID "
-                          "WHERE i.CompID = :C AND i.BillID = :ID AND i.BillType = :BT AND "
-                          "o.AccountType IN (%1) ORDER BY o.OrderID, i.OrderItemID")
+                          R"(SELECT o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''),
+                                  COALESCE(o.PayType3, ''), COALESCE(o.PayNumber1, 0),
+                                  COALESCE(o.PayNumber2, 0), COALESCE(o.PayNumber3, 0),
+                                  COALESCE(i.SettleSum, 0)
+                              FROM AccountOrderItem i
+                              JOIN AccountOrder o ON o.CompID = i.CompID AND o.OrderID = i.OrderID
+                              WHERE i.CompID = :C AND i.BillID = :ID AND i.BillType = :BT
+                                  AND o.AccountType IN (%1)
+                              ORDER BY o.OrderID, i.OrderItemID)")
                           .arg(in));
     q.bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("ID"), billId)
@@ -166,17 +169,19 @@ qint64 writeOffCopy(db::Connection& conn, int compId, const TTradeBill& b, const
     const qint64 copyId = NextID(conn, compId, QStringLiteral("StockOrder"));
     if (b.Lines > 0) {
         const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), b.Lines) - 1;
-        db::Query(conn,
-                  QStringLiteral(
-                      "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, "
-                      "PackType, NoTaxPrice, Tax, TaxPrice, CostPrice, RefrencePrice, Agio, IndentNumber, "
-                      "IndentItemID, BusinessMan, CostObject, Memo, PackAmount, RKAmount, TaxSum, "
-                      "RKNoTaxTotalSum, RKTaxTotalSum, CostSum, ProfitSum, CKAmount, CKNoTaxTotalSum, "
-                      "CKTaxTotalSum) SELECT CompID, :Base + row_number() OVER (ORDER BY CompID, "
-                      "StockOrderItemID), :Copy, InvCode, InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, "
-                      "CostPrice, RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject, "
-                      "Memo, -PackAmount, -RKAmount, -TaxSum, -RKNoTaxTotalSum, -RKTaxTotalSum, -CostSum, "
-                      "-ProfitSum, 0, 0, 0 FROM StockOrderItem WHERE CompID = :C AND StockOrderID = :ID"))
+        db::Query(conn, QStringLiteral(
+                            R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
+                              InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, CostPrice, RefrencePrice, Agio,
+                              IndentNumber, IndentItemID, BusinessMan, CostObject, Memo, PackAmount,
+                              RKAmount, TaxSum, RKNoTaxTotalSum, RKTaxTotalSum, CostSum, ProfitSum,
+                              CKAmount, CKNoTaxTotalSum, CKTaxTotalSum)
+                          SELECT CompID, :Base + row_number() OVER (ORDER BY CompID, StockOrderItemID),
+                              :Copy, InvCode, InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, CostPrice,
+                              RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject,
+                              Memo, -PackAmount, -RKAmount, -TaxSum, -RKNoTaxTotalSum, -RKTaxTotalSum,
+                              -CostSum, -ProfitSum, 0, 0, 0
+                          FROM StockOrderItem
+                          WHERE CompID = :C AND StockOrderID = :ID)"))
             .bind(QStringLiteral("Base"), base)
             .bind(QStringLiteral("Copy"), copyId)
             .bind(QStringLiteral("C"), compId)
@@ -185,17 +190,19 @@ qint64 writeOffCopy(db::Connection& conn, int compId, const TTradeBill& b, const
     }
     db::Query(conn,
               QStringLiteral(
-                  "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, "
-                  "DepotID, StockOrderType, Style, State, ClientID, ClientNumber, IndentNumber, Agio, "
-                  "Returned, OStockOrderID, OStockOrderNumber, Summary, BusinessMan, OrderSource, CarrySum, "
-                  "NoTaxTotalSum, TaxTotalSum, TaxSum, TotalSum, BalanceSum, RemainSum, CostSum, ProfitSum, "
-                  "SettleSum, Memo, Creator, Updater, Accounter, CreateTime, UpdateTime, AccountDate, "
-                  "SettleDate, IsCensor, IsCancel) SELECT CompID, :Copy, :Number, :Today, DeptID, DepotID, "
-                  "StockOrderType, Style, State, ClientID, ClientNumber, IndentNumber, Agio, Returned, "
-                  "OStockOrderID, OStockOrderNumber, Summary, BusinessMan, OrderSource, -CarrySum, "
-                  "-NoTaxTotalSum, -TaxTotalSum, -TaxSum, -TotalSum, -BalanceSum, -RemainSum, -CostSum, "
-                  "-ProfitSum, -SettleSum, :Memo, :User, :User, :User, :Now, :Now, :Now, :Now, 'N', 'Y' "
-                  "FROM StockOrder WHERE CompID = :C AND StockOrderID = :ID"))
+                  R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID,
+                          DepotID, StockOrderType, Style, State, ClientID, ClientNumber, IndentNumber, Agio,
+                          Returned, OStockOrderID, OStockOrderNumber, Summary, BusinessMan, OrderSource,
+                          CarrySum, NoTaxTotalSum, TaxTotalSum, TaxSum, TotalSum, BalanceSum, RemainSum,
+                          CostSum, ProfitSum, SettleSum, Memo, Creator, Updater, Accounter, CreateTime,
+                          UpdateTime, AccountDate, SettleDate, IsCensor, IsCancel)
+                      SELECT CompID, :Copy, :Number, :Today, DeptID, DepotID, StockOrderType, Style, State,
+                          ClientID, ClientNumber, IndentNumber, Agio, Returned, OStockOrderID,
+                          OStockOrderNumber, Summary, BusinessMan, OrderSource, -CarrySum, -NoTaxTotalSum,
+                          -TaxTotalSum, -TaxSum, -TotalSum, -BalanceSum, -RemainSum, -CostSum, -ProfitSum,
+                          -SettleSum, :Memo, :User, :User, :User, :Now, :Now, :Now, :Now, 'N', 'Y'
+                      FROM StockOrder
+                      WHERE CompID = :C AND StockOrderID = :ID)"))
         .bind(QStringLiteral("Copy"), copyId)
         .bind(QStringLiteral("Number"), number)
         .bind(QStringLiteral("Today"), now.date().startOfDay())

@@ -14,23 +14,22 @@ ReportStatement RequisitionAnalysisStatement(const db::Dialect& d, const Requisi
     // The lines, with what each served.
     const QString lines =
         QStringLiteral(
-            "SELECT L.CompID, L.StockOrderItemID, H.StockOrderID, H.StockOrderDate, H.StockOrderNumber, "
-            "H.DeptID, P.DeptName, H.DepotID, T.DepotName, L.InvCode, I.InvName, I.InvClass, I.InvStd, "
-            "I.Invstyle AS InvStyle, I.Brand, I.Factory, L.InvUnit, L.CKAmount, L.NoTaxPrice, "
-            "L.CKNoTaxTotalSum, H.BillID, H.BillNumber, H.BillItemID, SS.ServiceID, SV.ServiceName, "
-            "H.VehicleID, V.VehicleNumber, V.VehicleStyle, L.CostObject, H.IsCensor, H.BusinessMan, H.Memo, "
-            "H.Creator, H.CreateTime, H.Censor, H.CheckoutDate, H.Accounter, H.AccountDate FROM "
-            "StockOrderItem "
-            "L JOIN StockOrder H ON H.CompID = L.CompID AND H.StockOrderID = L.StockOrderID LEFT JOIN "
-            "Inventory "
-            "I ON I.CompID = L.CompID AND I.InvCode = L.InvCode LEFT JOIN Dept P ON P.CompID = H.CompID AND "
-            "P.DeptID = H.DeptID LEFT JOIN Depot T ON T.CompID = H.CompID AND T.DepotID = H.DepotID LEFT "
-            "JOIN "
-            "SettleService SS ON SS.CompID = H.CompID AND SS.BillItemID = H.BillItemID LEFT JOIN Service SV "
-            "ON "
-            "SV.CompID = SS.CompID AND SV.ServiceID = SS.ServiceID LEFT JOIN Vehicle V ON V.CompID = "
-            "H.CompID "
-            "AND V.VehicleID = H.VehicleID WHERE L.CompID = :CompID AND H.StockOrderType = '内部领料'") +
+            R"(SELECT L.CompID, L.StockOrderItemID, H.StockOrderID, H.StockOrderDate, H.StockOrderNumber,
+                    H.DeptID, P.DeptName, H.DepotID, T.DepotName, L.InvCode, I.InvName, I.InvClass,
+                    I.InvStd, I.Invstyle AS InvStyle, I.Brand, I.Factory, L.InvUnit, L.CKAmount,
+                    L.NoTaxPrice, L.CKNoTaxTotalSum, H.BillID, H.BillNumber, H.BillItemID, SS.ServiceID,
+                    SV.ServiceName, H.VehicleID, V.VehicleNumber, V.VehicleStyle, L.CostObject, H.IsCensor,
+                    H.BusinessMan, H.Memo, H.Creator, H.CreateTime, H.Censor, H.CheckoutDate, H.Accounter,
+                    H.AccountDate
+                FROM StockOrderItem L
+                JOIN StockOrder H ON H.CompID = L.CompID AND H.StockOrderID = L.StockOrderID
+                LEFT JOIN Inventory I ON I.CompID = L.CompID AND I.InvCode = L.InvCode
+                LEFT JOIN Dept P ON P.CompID = H.CompID AND P.DeptID = H.DeptID
+                LEFT JOIN Depot T ON T.CompID = H.CompID AND T.DepotID = H.DepotID
+                LEFT JOIN SettleService SS ON SS.CompID = H.CompID AND SS.BillItemID = H.BillItemID
+                LEFT JOIN Service SV ON SV.CompID = SS.CompID AND SV.ServiceID = SS.ServiceID
+                LEFT JOIN Vehicle V ON V.CompID = H.CompID AND V.VehicleID = H.VehicleID
+                WHERE L.CompID = :CompID AND H.StockOrderType = '内部领料')") +
         // The period asked of the lines' copy of the date too: a period's lines by their own index.
         f.Period(QStringLiteral("H.StockOrderDate"), p) + f.Period(QStringLiteral("L.DocDate"), p) +
         f.ShopIn(QStringLiteral("H.DeptID"), p) +
@@ -61,12 +60,10 @@ ReportStatement RequisitionAnalysisStatement(const db::Dialect& d, const Requisi
 
     const QString columns = QStringLiteral(
         "CompID, StockOrderItemID, StockOrderID, StockOrderDate, StockOrderNumber, DeptID, DeptName, "
-        "DepotID, "
-        "DepotName, InvCode, InvName, InvClass, InvStd, InvStyle, Brand, Factory, InvUnit, CKAmount, "
-        "NoTaxPrice, "
-        "CKNoTaxTotalSum, BillID, BillNumber, BillItemID, ServiceID, ServiceName, VehicleID, VehicleNumber, "
-        "VehicleStyle, CostObject, IsCensor, BusinessMan, Memo, Creator, CreateTime, Censor, CheckoutDate, "
-        "Accounter, AccountDate");
+        "DepotID, DepotName, InvCode, InvName, InvClass, InvStd, InvStyle, Brand, Factory, InvUnit, "
+        "CKAmount, NoTaxPrice, CKNoTaxTotalSum, BillID, BillNumber, BillItemID, ServiceID, ServiceName, "
+        "VehicleID, VehicleNumber, VehicleStyle, CostObject, IsCensor, BusinessMan, Memo, Creator, "
+        "CreateTime, Censor, CheckoutDate, Accounter, AccountDate");
     // A summary row: the chosen dimensions, the sums, and blanks, named as the lines' columns.
     const QStringList names = columns.split(QStringLiteral(", "));
     const auto summary = [&](int px, bool shop, bool depot, bool goods, const QString& comp,

@@ -48,8 +48,10 @@ double StockAgeSettings::Limit(int n) const {
 }
 
 std::optional<StockAgeSettings> LoadStockAgeSettings(db::Connection& conn, int compId) {
-    db::Query q(conn, QStringLiteral("SELECT HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, HLMC2, HLMC3, HLMC4, HLMC5 "
-                                     "FROM StockAge WHERE CompID = :CompID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, HLMC2, HLMC3, HLMC4,
+            HLMC5
+        FROM StockAge
+        WHERE CompID = :CompID)"));
     q.bind(QStringLiteral("CompID"), compId).exec();
     if (!q.next())
         return std::nullopt;
@@ -92,13 +94,13 @@ void SaveStockAgeSettings(db::Connection& conn, int compId, const StockAgeSettin
                             .bind(QStringLiteral("CompID"), compId)
                             .scalar()
                             .isValid();
-    db::Query q(conn,
-                exists ? QStringLiteral("UPDATE StockAge SET HLQ1 = :D1, HLQ2 = :D2, HLQ3 = :D3, HLQ4 = :D4, "
-                                        "HLQ5 = :D5, HLMC1 = :N1, HLMC2 = :N2, HLMC3 = :N3, HLMC4 = :N4, "
-                                        "HLMC5 = :N5 WHERE CompID = :CompID")
-                       : QStringLiteral("INSERT INTO StockAge (CompID, HLQ1, HLQ2, HLQ3, HLQ4, HLQ5, HLMC1, "
-                                        "HLMC2, HLMC3, HLMC4, HLMC5) VALUES (:CompID, :D1, :D2, :D3, :D4, "
-                                        ":D5, :N1, :N2, :N3, :N4, :N5)"));
+    db::Query q(conn, exists ? QStringLiteral(R"(UPDATE StockAge SET HLQ1 = :D1, HLQ2 = :D2, HLQ3 = :D3,
+                        HLQ4 = :D4, HLQ5 = :D5, HLMC1 = :N1, HLMC2 = :N2, HLMC3 = :N3, HLMC4 = :N4,
+                        HLMC5 = :N5
+                    WHERE CompID = :CompID)")
+                             : QStringLiteral(R"(INSERT INTO StockAge (CompID, HLQ1, HLQ2, HLQ3, HLQ4, HLQ5,
+                               HLMC1, HLMC2, HLMC3, HLMC4, HLMC5)
+                           VALUES (:CompID, :D1, :D2, :D3, :D4, :D5, :N1, :N2, :N3, :N4, :N5))"));
     q.bind(QStringLiteral("CompID"), compId);
     for (int n = 1; n <= 5; ++n) {
         q.bind(QStringLiteral("D%1").arg(n), s.Days[n - 1]);
@@ -112,97 +114,90 @@ QString StockAgeWithoutBrackets() {
     return QStringLiteral("没有设置货龄期，请先设置货龄！");
 }
 
-static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
-                           const std::function<void(const ReportStatement&)>& open) {
-    if (!o.ReferenceDate.isValid())
-        return QStringLiteral("参考日期不允许为空！");
-    const int k = o.Settings.Count();
-    if (k == 0)
-        return StockAgeWithoutBrackets();
-    const db::Dialect& d = conn.dialect();
-    ScratchRun run(conn, o.CompID, o.TempID, {kAge});
+namespace {
 
-    QVariantMap p{{QStringLiteral("CompID"), o.CompID},
-                  {QStringLiteral("TempID"), o.TempID},
-                  {QStringLiteral("Stamp"), conn.serverNow()},
-                  {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))}};
-    const QString depotParam = o.DepotID != 0 ? QStringLiteral("DepotID") : QString();
-    if (o.DepotID != 0)
-        p.insert(QStringLiteral("DepotID"), o.DepotID);
-    const QString tempId = d.castBigInt(QStringLiteral(":TempID"));
-    const QString stamp = d.castDateTime(QStringLiteral(":Stamp"));
+// The stock on hand before the reference date, per depot and goods item that has any.
+QString StockOnHandStep(const QString& depotParam) {
+    return QStringLiteral(R"(OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount,
+                SUM(TotalSum) AS TotalSum
+                FROM ()") +
+           StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
+                                             QStringLiteral("TotalSum"), depotParam)
+               .join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(
+               R"() U
+                GROUP BY CompID, DepotID, InvCode
+                HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) > 1e-9))");
+}
 
-    // The stock on hand before the reference date, per depot and goods item that has any.
-    QStringList steps{
-        QStringLiteral("OnHand AS (SELECT CompID, DepotID, InvCode, SUM(Amount) AS Amount, SUM(TotalSum) AS "
-                       "TotalSum FROM (") +
-        StockDocuments::OnHandBeforeParts(QStringLiteral("Ref"), QStringLiteral("Amount"),
-                                          QStringLiteral("TotalSum"), depotParam)
-            .join(QStringLiteral(" UNION ALL ")) +
+// The receipts of the windows of brackets 1 to K-1, per depot and goods item, in one read of the
+// lines since the oldest window's start. A line comes in on its document's date, a transfer-in
+// line on its own date of first receipt: each kind is read by its date's index, so the run
+// costs what the windows hold, not the history. Lines dated on the reference date stay out.
+QStringList StockWindowSteps(const StockAgeOptions& o, int k, QVariantMap& p) {
+    p.insert(QStringLiteral("Oldest"),
+             QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(k - 1))), QTime(0, 0)));
+    const QString lineDepot = o.DepotID != 0 ? QStringLiteral(" AND H.DepotID = :DepotID") : QString();
+    const QString lineFigures = QStringLiteral(
+        R"(CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR COALESCE(L.CKAmount, 0) < 0
+                THEN COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0) ELSE 0 END AS Q,
+            CASE WHEN COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR COALESCE(L.CKNoTaxTotalSum, 0) < 0
+                THEN COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0) ELSE 0 END AS V)");
+    const QString received =
+        QStringLiteral("SELECT H.DepotID, L.InvCode, H.StockOrderDate AS InDate, ") + lineFigures +
+        StockDocuments::MovementLines() + lineDepot +
+        StockDocuments::DatedBetween(QStringLiteral("Oldest"), QStringLiteral("Ref")) +
         QStringLiteral(
-            ") U GROUP BY CompID, DepotID, InvCode HAVING ABS(SUM(Amount)) > 1e-9 OR ABS(SUM(TotalSum)) "
-            "> 1e-9)")};
-    QString placed = QStringLiteral("OnHand");
-    if (k > 1) {
-        // The receipts of the windows of brackets 1 to K-1, per depot and goods item, in one read of the
-        // lines since the oldest window's start. A line comes in on its document's date, a transfer-in
-        // line on its own date of first receipt: each kind is read by its date's index, so the run
-        // costs what the windows hold, not the history. Lines dated on the reference date stay out.
-        p.insert(QStringLiteral("Oldest"),
-                 QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(k - 1))), QTime(0, 0)));
-        const QString lineDepot = o.DepotID != 0 ? QStringLiteral(" AND H.DepotID = :DepotID") : QString();
-        const QString lineFigures = QStringLiteral(
-            "CASE WHEN COALESCE(L.RKAmount, 0) <> 0 OR COALESCE(L.CKAmount, 0) < 0 THEN COALESCE(L.RKAmount, "
-            "0) - "
-            "COALESCE(L.CKAmount, 0) ELSE 0 END AS Q, CASE WHEN COALESCE(L.RKNoTaxTotalSum, 0) <> 0 OR "
-            "COALESCE(L.CKNoTaxTotalSum, 0) < 0 THEN COALESCE(L.RKNoTaxTotalSum, 0) - "
-            "COALESCE(L.CKNoTaxTotalSum, 0) "
-            "ELSE 0 END AS V");
-        const QString received =
-            QStringLiteral("SELECT H.DepotID, L.InvCode, H.StockOrderDate AS InDate, ") + lineFigures +
-            StockDocuments::MovementLines() + lineDepot +
-            StockDocuments::DatedBetween(QStringLiteral("Oldest"), QStringLiteral("Ref")) +
-            QStringLiteral(
-                " AND (COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL) UNION ALL "
-                "SELECT H.DepotID, L.InvCode, L.StockInDate, ") +
-            lineFigures +
-            // The transfer-in lines lead here (CROSS JOIN keeps that order on SQLite).
-            QStringLiteral(
-                " FROM StockOrderItem L CROSS JOIN StockOrder H WHERE L.CompID = :CompID AND H.CompID = "
-                "L.CompID AND H.StockOrderID = L.StockOrderID AND ") +
-            StockDocuments::CountsInStockSum() + lineDepot +
-            QStringLiteral(
-                " AND L.InvCode IS NOT NULL AND H.StockOrderType = '调拨入库' AND L.StockInDate >= "
-                ":Oldest AND H.StockOrderDate < :Ref");
-        QStringList windows, joined;
-        for (int n = 1; n < k; ++n) {
-            p.insert(QStringLiteral("From%1").arg(n),
-                     QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(n))), QTime(0, 0)));
-            p.insert(QStringLiteral("To%1").arg(n),
-                     QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))),
-                               QTime(0, 0)));
-            for (const auto& [side, figure] : {std::pair{QStringLiteral("SL"), QStringLiteral("Q")},
-                                               std::pair{QStringLiteral("JE"), QStringLiteral("V")}}) {
-                windows << QStringLiteral(
-                               "SUM(CASE WHEN R.InDate >= :From%1 AND R.InDate < :To%1 THEN R.%2 ELSE 0 "
-                               "END) AS W%1%3")
-                               .arg(n)
-                               .arg(figure, side);
-                joined << QStringLiteral("COALESCE(W.W%1%2, 0) AS W%1%2").arg(n).arg(side);
-            }
+            R"( AND (COALESCE(H.StockOrderType, '') <> '调拨入库' OR L.StockInDate IS NULL)
+                UNION ALL SELECT H.DepotID, L.InvCode, L.StockInDate, )") +
+        lineFigures +
+        // The transfer-in lines lead here (CROSS JOIN keeps that order on SQLite).
+        QStringLiteral(
+            R"( FROM StockOrderItem L
+                CROSS JOIN StockOrder H
+                WHERE L.CompID = :CompID AND H.CompID = L.CompID AND H.StockOrderID = L.StockOrderID AND )") +
+        StockDocuments::CountsInStockSum() + lineDepot +
+        QStringLiteral(" AND L.InvCode IS NOT NULL AND H.StockOrderType = '调拨入库' AND L.StockInDate >= "
+                       ":Oldest AND H.StockOrderDate < :Ref");
+    QStringList windows, joined;
+    for (int n = 1; n < k; ++n) {
+        p.insert(QStringLiteral("From%1").arg(n),
+                 QDateTime(o.ReferenceDate.addDays(-qint64(o.Settings.Limit(n))), QTime(0, 0)));
+        p.insert(
+            QStringLiteral("To%1").arg(n),
+            QDateTime(o.ReferenceDate.addDays(-qint64(n == 1 ? 0 : o.Settings.Limit(n - 1))), QTime(0, 0)));
+        for (const auto& [side, figure] : {std::pair{QStringLiteral("SL"), QStringLiteral("Q")},
+                                           std::pair{QStringLiteral("JE"), QStringLiteral("V")}}) {
+            windows << QStringLiteral(
+                           "SUM(CASE WHEN R.InDate >= :From%1 AND R.InDate < :To%1 THEN R.%2 ELSE 0 "
+                           "END) AS W%1%3")
+                           .arg(n)
+                           .arg(figure, side);
+            joined << QStringLiteral("COALESCE(W.W%1%2, 0) AS W%1%2").arg(n).arg(side);
         }
-        steps << QStringLiteral("Windows AS (SELECT R.DepotID, R.InvCode, ") +
-                     windows.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + received +
-                     QStringLiteral(") R GROUP BY R.DepotID, R.InvCode)")
-              << QStringLiteral("P0 AS (SELECT O.*, ") + joined.join(QStringLiteral(", ")) +
-                     QStringLiteral(
-                         " FROM OnHand O LEFT JOIN Windows W ON W.DepotID = O.DepotID AND W.InvCode = "
-                         "O.InvCode)");
-        placed = QStringLiteral("P0");
     }
-    // Bracket by bracket: bracket 1 takes its window's receipts up to the stock; each next one, while
-    // stock is left unplaced, its window's receipts up to what is left; the last bracket the rest.
+    const QString windowSums = QStringLiteral("Windows AS (SELECT R.DepotID, R.InvCode, ") +
+                               windows.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + received +
+                               QStringLiteral(") R GROUP BY R.DepotID, R.InvCode)");
+    const QString withWindows = QStringLiteral("P0 AS (SELECT O.*, ") + joined.join(QStringLiteral(", ")) +
+                                QStringLiteral(R"( FROM OnHand O
+        LEFT JOIN Windows W ON W.DepotID = O.DepotID AND W.InvCode = O.InvCode))");
+    return {windowSums, withWindows};
+}
+
+// The quantity and amount columns of brackets 1 to k.
+QStringList StockBracketColumns(int k) {
     QStringList brackets;
+    for (int n = 1; n <= k; ++n)
+        brackets << QStringLiteral("HLQ%1SL").arg(n) << QStringLiteral("HLQ%1JE").arg(n);
+    return brackets;
+}
+
+// Bracket by bracket: bracket 1 takes its window's receipts up to the stock; each next one, while
+// stock is left unplaced, its window's receipts up to what is left; the last bracket the rest.
+// `placed` is the step the first bracket reads.
+QStringList StockBracketSteps(int k, QString placed) {
+    QStringList steps;
     for (int n = 1; n <= k; ++n) {
         QStringList cols;
         for (const auto& [side, total] : {std::pair{QStringLiteral("SL"), QStringLiteral("Amount")},
@@ -215,24 +210,17 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
                      : n == 1 ? upToRest
                               : QStringLiteral("CASE WHEN %1 > 0 THEN %2 ELSE 0 END").arg(rest, upToRest)) +
                         QStringLiteral(" AS HLQ%1%2").arg(n).arg(side);
-            brackets << QStringLiteral("HLQ%1%2").arg(n).arg(side);
         }
         steps << QStringLiteral("P%1 AS (SELECT X.*, %2 FROM %3 X)")
                      .arg(n)
                      .arg(cols.join(QStringLiteral(", ")), placed);
         placed = QStringLiteral("P%1").arg(n);
     }
-    ExecReportStep(
-        conn,
-        QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) +
-            QStringLiteral(" INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount, "
-                           "TotalSum, ") +
-            brackets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT CompID, ") + tempId +
-            QStringLiteral(", ") + stamp + QStringLiteral(", DepotID, InvCode, Amount, TotalSum, ") +
-            brackets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + placed,
-        p);
+    return steps;
+}
 
-    // The result: the rows, then the subtotals per depot and class, per depot, and the total.
+// The result: the rows, then the subtotals per depot and class, per depot, and the total.
+ReportStatement StockAgeResult(const db::Dialect& d, const StockAgeOptions& o) {
     QVariantMap rp{{QStringLiteral("CompID"), o.CompID}, {QStringLiteral("TempID"), o.TempID}};
     QString filter;
     if (o.Filter.Mode == 1) {
@@ -256,11 +244,11 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
     QStringList plain;
     for (const QString& f : figures)
         plain << QStringLiteral("V_StockHL.") + f;
-    const QString from =
-        QStringLiteral(" FROM V_StockHL LEFT JOIN Inventory I ON I.CompID = V_StockHL.CompID AND I.InvCode = "
-                       "V_StockHL.InvCode LEFT JOIN Depot D ON D.CompID = V_StockHL.CompID AND D.DepotID = "
-                       "V_StockHL.DepotID WHERE V_StockHL.CompID = :CompID AND V_StockHL.TempID = :TempID") +
-        filter;
+    const QString from = QStringLiteral(R"( FROM V_StockHL
+            LEFT JOIN Inventory I ON I.CompID = V_StockHL.CompID AND I.InvCode = V_StockHL.InvCode
+            LEFT JOIN Depot D ON D.CompID = V_StockHL.CompID AND D.DepotID = V_StockHL.DepotID
+            WHERE V_StockHL.CompID = :CompID AND V_StockHL.TempID = :TempID)") +
+                         filter;
     const QString blankText = d.castText(QStringLiteral("''"));
     ReportStatement s;
     // The ratios: each bracket's share of the row's amount, and the row's share of the total.
@@ -271,29 +259,70 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
                 .arg(n);
     s.Sql = QStringLiteral("SELECT R.*") + ratios +
             QStringLiteral(
-                ", CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL FROM (SELECT 0 AS PX, "
-                "V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, "
-                "I.InvClass, V_StockHL.InvCode, I.InvName, I.InvStd, I.Invstyle AS InvStyle, I.Invunit "
-                "AS InvUnit, ") +
+                R"(, CASE WHEN G.GT <> 0 THEN R.TotalSum * 100.0 / G.GT END AS StockBL
+                    FROM (SELECT 0 AS PX, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass,
+                        V_StockHL.InvCode, I.InvName, I.InvStd, I.Invstyle AS InvStyle,
+                        I.Invunit AS InvUnit, )") +
             plain.join(QStringLiteral(", ")) + from +
             QStringLiteral(
-                " UNION ALL SELECT 1, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass, %1, "
-                "%1, %1, %1, %1, ")
+                R"( UNION ALL SELECT 1, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass, %1, %1,
+                        %1, %1, %1, )")
                 .arg(blankText) +
             sums.join(QStringLiteral(", ")) + from +
             QStringLiteral(
-                " GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass UNION ALL SELECT "
-                "2, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, %1, %1, %1, %1, %1, %1, ")
+                R"( GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, I.InvClass
+                    UNION ALL SELECT 2, V_StockHL.CompID, V_StockHL.DepotID, D.DepotName, %1, %1, %1, %1,
+                        %1, %1, )")
                 .arg(blankText) +
             sums.join(QStringLiteral(", ")) + from +
-            QStringLiteral(" GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName UNION ALL SELECT 3, "
-                           "MAX(V_StockHL.CompID), 0, '累计', %1, %1, %1, %1, %1, %1, ")
+            QStringLiteral(R"( GROUP BY V_StockHL.CompID, V_StockHL.DepotID, D.DepotName
+                UNION ALL SELECT 3, MAX(V_StockHL.CompID), 0, '累计', %1, %1, %1, %1, %1, %1, )")
                 .arg(blankText) +
             sums.join(QStringLiteral(", ")) + from +
             QStringLiteral(") R CROSS JOIN (SELECT SUM(V_StockHL.TotalSum) AS GT") + from +
             QStringLiteral(") G ORDER BY R.PX, R.DepotID, R.InvCode, COALESCE(R.InvClass, '')");
     s.Params = rp;
-    open(s);
+    return s;
+}
+
+} // namespace
+
+static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
+                           const std::function<void(const ReportStatement&)>& open) {
+    if (!o.ReferenceDate.isValid())
+        return QStringLiteral("参考日期不允许为空！");
+    const int k = o.Settings.Count();
+    if (k == 0)
+        return StockAgeWithoutBrackets();
+    const db::Dialect& d = conn.dialect();
+    ScratchRun run(conn, o.CompID, o.TempID, {kAge});
+
+    QVariantMap p{{QStringLiteral("CompID"), o.CompID},
+                  {QStringLiteral("TempID"), o.TempID},
+                  {QStringLiteral("Stamp"), conn.serverNow()},
+                  {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))}};
+    const QString depotParam = o.DepotID != 0 ? QStringLiteral("DepotID") : QString();
+    if (o.DepotID != 0)
+        p.insert(QStringLiteral("DepotID"), o.DepotID);
+    const QString tempId = d.castBigInt(QStringLiteral(":TempID"));
+    const QString stamp = d.castDateTime(QStringLiteral(":Stamp"));
+
+    QStringList steps{StockOnHandStep(depotParam)};
+    if (k > 1)
+        steps << StockWindowSteps(o, k, p);
+    steps << StockBracketSteps(k, k > 1 ? QStringLiteral("P0") : QStringLiteral("OnHand"));
+    const QStringList brackets = StockBracketColumns(k);
+    const QString placed = QStringLiteral("P%1").arg(k);
+    ExecReportStep(
+        conn,
+        QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) +
+            QStringLiteral(R"( INSERT INTO V_StockHL (CompID, TempID, TimeStamp, DepotID, InvCode, Amount,
+                    TotalSum, )") +
+            brackets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT CompID, ") + tempId +
+            QStringLiteral(", ") + stamp + QStringLiteral(", DepotID, InvCode, Amount, TotalSum, ") +
+            brackets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + placed,
+        p);
+    open(StockAgeResult(d, o));
     return {};
 }
 

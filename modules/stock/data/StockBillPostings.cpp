@@ -26,8 +26,10 @@ struct Header {
 
 Header loadHeader(db::Connection& conn, int compId, qint64 id) {
     db::Query q(conn,
-                QStringLiteral("SELECT StockOrderType, State, DepotID, InDepotID, DeptID, StockOrderDate, "
-                               "BusinessMan FROM StockOrder WHERE CompID = :C AND StockOrderID = :ID"));
+                QStringLiteral(R"(SELECT StockOrderType, State, DepotID, InDepotID, DeptID, StockOrderDate,
+                        BusinessMan
+                    FROM StockOrder
+                    WHERE CompID = :C AND StockOrderID = :ID)"));
     q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).exec();
     Header h;
     if (!q.next())
@@ -109,22 +111,24 @@ void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Heade
     const qint64 inId = NextID(conn, compId, QStringLiteral("StockOrder"));
     const QString number = NewBillNumber(conn, compId, QStringLiteral("DR-"), now.date());
     const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), lines) - 1;
-    db::Query(
-        conn,
-        QStringLiteral(
-            "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, PackType, "
-            "PackAmount, NoTaxPrice, TaxPrice, Tax, TaxSum, CostPrice, CostSum, ProfitSum, RefrencePrice, "
-            "Agio, "
-            "IndentNumber, IndentItemID, BusinessMan, CostObject, Memo, RKAmount, RKNoTaxTotalSum, "
-            "RKTaxTotalSum, CKAmount, CKNoTaxTotalSum, CKTaxTotalSum, DBCStockOrderID, DBCStockOrderItemID, "
-            "StockInDate) "
-            "SELECT i.CompID, :Base + row_number() OVER (ORDER BY i.StockOrderItemID), :InID, i.InvCode, "
-            "i.InvUnit, i.PackType, i.PackAmount, i.NoTaxPrice, i.TaxPrice, i.Tax, i.TaxSum, i.CostPrice, "
-            "i.CostSum, i.ProfitSum, i.RefrencePrice, i.Agio, i.IndentNumber, i.IndentItemID, i.BusinessMan, "
-            "i.CostObject, i.Memo, i.CKAmount, i.CKNoTaxTotalSum, i.CKTaxTotalSum, 0, 0, 0, i.StockOrderID, "
-            "i.StockOrderItemID, COALESCE((SELECT s.StockInDate FROM StockSum s WHERE s.CompID = i.CompID "
-            "AND s.DepotID = :OutDepot AND s.InvCode = i.InvCode), :OutDate) "
-            "FROM StockOrderItem i WHERE i.CompID = :C AND i.StockOrderID = :OutID"))
+    db::Query(conn,
+              QStringLiteral(
+                  R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit,
+                    PackType, PackAmount, NoTaxPrice, TaxPrice, Tax, TaxSum, CostPrice, CostSum, ProfitSum,
+                    RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject, Memo,
+                    RKAmount, RKNoTaxTotalSum, RKTaxTotalSum, CKAmount, CKNoTaxTotalSum, CKTaxTotalSum,
+                    DBCStockOrderID, DBCStockOrderItemID, StockInDate)
+                SELECT i.CompID, :Base + row_number() OVER (ORDER BY i.StockOrderItemID), :InID, i.InvCode,
+                    i.InvUnit, i.PackType, i.PackAmount, i.NoTaxPrice, i.TaxPrice, i.Tax, i.TaxSum,
+                    i.CostPrice, i.CostSum, i.ProfitSum, i.RefrencePrice, i.Agio, i.IndentNumber,
+                    i.IndentItemID, i.BusinessMan, i.CostObject, i.Memo, i.CKAmount, i.CKNoTaxTotalSum,
+                    i.CKTaxTotalSum, 0, 0, 0, i.StockOrderID, i.StockOrderItemID,
+                    COALESCE((SELECT s.StockInDate
+                        FROM StockSum s
+                        WHERE s.CompID = i.CompID AND s.DepotID = :OutDepot
+                            AND s.InvCode = i.InvCode), :OutDate)
+                FROM StockOrderItem i
+                WHERE i.CompID = :C AND i.StockOrderID = :OutID)"))
         .bind(QStringLiteral("Base"), base)
         .bind(QStringLiteral("InID"), inId)
         .bind(QStringLiteral("OutDepot"), out.depotId.toLongLong())
@@ -132,13 +136,13 @@ void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Heade
         .bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("OutID"), outId)
         .exec();
-    const double total =
-        db::Query(conn, QStringLiteral("SELECT TotalSum FROM StockOrder WHERE CompID = :C AND "
-                                       "StockOrderID = :ID"))
-            .bind(QStringLiteral("C"), compId)
-            .bind(QStringLiteral("ID"), outId)
-            .scalar()
-            .toDouble();
+    const double total = db::Query(conn, QStringLiteral(R"(SELECT TotalSum
+            FROM StockOrder
+            WHERE CompID = :C AND StockOrderID = :ID)"))
+                             .bind(QStringLiteral("C"), compId)
+                             .bind(QStringLiteral("ID"), outId)
+                             .scalar()
+                             .toDouble();
     InsertStockOrder(conn, {.CompID = compId,
                             .StockOrderID = inId,
                             .StockOrderNumber = number,
@@ -164,8 +168,8 @@ void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Heade
 // it first.
 bool moveState(db::Connection& conn, int compId, qint64 id, const QString& from, const QString& sets,
                const QVariantMap& values) {
-    db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :C AND StockOrderID = :ID AND "
-                                     "State = :From")
+    db::Query q(conn, QStringLiteral(R"(UPDATE StockOrder SET %1
+        WHERE CompID = :C AND StockOrderID = :ID AND State = :From)")
                           .arg(sets));
     q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).bind(QStringLiteral("From"), from);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -191,26 +195,27 @@ QVector<TStockShortage> CollectShortages(db::Connection& conn, int compId, qint6
     if (!kind || kind->Check == OverStockForm::None)
         return {};
     const QString joins = QStringLiteral(
-        "FROM StockOrderItem i JOIN StockOrder h ON h.CompID = i.CompID AND h.StockOrderID = i.StockOrderID "
-        "LEFT JOIN StockSum s ON s.CompID = h.CompID AND s.DepotID = h.DepotID AND s.InvCode = i.InvCode "
-        "LEFT JOIN Depot d ON d.CompID = h.CompID AND d.DepotID = h.DepotID "
-        "LEFT JOIN Inventory v ON v.CompID = i.CompID AND v.InvCode = i.InvCode "
-        "WHERE i.CompID = :C AND i.StockOrderID = :ID ");
+        R"(FROM StockOrderItem i
+            JOIN StockOrder h ON h.CompID = i.CompID AND h.StockOrderID = i.StockOrderID
+            LEFT JOIN StockSum s ON s.CompID = h.CompID AND s.DepotID = h.DepotID AND s.InvCode = i.InvCode
+            LEFT JOIN Depot d ON d.CompID = h.CompID AND d.DepotID = h.DepotID
+            LEFT JOIN Inventory v ON v.CompID = i.CompID AND v.InvCode = i.InvCode
+            WHERE i.CompID = :C AND i.StockOrderID = :ID )");
     QString sql;
     if (kind->Check == OverStockForm::Summed)
-        sql = QStringLiteral("SELECT h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, "
-                             "ABS(SUM(COALESCE(i.%1, 0))), COALESCE(s.Amount, 0) ")
+        sql = QStringLiteral(R"(SELECT h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit,
+                ABS(SUM(COALESCE(i.%1, 0))), COALESCE(s.Amount, 0) )")
                   .arg(columnsOf(*kind).quantity) +
               joins +
               QStringLiteral(
-                  "GROUP BY h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, s.Amount "
-                  "HAVING ABS(SUM(COALESCE(i.%1, 0))) - COALESCE(s.Amount, 0) > %2 "
-                  "ORDER BY h.DepotID, i.InvCode")
+                  R"(GROUP BY h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, s.Amount
+                      HAVING ABS(SUM(COALESCE(i.%1, 0))) - COALESCE(s.Amount, 0) > %2
+                      ORDER BY h.DepotID, i.InvCode)")
                   .arg(columnsOf(*kind).quantity)
                   .arg(kEpsilon);
     else
-        sql = QStringLiteral("SELECT h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit, "
-                             "COALESCE(i.%1, 0), COALESCE(s.Amount, 0) ")
+        sql = QStringLiteral(R"(SELECT h.DepotID, d.DepotName, i.InvCode, v.InvName, v.InvStd, v.InvUnit,
+                COALESCE(i.%1, 0), COALESCE(s.Amount, 0) )")
                   .arg(columnsOf(*kind).quantity) +
               joins +
               QStringLiteral("AND COALESCE(i.%1, 0) - COALESCE(s.Amount, 0) > %2 ORDER BY i.StockOrderItemID")
@@ -230,13 +235,14 @@ void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId) 
     if (!kind)
         return;
     const LineColumns c = columnsOf(*kind);
-    const QString sum = QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM StockOrderItem i WHERE i.CompID = "
-                                       "StockOrder.CompID AND i.StockOrderID = StockOrder.StockOrderID)");
+    const QString sum = QStringLiteral(R"((SELECT COALESCE(SUM(%1), 0)
+            FROM StockOrderItem i
+            WHERE i.CompID = StockOrder.CompID AND i.StockOrderID = StockOrder.StockOrderID))");
     const QString amount = sum.arg(c.amount);
     const QString withTax = kind->WithTax ? sum.arg(c.taxAmount) : amount;
     db::Query(conn,
-              QStringLiteral("UPDATE StockOrder SET NoTaxTotalSum = %1, TaxTotalSum = %2, TotalSum = %2 "
-                             "WHERE CompID = :C AND StockOrderID = :ID")
+              QStringLiteral(R"(UPDATE StockOrder SET NoTaxTotalSum = %1, TaxTotalSum = %2, TotalSum = %2
+                  WHERE CompID = :C AND StockOrderID = :ID)")
                   .arg(amount, withTax))
         .bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("ID"), stockOrderId)
@@ -308,11 +314,10 @@ TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stoc
         if (h.depotId.toLongLong() == h.inDepotId.toLongLong())
             return PostingRefused(QStringLiteral("调出仓库与调入仓库不允许相同！"));
         // One transfer-in bill per transfer-out bill, whatever another desktop did.
-        if (RecordExists(
-                conn,
-                QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :C AND DBCStockOrderID = :ID "
-                               "AND StockOrderType = '调拨入库'"),
-                {{QStringLiteral("C"), compId}, {QStringLiteral("ID"), stockOrderId}}))
+        if (RecordExists(conn, QStringLiteral(R"(SELECT 1
+                    FROM StockOrder
+                    WHERE CompID = :C AND DBCStockOrderID = :ID AND StockOrderType = '调拨入库')"),
+                         {{QStringLiteral("C"), compId}, {QStringLiteral("ID"), stockOrderId}}))
             return PostingRefused(alreadyPosted);
     } else if (namesNoDepot(h.depotId)) {
         return PostingRefused(QStringLiteral("仓库不允许为空！"));

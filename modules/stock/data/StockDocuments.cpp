@@ -8,8 +8,8 @@ QString CountsInStockSum(const QString& header) {
 
 QString CountingLines(const QString& joins) {
     return QStringLiteral(
-               " FROM StockOrder H JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = "
-               "H.StockOrderID") +
+               R"( FROM StockOrder H
+                   JOIN StockOrderItem L ON L.CompID = H.CompID AND L.StockOrderID = H.StockOrderID)") +
            joins + QStringLiteral(" WHERE H.CompID = :CompID AND ") + CountsInStockSum() +
            QStringLiteral(" AND L.InvCode IS NOT NULL");
 }
@@ -33,13 +33,15 @@ QStringList OnHandBeforeParts(const QString& fromParam, const QString& quantity,
         depotParam.isEmpty() ? QString() : QStringLiteral(" AND S.DepotID = :") + depotParam;
     const QString lineDepot =
         depotParam.isEmpty() ? QString() : QStringLiteral(" AND H.DepotID = :") + depotParam;
-    return {QStringLiteral("SELECT S.CompID, S.DepotID, S.InvCode, COALESCE(S.Amount, 0) AS %1, "
-                           "COALESCE(S.NoTaxTotalSum, 0) AS %2%3 FROM StockSum S WHERE S.CompID = :CompID")
+    return {QStringLiteral(R"(SELECT S.CompID, S.DepotID, S.InvCode, COALESCE(S.Amount, 0) AS %1,
+            COALESCE(S.NoTaxTotalSum, 0) AS %2%3
+        FROM StockSum S
+        WHERE S.CompID = :CompID)")
                     .arg(quantity, amount, sumExtra) +
                 sumDepot,
-            QStringLiteral("SELECT L.CompID, H.DepotID, L.InvCode, -(COALESCE(L.RKAmount, 0) - "
-                           "COALESCE(L.CKAmount, 0)) AS %1, -(COALESCE(L.RKNoTaxTotalSum, 0) - "
-                           "COALESCE(L.CKNoTaxTotalSum, 0)) AS %2%3")
+            QStringLiteral(R"(SELECT L.CompID, H.DepotID, L.InvCode,
+                    -(COALESCE(L.RKAmount, 0) - COALESCE(L.CKAmount, 0)) AS %1,
+                    -(COALESCE(L.RKNoTaxTotalSum, 0) - COALESCE(L.CKNoTaxTotalSum, 0)) AS %2%3)")
                     .arg(quantity, amount, lineExtra) +
                 MovementLines() + lineDepot + DatedBetween(fromParam)};
 }

@@ -138,23 +138,26 @@ ReportStatement StockLedgerStatement(const db::Dialect& dialect, const StockLedg
     }
 
     ReportStatement s;
-    s.Sql = QStringLiteral(
-                "SELECT * FROM (SELECT B.CompID, B.DepotID, B.InvCode, I.InvName, D.DepotName, I.InvStd, "
-                "I.InvClass, I.Invstyle AS InvStyle, I.Brand, I.Invunit AS InvUnit, I.Stockprice, "
-                "I.InvSpellCode, ") +
-            out.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM (SELECT CompID, DepotID, InvCode, SUM(QCSL) AS QCSL, "
-                           "SUM(QCJE) AS QCJE, ") +
-            sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-            parts.join(QStringLiteral(" UNION ALL ")) +
-            // Every row of B is the company's: goods and depots are joined on the bound company and
-            // their own codes. Joined on B.CompID, the planner (which cannot count the groups of a
-            // UNION and takes a tenth of its rows) merged on the company alone and compared every
-            // goods code with every other, a cost that grew with the goods squared.
-            QStringLiteral(
-                ") U GROUP BY CompID, DepotID, InvCode) B LEFT JOIN Inventory I ON I.CompID = :CompID AND "
-                "I.InvCode = B.InvCode LEFT JOIN Depot D ON D.CompID = :CompID AND D.DepotID = "
-                "B.DepotID) B WHERE 1 = 1");
+    s.Sql =
+        QStringLiteral(
+            R"(SELECT *
+                    FROM (SELECT B.CompID, B.DepotID, B.InvCode, I.InvName, D.DepotName, I.InvStd,
+                        I.InvClass, I.Invstyle AS InvStyle, I.Brand, I.Invunit AS InvUnit, I.Stockprice,
+                        I.InvSpellCode, )") +
+        out.join(QStringLiteral(", ")) +
+        QStringLiteral(R"( FROM (SELECT CompID, DepotID, InvCode, SUM(QCSL) AS QCSL, SUM(QCJE) AS QCJE, )") +
+        sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+        parts.join(QStringLiteral(" UNION ALL ")) +
+        // Every row of B is the company's: goods and depots are joined on the bound company and
+        // their own codes. Joined on B.CompID, the planner (which cannot count the groups of a
+        // UNION and takes a tenth of its rows) merged on the company alone and compared every
+        // goods code with every other, a cost that grew with the goods squared.
+        QStringLiteral(
+            R"() U
+                    GROUP BY CompID, DepotID, InvCode) B
+                    LEFT JOIN Inventory I ON I.CompID = :CompID AND I.InvCode = B.InvCode
+                    LEFT JOIN Depot D ON D.CompID = :CompID AND D.DepotID = B.DepotID) B
+                    WHERE 1 = 1)");
     if (f.Mode == 1)
         s.Sql += f.DialogCondition(p);
     else

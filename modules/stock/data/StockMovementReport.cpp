@@ -7,25 +7,28 @@ ReportStatement StockMovementStatement(const db::Dialect& d, const StockMovement
     Q_UNUSED(d);
     QVariantMap p{{QStringLiteral("CompID"), o.CompID}, {QStringLiteral("InvCode"), o.InvCode.trimmed()}};
     ReportStatement s;
-    s.Sql =
-        QStringLiteral(
-            "SELECT H.StockOrderNumber, H.StockOrderDate, CASE WHEN H.StockOrderType = '采购退货' THEN "
-            "H.OStockOrderNumber ELSE H.IndentNumber END AS IndentNumber, L.InvCode, I.InvName, I.InvStd, "
-            "T.DepotName, L.InvUnit, L.NoTaxPrice, L.TaxPrice, L.RKAmount, L.RKNoTaxTotalSum AS "
-            "RKNOTaxTotalSum, L.RKTaxTotalSum, L.CKAmount, L.CKNoTaxTotalSum AS CKNOTaxTotalSum, "
-            "L.CKTaxTotalSum, P.DeptName, H.StockOrderType, H.DeptID, H.DepotID, X.StockOrderNumber AS "
-            "DBCOrderNumber, X.StockOrderDate AS DBCOrdeDate, CASE WHEN H.StockOrderType IN ('消费结算', "
-            "'装饰结算') THEN B.BillDate WHEN H.StockOrderType = '积分兑换' THEN G.OrderDate END AS "
-            "BillDate") +
-        StockDocuments::CountingLines(QStringLiteral(
-            " LEFT JOIN StockOrder X ON X.CompID = H.CompID AND X.StockOrderID = H.DBCStockOrderID AND "
-            "X.StockOrderType = '调拨出库' AND COALESCE(X.State, '') <> '在制' LEFT JOIN Dept P ON "
-            "P.CompID = H.CompID AND P.DeptID = H.DeptID LEFT JOIN Depot T ON T.CompID = H.CompID AND "
-            "T.DepotID = H.DepotID LEFT JOIN SettleBill B ON B.CompID = H.CompID AND B.BillNumber = "
-            "H.IndentNumber AND H.StockOrderType IN ('消费结算', '装饰结算') LEFT JOIN IntegralOrder G "
-            "ON G.CompID = H.CompID AND G.IntegralBH = H.IndentNumber AND H.StockOrderType = '积分兑换' "
-            "LEFT JOIN Inventory I ON I.CompID = L.CompID AND I.InvCode = L.InvCode")) +
-        QStringLiteral(" AND L.InvCode = :InvCode");
+    s.Sql = QStringLiteral(
+                R"(SELECT H.StockOrderNumber, H.StockOrderDate,
+                    CASE WHEN H.StockOrderType = '采购退货' THEN H.OStockOrderNumber
+                        ELSE H.IndentNumber END AS IndentNumber,
+                    L.InvCode, I.InvName, I.InvStd, T.DepotName, L.InvUnit, L.NoTaxPrice, L.TaxPrice,
+                    L.RKAmount, L.RKNoTaxTotalSum AS RKNOTaxTotalSum, L.RKTaxTotalSum, L.CKAmount,
+                    L.CKNoTaxTotalSum AS CKNOTaxTotalSum, L.CKTaxTotalSum, P.DeptName, H.StockOrderType,
+                    H.DeptID, H.DepotID, X.StockOrderNumber AS DBCOrderNumber,
+                    X.StockOrderDate AS DBCOrdeDate,
+                    CASE WHEN H.StockOrderType IN ('消费结算', '装饰结算') THEN B.BillDate
+                        WHEN H.StockOrderType = '积分兑换' THEN G.OrderDate END AS BillDate)") +
+            StockDocuments::CountingLines(QStringLiteral(
+                R"( LEFT JOIN StockOrder X ON X.CompID = H.CompID AND X.StockOrderID = H.DBCStockOrderID
+                    AND X.StockOrderType = '调拨出库' AND COALESCE(X.State, '') <> '在制'
+                LEFT JOIN Dept P ON P.CompID = H.CompID AND P.DeptID = H.DeptID
+                LEFT JOIN Depot T ON T.CompID = H.CompID AND T.DepotID = H.DepotID
+                LEFT JOIN SettleBill B ON B.CompID = H.CompID AND B.BillNumber = H.IndentNumber
+                    AND H.StockOrderType IN ('消费结算', '装饰结算')
+                LEFT JOIN IntegralOrder G ON G.CompID = H.CompID AND G.IntegralBH = H.IndentNumber
+                    AND H.StockOrderType = '积分兑换'
+                LEFT JOIN Inventory I ON I.CompID = L.CompID AND I.InvCode = L.InvCode)")) +
+            QStringLiteral(" AND L.InvCode = :InvCode");
     if (o.DepotID != 0) {
         s.Sql += QStringLiteral(" AND H.DepotID = :DepotID");
         p.insert(QStringLiteral("DepotID"), o.DepotID);

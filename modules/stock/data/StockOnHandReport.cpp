@@ -7,13 +7,18 @@ ReportStatement StockOnHandStatement(const db::Dialect& dialect, const StockOnHa
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), options.CompID);
     s.Sql = QStringLiteral(
-        "SELECT Inventory.InvCode, Inventory.InvName, Inventory.InvStd, Inventory.Invunit AS InvUnit, "
-        "Inventory.InvClass, COALESCE(A.Amount, 0) AS Amount, COALESCE(A.NoTaxTotalSum, 0) AS NoTaxTotalSum, "
-        "Inventory.Costobject, Inventory.Stockprice, COALESCE(Inventory.MinStorage, 0) AS MinStorage, "
-        "COALESCE(Inventory.MaxStorage, 0) AS MaxStorage FROM Inventory LEFT JOIN (SELECT CompID, InvCode, "
-        "SUM(COALESCE(Amount, 0)) AS Amount, SUM(COALESCE(NoTaxTotalSum, 0)) AS NoTaxTotalSum FROM StockSum "
-        "WHERE CompID = :CompID GROUP BY CompID, InvCode) A ON A.CompID = Inventory.CompID AND A.InvCode = "
-        "Inventory.InvCode WHERE Inventory.CompID = :CompID");
+        R"(SELECT Inventory.InvCode, Inventory.InvName, Inventory.InvStd, Inventory.Invunit AS InvUnit,
+                Inventory.InvClass, COALESCE(A.Amount, 0) AS Amount,
+                COALESCE(A.NoTaxTotalSum, 0) AS NoTaxTotalSum, Inventory.Costobject, Inventory.Stockprice,
+                COALESCE(Inventory.MinStorage, 0) AS MinStorage,
+                COALESCE(Inventory.MaxStorage, 0) AS MaxStorage
+            FROM Inventory
+            LEFT JOIN (SELECT CompID, InvCode, SUM(COALESCE(Amount, 0)) AS Amount,
+                SUM(COALESCE(NoTaxTotalSum, 0)) AS NoTaxTotalSum
+                FROM StockSum
+                WHERE CompID = :CompID
+                GROUP BY CompID, InvCode) A ON A.CompID = Inventory.CompID AND A.InvCode = Inventory.InvCode
+            WHERE Inventory.CompID = :CompID)");
     if (f.Mode == 1) {
         s.Sql += f.DialogCondition(s.Params);
     } else {
@@ -40,23 +45,23 @@ ReportStatement GoodsPriceStatement(const db::Dialect& dialect, int compId, cons
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), compId);
     s.Sql = QStringLiteral(
-        "SELECT Inventory.InvCode, Inventory.InvName, Inventory.InvStd, Inventory.InvClass, "
-        "Inventory.Invstyle "
-        "AS InvStyle, Inventory.InvOrigin, Inventory.Invunit AS InvUnit, Inventory.Costobject AS CostObject, "
-        "Inventory.InvSpellCode, COALESCE(A.Amount, 0) AS Amount, Inventory.Stockprice AS StockPrice, "
-        "Inventory.SellPrice, (COALESCE(Inventory.SellPrice, 0) - COALESCE(Inventory.Stockprice, 0)) * "
-        "COALESCE(A.Amount, 0) AS ProfitSum, Inventory.SellPrice1, Inventory.SellPrice2, "
-        "Inventory.SellPrice3, "
-        "Inventory.MinSellPrice, Inventory.MinPurchasePrice, Inventory.MinPurchaseNumber, "
-        "Inventory.MaxPurchasePrice, Inventory.MaxPurchaseNumber, Inventory.LastPurchasePrice, "
-        "Inventory.LastPurchaseNumber, Inventory.MinSalePrice, Inventory.MinSaleNumber, "
-        "Inventory.MaxSalePrice, "
-        "Inventory.MaxSaleNumber, Inventory.LastSalePrice, Inventory.LastSaleNumber FROM Inventory LEFT JOIN "
-        "(SELECT CompID, InvCode, SUM(COALESCE(Amount, 0)) AS Amount FROM StockSum WHERE CompID = :CompID "
-        "GROUP "
-        "BY CompID, InvCode HAVING SUM(COALESCE(Amount, 0)) <> 0) A ON A.CompID = Inventory.CompID AND "
-        "A.InvCode "
-        "= Inventory.InvCode WHERE Inventory.CompID = :CompID");
+        R"(SELECT Inventory.InvCode, Inventory.InvName, Inventory.InvStd, Inventory.InvClass,
+                Inventory.Invstyle AS InvStyle, Inventory.InvOrigin, Inventory.Invunit AS InvUnit,
+                Inventory.Costobject AS CostObject, Inventory.InvSpellCode, COALESCE(A.Amount, 0) AS Amount,
+                Inventory.Stockprice AS StockPrice, Inventory.SellPrice,
+                (COALESCE(Inventory.SellPrice, 0) - COALESCE(Inventory.Stockprice, 0)) * COALESCE(A.Amount, 0) AS ProfitSum,
+                Inventory.SellPrice1, Inventory.SellPrice2, Inventory.SellPrice3, Inventory.MinSellPrice,
+                Inventory.MinPurchasePrice, Inventory.MinPurchaseNumber, Inventory.MaxPurchasePrice,
+                Inventory.MaxPurchaseNumber, Inventory.LastPurchasePrice, Inventory.LastPurchaseNumber,
+                Inventory.MinSalePrice, Inventory.MinSaleNumber, Inventory.MaxSalePrice,
+                Inventory.MaxSaleNumber, Inventory.LastSalePrice, Inventory.LastSaleNumber
+            FROM Inventory
+            LEFT JOIN (SELECT CompID, InvCode, SUM(COALESCE(Amount, 0)) AS Amount
+                FROM StockSum
+                WHERE CompID = :CompID
+                GROUP BY CompID, InvCode
+                HAVING SUM(COALESCE(Amount, 0)) <> 0) A ON A.CompID = Inventory.CompID AND A.InvCode = Inventory.InvCode
+            WHERE Inventory.CompID = :CompID)");
     if (f.Mode == 1)
         s.Sql += f.DialogCondition(s.Params);
     else

@@ -57,12 +57,14 @@ TdmlExpense_D::TdmlExpense_D(const QString& accountType, QObject* owner)
                    {QStringLiteral("OrderID")},
                    {{QStringLiteral("OrderState")}, {QStringLiteral("IsCensor")}}});
     m_baseSql = QStringLiteral("SELECT ") + SelectList(headerFields(), QStringLiteral("h")) +
-                QStringLiteral(" FROM AccountOrder h LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = "
-                               "h.DeptID WHERE h.CompID = :CompID AND h.AccountType = :Type");
+                QStringLiteral(R"( FROM AccountOrder h
+                    LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
+                    WHERE h.CompID = :CompID AND h.AccountType = :Type)");
     qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
     qryDetail().setSql(QStringLiteral("SELECT ") + SelectList(lineFields(), QStringLiteral("i")) +
-                       QStringLiteral(" FROM AccountOrderItem i WHERE i.CompID = :CompID AND i.OrderID = "
-                                      ":OrderID ORDER BY i.OrderItemID"));
+                       QStringLiteral(R"( FROM AccountOrderItem i
+                           WHERE i.CompID = :CompID AND i.OrderID = :OrderID
+                           ORDER BY i.OrderItemID)"));
     AddLinkField(QStringLiteral("OrderID"));
     AddLinkField(QStringLiteral("CompID"));
     KeepTotalsFromLines();

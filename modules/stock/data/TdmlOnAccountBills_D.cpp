@@ -20,17 +20,19 @@ ReportStatement TdmlOnAccountBills_D::ListStatement(const db::Dialect& dialect, 
     s.Params.insert(QStringLiteral("CompID"), compId);
     s.Sql =
         QStringLiteral(
-            "SELECT 'N' AS XZ, h.CompID, h.StockOrderID, h.StockOrderNumber, h.StockOrderDate, h.DeptID, "
-            "h.Style, h.State, h.ClientID, h.ClientNumber, h.InvoiceTyoe, h.InvoiceNumber, h.Returned, "
-            "h.Memo, h.BusinessMan, COALESCE(h.IsCancel, 'N') AS IsCancel, h.TotalSum, "
-            "COALESCE(h.SettleSum, 0) AS SettleSum, "
-            "COALESCE(h.RemainSum, COALESCE(h.TotalSum, 0) - COALESCE(h.SettleSum, 0)) AS RemainSum, "
-            "%1 AS BCSettleSum, h.SettleDate, c.ClientName, c.ClientLinker, c.MobilePhone, d.DeptName, "
-            "pe.PERSON_NAME FROM StockOrder h "
-            "LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID AND c.ClientType = '%2' "
-            "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
-            "LEFT JOIN PERSON pe ON pe.CompID = h.CompID AND pe.PERSON_ID = h.BusinessMan "
-            "WHERE h.CompID = :CompID AND h.Style = '挂帐结算' AND %3")
+            R"(SELECT 'N' AS XZ, h.CompID, h.StockOrderID, h.StockOrderNumber, h.StockOrderDate, h.DeptID,
+                    h.Style, h.State, h.ClientID, h.ClientNumber, h.InvoiceTyoe, h.InvoiceNumber,
+                    h.Returned, h.Memo, h.BusinessMan, COALESCE(h.IsCancel, 'N') AS IsCancel, h.TotalSum,
+                    COALESCE(h.SettleSum, 0) AS SettleSum,
+                    COALESCE(h.RemainSum, COALESCE(h.TotalSum, 0) - COALESCE(h.SettleSum, 0)) AS RemainSum,
+                    %1 AS BCSettleSum, h.SettleDate, c.ClientName, c.ClientLinker, c.MobilePhone,
+                    d.DeptName, pe.PERSON_NAME
+                FROM StockOrder h
+                LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID
+                    AND c.ClientType = '%2'
+                LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
+                LEFT JOIN PERSON pe ON pe.CompID = h.CompID AND pe.PERSON_ID = h.BusinessMan
+                WHERE h.CompID = :CompID AND h.Style = '挂帐结算' AND %3)")
             .arg(dialect.castFloat(QStringLiteral("0")), paying ? QStringLiteral("S") : QStringLiteral("C"),
                  paying ? QStringLiteral("h.State IN ('入帐', '付讫') AND h.StockOrderType IN ('采购入库', "
                                          "'采购退货')")

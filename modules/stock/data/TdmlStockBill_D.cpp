@@ -59,11 +59,11 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
                     {QStringLiteral("IsCancel")},
                     {QStringLiteral("SettleSum")}}});
     prvDetail.setUpdateTable(QStringLiteral("StockOrderItem"));
-    qryDetail().setSql(
-        QStringLiteral("SELECT ") + fielddefs::SelectList(lineFields, QStringLiteral("i")) +
-        QStringLiteral(" FROM StockOrderItem i LEFT JOIN Inventory v ON v.CompID = i.CompID AND "
-                       "v.InvCode = i.InvCode WHERE i.CompID = :CompID AND i.StockOrderID = "
-                       ":StockOrderID ORDER BY i.StockOrderItemID"));
+    qryDetail().setSql(QStringLiteral("SELECT ") + fielddefs::SelectList(lineFields, QStringLiteral("i")) +
+                       QStringLiteral(R"( FROM StockOrderItem i
+            LEFT JOIN Inventory v ON v.CompID = i.CompID AND v.InvCode = i.InvCode
+            WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID
+            ORDER BY i.StockOrderItemID)"));
     AddLinkField(QStringLiteral("StockOrderID"));
     AddLinkField(QStringLiteral("CompID"));
 
@@ -82,10 +82,10 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
 void TdmlStockBill_D::SetHeader(const QVector<db::FieldDef>& fields, const QString& joins) {
     qryClientData->setFieldDefs(fields);
     m_baseSql = QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("h")) +
-                QStringLiteral(" FROM StockOrder h "
-                               "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
-                               "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
-                               "LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID ") +
+                QStringLiteral(R"( FROM StockOrder h
+                    LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
+                    LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID
+                    LEFT JOIN Depot q ON q.CompID = h.CompID AND q.DepotID = h.InDepotID )") +
                 joins + QStringLiteral("WHERE h.CompID = :CompID AND h.StockOrderType = :Type");
     qryData().setSql(m_baseSql + QStringLiteral(" AND 1 <> 1"));
 }
@@ -212,11 +212,10 @@ bool TdmlStockBill_D::ValidateDetail(db::ClientDataSet& ds) {
     const auto number = [&](StockLineField f) { return ds.value(LineColumn(f)).toDouble(); };
     QString refusal;
     const bool known =
-        Connection &&
-        RecordExists(*Connection,
-                     QStringLiteral("SELECT 1 FROM Inventory WHERE CompID = :C AND InvCode = :I AND "
-                                    "COALESCE(Disabled, 'N') <> 'Y'"),
-                     {{QStringLiteral("C"), GetCompID()}, {QStringLiteral("I"), code}});
+        Connection && RecordExists(*Connection, QStringLiteral(R"(SELECT 1
+                         FROM Inventory
+                         WHERE CompID = :C AND InvCode = :I AND COALESCE(Disabled, 'N') <> 'Y')"),
+                                   {{QStringLiteral("C"), GetCompID()}, {QStringLiteral("I"), code}});
     if (!known) {
         refusal = QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(code);
     } else if (m_kind->Type == kTransferOutType) {
@@ -342,8 +341,9 @@ void TdmlStockBill_D::LookupGoods() {
     const int comp = GetCompID();
     const QString code = l.value(QStringLiteral("InvCode")).toString();
     db::Query q(*Connection,
-                QStringLiteral("SELECT InvName, InvStd, InvUnit, PackUnit, PackAmount, StockPrice FROM "
-                               "Inventory WHERE CompID = :C AND InvCode = :I"));
+                QStringLiteral(R"(SELECT InvName, InvStd, InvUnit, PackUnit, PackAmount, StockPrice
+                    FROM Inventory
+                    WHERE CompID = :C AND InvCode = :I)"));
     q.bind(QStringLiteral("C"), comp).bind(QStringLiteral("I"), code).exec();
     const bool found = q.next();
     l.setValue(QStringLiteral("InvName"), found ? q.value(0) : QVariant(QString()));
@@ -359,9 +359,9 @@ void TdmlStockBill_D::LookupGoods() {
         m_kind->Type == kAdjustment) {
         double cost = 0;
         if (found) {
-            db::Query c(*Connection,
-                        QStringLiteral("SELECT ActualCost FROM StockSum WHERE CompID = :C AND DepotID = "
-                                       ":D AND InvCode = :I"));
+            db::Query c(*Connection, QStringLiteral(R"(SELECT ActualCost
+                            FROM StockSum
+                            WHERE CompID = :C AND DepotID = :D AND InvCode = :I)"));
             c.bind(QStringLiteral("C"), comp)
                 .bind(QStringLiteral("D"), qryClientData->value(QStringLiteral("DepotID")).toLongLong())
                 .bind(QStringLiteral("I"), code)

@@ -31,10 +31,9 @@ TdmlTradeBill_D::TdmlTradeBill_D(const QString& stockOrderType, QObject* owner)
              joined(text("ClientLinker", 30, "联系人"), "c.ClientLinker"),
              joined(text("MobilePhone", 30, "手机号码"), "c.MobilePhone"),
              joined(text("Telephone", 30, "联系电话"), "c.Telephone")};
-    SetHeader(defs,
-              QStringLiteral("LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID AND "
-                             "c.ClientType = '%1' ")
-                  .arg(IsSales() ? QLatin1Char('C') : QLatin1Char('S')));
+    SetHeader(defs, QStringLiteral(R"(LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID
+                      AND c.ClientType = '%1' )")
+                        .arg(IsSales() ? QLatin1Char('C') : QLatin1Char('S')));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlTradeBill_D::TradeHeaderChanged);
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlTradeBill_D::TradeLineChanged);
 }
@@ -166,13 +165,12 @@ bool TdmlTradeBill_D::ValidateBeforePost() {
     const QVariant client = h.value(QStringLiteral("ClientID"));
     const bool partnerKnown =
         !noNumber(client) && Connection &&
-        RecordExists(
-            *Connection,
-            QStringLiteral("SELECT 1 FROM Client WHERE CompID = :C AND ClientID = :ID AND ClientType = "
-                           ":T AND COALESCE(Disabled, 'N') <> 'Y'"),
-            {{QStringLiteral("C"), GetCompID()},
-             {QStringLiteral("ID"), client.toLongLong()},
-             {QStringLiteral("T"), IsSales() ? QStringLiteral("C") : QStringLiteral("S")}});
+        RecordExists(*Connection, QStringLiteral(R"(SELECT 1
+                FROM Client
+                WHERE CompID = :C AND ClientID = :ID AND ClientType = :T AND COALESCE(Disabled, 'N') <> 'Y')"),
+                     {{QStringLiteral("C"), GetCompID()},
+                      {QStringLiteral("ID"), client.toLongLong()},
+                      {QStringLiteral("T"), IsSales() ? QStringLiteral("C") : QStringLiteral("S")}});
     const bool noDepot = noNumber(h.value(QStringLiteral("DepotID")));
     const bool noDept = blankValue(h.value(QStringLiteral("DeptID")));
     QString refusal;
@@ -212,11 +210,10 @@ bool TdmlTradeBill_D::ValidateDetail(db::ClientDataSet& ds) {
     const QString code = ds.value(QStringLiteral("InvCode")).toString();
     const auto number = [&](StockLineField f) { return ds.value(LineColumn(f)).toDouble(); };
     const bool known =
-        Connection &&
-        RecordExists(*Connection,
-                     QStringLiteral("SELECT 1 FROM Inventory WHERE CompID = :C AND InvCode = :I AND "
-                                    "COALESCE(Disabled, 'N') <> 'Y'"),
-                     {{QStringLiteral("C"), GetCompID()}, {QStringLiteral("I"), code}});
+        Connection && RecordExists(*Connection, QStringLiteral(R"(SELECT 1
+                         FROM Inventory
+                         WHERE CompID = :C AND InvCode = :I AND COALESCE(Disabled, 'N') <> 'Y')"),
+                                   {{QStringLiteral("C"), GetCompID()}, {QStringLiteral("I"), code}});
     QString refusal;
     if (!known) {
         refusal = QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(code);
@@ -313,12 +310,13 @@ void TdmlTradeBill_D::FillFromReceipt(qint64 receiptId, const QVector<qint64>& r
     const int comp = GetCompID();
     db::Query h(
         *Connection,
-        QStringLiteral("SELECT h.DeptID, d.DeptName, h.DepotID, p.DepotName, h.ClientID, h.ClientNumber, "
-                       "c.ClientName, h.StockOrderNumber FROM StockOrder h "
-                       "LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID "
-                       "LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID "
-                       "LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID "
-                       "WHERE h.CompID = :C AND h.StockOrderID = :ID AND h.StockOrderType = '采购入库'"));
+        QStringLiteral(R"(SELECT h.DeptID, d.DeptName, h.DepotID, p.DepotName, h.ClientID, h.ClientNumber,
+                c.ClientName, h.StockOrderNumber
+            FROM StockOrder h
+            LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
+            LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID
+            LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID
+            WHERE h.CompID = :C AND h.StockOrderID = :ID AND h.StockOrderType = '采购入库')"));
     h.bind(QStringLiteral("C"), comp).bind(QStringLiteral("ID"), receiptId).exec();
     if (!h.next())
         return;
@@ -341,11 +339,11 @@ void TdmlTradeBill_D::FillFromReceipt(qint64 receiptId, const QVector<qint64>& r
         l.post();
     db::Query q(
         *Connection,
-        QStringLiteral("SELECT i.InvCode, v.InvName, v.InvStd, i.InvUnit, i.RefrencePrice, i.NoTaxPrice, "
-                       "i.Tax, i.TaxPrice, i.CostObject, i.RKAmount, i.RKNoTaxTotalSum, i.RKTaxTotalSum, "
-                       "i.TaxSum FROM StockOrderItem i LEFT JOIN Inventory v ON v.CompID = i.CompID AND "
-                       "v.InvCode = i.InvCode WHERE i.CompID = :C AND i.StockOrderID = :ID AND "
-                       "i.StockOrderItemID = :L"));
+        QStringLiteral(R"(SELECT i.InvCode, v.InvName, v.InvStd, i.InvUnit, i.RefrencePrice, i.NoTaxPrice,
+                i.Tax, i.TaxPrice, i.CostObject, i.RKAmount, i.RKNoTaxTotalSum, i.RKTaxTotalSum, i.TaxSum
+            FROM StockOrderItem i
+            LEFT JOIN Inventory v ON v.CompID = i.CompID AND v.InvCode = i.InvCode
+            WHERE i.CompID = :C AND i.StockOrderID = :ID AND i.StockOrderItemID = :L)"));
     for (const qint64 lineId : receiptLineIds) {
         q.bind(QStringLiteral("C"), comp)
             .bind(QStringLiteral("ID"), receiptId)

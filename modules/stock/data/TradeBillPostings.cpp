@@ -21,13 +21,16 @@ QDateTime dateTimeOf(const QVariant& v) {
 
 TTradeBill LoadTradeBill(db::Connection& conn, int compId, qint64 stockOrderId) {
     QString sql = QStringLiteral(
-        "SELECT h.StockOrderNumber, h.StockOrderType, h.Style, h.State, COALESCE(h.IsCensor, 'N'), "
-        "COALESCE(h.IsCancel, 'N'), h.DeptID, h.DepotID, h.ClientID, h.StockOrderDate, "
-        "COALESCE(h.TotalSum, 0), COALESCE(h.SettleSum, 0), "
-        "COALESCE(h.RemainSum, COALESCE(h.TotalSum, 0) - COALESCE(h.SettleSum, 0)), "
-        "(SELECT c.ClientName FROM Client c WHERE c.CompID = h.CompID AND c.ClientID = h.ClientID), "
-        "(SELECT COUNT(*) FROM StockOrderItem i WHERE i.CompID = h.CompID AND i.StockOrderID = "
-        "h.StockOrderID) FROM StockOrder h WHERE h.CompID = :C AND h.StockOrderID = :ID");
+        R"(SELECT h.StockOrderNumber, h.StockOrderType, h.Style, h.State, COALESCE(h.IsCensor, 'N'),
+                COALESCE(h.IsCancel, 'N'), h.DeptID, h.DepotID, h.ClientID, h.StockOrderDate,
+                COALESCE(h.TotalSum, 0), COALESCE(h.SettleSum, 0),
+                COALESCE(h.RemainSum, COALESCE(h.TotalSum, 0) - COALESCE(h.SettleSum, 0)),
+                (SELECT c.ClientName FROM Client c WHERE c.CompID = h.CompID AND c.ClientID = h.ClientID),
+                (SELECT COUNT(*)
+                FROM StockOrderItem i
+                WHERE i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID)
+            FROM StockOrder h
+            WHERE h.CompID = :C AND h.StockOrderID = :ID)");
     if (conn.engine() == db::Engine::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE OF h");
     db::Query q(conn, sql);
@@ -120,10 +123,10 @@ void WriteBillPayment(db::Connection& conn, int compId, const TTradeBill& b, con
 
 bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& sets,
                      const QVariantMap& values) {
-    db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :C AND StockOrderID = :ID AND "
-                                     "State = :ReadState AND COALESCE(IsCensor, 'N') = :ReadCensor AND "
-                                     "COALESCE(IsCancel, 'N') = :ReadCancel AND "
-                                     "ABS(COALESCE(SettleSum, 0) - :ReadSettle) < 0.005")
+    db::Query q(conn, QStringLiteral(R"(UPDATE StockOrder SET %1
+        WHERE CompID = :C AND StockOrderID = :ID AND State = :ReadState
+            AND COALESCE(IsCensor, 'N') = :ReadCensor AND COALESCE(IsCancel, 'N') = :ReadCancel
+            AND ABS(COALESCE(SettleSum, 0) - :ReadSettle) < 0.005)")
                           .arg(sets));
     q.bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("ID"), read.StockOrderID)

@@ -54,9 +54,10 @@ void PickList(db::Connection& conn, int compId, const QString& fieldName, QStrin
     for (const auto& [field, sort] : dicts)
         if (fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
             FillStringLists(
-                conn,
-                QStringLiteral("SELECT DictContent AS Code FROM Dict WHERE CompID = :CompID AND "
-                               "SortName = :Sort ORDER BY DictContent"),
+                conn, QStringLiteral(R"(SELECT DictContent AS Code
+                    FROM Dict
+                    WHERE CompID = :CompID AND SortName = :Sort
+                    ORDER BY DictContent)"),
                 nullptr, &items,
                 {{QStringLiteral("CompID"), compId}, {QStringLiteral("Sort"), QString::fromUtf8(sort)}});
     const QVariantMap comp{{QStringLiteral("CompID"), compId}};

@@ -197,9 +197,11 @@ void TfrmStockBill_Edit::FillShopLists() {
         VisibleDeptIDs.isEmpty()
             ? QStringLiteral("SELECT DepotID, DepotName FROM Depot WHERE CompID = :CompID ORDER BY DepotID")
             : QStringLiteral(
-                  "SELECT DISTINCT p.DepotID, p.DepotName FROM Depot p JOIN Dept d ON d.CompID = "
-                  "p.CompID AND d.DepotID = p.DepotID WHERE p.CompID = :CompID AND COALESCE(p.Disabled, "
-                  "'N') <> 'Y'%1 ORDER BY p.DepotID")
+                  R"(SELECT DISTINCT p.DepotID, p.DepotName
+                      FROM Depot p
+                      JOIN Dept d ON d.CompID = p.CompID AND d.DepotID = p.DepotID
+                      WHERE p.CompID = :CompID AND COALESCE(p.Disabled, 'N') <> 'Y'%1
+                      ORDER BY p.DepotID)")
                   .arg(ShopInCondition(QStringLiteral("d.DeptID"), VisibleDeptIDs, depotParams));
     for (dbctrls::DBComboBox* c : {cbxDepotID, cbxInDepotID})
         if (c)

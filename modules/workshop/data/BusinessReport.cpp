@@ -23,20 +23,19 @@ ReportStatement BusinessReportStatement(const db::Dialect& d, const BusinessRepo
         QString date;   // date column
         QString amount; // summed column
     };
-    const QString cardBill =
-        QStringLiteral("SettleBill B WHERE B.CompID = :CompID AND B.BillStyle IN ('项目卡结算', "
-                       "'金额卡结算') AND B.BillState = '%1'");
-    const QString walkIn =
-        QStringLiteral("SettleBill B WHERE B.CompID = :CompID AND B.BillStyle = '装饰结算' AND "
-                       "B.BillState = '%1'");
+    const QString cardBill = QStringLiteral(R"(SettleBill B
+            WHERE B.CompID = :CompID AND B.BillStyle IN ('项目卡结算', '金额卡结算') AND B.BillState = '%1')");
+    const QString walkIn = QStringLiteral(R"(SettleBill B
+            WHERE B.CompID = :CompID AND B.BillStyle = '装饰结算' AND B.BillState = '%1')");
     const Source sources[] = {
         {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = '收讫'"),
          QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), CardSalePaidSql(QStringLiteral("K"))},
         {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = '入帐'"),
          QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), CardSalePaidSql(QStringLiteral("K"))},
         {QStringLiteral(
-             "FillCard F JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID WHERE F.CompID = "
-             ":CompID AND K.CardState = '收讫'"),
+             R"(FillCard F
+                 JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID
+                 WHERE F.CompID = :CompID AND K.CardState = '收讫')"),
          QStringLiteral("F.DeptID"), QStringLiteral("F.FillDate"), QStringLiteral("F.PaySum")},
         {cardBill.arg(billstate::kSettled), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
          QStringLiteral("B.PaidMoney")},
@@ -75,8 +74,9 @@ ReportStatement BusinessReportStatement(const db::Dialect& d, const BusinessRepo
             sums.join(QStringLiteral(", ")) + QStringLiteral(", SUM(") + total.join(QStringLiteral(" + ")) +
             QStringLiteral(") AS TotalSum FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
             QStringLiteral(
-                ") U LEFT JOIN Dept D ON D.CompID = :CompID AND D.DeptID = U.DeptID GROUP BY U.DeptID, "
-                "D.DeptName, ") +
+                R"() U
+                    LEFT JOIN Dept D ON D.CompID = :CompID AND D.DeptID = U.DeptID
+                    GROUP BY U.DeptID, D.DeptName, )") +
             period +
             (options.Monthly ? QStringLiteral(" ORDER BY U.DeptID, ") + monthNumber
                              : QStringLiteral(" ORDER BY BalanceDate, U.DeptID"));

@@ -24,13 +24,13 @@ ReportStatement MaterialUsageStatement(const db::Dialect& dialect, const Materia
     g.Part(byClass, QStringLiteral("W.ServiceType"), QStringLiteral("ServiceType"));
 
     s.Sql =
-        QStringLiteral("SELECT * FROM (SELECT ") + g.SelectList() +
-        QStringLiteral(", COUNT(*) AS CountTimes FROM WorkOrder O "
-                       "JOIN WorkOrderItem I ON I.CompID = O.CompID AND I.OrderID = O.OrderID "
-                       "LEFT JOIN Material M ON M.CompID = I.CompID AND M.MaterialID = I.MaterialID "
-                       "LEFT JOIN Inventory V ON V.CompID = M.CompID AND V.InvCode = M.InvCode "
-                       "LEFT JOIN WorkService W ON W.CompID = I.CompID AND W.ServiceID = I.WorkServiceID "
-                       "WHERE I.CompID = :CompID AND COALESCE(I.MaterialID, '') <> ''") +
+        QStringLiteral("SELECT * FROM (SELECT ") + g.SelectList() + QStringLiteral(R"(, COUNT(*) AS CountTimes
+            FROM WorkOrder O
+            JOIN WorkOrderItem I ON I.CompID = O.CompID AND I.OrderID = O.OrderID
+            LEFT JOIN Material M ON M.CompID = I.CompID AND M.MaterialID = I.MaterialID
+            LEFT JOIN Inventory V ON V.CompID = M.CompID AND V.InvCode = M.InvCode
+            LEFT JOIN WorkService W ON W.CompID = I.CompID AND W.ServiceID = I.WorkServiceID
+            WHERE I.CompID = :CompID AND COALESCE(I.MaterialID, '') <> '')") +
         f.SearchIn(dialect,
                    {QStringLiteral("I.MaterialID"), QStringLiteral("M.InvCode"), QStringLiteral("V.InvName")},
                    s.Params) +

@@ -46,9 +46,9 @@ QString notOnAccount(const QString& number) {
 // collected goes to errors.
 std::optional<TOpenDocument> lockSettleBill(db::Connection& conn, int compId, qint64 billId,
                                             QStringList& errors) {
-    db::Query lock(conn, QStringLiteral("UPDATE SettleBill SET BillState = BillState WHERE CompID = :CompID "
-                                        "AND BillID = :BillID AND BillState = :OnAccount AND SettleStyle = "
-                                        ":Credit AND COALESCE(IsCancel, 'N') <> 'Y'"));
+    db::Query lock(conn, QStringLiteral(R"(UPDATE SettleBill SET BillState = BillState
+        WHERE CompID = :CompID AND BillID = :BillID AND BillState = :OnAccount AND SettleStyle = :Credit
+            AND COALESCE(IsCancel, 'N') <> 'Y')"));
     lock.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), billId)
         .bind(QStringLiteral("OnAccount"), kOnAccount)
@@ -76,9 +76,9 @@ std::optional<TOpenDocument> lockSettleBill(db::Connection& conn, int compId, qi
     d.State = head->BillState;
     d.SCIntegral = head->SCIntegral;
     d.OnAccount = head->PaidMoney - head->JEKPaidMoney;
-    db::Query collected(conn, QStringLiteral("SELECT SUM(COALESCE(SettleSum, 0)) FROM AccountOrderItem WHERE "
-                                             "CompID = :CompID AND BillID = :BillID AND BillType IN "
-                                             "(:WalkIn, :CardBill)"));
+    db::Query collected(conn, QStringLiteral(R"(SELECT SUM(COALESCE(SettleSum, 0))
+        FROM AccountOrderItem
+        WHERE CompID = :CompID AND BillID = :BillID AND BillType IN (:WalkIn, :CardBill))"));
     collected.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), billId)
         .bind(QStringLiteral("WalkIn"), kWalkIn)
@@ -90,21 +90,21 @@ std::optional<TOpenDocument> lockSettleBill(db::Connection& conn, int compId, qi
 // Locks the card sold on account while it is "入帐"; otherwise the reason goes to errors.
 std::optional<TOpenDocument> lockCardSale(db::Connection& conn, int compId, qint64 cardId,
                                           QStringList& errors) {
-    db::Query lock(conn,
-                   QStringLiteral("UPDATE VipCard SET CardState = CardState WHERE CompID = :CompID AND "
-                                  "CardID = :CardID AND CardStyle = :Credit AND CardState = :OnAccount"));
+    db::Query lock(conn, QStringLiteral(R"(UPDATE VipCard SET CardState = CardState
+                       WHERE CompID = :CompID AND CardID = :CardID AND CardStyle = :Credit
+                           AND CardState = :OnAccount)"));
     lock.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("CardID"), cardId)
         .bind(QStringLiteral("Credit"), kCredit)
         .bind(QStringLiteral("OnAccount"), kOnAccount)
         .exec();
-    db::Query q(
-        conn, QStringLiteral("SELECT v.CardNumber, v.Sector, v.ClientID, v.VehicleID, "
-                             "COALESCE(h.VehicleNumber, v.VehicleNumber), v.BusinessMan, v.CardState, "
-                             "t.SCIntegral, COALESCE(v.CardSum, 0), COALESCE(v.BalanceSum, 0) FROM VipCard v "
-                             "LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID "
-                             "LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID "
-                             "WHERE v.CompID = :CompID AND v.CardID = :CardID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT v.CardNumber, v.Sector, v.ClientID, v.VehicleID,
+                COALESCE(h.VehicleNumber, v.VehicleNumber), v.BusinessMan, v.CardState, t.SCIntegral,
+                COALESCE(v.CardSum, 0), COALESCE(v.BalanceSum, 0)
+            FROM VipCard v
+            LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID
+            LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID
+            WHERE v.CompID = :CompID AND v.CardID = :CardID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId).exec();
     if (!q.next()) {
         errors.append(QStringLiteral("该单据不存在！"));
@@ -161,9 +161,10 @@ void grantPoints(db::Connection& conn, const TSettleBillUser& user, const TPoint
     const double points = rule.Rate * amount;
     if (cents(points) == 0)
         return;
-    db::Query card(conn, QStringLiteral("UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + "
-                                        ":Points, RemainIntegral = COALESCE(RemainIntegral, 0) + :Points "
-                                        "WHERE CompID = :CompID AND CardID = :CardID"));
+    db::Query card(conn,
+                   QStringLiteral(R"(UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :Points,
+            RemainIntegral = COALESCE(RemainIntegral, 0) + :Points
+        WHERE CompID = :CompID AND CardID = :CardID)"));
     card.bind(QStringLiteral("Points"), points)
         .bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("CardID"), d.VipCardID)
@@ -188,13 +189,12 @@ void grantPoints(db::Connection& conn, const TSettleBillUser& user, const TPoint
 // The document's new state and collected amount, guarded by the state it was locked in.
 void settleDocument(db::Connection& conn, int compId, qint64 billId, const TOpenDocument& d,
                     const QString& reached, double amount, const QDateTime& now, QStringList& errors) {
-    db::Query q(conn, d.CardSale
-                          ? QStringLiteral("UPDATE VipCard SET CardState = :Reached, BalanceSum = "
-                                           "COALESCE(BalanceSum, 0) + :Amount, BalanceDate = :Now, "
-                                           "RemainBlanceSum = COALESCE(RemainBlanceSum, 0) - :Amount WHERE "
-                                           "CompID = :CompID AND CardID = :BillID AND CardState = :Stored")
-                          : QStringLiteral("UPDATE SettleBill SET BillState = :Reached WHERE CompID = "
-                                           ":CompID AND BillID = :BillID AND BillState = :Stored"));
+    db::Query q(conn, d.CardSale ? QStringLiteral(R"(UPDATE VipCard SET CardState = :Reached,
+                                  BalanceSum = COALESCE(BalanceSum, 0) + :Amount, BalanceDate = :Now,
+                                  RemainBlanceSum = COALESCE(RemainBlanceSum, 0) - :Amount
+                              WHERE CompID = :CompID AND CardID = :BillID AND CardState = :Stored)")
+                                 : QStringLiteral(R"(UPDATE SettleBill SET BillState = :Reached
+                              WHERE CompID = :CompID AND BillID = :BillID AND BillState = :Stored)"));
     q.bind(QStringLiteral("Reached"), reached)
         .bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), billId)

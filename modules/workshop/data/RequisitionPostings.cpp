@@ -35,8 +35,8 @@ TSettleBillOutcome onRequisition(db::Connection& conn, int compId, qint64 id, co
 // The requisition's own change, guarded by the state it must have.
 void guardedUpdate(db::Connection& conn, int compId, qint64 id, const QString& set, const QString& guard,
                    const QVariantMap& params, QStringList& errors) {
-    db::Query q(conn, QStringLiteral("UPDATE StockOrder SET %1 WHERE CompID = :CompID AND StockOrderID = :ID "
-                                     "AND StockOrderType = :Type AND %2")
+    db::Query q(conn, QStringLiteral(R"(UPDATE StockOrder SET %1
+        WHERE CompID = :CompID AND StockOrderID = :ID AND StockOrderType = :Type AND %2)")
                           .arg(set, guard));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("ID"), id)
@@ -53,18 +53,18 @@ void markSourceRequisitioned(db::Connection& conn, int compId, const TRequisitio
     if (r.BillNumber.trimmed().isEmpty())
         return;
     if (r.OrderSource == workorder::kFromSettleBill) {
-        db::Query line(conn, QStringLiteral("UPDATE SettleService SET IsRequisitioned = 'Y' WHERE CompID = "
-                                            ":CompID AND BillItemID = :LineID"));
+        db::Query line(conn, QStringLiteral(R"(UPDATE SettleService SET IsRequisitioned = 'Y'
+            WHERE CompID = :CompID AND BillItemID = :LineID)"));
         line.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("LineID"), r.BillItemID).exec();
-        db::Query bill(conn,
-                       QStringLiteral("UPDATE SettleBill SET Requisitioned = 'Y' WHERE CompID = :CompID "
-                                      "AND BillID = :BillID AND NOT EXISTS (SELECT 1 FROM SettleService "
-                                      "l WHERE l.CompID = :CompID AND l.BillID = :BillID AND "
-                                      "COALESCE(l.IsRequisitioned, 'N') = 'N')"));
+        db::Query bill(conn, QStringLiteral(R"(UPDATE SettleBill SET Requisitioned = 'Y'
+                           WHERE CompID = :CompID AND BillID = :BillID AND NOT EXISTS (SELECT 1
+                               FROM SettleService l
+                               WHERE l.CompID = :CompID AND l.BillID = :BillID
+                                   AND COALESCE(l.IsRequisitioned, 'N') = 'N'))"));
         bill.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), r.BillID).exec();
     } else if (r.OrderSource == workorder::kFromRedemption) {
-        db::Query line(conn, QStringLiteral("UPDATE RedeemOrder SET IsRequisitioned = 'Y' WHERE CompID = "
-                                            ":CompID AND RedeemOrderID = :LineID"));
+        db::Query line(conn, QStringLiteral(R"(UPDATE RedeemOrder SET IsRequisitioned = 'Y'
+            WHERE CompID = :CompID AND RedeemOrderID = :LineID)"));
         line.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("LineID"), r.BillItemID).exec();
     }
 }
@@ -94,11 +94,12 @@ QString RequisitionReverseAuditRefusal(const TRequisitionHead& r) {
 }
 
 std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int compId, qint64 stockOrderId) {
-    db::Query q(conn, QStringLiteral("SELECT StockOrderID, StockOrderNumber, State, COALESCE(IsCensor, 'N'), "
-                                     "OrderSource, BillID, BillNumber, BillItemID, (SELECT COUNT(*) FROM "
-                                     "StockOrderItem l WHERE l.CompID = o.CompID AND l.StockOrderID = "
-                                     "o.StockOrderID) FROM StockOrder o WHERE o.CompID = :CompID AND "
-                                     "o.StockOrderID = :ID AND o.StockOrderType = :Type"));
+    db::Query q(conn, QStringLiteral(R"(SELECT StockOrderID, StockOrderNumber, State,
+            COALESCE(IsCensor, 'N'), OrderSource, BillID, BillNumber, BillItemID, (SELECT COUNT(*)
+            FROM StockOrderItem l
+            WHERE l.CompID = o.CompID AND l.StockOrderID = o.StockOrderID)
+        FROM StockOrder o
+        WHERE o.CompID = :CompID AND o.StockOrderID = :ID AND o.StockOrderType = :Type)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("ID"), stockOrderId)
         .bind(QStringLiteral("Type"), kType);
@@ -120,11 +121,11 @@ std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int co
 
 std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int compId, qint64 stockOrderId) {
     return StockShortages(
-        conn, compId,
-        QStringLiteral("SELECT o.DepotID, l.InvCode, SUM(COALESCE(l.CKAmount, 0)) AS Demand FROM "
-                       "StockOrderItem l JOIN StockOrder o ON o.CompID = l.CompID AND "
-                       "o.StockOrderID = l.StockOrderID WHERE l.CompID = :CompID AND "
-                       "l.StockOrderID = :ID GROUP BY o.DepotID, l.InvCode"),
+        conn, compId, QStringLiteral(R"(SELECT o.DepotID, l.InvCode, SUM(COALESCE(l.CKAmount, 0)) AS Demand
+            FROM StockOrderItem l
+            JOIN StockOrder o ON o.CompID = l.CompID AND o.StockOrderID = l.StockOrderID
+            WHERE l.CompID = :CompID AND l.StockOrderID = :ID
+            GROUP BY o.DepotID, l.InvCode)"),
         QStringLiteral("ID"), stockOrderId);
 }
 
@@ -146,8 +147,9 @@ TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser&
                               errors);
                 if (!errors.isEmpty())
                     return;
-                db::Query depot(conn, QStringLiteral("SELECT DepotID FROM StockOrder WHERE CompID = :CompID "
-                                                     "AND StockOrderID = :ID"));
+                db::Query depot(conn, QStringLiteral(R"(SELECT DepotID
+                    FROM StockOrder
+                    WHERE CompID = :CompID AND StockOrderID = :ID)"));
                 depot.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("ID"), stockOrderId);
                 RefuseOverStock(conn, user.CompID, stockOrderId, depot.scalar().toLongLong(), errors);
                 if (errors.isEmpty())
@@ -203,15 +205,15 @@ qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64
                 db::Query head(
                     conn,
                     QStringLiteral(
-                        "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, "
-                        "DeptID, "
-                        "DepotID, StockOrderType, State, NoTaxTotalSum, TaxTotalSum, TotalSum, Memo, "
-                        "BusinessMan, OrderSource, BillNumber, VehicleID, IsCensor, IsCancel, Creator, "
-                        "CreateTime, Updater, UpdateTime) SELECT CompID, :NewID, :Number, :Day, DeptID, "
-                        "DepotID, "
-                        "StockOrderType, :InWork, NoTaxTotalSum, TaxTotalSum, TotalSum, Memo, BusinessMan, "
-                        ":Direct, '', VehicleID, 'N', 'N', :User, :Now, :User, :Now FROM StockOrder WHERE "
-                        "CompID = :CompID AND StockOrderID = :ID"));
+                        R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate,
+                                DeptID, DepotID, StockOrderType, State, NoTaxTotalSum, TaxTotalSum,
+                                TotalSum, Memo, BusinessMan, OrderSource, BillNumber, VehicleID, IsCensor,
+                                IsCancel, Creator, CreateTime, Updater, UpdateTime)
+                            SELECT CompID, :NewID, :Number, :Day, DeptID, DepotID, StockOrderType, :InWork,
+                                NoTaxTotalSum, TaxTotalSum, TotalSum, Memo, BusinessMan, :Direct, '',
+                                VehicleID, 'N', 'N', :User, :Now, :User, :Now
+                            FROM StockOrder
+                            WHERE CompID = :CompID AND StockOrderID = :ID)"));
                 head.bind(QStringLiteral("NewID"), id)
                     .bind(QStringLiteral("Number"), number)
                     .bind(QStringLiteral("Day"), day)
@@ -227,15 +229,17 @@ qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64
                     db::Query lines(
                         conn,
                         QStringLiteral(
-                            "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, "
-                            "InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, Tax, TaxPrice, TaxSum, "
-                            "CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, CostSum, RefrencePrice, CostObject, "
-                            "Memo, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) SELECT CompID, :First - 1 + "
-                            "ROW_NUMBER() OVER (ORDER BY "
-                            "StockOrderItemID), :NewID, InvCode, InvUnit, PackType, PackAmount, CKAmount, "
-                            "NoTaxPrice, Tax, TaxPrice, TaxSum, CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, "
-                            "CostSum, RefrencePrice, CostObject, Memo, 0, 0, 0 FROM "
-                            "StockOrderItem WHERE CompID = :CompID AND StockOrderID = :ID"));
+                            R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
+                                    InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, Tax, TaxPrice,
+                                    TaxSum, CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, CostSum,
+                                    RefrencePrice, CostObject, Memo, RKAmount, RKNoTaxTotalSum,
+                                    RKTaxTotalSum)
+                                SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY StockOrderItemID),
+                                    :NewID, InvCode, InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice,
+                                    Tax, TaxPrice, TaxSum, CKNoTaxTotalSum, CKTaxTotalSum, CostPrice,
+                                    CostSum, RefrencePrice, CostObject, Memo, 0, 0, 0
+                                FROM StockOrderItem
+                                WHERE CompID = :CompID AND StockOrderID = :ID)"));
                     lines.bind(QStringLiteral("First"), first)
                         .bind(QStringLiteral("NewID"), id)
                         .bind(QStringLiteral("CompID"), user.CompID)
@@ -282,30 +286,33 @@ TBoundSql RequisitionSourceLinesSql(const db::Dialect& dialect, int compId,
     };
     const QString bills =
         QStringLiteral(
-            "SELECT b.CompID, l.BillItemID, b.BillID, b.BillNumber, b.BillDate, b.VehicleID, c.ClientName, "
-            "c.MobilePhone, v.VehicleNumber, l.ServiceID, s.ServiceName, v.VehicleStyle, "
-            "COALESCE(l.IsRequisitioned, 'N') AS IsRequisitioned, '结算单' AS OrderSource, b.PersonID, "
-            "p.PERSON_NAME, 1 AS SourceRank FROM SettleBill b JOIN SettleService l ON l.CompID = b.CompID "
-            "AND "
-            "l.BillID = b.BillID LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
-            "LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID LEFT JOIN Client c ON "
-            "c.CompID = v.CompID AND c.ClientID = v.ClientID LEFT JOIN VipCard k ON k.CompID = b.CompID AND "
-            "k.CardID = b.VipCardID LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID "
-            "WHERE b.CompID = :CompID") +
+            R"(SELECT b.CompID, l.BillItemID, b.BillID, b.BillNumber, b.BillDate, b.VehicleID, c.ClientName,
+                    c.MobilePhone, v.VehicleNumber, l.ServiceID, s.ServiceName, v.VehicleStyle,
+                    COALESCE(l.IsRequisitioned, 'N') AS IsRequisitioned, '结算单' AS OrderSource, b.PersonID,
+                    p.PERSON_NAME, 1 AS SourceRank
+                FROM SettleBill b
+                JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID
+                LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
+                LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
+                LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+                LEFT JOIN VipCard k ON k.CompID = b.CompID AND k.CardID = b.VipCardID
+                LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID
+                WHERE b.CompID = :CompID)") +
         conditions(QStringLiteral("b.BillDate"), QStringLiteral("l.IsRequisitioned"),
                    QStringLiteral("b.BillNumber"));
     const QString redemptions =
         QStringLiteral(
-            "SELECT o.CompID, r.RedeemOrderID, o.OrderID, o.IntegralBH, o.OrderDate, v.VehicleID, "
-            "c.ClientName, c.MobilePhone, v.VehicleNumber, r.GoodsID, s.ServiceName, v.VehicleStyle, "
-            "COALESCE(r.IsRequisitioned, 'N'), '积分兑换', o.PersonID, p.PERSON_NAME, 0 FROM IntegralOrder o "
-            "JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID AND r.GoodsType = 'S' "
-            "LEFT JOIN PERSON p ON p.CompID = o.CompID AND p.PERSON_ID = o.PersonID LEFT JOIN VipCard k ON "
-            "k.CompID = o.CompID AND k.CardID = o.CardID LEFT JOIN Client c ON c.CompID = o.CompID AND "
-            "c.ClientID = o.ClientID LEFT JOIN Vehicle v ON v.CompID = k.CompID AND v.VehicleID = "
-            "k.VehicleID "
-            "LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID WHERE o.CompID = :CompID "
-            "AND o.OrderType = '积分兑换'") +
+            R"(SELECT o.CompID, r.RedeemOrderID, o.OrderID, o.IntegralBH, o.OrderDate, v.VehicleID,
+                    c.ClientName, c.MobilePhone, v.VehicleNumber, r.GoodsID, s.ServiceName, v.VehicleStyle,
+                    COALESCE(r.IsRequisitioned, 'N'), '积分兑换', o.PersonID, p.PERSON_NAME, 0
+                FROM IntegralOrder o
+                JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID AND r.GoodsType = 'S'
+                LEFT JOIN PERSON p ON p.CompID = o.CompID AND p.PERSON_ID = o.PersonID
+                LEFT JOIN VipCard k ON k.CompID = o.CompID AND k.CardID = o.CardID
+                LEFT JOIN Client c ON c.CompID = o.CompID AND c.ClientID = o.ClientID
+                LEFT JOIN Vehicle v ON v.CompID = k.CompID AND v.VehicleID = k.VehicleID
+                LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID
+                WHERE o.CompID = :CompID AND o.OrderType = '积分兑换')") +
         conditions(QStringLiteral("o.OrderDate"), QStringLiteral("r.IsRequisitioned"),
                    QStringLiteral("o.IntegralBH"));
     // Redemptions first, by an explicit rank (the two words sort differently under each engine).

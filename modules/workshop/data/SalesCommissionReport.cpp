@@ -24,17 +24,17 @@ ReportStatement SalesCommissionStatement(const db::Dialect& dialect, const Sales
                f.Period(date, s.Params) + f.ShopIn(shop, s.Params);
     };
     const QString bills = QStringLiteral(
-        " L JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID %1 WHERE L.CompID = :CompID AND "
-        "B.BillState = '收讫' AND COALESCE(L.Bonus, 0) <> 0");
+        R"( L
+            JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID %1
+            WHERE L.CompID = :CompID AND B.BillState = '收讫' AND COALESCE(L.Bonus, 0) <> 0)");
     const QStringList sources{
-        source(
-            QStringLiteral("L.CompID, B.PaidDate AS PaidDate, B.SellDeptID AS DeptID, L.ServiceID AS ItemID, "
-                           "S.ServiceName AS ItemName, S.ServiceType AS ItemClass, B.PersonID AS PersonID, "
-                           "L.iPaidMoney AS SaleSum, L.Bonus AS Bonus"),
-            QStringLiteral("SettleService") +
-                bills.arg(
-                    QStringLiteral("JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID")),
-            QStringLiteral("B.PaidDate"), QStringLiteral("B.SellDeptID")),
+        source(QStringLiteral("L.CompID, B.PaidDate AS PaidDate, B.SellDeptID AS DeptID, "
+                              "L.ServiceID AS ItemID, S.ServiceName AS ItemName, S.ServiceType AS ItemClass, "
+                              "B.PersonID AS PersonID, L.iPaidMoney AS SaleSum, L.Bonus AS Bonus"),
+               QStringLiteral("SettleService") +
+                   bills.arg(
+                       QStringLiteral("JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID")),
+               QStringLiteral("B.PaidDate"), QStringLiteral("B.SellDeptID")),
         source(QStringLiteral(
                    "L.CompID, B.PaidDate, B.SellDeptID, L.InvCode, S.InvName, S.InvClass, B.PersonID, "
                    "L.iPaidMoney, L.Bonus"),
@@ -45,8 +45,8 @@ ReportStatement SalesCommissionStatement(const db::Dialect& dialect, const Sales
         source(
             QStringLiteral("K.CompID, K.BalanceDate, K.Sector, '', '办卡提成', K.CardType, K.BusinessMan, ") +
                 CardSalePaidSql(QStringLiteral("K")) + QStringLiteral(", K.Bonus"),
-            QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = '收讫' AND "
-                           "COALESCE(K.Bonus, 0) <> 0"),
+            QStringLiteral(R"(VipCard K
+                WHERE K.CompID = :CompID AND K.CardState = '收讫' AND COALESCE(K.Bonus, 0) <> 0)"),
             QStringLiteral("K.BalanceDate"), QStringLiteral("K.Sector")),
     };
 
@@ -61,19 +61,19 @@ ReportStatement SalesCommissionStatement(const db::Dialect& dialect, const Sales
     g.Part(byItem, QStringLiteral("U.ItemID"), QStringLiteral("ServiceID"));
     g.Part(byItem, QStringLiteral("U.ItemName"), QStringLiteral("ServiceName"));
 
-    s.Sql =
-        QStringLiteral("SELECT * FROM (SELECT ") + g.SelectList() +
-        QStringLiteral(
-            ", SUM(COALESCE(U.SaleSum, 0)) AS TotalSum, SUM(COALESCE(U.Bonus, 0)) AS TotalBonusSum "
-            "FROM (") +
-        sources.join(QStringLiteral(" UNION ALL ")) +
-        QStringLiteral(") U LEFT JOIN Dept D ON D.CompID = U.CompID AND D.DeptID = U.DeptID "
-                       "LEFT JOIN PERSON P ON P.CompID = U.CompID AND P.PERSON_ID = U.PersonID WHERE 1 = 1") +
-        f.SearchIn(dialect, {QStringLiteral("U.ItemName"), QStringLiteral("P.PERSON_NAME")}, s.Params) +
-        g.GroupBy() + QStringLiteral(") T WHERE 1 = 1") + f.DialogCondition(s.Params) +
-        QStringLiteral(" ORDER BY ") + PeriodLabelOrder(QStringLiteral("PaidDate")) +
-        QStringLiteral(
-            ", COALESCE(DeptName, ''), DeptID, COALESCE(PERSON_NAME, ''), COALESCE(ServiceType, ''), "
-            "COALESCE(ServiceID, ''), COALESCE(ServiceName, '')");
+    s.Sql = QStringLiteral("SELECT * FROM (SELECT ") + g.SelectList() +
+            QStringLiteral(
+                R"(, SUM(COALESCE(U.SaleSum, 0)) AS TotalSum, SUM(COALESCE(U.Bonus, 0)) AS TotalBonusSum
+                FROM ()") +
+            sources.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(R"() U
+            LEFT JOIN Dept D ON D.CompID = U.CompID AND D.DeptID = U.DeptID
+            LEFT JOIN PERSON P ON P.CompID = U.CompID AND P.PERSON_ID = U.PersonID
+            WHERE 1 = 1)") +
+            f.SearchIn(dialect, {QStringLiteral("U.ItemName"), QStringLiteral("P.PERSON_NAME")}, s.Params) +
+            g.GroupBy() + QStringLiteral(") T WHERE 1 = 1") + f.DialogCondition(s.Params) +
+            QStringLiteral(" ORDER BY ") + PeriodLabelOrder(QStringLiteral("PaidDate")) +
+            QStringLiteral(
+                ", COALESCE(DeptName, ''), DeptID, COALESCE(PERSON_NAME, ''), COALESCE(ServiceType, ''), "
+                "COALESCE(ServiceID, ''), COALESCE(ServiceName, '')");
     return s;
 }

@@ -72,8 +72,8 @@ TSettleBillOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId
 void guardedBillUpdate(db::Connection& conn, int compId, qint64 billId, TBillFamily family,
                        const QString& set, const QString& guard, const QVariantMap& params,
                        const std::function<QString(const TSettleBillHead&)>& reason, QStringList& errors) {
-    db::Query q(conn, QStringLiteral("UPDATE SettleBill SET %1 WHERE CompID = :CompID AND BillID = :BillID "
-                                     "AND %2 AND %3")
+    db::Query q(conn, QStringLiteral(R"(UPDATE SettleBill SET %1
+        WHERE CompID = :CompID AND BillID = :BillID AND %2 AND %3)")
                           .arg(set, styleCondition(family), guard));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId);
     bindStyles(q);
@@ -133,9 +133,9 @@ void insertStockHead(db::Connection& conn, const TSettleBillUser& user, const TS
 void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettleBillHead& bill,
                 const QDateTime& now, QStringList& errors) {
     const int comp = user.CompID;
-    db::Query open(
-        conn, QStringLiteral("SELECT COUNT(*) FROM SettleInv WHERE CompID = :CompID AND BillID = :BillID "
-                             "AND COALESCE(IsComplete, 'N') <> 'Y'"));
+    db::Query open(conn, QStringLiteral(R"(SELECT COUNT(*)
+            FROM SettleInv
+            WHERE CompID = :CompID AND BillID = :BillID AND COALESCE(IsComplete, 'N') <> 'Y')"));
     open.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("BillID"), bill.BillID);
     const int n = open.scalar().toInt();
     if (n == 0)
@@ -147,20 +147,21 @@ void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettle
     db::Query lines(
         conn,
         QStringLiteral(
-            "INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, Agio, "
-            "CostObject, Memo, CKAmount, NoTaxPrice, TaxPrice, CostPrice, CKNoTaxTotalSum, CKTaxTotalSum, "
-            "CostSum, Tax, TaxSum, ProfitSum, RefrencePrice, IndentNumber, IndentItemID, BusinessMan, "
-            "RKAmount, RKNoTaxTotalSum, RKTaxTotalSum) "
-            "SELECT l.CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY l.BillItemID), :StockOrderID, "
-            "l.InvCode, "
-            "l.InvUnit, l.Agio, l.CostObject, l.Memo, l.AMount, COALESCE(s.ActualCost, 0), "
-            "COALESCE(s.ActualCost, 0), COALESCE(s.ActualCost, 0), l.AMount * COALESCE(s.ActualCost, 0), "
-            "l.AMount * COALESCE(s.ActualCost, 0), l.AMount * COALESCE(s.ActualCost, 0), 0, 0, 0, "
-            "l.iCostPrice, :BillNumber, l.BillItemID, :BusinessMan, 0, 0, 0 "
-            "FROM SettleInv l LEFT JOIN StockSum s ON s.CompID = l.CompID AND s.DepotID = :DepotID "
-            "AND s.InvCode = l.InvCode "
-            "WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y' "
-            "RETURNING CKNoTaxTotalSum"));
+            R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, Agio,
+                    CostObject, Memo, CKAmount, NoTaxPrice, TaxPrice, CostPrice, CKNoTaxTotalSum,
+                    CKTaxTotalSum, CostSum, Tax, TaxSum, ProfitSum, RefrencePrice, IndentNumber,
+                    IndentItemID, BusinessMan, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum)
+                SELECT l.CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY l.BillItemID), :StockOrderID,
+                    l.InvCode, l.InvUnit, l.Agio, l.CostObject, l.Memo, l.AMount, COALESCE(s.ActualCost, 0),
+                    COALESCE(s.ActualCost, 0), COALESCE(s.ActualCost, 0),
+                    l.AMount * COALESCE(s.ActualCost, 0), l.AMount * COALESCE(s.ActualCost, 0),
+                    l.AMount * COALESCE(s.ActualCost, 0), 0, 0, 0, l.iCostPrice, :BillNumber, l.BillItemID,
+                    :BusinessMan, 0, 0, 0
+                FROM SettleInv l
+                LEFT JOIN StockSum s ON s.CompID = l.CompID AND s.DepotID = :DepotID
+                    AND s.InvCode = l.InvCode
+                WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y'
+                RETURNING CKNoTaxTotalSum)"));
     lines.bind(QStringLiteral("CompID"), comp)
         .bind(QStringLiteral("BillID"), bill.BillID)
         .bind(QStringLiteral("First"), first)
@@ -180,8 +181,8 @@ void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettle
         throw db::Error(kBillChanged);
     insertStockHead(conn, user, bill, stockOrderId, {number, bill.BillDate, bill.BillNumber}, total, now);
     RefuseOverStock(conn, comp, stockOrderId, bill.DepotID, errors);
-    db::Query done(conn, QStringLiteral("UPDATE SettleInv SET IsComplete = 'Y' WHERE CompID = :CompID AND "
-                                        "BillID = :BillID AND COALESCE(IsComplete, 'N') <> 'Y'"));
+    db::Query done(conn, QStringLiteral(R"(UPDATE SettleInv SET IsComplete = 'Y'
+        WHERE CompID = :CompID AND BillID = :BillID AND COALESCE(IsComplete, 'N') <> 'Y')"));
     done.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("BillID"), bill.BillID).exec();
 }
 
@@ -198,20 +199,21 @@ std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QSt
                                      const QString& billNumber, qint64 billId) {
     db::Query q(conn,
                 QStringLiteral(
-                    "SELECT n.ItemID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan, "
-                    "l.CostObject, "
-                    "l.Memo, l.NoTaxPrice, l.TaxPrice, l.CostPrice, l.RefrencePrice, l.Agio "
-                    "FROM (SELECT i.IndentItemID AS ItemID, SUM(COALESCE(i.CKAmount, 0)) AS Qty, "
-                    "SUM(COALESCE(i.CKNoTaxTotalSum, 0)) AS NoTax, SUM(COALESCE(i.CKTaxTotalSum, 0)) AS Tax, "
-                    "SUM(COALESCE(i.CostSum, 0)) AS Cost, MAX(i.StockOrderItemID) AS LastID "
-                    "FROM StockOrderItem i JOIN StockOrder o ON o.CompID = i.CompID AND o.StockOrderID = "
-                    "i.StockOrderID "
-                    "WHERE i.CompID = :CompID AND o.StockOrderType = :Type AND o.IndentNumber = :BillNumber "
-                    "AND i.IndentItemID IN (SELECT BillItemID FROM SettleInv WHERE CompID = :CompID AND "
-                    "BillID = :BillID) "
-                    "GROUP BY i.IndentItemID) n "
-                    "JOIN StockOrderItem l ON l.CompID = :CompID AND l.StockOrderItemID = n.LastID "
-                    "ORDER BY n.ItemID"));
+                    R"(SELECT n.ItemID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan,
+                            l.CostObject, l.Memo, l.NoTaxPrice, l.TaxPrice, l.CostPrice, l.RefrencePrice,
+                            l.Agio
+                        FROM (SELECT i.IndentItemID AS ItemID, SUM(COALESCE(i.CKAmount, 0)) AS Qty,
+                            SUM(COALESCE(i.CKNoTaxTotalSum, 0)) AS NoTax,
+                            SUM(COALESCE(i.CKTaxTotalSum, 0)) AS Tax, SUM(COALESCE(i.CostSum, 0)) AS Cost,
+                            MAX(i.StockOrderItemID) AS LastID
+                            FROM StockOrderItem i
+                            JOIN StockOrder o ON o.CompID = i.CompID AND o.StockOrderID = i.StockOrderID
+                            WHERE i.CompID = :CompID AND o.StockOrderType = :Type
+                                AND o.IndentNumber = :BillNumber
+                                AND i.IndentItemID IN (SELECT BillItemID FROM SettleInv WHERE CompID = :CompID AND BillID = :BillID)
+                            GROUP BY i.IndentItemID) n
+                        JOIN StockOrderItem l ON l.CompID = :CompID AND l.StockOrderItemID = n.LastID
+                        ORDER BY n.ItemID)"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("Type"), documentType)
         .bind(QStringLiteral("BillNumber"), billNumber.trimmed())
@@ -279,9 +281,9 @@ std::vector<qint64> returnGoods(db::Connection& conn, const TSettleBillUser& use
                                     .Memo = l.Memo});
         returned.push_back(l.IndentItemID);
     }
-    db::Query sum(conn,
-                  QStringLiteral("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :CompID "
-                                 "AND StockOrderID = :StockOrderID"));
+    db::Query sum(conn, QStringLiteral(R"(SELECT SUM(CKNoTaxTotalSum)
+                      FROM StockOrderItem
+                      WHERE CompID = :CompID AND StockOrderID = :StockOrderID)"));
     sum.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("StockOrderID"), stockOrderId);
     insertStockHead(conn, user, bill, stockOrderId, {number, DayOf(now), indentNumber},
                     sum.scalar().toDouble(), now);
@@ -310,19 +312,18 @@ struct TPayGroup {
 // reversed, so its ledger lines are taken back once.
 std::vector<TPayGroup> payGroups(db::Connection& conn, int compId, const TSettleBillHead& bill,
                                  bool withPrePayments) {
-    db::Query q(
-        conn,
-        QStringLiteral(
-            "SELECT o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''), COALESCE(o.PayType3, "
-            "''), COALESCE(o.PayType4, ''), "
-            "SUM(COALESCE(o.PayNumber1, 0)), SUM(COALESCE(o.PayNumber2, 0)), SUM(COALESCE(o.PayNumber3, 0)), "
-            "SUM(COALESCE(o.JEKPaidMoney, 0)), "
-            "SUM(CASE WHEN i.Memo = :Refund OR i.Memo = :WriteOff THEN -1 ELSE 1 END) "
-            "FROM AccountOrder o JOIN AccountOrderItem i ON i.CompID = o.CompID AND i.OrderID = o.OrderID "
-            "WHERE o.CompID = :CompID AND i.BillID = :BillID AND i.BillType = :BillType "
-            "AND (o.AccountType = :Receivable OR o.AccountType = :PrePayment) "
-            "GROUP BY o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''), "
-            "COALESCE(o.PayType3, ''), COALESCE(o.PayType4, '')"));
+    db::Query q(conn, QStringLiteral(
+                          R"(SELECT o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''),
+                    COALESCE(o.PayType3, ''), COALESCE(o.PayType4, ''), SUM(COALESCE(o.PayNumber1, 0)),
+                    SUM(COALESCE(o.PayNumber2, 0)), SUM(COALESCE(o.PayNumber3, 0)),
+                    SUM(COALESCE(o.JEKPaidMoney, 0)),
+                    SUM(CASE WHEN i.Memo = :Refund OR i.Memo = :WriteOff THEN -1 ELSE 1 END)
+                FROM AccountOrder o
+                JOIN AccountOrderItem i ON i.CompID = o.CompID AND i.OrderID = o.OrderID
+                WHERE o.CompID = :CompID AND i.BillID = :BillID AND i.BillType = :BillType
+                    AND (o.AccountType = :Receivable OR o.AccountType = :PrePayment)
+                GROUP BY o.AccountType, COALESCE(o.PayType1, ''), COALESCE(o.PayType2, ''),
+                    COALESCE(o.PayType3, ''), COALESCE(o.PayType4, ''))"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), bill.BillID)
         .bind(QStringLiteral("BillType"), bill.DocumentType())
@@ -449,23 +450,23 @@ std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int comp
 
 std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int compId, qint64 billId,
                                                   TBillFamily family) {
-    db::Query q(
-        conn,
-        QStringLiteral(
-            "SELECT b.BillID, b.BillNumber, b.BillDate, b.SellDeptID, b.DepotID, b.BillStyle, b.SettleStyle, "
-            "b.BillState, b.IsCensor, b.IsCancel, b.TotalMoney, b.PaidMoney, b.VehicleID, v.VehicleNumber, "
-            "v.ClientID, p.PERSON_NAME, "
-            "(SELECT COUNT(*) FROM SettleService s WHERE s.CompID = b.CompID AND s.BillID = b.BillID), "
-            "(SELECT COUNT(*) FROM SettleInv s WHERE s.CompID = b.CompID AND s.BillID = b.BillID), "
-            "(SELECT COUNT(*) FROM SettleOther s WHERE s.CompID = b.CompID AND s.BillID = b.BillID), "
-            "b.PersonID, b.PaidDate, d.DeptName, b.VipCardID, c.CardType, b.JEKPaidMoney, t.SCIntegral "
-            "FROM SettleBill b LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID "
-            "LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
-            "LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SettleDeptID "
-            "LEFT JOIN VipCard c ON c.CompID = b.CompID AND c.CardID = b.VipCardID "
-            "LEFT JOIN Card t ON t.CompID = c.CompID AND t.CardID = c.DefineCardID "
-            "WHERE b.CompID = :CompID AND b.BillID = :BillID AND ") +
-            styleCondition(family, QStringLiteral("b.")));
+    db::Query q(conn, QStringLiteral(
+                          R"(SELECT b.BillID, b.BillNumber, b.BillDate, b.SellDeptID, b.DepotID, b.BillStyle,
+                    b.SettleStyle, b.BillState, b.IsCensor, b.IsCancel, b.TotalMoney, b.PaidMoney,
+                    b.VehicleID, v.VehicleNumber, v.ClientID, p.PERSON_NAME,
+                    (SELECT COUNT(*) FROM SettleService s WHERE s.CompID = b.CompID AND s.BillID = b.BillID),
+                    (SELECT COUNT(*) FROM SettleInv s WHERE s.CompID = b.CompID AND s.BillID = b.BillID),
+                    (SELECT COUNT(*) FROM SettleOther s WHERE s.CompID = b.CompID AND s.BillID = b.BillID),
+                    b.PersonID, b.PaidDate, d.DeptName, b.VipCardID, c.CardType, b.JEKPaidMoney,
+                    t.SCIntegral
+                FROM SettleBill b
+                LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
+                LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
+                LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SettleDeptID
+                LEFT JOIN VipCard c ON c.CompID = b.CompID AND c.CardID = b.VipCardID
+                LEFT JOIN Card t ON t.CompID = c.CompID AND t.CardID = c.DefineCardID
+                WHERE b.CompID = :CompID AND b.BillID = :BillID AND )") +
+                          styleCondition(family, QStringLiteral("b.")));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId);
     bindStyles(q);
     q.exec();
@@ -635,12 +636,15 @@ TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser
 std::vector<TStockShortage> StockShortages(db::Connection& conn, int compId, const QString& demand,
                                            const QString& idName, qint64 id) {
     db::Query q(conn,
-                QStringLiteral("SELECT d.DepotID, p.DepotName, d.InvCode, i.InvName, i.InvStd, i.InvUnit, "
-                               "d.Demand, COALESCE(s.Amount, 0) FROM (%1) d LEFT JOIN StockSum s ON "
-                               "s.CompID = :CompID AND s.DepotID = d.DepotID AND s.InvCode = d.InvCode "
-                               "LEFT JOIN Depot p ON p.CompID = :CompID AND p.DepotID = d.DepotID LEFT JOIN "
-                               "Inventory i ON i.CompID = :CompID AND i.InvCode = d.InvCode WHERE d.Demand "
-                               "- COALESCE(s.Amount, 0) > 0 ORDER BY d.DepotID, d.InvCode")
+                QStringLiteral(R"(SELECT d.DepotID, p.DepotName, d.InvCode, i.InvName, i.InvStd, i.InvUnit,
+                        d.Demand, COALESCE(s.Amount, 0)
+                    FROM (%1) d
+                    LEFT JOIN StockSum s ON s.CompID = :CompID AND s.DepotID = d.DepotID
+                        AND s.InvCode = d.InvCode
+                    LEFT JOIN Depot p ON p.CompID = :CompID AND p.DepotID = d.DepotID
+                    LEFT JOIN Inventory i ON i.CompID = :CompID AND i.InvCode = d.InvCode
+                    WHERE d.Demand - COALESCE(s.Amount, 0) > 0
+                    ORDER BY d.DepotID, d.InvCode)")
                     .arg(demand));
     q.bind(QStringLiteral("CompID"), compId).bind(idName, id).exec();
     std::vector<TStockShortage> out;
@@ -653,13 +657,13 @@ std::vector<TStockShortage> StockShortages(db::Connection& conn, int compId, con
 }
 
 std::vector<TStockShortage> SettleBillStockShortages(db::Connection& conn, int compId, qint64 billId) {
-    return StockShortages(
-        conn, compId,
-        QStringLiteral("SELECT b.DepotID, l.InvCode, SUM(COALESCE(l.AMount, 0)) AS Demand FROM "
-                       "SettleInv l JOIN SettleBill b ON b.CompID = l.CompID AND b.BillID = "
-                       "l.BillID WHERE l.CompID = :CompID AND l.BillID = :BillID AND "
-                       "COALESCE(l.IsComplete, 'N') <> 'Y' GROUP BY b.DepotID, l.InvCode"),
-        QStringLiteral("BillID"), billId);
+    return StockShortages(conn, compId,
+                          QStringLiteral(R"(SELECT b.DepotID, l.InvCode, SUM(COALESCE(l.AMount, 0)) AS Demand
+            FROM SettleInv l
+            JOIN SettleBill b ON b.CompID = l.CompID AND b.BillID = l.BillID
+            WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y'
+            GROUP BY b.DepotID, l.InvCode)"),
+                          QStringLiteral("BillID"), billId);
 }
 
 // --- Refund and write-off --------------------------------------------------------------------
@@ -677,14 +681,14 @@ QString ReversalRefusal(const TSettleBillUser& user, const TSettleBillHead& bill
 }
 
 bool HasPrePayment(db::Connection& conn, int compId, qint64 billId) {
-    return RecordExists(
-        conn,
-        QStringLiteral("SELECT 1 FROM AccountOrder o JOIN AccountOrderItem i ON i.CompID = o.CompID "
-                       "AND i.OrderID = o.OrderID WHERE o.CompID = :CompID AND i.BillID = :BillID "
-                       "AND o.AccountType = :PrePayment LIMIT 1"),
-        {{QStringLiteral("CompID"), compId},
-         {QStringLiteral("BillID"), billId},
-         {QStringLiteral("PrePayment"), kPrePayment}});
+    return RecordExists(conn, QStringLiteral(R"(SELECT 1
+            FROM AccountOrder o
+            JOIN AccountOrderItem i ON i.CompID = o.CompID AND i.OrderID = o.OrderID
+            WHERE o.CompID = :CompID AND i.BillID = :BillID AND o.AccountType = :PrePayment
+            LIMIT 1)"),
+                        {{QStringLiteral("CompID"), compId},
+                         {QStringLiteral("BillID"), billId},
+                         {QStringLiteral("PrePayment"), kPrePayment}});
 }
 
 bool IsCrossMonth(const QDate& billDate, const QDate& today) {
@@ -740,10 +744,8 @@ TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillU
                             conn, user, bill, bill.BillNumber, [](qint64 line) { return line; }, now);
                         // Only the lines given back are to be issued again by the next payment.
                         for (qint64 line : back) {
-                            db::Query q(
-                                conn,
-                                QStringLiteral("UPDATE SettleInv SET IsComplete = 'N' WHERE CompID = :CompID "
-                                               "AND BillID = :BillID AND BillItemID = :Line"));
+                            db::Query q(conn, QStringLiteral(R"(UPDATE SettleInv SET IsComplete = 'N'
+                                    WHERE CompID = :CompID AND BillID = :BillID AND BillItemID = :Line)"));
                             q.bind(QStringLiteral("CompID"), comp)
                                 .bind(QStringLiteral("BillID"), bill.BillID)
                                 .bind(QStringLiteral("Line"), line)
@@ -809,42 +811,35 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                     redHead.insert(QStringLiteral("Memo"),
                                    QStringLiteral("冲销【%1】单据").arg(bill.BillNumber));
                     run(QStringLiteral(
-                            "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PaidDate, "
-                            "PersonID, SellDeptID, "
-                            "SettleDeptID, VehicleID, ClientID, BillStyle, SettleStyle, VipCardID, "
-                            "ClientSource, BillState, "
-                            "DepotID, SettleBillType, TotalMoney, TotalCost, PaidMoney, JEKPaidMoney, "
-                            "BonusSum, IsCensor, "
-                            "Accounter, AccountDate, Memo, Creator, CreateTime, Updater, UpdateTime, "
-                            "IsCancel, OldBillID) "
-                            "SELECT CompID, :W, :Number, :Today, :Today, PersonID, SellDeptID, "
-                            "SettleDeptID, VehicleID, "
-                            "ClientID, BillStyle, SettleStyle, VipCardID, ClientSource, BillState, "
-                            "DepotID, SettleBillType, "
-                            "-TotalMoney, -TotalCost, -PaidMoney, -JEKPaidMoney, -BonusSum, 'N', "
-                            ":User, :Now, :Memo, :User, "
-                            ":Now, :User, :Now, 'Y', BillID FROM SettleBill WHERE CompID = :CompID "
-                            "AND BillID = :BillID"),
+                            R"(INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PaidDate,
+                                    PersonID, SellDeptID, SettleDeptID, VehicleID, ClientID, BillStyle,
+                                    SettleStyle, VipCardID, ClientSource, BillState, DepotID,
+                                    SettleBillType, TotalMoney, TotalCost, PaidMoney, JEKPaidMoney,
+                                    BonusSum, IsCensor, Accounter, AccountDate, Memo, Creator, CreateTime,
+                                    Updater, UpdateTime, IsCancel, OldBillID)
+                                SELECT CompID, :W, :Number, :Today, :Today, PersonID, SellDeptID,
+                                    SettleDeptID, VehicleID, ClientID, BillStyle, SettleStyle, VipCardID,
+                                    ClientSource, BillState, DepotID, SettleBillType, -TotalMoney,
+                                    -TotalCost, -PaidMoney, -JEKPaidMoney, -BonusSum, 'N', :User, :Now,
+                                    :Memo, :User, :Now, :User, :Now, 'Y', BillID
+                                FROM SettleBill
+                                WHERE CompID = :CompID AND BillID = :BillID)"),
                         redHead);
                     if (bill.ServiceLines > 0) {
                         QVariantMap p = common;
                         p.insert(QStringLiteral("First"),
                                  NextID(conn, comp, kServiceLineCounter, bill.ServiceLines));
                         run(QStringLiteral(
-                                "INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, "
-                                "Price, Agio, IsComplete, "
-                                "IsDispatching, IsRequisitioned, PersonID, Memo, SettleType, iMoney, "
-                                "Cost, Bonus, "
-                                "iPaidMoney, iJEKPaidMoney, OldBillID, OldBillItemID, Creator, "
-                                "CreateTime, Updater, "
-                                "UpdateTime) SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY "
-                                "BillItemID), :W, "
-                                "ServiceID, Price, Agio, IsComplete, IsDispatching, IsRequisitioned, "
-                                "PersonID, Memo, "
-                                "SettleType, -iMoney, -Cost, -Bonus, -iPaidMoney, -iJEKPaidMoney, "
-                                "BillID, BillItemID, "
-                                ":User, :Now, :User, :Now FROM SettleService WHERE CompID = :CompID "
-                                "AND BillID = :BillID"),
+                                R"(INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price,
+                                        Agio, IsComplete, IsDispatching, IsRequisitioned, PersonID, Memo,
+                                        SettleType, iMoney, Cost, Bonus, iPaidMoney, iJEKPaidMoney,
+                                        OldBillID, OldBillItemID, Creator, CreateTime, Updater, UpdateTime)
+                                    SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY BillItemID), :W,
+                                        ServiceID, Price, Agio, IsComplete, IsDispatching, IsRequisitioned,
+                                        PersonID, Memo, SettleType, -iMoney, -Cost, -Bonus, -iPaidMoney,
+                                        -iJEKPaidMoney, BillID, BillItemID, :User, :Now, :User, :Now
+                                    FROM SettleService
+                                    WHERE CompID = :CompID AND BillID = :BillID)"),
                             p);
                     }
                     if (bill.GoodsLines > 0) {
@@ -853,21 +848,18 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                                  NextID(conn, comp, kGoodsLineCounter, bill.GoodsLines));
                         p.insert(QStringLiteral("OldNumber"), bill.BillNumber);
                         run(QStringLiteral(
-                                "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID, "
-                                "PackageType, InvUnit, "
-                                "InvPrice, Agio, CostObject, PersonID, Memo, SettleType, iCostPrice, "
-                                "IsComplete, AMount, "
-                                "iMoney, Bonus, iPaidMoney, iJEKPaidMoney, iCost, OldBillID, "
-                                "OldBillNumber, OldBillItemID, "
-                                "Creator, CreateTime, Updater, UpdateTime) SELECT CompID, :First - 1 "
-                                "+ ROW_NUMBER() OVER "
-                                "(ORDER BY BillItemID), :W, InvCode, DepotID, PackageType, InvUnit, "
-                                "InvPrice, Agio, "
-                                "CostObject, PersonID, Memo, SettleType, iCostPrice, IsComplete, "
-                                "-AMount, -iMoney, -Bonus, "
-                                "-iPaidMoney, -iJEKPaidMoney, -iCost, BillID, :OldNumber, BillItemID, "
-                                ":User, :Now, :User, "
-                                ":Now FROM SettleInv WHERE CompID = :CompID AND BillID = :BillID"),
+                                R"(INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID,
+                                        PackageType, InvUnit, InvPrice, Agio, CostObject, PersonID, Memo,
+                                        SettleType, iCostPrice, IsComplete, AMount, iMoney, Bonus,
+                                        iPaidMoney, iJEKPaidMoney, iCost, OldBillID, OldBillNumber,
+                                        OldBillItemID, Creator, CreateTime, Updater, UpdateTime)
+                                    SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY BillItemID), :W,
+                                        InvCode, DepotID, PackageType, InvUnit, InvPrice, Agio, CostObject,
+                                        PersonID, Memo, SettleType, iCostPrice, IsComplete, -AMount,
+                                        -iMoney, -Bonus, -iPaidMoney, -iJEKPaidMoney, -iCost, BillID,
+                                        :OldNumber, BillItemID, :User, :Now, :User, :Now
+                                    FROM SettleInv
+                                    WHERE CompID = :CompID AND BillID = :BillID)"),
                             p);
                     }
                     if (bill.OtherLines > 0) {
@@ -875,20 +867,16 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                         p.insert(QStringLiteral("First"),
                                  NextID(conn, comp, kOtherLineCounter, bill.OtherLines));
                         run(QStringLiteral(
-                                "INSERT INTO SettleOther (CompID, BillItemID, BillID, OtherService, Price, "
-                                "PersonID, Agio, "
-                                "SettleType, iCostPrice, Memo, AMount, iMoney, iPaidMoney, iJEKPaidMoney, "
-                                "iCost, "
-                                "Bonus, "
-                                "OldBillID, OldBillItemID, Creator, CreateTime, Updater, UpdateTime) SELECT "
-                                "CompID, "
-                                ":First - 1 + ROW_NUMBER() OVER (ORDER BY BillItemID), :W, OtherService, "
-                                "Price, "
-                                "PersonID, "
-                                "Agio, SettleType, iCostPrice, Memo, -AMount, -iMoney, -iPaidMoney, "
-                                "-iJEKPaidMoney, -iCost, "
-                                "-Bonus, BillID, BillItemID, :User, :Now, :User, :Now FROM SettleOther "
-                                "WHERE CompID = :CompID AND BillID = :BillID"),
+                                R"(INSERT INTO SettleOther (CompID, BillItemID, BillID, OtherService, Price,
+                                        PersonID, Agio, SettleType, iCostPrice, Memo, AMount, iMoney,
+                                        iPaidMoney, iJEKPaidMoney, iCost, Bonus, OldBillID, OldBillItemID,
+                                        Creator, CreateTime, Updater, UpdateTime)
+                                    SELECT CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY BillItemID), :W,
+                                        OtherService, Price, PersonID, Agio, SettleType, iCostPrice, Memo,
+                                        -AMount, -iMoney, -iPaidMoney, -iJEKPaidMoney, -iCost, -Bonus,
+                                        BillID, BillItemID, :User, :Now, :User, :Now
+                                    FROM SettleOther
+                                    WHERE CompID = :CompID AND BillID = :BillID)"),
                             p);
                     }
                     const std::vector<TPayGroup> groups = payGroups(conn, comp, bill, true);
@@ -901,9 +889,9 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                     if (bill.GoodsLines > 0) {
                         // The red bill's line for each line of the bill.
                         std::map<qint64, qint64> redLine;
-                        db::Query lines(conn,
-                                        QStringLiteral("SELECT OldBillItemID, BillItemID FROM SettleInv "
-                                                       "WHERE CompID = :CompID AND BillID = :W"));
+                        db::Query lines(conn, QStringLiteral(R"(SELECT OldBillItemID, BillItemID
+                                            FROM SettleInv
+                                            WHERE CompID = :CompID AND BillID = :W)"));
                         lines.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("W"), w).exec();
                         while (lines.next())
                             redLine[lines.value(0).toLongLong()] = lines.value(1).toLongLong();
@@ -1025,12 +1013,12 @@ TSettleBillOutcome ResumeSettleBill(db::Connection& conn, const TSettleBillUser&
 // --- Bill information --------------------------------------------------------------------------
 
 void RestampAccountMX(db::Connection& conn, int compId, qint64 billId) {
-    db::Query q(
-        conn, QStringLiteral("UPDATE AccountMX SET SellDeptID = b.SellDeptID, SettleDeptID = b.SettleDeptID, "
-                             "DepotID = b.DepotID, VehicleID = b.VehicleID, ClientSource = b.ClientSource, "
-                             "PersonID = b.PersonID, Memo = b.Memo FROM SettleBill b "
-                             "WHERE b.CompID = :CompID AND b.BillID = :BillID AND AccountMX.CompID = :CompID "
-                             "AND AccountMX.BillID = b.BillID AND AccountMX.BillNumber = b.BillNumber"));
+    db::Query q(conn, QStringLiteral(R"(UPDATE AccountMX SET SellDeptID = b.SellDeptID,
+                SettleDeptID = b.SettleDeptID, DepotID = b.DepotID, VehicleID = b.VehicleID,
+                ClientSource = b.ClientSource, PersonID = b.PersonID, Memo = b.Memo
+            FROM SettleBill b
+            WHERE b.CompID = :CompID AND b.BillID = :BillID AND AccountMX.CompID = :CompID
+                AND AccountMX.BillID = b.BillID AND AccountMX.BillNumber = b.BillNumber)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId).exec();
 }
 
@@ -1038,12 +1026,13 @@ void RefuseOverStock(db::Connection& conn, int compId, qint64 stockOrderId, qint
                      QStringList& errors) {
     // The company's switch is read by the same statement (the rule of IsSuperStockForbidden: over-stock
     // is forbidden unless the switch is "Y").
-    db::Query q(conn,
-                QStringLiteral("SELECT i.InvCode FROM StockOrderItem i LEFT JOIN StockSum s ON "
-                               "s.CompID = i.CompID AND s.DepotID = :DepotID AND s.InvCode = i.InvCode "
-                               "WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID "
-                               "AND COALESCE(s.Amount, 0) < :Epsilon AND COALESCE((SELECT p.SupperStockOut "
-                               "FROM SystemParam p WHERE p.CompID = :CompID), '') <> 'Y'"));
+    db::Query q(conn, QStringLiteral(R"(SELECT i.InvCode
+                    FROM StockOrderItem i
+                    LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.DepotID = :DepotID
+                        AND s.InvCode = i.InvCode
+                    WHERE i.CompID = :CompID AND i.StockOrderID = :StockOrderID
+                        AND COALESCE(s.Amount, 0) < :Epsilon
+                        AND COALESCE((SELECT p.SupperStockOut FROM SystemParam p WHERE p.CompID = :CompID), '') <> 'Y')"));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("DepotID"), depotId)
         .bind(QStringLiteral("StockOrderID"), stockOrderId)

@@ -31,44 +31,45 @@ ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int co
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), compId);
     s.Sql =
-        QStringLiteral(
-            "SELECT 'N' AS XZ, u.*, %1 AS BCSettleSum FROM ("
-            // Settle bills kept on account, with what their vouchers collected.
-            "SELECT b.CompID, b.BillID, b.BillNumber, b.BillDate, b.SellDeptID, da.DeptName AS SellDeptName, "
-            "b.SettleDeptID, ds.DeptName AS SettleDeptName, b.VehicleID, v.ClientID, c.ClientName, "
-            "c.MobilePhone, v.VehicleNumber, v.VehicleBrand, v.VehicleStyle, b.TotalMoney, "
-            "%2 AS PaidMoney, b.PaidDate, "
-            "COALESCE(k.Collected, 0) AS SettleSum, b.TotalCost, b.BillState, b.BillStyle, b.SettleStyle, "
-            "b.VipCardID, vc.CardNumber, vc.CardName, vc.CardType, vc.ConsumeCount, b.ClientSource, b.Memo, "
-            "t.SCIntegral, b.PersonID, p.PERSON_NAME "
-            "FROM SettleBill b "
-            "LEFT JOIN Dept da ON da.CompID = b.CompID AND da.DeptID = b.SellDeptID "
-            "LEFT JOIN Dept ds ON ds.CompID = b.CompID AND ds.DeptID = b.SettleDeptID "
-            "LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID "
-            "LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID "
-            "LEFT JOIN VipCard vc ON vc.CompID = b.CompID AND vc.CardID = b.VipCardID "
-            "LEFT JOIN Card t ON t.CompID = vc.CompID AND t.CardID = vc.DefineCardID "
-            "LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
-            "LEFT JOIN (SELECT CompID, BillID, SUM(COALESCE(SettleSum, 0)) AS Collected FROM "
-            "AccountOrderItem WHERE CompID = :CompID AND BillType IN ('装饰结算', '消费结算') GROUP BY "
-            "CompID, BillID) k ON k.CompID = b.CompID AND k.BillID = b.BillID "
-            "WHERE b.CompID = :CompID AND b.SettleStyle = '挂帐结算' AND b.BillState IN ('入帐', '收讫') "
-            "AND COALESCE(b.IsCancel, 'N') <> 'Y' "
-            "UNION ALL "
-            // Cards sold on account.
-            "SELECT v.CompID, v.CardID, v.CardNumber, v.CardDate, v.Sector, d.DeptName, v.Sector, "
-            "d.DeptName, v.VehicleID, v.ClientID, c.ClientName, c.MobilePhone, h.VehicleNumber, "
-            "h.VehicleBrand, h.VehicleStyle, v.CardSum, v.CardSum, v.BalanceDate, "
-            "COALESCE(v.BalanceSum, 0), 0, v.CardState, '发卡结算', v.CardStyle, v.CardID, v.CardNumber, "
-            "v.CardName, v.CardType, 0, c.ClientSource, v.Memo, t.SCIntegral, v.BusinessMan, p.PERSON_NAME "
-            "FROM VipCard v "
-            "LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector "
-            "LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID "
-            "LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID "
-            "LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID "
-            "LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan "
-            "WHERE v.CompID = :CompID AND v.CardStyle = '挂帐结算' AND v.CardState IN ('入帐', '收讫')"
-            ") u WHERE u.CompID = :CompID")
+        QStringLiteral("SELECT 'N' AS XZ, u.*, %1 AS BCSettleSum FROM ("
+                       // Settle bills kept on account, with what their vouchers collected.
+                       R"(SELECT b.CompID, b.BillID, b.BillNumber, b.BillDate, b.SellDeptID,
+                    da.DeptName AS SellDeptName, b.SettleDeptID, ds.DeptName AS SettleDeptName, b.VehicleID,
+                    v.ClientID, c.ClientName, c.MobilePhone, v.VehicleNumber, v.VehicleBrand,
+                    v.VehicleStyle, b.TotalMoney, %2 AS PaidMoney, b.PaidDate,
+                    COALESCE(k.Collected, 0) AS SettleSum, b.TotalCost, b.BillState, b.BillStyle,
+                    b.SettleStyle, b.VipCardID, vc.CardNumber, vc.CardName, vc.CardType, vc.ConsumeCount,
+                    b.ClientSource, b.Memo, t.SCIntegral, b.PersonID, p.PERSON_NAME
+                FROM SettleBill b
+                LEFT JOIN Dept da ON da.CompID = b.CompID AND da.DeptID = b.SellDeptID
+                LEFT JOIN Dept ds ON ds.CompID = b.CompID AND ds.DeptID = b.SettleDeptID
+                LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
+                LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+                LEFT JOIN VipCard vc ON vc.CompID = b.CompID AND vc.CardID = b.VipCardID
+                LEFT JOIN Card t ON t.CompID = vc.CompID AND t.CardID = vc.DefineCardID
+                LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
+                LEFT JOIN (SELECT CompID, BillID, SUM(COALESCE(SettleSum, 0)) AS Collected
+                    FROM AccountOrderItem
+                    WHERE CompID = :CompID AND BillType IN ('装饰结算', '消费结算')
+                    GROUP BY CompID, BillID) k ON k.CompID = b.CompID AND k.BillID = b.BillID
+                WHERE b.CompID = :CompID AND b.SettleStyle = '挂帐结算' AND b.BillState IN ('入帐', '收讫')
+                    AND COALESCE(b.IsCancel, 'N') <> 'Y'
+                UNION ALL )"
+                       // Cards sold on account.
+                       R"(SELECT v.CompID, v.CardID, v.CardNumber, v.CardDate, v.Sector, d.DeptName, v.Sector,
+                    d.DeptName, v.VehicleID, v.ClientID, c.ClientName, c.MobilePhone, h.VehicleNumber,
+                    h.VehicleBrand, h.VehicleStyle, v.CardSum, v.CardSum, v.BalanceDate,
+                    COALESCE(v.BalanceSum, 0), 0, v.CardState, '发卡结算', v.CardStyle, v.CardID, v.CardNumber,
+                    v.CardName, v.CardType, 0, c.ClientSource, v.Memo, t.SCIntegral, v.BusinessMan,
+                    p.PERSON_NAME
+                FROM VipCard v
+                LEFT JOIN Dept d ON d.CompID = v.CompID AND d.DeptID = v.Sector
+                LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+                LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID
+                LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID
+                LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan
+                WHERE v.CompID = :CompID AND v.CardStyle = '挂帐结算' AND v.CardState IN ('入帐', '收讫')) u
+                WHERE u.CompID = :CompID)")
             .arg(dialect.castFloat(QStringLiteral("0")),
                  dialect.castFloat(QStringLiteral("COALESCE(b.PaidMoney, 0) - COALESCE(b.JEKPaidMoney, 0)")));
     if (f.Mode == 1) {

@@ -96,13 +96,17 @@ QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
 
 QString TdmlSettleBill_D::MasterFrom() {
     return QStringLiteral(
-        "SettleBill LEFT JOIN PERSON ON PERSON.CompID = SettleBill.CompID AND PERSON.PERSON_ID = "
-        "SettleBill.PersonID LEFT JOIN Dept DeptA ON DeptA.CompID = SettleBill.CompID AND DeptA.DeptID = "
-        "SettleBill.SellDeptID LEFT JOIN Dept DeptB ON DeptB.CompID = SettleBill.CompID AND DeptB.DeptID = "
-        "SettleBill.SettleDeptID LEFT JOIN Depot ON Depot.CompID = SettleBill.CompID AND Depot.DepotID = "
-        "SettleBill.DepotID LEFT JOIN Vehicle ON Vehicle.CompID = SettleBill.CompID AND Vehicle.VehicleID = "
-        "SettleBill.VehicleID LEFT JOIN Client ON Client.CompID = SettleBill.CompID AND Client.ClientID = "
-        "Vehicle.ClientID LEFT JOIN Company ON Company.CompID = SettleBill.CompID");
+        R"(SettleBill
+            LEFT JOIN PERSON ON PERSON.CompID = SettleBill.CompID AND PERSON.PERSON_ID = SettleBill.PersonID
+            LEFT JOIN Dept DeptA ON DeptA.CompID = SettleBill.CompID
+                AND DeptA.DeptID = SettleBill.SellDeptID
+            LEFT JOIN Dept DeptB ON DeptB.CompID = SettleBill.CompID
+                AND DeptB.DeptID = SettleBill.SettleDeptID
+            LEFT JOIN Depot ON Depot.CompID = SettleBill.CompID AND Depot.DepotID = SettleBill.DepotID
+            LEFT JOIN Vehicle ON Vehicle.CompID = SettleBill.CompID
+                AND Vehicle.VehicleID = SettleBill.VehicleID
+            LEFT JOIN Client ON Client.CompID = SettleBill.CompID AND Client.ClientID = Vehicle.ClientID
+            LEFT JOIN Company ON Company.CompID = SettleBill.CompID)");
 }
 
 QString TdmlSettleBill_D::MasterSelect() {
@@ -207,11 +211,12 @@ TdmlSettleBill_D::TdmlSettleBill_D(QObject* owner)
                                 text("Memo", 250, "备注")};
     other += stamps();
     qryClientOther->setFieldDefs(other);
-    prvOther.query().setSql(
-        QStringLiteral("SELECT ") + fielddefs::SelectList(other, QStringLiteral("l")) +
-        QStringLiteral(
-            " FROM SettleOther l LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
-            "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+    prvOther.query().setSql(QStringLiteral("SELECT ") + fielddefs::SelectList(other, QStringLiteral("l")) +
+                            QStringLiteral(
+                                R"( FROM SettleOther l
+                LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID
+                WHERE l.CompID = :CompID AND l.BillID = :BillID
+                ORDER BY l.BillItemID)"));
     prvOther.setUpdateTable(QStringLiteral("SettleOther"));
 
     // The lines take their defaults here; registration chains their post and delete handlers.
@@ -240,12 +245,13 @@ TdmlSettleBill_D::~TdmlSettleBill_D() {
 
 void TdmlSettleBill_D::SetServiceFields(const QVector<db::FieldDef>& fields) {
     qryClientDetail->setFieldDefs(fields);
-    qryDetail().setSql(
-        QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("l")) +
-        QStringLiteral(
-            " FROM SettleService l LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID "
-            "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID "
-            "WHERE l.CompID = :CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+    qryDetail().setSql(QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("l")) +
+                       QStringLiteral(
+                           R"( FROM SettleService l
+                LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID
+                LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID
+                WHERE l.CompID = :CompID AND l.BillID = :BillID
+                ORDER BY l.BillItemID)"));
 }
 
 void TdmlSettleBill_D::SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins) {
@@ -256,8 +262,9 @@ void TdmlSettleBill_D::SetGoodsFields(const QVector<db::FieldDef>& fields, const
             " FROM SettleInv l LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.InvCode ") +
         joins +
         QStringLiteral(
-            "LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID WHERE l.CompID = "
-            ":CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+            R"(LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID
+                WHERE l.CompID = :CompID AND l.BillID = :BillID
+                ORDER BY l.BillItemID)"));
 }
 
 void TdmlSettleBill_D::OpenBill(qint64 billId) {
@@ -332,10 +339,11 @@ bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
 
 bool TdmlSettleBill_D::ClientHasBills(qint64 clientId, int compId) {
     return Connection &&
-           RecordExists(*Connection,
-                        QStringLiteral("SELECT 1 FROM SettleBill b JOIN Vehicle v ON v.CompID = b.CompID AND "
-                                       "v.VehicleID = b.VehicleID WHERE b.CompID = :CompID AND v.ClientID = "
-                                       ":ClientID LIMIT 1"),
+           RecordExists(*Connection, QStringLiteral(R"(SELECT 1
+                            FROM SettleBill b
+                            JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
+                            WHERE b.CompID = :CompID AND v.ClientID = :ClientID
+                            LIMIT 1)"),
                         {{QStringLiteral("CompID"), compId}, {QStringLiteral("ClientID"), clientId}});
 }
 
@@ -453,11 +461,11 @@ QString TdmlSettleBill_D::GetDeptNameOf(const QString& deptId) {
 }
 
 void TdmlSettleBill_D::VehicleLookup(db::ClientDataSet& ds) {
-    db::Query q(*Connection,
-                QStringLiteral("SELECT v.VehicleID, v.VehicleBrand, v.VehicleStyle, v.ClientID, "
-                               "c.ClientName, c.MobilePhone, c.ClientSource FROM Vehicle v LEFT JOIN "
-                               "Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID WHERE "
-                               "v.CompID = :CompID AND v.VehicleNumber = :VehicleNumber"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT v.VehicleID, v.VehicleBrand, v.VehicleStyle, v.ClientID,
+                        c.ClientName, c.MobilePhone, c.ClientSource
+                    FROM Vehicle v
+                    LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+                    WHERE v.CompID = :CompID AND v.VehicleNumber = :VehicleNumber)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("VehicleNumber"), str(ds, "VehicleNumber"));
     q.exec();
@@ -505,10 +513,11 @@ void TdmlSettleBill_D::AdviserChanged(db::ClientDataSet& ds) {
 }
 
 double TdmlSettleBill_D::GoodsCost(const QString& invCode, qint64 depotId) {
-    db::Query q(*Connection,
-                QStringLiteral("SELECT s.ActualCost, i.StockPrice FROM Inventory i LEFT JOIN StockSum s "
-                               "ON s.CompID = i.CompID AND s.InvCode = i.InvCode AND s.DepotID = "
-                               ":DepotID WHERE i.CompID = :CompID AND i.InvCode = :InvCode"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT s.ActualCost, i.StockPrice
+                    FROM Inventory i
+                    LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.InvCode = i.InvCode
+                        AND s.DepotID = :DepotID
+                    WHERE i.CompID = :CompID AND i.InvCode = :InvCode)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("DepotID"), depotId)
         .bind(QStringLiteral("InvCode"), invCode);
@@ -604,9 +613,10 @@ void TdmlSettleBill_D::ServiceMoneyRule(db::ClientDataSet& ds) {
 void TdmlSettleBill_D::ServiceLookup(db::ClientDataSet& ds) {
     const QString code = str(ds, "ServiceID");
     db::Query q(*Connection,
-                QStringLiteral("SELECT ServiceName, ServicePrice, ServiceCost, BonusType, BonusNumber, "
-                               "COALESCE(NULLIF(Disabled, ''), 'N') FROM Service WHERE CompID = :CompID "
-                               "AND ServiceID = :ServiceID"));
+                QStringLiteral(R"(SELECT ServiceName, ServicePrice, ServiceCost, BonusType, BonusNumber,
+                        COALESCE(NULLIF(Disabled, ''), 'N')
+                    FROM Service
+                    WHERE CompID = :CompID AND ServiceID = :ServiceID)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("ServiceID"), code);
     q.exec();
     const bool found = q.next();
@@ -671,12 +681,15 @@ void TdmlSettleBill_D::GoodsLookup(db::ClientDataSet& ds, bool byBarCode) {
     const qint64 depot = qryClientData->fieldByName(QStringLiteral("DepotID")).asLargeInt();
     db::Query q(
         *Connection,
-        QStringLiteral("SELECT i.InvCode, i.InvName, i.InvUnit, i.CostObject, i.SellPrice, i.BonusType, "
-                       "i.BonusNumber, COALESCE(NULLIF(i.Disabled, ''), 'N'), i.InvBarCode, CASE WHEN "
-                       "COALESCE(s.ActualCost, 0) <> 0 THEN s.ActualCost ELSE COALESCE(i.StockPrice, 0) END "
-                       "FROM Inventory i LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.InvCode = "
-                       "i.InvCode AND s.DepotID = :DepotID WHERE i.CompID = :CompID AND i.%1 = :Code "
-                       "ORDER BY i.InvCode LIMIT 1")
+        QStringLiteral(R"(SELECT i.InvCode, i.InvName, i.InvUnit, i.CostObject, i.SellPrice, i.BonusType,
+                i.BonusNumber, COALESCE(NULLIF(i.Disabled, ''), 'N'), i.InvBarCode,
+                CASE WHEN COALESCE(s.ActualCost, 0) <> 0 THEN s.ActualCost
+                    ELSE COALESCE(i.StockPrice, 0) END
+            FROM Inventory i
+            LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.InvCode = i.InvCode AND s.DepotID = :DepotID
+            WHERE i.CompID = :CompID AND i.%1 = :Code
+            ORDER BY i.InvCode
+            LIMIT 1)")
             .arg(byBarCode ? QStringLiteral("InvBarCode") : QStringLiteral("InvCode")));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("DepotID"), depot);
     q.bind(QStringLiteral("Code"), typed);
@@ -716,8 +729,10 @@ std::optional<TScannedGoods> TdmlSettleBill_D::ScanBarCode(const QString& barCod
     const QString code = barCode.trimmed();
     if (code.isEmpty() || !cdsInv->active())
         return std::nullopt;
-    db::Query q(*Connection, QStringLiteral("SELECT InvCode FROM Inventory WHERE CompID = :CompID AND "
-                                            "InvBarCode = :BarCode ORDER BY InvCode"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT InvCode
+        FROM Inventory
+        WHERE CompID = :CompID AND InvBarCode = :BarCode
+        ORDER BY InvCode)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("BarCode"), code).exec();
     if (!q.next())
         return std::nullopt;

@@ -54,36 +54,26 @@ QVector<db::FieldDef> TdmlStoreRequisition_D::MasterFields() {
 QString TdmlStoreRequisition_D::MasterSelect() {
     return QStringLiteral("SELECT ") + fielddefs::SelectList(MasterFields(), QStringLiteral("o")) +
            QStringLiteral(
-               " FROM StockOrder o LEFT JOIN Dept ON Dept.CompID = o.CompID AND Dept.DeptID = o.DeptID LEFT "
-               "JOIN "
-               "Depot "
-               "ON Depot.CompID = o.CompID AND Depot.DepotID = o.DepotID LEFT JOIN Vehicle ON Vehicle.CompID "
-               "= "
-               "o.CompID AND Vehicle.VehicleID = o.VehicleID "
-               "LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID, "
-               "s.ServiceName, "
-               "b.BillDate, b.PersonID, p.PERSON_NAME FROM SettleBill b JOIN SettleService l ON l.CompID = "
-               "b.CompID "
-               "AND l.BillID = b.BillID LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = "
-               "l.ServiceID "
-               "LEFT "
-               "JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID) A ON A.CompID = o.CompID "
-               "AND "
-               "A.BillID = o.BillID AND A.BillNumber = o.BillNumber AND A.BillItemID = o.BillItemID "
-               "LEFT JOIN (SELECT g.CompID, g.OrderID, g.IntegralBH, r.RedeemOrderID, r.GoodsID, "
-               "s.ServiceName, "
-               "g.OrderDate, g.PersonID, p.PERSON_NAME FROM IntegralOrder g JOIN RedeemOrder r ON r.CompID = "
-               "g.CompID "
-               "AND r.OrderID = g.OrderID LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = "
-               "r.GoodsID "
-               "LEFT "
-               "JOIN PERSON p ON p.CompID = g.CompID AND p.PERSON_ID = g.PersonID WHERE g.OrderType = "
-               "'积分兑换' "
-               "AND "
-               "r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = o.CompID AND B.OrderID = "
-               "o.BillID AND "
-               "B.IntegralBH = o.BillNumber AND B.RedeemOrderID = o.BillItemID "
-               "WHERE o.CompID = :CompID AND o.StockOrderType = '内部领料'");
+               R"( FROM StockOrder o
+                   LEFT JOIN Dept ON Dept.CompID = o.CompID AND Dept.DeptID = o.DeptID
+                   LEFT JOIN Depot ON Depot.CompID = o.CompID AND Depot.DepotID = o.DepotID
+                   LEFT JOIN Vehicle ON Vehicle.CompID = o.CompID AND Vehicle.VehicleID = o.VehicleID
+                   LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID,
+                       s.ServiceName, b.BillDate, b.PersonID, p.PERSON_NAME
+                       FROM SettleBill b
+                       JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID
+                       LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID
+                       LEFT JOIN PERSON p ON p.CompID = b.CompID
+                           AND p.PERSON_ID = b.PersonID) A ON A.CompID = o.CompID AND A.BillID = o.BillID AND A.BillNumber = o.BillNumber AND A.BillItemID = o.BillItemID
+                   LEFT JOIN (SELECT g.CompID, g.OrderID, g.IntegralBH, r.RedeemOrderID, r.GoodsID,
+                       s.ServiceName, g.OrderDate, g.PersonID, p.PERSON_NAME
+                       FROM IntegralOrder g
+                       JOIN RedeemOrder r ON r.CompID = g.CompID AND r.OrderID = g.OrderID
+                       LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID
+                       LEFT JOIN PERSON p ON p.CompID = g.CompID AND p.PERSON_ID = g.PersonID
+                       WHERE g.OrderType = '积分兑换'
+                           AND r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = o.CompID AND B.OrderID = o.BillID AND B.IntegralBH = o.BillNumber AND B.RedeemOrderID = o.BillItemID
+                   WHERE o.CompID = :CompID AND o.StockOrderType = '内部领料')");
 }
 
 TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDODataModule(owner) {
@@ -125,11 +115,11 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
                                 money("RKNoTaxTotalSum", "入库金额"),
                                 money("RKTaxTotalSum", "入库含税金额")};
     qryClientDetail->setFieldDefs(lines);
-    qryDetail().setSql(
-        QStringLiteral("SELECT ") + fielddefs::SelectList(lines, QStringLiteral("l")) +
-        QStringLiteral(" FROM StockOrderItem l LEFT JOIN Inventory i ON i.CompID = l.CompID AND "
-                       "i.InvCode = l.InvCode WHERE l.CompID = :CompID AND l.StockOrderID = "
-                       ":StockOrderID ORDER BY l.StockOrderItemID"));
+    qryDetail().setSql(QStringLiteral("SELECT ") + fielddefs::SelectList(lines, QStringLiteral("l")) +
+                       QStringLiteral(R"( FROM StockOrderItem l
+            LEFT JOIN Inventory i ON i.CompID = l.CompID AND i.InvCode = l.InvCode
+            WHERE l.CompID = :CompID AND l.StockOrderID = :StockOrderID
+            ORDER BY l.StockOrderItemID)"));
     prvDetail.setUpdateTable(QStringLiteral("StockOrderItem"));
     qryClientDetail->onNewRecord = [this](db::ClientDataSet& ds) { qryClientDataNewRecord(ds); };
     qryClientDetail->beforeInsert = [this](db::ClientDataSet& ds) { qryClientDataBeforeInsert(ds); };
@@ -145,8 +135,9 @@ TdmlStoreRequisition_D::TdmlStoreRequisition_D(QObject* owner) : TdmlBaseBDOData
 }
 
 void TdmlStoreRequisition_D::OpenForLine(qint64 billId, qint64 billItemId, const QString& billNumber) {
-    ReopenData(MasterSelect() + QStringLiteral(" AND o.BillID = :BillID AND o.BillItemID = :BillItemID "
-                                               "AND o.BillNumber = :BillNumber ORDER BY o.StockOrderID"),
+    ReopenData(MasterSelect() + QStringLiteral(R"( AND o.BillID = :BillID AND o.BillItemID = :BillItemID
+            AND o.BillNumber = :BillNumber
+        ORDER BY o.StockOrderID)"),
                {{QStringLiteral("BillID"), billId},
                 {QStringLiteral("BillItemID"), billItemId},
                 {QStringLiteral("BillNumber"), billNumber.trimmed()}});
@@ -315,9 +306,9 @@ void TdmlStoreRequisition_D::MasterFieldChanged(db::Field* field) {
 
 void TdmlStoreRequisition_D::VehicleLookup(db::ClientDataSet& ds) {
     const QString typed = str(ds, "VehicleNumber");
-    db::Query q(*Connection,
-                QStringLiteral("SELECT VehicleID, VehicleStyle, COALESCE(Disabled, 'N') FROM Vehicle "
-                               "WHERE CompID = :CompID AND VehicleNumber = :Number"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT VehicleID, VehicleStyle, COALESCE(Disabled, 'N')
+                    FROM Vehicle
+                    WHERE CompID = :CompID AND VehicleNumber = :Number)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Number"), typed);
     q.exec();
     if (!q.next()) {
@@ -367,10 +358,11 @@ void TdmlStoreRequisition_D::LineFieldChanged(db::Field* field) {
 void TdmlStoreRequisition_D::GoodsLookup(db::ClientDataSet& ds) {
     db::Query q(
         *Connection,
-        QStringLiteral("SELECT i.InvName, i.InvStd, i.InvUnit, i.PackUnit, i.PackAmount, i.Stockprice, "
-                       "COALESCE(s.ActualCost, 0) FROM Inventory i LEFT JOIN StockSum s ON s.CompID = "
-                       "i.CompID AND s.InvCode = i.InvCode AND s.DepotID = :DepotID WHERE i.CompID = "
-                       ":CompID AND i.InvCode = :InvCode"));
+        QStringLiteral(R"(SELECT i.InvName, i.InvStd, i.InvUnit, i.PackUnit, i.PackAmount, i.Stockprice,
+                COALESCE(s.ActualCost, 0)
+            FROM Inventory i
+            LEFT JOIN StockSum s ON s.CompID = i.CompID AND s.InvCode = i.InvCode AND s.DepotID = :DepotID
+            WHERE i.CompID = :CompID AND i.InvCode = :InvCode)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("DepotID"), qryClientData->fieldByName(QStringLiteral("DepotID")).asLargeInt())
         .bind(QStringLiteral("InvCode"), str(ds, "InvCode"));

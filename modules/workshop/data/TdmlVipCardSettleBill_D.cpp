@@ -50,10 +50,10 @@ QString TdmlVipCardSettleBill_D::CardSelect(bool allStyles) {
     return QStringLiteral("SELECT ") +
            fielddefs::SelectList(MasterFields(true) + CardFields(), QStringLiteral("SettleBill")) +
            QStringLiteral(" FROM ") + MasterFrom() +
-           QStringLiteral(" LEFT JOIN VipCard ON VipCard.CompID = SettleBill.CompID AND VipCard.CardID = "
-                          "SettleBill.VipCardID LEFT JOIN Card ON Card.CompID = VipCard.CompID AND "
-                          "Card.CardID = VipCard.DefineCardID WHERE SettleBill.CompID = :CompID AND "
-                          "BillStyle IN ('项目卡结算', '金额卡结算'%1)")
+           QStringLiteral(R"( LEFT JOIN VipCard ON VipCard.CompID = SettleBill.CompID
+                   AND VipCard.CardID = SettleBill.VipCardID
+               LEFT JOIN Card ON Card.CompID = VipCard.CompID AND Card.CardID = VipCard.DefineCardID
+               WHERE SettleBill.CompID = :CompID AND BillStyle IN ('项目卡结算', '金额卡结算'%1))")
                .arg(allStyles ? QStringLiteral(", '装饰结算'") : QString());
 }
 
@@ -95,8 +95,9 @@ QString TdmlVipCardSettleBill_D::WorkbenchConditions(const db::Dialect& dialect,
     if (f.OnlyUnrequisitioned)
         open << QStringLiteral("COALESCE(s.IsRequisitioned, 'N') <> 'Y'");
     if (!open.isEmpty())
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM SettleService s WHERE s.CompID = SettleBill.CompID "
-                              "AND s.BillID = SettleBill.BillID AND (%1))")
+        sql += QStringLiteral(R"( AND EXISTS (SELECT 1
+                FROM SettleService s
+                WHERE s.CompID = SettleBill.CompID AND s.BillID = SettleBill.BillID AND (%1)))")
                    .arg(open.join(QStringLiteral(" OR ")));
     return sql;
 }
@@ -127,14 +128,16 @@ TdmlVipCardSettleBill_D::TdmlVipCardSettleBill_D(QObject* owner)
         QStringLiteral("SELECT ") +
         fielddefs::SelectList(qryClientRequisitioned->fieldDefs(), QStringLiteral("o")) +
         QStringLiteral(
-            " FROM StockOrder o JOIN StockOrderItem i ON "
-            "i.CompID = o.CompID AND i.StockOrderID = o.StockOrderID LEFT JOIN SettleService l ON l.CompID = "
-            "o.CompID AND l.BillItemID = o.BillItemID LEFT JOIN Service s ON s.CompID = o.CompID AND "
-            "s.ServiceID = l.ServiceID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID LEFT "
-            "JOIN Depot p ON p.CompID = o.CompID AND p.DepotID = o.DepotID LEFT JOIN Inventory g ON g.CompID "
-            "= o.CompID AND g.InvCode = i.InvCode WHERE o.CompID = :CompID AND o.StockOrderType = :Type AND "
-            "o.State = :Issued AND o.OrderSource = :Source AND o.BillID = :BillID ORDER BY o.BillItemID, "
-            "i.InvCode, i.StockOrderItemID"));
+            R"( FROM StockOrder o
+                JOIN StockOrderItem i ON i.CompID = o.CompID AND i.StockOrderID = o.StockOrderID
+                LEFT JOIN SettleService l ON l.CompID = o.CompID AND l.BillItemID = o.BillItemID
+                LEFT JOIN Service s ON s.CompID = o.CompID AND s.ServiceID = l.ServiceID
+                LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID
+                LEFT JOIN Depot p ON p.CompID = o.CompID AND p.DepotID = o.DepotID
+                LEFT JOIN Inventory g ON g.CompID = o.CompID AND g.InvCode = i.InvCode
+                WHERE o.CompID = :CompID AND o.StockOrderType = :Type AND o.State = :Issued
+                    AND o.OrderSource = :Source AND o.BillID = :BillID
+                ORDER BY o.BillItemID, i.InvCode, i.StockOrderItemID)"));
     // The header: the adviser is required, the vehicle is tested on saving; the card's columns.
     QVector<db::FieldDef> master = qryClientData->fieldDefs();
     for (db::FieldDef& d : master) {
@@ -206,15 +209,15 @@ void TdmlVipCardSettleBill_D::CardFieldChanged(db::Field* field) {
 bool TdmlVipCardSettleBill_D::LoadCard(const QString& cardNumber) {
     db::ClientDataSet& ds = *qryClientData;
     const int comp = GetCompID();
-    db::Query q(
-        *Connection,
-        QStringLiteral("SELECT c.CardID, c.CardName, c.CardType, COALESCE(c.Activation, 'N'), "
-                       "COALESCE(c.IsStop, 'N'), COALESCE(c.IsErase, 'N'), c.EndDate, c.RemainTotalSum, "
-                       "c.IsMulti, c.VehicleList, c.TotalSum, c.CardSum, c.CardAgio, c.DefineCardID, "
-                       "c.VehicleID, v.VehicleNumber, v.ClientID, t.SCIntegral, c.ConsumeCount "
-                       "FROM VipCard c LEFT JOIN Vehicle v ON v.CompID = c.CompID AND v.VehicleID = "
-                       "c.VehicleID LEFT JOIN Card t ON t.CompID = c.CompID AND t.CardID = "
-                       "c.DefineCardID WHERE c.CompID = :CompID AND c.CardNumber = :CardNumber"));
+    db::Query q(*Connection,
+                QStringLiteral(R"(SELECT c.CardID, c.CardName, c.CardType, COALESCE(c.Activation, 'N'),
+                COALESCE(c.IsStop, 'N'), COALESCE(c.IsErase, 'N'), c.EndDate, c.RemainTotalSum, c.IsMulti,
+                c.VehicleList, c.TotalSum, c.CardSum, c.CardAgio, c.DefineCardID, c.VehicleID,
+                v.VehicleNumber, v.ClientID, t.SCIntegral, c.ConsumeCount
+            FROM VipCard c
+            LEFT JOIN Vehicle v ON v.CompID = c.CompID AND v.VehicleID = c.VehicleID
+            LEFT JOIN Card t ON t.CompID = c.CompID AND t.CardID = c.DefineCardID
+            WHERE c.CompID = :CompID AND c.CardNumber = :CardNumber)"));
     q.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("CardNumber"), cardNumber);
     q.exec();
     RuleOff off(*this, {QStringLiteral("CardNumber")});
@@ -268,8 +271,10 @@ bool TdmlVipCardSettleBill_D::LoadCard(const QString& cardNumber) {
     }
     const qint64 cardId = q.value(0).toLongLong();
     if (PickCardItems) {
-        db::Query items(*Connection, QStringLiteral("SELECT 1 FROM VipCardItem WHERE CompID = :CompID AND "
-                                                    "CardID = :CardID LIMIT 1"));
+        db::Query items(*Connection, QStringLiteral(R"(SELECT 1
+            FROM VipCardItem
+            WHERE CompID = :CompID AND CardID = :CardID
+            LIMIT 1)"));
         items.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("CardID"), cardId);
         if (items.scalar().isValid())
             AddCardItemLines(PickCardItems(cardId));
@@ -300,11 +305,12 @@ double TdmlVipCardSettleBill_D::GetCardAgio(const QString& kind, const QString& 
     const QString typeId = str(*qryClientData, "DefineCardID");
     const bool service = kind == QStringLiteral("项目");
     auto lookup = [&](const QString& agioType, const char* column, const QString& value) -> QVariant {
-        db::Query q(*Connection,
-                    QStringLiteral("SELECT Agio FROM CardAgio WHERE CompID = :CompID AND CardID = "
-                                   ":CardID AND CardAgioType = :Type AND %1 = :Value ORDER BY "
-                                   "CardAgioID LIMIT 1")
-                        .arg(QString::fromLatin1(column)));
+        db::Query q(*Connection, QStringLiteral(R"(SELECT Agio
+                        FROM CardAgio
+                        WHERE CompID = :CompID AND CardID = :CardID AND CardAgioType = :Type AND %1 = :Value
+                        ORDER BY CardAgioID
+                        LIMIT 1)")
+                                     .arg(QString::fromLatin1(column)));
         q.bind(QStringLiteral("CompID"), GetCompID())
             .bind(QStringLiteral("CardID"), typeId)
             .bind(QStringLiteral("Type"), agioType)
@@ -327,9 +333,10 @@ QVector<TCardItemBalance> TdmlVipCardSettleBill_D::CardItemBalances() const {
     QVector<TCardItemBalance> out;
     if (!Connection || !qryClientData->active() || qryClientData->isEmpty())
         return out;
-    db::Query q(*Connection, QStringLiteral("SELECT ServiceName, HaveConsumeCount, RemainConsumeCount "
-                                            "FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID "
-                                            "ORDER BY CardItemID"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT ServiceName, HaveConsumeCount, RemainConsumeCount
+        FROM VipCardItem
+        WHERE CompID = :CompID AND CardID = :CardID
+        ORDER BY CardItemID)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("CardID"), qryClientData->fieldByName(QStringLiteral("VipCardID")).asLargeInt());
     q.exec();
@@ -341,8 +348,9 @@ QVector<TCardItemBalance> TdmlVipCardSettleBill_D::CardItemBalances() const {
 double TdmlVipCardSettleBill_D::StoredCardRemainTotalSum() const {
     if (!Connection || !qryClientData->active() || qryClientData->isEmpty())
         return 0;
-    db::Query q(*Connection, QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :CompID AND "
-                                            "CardID = :CardID"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT RemainTotalSum
+        FROM VipCard
+        WHERE CompID = :CompID AND CardID = :CardID)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("CardID"), qryClientData->fieldByName(QStringLiteral("VipCardID")).asLargeInt());
     return q.scalar().toDouble();
@@ -469,9 +477,9 @@ bool TdmlVipCardSettleBill_D::ValidateBeforePost() {
         return false;
     db::ClientDataSet& ds = *qryClientData;
     const bool vehicle = RecordExists(
-        *Connection,
-        QStringLiteral("SELECT 1 FROM Vehicle WHERE CompID = :CompID AND VehicleID = :VehicleID AND "
-                       "COALESCE(Disabled, 'N') <> 'Y'"),
+        *Connection, QStringLiteral(R"(SELECT 1
+            FROM Vehicle
+            WHERE CompID = :CompID AND VehicleID = :VehicleID AND COALESCE(Disabled, 'N') <> 'Y')"),
         {{QStringLiteral("CompID"), GetCompID()},
          {QStringLiteral("VehicleID"), ds.fieldByName(QStringLiteral("VehicleID")).asLargeInt()}});
     if (!vehicle) {

@@ -69,42 +69,32 @@ QVector<db::FieldDef> TdmlWorkOrder_D::MasterFields() {
 QString TdmlWorkOrder_D::MasterSelect() {
     return QStringLiteral("SELECT ") + fielddefs::SelectList(MasterFields(), QStringLiteral("WorkOrder")) +
            QStringLiteral(
-               " FROM WorkOrder LEFT JOIN Vehicle ON Vehicle.CompID = WorkOrder.CompID AND Vehicle.VehicleID "
-               "= "
-               "WorkOrder.VehicleID LEFT JOIN Client ON Client.CompID = Vehicle.CompID AND Client.ClientID = "
-               "Vehicle.ClientID LEFT JOIN Dept ON Dept.CompID = WorkOrder.CompID AND Dept.DeptID = "
-               "WorkOrder.DeptID "
-               "LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID, "
-               "s.ServiceName, "
-               "b.BillDate, b.PersonID, p.PERSON_NAME, b.SellDeptID, d.DeptName, b.ClientSource FROM "
-               "SettleBill b "
-               "JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID LEFT JOIN Service s ON "
-               "s.CompID "
-               "= "
-               "l.CompID AND s.ServiceID = l.ServiceID LEFT JOIN PERSON p ON p.CompID = b.CompID AND "
-               "p.PERSON_ID = "
-               "b.PersonID LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID) A ON "
-               "A.CompID = "
-               "WorkOrder.CompID AND A.BillID = WorkOrder.SettleBillID AND A.BillNumber = "
-               "WorkOrder.BillNumber AND "
-               "A.BillItemID = WorkOrder.SettleBillItemID "
-               "LEFT JOIN (SELECT o.CompID, o.OrderID, o.IntegralBH, r.RedeemOrderID, r.GoodsID AS "
-               "ServiceID, "
-               "s.ServiceName, o.OrderDate, o.PersonID, p.PERSON_NAME, o.DeptID, d.DeptName, c.ClientSource "
-               "FROM "
-               "IntegralOrder o JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID LEFT "
-               "JOIN "
-               "Service s "
-               "ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID LEFT JOIN PERSON p ON p.CompID = o.CompID "
-               "AND "
-               "p.PERSON_ID = o.PersonID LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID "
-               "LEFT JOIN "
-               "Client c ON c.CompID = o.CompID AND c.ClientID = o.ClientID WHERE o.OrderType = '积分兑换' "
-               "AND "
-               "r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = WorkOrder.CompID AND B.OrderID = "
-               "WorkOrder.SettleBillID AND B.IntegralBH = WorkOrder.BillNumber AND B.RedeemOrderID = "
-               "WorkOrder.SettleBillItemID "
-               "WHERE WorkOrder.CompID = :CompID");
+               R"( FROM WorkOrder
+                   LEFT JOIN Vehicle ON Vehicle.CompID = WorkOrder.CompID
+                       AND Vehicle.VehicleID = WorkOrder.VehicleID
+                   LEFT JOIN Client ON Client.CompID = Vehicle.CompID AND Client.ClientID = Vehicle.ClientID
+                   LEFT JOIN Dept ON Dept.CompID = WorkOrder.CompID AND Dept.DeptID = WorkOrder.DeptID
+                   LEFT JOIN (SELECT b.CompID, b.BillID, b.BillNumber, l.BillItemID, l.ServiceID,
+                       s.ServiceName, b.BillDate, b.PersonID, p.PERSON_NAME, b.SellDeptID, d.DeptName,
+                       b.ClientSource
+                       FROM SettleBill b
+                       JOIN SettleService l ON l.CompID = b.CompID AND l.BillID = b.BillID
+                       LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID
+                       LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
+                       LEFT JOIN Dept d ON d.CompID = b.CompID
+                           AND d.DeptID = b.SellDeptID) A ON A.CompID = WorkOrder.CompID AND A.BillID = WorkOrder.SettleBillID AND A.BillNumber = WorkOrder.BillNumber AND A.BillItemID = WorkOrder.SettleBillItemID
+                   LEFT JOIN (SELECT o.CompID, o.OrderID, o.IntegralBH, r.RedeemOrderID,
+                       r.GoodsID AS ServiceID, s.ServiceName, o.OrderDate, o.PersonID, p.PERSON_NAME,
+                       o.DeptID, d.DeptName, c.ClientSource
+                       FROM IntegralOrder o
+                       JOIN RedeemOrder r ON r.CompID = o.CompID AND r.OrderID = o.OrderID
+                       LEFT JOIN Service s ON s.CompID = r.CompID AND s.ServiceID = r.GoodsID
+                       LEFT JOIN PERSON p ON p.CompID = o.CompID AND p.PERSON_ID = o.PersonID
+                       LEFT JOIN Dept d ON d.CompID = o.CompID AND d.DeptID = o.DeptID
+                       LEFT JOIN Client c ON c.CompID = o.CompID AND c.ClientID = o.ClientID
+                       WHERE o.OrderType = '积分兑换'
+                           AND r.GoodsType = 'S') B ON A.BillItemID IS NULL AND B.CompID = WorkOrder.CompID AND B.OrderID = WorkOrder.SettleBillID AND B.IntegralBH = WorkOrder.BillNumber AND B.RedeemOrderID = WorkOrder.SettleBillItemID
+                   WHERE WorkOrder.CompID = :CompID)");
 }
 
 TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) {
@@ -135,14 +125,14 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
                                 text("Demo", 250, "备注")};
     lines += stamps();
     qryClientDetail->setFieldDefs(lines);
-    qryDetail().setSql(
-        QStringLiteral("SELECT ") + fielddefs::SelectList(lines, QStringLiteral("l")) +
-        QStringLiteral(" FROM WorkOrderItem l LEFT JOIN WorkService w ON w.CompID = l.CompID AND "
-                       "w.ServiceID = l.WorkServiceID LEFT JOIN PERSON p ON p.CompID = l.CompID AND "
-                       "p.PERSON_ID = l.PersonID LEFT JOIN Material m ON m.CompID = l.CompID AND "
-                       "m.MaterialID = l.MaterialID LEFT JOIN Inventory i ON i.CompID = m.CompID AND "
-                       "i.InvCode = m.InvCode WHERE l.CompID = :CompID AND l.OrderID = :OrderID "
-                       "ORDER BY l.CompID, l.WorkServiceID, l.OrderItemID"));
+    qryDetail().setSql(QStringLiteral("SELECT ") + fielddefs::SelectList(lines, QStringLiteral("l")) +
+                       QStringLiteral(R"( FROM WorkOrderItem l
+            LEFT JOIN WorkService w ON w.CompID = l.CompID AND w.ServiceID = l.WorkServiceID
+            LEFT JOIN PERSON p ON p.CompID = l.CompID AND p.PERSON_ID = l.PersonID
+            LEFT JOIN Material m ON m.CompID = l.CompID AND m.MaterialID = l.MaterialID
+            LEFT JOIN Inventory i ON i.CompID = m.CompID AND i.InvCode = m.InvCode
+            WHERE l.CompID = :CompID AND l.OrderID = :OrderID
+            ORDER BY l.CompID, l.WorkServiceID, l.OrderItemID)"));
     prvDetail.setUpdateTable(QStringLiteral("WorkOrderItem"));
     qryClientDetail->onNewRecord = [this](db::ClientDataSet& ds) { qryClientDataNewRecord(ds); };
     qryClientData->afterScroll = [this](db::ClientDataSet& ds) { qryClientDataAfterScroll(ds); };
@@ -155,9 +145,9 @@ TdmlWorkOrder_D::TdmlWorkOrder_D(QObject* owner) : TdmlBaseBDODataModule(owner) 
 }
 
 void TdmlWorkOrder_D::OpenForSource(qint64 settleBillId, const QString& billNumber) {
-    ReopenData(MasterSelect() +
-                   QStringLiteral(" AND WorkOrder.SettleBillID = :SettleBillID AND "
-                                  "WorkOrder.BillNumber = :BillNumber ORDER BY WorkOrder.OrderID"),
+    ReopenData(MasterSelect() + QStringLiteral(R"( AND WorkOrder.SettleBillID = :SettleBillID
+                           AND WorkOrder.BillNumber = :BillNumber
+                       ORDER BY WorkOrder.OrderID)"),
                {{QStringLiteral("SettleBillID"), settleBillId},
                 {QStringLiteral("BillNumber"), billNumber.trimmed()}});
 }
@@ -336,9 +326,11 @@ void TdmlWorkOrder_D::MasterFieldChanged(db::Field* field) {
 void TdmlWorkOrder_D::VehicleLookup(db::ClientDataSet& ds) {
     db::Query q(
         *Connection,
-        QStringLiteral("SELECT v.VehicleID, v.VehicleBrand, v.VehicleStyle, v.ClientID, c.ClientName, "
-                       "c.MobilePhone FROM Vehicle v LEFT JOIN Client c ON c.CompID = v.CompID AND "
-                       "c.ClientID = v.ClientID WHERE v.CompID = :CompID AND v.VehicleNumber = :Number"));
+        QStringLiteral(R"(SELECT v.VehicleID, v.VehicleBrand, v.VehicleStyle, v.ClientID, c.ClientName,
+                c.MobilePhone
+            FROM Vehicle v
+            LEFT JOIN Client c ON c.CompID = v.CompID AND c.ClientID = v.ClientID
+            WHERE v.CompID = :CompID AND v.VehicleNumber = :Number)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Number"), str(ds, "VehicleNumber"));
     q.exec();
     const bool found = q.next();
@@ -373,8 +365,9 @@ void TdmlWorkOrder_D::LineFieldChanged(db::Field* field) {
 }
 
 void TdmlWorkOrder_D::WorkItemLookup(db::ClientDataSet& ds) {
-    db::Query q(*Connection, QStringLiteral("SELECT ServiceName, BonusPrice FROM WorkService WHERE CompID = "
-                                            ":CompID AND ServiceID = :ServiceID"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT ServiceName, BonusPrice
+        FROM WorkService
+        WHERE CompID = :CompID AND ServiceID = :ServiceID)"));
     q.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("ServiceID"), str(ds, "WorkServiceID"));
     q.exec();
     const bool found = q.next();
@@ -385,10 +378,10 @@ void TdmlWorkOrder_D::WorkItemLookup(db::ClientDataSet& ds) {
 }
 
 void TdmlWorkOrder_D::MaterialLookup(db::ClientDataSet& ds) {
-    db::Query q(*Connection,
-                QStringLiteral("SELECT m.InvCode, i.InvName FROM Material m LEFT JOIN Inventory i "
-                               "ON i.CompID = m.CompID AND i.InvCode = m.InvCode WHERE m.CompID = "
-                               ":CompID AND m.MaterialID = :MaterialID"));
+    db::Query q(*Connection, QStringLiteral(R"(SELECT m.InvCode, i.InvName
+                    FROM Material m
+                    LEFT JOIN Inventory i ON i.CompID = m.CompID AND i.InvCode = m.InvCode
+                    WHERE m.CompID = :CompID AND m.MaterialID = :MaterialID)"));
     q.bind(QStringLiteral("CompID"), GetCompID())
         .bind(QStringLiteral("MaterialID"), str(ds, "MaterialID").trimmed());
     q.exec();

@@ -28,9 +28,10 @@ struct TCardState {
 };
 
 TCardState loadCardState(db::Connection& conn, int compId, qint64 cardId) {
-    db::Query q(conn, QStringLiteral("SELECT COALESCE(Activation, 'N'), COALESCE(IsStop, 'N'), "
-                                     "COALESCE(IsErase, 'N'), COALESCE(IsMulti, 'N'), VehicleID, VehicleList "
-                                     "FROM VipCard WHERE CompID = :CompID AND CardID = :CardID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT COALESCE(Activation, 'N'), COALESCE(IsStop, 'N'),
+            COALESCE(IsErase, 'N'), COALESCE(IsMulti, 'N'), VehicleID, VehicleList
+        FROM VipCard
+        WHERE CompID = :CompID AND CardID = :CardID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId).exec();
     TCardState c;
     if (!q.next())
@@ -48,13 +49,14 @@ TCardState loadCardState(db::Connection& conn, int compId, qint64 cardId) {
 // Service names of the bill's "消费卡" lines whose card item meets the condition, as 【a】,【b】.
 bool findCardItems(db::Connection& conn, int compId, QString& names, qint64 billId, const QString& condition,
                    const QVariantMap& params) {
-    db::Query q(conn,
-                QStringLiteral("SELECT i.ServiceName FROM SettleService l JOIN SettleBill b ON b.CompID = "
-                               "l.CompID AND b.BillID = l.BillID JOIN VipCardItem i ON i.CompID = l.CompID "
-                               "AND i.CardID = b.VipCardID AND i.ServiceID = l.ServiceID "
-                               "WHERE l.CompID = :CompID AND l.BillID = :BillID AND l.SettleType = :CardLine "
-                               "AND (%1) ORDER BY l.BillItemID")
-                    .arg(condition));
+    db::Query q(conn, QStringLiteral(R"(SELECT i.ServiceName
+                    FROM SettleService l
+                    JOIN SettleBill b ON b.CompID = l.CompID AND b.BillID = l.BillID
+                    JOIN VipCardItem i ON i.CompID = l.CompID AND i.CardID = b.VipCardID
+                        AND i.ServiceID = l.ServiceID
+                    WHERE l.CompID = :CompID AND l.BillID = :BillID AND l.SettleType = :CardLine AND (%1)
+                    ORDER BY l.BillItemID)")
+                          .arg(condition));
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), billId)
         .bind(QStringLiteral("CardLine"), kCardItem);
@@ -71,8 +73,9 @@ bool findCardItems(db::Connection& conn, int compId, QString& names, qint64 bill
 } // namespace
 
 double GetCardBalance(db::Connection& conn, int compId, qint64 cardId) {
-    db::Query q(conn, QStringLiteral("SELECT COALESCE(RemainTotalSum, 0) FROM VipCard WHERE CompID = :CompID "
-                                     "AND CardID = :CardID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT COALESCE(RemainTotalSum, 0)
+        FROM VipCard
+        WHERE CompID = :CompID AND CardID = :CardID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), cardId);
     return NumberOf(q.scalar());
 }
@@ -173,9 +176,9 @@ namespace {
 void movePoints(db::Connection& conn, const TSettleBillUser& user, const TSettleBillHead& bill, double points,
                 double base, const QDateTime& now) {
     db::Query card(conn,
-                   QStringLiteral("UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :Points, "
-                                  "RemainIntegral = COALESCE(RemainIntegral, 0) + :Points "
-                                  "WHERE CompID = :CompID AND CardID = :CardID"));
+                   QStringLiteral(R"(UPDATE VipCard SET TotalIntegral = COALESCE(TotalIntegral, 0) + :Points,
+                           RemainIntegral = COALESCE(RemainIntegral, 0) + :Points
+                       WHERE CompID = :CompID AND CardID = :CardID)"));
     card.bind(QStringLiteral("Points"), points)
         .bind(QStringLiteral("CompID"), user.CompID)
         .bind(QStringLiteral("CardID"), bill.VipCardID)
@@ -204,10 +207,9 @@ bool earnsPoints(const TSettleBillHead& bill) {
 // the refusal of the checks (or that the card is gone).
 void lockCard(db::Connection& conn, int compId, const TSettleBillHead& bill, bool prePayment,
               TCardWindow window, QStringList& errors) {
-    db::Query q(conn,
-                QStringLiteral("UPDATE VipCard SET IsStop = COALESCE(IsStop, 'N') WHERE CompID = :CompID "
-                               "AND CardID = :CardID AND Activation = 'Y' AND COALESCE(IsStop, 'N') <> "
-                               "'Y' AND COALESCE(IsErase, 'N') <> 'Y'"));
+    db::Query q(conn, QStringLiteral(R"(UPDATE VipCard SET IsStop = COALESCE(IsStop, 'N')
+                    WHERE CompID = :CompID AND CardID = :CardID AND Activation = 'Y'
+                        AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("CardID"), bill.VipCardID).exec();
     if (q.numRowsAffected() == 1)
         return;
@@ -219,18 +221,17 @@ void lockCard(db::Connection& conn, int compId, const TSettleBillHead& bill, boo
 // one given back (step -1). IsErase follows the remaining count and the period.
 void moveCardItems(db::Connection& conn, int compId, const TSettleBillHead& bill, int step,
                    const QDateTime& now) {
-    db::Query q(
-        conn,
-        QStringLiteral("UPDATE VipCardItem SET HaveConsumeCount = COALESCE(HaveConsumeCount, 0) + :Step, "
-                       "RemainConsumeCount = CASE WHEN ConsumeType IN (:Counted, :Both) THEN "
-                       "COALESCE(RemainConsumeCount, "
-                       "0) - :Step ELSE 0 END, "
-                       "IsErase = CASE WHEN (ConsumeType IN (:Counted, :Both) AND "
-                       "COALESCE(RemainConsumeCount, 0) - :Step "
-                       "<= 0) OR (ConsumeType IN (:Dated, :Both) AND EndDate < :Today) THEN 'Y' ELSE 'N' END "
-                       "WHERE CompID = :CompID AND CardID = :CardID AND ServiceID IN (SELECT ServiceID FROM "
-                       "SettleService "
-                       "WHERE CompID = :CompID AND BillID = :BillID AND SettleType = :CardLine)"));
+    db::Query q(conn, QStringLiteral(
+                          R"(UPDATE VipCardItem SET HaveConsumeCount = COALESCE(HaveConsumeCount, 0) + :Step,
+                RemainConsumeCount = CASE
+                    WHEN ConsumeType IN (:Counted, :Both) THEN COALESCE(RemainConsumeCount, 0) - :Step
+                    ELSE 0 END,
+                IsErase = CASE
+                    WHEN (ConsumeType IN (:Counted, :Both) AND COALESCE(RemainConsumeCount, 0) - :Step <= 0)
+                OR (ConsumeType IN (:Dated, :Both) AND EndDate < :Today) THEN 'Y' ELSE 'N' END
+            WHERE CompID = :CompID AND CardID = :CardID AND ServiceID IN (SELECT ServiceID
+                FROM SettleService
+                WHERE CompID = :CompID AND BillID = :BillID AND SettleType = :CardLine))"));
     q.bind(QStringLiteral("Step"), step)
         .bind(QStringLiteral("Counted"), QStringLiteral("次数"))
         .bind(QStringLiteral("Dated"), QStringLiteral("时间"))
@@ -244,8 +245,8 @@ void moveCardItems(db::Connection& conn, int compId, const TSettleBillHead& bill
 }
 
 void moveConsumeCount(db::Connection& conn, int compId, const TSettleBillHead& bill, int step) {
-    db::Query q(conn, QStringLiteral("UPDATE VipCard SET ConsumeCount = COALESCE(ConsumeCount, 0) + :Step "
-                                     "WHERE CompID = :CompID AND CardID = :CardID"));
+    db::Query q(conn, QStringLiteral(R"(UPDATE VipCard SET ConsumeCount = COALESCE(ConsumeCount, 0) + :Step
+        WHERE CompID = :CompID AND CardID = :CardID)"));
     q.bind(QStringLiteral("Step"), step)
         .bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("CardID"), bill.VipCardID)
@@ -263,9 +264,9 @@ void drawFromCard(db::Connection& conn, const TSettleBillUser& user, const TSett
         moveCardItems(conn, comp, bill, 1, m.Now);
     }
     if (bill.CardType == kVipCardSettleBillPostingsValueCardType) {
-        db::Query q(conn, QStringLiteral("UPDATE VipCard SET RemainTotalSum = COALESCE(RemainTotalSum, 0) - "
-                                         ":Drawn WHERE CompID = :CompID AND CardID = :CardID AND "
-                                         "COALESCE(RemainTotalSum, 0) >= :Floor"));
+        db::Query q(conn, QStringLiteral(R"(UPDATE VipCard SET RemainTotalSum = COALESCE(RemainTotalSum,
+                0) - :Drawn
+            WHERE CompID = :CompID AND CardID = :CardID AND COALESCE(RemainTotalSum, 0) >= :Floor)"));
         q.bind(QStringLiteral("Drawn"), bill.JEKPaidMoney)
             .bind(QStringLiteral("CompID"), comp)
             .bind(QStringLiteral("CardID"), bill.VipCardID)
@@ -293,8 +294,9 @@ void giveBackToCard(db::Connection& conn, const TSettleBillUser& user, const TSe
         moveCardItems(conn, comp, bill, -1, m.Now);
     }
     if (bill.CardType == kVipCardSettleBillPostingsValueCardType) {
-        db::Query q(conn, QStringLiteral("UPDATE VipCard SET RemainTotalSum = COALESCE(RemainTotalSum, 0) + "
-                                         ":Back WHERE CompID = :CompID AND CardID = :CardID"));
+        db::Query q(conn, QStringLiteral(R"(UPDATE VipCard SET RemainTotalSum = COALESCE(RemainTotalSum,
+                0) + :Back
+            WHERE CompID = :CompID AND CardID = :CardID)"));
         q.bind(QStringLiteral("Back"), bill.JEKPaidMoney)
             .bind(QStringLiteral("CompID"), comp)
             .bind(QStringLiteral("CardID"), bill.VipCardID)

@@ -33,12 +33,13 @@ ReportStatement WorkCommissionStatement(const db::Dialect& dialect, const WorkCo
     s.Sql =
         QStringLiteral("SELECT * FROM (SELECT ") + g.SelectList() +
         QStringLiteral(
-            ", COUNT(*) AS iCount, SUM(COALESCE(I.Bonus, 0)) AS BonusSum FROM WorkOrderItem I "
-            "JOIN WorkOrder O ON O.CompID = I.CompID AND O.OrderID = I.OrderID "
-            "JOIN WorkService W ON W.CompID = I.CompID AND W.ServiceID = I.WorkServiceID "
-            "LEFT JOIN Dept D ON D.CompID = O.CompID AND D.DeptID = O.DeptID "
-            "LEFT JOIN PERSON P ON P.CompID = I.CompID AND P.PERSON_ID = I.PersonID "
-            "WHERE O.CompID = :CompID AND COALESCE(O.IsCensor, 'N') = 'Y' AND COALESCE(I.Bonus, 0) <> 0") +
+            R"(, COUNT(*) AS iCount, SUM(COALESCE(I.Bonus, 0)) AS BonusSum
+                FROM WorkOrderItem I
+                JOIN WorkOrder O ON O.CompID = I.CompID AND O.OrderID = I.OrderID
+                JOIN WorkService W ON W.CompID = I.CompID AND W.ServiceID = I.WorkServiceID
+                LEFT JOIN Dept D ON D.CompID = O.CompID AND D.DeptID = O.DeptID
+                LEFT JOIN PERSON P ON P.CompID = I.CompID AND P.PERSON_ID = I.PersonID
+                WHERE O.CompID = :CompID AND COALESCE(O.IsCensor, 'N') = 'Y' AND COALESCE(I.Bonus, 0) <> 0)") +
         f.Period(QStringLiteral("O.WorkDate"), s.Params) + f.ShopIn(QStringLiteral("O.DeptID"), s.Params) +
         f.SearchIn(dialect, {QStringLiteral("W.ServiceName"), QStringLiteral("P.PERSON_NAME")}, s.Params) +
         g.GroupBy() + QStringLiteral(") T WHERE 1 = 1") + f.DialogCondition(s.Params) +

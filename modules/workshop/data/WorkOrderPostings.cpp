@@ -34,8 +34,9 @@ void setLineFlag(db::Connection& conn, int compId, const QString& orderSource, q
     QString sql = QStringLiteral("UPDATE %1 SET %2 = :Value WHERE CompID = :CompID AND %3 = :LineID")
                       .arg(line->table, flag, line->key);
     if (!unlessOrders.isNull())
-        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WorkOrder w WHERE w.CompID = :CompID AND "
-                              "w.SettleBillItemID = :LineID AND w.OrderSource = :Source%1)")
+        sql += QStringLiteral(R"( AND NOT EXISTS (SELECT 1
+                FROM WorkOrder w
+                WHERE w.CompID = :CompID AND w.SettleBillItemID = :LineID AND w.OrderSource = :Source%1))")
                    .arg(unlessOrders);
     db::Query q(conn, sql);
     q.bind(QStringLiteral("Value"), value)
@@ -49,12 +50,13 @@ void setLineFlag(db::Connection& conn, int compId, const QString& orderSource, q
 // The settle bill's flag follows its service lines: 'Y' when none of them is open, 'N' when one is.
 void followLines(db::Connection& conn, int compId, qint64 billId, const QString& billFlag,
                  const QString& lineFlag) {
-    const QString open = QStringLiteral("EXISTS (SELECT 1 FROM SettleService l WHERE l.CompID = :CompID AND "
-                                        "l.BillID = :BillID AND COALESCE(l.%1, 'N') = 'N')")
+    const QString open = QStringLiteral(R"(EXISTS (SELECT 1
+            FROM SettleService l
+            WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.%1, 'N') = 'N'))")
                              .arg(lineFlag);
-    db::Query q(conn, QStringLiteral("UPDATE SettleBill SET %1 = CASE WHEN %2 THEN 'N' ELSE 'Y' END "
-                                     "WHERE CompID = :CompID AND BillID = :BillID AND COALESCE(%1, 'N') <> "
-                                     "CASE WHEN %2 THEN 'N' ELSE 'Y' END")
+    db::Query q(conn, QStringLiteral(R"(UPDATE SettleBill SET %1 = CASE WHEN %2 THEN 'N' ELSE 'Y' END
+        WHERE CompID = :CompID AND BillID = :BillID
+            AND COALESCE(%1, 'N') <> CASE WHEN %2 THEN 'N' ELSE 'Y' END)")
                           .arg(billFlag, open));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId).exec();
 }
@@ -63,8 +65,9 @@ bool lineRequisitioned(db::Connection& conn, int compId, const TWorkOrderHead& o
     const auto line = sourceLineOf(order.OrderSource);
     if (!line)
         return true;
-    db::Query q(conn, QStringLiteral("SELECT 1 FROM %1 WHERE CompID = :CompID AND %2 = :LineID AND "
-                                     "COALESCE(IsRequisitioned, 'N') <> 'Y'")
+    db::Query q(conn, QStringLiteral(R"(SELECT 1
+        FROM %1
+        WHERE CompID = :CompID AND %2 = :LineID AND COALESCE(IsRequisitioned, 'N') <> 'Y')")
                           .arg(line->table, line->key));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("LineID"), order.SettleBillItemID);
     return !q.scalar().isValid();
@@ -74,14 +77,12 @@ bool lineRequisitioned(db::Connection& conn, int compId, const TWorkOrderHead& o
 // desktop changed it first.
 void guardedOrderUpdate(db::Connection& conn, int compId, const TWorkOrderHead& order, bool confirm,
                         const QString& user, const QDateTime& now, QStringList& errors) {
-    db::Query q(conn, confirm ? QStringLiteral("UPDATE WorkOrder SET IsCensor = 'Y', Censor = :User, "
-                                               "CheckOutDate = :Now, Updater = :User, UpdateTime = :Now "
-                                               "WHERE CompID = :CompID AND OrderID = :OrderID AND "
-                                               "COALESCE(IsCensor, 'N') <> 'Y'")
-                              : QStringLiteral("UPDATE WorkOrder SET IsCensor = 'N', Censor = '', "
-                                               "CheckOutDate = NULL, Updater = :User, UpdateTime = :Now "
-                                               "WHERE CompID = :CompID AND OrderID = :OrderID AND "
-                                               "IsCensor = 'Y'"));
+    db::Query q(conn, confirm ? QStringLiteral(R"(UPDATE WorkOrder SET IsCensor = 'Y', Censor = :User,
+            CheckOutDate = :Now, Updater = :User, UpdateTime = :Now
+        WHERE CompID = :CompID AND OrderID = :OrderID AND COALESCE(IsCensor, 'N') <> 'Y')")
+                              : QStringLiteral(R"(UPDATE WorkOrder SET IsCensor = 'N', Censor = '',
+                                      CheckOutDate = NULL, Updater = :User, UpdateTime = :Now
+                                  WHERE CompID = :CompID AND OrderID = :OrderID AND IsCensor = 'Y')"));
     q.bind(QStringLiteral("User"), user)
         .bind(QStringLiteral("Now"), now)
         .bind(QStringLiteral("CompID"), compId)
@@ -104,33 +105,34 @@ void UnmarkSourceDispatched(db::Connection& conn, int compId, const QString& ord
 }
 
 bool BillHasWorkOrders(db::Connection& conn, int compId, qint64 billId) {
-    return RecordExists(
-        conn,
-        QStringLiteral("SELECT 1 FROM WorkOrder WHERE CompID = :CompID AND SettleBillID = :BillID "
-                       "LIMIT 1"),
-        {{QStringLiteral("CompID"), compId}, {QStringLiteral("BillID"), billId}});
+    return RecordExists(conn, QStringLiteral(R"(SELECT 1
+            FROM WorkOrder
+            WHERE CompID = :CompID AND SettleBillID = :BillID
+            LIMIT 1)"),
+                        {{QStringLiteral("CompID"), compId}, {QStringLiteral("BillID"), billId}});
 }
 
 bool LineHasRequisitions(db::Connection& conn, int compId, qint64 billId, qint64 lineId) {
-    return RecordExists(
-        conn,
-        QStringLiteral("SELECT 1 FROM StockOrder WHERE CompID = :CompID AND BillID = :BillID AND "
-                       "BillItemID = :LineID LIMIT 1"),
-        {{QStringLiteral("CompID"), compId},
-         {QStringLiteral("BillID"), billId},
-         {QStringLiteral("LineID"), lineId}});
+    return RecordExists(conn, QStringLiteral(R"(SELECT 1
+            FROM StockOrder
+            WHERE CompID = :CompID AND BillID = :BillID AND BillItemID = :LineID
+            LIMIT 1)"),
+                        {{QStringLiteral("CompID"), compId},
+                         {QStringLiteral("BillID"), billId},
+                         {QStringLiteral("LineID"), lineId}});
 }
 
 TWorkOrderPrintValues LoadWorkOrderPrintValues(db::Connection& conn, int compId, qint64 settleBillId) {
     TWorkOrderPrintValues v;
-    db::Query q(conn, QStringLiteral("SELECT b.ClientSource, p.PERSON_NAME, a.PayType1, a.PayNumber1, "
-                                     "a.PayType2, a.PayNumber2, a.PayType3, a.PayNumber3 FROM SettleBill b "
-                                     "LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID "
-                                     "LEFT JOIN AccountOrderItem i ON i.CompID = b.CompID AND i.BillID = "
-                                     "b.BillID AND i.BillType IN ('装饰结算', '消费结算') AND "
-                                     "COALESCE(i.Memo, '') <> '结算退款' LEFT JOIN AccountOrder a ON "
-                                     "a.CompID = i.CompID AND a.OrderID = i.OrderID WHERE b.CompID = :CompID "
-                                     "AND b.BillID = :BillID ORDER BY a.OrderID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT b.ClientSource, p.PERSON_NAME, a.PayType1, a.PayNumber1,
+            a.PayType2, a.PayNumber2, a.PayType3, a.PayNumber3
+        FROM SettleBill b
+        LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
+        LEFT JOIN AccountOrderItem i ON i.CompID = b.CompID AND i.BillID = b.BillID
+            AND i.BillType IN ('装饰结算', '消费结算') AND COALESCE(i.Memo, '') <> '结算退款'
+        LEFT JOIN AccountOrder a ON a.CompID = i.CompID AND a.OrderID = i.OrderID
+        WHERE b.CompID = :CompID AND b.BillID = :BillID
+        ORDER BY a.OrderID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), settleBillId);
     q.exec();
     if (!q.next())
@@ -144,9 +146,11 @@ TWorkOrderPrintValues LoadWorkOrderPrintValues(db::Connection& conn, int compId,
         const QString paid = QStringLiteral("%1:%2").arg(type).arg(q.value(3 + 2 * i).toDouble(), 0, 'f', 2);
         v.Payment = v.Payment.isEmpty() ? paid : v.Payment + QLatin1Char(';') + paid;
     }
-    db::Query names(conn, QStringLiteral("SELECT s.ServiceName FROM SettleService l LEFT JOIN Service s ON "
-                                         "s.CompID = l.CompID AND s.ServiceID = l.ServiceID WHERE l.CompID = "
-                                         ":CompID AND l.BillID = :BillID ORDER BY l.BillItemID"));
+    db::Query names(conn, QStringLiteral(R"(SELECT s.ServiceName
+        FROM SettleService l
+        LEFT JOIN Service s ON s.CompID = l.CompID AND s.ServiceID = l.ServiceID
+        WHERE l.CompID = :CompID AND l.BillID = :BillID
+        ORDER BY l.BillItemID)"));
     names.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), settleBillId);
     names.exec();
     QStringList services;
@@ -161,9 +165,10 @@ bool SourceLineRequisitioned(db::Connection& conn, int compId, const TWorkOrderH
 }
 
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId) {
-    db::Query q(conn, QStringLiteral("SELECT OrderID, OrderNumber, OrderSource, SettleBillID, BillNumber, "
-                                     "SettleBillItemID, COALESCE(IsCensor, 'N') FROM WorkOrder WHERE "
-                                     "CompID = :CompID AND OrderID = :OrderID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT OrderID, OrderNumber, OrderSource, SettleBillID, BillNumber,
+            SettleBillItemID, COALESCE(IsCensor, 'N')
+        FROM WorkOrder
+        WHERE CompID = :CompID AND OrderID = :OrderID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("OrderID"), orderId);
     q.exec();
     if (!q.next())
@@ -180,11 +185,11 @@ std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId
 }
 
 QStringList WorkOrderLinesWithoutWorker(db::Connection& conn, int compId, qint64 orderId) {
-    db::Query q(conn, QStringLiteral("SELECT COALESCE(s.ServiceName, l.WorkServiceID) FROM WorkOrderItem l "
-                                     "LEFT JOIN WorkService s ON s.CompID = l.CompID AND s.ServiceID = "
-                                     "l.WorkServiceID WHERE l.CompID = :CompID AND l.OrderID = :OrderID AND "
-                                     "TRIM(COALESCE(l.PersonID, '')) = '' ORDER BY l.WorkServiceID, "
-                                     "l.OrderItemID"));
+    db::Query q(conn, QStringLiteral(R"(SELECT COALESCE(s.ServiceName, l.WorkServiceID)
+        FROM WorkOrderItem l
+        LEFT JOIN WorkService s ON s.CompID = l.CompID AND s.ServiceID = l.WorkServiceID
+        WHERE l.CompID = :CompID AND l.OrderID = :OrderID AND TRIM(COALESCE(l.PersonID, '')) = ''
+        ORDER BY l.WorkServiceID, l.OrderItemID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("OrderID"), orderId);
     q.exec();
     QStringList names;

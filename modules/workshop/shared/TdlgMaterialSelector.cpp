@@ -47,9 +47,11 @@ QString TdlgMaterialSelector::TreeValue() const {
 TPickerQuery TdlgMaterialSelector::BuildQuery() const {
     const TPickerFilter f = BaseFilter();
     TPickerQuery q;
-    q.Sql = QStringLiteral("SELECT m.CompID, m.MaterialID, m.InvCode, i.InvName, i.InvClass, i.InvStd, "
-                           "i.InvStyle, m.UseTimes FROM Material m LEFT JOIN Inventory i ON i.CompID = "
-                           "m.CompID AND i.InvCode = m.InvCode WHERE m.CompID = :CompID");
+    q.Sql = QStringLiteral(R"(SELECT m.CompID, m.MaterialID, m.InvCode, i.InvName, i.InvClass, i.InvStd,
+            i.InvStyle, m.UseTimes
+        FROM Material m
+        LEFT JOIN Inventory i ON i.CompID = m.CompID AND i.InvCode = m.InvCode
+        WHERE m.CompID = :CompID)");
     q.Params.insert(QStringLiteral("CompID"), f.CompID);
     if (f.HideInactive)
         q.Sql += QStringLiteral(" AND COALESCE(m.Disabled, 'N') <> 'Y'");

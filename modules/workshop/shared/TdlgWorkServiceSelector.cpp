@@ -62,9 +62,10 @@ QString TdlgWorkServiceSelector::TreeValue() const {
 TPickerQuery TdlgWorkServiceSelector::BuildQuery() const {
     const TPickerFilter f = BaseFilter();
     TPickerQuery q;
-    q.Sql =
-        QStringLiteral("SELECT CompID, ServiceID, ServiceName, ServiceType, WageService, BonusPrice, "
-                       "COALESCE(Disabled, 'N') AS Disabled, Memo FROM WorkService WHERE CompID = :CompID");
+    q.Sql = QStringLiteral(R"(SELECT CompID, ServiceID, ServiceName, ServiceType, WageService, BonusPrice,
+                COALESCE(Disabled, 'N') AS Disabled, Memo
+            FROM WorkService
+            WHERE CompID = :CompID)");
     q.Params.insert(QStringLiteral("CompID"), f.CompID);
     if (f.HideInactive)
         q.Sql += QStringLiteral(" AND COALESCE(Disabled, 'N') <> 'Y'");

@@ -76,6 +76,17 @@ struct Col {
     const char* footerText = nullptr;
 };
 
+// A column of a line grid, with its footer.
+grid::DBGridColumn* addLineColumn(grid::DBGrid* g, const Col& c) {
+    grid::DBGridColumn* column =
+        g->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80);
+    if (c.footerText)
+        column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
+    else if (c.footer != grid::FooterKind::None)
+        column->setFooter({c.footer, {}});
+    return column;
+}
+
 grid::DBGrid* lineGrid(QWidget* parent, const char* name, db::DataSource* source,
                        const std::vector<Col>& cols) {
     auto* g = new grid::DBGrid(parent);
@@ -83,12 +94,7 @@ grid::DBGrid* lineGrid(QWidget* parent, const char* name, db::DataSource* source
     g->setDataSource(source);
     g->setFooterRowCount(1);
     for (const Col& c : cols) {
-        grid::DBGridColumn* column =
-            g->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80);
-        if (c.footerText)
-            column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
-        else if (c.footer != grid::FooterKind::None)
-            column->setFooter({c.footer, {}});
+        grid::DBGridColumn* column = addLineColumn(g, c);
         const QString f = QString::fromLatin1(c.field);
         if (f.startsWith(QLatin1Char('i')) || f == QLatin1String("Price") || f == QLatin1String("InvPrice") ||
             f == QLatin1String("Bonus") || f == QLatin1String("Cost"))
@@ -205,6 +211,23 @@ void TfrmSettleBill_Edit::BuildControls() {
     if (edtBillNumber || !m_dm)
         return;
     db::DataSource* src = m_dm->dsData;
+    BuildHeaderPanel(src);
+    BuildBillFields(src);
+    LayBillFields();
+    BuildServicePage();
+    BuildGoodsPage();
+    BuildOtherPage();
+    const QStringList types = settleTypes();
+    for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
+        lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
+    if (LoggedInParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
+        pgc->setCurrentWidget(pagInv);
+    BuildFooterPanel(src);
+    BindLineButtons();
+}
+
+// The header: bill number, cancel mark, sale and payment dates, and the bill state.
+void TfrmSettleBill_Edit::BuildHeaderPanel(db::DataSource* src) {
     auto* header = qobject_cast<QHBoxLayout*>(pnlHeader->layout());
     int at = 0;
     auto put = [&](QWidget* w) { header->insertWidget(at++, w); };
@@ -231,9 +254,10 @@ void TfrmSettleBill_Edit::BuildControls() {
     for (QWidget* date : {static_cast<QWidget*>(edtBillDate), static_cast<QWidget*>(datPaidDate)})
         date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
                               16);
+}
 
-    QGridLayout* g = ContentLayout;
-    int row = g->rowCount();
+// The bill's fields: shops, salesperson, settle style, vehicle, client, amounts, cost and memo.
+void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
     cbxSellDeptID = new dbctrls::DBComboBox(pnlContent);
     cbxSellDeptID->setObjectName(QStringLiteral("cbxSellDeptID"));
     cbxSettleDeptID = new dbctrls::DBComboBox(pnlContent);
@@ -275,7 +299,12 @@ void TfrmSettleBill_Edit::BuildControls() {
     memMemo->setObjectName(QStringLiteral("memMemo"));
     memMemo->bind(src, QStringLiteral("Memo"));
     memMemo->setMaximumHeight(48);
+}
 
+// The bill's fields on the content grid, row by row, with their captions.
+void TfrmSettleBill_Edit::LayBillFields() {
+    QGridLayout* g = ContentLayout;
+    int row = g->rowCount();
     auto box = [&](QWidget* a, QWidget* b) {
         auto* w = new QWidget(pnlContent);
         auto* l = new QHBoxLayout(w);
@@ -308,8 +337,10 @@ void TfrmSettleBill_Edit::BuildControls() {
     g->addWidget(edtTotalCost, row, 1);
     g->addWidget(caption(QStringLiteral("备注："), pnlContent), row, 2);
     g->addWidget(memMemo, row, 3, 1, 5);
+}
 
-    // The three kinds of lines.
+// The service lines: the detail page's columns and its dispatch and requisition buttons.
+void TfrmSettleBill_Edit::BuildServicePage() {
     pgc->setTabText(pgc->indexOf(pagDetail), QStringLiteral("项目明细"));
     grdDetail->columns()->clear();
     const std::vector<Col> serviceCols{{"ServiceID", "项目编码", grid::FooterKind::None, "记录数："},
@@ -326,14 +357,8 @@ void TfrmSettleBill_Edit::BuildControls() {
                                        {"Cost", "成本", grid::FooterKind::Sum},
                                        {"Memo", "备注"}};
     grdDetail->setFooterRowCount(1);
-    for (const Col& c : serviceCols) {
-        grid::DBGridColumn* column =
-            grdDetail->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80);
-        if (c.footerText)
-            column->setFooter({grid::FooterKind::Text, QString::fromUtf8(c.footerText)});
-        else if (c.footer != grid::FooterKind::None)
-            column->setFooter({c.footer, {}});
-    }
+    for (const Col& c : serviceCols)
+        addLineColumn(grdDetail, c);
     for (const char* f : {"ServiceName", "IsRequisitioned", "IsComplete", "IsDispatching", "Cost"})
         grdDetail->columns()->find(QString::fromLatin1(f))->setReadOnly(true);
     for (const char* f : {"IsRequisitioned", "IsComplete", "IsDispatching"})
@@ -349,29 +374,35 @@ void TfrmSettleBill_Edit::BuildControls() {
         l->addWidget(btnDispatching);
         l->addWidget(new QLabel(QStringLiteral("折扣应在【0~1】之间"), pnlDetailToolbar));
     }
+}
 
-    auto page = [&](const char* name, const QString& title, grid::DBGrid* g2, QPushButton** add,
-                    QPushButton** del, const char* addName, const char* delName, const QString& addText,
-                    const QString& delText) {
-        auto* p = new QWidget(pgc);
-        p->setObjectName(QString::fromLatin1(name));
-        auto* v = new QVBoxLayout(p);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* bar = new QHBoxLayout;
-        *add = new QPushButton(addText, p);
-        (*add)->setObjectName(QString::fromLatin1(addName));
-        *del = new QPushButton(delText, p);
-        (*del)->setObjectName(QString::fromLatin1(delName));
-        bar->addWidget(*add);
-        bar->addWidget(*del);
-        bar->addWidget(new QLabel(QStringLiteral("折扣应在【0~1】之间"), p));
-        bar->addStretch();
-        v->addLayout(bar);
-        g2->setParent(p);
-        v->addWidget(g2, 1);
-        pgc->addTab(p, title);
-        return p;
-    };
+// A page of lines: its add and delete buttons over the grid.
+QWidget* TfrmSettleBill_Edit::AddLinesPage(const char* name, const QString& title, grid::DBGrid* lines,
+                                           QPushButton** add, QPushButton** del, const char* addName,
+                                           const char* delName, const QString& addText,
+                                           const QString& delText) {
+    auto* p = new QWidget(pgc);
+    p->setObjectName(QString::fromLatin1(name));
+    auto* v = new QVBoxLayout(p);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    *add = new QPushButton(addText, p);
+    (*add)->setObjectName(QString::fromLatin1(addName));
+    *del = new QPushButton(delText, p);
+    (*del)->setObjectName(QString::fromLatin1(delName));
+    bar->addWidget(*add);
+    bar->addWidget(*del);
+    bar->addWidget(new QLabel(QStringLiteral("折扣应在【0~1】之间"), p));
+    bar->addStretch();
+    v->addLayout(bar);
+    lines->setParent(p);
+    v->addWidget(lines, 1);
+    pgc->addTab(p, title);
+    return p;
+}
+
+// The goods lines, with the bar-code entry under them.
+void TfrmSettleBill_Edit::BuildGoodsPage() {
     grdInv = lineGrid(pgc, "grdInv", m_dm->dsInv,
                       {{"InvCode", "商品编码", grid::FooterKind::None, "记录数："},
                        {"InvName", "商品名称", grid::FooterKind::Count},
@@ -391,9 +422,14 @@ void TfrmSettleBill_Edit::BuildControls() {
                        {"Memo", "备注"}});
     for (const char* f : {"InvName", "InvBarCode", "IsComplete", "InvUnit", "CostObject"})
         grdInv->columns()->find(QString::fromLatin1(f))->setReadOnly(true);
-    pagInv = page("pagInv", QStringLiteral("商品明细"), grdInv, &btnAddInv, &btnDeleteInv, "btnAddInv",
-                  "btnDeleteInv", QStringLiteral("增加商品"), QStringLiteral("删除商品"));
+    pagInv =
+        AddLinesPage("pagInv", QStringLiteral("商品明细"), grdInv, &btnAddInv, &btnDeleteInv, "btnAddInv",
+                     "btnDeleteInv", QStringLiteral("增加商品"), QStringLiteral("删除商品"));
     BuildBarCodePanel();
+}
+
+// The extra charges.
+void TfrmSettleBill_Edit::BuildOtherPage() {
     grdOther = lineGrid(pgc, "grdOther", m_dm->dsOtherService,
                         {{"OtherService", "项目名称"},
                          {"AMount", "数量"},
@@ -406,15 +442,13 @@ void TfrmSettleBill_Edit::BuildControls() {
                          {"iCost", "总成本", grid::FooterKind::Sum},
                          {"Bonus", "奖金", grid::FooterKind::Sum},
                          {"Memo", "备注"}});
-    pagOther = page("pagOther", QStringLiteral("附加费用"), grdOther, &btnAddOther, &btnDeleteOther,
-                    "btnAddOther", "btnDeleteOther", QStringLiteral("增加项目"), QStringLiteral("删除项目"));
-    const QStringList types = settleTypes();
-    for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
-        lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
-    if (LoggedInParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
-        pgc->setCurrentWidget(pagInv);
+    pagOther =
+        AddLinesPage("pagOther", QStringLiteral("附加费用"), grdOther, &btnAddOther, &btnDeleteOther,
+                     "btnAddOther", "btnDeleteOther", QStringLiteral("增加项目"), QStringLiteral("删除项目"));
+}
 
-    // The footer: who wrote, paid and audited the bill.
+// The footer: who wrote, paid and audited the bill.
+void TfrmSettleBill_Edit::BuildFooterPanel(db::DataSource* src) {
     auto* footer = new QHBoxLayout(pnlFooter);
     const std::pair<const char*, const char*> stamps[] = {
         {"Creator", "制单人："},       {"CreateTime", "制单时间："}, {"Accounter", "入帐人："},
@@ -425,7 +459,10 @@ void TfrmSettleBill_Edit::BuildControls() {
         FooterEdits << e;
         footer->addWidget(e);
     }
+}
 
+// The buttons of the pages and fields answer their clicks.
+void TfrmSettleBill_Edit::BindLineButtons() {
     BindButton(btnAddInv, &TfrmSettleBill_Edit::btnAddInvClick);
     BindButton(btnDeleteInv, &TfrmSettleBill_Edit::btnDeleteInvClick);
     BindButton(btnAddOther, &TfrmSettleBill_Edit::btnAddOtherClick);
@@ -1079,68 +1116,68 @@ QString billNumberParams(const QString& billNumber) {
 } // namespace
 
 void TfrmSettleBill_Edit::btnDispatchingClick() {
-    const auto line = currentLine(DataModule);
-    if (!line)
-        return;
-    if (!BillHasWorkOrders(*GetConnection(), GetCompID(), line->BillID)) {
-        mnuWorkClick();
-        return;
-    }
-    if (PopupMenu)
-        PopupMenu(mnuDispatching, btnDispatching);
-    else
-        mnuDispatching->popup(btnDispatching->mapToGlobal(QPoint(0, btnDispatching->height())));
-}
-
-void TfrmSettleBill_Edit::mnuWorkClick() {
-    const auto line = currentLine(DataModule);
-    if (!line)
-        return;
-    if (OpenLineEditor) {
-        OpenLineEditor(true);
-        return;
-    }
-    NewWorkOrderForLine(*line);
-}
-
-void TfrmSettleBill_Edit::mnuWorkListClick() {
-    const auto line = currentLine(DataModule);
-    if (!line)
-        return;
-    OpenFunctionWithRight(40004, billNumberParams(line->BillNumber));
-    close();
+    LineDocumentsClick(true);
 }
 
 void TfrmSettleBill_Edit::btnLLClick() {
-    const auto line = currentLine(DataModule);
-    if (!line)
-        return;
-    if (!LineHasRequisitions(*GetConnection(), GetCompID(), line->BillID, line->BillItemID)) {
-        mnuLLClick();
-        return;
-    }
-    if (PopupMenu)
-        PopupMenu(mnuDispactRequisition, btnLL);
-    else
-        mnuDispactRequisition->popup(btnLL->mapToGlobal(QPoint(0, btnLL->height())));
+    LineDocumentsClick(false);
+}
+
+void TfrmSettleBill_Edit::mnuWorkClick() {
+    NewLineDocument(true);
 }
 
 void TfrmSettleBill_Edit::mnuLLClick() {
-    const auto line = currentLine(DataModule);
-    if (!line)
-        return;
-    if (OpenLineEditor) {
-        OpenLineEditor(false);
-        return;
-    }
-    NewRequisitionForLine(*line);
+    NewLineDocument(false);
+}
+
+void TfrmSettleBill_Edit::mnuWorkListClick() {
+    OpenLineHistory(40004);
 }
 
 void TfrmSettleBill_Edit::mnuLLlistClick() {
+    OpenLineHistory(70013);
+}
+
+void TfrmSettleBill_Edit::LineDocumentsClick(bool workOrder) {
     const auto line = currentLine(DataModule);
     if (!line)
         return;
-    OpenFunctionWithRight(70013, billNumberParams(line->BillNumber));
+    db::Connection& conn = *GetConnection();
+    const bool written = workOrder ? BillHasWorkOrders(conn, GetCompID(), line->BillID)
+                                   : LineHasRequisitions(conn, GetCompID(), line->BillID, line->BillItemID);
+    if (!written)
+        NewLineDocument(workOrder);
+    else if (workOrder)
+        PopupLineMenu(mnuDispatching, btnDispatching);
+    else
+        PopupLineMenu(mnuDispactRequisition, btnLL);
+}
+
+void TfrmSettleBill_Edit::PopupLineMenu(QMenu* menu, QPushButton* button) {
+    if (PopupMenu)
+        PopupMenu(menu, button);
+    else
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TfrmSettleBill_Edit::NewLineDocument(bool workOrder) {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    if (OpenLineEditor)
+        OpenLineEditor(workOrder);
+    else if (workOrder)
+        NewWorkOrderForLine(*line);
+    else
+        NewRequisitionForLine(*line);
+}
+
+void TfrmSettleBill_Edit::OpenLineHistory(int functionId) {
+    const auto line = currentLine(DataModule);
+    if (!line)
+        return;
+    OpenFunctionWithRight(functionId, billNumberParams(line->BillNumber));
     close();
 }
 

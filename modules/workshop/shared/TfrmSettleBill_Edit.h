@@ -212,7 +212,27 @@ protected:
 
 private:
     void BuildControls();
+    void BuildHeaderPanel(db::DataSource* src);
+    void BuildBillFields(db::DataSource* src);
+    void LayBillFields();
+    void BuildServicePage();
+    QWidget* AddLinesPage(const char* name, const QString& title, grid::DBGrid* lines, QPushButton** add,
+                          QPushButton** del, const char* addName, const char* delName, const QString& addText,
+                          const QString& delText);
+    void BuildGoodsPage();
+    void BuildOtherPage();
+    void BuildFooterPanel(db::DataSource* src);
+    void BindLineButtons();
     void BuildBarCodePanel();
+    // 派工 (workOrder) or 领料 on the current service line: with none written yet straight to a new one,
+    // else the menu of a new one or the history.
+    void LineDocumentsClick(bool workOrder);
+    // A line's menu under its button (PopupMenu answers it in tests).
+    void PopupLineMenu(QMenu* menu, QPushButton* button);
+    // A new work order (or requisition) for the current service line.
+    void NewLineDocument(bool workOrder);
+    // The list of the bill's work orders or requisitions (the function's number), in place of the editor.
+    void OpenLineHistory(int functionId);
     void LineAfterPost(db::ClientDataSet& lines);
     qint64 BillID() const;
     // After a posting: the bill as the database now holds it.
