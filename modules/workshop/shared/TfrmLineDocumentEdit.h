@@ -56,6 +56,12 @@ protected:
     // After the base's SetDataModule: the document module shown (none: nothing is built), its
     // controls built once and its lines in the line grid.
     void ShowDocument(TdmlBaseBDODataModule* document);
+    // For the editor's destructor: the document module it owns goes (DeleteOwnedDataModule) and
+    // nothing is shown from then on.
+    template <class Module> void DeleteDocument(Module*& module) {
+        document_ = nullptr;
+        DeleteOwnedDataModule(module);
+    }
     virtual void BuildControls() = 0;
     // A header edit of the content panel bound to the document's field; readOnly: kept read-only.
     dbctrls::DBEdit* FieldEdit(const char* field, bool readOnly = false);

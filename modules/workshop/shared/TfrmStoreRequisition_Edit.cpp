@@ -63,7 +63,7 @@ TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmLineD
 }
 
 TfrmStoreRequisition_Edit::~TfrmStoreRequisition_Edit() {
-    DeleteOwnedDataModule(m_dm);
+    DeleteDocument(m_dm);
 }
 
 void TfrmStoreRequisition_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {

@@ -68,7 +68,7 @@ TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmLineDocumentEdit(ow
 }
 
 TfrmWorkOrder_Edit::~TfrmWorkOrder_Edit() {
-    DeleteOwnedDataModule(m_dm);
+    DeleteDocument(m_dm);
 }
 
 void TfrmWorkOrder_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
