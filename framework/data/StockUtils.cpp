@@ -73,6 +73,48 @@ void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row) {
         .exec(conn);
 }
 
+std::vector<IssuedLine> ReadIssuedLines(db::Query& q) {
+    constexpr double kGivenBack = 1e-9; // a net quantity up to this is a rounding residue
+    std::vector<IssuedLine> out;
+    while (q.next()) {
+        IssuedLine l;
+        l.LineID = q.value(0).toLongLong();
+        l.Amount = NumberOf(q.value(1));
+        if (l.Amount <= kGivenBack)
+            continue;
+        l.NoTaxTotal = NumberOf(q.value(2));
+        l.TaxTotal = NumberOf(q.value(3));
+        l.CostSum = NumberOf(q.value(4));
+        l.Last.InvCode = q.value(5).toString();
+        l.Last.InvUnit = q.value(6).toString();
+        l.Last.BusinessMan = q.value(7).toString();
+        l.Last.CostObject = q.value(8).toString();
+        l.Last.Memo = q.value(9).toString();
+        l.Last.NoTaxPrice = NumberOf(q.value(10));
+        l.Last.TaxPrice = NumberOf(q.value(11));
+        l.Last.CostPrice = NumberOf(q.value(12));
+        l.Last.RefrencePrice = NumberOf(q.value(13));
+        l.Last.Agio = NumberOf(q.value(14));
+        out.push_back(l);
+    }
+    return out;
+}
+
+StockOrderItemRow ReturnItem(const IssuedLine& line, int compId, qint64 stockOrderId, qint64 itemId,
+                             const QString& indentNumber, qint64 indentItemId) {
+    StockOrderItemRow item = line.Last;
+    item.CompID = compId;
+    item.StockOrderItemID = itemId;
+    item.StockOrderID = stockOrderId;
+    item.CKAmount = -line.Amount;
+    item.CKNoTaxTotalSum = -line.NoTaxTotal;
+    item.CKTaxTotalSum = -line.TaxTotal;
+    item.CostSum = -line.CostSum;
+    item.IndentNumber = indentNumber;
+    item.IndentItemID = indentItemId;
+    return item;
+}
+
 double GetStockAmount(db::Connection& conn, int compId, const QString& invCode, qint64 depotId) {
     QString sql =
         QStringLiteral("SELECT SUM(Amount) FROM StockSum WHERE CompID = :CompID AND InvCode = :InvCode");

@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 namespace db {
 class Connection;
-}
+class Query;
+} // namespace db
 
 // Stock documents (StockOrder, StockOrderItem) and the stock on hand (StockSum, kept by the
 // database). Every statement is limited to the company.
@@ -76,6 +78,24 @@ struct StockOrderItemRow {
 void InsertStockOrder(db::Connection& conn, const StockOrderRow& row);
 // Writes the line row with exactly these values, inside the caller's transaction when there is one.
 void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row);
+
+// What is still issued to one line of a source document over all its stock documents: the net
+// quantity and sums, and the line's latest item (its goods, unit, prices and texts).
+struct IssuedLine {
+    qint64 LineID = 0;
+    double Amount = 0, NoTaxTotal = 0, TaxTotal = 0, CostSum = 0;
+    StockOrderItemRow Last{};
+};
+// Reads the rows of an executed query whose columns are: the line ID, the net quantity, the net sums
+// without tax, with tax and of cost, then the latest item's InvCode, InvUnit, BusinessMan,
+// CostObject, Memo, NoTaxPrice, TaxPrice, CostPrice, RefrencePrice and Agio. Lines given back in
+// full are left out.
+std::vector<IssuedLine> ReadIssuedLines(db::Query& q);
+// The item of a return document (stockOrderId, item itemId) that gives back what is still issued to
+// line: its latest item with the net quantity and sums negated, referring to indentNumber's line
+// indentItemId.
+StockOrderItemRow ReturnItem(const IssuedLine& line, int compId, qint64 stockOrderId, qint64 itemId,
+                             const QString& indentNumber, qint64 indentItemId);
 
 // Quantity of the goods on hand in the depot, or in all depots of the company when depotId is 0.
 double GetStockAmount(db::Connection& conn, int compId, const QString& invCode, qint64 depotId);

@@ -79,6 +79,13 @@ void PutCardPair(QGridLayout* grid, int& row, int& col, QWidget* caption, QWidge
     }
 }
 
+QLabel* PutCardPair(QGridLayout* grid, int& row, int& col, const QString& caption, QWidget* control,
+                    QWidget* parent) {
+    QLabel* label = NewCardCaption(caption, parent);
+    PutCardPair(grid, row, col, label, control);
+    return label;
+}
+
 dbctrls::DBMemo* AddCardMemo(QGridLayout* grid, int row, QWidget* parent, db::DataSource* source,
                              const QString& caption, const char* field, QWidget* beside) {
     auto* m = new dbctrls::DBMemo(parent);

@@ -44,6 +44,9 @@ dbctrls::DBText* NewCardText(QWidget* parent, db::DataSource* source, const char
 // Puts a caption and its control into the next free pair of a two-pair-a-row grid (columns 0-1 and
 // 2-3) at row and col, and moves them on.
 void PutCardPair(QGridLayout* grid, int& row, int& col, QWidget* caption, QWidget* control);
+// The same with a caption (NewCardCaption) of the text in parent; returns the caption.
+QLabel* PutCardPair(QGridLayout* grid, int& row, int& col, const QString& caption, QWidget* control,
+                    QWidget* parent);
 // A growing memo row of a card's grid: the caption (top right) and the memo "mem" + field over
 // columns 1 to 3, with beside (a picker button) after it when given; the row takes the grid's spare
 // height.

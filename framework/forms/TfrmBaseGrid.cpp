@@ -21,6 +21,7 @@
 #include "TdlgQueryCondition.h"
 #include "TdmlBaseDataModule.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -244,6 +245,19 @@ TPeriodBox* TfrmBaseGrid::AddPeriodBox(const QString& caption) {
     auto* box = new TPeriodBox(pnlConditionBody);
     AddCondition(new QLabel(caption, pnlConditionBody));
     AddCondition(box);
+    return box;
+}
+
+TPeriodBox* TfrmBaseGrid::AddOrderDateBox(const QString& caption) {
+    TPeriodBox* box = AddPeriodBox(caption);
+    box->setObjectName(QStringLiteral("cbxOrderDate"));
+    connect(box->cbxPeriod, &QComboBox::activated, this, [this, box] {
+        Guarded([this, box] {
+            box->ApplyPreset();
+            if (box->Preset() != QStringLiteral("自定义"))
+                Query(0);
+        });
+    });
     return box;
 }
 

@@ -82,6 +82,9 @@ public:
 protected:
     // A period filter (preset list and two dates) in the condition area.
     TPeriodBox* AddPeriodBox(const QString& caption);
+    // A period box as AddPeriodBox, named cbxOrderDate, whose chosen preset other than "自定义" runs the
+    // quick query (Query(0)).
+    TPeriodBox* AddOrderDateBox(const QString& caption);
     // A search box with its prompt in the condition area.
     TSearchEdit* AddSearchBox(const QString& prompt);
     // Puts a widget at the end of the condition bar's filters (before the space that closes it).

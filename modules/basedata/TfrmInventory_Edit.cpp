@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BasisUtils.h"
+#include "CardControls.h"
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
@@ -124,13 +125,10 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
     txtUpdater = text("txtUpdater", "Updater");
     txtUpdateTime = text("txtUpdateTime", "UpdateTime");
 
-    // Two columns of caption and box.
+    // Two columns of caption and box, filled row by row; a row of its own ends early.
     QGridLayout* g = ContentLayout;
     int row = g->rowCount();
-    auto pair = [&](int col, QWidget* label, QWidget* box) {
-        g->addWidget(label, row, col * 2);
-        g->addWidget(box, row, col * 2 + 1);
-    };
+    int col = 0;
     auto boxWith = [&](QWidget* a, QWidget* b) {
         auto* w = new QWidget(p);
         auto* h = new QHBoxLayout(w);
@@ -139,77 +137,71 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
         h->addWidget(b);
         return w;
     };
-    pair(0, caption(QStringLiteral("商品编码(*)："), p), boxWith(edtInvCode, btnAutoCode));
-    pair(1, caption(QStringLiteral("商品名称(*)："), p), edtInvName);
-    ++row;
-    pair(0, caption(QStringLiteral("规格型号："), p), edtInvStd);
-    pair(1, caption(QStringLiteral("条形码："), p), edtInvBarCode);
-    ++row;
-    pair(0, lblInvClass, cbxInvClass);
-    pair(1, lblInvstyle, cbxInvstyle);
-    ++row;
-    pair(0, lblInvunit, cbxInvunit);
-    pair(1, lblInvOrigin, cbxInvOrigin);
-    ++row;
-    pair(0, lblCostobject, cbxCostobject);
-    pair(1, caption(QStringLiteral("生产厂家："), p), edtFactory);
-    ++row;
-    pair(0, caption(QStringLiteral("包装单位："), p), edtPackUnit);
-    pair(1, caption(QStringLiteral("包装数量："), p), edtPackAmount);
-    ++row;
-    pair(0, lblStockprice, edtStockprice);
-    pair(1, caption(QStringLiteral("零售价："), p), edtSellPrice);
-    ++row;
-    pair(0, caption(QStringLiteral("销售价格1："), p), edtSellPrice1);
-    pair(1, caption(QStringLiteral("销售价格2："), p), edtSellPrice2);
-    ++row;
-    pair(0, caption(QStringLiteral("销售价格3："), p), edtSellPrice3);
-    pair(1, caption(QStringLiteral("最低限价："), p), edtMinSellPrice);
-    ++row;
-    pair(0, caption(QStringLiteral("最高库存："), p), edtMaxStorage);
-    pair(1, caption(QStringLiteral("最低库存："), p), edtMinStorage);
-    ++row;
-    pair(0, chkStockwarning, edtWarningDays);
-    pair(1, chkWarranty, edtWarrantyDays);
-    ++row;
-    pair(0, caption(QStringLiteral("默认货位："), p), edtInvLocation);
-    pair(1, caption(QStringLiteral("使用次数："), p), edtUseTimes);
-    ++row;
-    pair(0, caption(QStringLiteral("奖金计提方式："), p), cbxBonusType);
-    pair(1, caption(QStringLiteral("奖金金额比例："), p), boxWith(edtBonusNumber, lblPercent));
-    ++row;
-    pair(0, caption(QStringLiteral("适用车型："), p), boxWith(edtVcodes, btnSelectVehicle));
-    pair(1, caption(QStringLiteral("停用时间："), p), txtDisabledTime);
-    ++row;
-    pair(0, caption(QStringLiteral("备注："), p), memMemo);
-    ++row;
-    pair(0, caption(QStringLiteral("登记人："), p), txtCreator);
-    pair(1, caption(QStringLiteral("登记时间："), p), txtCreateTime);
-    ++row;
-    pair(0, caption(QStringLiteral("变更人："), p), txtUpdater);
-    pair(1, caption(QStringLiteral("变更时间："), p), txtUpdateTime);
+    const std::pair<QWidget*, QWidget*> pairs[] = {
+        {caption(QStringLiteral("商品编码(*)："), p), boxWith(edtInvCode, btnAutoCode)},
+        {caption(QStringLiteral("商品名称(*)："), p), edtInvName},
+        {caption(QStringLiteral("规格型号："), p), edtInvStd},
+        {caption(QStringLiteral("条形码："), p), edtInvBarCode},
+        {lblInvClass, cbxInvClass},
+        {lblInvstyle, cbxInvstyle},
+        {lblInvunit, cbxInvunit},
+        {lblInvOrigin, cbxInvOrigin},
+        {lblCostobject, cbxCostobject},
+        {caption(QStringLiteral("生产厂家："), p), edtFactory},
+        {caption(QStringLiteral("包装单位："), p), edtPackUnit},
+        {caption(QStringLiteral("包装数量："), p), edtPackAmount},
+        {lblStockprice, edtStockprice},
+        {caption(QStringLiteral("零售价："), p), edtSellPrice},
+        {caption(QStringLiteral("销售价格1："), p), edtSellPrice1},
+        {caption(QStringLiteral("销售价格2："), p), edtSellPrice2},
+        {caption(QStringLiteral("销售价格3："), p), edtSellPrice3},
+        {caption(QStringLiteral("最低限价："), p), edtMinSellPrice},
+        {caption(QStringLiteral("最高库存："), p), edtMaxStorage},
+        {caption(QStringLiteral("最低库存："), p), edtMinStorage},
+        {chkStockwarning, edtWarningDays},
+        {chkWarranty, edtWarrantyDays},
+        {caption(QStringLiteral("默认货位："), p), edtInvLocation},
+        {caption(QStringLiteral("使用次数："), p), edtUseTimes},
+        {caption(QStringLiteral("奖金计提方式："), p), cbxBonusType},
+        {caption(QStringLiteral("奖金金额比例："), p), boxWith(edtBonusNumber, lblPercent)},
+        {caption(QStringLiteral("适用车型："), p), boxWith(edtVcodes, btnSelectVehicle)},
+        {caption(QStringLiteral("停用时间："), p), txtDisabledTime},
+        {caption(QStringLiteral("备注："), p), memMemo},
+        {nullptr, nullptr}, // the memo's row
+        {caption(QStringLiteral("登记人："), p), txtCreator},
+        {caption(QStringLiteral("登记时间："), p), txtCreateTime},
+        {caption(QStringLiteral("变更人："), p), txtUpdater},
+        {caption(QStringLiteral("变更时间："), p), txtUpdateTime},
+    };
+    for (const auto& [label, box] : pairs) {
+        if (label) {
+            PutCardPair(g, row, col, label, box);
+        } else {
+            col = 0;
+            ++row;
+        }
+    }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    g->setRowStretch(row + 1, 1);
+    g->setRowStretch(row, 1); // the row after the last pair
 
-    // Stock buttons in the footer.
-    btnStockIn = new QPushButton(QStringLiteral("入库"), pnlFooterToolBar);
-    btnStockIn->setObjectName(QStringLiteral("btnStockIn"));
-    btnStockOut = new QPushButton(QStringLiteral("出库"), pnlFooterToolBar);
-    btnStockOut->setObjectName(QStringLiteral("btnStockOut"));
-    btnStockLedger = new QPushButton(QStringLiteral("入出库记录"), pnlFooterToolBar);
-    btnStockLedger->setObjectName(QStringLiteral("btnStockLedger"));
-    if (auto* footer = qobject_cast<QBoxLayout*>(pnlFooterToolBar->layout())) {
-        footer->addWidget(btnStockIn);
-        footer->addWidget(btnStockOut);
-        footer->addWidget(btnStockLedger);
-    } else {
-        auto* h = new QHBoxLayout(pnlFooterToolBar);
-        h->addWidget(btnStockIn);
-        h->addWidget(btnStockOut);
-        h->addWidget(btnStockLedger);
-        h->addStretch(1);
-    }
+    // Stock buttons in the footer, at its end; a footer without a layout gets one.
+    auto footerButton = [&](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, pnlFooterToolBar);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    btnStockIn = footerButton(QStringLiteral("入库"), "btnStockIn");
+    btnStockOut = footerButton(QStringLiteral("出库"), "btnStockOut");
+    btnStockLedger = footerButton(QStringLiteral("入出库记录"), "btnStockLedger");
+    auto* footer = qobject_cast<QBoxLayout*>(pnlFooterToolBar->layout());
+    const bool ownFooter = !footer;
+    if (ownFooter)
+        footer = new QHBoxLayout(pnlFooterToolBar);
+    for (QPushButton* b : {btnStockIn, btnStockOut, btnStockLedger})
+        footer->addWidget(b);
+    if (ownFooter)
+        footer->addStretch(1);
 
     struct LinkDef {
         QLabel* label;
@@ -307,16 +299,29 @@ void TfrmInventory_Edit::OpenDict(const QString& params) {
     OpenFunctionWithRight(30002, params);
 }
 
-void TfrmInventory_Edit::btnAutoCodeClick() {
+TdmlInventory_D* TfrmInventory_Edit::Goods() const {
+    return qobject_cast<TdmlInventory_D*>(DataModule);
+}
+
+db::ClientDataSet* TfrmInventory_Edit::EditedGoods() const {
     if (EditMode == emBrowse || !DataModule)
-        return;
-    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
+        return nullptr;
+    TdmlInventory_D* dml = Goods();
     db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
-    if (!ds || !ds->isEditing())
+    return ds && ds->isEditing() ? ds : nullptr;
+}
+
+db::ClientDataSet* TfrmInventory_Edit::SavedGoods() const {
+    TdmlInventory_D* dml = Goods();
+    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
+    return ds && ds->active() && !ds->isEmpty() && !ds->isEditing() ? ds : nullptr;
+}
+
+void TfrmInventory_Edit::btnAutoCodeClick() {
+    db::ClientDataSet* ds = EditedGoods();
+    if (!ds || !ds->value(QStringLiteral("InvCode")).toString().trimmed().isEmpty())
         return;
-    if (!ds->value(QStringLiteral("InvCode")).toString().trimmed().isEmpty())
-        return;
-    ds->setValue(QStringLiteral("InvCode"), dml->NextInvCode());
+    ds->setValue(QStringLiteral("InvCode"), Goods()->NextInvCode());
 }
 
 QString TfrmInventory_Edit::AppendVehicleStyles(const QString& current, const QString& pickerResult) {
@@ -335,11 +340,8 @@ QString TfrmInventory_Edit::PickVehicleTypes() {
 }
 
 void TfrmInventory_Edit::btnSelectVehicleClick() {
-    if (EditMode == emBrowse || !DataModule)
-        return;
-    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
-    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
-    if (!ds || !ds->isEditing())
+    db::ClientDataSet* ds = EditedGoods();
+    if (!ds)
         return;
     const QString chosen = PickVehicleTypes();
     if (chosen.isEmpty())
@@ -353,10 +355,8 @@ void TfrmInventory_Edit::ExecStockDialog(TdlgStockConfirm* dialog) {
 }
 
 void TfrmInventory_Edit::RunStockDialog(bool stockIn) {
-    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
-    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
-    db::Connection* conn = GetConnection();
-    if (!ds || !ds->active() || ds->isEmpty() || ds->isEditing() || !conn)
+    db::ClientDataSet* ds = SavedGoods();
+    if (!ds || !GetConnection())
         return;
     std::unique_ptr<TdlgStockConfirm> dialog = std::make_unique<TdlgStockConfirm>(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -374,9 +374,8 @@ void TfrmInventory_Edit::ShowMovements(const QString& invCode, const QString& in
 }
 
 void TfrmInventory_Edit::btnStockLedgerClick() {
-    auto* dml = qobject_cast<TdmlInventory_D*>(DataModule);
-    db::ClientDataSet* ds = dml ? dml->qryClientData : nullptr;
-    if (!ds || !ds->active() || ds->isEmpty() || ds->isEditing())
+    db::ClientDataSet* ds = SavedGoods();
+    if (!ds)
         return;
     ShowMovements(ds->value(QStringLiteral("InvCode")).toString(),
                   ds->value(QStringLiteral("InvName")).toString(),

@@ -10,10 +10,12 @@ class QComboBox;
 class QLabel;
 class TDictLink;
 class TdlgStockConfirm;
+class TdmlInventory_D;
 
 namespace db {
+class ClientDataSet;
 class DataSource;
-}
+} // namespace db
 
 namespace dbctrls {
 class DBCheckBox;
@@ -111,6 +113,12 @@ protected:
     QPushButton* btnStockLedger = nullptr;
 
 private:
+    TdmlInventory_D* Goods() const;
+    // The goods row being edited; none while browsing.
+    db::ClientDataSet* EditedGoods() const;
+    // The saved goods row shown, not being edited; none without one.
+    db::ClientDataSet* SavedGoods() const;
+
     // The dictionary links of the card, with the sort each one edits.
     std::vector<std::pair<QString, TDictLink*>> links_;
     std::vector<std::function<void(db::DataSource*)>> binders_;

@@ -52,14 +52,7 @@ void TfrmSupplier_Edit::BuildControls() {
     int row = grid->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        QLabel* l = NewCardCaption(label, pnlContent);
-        grid->addWidget(l, row, column * 2);
-        grid->addWidget(control, row, column * 2 + 1);
-        if (++column > 1) {
-            column = 0;
-            ++row;
-        }
-        return l;
+        return PutCardPair(grid, row, column, label, control, pnlContent);
     };
 
     edtClientNumber = NewCardEdit(pnlContent, source, "ClientNumber");

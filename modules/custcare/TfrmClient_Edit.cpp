@@ -31,14 +31,7 @@ void TfrmClient_Edit::BuildControls() {
     int row = grid->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        QLabel* caption = NewCardCaption(label, pnlContent);
-        grid->addWidget(caption, row, column * 2);
-        grid->addWidget(control, row, column * 2 + 1);
-        if (++column > 1) {
-            column = 0;
-            ++row;
-        }
-        return caption;
+        return PutCardPair(grid, row, column, label, control, pnlContent);
     };
     // A drop-down of a dictionary sort whose label opens that dictionary while editing.
     auto dictCombo = [&](const QString& label, const char* field, const QString& sort) {

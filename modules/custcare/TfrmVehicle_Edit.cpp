@@ -35,14 +35,7 @@ void TfrmVehicle_Edit::BuildControls() {
     int row = grid->rowCount();
     int column = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        QLabel* caption = NewCardCaption(label, pnlContent);
-        grid->addWidget(caption, row, column * 2);
-        grid->addWidget(control, row, column * 2 + 1);
-        if (++column > 1) {
-            column = 0;
-            ++row;
-        }
-        return caption;
+        return PutCardPair(grid, row, column, label, control, pnlContent);
     };
     edtVehicleNumber = NewCardEdit(pnlContent, source, "VehicleNumber");
     // Plates are typed in upper case.

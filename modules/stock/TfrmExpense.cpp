@@ -51,15 +51,7 @@ TfrmExpense::TfrmExpense(const QString& accountType, QWidget* owner) : TfrmBaseD
     pnlBtnNew->setFixedWidth(78);
     SetDataModule(dml);
 
-    cbxOrderDate = AddPeriodBox(QStringLiteral("单据日期："));
-    cbxOrderDate->setObjectName(QStringLiteral("cbxOrderDate"));
-    connect(cbxOrderDate->cbxPeriod, &QComboBox::activated, this, [this] {
-        Guarded([this] {
-            cbxOrderDate->ApplyPreset();
-            if (cbxOrderDate->Preset() != QStringLiteral("自定义"))
-                Query(0);
-        });
-    });
+    cbxOrderDate = AddOrderDateBox(QStringLiteral("单据日期："));
     const auto insert = [this](QWidget* w) { AddCondition(w); };
     insert(new QLabel(QStringLiteral("门店："), pnlConditionBody));
     pnlDepts = new QLabel(QStringLiteral("<a href=\"#\">所有门店</a>"), pnlConditionBody);

@@ -25,14 +25,6 @@ namespace {
 
 const QString kPrompt = QStringLiteral("请输入车牌号、单据编号、项目编码、领料人或项目名称");
 
-// The source values of the header query: the settle-bill line A, else the redeemed service B.
-QString sourceExpression(const char* settleBill, const char* redemption, const char* none) {
-    return QStringLiteral(
-               "(CASE WHEN A.BillItemID IS NOT NULL THEN A.%1 WHEN B.RedeemOrderID IS NOT NULL THEN "
-               "B.%2 ELSE %3 END)")
-        .arg(QString::fromLatin1(settleBill), QString::fromLatin1(redemption), QString::fromLatin1(none));
-}
-
 } // namespace
 
 TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(owner) {
@@ -49,15 +41,7 @@ TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(own
     Editor->setWindowFlag(Qt::Window);
     SetCardEdit(Editor);
 
-    cbxOrderDate = AddPeriodBox(QStringLiteral("领料日期："));
-    cbxOrderDate->setObjectName(QStringLiteral("cbxOrderDate"));
-    connect(cbxOrderDate->cbxPeriod, &QComboBox::activated, this, [this] {
-        Guarded([this] {
-            cbxOrderDate->ApplyPreset();
-            if (cbxOrderDate->Preset() != QStringLiteral("自定义"))
-                Query(0);
-        });
-    });
+    cbxOrderDate = AddOrderDateBox(QStringLiteral("领料日期："));
     AddCondition(new QLabel(QStringLiteral("门店："), pnlConditionBody));
     pnlDepts = new QLabel(pnlConditionBody);
     pnlDepts->setObjectName(QStringLiteral("pnlDepts"));
@@ -218,8 +202,8 @@ void TfrmStoreRequisition::Query(int mode) {
             QStringList any;
             for (const QString& expr :
                  {QStringLiteral("Vehicle.VehicleNumber"), QStringLiteral("o.BillNumber"),
-                  sourceExpression("ServiceID", "GoodsID", "''"),
-                  sourceExpression("ServiceName", "ServiceName", "''"), QStringLiteral("o.BusinessMan")})
+                  SourceExpression("ServiceID", "GoodsID", "''"),
+                  SourceExpression("ServiceName", "ServiceName", "''"), QStringLiteral("o.BusinessMan")})
                 any << dialect.containsCondition(expr, QStringLiteral("Text"));
             sql += QStringLiteral(" AND (%1)").arg(any.join(QStringLiteral(" OR ")));
             params.insert(QStringLiteral("Text"), db::Dialect::containsPattern(text));
@@ -275,16 +259,12 @@ void TfrmStoreRequisition::OnQueryField(QString& fieldName, QString& caption, bo
         fieldName = QStringLiteral("o.") + fieldName;
         return;
     }
-    static const QList<std::tuple<const char*, const char*, const char*, const char*>> sources{
-        {"ServiceID", "ServiceID", "GoodsID", "''"},
-        {"ServiceName", "ServiceName", "ServiceName", "''"},
-        {"BillDate", "BillDate", "OrderDate", "NULL"},
-        {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"}};
-    for (const auto& [from, a, b, none] : sources)
-        if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) {
-            fieldName = sourceExpression(a, b, none);
-            return;
-        }
+    static const TSourceFields sources{{"ServiceID", "ServiceID", "GoodsID", "''"},
+                                       {"ServiceName", "ServiceName", "ServiceName", "''"},
+                                       {"BillDate", "BillDate", "OrderDate", "NULL"},
+                                       {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"}};
+    if (MapSourceField(fieldName, sources))
+        return;
     if (fieldName.compare(QLatin1String("IsCensor"), Qt::CaseInsensitive) == 0)
         fieldName = QStringLiteral("COALESCE(o.IsCensor, 'N')");
     else if (fieldName.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0)

@@ -18,19 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// The source values of the header query (the settle-bill line A, else the redeemed service B),
-// as the query-condition dialog filters on them; written once for both engines.
-QString sourceExpression(const char* settleBill, const char* redemption, const char* none) {
-    return QStringLiteral(
-               "(CASE WHEN A.BillItemID IS NOT NULL THEN A.%1 WHEN B.RedeemOrderID IS NOT NULL THEN "
-               "B.%2 ELSE %3 END)")
-        .arg(QString::fromLatin1(settleBill), QString::fromLatin1(redemption), QString::fromLatin1(none));
-}
-
-} // namespace
-
 TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     setObjectName(QStringLiteral("frmWorkOrder"));
     setWindowTitle(QStringLiteral("施工单"));
@@ -48,15 +35,7 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     Editor->setWindowFlag(Qt::Window);
     SetCardEdit(Editor);
 
-    cbxOrderDate = AddPeriodBox(QStringLiteral("施工日期："));
-    cbxOrderDate->setObjectName(QStringLiteral("cbxOrderDate"));
-    connect(cbxOrderDate->cbxPeriod, &QComboBox::activated, this, [this] {
-        Guarded([this] {
-            cbxOrderDate->ApplyPreset();
-            if (cbxOrderDate->Preset() != QStringLiteral("自定义"))
-                Query(0);
-        });
-    });
+    cbxOrderDate = AddOrderDateBox(QStringLiteral("施工日期："));
     AddCondition(new QLabel(QStringLiteral("结算单号："), pnlConditionBody));
     edtBillNumber = new QLineEdit(pnlConditionBody);
     edtBillNumber->setObjectName(QStringLiteral("edtBillNumber"));
@@ -236,19 +215,15 @@ void TfrmWorkOrder::OnQueryField(QString& fieldName, QString& caption, bool& inc
             fieldName = QString::fromLatin1(to);
             return;
         }
-    static const QList<std::tuple<const char*, const char*, const char*, const char*>> sources{
-        {"ServiceID", "ServiceID", "ServiceID", "''"},
-        {"ServiceName", "ServiceName", "ServiceName", "''"},
-        {"BillDate", "BillDate", "OrderDate", "NULL"},
-        {"PersonID", "PersonID", "PersonID", "''"},
-        {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"},
-        {"SellDeptName", "DeptName", "DeptName", "''"},
-        {"ClientSource", "ClientSource", "ClientSource", "''"}};
-    for (const auto& [from, a, b, none] : sources)
-        if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) {
-            fieldName = sourceExpression(a, b, none);
-            return;
-        }
+    static const TSourceFields sources{{"ServiceID", "ServiceID", "ServiceID", "''"},
+                                       {"ServiceName", "ServiceName", "ServiceName", "''"},
+                                       {"BillDate", "BillDate", "OrderDate", "NULL"},
+                                       {"PersonID", "PersonID", "PersonID", "''"},
+                                       {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"},
+                                       {"SellDeptName", "DeptName", "DeptName", "''"},
+                                       {"ClientSource", "ClientSource", "ClientSource", "''"}};
+    if (MapSourceField(fieldName, sources))
+        return;
 }
 
 void TfrmWorkOrder::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {

@@ -166,15 +166,8 @@ void issueGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHe
     done.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("OrderID"), head.OrderID).exec();
 }
 
-// What is still issued to each line of the redemption, per goods: the net quantity and amounts over
-// all its stock documents, with the prices of the latest item.
-struct TIssued {
-    qint64 LineID = 0;
-    StockOrderItemRow Last;
-    double Amount = 0, NoTaxTotal = 0, TaxTotal = 0, CostSum = 0;
-};
-
-std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString& indentNumber) {
+// What is still issued to each line of the redemption, per goods, over all its stock documents.
+std::vector<IssuedLine> issuedLines(db::Connection& conn, int compId, const QString& indentNumber) {
     db::Query q(conn,
                 QStringLiteral(
                     R"(SELECT n.LineID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan,
@@ -196,29 +189,7 @@ std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString
         .bind(QStringLiteral("Type"), kRedemptionType)
         .bind(QStringLiteral("Number"), indentNumber.trimmed())
         .exec();
-    std::vector<TIssued> out;
-    while (q.next()) {
-        TIssued l;
-        l.LineID = q.value(0).toLongLong();
-        l.Amount = NumberOf(q.value(1));
-        if (l.Amount <= kEpsilon)
-            continue; // given back already
-        l.NoTaxTotal = NumberOf(q.value(2));
-        l.TaxTotal = NumberOf(q.value(3));
-        l.CostSum = NumberOf(q.value(4));
-        l.Last.InvCode = q.value(5).toString();
-        l.Last.InvUnit = q.value(6).toString();
-        l.Last.BusinessMan = q.value(7).toString();
-        l.Last.CostObject = q.value(8).toString();
-        l.Last.Memo = q.value(9).toString();
-        l.Last.NoTaxPrice = NumberOf(q.value(10));
-        l.Last.TaxPrice = NumberOf(q.value(11));
-        l.Last.CostPrice = NumberOf(q.value(12));
-        l.Last.RefrencePrice = NumberOf(q.value(13));
-        l.Last.Agio = NumberOf(q.value(14));
-        out.push_back(l);
-    }
-    return out;
+    return ReadIssuedLines(q);
 }
 
 // A stock document giving back what is still issued to the redemption; indentFor names the line the
@@ -226,25 +197,16 @@ std::vector<TIssued> issuedLines(db::Connection& conn, int compId, const QString
 QList<qint64> returnGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHead& head,
                           const QString& indentNumber, const std::function<qint64(qint64)>& indentFor,
                           const QDateTime& now) {
-    const std::vector<TIssued> lines = issuedLines(conn, user.CompID, head.IntegralBH);
+    const std::vector<IssuedLine> lines = issuedLines(conn, user.CompID, head.IntegralBH);
     QList<qint64> returned;
     if (lines.empty())
         return returned;
     const qint64 stockOrderId = NextID(conn, user.CompID, QStringLiteral("StockOrder"));
     const QString stockNumber = NewBillNumber(conn, user.CompID, kRedemptionStockPrefix, now.date());
     qint64 id = NextID(conn, user.CompID, QStringLiteral("StockOrderItem"), int(lines.size()));
-    for (const TIssued& l : lines) {
-        StockOrderItemRow item = l.Last;
-        item.CompID = user.CompID;
-        item.StockOrderItemID = id++;
-        item.StockOrderID = stockOrderId;
-        item.CKAmount = -l.Amount;
-        item.CKNoTaxTotalSum = -l.NoTaxTotal;
-        item.CKTaxTotalSum = -l.TaxTotal;
-        item.CostSum = -l.CostSum;
-        item.IndentNumber = indentNumber;
-        item.IndentItemID = indentFor(l.LineID);
-        InsertStockOrderItem(conn, item);
+    for (const IssuedLine& l : lines) {
+        InsertStockOrderItem(
+            conn, ReturnItem(l, user.CompID, stockOrderId, id++, indentNumber, indentFor(l.LineID)));
         if (!returned.contains(l.LineID))
             returned.append(l.LineID);
     }

@@ -39,9 +39,6 @@ void bindStyles(db::Query& q) {
                  {QStringLiteral("StyleValueCard"), kValueCard}});
 }
 
-// Quantities below this count as zero (rounding residues).
-constexpr double kQuantityEpsilon = 1e-9;
-
 const QString kNoBill = QStringLiteral("结算单不存在，或已经被其他用户删除，请刷新数据后重试！");
 const QString kBillChanged = QStringLiteral("该结算单已经被其他用户修改，请刷新数据后重试！");
 
@@ -186,17 +183,9 @@ void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettle
     done.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("BillID"), bill.BillID).exec();
 }
 
-// What is still issued to each goods line of a bill: the net quantity and amounts over all its
-// issue and return documents, with the prices of the line's latest document.
-struct TIssuedLine {
-    qint64 IndentItemID = 0;
-    double Amount = 0, NoTaxTotal = 0, TaxTotal = 0, CostSum = 0;
-    QString InvCode, InvUnit, BusinessMan, CostObject, Memo;
-    double NoTaxPrice = 0, TaxPrice = 0, CostPrice = 0, RefrencePrice = 0, Agio = 0;
-};
-
-std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QString& documentType,
-                                     const QString& billNumber, qint64 billId) {
+// What is still issued to each goods line of a bill, over all its issue and return documents.
+std::vector<IssuedLine> issuedLines(db::Connection& conn, int compId, const QString& documentType,
+                                    const QString& billNumber, qint64 billId) {
     db::Query q(conn,
                 QStringLiteral(
                     R"(SELECT n.ItemID, n.Qty, n.NoTax, n.Tax, n.Cost, l.InvCode, l.InvUnit, l.BusinessMan,
@@ -219,29 +208,7 @@ std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QSt
         .bind(QStringLiteral("BillNumber"), billNumber.trimmed())
         .bind(QStringLiteral("BillID"), billId)
         .exec();
-    std::vector<TIssuedLine> out;
-    while (q.next()) {
-        TIssuedLine l;
-        l.IndentItemID = q.value(0).toLongLong();
-        l.Amount = NumberOf(q.value(1));
-        if (l.Amount <= kQuantityEpsilon)
-            continue; // given back already
-        l.NoTaxTotal = NumberOf(q.value(2));
-        l.TaxTotal = NumberOf(q.value(3));
-        l.CostSum = NumberOf(q.value(4));
-        l.InvCode = q.value(5).toString();
-        l.InvUnit = q.value(6).toString();
-        l.BusinessMan = q.value(7).toString();
-        l.CostObject = q.value(8).toString();
-        l.Memo = q.value(9).toString();
-        l.NoTaxPrice = NumberOf(q.value(10));
-        l.TaxPrice = NumberOf(q.value(11));
-        l.CostPrice = NumberOf(q.value(12));
-        l.RefrencePrice = NumberOf(q.value(13));
-        l.Agio = NumberOf(q.value(14));
-        out.push_back(l);
-    }
-    return out;
+    return ReadIssuedLines(q);
 }
 
 // A return document giving back what is still issued; indentFor maps a bill line to the line the
@@ -250,7 +217,7 @@ std::vector<TIssuedLine> issuedLines(db::Connection& conn, int compId, const QSt
 std::vector<qint64> returnGoods(db::Connection& conn, const TSettleBillUser& user,
                                 const TSettleBillHead& bill, const QString& indentNumber,
                                 const std::function<qint64(qint64)>& indentFor, const QDateTime& now) {
-    const std::vector<TIssuedLine> lines =
+    const std::vector<IssuedLine> lines =
         issuedLines(conn, user.CompID, bill.DocumentType(), bill.BillNumber, bill.BillID);
     std::vector<qint64> returned;
     if (lines.empty())
@@ -259,27 +226,10 @@ std::vector<qint64> returnGoods(db::Connection& conn, const TSettleBillUser& use
     const qint64 stockOrderId = NextID(conn, user.CompID, QStringLiteral("StockOrder"));
     const QString number = NewBillNumber(conn, user.CompID, kStockPrefix, day);
     qint64 id = NextID(conn, user.CompID, QStringLiteral("StockOrderItem"), int(lines.size()));
-    for (const TIssuedLine& l : lines) {
-        InsertStockOrderItem(conn, {.CompID = user.CompID,
-                                    .InvCode = l.InvCode,
-                                    .InvUnit = l.InvUnit,
-                                    .StockOrderItemID = id++,
-                                    .StockOrderID = stockOrderId,
-                                    .NoTaxPrice = l.NoTaxPrice,
-                                    .TaxPrice = l.TaxPrice,
-                                    .CKAmount = -l.Amount,
-                                    .CKNoTaxTotalSum = -l.NoTaxTotal,
-                                    .CKTaxTotalSum = -l.TaxTotal,
-                                    .CostPrice = l.CostPrice,
-                                    .CostSum = -l.CostSum,
-                                    .RefrencePrice = l.RefrencePrice,
-                                    .Agio = l.Agio,
-                                    .IndentNumber = indentNumber,
-                                    .IndentItemID = indentFor(l.IndentItemID),
-                                    .BusinessMan = l.BusinessMan,
-                                    .CostObject = l.CostObject,
-                                    .Memo = l.Memo});
-        returned.push_back(l.IndentItemID);
+    for (const IssuedLine& l : lines) {
+        InsertStockOrderItem(
+            conn, ReturnItem(l, user.CompID, stockOrderId, id++, indentNumber, indentFor(l.LineID)));
+        returned.push_back(l.LineID);
     }
     db::Query sum(conn, QStringLiteral(R"(SELECT SUM(CKNoTaxTotalSum)
                       FROM StockOrderItem
@@ -701,6 +651,66 @@ namespace {
 // not audited.
 const QString kReversalGuard = QStringLiteral("BillState = :Stored AND ") + kOpenGuard;
 
+// Reverses the bill's money groups in turn, the first carrying cost and commission; summary gives a
+// group's voucher summary. Returns the money taken back, the card's part included.
+double reverseGroups(db::Connection& conn, const TSettleBillUser& user, const TSettleBillHead& bill,
+                     bool withPrePayments, qint64 itemBillId, qint64 ledgerBillId, int ledgerSign,
+                     const std::function<QString(const TPayGroup&)>& summary, const QString& itemMemo,
+                     const QDateTime& now) {
+    const std::vector<TPayGroup> groups = payGroups(conn, user.CompID, bill, withPrePayments);
+    double reversed = 0;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const TPayGroup& g = groups[k];
+        reversed += g.Total() + g.CardSum;
+        reverseGroup(conn, user, bill, g, k == 0, itemBillId, ledgerBillId, ledgerSign, summary(g), itemMemo,
+                     now);
+    }
+    return reversed;
+}
+
+// What a reversal wrote: the money it took back (the card's movement) and the header's change, its
+// SET clause and the values it names beyond User, Now and Stored.
+struct TReversal {
+    double Reversed = 0;
+    QString HeaderSet;
+    QVariantMap HeaderValues;
+};
+
+// The frame both reversals share: the bill checked by ReversalRefusal, then one posting that takes
+// the family's lock, writes what body writes, moves the card by the money taken back and changes the
+// header under kReversalGuard.
+TSettleBillOutcome
+postReversal(db::Connection& conn, const TSettleBillUser& user, qint64 billId, QDateTime now,
+             const TSettleBillSteps& steps, const QString& failure, const QString& done,
+             const std::function<TReversal(const TSettleBillHead& bill, const QDateTime& now)>& body) {
+    return onCheckedBill(
+        conn, user.CompID, billId, steps.Family, failure,
+        [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); },
+        [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
+            now = serverTime(conn, now);
+            return RunPosting(conn, failure, done, [&](QStringList& errors) {
+                if (steps.Lock) {
+                    steps.Lock(conn, bill, errors);
+                    if (!errors.isEmpty())
+                        return;
+                }
+                TReversal reversal = body(bill, now);
+                if (steps.Card) {
+                    steps.Card(conn, bill, TCardMovement{QString(), reversal.Reversed, now}, errors);
+                    if (!errors.isEmpty())
+                        return;
+                }
+                reversal.HeaderValues.insert(QStringLiteral("User"), user.UserName);
+                reversal.HeaderValues.insert(QStringLiteral("Now"), now);
+                reversal.HeaderValues.insert(QStringLiteral("Stored"), bill.BillState);
+                guardedBillUpdate(
+                    conn, user.CompID, bill.BillID, steps.Family, reversal.HeaderSet, kReversalGuard,
+                    reversal.HeaderValues, [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); },
+                    errors);
+            });
+        });
+}
+
 } // namespace
 
 TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
@@ -711,63 +721,39 @@ TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser&
 TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
                                         bool refundPrePayment, bool returnGoodsToStock, QDateTime now,
                                         const TSettleBillSteps& steps) {
-    const QString failure = QStringLiteral("该%1结算单退款失败,原因：").arg(steps.Name);
-    return onCheckedBill(
-        conn, user.CompID, billId, steps.Family, failure,
-        [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); },
-        [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
-            now = serverTime(conn, now);
-            const int comp = user.CompID;
-            return RunPosting(
-                conn, failure, QStringLiteral("该%1结算单，退款完成").arg(steps.Name),
-                [&](QStringList& errors) {
-                    if (steps.Lock) {
-                        steps.Lock(conn, bill, errors);
-                        if (!errors.isEmpty())
-                            return;
-                    }
-                    const std::vector<TPayGroup> groups = payGroups(conn, comp, bill, refundPrePayment);
-                    double reversed = 0;
-                    for (size_t k = 0; k < groups.size(); ++k) {
-                        const TPayGroup& g = groups[k];
-                        reversed += g.Total() + g.CardSum;
-                        // Card bills' refund vouchers carry no summary.
-                        reverseGroup(conn, user, bill, g, k == 0, bill.BillID, bill.BillID, -1,
-                                     bill.IsCardBill() ? QString()
-                                                       : QStringLiteral("向【%1】的【%2】单据退款%3元")
-                                                             .arg(bill.VehicleNumber, bill.BillNumber,
-                                                                  MoneyText(-g.Total())),
-                                     kRefundMemo, now);
-                    }
-                    if (returnGoodsToStock && bill.GoodsLines > 0) {
-                        const std::vector<qint64> back = returnGoods(
-                            conn, user, bill, bill.BillNumber, [](qint64 line) { return line; }, now);
-                        // Only the lines given back are to be issued again by the next payment.
-                        for (qint64 line : back) {
-                            db::Query q(conn, QStringLiteral(R"(UPDATE SettleInv SET IsComplete = 'N'
+    const int comp = user.CompID;
+    return postReversal(
+        conn, user, billId, now, steps, QStringLiteral("该%1结算单退款失败,原因：").arg(steps.Name),
+        QStringLiteral("该%1结算单，退款完成").arg(steps.Name),
+        [&](const TSettleBillHead& bill, const QDateTime& now) {
+            TReversal out;
+            // Card bills' refund vouchers carry no summary.
+            out.Reversed = reverseGroups(
+                conn, user, bill, refundPrePayment, bill.BillID, bill.BillID, -1,
+                [&](const TPayGroup& g) {
+                    return bill.IsCardBill()
+                               ? QString()
+                               : QStringLiteral("向【%1】的【%2】单据退款%3元")
+                                     .arg(bill.VehicleNumber, bill.BillNumber, MoneyText(-g.Total()));
+                },
+                kRefundMemo, now);
+            if (returnGoodsToStock && bill.GoodsLines > 0) {
+                const std::vector<qint64> back = returnGoods(
+                    conn, user, bill, bill.BillNumber, [](qint64 line) { return line; }, now);
+                // Only the lines given back are to be issued again by the next payment.
+                for (qint64 line : back) {
+                    db::Query q(conn, QStringLiteral(R"(UPDATE SettleInv SET IsComplete = 'N'
                                     WHERE CompID = :CompID AND BillID = :BillID AND BillItemID = :Line)"));
-                            q.bind(QStringLiteral("CompID"), comp)
-                                .bind(QStringLiteral("BillID"), bill.BillID)
-                                .bind(QStringLiteral("Line"), line)
-                                .exec();
-                        }
-                    }
-                    if (steps.Card) {
-                        steps.Card(conn, bill, TCardMovement{QString(), reversed, now}, errors);
-                        if (!errors.isEmpty())
-                            return;
-                    }
-                    guardedBillUpdate(
-                        conn, comp, bill.BillID, steps.Family,
-                        QStringLiteral("BillState = :InWork, Accounter = '', AccountDate = NULL, "
-                                       "Updater = :User, UpdateTime = :Now"),
-                        kReversalGuard,
-                        {{QStringLiteral("InWork"), kInWork},
-                         {QStringLiteral("User"), user.UserName},
-                         {QStringLiteral("Now"), now},
-                         {QStringLiteral("Stored"), bill.BillState}},
-                        [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); }, errors);
-                });
+                    q.bind(QStringLiteral("CompID"), comp)
+                        .bind(QStringLiteral("BillID"), bill.BillID)
+                        .bind(QStringLiteral("Line"), line)
+                        .exec();
+                }
+            }
+            out.HeaderSet = QStringLiteral("BillState = :InWork, Accounter = '', AccountDate = NULL, "
+                                           "Updater = :User, UpdateTime = :Now");
+            out.HeaderValues.insert(QStringLiteral("InWork"), kInWork);
+            return out;
         });
 }
 
@@ -778,40 +764,29 @@ TSettleBillOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUse
 
 TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
                                           QDateTime now, const TSettleBillSteps& steps) {
-    const QString failure = QStringLiteral("该%1结算单冲销失败,原因：").arg(steps.Name);
-    return onCheckedBill(
-        conn, user.CompID, billId, steps.Family, failure,
-        [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); },
-        [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
-            now = serverTime(conn, now);
-            const int comp = user.CompID;
-            QString redNumber;
-            TSettleBillOutcome out = RunPosting(
-                conn, failure, QStringLiteral("该%1结算单，冲销完成").arg(steps.Name),
-                [&](QStringList& errors) {
-                    if (steps.Lock) {
-                        steps.Lock(conn, bill, errors);
-                        if (!errors.isEmpty())
-                            return;
-                    }
-                    const QDate day = now.date();
-                    const qint64 w = NextID(conn, comp, kBillCounter);
-                    redNumber = NewBillNumber(conn, comp, kBillPrefix, day);
-                    const QVariantMap common{{QStringLiteral("CompID"), comp},
-                                             {QStringLiteral("BillID"), bill.BillID},
-                                             {QStringLiteral("W"), w},
-                                             {QStringLiteral("User"), user.UserName},
-                                             {QStringLiteral("Now"), now}};
-                    auto run = [&](const QString& sql, QVariantMap params) {
-                        db::Query(conn, sql).bindNamed(params).exec();
-                    };
-                    QVariantMap redHead = common;
-                    redHead.insert(QStringLiteral("Number"), redNumber);
-                    redHead.insert(QStringLiteral("Today"), DayOf(now));
-                    redHead.insert(QStringLiteral("Memo"),
-                                   QStringLiteral("冲销【%1】单据").arg(bill.BillNumber));
-                    run(QStringLiteral(
-                            R"(INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PaidDate,
+    const int comp = user.CompID;
+    QString redNumber;
+    TSettleBillOutcome out = postReversal(
+        conn, user, billId, now, steps, QStringLiteral("该%1结算单冲销失败,原因：").arg(steps.Name),
+        QStringLiteral("该%1结算单，冲销完成").arg(steps.Name),
+        [&](const TSettleBillHead& bill, const QDateTime& now) {
+            const QDate day = now.date();
+            const qint64 w = NextID(conn, comp, kBillCounter);
+            redNumber = NewBillNumber(conn, comp, kBillPrefix, day);
+            const QVariantMap common{{QStringLiteral("CompID"), comp},
+                                     {QStringLiteral("BillID"), bill.BillID},
+                                     {QStringLiteral("W"), w},
+                                     {QStringLiteral("User"), user.UserName},
+                                     {QStringLiteral("Now"), now}};
+            auto run = [&](const QString& sql, QVariantMap params) {
+                db::Query(conn, sql).bindNamed(params).exec();
+            };
+            QVariantMap redHead = common;
+            redHead.insert(QStringLiteral("Number"), redNumber);
+            redHead.insert(QStringLiteral("Today"), DayOf(now));
+            redHead.insert(QStringLiteral("Memo"), QStringLiteral("冲销【%1】单据").arg(bill.BillNumber));
+            run(QStringLiteral(
+                    R"(INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PaidDate,
                                     PersonID, SellDeptID, SettleDeptID, VehicleID, ClientID, BillStyle,
                                     SettleStyle, VipCardID, ClientSource, BillState, DepotID,
                                     SettleBillType, TotalMoney, TotalCost, PaidMoney, JEKPaidMoney,
@@ -824,13 +799,12 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                                     :Memo, :User, :Now, :User, :Now, 'Y', BillID
                                 FROM SettleBill
                                 WHERE CompID = :CompID AND BillID = :BillID)"),
-                        redHead);
-                    if (bill.ServiceLines > 0) {
-                        QVariantMap p = common;
-                        p.insert(QStringLiteral("First"),
-                                 NextID(conn, comp, kServiceLineCounter, bill.ServiceLines));
-                        run(QStringLiteral(
-                                R"(INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price,
+                redHead);
+            if (bill.ServiceLines > 0) {
+                QVariantMap p = common;
+                p.insert(QStringLiteral("First"), NextID(conn, comp, kServiceLineCounter, bill.ServiceLines));
+                run(QStringLiteral(
+                        R"(INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price,
                                         Agio, IsComplete, IsDispatching, IsRequisitioned, PersonID, Memo,
                                         SettleType, iMoney, Cost, Bonus, iPaidMoney, iJEKPaidMoney,
                                         OldBillID, OldBillItemID, Creator, CreateTime, Updater, UpdateTime)
@@ -840,15 +814,14 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                                         -iJEKPaidMoney, BillID, BillItemID, :User, :Now, :User, :Now
                                     FROM SettleService
                                     WHERE CompID = :CompID AND BillID = :BillID)"),
-                            p);
-                    }
-                    if (bill.GoodsLines > 0) {
-                        QVariantMap p = common;
-                        p.insert(QStringLiteral("First"),
-                                 NextID(conn, comp, kGoodsLineCounter, bill.GoodsLines));
-                        p.insert(QStringLiteral("OldNumber"), bill.BillNumber);
-                        run(QStringLiteral(
-                                R"(INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID,
+                    p);
+            }
+            if (bill.GoodsLines > 0) {
+                QVariantMap p = common;
+                p.insert(QStringLiteral("First"), NextID(conn, comp, kGoodsLineCounter, bill.GoodsLines));
+                p.insert(QStringLiteral("OldNumber"), bill.BillNumber);
+                run(QStringLiteral(
+                        R"(INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID,
                                         PackageType, InvUnit, InvPrice, Agio, CostObject, PersonID, Memo,
                                         SettleType, iCostPrice, IsComplete, AMount, iMoney, Bonus,
                                         iPaidMoney, iJEKPaidMoney, iCost, OldBillID, OldBillNumber,
@@ -860,14 +833,13 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                                         :OldNumber, BillItemID, :User, :Now, :User, :Now
                                     FROM SettleInv
                                     WHERE CompID = :CompID AND BillID = :BillID)"),
-                            p);
-                    }
-                    if (bill.OtherLines > 0) {
-                        QVariantMap p = common;
-                        p.insert(QStringLiteral("First"),
-                                 NextID(conn, comp, kOtherLineCounter, bill.OtherLines));
-                        run(QStringLiteral(
-                                R"(INSERT INTO SettleOther (CompID, BillItemID, BillID, OtherService, Price,
+                    p);
+            }
+            if (bill.OtherLines > 0) {
+                QVariantMap p = common;
+                p.insert(QStringLiteral("First"), NextID(conn, comp, kOtherLineCounter, bill.OtherLines));
+                run(QStringLiteral(
+                        R"(INSERT INTO SettleOther (CompID, BillItemID, BillID, OtherService, Price,
                                         PersonID, Agio, SettleType, iCostPrice, Memo, AMount, iMoney,
                                         iPaidMoney, iJEKPaidMoney, iCost, Bonus, OldBillID, OldBillItemID,
                                         Creator, CreateTime, Updater, UpdateTime)
@@ -877,46 +849,33 @@ TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBil
                                         BillID, BillItemID, :User, :Now, :User, :Now
                                     FROM SettleOther
                                     WHERE CompID = :CompID AND BillID = :BillID)"),
-                            p);
-                    }
-                    const std::vector<TPayGroup> groups = payGroups(conn, comp, bill, true);
-                    double reversed = 0;
-                    for (size_t k = 0; k < groups.size(); ++k) {
-                        reversed += groups[k].Total() + groups[k].CardSum;
-                        reverseGroup(conn, user, bill, groups[k], k == 0, w, w, 1, QString(), kWriteOffMemo,
-                                     now);
-                    }
-                    if (bill.GoodsLines > 0) {
-                        // The red bill's line for each line of the bill.
-                        std::map<qint64, qint64> redLine;
-                        db::Query lines(conn, QStringLiteral(R"(SELECT OldBillItemID, BillItemID
+                    p);
+            }
+            TReversal reversal;
+            reversal.Reversed = reverseGroups(
+                conn, user, bill, true, w, w, 1, [](const TPayGroup&) { return QString(); }, kWriteOffMemo,
+                now);
+            if (bill.GoodsLines > 0) {
+                // The red bill's line for each line of the bill.
+                std::map<qint64, qint64> redLine;
+                db::Query lines(conn, QStringLiteral(R"(SELECT OldBillItemID, BillItemID
                                             FROM SettleInv
                                             WHERE CompID = :CompID AND BillID = :W)"));
-                        lines.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("W"), w).exec();
-                        while (lines.next())
-                            redLine[lines.value(0).toLongLong()] = lines.value(1).toLongLong();
-                        returnGoods(
-                            conn, user, bill, redNumber, [&](qint64 line) { return redLine[line]; }, now);
-                    }
-                    if (steps.Card) {
-                        steps.Card(conn, bill, TCardMovement{QString(), reversed, now}, errors);
-                        if (!errors.isEmpty())
-                            return;
-                    }
-                    guardedBillUpdate(
-                        conn, comp, bill.BillID, steps.Family,
-                        QStringLiteral("IsCancel = 'Y', Memo = :Memo, Updater = :User, UpdateTime = :Now"),
-                        kReversalGuard,
-                        {{QStringLiteral("Memo"), QStringLiteral("冲销单据【%1】").arg(redNumber)},
-                         {QStringLiteral("User"), user.UserName},
-                         {QStringLiteral("Now"), now},
-                         {QStringLiteral("Stored"), bill.BillState}},
-                        [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); }, errors);
-                });
-            if (out.Done)
-                out.Number = redNumber;
-            return out;
+                lines.bind(QStringLiteral("CompID"), comp).bind(QStringLiteral("W"), w).exec();
+                while (lines.next())
+                    redLine[lines.value(0).toLongLong()] = lines.value(1).toLongLong();
+                returnGoods(
+                    conn, user, bill, redNumber, [&](qint64 line) { return redLine[line]; }, now);
+            }
+            reversal.HeaderSet =
+                QStringLiteral("IsCancel = 'Y', Memo = :Memo, Updater = :User, UpdateTime = :Now");
+            reversal.HeaderValues.insert(QStringLiteral("Memo"),
+                                         QStringLiteral("冲销单据【%1】").arg(redNumber));
+            return reversal;
         });
+    if (out.Done)
+        out.Number = redNumber;
+    return out;
 }
 
 // --- Audit, reverse audit, suspension --------------------------------------------------------

@@ -39,7 +39,7 @@ const QString kTemplate = QStringLiteral("内部领料单");
 
 } // namespace
 
-TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
+TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmLineDocumentEdit(owner) {
     setObjectName(QStringLiteral("frmStoreRequisition_Edit"));
     setWindowTitle(QStringLiteral("内部领料"));
     lblModuleCaption->setText(QStringLiteral("内部领料单"));
@@ -59,34 +59,24 @@ TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmBaseB
     const TSettleBillUser user = LoggedInSettleBillUser();
     CanCheckOut = user.MayAudit();
     CanRCheckOut = user.MayReverseAudit();
-    LogoPath = LoggedInParam(QStringLiteral("20011"));
     PrintTitle = LoggedInParam(QStringLiteral("20009"));
 }
 
 TfrmStoreRequisition_Edit::~TfrmStoreRequisition_Edit() {
-    DeleteOwnedDataModule(m_dm);
+    DeleteDocument(m_dm);
 }
 
 void TfrmStoreRequisition_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
-    TfrmBaseBDOEdit::SetDataModule(dataModule);
+    TfrmLineDocumentEdit::SetDataModule(dataModule);
     m_dm = qobject_cast<TdmlStoreRequisition_D*>(dataModule);
-    if (!m_dm)
-        return;
-    BuildControls();
-    SetDetailSource(m_dm->dsDetail);
-    ApplyRights();
+    ShowDocument(m_dm);
 }
 
 void TfrmStoreRequisition_Edit::BuildControls() {
     if (edtStockOrderNumber || !m_dm)
         return;
     db::DataSource* src = m_dm->dsData;
-    auto edit = [&](const char* field, bool readOnly = false) {
-        dbctrls::DBEdit* e = NewCardEdit(pnlContent, src, field);
-        if (readOnly)
-            ReadOnlyEdits << e;
-        return e;
-    };
+    auto edit = [&](const char* field, bool readOnly = false) { return FieldEdit(field, readOnly); };
     auto withButton = [&](QWidget* control, QPushButton** button, const char* name) {
         *button = new QPushButton(QStringLiteral("选择"), pnlContent);
         (*button)->setObjectName(QString::fromLatin1(name));
@@ -131,9 +121,7 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     lblVehicleNumber =
         put(QStringLiteral("车牌号："), withButton(edtVehicleNumber, &btnVehicleNumber, "btnVehicleNumber"));
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
-    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
-        Guarded([this, &v] { TakeRegisteredVehicle(v); });
-    });
+    LinkPlateCaption();
     put(QStringLiteral("车型："), edit("VehicleStyle", true));
     put(QStringLiteral("总金额："), edit("TotalSum", true));
     lblState = new QLabel(pnlContent);
@@ -190,10 +178,6 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     BindButton(btnVehicleNumber, &TfrmStoreRequisition_Edit::btnVehicleNumberClick);
 }
 
-bool TfrmStoreRequisition_Edit::HeaderOpen() const {
-    return m_dm && m_dm->qryClientData->active() && !m_dm->qryClientData->isEmpty();
-}
-
 qint64 TfrmStoreRequisition_Edit::StockOrderID() const {
     return HeaderOpen() ? m_dm->qryClientData->fieldByName(QStringLiteral("StockOrderID")).asLargeInt() : 0;
 }
@@ -204,15 +188,12 @@ QString TfrmStoreRequisition_Edit::Refusal(QString (*rule)(const TRequisitionHea
 }
 
 void TfrmStoreRequisition_Edit::ApplyRights() {
-    TfrmBaseBDOEdit::ApplyRights();
+    TfrmLineDocumentEdit::ApplyRights();
     if (!edtStockOrderNumber)
         return;
     const bool editing = EditMode != emBrowse;
-    for (dbctrls::DBEdit* e : std::as_const(ReadOnlyEdits))
-        e->setReadOnly(true);
-    for (QPushButton* b : {btnPerson, btnBillNumber, btnVehicleNumber})
+    for (QPushButton* b : {btnPerson, btnBillNumber})
         b->setEnabled(editing);
-    lnkVehicleNumber->SetEditing(editing);
     btnAccount->setEnabled(!editing);
     btnCheckout->setEnabled(!editing && CanCheckOut);
     btnRCheckout->setEnabled(!editing && CanRCheckOut);
@@ -443,25 +424,20 @@ void TfrmStoreRequisition_Edit::btnPreviewClick() {
 }
 
 void NewRequisitionForLine(const TSourceLine& line) {
-    auto* editor = new TfrmStoreRequisition_Edit;
-    editor->SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
-    auto* dm = new TdmlStoreRequisition_D(editor);
-    editor->SetDataModule(dm);
-    dm->NewBillID = double(line.BillID);
-    dm->NewBillItemID = double(line.BillItemID);
-    dm->NewBillDate = line.BillDate;
-    dm->NewBillNumber = line.BillNumber;
-    dm->NewVehicleNumber = line.VehicleNumber;
-    dm->NewDeptID = line.DeptID;
-    dm->NewDeptName = line.DeptName;
-    dm->NewOrderSource = line.OrderSource;
-    dm->NewPersonID = line.PersonID;
-    dm->NewPersonName = line.PersonName;
-    dm->NewServiceID = line.ServiceID;
-    dm->NewServiceName = line.ServiceName;
-    dm->OpenForLine(line.BillID, line.BillItemID, line.BillNumber);
-    editor->Initialise();
-    editor->btnNewClick();
-    editor->ShowModal();
-    delete editor;
+    TfrmLineDocumentEdit::OpenNewForLine<TfrmStoreRequisition_Edit, TdmlStoreRequisition_D>(
+        [&](TdmlStoreRequisition_D& dm) {
+            dm.NewBillID = double(line.BillID);
+            dm.NewBillItemID = double(line.BillItemID);
+            dm.NewBillDate = line.BillDate;
+            dm.NewBillNumber = line.BillNumber;
+            dm.NewVehicleNumber = line.VehicleNumber;
+            dm.NewDeptID = line.DeptID;
+            dm.NewDeptName = line.DeptName;
+            dm.NewOrderSource = line.OrderSource;
+            dm.NewPersonID = line.PersonID;
+            dm.NewPersonName = line.PersonName;
+            dm.NewServiceID = line.ServiceID;
+            dm.NewServiceName = line.ServiceName;
+            dm.OpenForLine(line.BillID, line.BillItemID, line.BillNumber);
+        });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
-#include "TfrmBaseBDOEdit.h"
+#include "TfrmLineDocumentEdit.h"
 #include "WorkOrderPostings.h"
 
 #include <QDateTime>
@@ -23,7 +23,7 @@ class DBMemo;
 // requisition list embeds one on its own data module; the settle-bill editors and the redemption
 // windows open a new requisition for one service line through NewRequisitionForLine. 出库 issues
 // it (after the over-stock check), 审核 and 反审 stamp it; an issued requisition stays as it is.
-class TfrmStoreRequisition_Edit : public TfrmBaseBDOEdit {
+class TfrmStoreRequisition_Edit : public TfrmLineDocumentEdit {
     Q_OBJECT
 public:
     explicit TfrmStoreRequisition_Edit(QWidget* owner = nullptr);
@@ -44,7 +44,7 @@ public:
     void btnBillNumberClick();
     void btnVehicleNumberClick();
     // The plate label's quick registration: the new vehicle into the requisition.
-    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle) override;
     void btnAccountClick();
     void btnCheckoutClick();
     void btnRCheckoutClick();
@@ -55,8 +55,7 @@ public:
 
     bool CanCheckOut = false;
     bool CanRCheckOut = false;
-    QString LogoPath, PrintTitle;
-    bool Changed = false;
+    QString PrintTitle;
 
     // Seams of the modal steps (tests answer them): the pickers by kind ("Inventory", "Persons",
     // "Vehicles") and the settle-line picker (false: cancelled; else fills the chosen line's
@@ -70,19 +69,13 @@ public:
     QPushButton* btnRCheckout = nullptr;
     QPushButton* btnPerson = nullptr;
     QPushButton* btnBillNumber = nullptr;
-    QPushButton* btnVehicleNumber = nullptr;
     QLabel* lblState = nullptr;
-    QLabel* lblVehicleNumber = nullptr;
-    TVehicleLink* lnkVehicleNumber = nullptr;
     dbctrls::DBEdit* edtStockOrderNumber = nullptr;
     dbctrls::DBComboBox* cbxDeptID = nullptr;
     dbctrls::DBComboBox* cbxDepotID = nullptr;
-    dbctrls::DBEdit* edtVehicleNumber = nullptr;
-    QList<dbctrls::DBEdit*> ReadOnlyEdits;
 
 private:
-    void BuildControls();
-    bool HeaderOpen() const;
+    void BuildControls() override;
     qint64 StockOrderID() const;
     // What refuses an operation on the requisition as the database holds it (empty when it is gone:
     // the posting reports that).

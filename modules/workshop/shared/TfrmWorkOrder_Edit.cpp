@@ -35,7 +35,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
+TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmLineDocumentEdit(owner) {
     setObjectName(QStringLiteral("frmWorkOrder_Edit"));
     setWindowTitle(QStringLiteral("施工单维护"));
     lblModuleCaption->setText(QStringLiteral("施工单"));
@@ -65,33 +65,23 @@ TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) 
     ShopFilter = QuoteListItems(LoggedInParam(QStringLiteral("10002")));
     if (ShopFilter.isEmpty() && !IsUserManager())
         ShopFilter = QuoteListItems(GetLoginDeptID());
-    LogoPath = LoggedInParam(QStringLiteral("20011"));
 }
 
 TfrmWorkOrder_Edit::~TfrmWorkOrder_Edit() {
-    DeleteOwnedDataModule(m_dm);
+    DeleteDocument(m_dm);
 }
 
 void TfrmWorkOrder_Edit::SetDataModule(TdmlBaseDataModule* dataModule) {
-    TfrmBaseBDOEdit::SetDataModule(dataModule);
+    TfrmLineDocumentEdit::SetDataModule(dataModule);
     m_dm = qobject_cast<TdmlWorkOrder_D*>(dataModule);
-    if (!m_dm)
-        return;
-    BuildControls();
-    SetDetailSource(m_dm->dsDetail);
-    ApplyRights();
+    ShowDocument(m_dm);
 }
 
 void TfrmWorkOrder_Edit::BuildControls() {
     if (edtOrderNumber || !m_dm)
         return;
     db::DataSource* src = m_dm->dsData;
-    auto edit = [&](const char* field, bool readOnly = false) {
-        dbctrls::DBEdit* e = NewCardEdit(pnlContent, src, field);
-        if (readOnly)
-            ReadOnlyEdits << e;
-        return e;
-    };
+    auto edit = [&](const char* field, bool readOnly = false) { return FieldEdit(field, readOnly); };
     QGridLayout* g = ContentLayout;
     int row = g->rowCount();
     auto cell = [&](QWidget* label, QWidget* control, int column, int span = 1) {
@@ -112,9 +102,7 @@ void TfrmWorkOrder_Edit::BuildControls() {
     ++row;
     lblVehicleNumber = NewCardCaption(QStringLiteral("车牌号(*)："), pnlContent);
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
-    lnkVehicleNumber = new TVehicleLink(lblVehicleNumber, this, [this](const TRegisteredVehicle& v) {
-        Guarded([this, &v] { TakeRegisteredVehicle(v); });
-    });
+    LinkPlateCaption();
     edtVehicleNumber = edit("VehicleNumber");
     btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
     btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
@@ -191,26 +179,18 @@ void TfrmWorkOrder_Edit::BuildControls() {
     BindButton(btnVehicleNumber, &TfrmWorkOrder_Edit::btnVehicleNumberClick);
 }
 
-bool TfrmWorkOrder_Edit::HeaderOpen() const {
-    return m_dm && m_dm->qryClientData->active() && !m_dm->qryClientData->isEmpty();
-}
-
 bool TfrmWorkOrder_Edit::LinesEditable() const {
     return m_dm && m_dm->qryClientDetail->active() && m_dm->qryClientData->isEditing();
 }
 
 void TfrmWorkOrder_Edit::ApplyRights() {
-    TfrmBaseBDOEdit::ApplyRights();
+    TfrmLineDocumentEdit::ApplyRights();
     if (!edtOrderNumber)
         return;
     const bool editing = EditMode != emBrowse;
-    for (dbctrls::DBEdit* e : std::as_const(ReadOnlyEdits))
-        e->setReadOnly(true);
     btnAll->setEnabled(editing);
     btnNo->setEnabled(editing);
     btnBathDisp->setEnabled(editing);
-    btnVehicleNumber->setEnabled(editing);
-    lnkVehicleNumber->SetEditing(editing);
     btnCheckOut->setEnabled(!editing);
     btnRCheckOut->setEnabled(!editing);
     lblCaption->setText(QStringLiteral("施工单(%1)").arg(EditModeName(EditMode)));
@@ -503,26 +483,20 @@ void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
 }
 
 void NewWorkOrderForLine(const TSourceLine& line) {
-    auto* editor = new TfrmWorkOrder_Edit;
-    editor->SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
-    auto* dm = new TdmlWorkOrder_D(editor);
-    editor->SetDataModule(dm);
-    dm->NewSettleBillID = double(line.BillID);
-    dm->NewSettleBillItemID = double(line.BillItemID);
-    dm->NewBillDate = line.BillDate;
-    dm->NewBillNumber = line.BillNumber;
-    dm->NewVehicleNumber = line.VehicleNumber;
-    dm->NewOrderSource = line.OrderSource;
-    dm->NewSellDeptID = line.DeptID;
-    dm->NewSellDeptName = line.DeptName;
-    dm->NewPersonID = line.PersonID;
-    dm->NewPersonName = line.PersonName;
-    dm->NewServiceID = line.ServiceID;
-    dm->NewServiceName = line.ServiceName;
-    dm->NewClientSource = line.ClientSource;
-    dm->OpenForSource(line.BillID, line.BillNumber);
-    editor->Initialise();
-    editor->btnNewClick();
-    editor->ShowModal();
-    delete editor;
+    TfrmLineDocumentEdit::OpenNewForLine<TfrmWorkOrder_Edit, TdmlWorkOrder_D>([&](TdmlWorkOrder_D& dm) {
+        dm.NewSettleBillID = double(line.BillID);
+        dm.NewSettleBillItemID = double(line.BillItemID);
+        dm.NewBillDate = line.BillDate;
+        dm.NewBillNumber = line.BillNumber;
+        dm.NewVehicleNumber = line.VehicleNumber;
+        dm.NewOrderSource = line.OrderSource;
+        dm.NewSellDeptID = line.DeptID;
+        dm.NewSellDeptName = line.DeptName;
+        dm.NewPersonID = line.PersonID;
+        dm.NewPersonName = line.PersonName;
+        dm.NewServiceID = line.ServiceID;
+        dm.NewServiceName = line.ServiceName;
+        dm.NewClientSource = line.ClientSource;
+        dm.OpenForSource(line.BillID, line.BillNumber);
+    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
-#include "TfrmBaseBDOEdit.h"
+#include "TfrmLineDocumentEdit.h"
 #include "WorkOrderPostings.h"
 
 #include <QDateTime>
@@ -24,7 +24,7 @@ class DBMemo;
 // on its own data module; the settle-bill editors and the redemption windows open a new order for
 // one service line through NewWorkOrderForLine. Lines are dispatched to several workers at once
 // (多人施工); 确认完工 and 取消完工 post the order's completion together with its source line's flag.
-class TfrmWorkOrder_Edit : public TfrmBaseBDOEdit {
+class TfrmWorkOrder_Edit : public TfrmLineDocumentEdit {
     Q_OBJECT
 public:
     explicit TfrmWorkOrder_Edit(QWidget* owner = nullptr);
@@ -47,7 +47,7 @@ public:
     void btnNoClick();
     void btnVehicleNumberClick();
     // The plate label's quick registration: the new vehicle and client into the order.
-    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
+    void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle) override;
     // 确认完工 and 取消完工, each after its checks and questions.
     void btnCheckOutClick();
     void btnRCheckOutClick();
@@ -58,10 +58,7 @@ public:
 
     // The shops the user may choose, quoted ("'D01','D02'"); empty for every shop.
     QString ShopFilter;
-    QString LogoPath;
     QString PrintClientSource, PrintPayment, PrintSalesman, PrintServices;
-    // The order's completion changed while the editor was open.
-    bool Changed = false;
 
     // Seam of the pickers (tests answer them): kind "WorkService", "Material", "Persons" or
     // "Vehicles"; returns the picker's result text.
@@ -72,20 +69,14 @@ public:
     QPushButton* btnAll = nullptr;
     QPushButton* btnNo = nullptr;
     QPushButton* btnBathDisp = nullptr;
-    QPushButton* btnVehicleNumber = nullptr;
-    QLabel* lblVehicleNumber = nullptr;
-    TVehicleLink* lnkVehicleNumber = nullptr;
     QMenu* mnuPrint = nullptr;
     dbctrls::DBEdit* edtOrderNumber = nullptr;
     dbctrls::DBEdit* edtWorkDate = nullptr;
     dbctrls::DBComboBox* cbxDeptID = nullptr;
-    dbctrls::DBEdit* edtVehicleNumber = nullptr;
-    QList<dbctrls::DBEdit*> ReadOnlyEdits;
 
 protected:
 private:
-    void BuildControls();
-    bool HeaderOpen() const;
+    void BuildControls() override;
     bool LinesEditable() const;
     QString Pick(const QString& kind, bool multiSelect);
     void ReloadOrder();

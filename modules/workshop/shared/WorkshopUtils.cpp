@@ -103,3 +103,19 @@ bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked,
                                                    qMax(0, panel->width() - 46)));
     return true;
 }
+
+QString SourceExpression(const char* settleBill, const char* redemption, const char* none) {
+    return QStringLiteral(
+               "(CASE WHEN A.BillItemID IS NOT NULL THEN A.%1 WHEN B.RedeemOrderID IS NOT NULL THEN "
+               "B.%2 ELSE %3 END)")
+        .arg(QString::fromLatin1(settleBill), QString::fromLatin1(redemption), QString::fromLatin1(none));
+}
+
+bool MapSourceField(QString& fieldName, const TSourceFields& sources) {
+    for (const auto& [from, a, b, none] : sources)
+        if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) {
+            fieldName = SourceExpression(a, b, none);
+            return true;
+        }
+    return false;
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,3 +55,12 @@ void FillLinesFromRecords(db::ClientDataSet& lines, const QJsonArray& records,
 // The shop picker of a list: several of the visible shops; on OK picked and the panel's text and
 // hint follow the choice. False when cancelled.
 bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked, QLabel* panel);
+
+// A query-dialog field of the lists of documents made for a service line (work orders,
+// requisitions) that stands for the source's value: per entry (field, column of the settle-bill line
+// A, column of the redeemed service B, value without a source). A matching field becomes the source
+// expression of the header query and true is returned.
+using TSourceFields = QList<std::tuple<const char*, const char*, const char*, const char*>>;
+bool MapSourceField(QString& fieldName, const TSourceFields& sources);
+// The source expression of one column: A's value, else B's, else none.
+QString SourceExpression(const char* settleBill, const char* redemption, const char* none);

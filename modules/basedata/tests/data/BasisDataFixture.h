@@ -4,6 +4,7 @@
 // and every message box recorded and answered by `answer`.
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DataSetPosting.h"
 #include "MessageBoxes.h"
 #include "Query.h"
 #include "TAssembly.h"
@@ -55,14 +56,7 @@ protected:
     }
     QString lastBox() const { return boxes.empty() ? QString() : boxes.back().text; }
     // Posts; an abort (a veto) is reported as false.
-    static bool post(db::ClientDataSet& ds) {
-        try {
-            ds.post();
-            return true;
-        } catch (const db::Abort&) {
-            return false;
-        }
-    }
+    static bool post(db::ClientDataSet& ds) { return testsupport::Posted(ds); }
 
     std::unique_ptr<testsupport::TestDatabase> database;
     MessageAnswerer previousAnswerer;

@@ -60,14 +60,6 @@ protected:
         logOut();
     }
     db::ClientDataSet& ds() { return *bespeaks->qryClientData; }
-    bool post(db::ClientDataSet& set) {
-        try {
-            set.post();
-            return true;
-        } catch (const db::Abort&) {
-            return false;
-        }
-    }
     ReportFilter period(const QDate& from, const QDate& to) {
         ReportFilter f;
         f.From = from;

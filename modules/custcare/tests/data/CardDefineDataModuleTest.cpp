@@ -11,34 +11,11 @@
 
 namespace {
 
-class CardDefineDataModuleTest : public CustCareFixture {
+class CardDefineDataModuleTest : public CustCareModuleFixture<TdmlCardDefine_D> {
 protected:
     void SetUp() override {
-        CustCareFixture::SetUp();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("U1");
-        GetAssembly()->UserName = QStringLiteral("张三");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r.text);
-            return true;
-        });
-        dm = std::make_unique<TdmlCardDefine_D>();
-        dm->SetConnection(&conn());
+        CustCareModuleFixture::SetUp();
         dm->Open(QString());
-    }
-    void TearDown() override {
-        dm.reset();
-        SetMessageAnswerer(previous);
-        GetAssembly()->Connection = nullptr;
-    }
-    static bool post(db::ClientDataSet& ds) {
-        try {
-            ds.post();
-            return true;
-        } catch (const db::Abort&) {
-            return false;
-        }
     }
     static bool append(db::ClientDataSet& ds) {
         try {
@@ -51,10 +28,6 @@ protected:
     db::ClientDataSet& head() { return *dm->qryClientData; }
     db::ClientDataSet& items() { return *dm->qryClientDetail; }
     db::ClientDataSet& agios() { return *dm->qryClientAgio; }
-
-    std::unique_ptr<TdmlCardDefine_D> dm;
-    MessageAnswerer previous;
-    std::vector<QString> boxes;
 };
 
 TEST_P(CardDefineDataModuleTest, ATypeIsSavedWithItsItemsAndDiscounts) {

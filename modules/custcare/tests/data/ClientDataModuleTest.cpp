@@ -14,45 +14,14 @@
 
 namespace {
 
-class ClientDataModuleTest : public CustCareFixture {
+class ClientDataModuleTest : public CustCareModuleFixture<TdmlClient_D> {
 protected:
-    void SetUp() override {
-        CustCareFixture::SetUp();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("U1");
-        GetAssembly()->UserName = QStringLiteral("张三");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r.text);
-            return true;
-        });
-        dm = std::make_unique<TdmlClient_D>();
-        dm->SetConnection(&conn());
-    }
-    void TearDown() override {
-        dm.reset();
-        SetMessageAnswerer(previous);
-        GetAssembly()->Connection = nullptr;
-    }
-    db::ClientDataSet& ds() { return *dm->qryClientData; }
-    bool post() {
-        try {
-            ds().post();
-            return true;
-        } catch (const db::Abort&) {
-            return false;
-        }
-    }
     QStringList names() {
         QStringList out;
         for (ds().first(); !ds().eof(); ds().next())
             out << ds().value("ClientName").toString();
         return out;
     }
-
-    std::unique_ptr<TdmlClient_D> dm;
-    MessageAnswerer previous;
-    std::vector<QString> boxes;
 };
 
 TEST_P(ClientDataModuleTest, ANewClientTakesItsDefaultsAndNeedsNumberAndName) {

@@ -4,7 +4,9 @@
 // types (an item card with a "次数", a "时间" and a "时间次数" item; a stored-value card that earns
 // points), two clients with a vehicle each and a vehicle without client. The code under test runs
 // on conn(), the company's own role; rows are set up and checked through the owner.
+#include "ClientDataSet.h"
 #include "Connection.h"
+#include "DataSetPosting.h"
 #include "MessageBoxes.h"
 #include "Query.h"
 #include "TAssembly.h"
@@ -132,6 +134,9 @@ protected:
         GetAssembly()->Connection = nullptr;
     }
 
+    // Posts the data set; a refusal (an abort) is reported as false.
+    static bool post(db::ClientDataSet& ds) { return testsupport::Posted(ds); }
+
     std::unique_ptr<testsupport::TestDatabase> database;
     std::vector<QString> answered;
     MessageAnswerer previousAnswerer;
@@ -171,4 +176,25 @@ private:
                 c);
         }
     }
+};
+
+// A data module of the test's own (dm) on the company's connection, the module logged in (logIn).
+template <class Module> class CustCareModuleFixture : public CustCareFixture {
+protected:
+    void SetUp() override {
+        CustCareFixture::SetUp();
+        logIn();
+        dm = std::make_unique<Module>();
+        dm->SetConnection(&conn());
+    }
+    void TearDown() override {
+        dm.reset();
+        logOut();
+    }
+    db::ClientDataSet& ds() { return *dm->qryClientData; }
+    using CustCareFixture::post;
+    // Posts the module's main data set.
+    bool post() { return post(ds()); }
+
+    std::unique_ptr<Module> dm;
 };

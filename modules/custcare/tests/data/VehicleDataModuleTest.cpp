@@ -10,40 +10,7 @@
 
 namespace {
 
-class VehicleDataModuleTest : public CustCareFixture {
-protected:
-    void SetUp() override {
-        CustCareFixture::SetUp();
-        GetAssembly()->Connection = &conn();
-        GetAssembly()->CompID = kComp;
-        GetAssembly()->UserID = QStringLiteral("U1");
-        GetAssembly()->UserName = QStringLiteral("张三");
-        previous = SetMessageAnswerer([this](const MessageRequest& r) {
-            boxes.push_back(r.text);
-            return true;
-        });
-        dm = std::make_unique<TdmlVehicle_D>();
-        dm->SetConnection(&conn());
-    }
-    void TearDown() override {
-        dm.reset();
-        SetMessageAnswerer(previous);
-        GetAssembly()->Connection = nullptr;
-    }
-    db::ClientDataSet& ds() { return *dm->qryClientData; }
-    bool post() {
-        try {
-            ds().post();
-            return true;
-        } catch (const db::Abort&) {
-            return false;
-        }
-    }
-
-    std::unique_ptr<TdmlVehicle_D> dm;
-    MessageAnswerer previous;
-    std::vector<QString> boxes;
-};
+using VehicleDataModuleTest = CustCareModuleFixture<TdmlVehicle_D>;
 
 TEST_P(VehicleDataModuleTest, ANewVehicleTakesThePresetsAndItsPlateMustBeNew) {
     dm->PresetClientID = 11;

@@ -1,5 +1,6 @@
 // The settle-bill data module: numbering and defaults of a new bill, the line arithmetic under its
 // guard, the look-ups, "老客户", re-costing at a new depot, validation and the save.
+#include "DataSetPosting.h"
 #include "SettleBillPostings.h"
 #include "TAssembly.h"
 #include "TdmlSettleBill_D.h"
@@ -39,14 +40,7 @@ protected:
         dm->NewVehicleNumber = QStringLiteral("京A12345");
         head().append();
     }
-    static bool post(db::ClientDataSet& ds) {
-        try {
-            ds.post();
-            return true;
-        } catch (const db::Abort&) {
-            return false;
-        }
-    }
+    static bool post(db::ClientDataSet& ds) { return testsupport::Posted(ds); }
 
     std::unique_ptr<TdmlSettleBill_D> dm;
 };

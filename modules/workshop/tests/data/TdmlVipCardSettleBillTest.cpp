@@ -1,5 +1,6 @@
 // The card settle-bill data module: the card lookup and its refusals, the card discounts, the split
 // of each line into the paid part and the part drawn from a stored-value card, and the save checks.
+#include "DataSetPosting.h"
 #include "TAssembly.h"
 #include "TdmlVipCardSettleBill_D.h"
 #include "WorkshopFixture.h"
@@ -25,14 +26,7 @@ protected:
     void set(db::ClientDataSet& ds, const char* f, const QVariant& value) {
         ds.setValue(QString::fromLatin1(f), value);
     }
-    bool post(db::ClientDataSet& ds) {
-        try {
-            ds.post();
-            return true;
-        } catch (const db::Abort&) {
-            return false;
-        }
-    }
+    bool post(db::ClientDataSet& ds) { return testsupport::Posted(ds); }
     bool append(db::ClientDataSet& ds) {
         try {
             ds.append();
