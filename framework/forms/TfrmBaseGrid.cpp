@@ -473,3 +473,5 @@ void TfrmBaseGrid::btnExpandClick() {
     pnlClient->setUpdatesEnabled(true);
     pnlClient->update();
 }
+
+#include "moc_TfrmBaseGrid.cpp"

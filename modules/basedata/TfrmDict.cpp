@@ -89,3 +89,5 @@ void TfrmDict::Query(int mode) {
     else
         dml->Query(SelectedSort());
 }
+
+#include "moc_TfrmDict.cpp"

@@ -390,3 +390,5 @@ void TfrmInventory_Edit::btnStockInClick() {
 void TfrmInventory_Edit::btnStockOutClick() {
     RunStockDialog(false);
 }
+
+#include "moc_TfrmInventory_Edit.cpp"

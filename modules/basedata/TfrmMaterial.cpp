@@ -151,3 +151,5 @@ void TfrmMaterial::btnInvCodeClick() {
         return;
     dml->ApplyChosenGoods(records.first().toObject().toVariantMap());
 }
+
+#include "moc_TfrmMaterial.cpp"

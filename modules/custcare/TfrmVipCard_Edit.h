@@ -148,7 +148,7 @@ protected:
     void reject() override;
 
 private:
-    void ApplyRights();
+    void ApplyRights() override;
     void ShowCard();
     void ShowItems();
     void ShowItem(int row);

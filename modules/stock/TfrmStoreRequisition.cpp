@@ -305,3 +305,5 @@ void TfrmStoreRequisition::OnQueryFieldValues(const QString& fieldName, QStringL
 void TfrmStoreRequisition::pnlDeptsClick() {
     PickShops(this, VisibleDeptIDs, PickedShops, pnlDepts);
 }
+
+#include "moc_TfrmStoreRequisition.cpp"

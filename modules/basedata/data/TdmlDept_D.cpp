@@ -220,3 +220,5 @@ void TdmlDept_D::qryClientDataReconcileError(db::ClientDataSet& dataSet, const d
     }
     TdmlBaseDBExp::qryClientDataReconcileError(dataSet, error, kind, action);
 }
+
+#include "moc_TdmlDept_D.cpp"

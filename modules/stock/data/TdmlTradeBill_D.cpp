@@ -365,3 +365,5 @@ void TdmlTradeBill_D::FillFromReceipt(qint64 receiptId, const QVector<qint64>& r
     }
     SyncTotals();
 }
+
+#include "moc_TdmlTradeBill_D.cpp"

@@ -426,3 +426,5 @@ void TfrmStockBill_Edit::PickGoods() {
         dml->FillPickedGoods(picked);
     }
 }
+
+#include "moc_TfrmStockBill_Edit.cpp"

@@ -114,3 +114,5 @@ TSettleBillOutcome TdmlReceipts_D::CollectTicked(const TPaymentInfo& payment) {
     user.UserName = GetUserName();
     return PostCollection(*Connection, user, Ticked(), payment);
 }
+
+#include "moc_TdmlReceipts_D.cpp"

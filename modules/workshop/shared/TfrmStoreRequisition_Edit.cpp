@@ -465,3 +465,5 @@ void NewRequisitionForLine(const TSourceLine& line) {
     editor->ShowModal();
     delete editor;
 }
+
+#include "moc_TfrmStoreRequisition_Edit.cpp"

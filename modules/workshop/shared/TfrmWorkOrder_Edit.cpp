@@ -526,3 +526,5 @@ void NewWorkOrderForLine(const TSourceLine& line) {
     editor->ShowModal();
     delete editor;
 }
+
+#include "moc_TfrmWorkOrder_Edit.cpp"
