@@ -98,3 +98,5 @@ void TSkinImage::paintEvent(QPaintEvent* event) {
         break;
     }
 }
+
+#include "moc_TSkinImage.cpp"

@@ -56,3 +56,5 @@ bool TWindowDrag::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_TWindowDrag.cpp"

@@ -79,3 +79,5 @@ void TvtButton::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
 }
+
+#include "moc_TvtButton.cpp"

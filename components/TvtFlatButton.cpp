@@ -79,3 +79,5 @@ void TvtFlatButton::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
 }
+
+#include "moc_TvtFlatButton.cpp"

@@ -69,3 +69,5 @@ void TvtWebBrowser::LinkClicked(const QUrl& link) {
     if (target.isLocalFile() || target.scheme() == QLatin1String("qrc") || target.isRelative())
         setSource(target);
 }
+
+#include "moc_TvtWebBrowser.cpp"

@@ -34,3 +34,5 @@ bool HintStyle::eventFilter(QObject* watched, QEvent* event) {
     }
     return QProxyStyle::eventFilter(watched, event);
 }
+
+#include "moc_HintStyle.cpp"

@@ -189,3 +189,5 @@ void TBalloonHint::paintEvent(QPaintEvent* event) {
     p.drawPath(outline());
     QLabel::paintEvent(event);
 }
+
+#include "moc_TBalloonHint.cpp"

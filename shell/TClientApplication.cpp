@@ -15,3 +15,5 @@ bool TClientApplication::notify(QObject* receiver, QEvent* event) {
     }
     return false;
 }
+
+#include "moc_TClientApplication.cpp"

@@ -273,3 +273,5 @@ bool TSysTab::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_TSysTab.cpp"

@@ -207,3 +207,5 @@ bool TdlgCustomerCall::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_TdlgCustomerCall.cpp"

@@ -208,3 +208,5 @@ bool TdlgLogin::eventFilter(QObject* watched, QEvent* event) {
     }
     return TfrmBaseDialog::eventFilter(watched, event);
 }
+
+#include "moc_TdlgLogin.cpp"

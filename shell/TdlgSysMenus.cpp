@@ -155,3 +155,5 @@ void TdlgSysMenus::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
         close();
 }
+
+#include "moc_TdlgSysMenus.cpp"

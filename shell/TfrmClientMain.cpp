@@ -726,3 +726,5 @@ void TfrmClientMain::changeEvent(QEvent* event) {
             edtHidden->setFocus();
     }
 }
+
+#include "moc_TfrmClientMain.cpp"

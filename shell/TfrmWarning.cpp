@@ -214,3 +214,5 @@ bool TfrmWarning::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_TfrmWarning.cpp"

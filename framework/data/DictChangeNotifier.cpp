@@ -8,3 +8,5 @@ DictChangeNotifier& DictChangeNotifier::Instance() {
 void DictChangeNotifier::Notify(const QString& sortName) {
     emit Instance().changed(sortName);
 }
+
+#include "moc_DictChangeNotifier.cpp"

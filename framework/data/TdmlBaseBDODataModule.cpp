@@ -441,3 +441,5 @@ bool TdmlBaseBDODataModule::DeleteBill() {
     }
     throw joined(ErrorList);
 }
+
+#include "moc_TdmlBaseBDODataModule.cpp"

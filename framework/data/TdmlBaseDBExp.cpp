@@ -329,3 +329,5 @@ void TdmlBaseDBExp::DataSetProviderUpdateError(const db::Error& error, db::Clien
     throw db::Error(error.text() + QStringLiteral("\r\nDataSetName:") + dataSet.name(), error.kind(),
                     error.code());
 }
+
+#include "moc_TdmlBaseDBExp.cpp"

@@ -72,3 +72,5 @@ void TdmlBaseDataModule::RestoreValues() {
         if (!CopyBuffer->at(i).isEmpty())
             ds->field(i)->setAsString(CopyBuffer->at(i));
 }
+
+#include "moc_TdmlBaseDataModule.cpp"

@@ -381,3 +381,5 @@ void TdmlBasePerson_D::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
         throw;
     }
 }
+
+#include "moc_TdmlBasePerson_D.cpp"

@@ -105,3 +105,5 @@ bool TdmlTickList_D::HasTickedRows() {
 void TdmlTickList_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     Q_UNUSED(dataSet);
 }
+
+#include "moc_TdmlTickList_D.cpp"

@@ -43,3 +43,5 @@ void TNavDataLink::NotifyStateChanged() {
     if (auto* form = qobject_cast<IModuleForm*>(form_.data()))
         form->DataStateChanged();
 }
+
+#include "moc_TNavDataLink.cpp"

@@ -117,3 +117,5 @@ void TPeriodBox::SetLocked(bool locked) {
     dtpFrom->setReadOnly(locked);
     dtpTo->setReadOnly(locked);
 }
+
+#include "moc_TPeriodBox.cpp"

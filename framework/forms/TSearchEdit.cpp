@@ -43,3 +43,5 @@ void TSearchEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     setPlaceholderText(prompt_);
 }
+
+#include "moc_TSearchEdit.cpp"

@@ -57,3 +57,5 @@ QStringList LoggedInVisibleShops(const QString& canSeeDept, bool shopOfLogin) {
         own = GetPersonShopID(*conn, GetCompID(), GetUserID());
     return VisibleShopIDs(canSeeDept, IsUserManager(), own);
 }
+
+#include "moc_TShopPanel.cpp"

@@ -129,3 +129,5 @@ bool TTreePanel::SelectCaption(const QString& caption) {
 void TTreePanel::emitSelection() {
     emit classSelected(SelectedClass());
 }
+
+#include "moc_TTreePanel.cpp"

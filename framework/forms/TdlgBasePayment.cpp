@@ -253,3 +253,5 @@ bool TdlgBasePayment::eventFilter(QObject* watched, QEvent* event) {
             FillDictDBCombo(list, *m_connection, m_compId, m_texts.DictSort, m_texts.IncludeDisabled);
     return TfrmBaseDialog::eventFilter(watched, event);
 }
+
+#include "moc_TdlgBasePayment.cpp"

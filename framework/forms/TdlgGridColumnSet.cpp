@@ -336,3 +336,5 @@ void TdlgGridColumnSet::btnSetDefaultClick() {
     ShowInfoBox(
         QStringLiteral("表格栏目已恢复成默认设置，请关闭【%1】功能，重新打开后生效。").arg(WindowCaption));
 }
+
+#include "moc_TdlgGridColumnSet.cpp"

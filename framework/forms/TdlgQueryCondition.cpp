@@ -573,3 +573,5 @@ bool TdlgQueryCondition::eventFilter(QObject* watched, QEvent* event) {
         layoutColumns();
     return TfrmBaseDialog::eventFilter(watched, event);
 }
+
+#include "moc_TdlgQueryCondition.cpp"

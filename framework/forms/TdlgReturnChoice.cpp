@@ -97,3 +97,5 @@ void TdlgReturnChoice::btnOKClick() {
     if (ConfirmChoice())
         accept();
 }
+
+#include "moc_TdlgReturnChoice.cpp"

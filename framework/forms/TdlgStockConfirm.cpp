@@ -199,3 +199,5 @@ void TdlgStockConfirm::closeEvent(QCloseEvent* event) {
     }
     TfrmBaseDialog2::closeEvent(event);
 }
+
+#include "moc_TdlgStockConfirm.cpp"

@@ -138,3 +138,5 @@ bool TdlgSuperStock::ConfirmShortages(QWidget* owner, db::Connection& conn, int 
     const bool accepted = ask ? ask(dialog) : dialog.exec() == QDialog::Accepted;
     return accepted && !dialog.Forbidden;
 }
+
+#include "moc_TdlgSuperStock.cpp"

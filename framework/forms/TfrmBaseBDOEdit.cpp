@@ -154,3 +154,5 @@ bool TfrmBaseBDOEdit::eventFilter(QObject* watched, QEvent* event) {
 void TfrmBaseBDOEdit::PresentReport(report::ReportEngine& engine) {
     ::PresentReport(engine, this, ShowReport);
 }
+
+#include "moc_TfrmBaseBDOEdit.cpp"

@@ -32,3 +32,5 @@ void TfrmBaseBDOGrid::ApplyRights() {
     if (grdDetail)
         grdDetail->setReadOnly(true);
 }
+
+#include "moc_TfrmBaseBDOGrid.cpp"

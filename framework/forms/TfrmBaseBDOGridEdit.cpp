@@ -210,3 +210,5 @@ bool TfrmBaseBDOGridEdit::eventFilter(QObject* watched, QEvent* event) {
         pnlBodyResize();
     return TfrmBaseGridEdit::eventFilter(watched, event);
 }
+
+#include "moc_TfrmBaseBDOGridEdit.cpp"

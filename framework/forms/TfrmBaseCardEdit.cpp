@@ -274,3 +274,5 @@ bool TfrmBaseCardEdit::eventFilter(QObject* watched, QEvent* event) {
         PlaceCaptionItems();
     return TfrmBaseToolbar::eventFilter(watched, event);
 }
+
+#include "moc_TfrmBaseCardEdit.cpp"

@@ -82,3 +82,5 @@ void TfrmBaseCardGrid::grdEditDblClick() {
         return;
     ShowCardEdit();
 }
+
+#include "moc_TfrmBaseCardGrid.cpp"

@@ -263,3 +263,5 @@ void TfrmBaseDialog::btnMaxClick() {
 void TfrmBaseDialog::PresentReport(report::ReportEngine& engine) {
     ::PresentReport(engine, this, ShowReport);
 }
+
+#include "moc_TfrmBaseDialog.cpp"

@@ -59,3 +59,5 @@ void TfrmBaseDialog2::showEvent(QShowEvent* event) {
     TfrmBaseDialog::showEvent(event);
     ApplyColorScheme();
 }
+
+#include "moc_TfrmBaseDialog2.cpp"

@@ -22,3 +22,5 @@ void TfrmBaseDraftBillGrid::btnDeleteClick() {
     if (MayChange(QStringLiteral("删除")))
         TfrmBaseBDOGrid::btnDeleteClick();
 }
+
+#include "moc_TfrmBaseDraftBillGrid.cpp"

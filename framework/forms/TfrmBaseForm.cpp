@@ -163,3 +163,5 @@ void TfrmBaseForm::HideLoading() {
     pnlLoading->hide();
     setEnabled(true);
 }
+
+#include "moc_TfrmBaseForm.cpp"

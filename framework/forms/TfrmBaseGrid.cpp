@@ -487,3 +487,5 @@ void TfrmBaseGrid::btnExpandClick() {
     pnlClient->setUpdatesEnabled(true);
     pnlClient->update();
 }
+
+#include "moc_TfrmBaseGrid.cpp"

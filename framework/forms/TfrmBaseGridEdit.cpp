@@ -198,3 +198,5 @@ bool TfrmBaseGridEdit::eventFilter(QObject* watched, QEvent* event) {
         pagEditorResize();
     return TfrmBaseGrid::eventFilter(watched, event);
 }
+
+#include "moc_TfrmBaseGridEdit.cpp"

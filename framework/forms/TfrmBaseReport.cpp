@@ -326,3 +326,5 @@ bool TfrmBaseReport::eventFilter(QObject* watched, QEvent* event) {
 QString TfrmBaseReport::ShopCaptionFor(const QString& names) const {
     return pnlDepts->fontMetrics().elidedText(names, Qt::ElideRight, qMax(0, pnlDepts->width() - 46));
 }
+
+#include "moc_TfrmBaseReport.cpp"

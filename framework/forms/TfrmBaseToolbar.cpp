@@ -439,3 +439,5 @@ void TfrmBaseToolbar::closeEvent(QCloseEvent* event) {
     }
     TfrmBaseForm::closeEvent(event);
 }
+
+#include "moc_TfrmBaseToolbar.cpp"

@@ -8,3 +8,5 @@ TfrmBaseTreeCardGrid::TfrmBaseTreeCardGrid(QWidget* owner) : TfrmBaseCardGrid(ow
     tvTree = pnlTree->tvTree;
     Splitter = pnlTree->Splitter;
 }
+
+#include "moc_TfrmBaseTreeCardGrid.cpp"

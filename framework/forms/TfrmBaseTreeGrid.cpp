@@ -16,3 +16,5 @@ void TfrmBaseTreeGrid::ApplyRights() {
     if (pnlTree)
         pnlTree->setEnabled(EditMode == emBrowse);
 }
+
+#include "moc_TfrmBaseTreeGrid.cpp"

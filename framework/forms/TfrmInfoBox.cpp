@@ -83,3 +83,5 @@ void TfrmInfoBox::SetTitle(const QString& text) {
 void TfrmInfoBox::btnOKClick() {
     accept();
 }
+
+#include "moc_TfrmInfoBox.cpp"

@@ -13,3 +13,5 @@ TfrmWaringBox::TfrmWaringBox(QWidget* owner) : TfrmInfoBox(owner) {
     SetCaptionColors(PlatformColor(336639), PlatformColor(336639), PlatformColor(6710886));
     SetHeaderGradient(PlatformColor(13160191));
 }
+
+#include "moc_TfrmWaringBox.cpp"

@@ -36,3 +36,5 @@ void TfrmYesNoBox::keyPressEvent(QKeyEvent* event) {
 void TfrmYesNoBox::btnNoClick() {
     done(ResultNo);
 }
+
+#include "moc_TfrmYesNoBox.cpp"

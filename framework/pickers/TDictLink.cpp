@@ -69,3 +69,5 @@ bool TDictLink::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_TDictLink.cpp"

@@ -50,3 +50,5 @@ TVehicleLink::TVehicleLink(QLabel* label, QWidget* owner, std::function<void(con
             take(*v);
     };
 }
+
+#include "moc_TVehicleLink.cpp"

@@ -103,3 +103,5 @@ void TdlgDateTimeSelect::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_TdlgDateTimeSelect.cpp"

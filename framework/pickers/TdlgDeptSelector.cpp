@@ -172,3 +172,5 @@ void TdlgDeptSelector::resizeEvent(QResizeEvent* event) {
     TfrmBaseDialog2::resizeEvent(event);
     placeShops();
 }
+
+#include "moc_TdlgDeptSelector.cpp"

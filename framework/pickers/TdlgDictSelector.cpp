@@ -25,3 +25,5 @@ TPickerQuery TdlgDictSelector::BuildQuery() const {
     f.SortName = SortName;
     return DictPickerQuery(f);
 }
+
+#include "moc_TdlgDictSelector.cpp"

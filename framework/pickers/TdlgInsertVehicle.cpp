@@ -191,3 +191,5 @@ void TdlgInsertVehicle::btnOKClick() {
     VehicleID = r.VehicleID;
     accept();
 }
+
+#include "moc_TdlgInsertVehicle.cpp"

@@ -89,3 +89,5 @@ TPickerQuery TdlgInventorySelector::BuildQuery() const {
     f.HideZeroStock = chkHideZeroStock->isChecked();
     return InventoryPickerQuery(GetConnection()->dialect(), f);
 }
+
+#include "moc_TdlgInventorySelector.cpp"

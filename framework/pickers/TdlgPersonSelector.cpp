@@ -90,3 +90,5 @@ QString TdlgPersonSelector::TreeValue() const {
 TPickerQuery TdlgPersonSelector::BuildQuery() const {
     return PersonPickerQuery(GetConnection()->dialect(), BaseFilter());
 }
+
+#include "moc_TdlgPersonSelector.cpp"

@@ -323,3 +323,5 @@ bool TdlgRowSelector::eventFilter(QObject* watched, QEvent* event) {
     }
     return TfrmBaseDialog::eventFilter(watched, event);
 }
+
+#include "moc_TdlgRowSelector.cpp"

@@ -67,3 +67,5 @@ TPickerQuery TdlgSupplierSelector::BuildQuery() const {
     f.SupplierMode = m_supplier;
     return ClientPickerQuery(GetConnection()->dialect(), f);
 }
+
+#include "moc_TdlgSupplierSelector.cpp"

@@ -66,3 +66,5 @@ void TdlgVehicleSelector::showEvent(QShowEvent* event) {
     AfterQuery();
     btnFilter->setFocus();
 }
+
+#include "moc_TdlgVehicleSelector.cpp"

@@ -43,3 +43,5 @@ QString TdlgVehicleTypeSelector::TreeValue() const {
 TPickerQuery TdlgVehicleTypeSelector::BuildQuery() const {
     return VehicleTypePickerQuery(GetConnection()->dialect(), BaseFilter());
 }
+
+#include "moc_TdlgVehicleTypeSelector.cpp"

@@ -138,3 +138,5 @@ void TdlgVehideType_Edit::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_TdlgVehideType_Edit.cpp"

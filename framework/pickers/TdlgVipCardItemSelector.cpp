@@ -207,3 +207,5 @@ void TdlgVipCardItemSelector::reject() {
     ResultText.clear();
     TfrmBaseDialog::reject();
 }
+
+#include "moc_TdlgVipCardItemSelector.cpp"

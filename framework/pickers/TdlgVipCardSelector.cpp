@@ -47,3 +47,5 @@ TPickerQuery TdlgVipCardSelector::BuildQuery() const {
     f.OnlyPointCards = OnlyPointCards;
     return VipCardPickerQuery(GetConnection()->dialect(), f);
 }
+
+#include "moc_TdlgVipCardSelector.cpp"

@@ -170,7 +170,7 @@ TEST_F(ExportExcelTest, WritesTitleHeaderTypedRowsAndFooter) {
     EXPECT_EQ(s.value("name").toString(), QStringLiteral("会员_卡__列表_.xls")) << "a valid sheet name";
     EXPECT_EQ(s.value("nrows").toInt(), 5) << "title, header, two rows, footer";
     EXPECT_EQ(s.value("ncols").toInt(), 9) << "hidden and fieldless columns are left out";
-    EXPECT_EQ(s.value("merges").toArray(), (QJsonArray{QJsonArray{0, 1, 0, 9}}));
+    EXPECT_EQ(s.value("merges").toArray(), (QJsonArray{QJsonValue(QJsonArray{0, 1, 0, 9})}));
 
     const QJsonObject title = cellOf(s, 0, 0);
     EXPECT_EQ(title.value("value").toString(), QStringLiteral("会员[卡]:列表?.xls"))
@@ -297,7 +297,7 @@ TEST_F(ExportExcelTest, MoreThan256GridColumnsExportNothing) {
     const QJsonObject s = sheetOf(XlrdProbe::read(file, {{2, 255}, {1, 255}}));
     EXPECT_EQ(s.value("ncols").toInt(), 256);
     EXPECT_EQ(cellOf(s, 2, 255).value("value").toString(), QStringLiteral("R0"));
-    EXPECT_EQ(s.value("merges").toArray(), (QJsonArray{QJsonArray{0, 1, 0, 256}}));
+    EXPECT_EQ(s.value("merges").toArray(), (QJsonArray{QJsonValue(QJsonArray{0, 1, 0, 256})}));
 }
 
 TEST_F(ExportExcelTest, RowsBeyondTheLastSheetRowAreLeftOutWithOneWarning) {

@@ -258,8 +258,8 @@ TEST_P(RowSecurityTest, WritesWithoutOrWithAnotherCompanyChangeNothingOfIt) {
         "INSERT INTO Inventory (CompID, InvCode) VALUES (2, 'B9')",
         "INSERT INTO Inventory (CompID, InvCode) VALUES (0, 'B9')",
         "UPDATE Inventory SET CompID = 2",
-        "INSERT INTO NewID (CompID, IDName, IDValue) VALUES (2, 'Client', 1) "
-        "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + 1",
+        ("INSERT INTO NewID (CompID, IDName, IDValue) VALUES (2, 'Client', 1) "
+         "ON CONFLICT (CompID, IDName) DO UPDATE SET IDValue = NewID.IDValue + 1"),
         "INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleStyle, IsPublic) VALUES (0, 9, 'x', 'Y')",
         "INSERT INTO UserRight (CompID, UserID, MDID) VALUES (0, '0', 99999)",
         "INSERT INTO Company (CompID, CompName) VALUES (3, 'x')",

@@ -50,3 +50,5 @@ QString TdmlSampleItem::CreateTableSql() {
         "Price numeric(12,2), Memo text, Creator varchar(30), CreateTime timestamp, "
         "Updater varchar(30), UpdateTime timestamp, PRIMARY KEY (CompID, ItemID))");
 }
+
+#include "moc_TdmlSampleItem.cpp"

@@ -30,3 +30,5 @@ void TfrmSampleItem::Initialise() {
 void TfrmSampleItem::Query(int) {
     dml->Open();
 }
+
+#include "moc_TfrmSampleItem.cpp"

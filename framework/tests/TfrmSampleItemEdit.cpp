@@ -24,3 +24,5 @@ void TfrmSampleItemEdit::Initialise() {
 void TfrmSampleItemEdit::Query(int) {
     dml->Open();
 }
+
+#include "moc_TfrmSampleItemEdit.cpp"

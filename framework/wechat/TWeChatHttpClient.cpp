@@ -127,3 +127,5 @@ QByteArray TWeChatHttpClient::wait(QNetworkReply* reply) {
         throw TWeChatError(withoutAddress(errorText, url));
     return body;
 }
+
+#include "moc_TWeChatHttpClient.cpp"

@@ -88,3 +88,5 @@ bool TdlgBULLETINInfo::eventFilter(QObject* watched, QEvent* event) {
     }
     return TfrmBaseCardEdit::eventFilter(watched, event);
 }
+
+#include "moc_TdlgBULLETINInfo.cpp"

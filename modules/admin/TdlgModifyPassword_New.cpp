@@ -141,3 +141,5 @@ bool TdlgModifyPassword_New::MayReset() {
 void TdlgModifyPassword_New::btnCancelClick() {
     reject();
 }
+
+#include "moc_TdlgModifyPassword_New.cpp"

@@ -142,3 +142,5 @@ bool TdlgPersonEdit::eventFilter(QObject* watched, QEvent* event) {
     }
     return TfrmBaseCardEdit::eventFilter(watched, event);
 }
+
+#include "moc_TdlgPersonEdit.cpp"

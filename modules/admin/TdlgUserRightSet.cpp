@@ -485,3 +485,5 @@ bool TdlgUserRightSet::eventFilter(QObject* watched, QEvent* event) {
     }
     return TfrmBaseDialog2::eventFilter(watched, event);
 }
+
+#include "moc_TdlgUserRightSet.cpp"

@@ -89,3 +89,5 @@ void TfrmAssemblyManager::btnNewClick() {
         ShowInfoBox(message);
     Query(1);
 }
+
+#include "moc_TfrmAssemblyManager.cpp"

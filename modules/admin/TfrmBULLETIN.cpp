@@ -103,3 +103,5 @@ void TfrmBULLETIN::Query(int) {
     filter.To = DateOf(edtDateTo);
     dml->Query(filter);
 }
+
+#include "moc_TfrmBULLETIN.cpp"

@@ -114,3 +114,5 @@ void TfrmDept::grdEditCellClick() {
     }
     RunAsking([this](bool confirmed) { return dml->ToggleDisabled(confirmed); });
 }
+
+#include "moc_TfrmDept.cpp"

@@ -9,3 +9,5 @@ TfrmLockSystem::TfrmLockSystem(QWidget* owner) : TfrmBaseForm(owner) {
     pal.setColor(QPalette::Window, Qt::red);
     setPalette(pal);
 }
+
+#include "moc_TfrmLockSystem.cpp"

@@ -56,3 +56,5 @@ void TfrmMenuConfig::showEvent(QShowEvent* event) {
     if (QWidget* main = GetShellWindow(); main && isWindow())
         move(main->geometry().center() - rect().center());
 }
+
+#include "moc_TfrmMenuConfig.cpp"

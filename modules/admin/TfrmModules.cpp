@@ -315,3 +315,5 @@ bool TfrmModules::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_TfrmModules.cpp"

@@ -202,3 +202,5 @@ void TfrmPerson::ResetPassword() {
 void TfrmPerson::ToggleDisabled() {
     RunAsking([this](bool confirmed) { return dml->ToggleDisabled(confirmed); });
 }
+
+#include "moc_TfrmPerson.cpp"

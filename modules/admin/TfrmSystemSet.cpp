@@ -329,3 +329,5 @@ bool TfrmSystemSet::eventFilter(QObject* watched, QEvent* event) {
     }
     return TfrmBaseForm::eventFilter(watched, event);
 }
+
+#include "moc_TfrmSystemSet.cpp"

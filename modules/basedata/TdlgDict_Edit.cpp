@@ -114,3 +114,5 @@ void TdlgDict_Edit::btnSaveClick() {
     Saved = true;
     close();
 }
+
+#include "moc_TdlgDict_Edit.cpp"

@@ -53,3 +53,5 @@ void TdlgSysUserPassword::accept() {
     if (problem.isEmpty())
         QDialog::accept();
 }
+
+#include "moc_TdlgSysUserPassword.cpp"

@@ -86,3 +86,5 @@ void TfrmBaseItemList::btnImportClick() {
     items_->CurrentClass = pnlTree->SelectedClass();
     Query(0);
 }
+
+#include "moc_TfrmBaseItemList.cpp"

@@ -90,3 +90,5 @@ void TfrmDict::Query(int mode) {
     else
         dml->Query(SelectedSort());
 }
+
+#include "moc_TfrmDict.cpp"

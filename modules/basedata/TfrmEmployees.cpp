@@ -168,3 +168,5 @@ void TfrmEmployees::btnNewDeptClick() {
     ReloadDeptTree();
     Query(0);
 }
+
+#include "moc_TfrmEmployees.cpp"

@@ -273,3 +273,5 @@ void TfrmEmployees_Edit::UpdateStamp() {
     else
         HideStamp();
 }
+
+#include "moc_TfrmEmployees_Edit.cpp"

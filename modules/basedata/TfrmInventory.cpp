@@ -183,3 +183,5 @@ void TfrmInventory::ToggleDisabled() {
         return dml->ToggleDisabled(QStringLiteral("InvName"), QStringLiteral("商品"), confirmed);
     });
 }
+
+#include "moc_TfrmInventory.cpp"

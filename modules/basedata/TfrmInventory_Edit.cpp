@@ -389,3 +389,5 @@ void TfrmInventory_Edit::btnStockInClick() {
 void TfrmInventory_Edit::btnStockOutClick() {
     RunStockDialog(false);
 }
+
+#include "moc_TfrmInventory_Edit.cpp"

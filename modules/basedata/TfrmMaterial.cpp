@@ -152,3 +152,5 @@ void TfrmMaterial::btnInvCodeClick() {
         return;
     dml->ApplyChosenGoods(records.first().toObject().toVariantMap());
 }
+
+#include "moc_TfrmMaterial.cpp"

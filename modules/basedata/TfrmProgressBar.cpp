@@ -122,3 +122,5 @@ void TfrmProgressBar::CloseProgress() {
     instance() = nullptr;
     delete w;
 }
+
+#include "moc_TfrmProgressBar.cpp"

@@ -55,3 +55,5 @@ void TfrmService::InitialiseColumns() {
     if (grid::DBGridColumn* cost = grdEdit->columns()->find(QStringLiteral("ServiceCost")))
         cost->setVisible(seeCost);
 }
+
+#include "moc_TfrmService.cpp"

@@ -161,3 +161,5 @@ void TfrmService_Edit::btnAutoNumberClick() {
     if (auto* dml = qobject_cast<TdmlService_D*>(DataModule))
         dml->AutoNumber();
 }
+
+#include "moc_TfrmService_Edit.cpp"

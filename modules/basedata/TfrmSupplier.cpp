@@ -93,3 +93,5 @@ void TfrmSupplier::btnImportClick() {
     if (RunExcelImport(this, TExcelImport::Kind::Supplier))
         Query(0);
 }
+
+#include "moc_TfrmSupplier.cpp"

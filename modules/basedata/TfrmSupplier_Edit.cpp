@@ -138,3 +138,5 @@ void TfrmSupplier_Edit::btnAutoNumberClick() {
     if (auto* dml = qobject_cast<TdmlSupplier_D*>(DataModule))
         dml->AutoNumber();
 }
+
+#include "moc_TfrmSupplier_Edit.cpp"

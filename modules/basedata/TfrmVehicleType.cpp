@@ -133,3 +133,5 @@ void TfrmVehicleType::btnDeleteClick() {
 void TfrmVehicleType::btnNewBrandClick() {
     OpenFunctionWithRight(30002, kBrandParams);
 }
+
+#include "moc_TfrmVehicleType.cpp"

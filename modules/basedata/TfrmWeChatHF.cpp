@@ -77,3 +77,5 @@ void TfrmWeChatHF::SaveReplies() {
     IsNewRow = false;
     ShowInfoBox(QStringLiteral("数据保存成功！"));
 }
+
+#include "moc_TfrmWeChatHF.cpp"

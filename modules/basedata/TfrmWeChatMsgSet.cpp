@@ -177,3 +177,5 @@ void TfrmWeChatMsgSet::grdEditDblClick() {
     if (EditMode == emBrowse)
         pnlEditPanel->setVisible(pnlEditPanel->isHidden());
 }
+
+#include "moc_TfrmWeChatMsgSet.cpp"

@@ -47,3 +47,5 @@ TfrmWorkService::TfrmWorkService(QWidget* owner)
 TfrmWorkService::~TfrmWorkService() {
     delete frmEdit;
 }
+
+#include "moc_TfrmWorkService.cpp"

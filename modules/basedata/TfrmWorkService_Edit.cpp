@@ -107,3 +107,5 @@ void TfrmWorkService_Edit::btnAutoNumberClick() {
     if (auto* dml = qobject_cast<TdmlWorkService_D*>(DataModule))
         dml->AutoNumber();
 }
+
+#include "moc_TfrmWorkService_Edit.cpp"

@@ -614,3 +614,5 @@ void TfrmMaintainProxy::PrintOrder() {
                          GetParam(QStringLiteral("20009")).trimmed() + QStringLiteral("维修委托书"));
     ShowReport(engine);
 }
+
+#include "moc_TfrmMaintainProxy.cpp"

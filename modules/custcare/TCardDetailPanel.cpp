@@ -92,3 +92,5 @@ bool TCardDetailPanel::eventFilter(QObject* watched, QEvent* event) {
     }
     return QFrame::eventFilter(watched, event);
 }
+
+#include "moc_TCardDetailPanel.cpp"

@@ -84,3 +84,5 @@ void TCardRecordPanel::Load(db::Connection& conn, int compId, const db::ClientDa
     grdService->Open(conn, CardItemRecordStatement(compId, card));
     ShownCardNumber = number;
 }
+
+#include "moc_TCardRecordPanel.cpp"

@@ -45,3 +45,5 @@ grid::DBGridColumn* TReportDetailGrid::AddColumn(const QString& field, const QSt
     }
     return col;
 }
+
+#include "moc_TReportDetailGrid.cpp"

@@ -25,3 +25,5 @@ TdlgCloseCause::TdlgCloseCause(QWidget* owner) : TfrmBaseDialog2(owner) {
 QString TdlgCloseCause::Cause() const {
     return memCause->toPlainText();
 }
+
+#include "moc_TdlgCloseCause.cpp"

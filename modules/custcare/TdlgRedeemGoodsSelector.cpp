@@ -147,3 +147,5 @@ QString SelectRedeemGoods(const QString& text, bool multiSelect, bool showDisabl
     dialog.exec();
     return dialog.ResultText;
 }
+
+#include "moc_TdlgRedeemGoodsSelector.cpp"

@@ -40,3 +40,5 @@ bool TdlgReturnRedeem::ConfirmChoice() {
         return false;
     return true;
 }
+
+#include "moc_TdlgReturnRedeem.cpp"

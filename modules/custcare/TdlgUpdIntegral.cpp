@@ -38,3 +38,5 @@ void TdlgUpdIntegral::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_TdlgUpdIntegral.cpp"

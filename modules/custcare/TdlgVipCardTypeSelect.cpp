@@ -82,3 +82,5 @@ void TdlgVipCardTypeSelect::btnOKClick() {
     TypeID = cbxCardName->currentData().toString();
     accept();
 }
+
+#include "moc_TdlgVipCardTypeSelect.cpp"

@@ -49,3 +49,5 @@ QDate TdlgVipCard_Activation::ActivationDate() const {
 void TdlgVipCard_Activation::SetActivationDate(const QDate& date) {
     datActivationDate->setDate(date);
 }
+
+#include "moc_TdlgVipCard_Activation.cpp"

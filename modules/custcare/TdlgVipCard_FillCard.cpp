@@ -362,3 +362,5 @@ void TdlgVipCard_FillCard::btnPreviewClick() {
     }
     PresentReport(engine);
 }
+
+#include "moc_TdlgVipCard_FillCard.cpp"

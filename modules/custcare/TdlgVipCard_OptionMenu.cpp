@@ -102,3 +102,5 @@ void TdlgVipCard_OptionMenu::keyPressEvent(QKeyEvent* event) {
     }
     QFrame::keyPressEvent(event);
 }
+
+#include "moc_TdlgVipCard_OptionMenu.cpp"

@@ -83,3 +83,5 @@ void TdlgVipCard_SelectClient::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_TdlgVipCard_SelectClient.cpp"

@@ -67,3 +67,5 @@ void TdlgVipCard_VehicleList::btnOKClick() {
         return;
     accept();
 }
+
+#include "moc_TdlgVipCard_VehicleList.cpp"

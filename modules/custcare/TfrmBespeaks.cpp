@@ -425,3 +425,5 @@ void TfrmBespeaks::btnServicesClick() {
     ds.setValue(QStringLiteral("ServiceID"), ids);
     ds.setValue(QStringLiteral("ServiceName"), names);
 }
+
+#include "moc_TfrmBespeaks.cpp"

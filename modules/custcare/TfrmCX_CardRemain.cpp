@@ -44,3 +44,5 @@ void TfrmCX_CardRemain::Query(int mode) {
     o.NoMoney = chkNoMoney->isChecked();
     OpenStatement(CardRemainStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_CardRemain.cpp"

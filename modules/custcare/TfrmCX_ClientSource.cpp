@@ -88,3 +88,5 @@ void TfrmCX_ClientSource::pgcChange(int index) {
     if (pgc->widget(index) == grdDetail)
         LoadDetail();
 }
+
+#include "moc_TfrmCX_ClientSource.cpp"

@@ -122,3 +122,5 @@ void TfrmCX_FillCard::Query(int mode) {
     o.CardType = type == 0 ? QStringLiteral("项目卡") : type == 1 ? QStringLiteral("金额卡") : QString();
     OpenStatement(CardSalesStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_FillCard.cpp"

@@ -231,3 +231,5 @@ void TfrmCX_VipCard::OpenLink(const QString& link) {
     if (functions.contains(link))
         OpenFunctionWithRight(functions.value(link), LinkParams(link));
 }
+
+#include "moc_TfrmCX_VipCard.cpp"

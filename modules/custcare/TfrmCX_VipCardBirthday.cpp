@@ -94,3 +94,5 @@ void TfrmCX_VipCardBirthday::Query(int mode) {
     o.ToDay = days;
     OpenStatement(BirthdayStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_VipCardBirthday.cpp"

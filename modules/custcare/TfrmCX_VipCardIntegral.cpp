@@ -108,3 +108,5 @@ void TfrmCX_VipCardIntegral::LoadDetails() {
     grdIntegral->Open(*conn, PointsMovementsStatement(GetCompID(), card));
     grdRedeemOrder->Open(*conn, PointsRedemptionsStatement(GetCompID(), card));
 }
+
+#include "moc_TfrmCX_VipCardIntegral.cpp"

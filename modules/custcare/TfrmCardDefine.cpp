@@ -93,3 +93,5 @@ void TfrmCardDefine::Query(int) {
     const int kind = grpCardType->checkedId();
     dml->Open(kind == 0 ? QStringLiteral("项目卡") : kind == 1 ? QStringLiteral("金额卡") : QString());
 }
+
+#include "moc_TfrmCardDefine.cpp"

@@ -264,9 +264,11 @@ void TfrmCardDefine_Edit::FillAgioObjects(const QString& kind, const QString& re
     TdmlCardDefine_D* dml = Dml();
     if (!dml || !dml->qryClientAgio->active())
         return;
-    const auto [idKey, nameKey] = kind == QStringLiteral("项目")   ? std::pair{"ServiceID", "ServiceName"}
-                                  : kind == QStringLiteral("商品") ? std::pair{"InvCode", "InvName"}
-                                                                   : std::pair{"DictID", "DictContent"};
+    const auto keys = kind == QStringLiteral("项目")   ? std::pair{"ServiceID", "ServiceName"}
+                      : kind == QStringLiteral("商品") ? std::pair{"InvCode", "InvName"}
+                                                       : std::pair{"DictID", "DictContent"};
+    const char* idKey = keys.first;
+    const char* nameKey = keys.second;
     fillRows(*dml->qryClientAgio, PickerRecords(resultJson),
              [&](db::ClientDataSet& ds, const QJsonObject& r) {
                  ds.setValue(QStringLiteral("CardAgioType"), kind);
@@ -274,3 +276,5 @@ void TfrmCardDefine_Edit::FillAgioObjects(const QString& kind, const QString& re
                  ds.setValue(QStringLiteral("ObjiectName"), r.value(QLatin1String(nameKey)).toString());
              });
 }
+
+#include "moc_TfrmCardDefine_Edit.cpp"

@@ -316,3 +316,5 @@ void TfrmClient::grdHistoryCellClick(int row, int column) {
             40002, ReportLinkParams(QStringLiteral("BillNumber"), number, QStringLiteral("BillDate"),
                                     ds.valueAt(row, ds.fieldIndex(QStringLiteral("BillDate")))));
 }
+
+#include "moc_TfrmClient.cpp"

@@ -274,3 +274,5 @@ void TfrmClientVisit::btnDutyManClick() {
                               {{QStringLiteral("CVDutyMan"), QStringLiteral("PERSON_ID")},
                                {QStringLiteral("PERSON_NAME"), QStringLiteral("PERSON_NAME")}});
 }
+
+#include "moc_TfrmClientVisit.cpp"

@@ -112,3 +112,5 @@ void TfrmClient_Edit::btnAutoNumberClick() {
     if (auto* dml = qobject_cast<TdmlClient_D*>(DataModule))
         dml->AssignClientNumber();
 }
+
+#include "moc_TfrmClient_Edit.cpp"

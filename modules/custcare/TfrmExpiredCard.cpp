@@ -43,3 +43,5 @@ void TfrmExpiredCard::Query(int mode) {
     const MemberListOptions o = BaseOptions(mode);
     OpenStatement(ExpiredCardStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmExpiredCard.cpp"

@@ -43,3 +43,5 @@ void TfrmExpiredServices::Query(int mode) {
     const MemberListOptions o = BaseOptions(mode);
     OpenStatement(ExpiredServicesStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmExpiredServices.cpp"

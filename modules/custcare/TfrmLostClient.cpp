@@ -36,3 +36,5 @@ void TfrmLostClient::Query(int mode) {
     o.Days = edtTS->value();
     OpenStatement(LostClientStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmLostClient.cpp"

@@ -55,3 +55,5 @@ void TfrmLostVipCard::Query(int mode) {
     o.Came = chkCXFS->checkedId() == 0;
     OpenStatement(LostVipCardStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmLostVipCard.cpp"

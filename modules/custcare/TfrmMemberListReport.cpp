@@ -150,3 +150,5 @@ void TfrmMemberListReport::resizeEvent(QResizeEvent* event) {
     if (pnlBillRecode && pnlBillRecode->isVisible())
         PlaceRecordPanel();
 }
+
+#include "moc_TfrmMemberListReport.cpp"

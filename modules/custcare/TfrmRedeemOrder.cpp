@@ -244,3 +244,5 @@ void TfrmRedeemOrder::OnQueryField(QString& fieldName, QString& caption, bool& i
         }
     include = false;
 }
+
+#include "moc_TfrmRedeemOrder.cpp"

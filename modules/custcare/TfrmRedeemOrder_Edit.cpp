@@ -516,3 +516,5 @@ void TfrmRedeemOrder_Edit::mnuLLlistClick() {
                           numberParams(Dml()->qryClientData->value(QStringLiteral("IntegralBH")).toString()));
     close();
 }
+
+#include "moc_TfrmRedeemOrder_Edit.cpp"

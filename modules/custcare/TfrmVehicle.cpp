@@ -111,3 +111,5 @@ void TfrmVehicle::LinkColumnClick() {
         return dml->ToggleDisabled(QStringLiteral("VehicleNumber"), QStringLiteral("车辆"), confirmed);
     });
 }
+
+#include "moc_TfrmVehicle.cpp"

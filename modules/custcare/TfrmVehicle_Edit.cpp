@@ -176,3 +176,5 @@ void TfrmVehicle_Edit::btnBrandClick() {
                           {{QStringLiteral("VehicleBrand"), QStringLiteral("VehicleBrand")},
                            {QStringLiteral("VehicleStyle"), QStringLiteral("VehicleStyle")}});
 }
+
+#include "moc_TfrmVehicle_Edit.cpp"

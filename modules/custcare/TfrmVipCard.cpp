@@ -721,3 +721,5 @@ void TfrmVipCard::LimitShops(const TVipCard& card) {
         return;
     Finish(SetCardLimitDept(*dml->Connection, CardUser(), card.CardID, dlg.SelectedDeptIDs), false);
 }
+
+#include "moc_TfrmVipCard.cpp"

@@ -878,3 +878,5 @@ void TfrmVipCard_Edit::ApplyRights() {
                                          QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers);
 }
+
+#include "moc_TfrmVipCard_Edit.cpp"

@@ -158,7 +158,7 @@ private:
     void BuildFooter(QVBoxLayout* body);
     void ConnectButtons();
     void ConnectFieldRules();
-    void ApplyRights();
+    void ApplyRights() override;
     void ShowCard();
     void ShowItems();
     void ShowItem(int row);

@@ -114,3 +114,5 @@ void TfrmCX_PaymentOrder::pgcChange(int index) {
     }
     LoadPurchases();
 }
+
+#include "moc_TfrmCX_PaymentOrder.cpp"

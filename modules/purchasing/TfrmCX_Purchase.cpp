@@ -57,3 +57,5 @@ void TfrmCX_Purchase::Query(int mode) {
     o.ClientID = GetParam(QStringLiteral("ClientID"));
     OpenStatement(PurchaseDetailStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_Purchase.cpp"

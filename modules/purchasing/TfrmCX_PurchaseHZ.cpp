@@ -85,3 +85,5 @@ void TfrmCX_PurchaseHZ::grdEditDblClick() {
         return;
     OpenFunctionWithRight(50006, DetailParams());
 }
+
+#include "moc_TfrmCX_PurchaseHZ.cpp"

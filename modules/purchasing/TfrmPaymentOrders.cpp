@@ -6,3 +6,5 @@ TfrmPaymentOrders::TfrmPaymentOrders(QWidget* owner) : TfrmOnAccountBills(new Td
     setObjectName(QStringLiteral("frmPaymentOrders"));
     setWindowTitle(QStringLiteral("采购付款"));
 }
+
+#include "moc_TfrmPaymentOrders.cpp"

@@ -7,3 +7,5 @@ TfrmPurchaseReturn::TfrmPurchaseReturn(QWidget* owner)
     setObjectName(QStringLiteral("frmPurchaseReturn"));
     SetPageTitles(QStringLiteral("采购退货单"), QStringLiteral("退库商品明细"));
 }
+
+#include "moc_TfrmPurchaseReturn.cpp"

@@ -6,3 +6,5 @@ TfrmReceivables::TfrmReceivables(QWidget* owner) : TfrmOnAccountBills(new TdmlRe
     setObjectName(QStringLiteral("frmReceivables"));
     setWindowTitle(QStringLiteral("销售收款"));
 }
+
+#include "moc_TfrmReceivables.cpp"

@@ -6,3 +6,5 @@ TfrmSales::TfrmSales(QWidget* owner) : TfrmTradeBill(new TdmlSales_D, QStringLit
     setObjectName(QStringLiteral("frmSales"));
     SetPageTitles(QStringLiteral("销售出库单"), QStringLiteral("出库商品明细"));
 }
+
+#include "moc_TfrmSales.cpp"

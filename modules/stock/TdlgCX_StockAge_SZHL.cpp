@@ -84,3 +84,5 @@ void TdlgCX_StockAge_SZHL::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_TdlgCX_StockAge_SZHL.cpp"

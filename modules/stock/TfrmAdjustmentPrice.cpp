@@ -4,3 +4,5 @@ TfrmAdjustmentPrice::TfrmAdjustmentPrice(QWidget* owner)
     : TfrmStockBill(QStringLiteral("库存调价"), QStringLiteral("库存调价"), false, owner) {
     setObjectName(QStringLiteral("frmAdjustmentPrice"));
 }
+
+#include "moc_TfrmAdjustmentPrice.cpp"

@@ -41,3 +41,5 @@ void TfrmBaseStockReport::OnQueryFieldValues(const QString& fieldName, QStringLi
     if (db::Connection* conn = GetConnection())
         StockReportCriteria::PickList(*conn, GetCompID(), fieldName, items);
 }
+
+#include "moc_TfrmBaseStockReport.cpp"

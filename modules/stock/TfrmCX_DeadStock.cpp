@@ -80,3 +80,5 @@ void TfrmCX_DeadStock::Query(int mode) {
     o.Filter = CurrentFilter(mode);
     OpenStatement(DeadStockStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_DeadStock.cpp"

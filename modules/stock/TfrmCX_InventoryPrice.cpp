@@ -82,3 +82,5 @@ void TfrmCX_InventoryPrice::OnQueryField(QString& fieldName, QString& caption, b
         fieldName = QStringLiteral("(COALESCE(Inventory.SellPrice, 0) - COALESCE(Inventory.Stockprice, 0)) * "
                                    "COALESCE(A.Amount, 0)");
 }
+
+#include "moc_TfrmCX_InventoryPrice.cpp"

@@ -116,3 +116,5 @@ void TfrmCX_Requisitions::Query(int mode) {
     o.TotalsOnly = chkZXSHZ->isChecked();
     OpenStatement(RequisitionAnalysisStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_Requisitions.cpp"

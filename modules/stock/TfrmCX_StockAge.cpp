@@ -127,3 +127,5 @@ void TfrmCX_StockAge::OnQueryField(QString& fieldName, QString& caption, bool& i
         if (fieldName.compare(QLatin1String(computed), Qt::CaseInsensitive) == 0)
             include = false;
 }
+
+#include "moc_TfrmCX_StockAge.cpp"

@@ -168,3 +168,5 @@ void TfrmCX_StockSum::OnQueryField(QString& fieldName, QString& caption, bool& i
     if (fieldName.compare(QLatin1String("InvCode"), Qt::CaseInsensitive) == 0)
         fieldName = QStringLiteral("Inventory.InvCode");
 }
+
+#include "moc_TfrmCX_StockSum.cpp"

@@ -86,3 +86,5 @@ void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& in
         if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
             fieldName = QString::fromLatin1(to);
 }
+
+#include "moc_TfrmCX_StockTZ.cpp"

@@ -193,3 +193,5 @@ void TfrmExpense::OnQueryFieldValues(const QString& fieldName, QStringList& valu
     if (fieldName.endsWith(QLatin1String("OrderState"), Qt::CaseInsensitive))
         values = items = {billstate::kInWork, billstate::kOnAccount};
 }
+
+#include "moc_TfrmExpense.cpp"

@@ -232,3 +232,5 @@ void TfrmExpense_Edit::btnCheckoutClick() {
         ShowInfoBox(r.Message);
     Reload();
 }
+
+#include "moc_TfrmExpense_Edit.cpp"

@@ -1,1 +1,3 @@
 #include "TfrmOtherExpenses.h"
+
+#include "moc_TfrmOtherExpenses.cpp"

@@ -1,1 +1,3 @@
 #include "TfrmOtherIncome.h"
+
+#include "moc_TfrmOtherIncome.cpp"

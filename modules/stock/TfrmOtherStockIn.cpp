@@ -5,3 +5,5 @@ TfrmOtherStockIn::TfrmOtherStockIn(QWidget* owner)
     setObjectName(QStringLiteral("frmOtherStockIn"));
     SetPageTitles(QStringLiteral("其它入库单"), QStringLiteral("入库商品明细"));
 }
+
+#include "moc_TfrmOtherStockIn.cpp"

@@ -5,3 +5,5 @@ TfrmStockCount::TfrmStockCount(QWidget* owner)
     setObjectName(QStringLiteral("frmStockCount"));
     QueryOnCustomPeriod = true;
 }
+
+#include "moc_TfrmStockCount.cpp"

@@ -285,3 +285,5 @@ void TfrmStoreRequisition::OnQueryFieldValues(const QString& fieldName, QStringL
 void TfrmStoreRequisition::pnlDeptsClick() {
     PickShops(this, VisibleDeptIDs, PickedShops, pnlDepts);
 }
+
+#include "moc_TfrmStoreRequisition.cpp"

@@ -136,3 +136,5 @@ void TdlgBill_OptionMenu::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_TdlgBill_OptionMenu.cpp"

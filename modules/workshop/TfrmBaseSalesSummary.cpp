@@ -108,3 +108,5 @@ void TfrmBaseSalesSummary::pgcChange(int index) {
     }
     LoadDetail();
 }
+
+#include "moc_TfrmBaseSalesSummary.cpp"

@@ -69,3 +69,5 @@ void TfrmCX_BillBonus::OnQueryFieldValues(const QString& fieldName, QStringList&
                 ORDER BY 1)"),
                         nullptr, &items, comp);
 }
+
+#include "moc_TfrmCX_BillBonus.cpp"

@@ -22,3 +22,5 @@ TfrmCX_BillInv::TfrmCX_BillInv(QWidget* owner)
                       {"iMoney", "金额", 90, ReportColumn::Money},
                       {"iPaidMoney", "实收金额", 90, ReportColumn::Money}});
 }
+
+#include "moc_TfrmCX_BillInv.cpp"

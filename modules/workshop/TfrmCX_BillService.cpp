@@ -17,3 +17,5 @@ TfrmCX_BillService::TfrmCX_BillService(QWidget* owner)
                       {"iMoney", "金额", 90, ReportColumn::Money},
                       {"iPaidMoney", "实收金额", 90, ReportColumn::Money}});
 }
+
+#include "moc_TfrmCX_BillService.cpp"

@@ -57,3 +57,5 @@ void TfrmCX_Business::Query(int mode) {
     o.Monthly = monthly;
     OpenStatement(BusinessReportStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_Business.cpp"

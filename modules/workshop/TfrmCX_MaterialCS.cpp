@@ -89,3 +89,5 @@ void TfrmCX_MaterialCS::OnQueryFieldValues(const QString& fieldName, QStringList
                             {{QStringLiteral("CompID"), GetCompID()},
                              {QStringLiteral("SortName"), QString::fromUtf8(sort)}});
 }
+
+#include "moc_TfrmCX_MaterialCS.cpp"

@@ -123,3 +123,5 @@ void TfrmCX_SettleBill::grdEditCellClick(int row, const QString& field) {
                                                           ds.value(QStringLiteral("CardDate"))));
     }
 }
+
+#include "moc_TfrmCX_SettleBill.cpp"

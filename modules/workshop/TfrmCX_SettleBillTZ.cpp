@@ -187,3 +187,5 @@ void TfrmCX_SettleBillTZ::grdEditCellClick(int row, const QString& field) {
                                                       QStringLiteral("CardDate"), cardDate));
     }
 }
+
+#include "moc_TfrmCX_SettleBillTZ.cpp"

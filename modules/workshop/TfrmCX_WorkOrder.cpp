@@ -65,3 +65,5 @@ void TfrmCX_WorkOrder::Query(int mode) {
     o.WorkClass = cbxServiceType->currentText();
     OpenStatement(WorkOrderLedgerStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_WorkOrder.cpp"

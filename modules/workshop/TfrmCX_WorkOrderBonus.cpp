@@ -53,3 +53,5 @@ void TfrmCX_WorkOrderBonus::Query(int mode) {
     columns->find(QStringLiteral("ServiceType"))->setVisible(parts.Class);
     OpenStatement(WorkCommissionStatement(conn->dialect(), o));
 }
+
+#include "moc_TfrmCX_WorkOrderBonus.cpp"

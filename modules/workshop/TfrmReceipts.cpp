@@ -199,3 +199,5 @@ void TfrmReceipts::btnHKClick() {
     Query(0);
     ShowInfoBox(out.Message);
 }
+
+#include "moc_TfrmReceipts.cpp"

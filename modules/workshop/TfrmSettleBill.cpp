@@ -336,3 +336,5 @@ void TfrmSettleBill::RowCommand(int code) {
 void TfrmSettleBill::pnlDeptsClick() {
     PickShops(this, VisibleShops, PickedShops, pnlDepts);
 }
+
+#include "moc_TfrmSettleBill.cpp"

@@ -316,3 +316,5 @@ void TfrmVipCardSettleBill::btnEditClick() {
     Query(LastQueryMode);
     Bills->qryClientData->locate(QStringLiteral("BillID"), bill);
 }
+
+#include "moc_TfrmVipCardSettleBill.cpp"

@@ -231,3 +231,5 @@ void TfrmWorkOrder::OnQueryFieldValues(const QString& fieldName, QStringList& va
     if (fieldName.compare(QLatin1String("OrderSource"), Qt::CaseInsensitive) == 0)
         values = items = {QStringLiteral("结算单"), QStringLiteral("积分兑换"), QStringLiteral("直接维护")};
 }
+
+#include "moc_TfrmWorkOrder.cpp"

@@ -1888,3 +1888,5 @@ void ClientDataSet::enableControls() {
 }
 
 } // namespace db
+
+#include "moc_ClientDataSet.cpp"

@@ -78,3 +78,5 @@ void DBCheckBox::nextCheckState() {
 }
 
 } // namespace dbctrls
+
+#include "moc_DBCheckBox.cpp"

@@ -126,3 +126,5 @@ void DBComboBox::wheelEvent(QWheelEvent* event) {
 }
 
 } // namespace dbctrls
+
+#include "moc_DBComboBox.cpp"

@@ -92,3 +92,5 @@ void DBDateEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 } // namespace dbctrls
+
+#include "moc_DBDateEdit.cpp"

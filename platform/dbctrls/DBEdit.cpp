@@ -87,3 +87,5 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 } // namespace dbctrls
+
+#include "moc_DBEdit.cpp"

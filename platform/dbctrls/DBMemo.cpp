@@ -65,3 +65,5 @@ void DBMemo::textWasChanged() {
 }
 
 } // namespace dbctrls
+
+#include "moc_DBMemo.cpp"

@@ -40,3 +40,5 @@ void DBText::readField() {
 }
 
 } // namespace dbctrls
+
+#include "moc_DBText.cpp"

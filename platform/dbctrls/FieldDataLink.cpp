@@ -108,3 +108,5 @@ void FieldDataLink::read() {
 }
 
 } // namespace dbctrls
+
+#include "moc_FieldDataLink.cpp"

@@ -615,3 +615,5 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace grid
+
+#include "moc_DBGrid.cpp"

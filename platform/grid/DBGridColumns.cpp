@@ -182,3 +182,5 @@ void DBGridColumns::columnChanged(const DBGridColumn* column) {
 }
 
 } // namespace grid
+
+#include "moc_DBGridColumns.cpp"

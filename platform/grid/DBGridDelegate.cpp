@@ -220,3 +220,5 @@ bool DBGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const
 }
 
 } // namespace grid
+
+#include "moc_DBGridDelegate.cpp"

@@ -59,3 +59,5 @@ void DBGridFooterView::paintEvent(QPaintEvent*) {
 }
 
 } // namespace grid
+
+#include "moc_DBGridFooterView.cpp"

@@ -104,3 +104,5 @@ void DBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 }
 
 } // namespace grid
+
+#include "moc_DBGridHeader.cpp"

@@ -242,3 +242,5 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 } // namespace grid
+
+#include "moc_DataSetModel.cpp"

@@ -120,3 +120,5 @@ QByteArray SimulatedPhoneBox::Answer(const QByteArray& line, QString* accepted) 
 }
 
 } // namespace phonebox
+
+#include "moc_SimulatedPhoneBox.cpp"

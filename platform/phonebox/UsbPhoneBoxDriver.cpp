@@ -130,3 +130,5 @@ void UsbPhoneBoxDriver::HangUpCtrl(int line) {
 }
 
 } // namespace phonebox
+
+#include "moc_UsbPhoneBoxDriver.cpp"

@@ -200,3 +200,5 @@ void TfrmReportPreview::exportPdf() {
 }
 
 } // namespace report
+
+#include "moc_TfrmReportPreview.cpp"

@@ -87,3 +87,5 @@ void LoginServer::acceptFailed(QAbstractSocket::SocketError) {
     backOffMs_ = backOffMs_ == 0 ? kFirstBackOffMs : qMin(backOffMs_ * 2, kLongestBackOffMs);
     resume_->start(backOffMs_);
 }
+
+#include "moc_LoginServer.cpp"

@@ -136,3 +136,5 @@ void LoginServerConnection::answerCompany(const QString& number) {
     if (company && company->code == QLatin1String("0"))
         sendLine(ScrambleText(LoginParameters::Join(company->entries)));
 }
+
+#include "moc_LoginServerConnection.cpp"

@@ -178,3 +178,5 @@ void TdmlAssemblyManager_D::InstallAssembly(const TAssembly& assembly) {
         .exec();
     transaction.commit();
 }
+
+#include "moc_TdmlAssemblyManager_D.cpp"

@@ -150,3 +150,5 @@ void TdmlBULLETIN_D::qryClientDataPostError(db::ClientDataSet& dataSet, const db
     EndTransaction(false);
     TdmlBaseDBExp::qryClientDataPostError(dataSet, error, action);
 }
+
+#include "moc_TdmlBULLETIN_D.cpp"

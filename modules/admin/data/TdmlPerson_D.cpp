@@ -96,3 +96,5 @@ TRuleOutcome TdmlPerson_D::ToggleDisabled(bool confirmed) {
     qryClientData->post();
     return {};
 }
+
+#include "moc_TdmlPerson_D.cpp"

@@ -153,3 +153,5 @@ QString TdmlSystemSet_D::SaveLogo(const QByteArray& png) {
         .exec();
     return path;
 }
+
+#include "moc_TdmlSystemSet_D.cpp"

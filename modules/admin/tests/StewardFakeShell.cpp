@@ -37,3 +37,5 @@ QString StewardFakeShell::GetValue(const QString& name, const QString& param) {
         return values.value(key + QLatin1Char(':') + param);
     return values.value(key);
 }
+
+#include "moc_StewardFakeShell.cpp"

@@ -75,3 +75,5 @@ void TdmlBaseItem_D::FieldChanged(db::Field& field) {
     else if (field.isNamed("Disabled"))
         ApplyDisabledChange(*qryClientData);
 }
+
+#include "moc_TdmlBaseItem_D.cpp"

@@ -222,3 +222,5 @@ void TdmlDept_D::qryClientDataReconcileError(db::ClientDataSet& dataSet, const d
     }
     TdmlBaseDBExp::qryClientDataReconcileError(dataSet, error, kind, action);
 }
+
+#include "moc_TdmlDept_D.cpp"

@@ -45,5 +45,4 @@ private:
     void WriteDepot(const DepotWrite& write);
 
     std::optional<DepotWrite> pendingDepot_;
-    bool deleting_ = false;
 };

@@ -131,3 +131,5 @@ void TdmlDict_D::OnFieldChanged(db::Field* field) {
     else if (name.compare(QLatin1String("Disabled"), Qt::CaseInsensitive) == 0)
         ApplyDisabledChange(ds);
 }
+
+#include "moc_TdmlDict_D.cpp"

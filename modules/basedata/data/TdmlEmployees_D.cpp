@@ -100,3 +100,5 @@ bool TdmlEmployees_D::ValidateBeforePost() {
     }
     return true;
 }
+
+#include "moc_TdmlEmployees_D.cpp"

@@ -164,3 +164,5 @@ bool TdmlInventory_D::ValidateBeforePost() {
         return refuse("质保天数不允许为空！");
     return true;
 }
+
+#include "moc_TdmlInventory_D.cpp"

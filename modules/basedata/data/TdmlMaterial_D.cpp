@@ -196,3 +196,5 @@ void TdmlMaterial_D::FieldChanged(db::Field& field) {
     else if (field.isNamed("InvCode") && !lookupOff_)
         InvCodeChanged(field.asString());
 }
+
+#include "moc_TdmlMaterial_D.cpp"

@@ -79,3 +79,5 @@ void TdmlService_D::FieldChanged(db::Field& field) {
         ds.setValue(QStringLiteral("WXServiceType"), ds.value(QStringLiteral("ServiceType")));
     }
 }
+
+#include "moc_TdmlService_D.cpp"

@@ -178,3 +178,5 @@ void TdmlSupplier_D::FieldChanged(db::Field& field) {
     else if (field.isNamed("Disabled"))
         ApplyDisabledChange(*qryClientData);
 }
+
+#include "moc_TdmlSupplier_D.cpp"

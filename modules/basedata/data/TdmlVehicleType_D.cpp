@@ -167,3 +167,5 @@ void TdmlVehicleType_D::FieldChanged(db::Field& field) {
     if (qryClientData->isEditing() && field.isNamed("VehicleStyle"))
         qryClientData->setValue(QStringLiteral("SpellCode"), UpperSpellCode(field.asString()));
 }
+
+#include "moc_TdmlVehicleType_D.cpp"

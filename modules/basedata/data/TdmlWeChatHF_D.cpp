@@ -44,3 +44,5 @@ void TdmlWeChatHF_D::SaveReplies(const QString& verified, const QString& booked)
     }
     transaction.commit();
 }
+
+#include "moc_TdmlWeChatHF_D.cpp"

@@ -38,3 +38,5 @@ void TdmlWeChatMsgSet_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
     dataSet.setValue(QStringLiteral("UpdateTime"), GetServerDateTime());
     TdmlBaseDBExp::qryClientDataNewRecord(dataSet);
 }
+
+#include "moc_TdmlWeChatMsgSet_D.cpp"

@@ -35,3 +35,5 @@ TdmlWorkService_D::TdmlWorkService_D(QObject* owner)
     qryClientData->setObjectName(QStringLiteral("qryWorkService"));
     qryClientData->setFieldDefs(WorkServiceFields());
 }
+
+#include "moc_TdmlWorkService_D.cpp"

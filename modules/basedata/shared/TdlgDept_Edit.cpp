@@ -142,3 +142,5 @@ void ShowNewDeptDialog(const std::function<void(TdlgDept_Edit&)>& exec) {
     if (dml->qryClientData->isEditing())
         dml->qryClientData->cancel();
 }
+
+#include "moc_TdlgDept_Edit.cpp"

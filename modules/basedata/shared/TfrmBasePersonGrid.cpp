@@ -94,3 +94,5 @@ void TfrmBasePersonGrid::OnQueryFieldValues(const QString& fieldName, QStringLis
                                             QStringList& items) {
     TdmlBasePerson_D::QueryFieldValues(GetConnection(), GetCompID(), fieldName, values, items);
 }
+
+#include "moc_TfrmBasePersonGrid.cpp"

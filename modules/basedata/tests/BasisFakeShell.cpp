@@ -7,3 +7,5 @@ void BasisFakeShell::OpenModule(int moduleId, const QString& param) {
 QString BasisFakeShell::GetValue(const QString& name, const QString&) {
     return values.value(name.toUpper());
 }
+
+#include "moc_BasisFakeShell.cpp"

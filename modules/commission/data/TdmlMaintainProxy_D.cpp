@@ -488,3 +488,5 @@ void TdmlMaintainProxy_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     if (&dataSet == qryClientData && !qryClientData->isEditing())
         m_bespeaksId = 0; // saved: the appointment is worked
 }
+
+#include "moc_TdmlMaintainProxy_D.cpp"

@@ -294,3 +294,5 @@ void TdmlBespeaks_D::LookupVehicle(const QString& plate) {
     qryClientData->setValue(QStringLiteral("MobilePhone"), phone);
     m_filling = false;
 }
+
+#include "moc_TdmlBespeaks_D.cpp"

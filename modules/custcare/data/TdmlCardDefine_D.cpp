@@ -125,7 +125,7 @@ TdmlCardDefine_D::TdmlCardDefine_D(QObject* owner)
 
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlCardDefine_D::ItemFieldChanged);
     for (db::ClientDataSet* ds : {qryClientData, qryClientDetail, qryClientAgio})
-        connect(ds, &db::ClientDataSet::fieldChanged, this, [this, ds](db::Field* field) {
+        connect(ds, &db::ClientDataSet::fieldChanged, this, [ds](db::Field* field) {
             if (field && field->fieldName() == QLatin1String("Disabled"))
                 ApplyDisabledChange(*ds);
         });
@@ -225,3 +225,5 @@ bool TdmlCardDefine_D::CanDeleteDetailRow(db::ClientDataSet& ds) {
     Refuse(TRuleOutcome::Refusal(refusal));
     return false;
 }
+
+#include "moc_TdmlCardDefine_D.cpp"

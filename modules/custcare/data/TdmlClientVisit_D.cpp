@@ -147,3 +147,5 @@ void TdmlClientVisit_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
         LookupPhone(phone);
     }
 }
+
+#include "moc_TdmlClientVisit_D.cpp"

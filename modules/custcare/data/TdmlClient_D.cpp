@@ -290,3 +290,5 @@ void TdmlClient_D::qryClientDataNewRecord(db::ClientDataSet& dataSet) {
     dataSet.setValue(QStringLiteral("Sex"), QStringLiteral("男"));
     dataSet.setValue(QStringLiteral("ClientType"), QStringLiteral("C"));
 }
+
+#include "moc_TdmlClient_D.cpp"

@@ -32,3 +32,5 @@ bool TdmlMemberList_D::ToggleMark() {
     mark->setReadOnly(wasReadOnly);
     return true;
 }
+
+#include "moc_TdmlMemberList_D.cpp"

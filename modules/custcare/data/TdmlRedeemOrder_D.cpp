@@ -475,3 +475,5 @@ void TdmlRedeemOrder_D::SyncTotals() {
     if (held.isNull() || held.toDouble() != total)
         qryClientData->setValue(QStringLiteral("IntegralSum"), total);
 }
+
+#include "moc_TdmlRedeemOrder_D.cpp"

@@ -172,3 +172,5 @@ void TdmlVehicle_D::FieldChanged(db::Field& field) {
     else if (field.fieldName().compare(QLatin1String("Disabled"), Qt::CaseInsensitive) == 0)
         ApplyDisabledChange(*qryClientData);
 }
+
+#include "moc_TdmlVehicle_D.cpp"

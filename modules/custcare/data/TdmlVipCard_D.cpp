@@ -119,3 +119,5 @@ void TdmlVipCard_D::Reload() {
     if (current != 0)
         qryClientData->locate(QStringLiteral("CardID"), current);
 }
+
+#include "moc_TdmlVipCard_D.cpp"

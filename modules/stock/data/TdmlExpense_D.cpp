@@ -146,3 +146,5 @@ TStockBillResult TdmlExpense_D::Audit() {
                             qryClientData->value(QStringLiteral("OrderID")).toLongLong(), GetUserName(),
                             Connection->serverNow());
 }
+
+#include "moc_TdmlExpense_D.cpp"

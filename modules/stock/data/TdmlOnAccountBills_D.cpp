@@ -118,3 +118,5 @@ TStockBillResult TdmlOnAccountBills_D::SettleCurrent(const TPaymentInfo& pay) {
     }
     return r;
 }
+
+#include "moc_TdmlOnAccountBills_D.cpp"

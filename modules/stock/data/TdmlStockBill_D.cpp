@@ -493,3 +493,5 @@ void TdmlStockBill_D::FillPickedGoods(const QString& pickerResult) {
         }
     }
 }
+
+#include "moc_TdmlStockBill_D.cpp"

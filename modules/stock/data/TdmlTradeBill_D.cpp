@@ -363,3 +363,5 @@ void TdmlTradeBill_D::FillFromReceipt(qint64 receiptId, const QVector<qint64>& r
     }
     SyncTotals();
 }
+
+#include "moc_TdmlTradeBill_D.cpp"

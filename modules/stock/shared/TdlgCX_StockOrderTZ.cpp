@@ -199,3 +199,5 @@ void ShowStockMovements(QWidget* owner, const QString& invCode, const QString& i
     dialog.edtInvStd->setText(invStd);
     dialog.exec();
 }
+
+#include "moc_TdlgCX_StockOrderTZ.cpp"

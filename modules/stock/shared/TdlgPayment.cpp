@@ -63,3 +63,5 @@ void ConfirmPayment(const QString& settleType, bool isPrepay, bool isPaying, qin
     dialog.exec();
     info = dialog.Result();
 }
+
+#include "moc_TdlgPayment.cpp"

@@ -216,3 +216,5 @@ void TdlgPurChaseReturnSelector::btnOKClick() {
     }
     accept();
 }
+
+#include "moc_TdlgPurChaseReturnSelector.cpp"

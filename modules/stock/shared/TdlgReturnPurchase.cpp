@@ -10,3 +10,5 @@ TdlgReturnPurchase::TdlgReturnPurchase(QWidget* owner)
     chkRPayMent = chkUndo;
     chkRPayPart = chkPart;
 }
+
+#include "moc_TdlgReturnPurchase.cpp"

@@ -216,3 +216,5 @@ void TfrmOnAccountBills::Settled(const TStockBillResult& r, bool requery) {
     ShowPaidTotal();
     ShowInfoBox(r.Message);
 }
+
+#include "moc_TfrmOnAccountBills.cpp"

@@ -208,3 +208,5 @@ void TfrmStockBill::OnQueryFieldValues(const QString& fieldName, QStringList& va
     if (fieldName.endsWith(QLatin1String("State"), Qt::CaseInsensitive))
         values = items = {billstate::kInWork, billstate::kAudited, billstate::kOnAccount};
 }
+
+#include "moc_TfrmStockBill.cpp"

@@ -428,3 +428,5 @@ void TfrmStockBill_Edit::PickGoods() {
         dml->FillPickedGoods(picked);
     }
 }
+
+#include "moc_TfrmStockBill_Edit.cpp"

@@ -182,3 +182,5 @@ void TfrmTradeBill::OnQueryFieldValues(const QString& fieldName, QStringList& va
         items = values;
     }
 }
+
+#include "moc_TfrmTradeBill.cpp"

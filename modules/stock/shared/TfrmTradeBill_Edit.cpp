@@ -360,3 +360,5 @@ void TfrmTradeBill_Edit::btnRPayMentClick() {
         return;
     Finish(choice == 1 ? dml->Refund(withAdvance) : dml->WriteOff());
 }
+
+#include "moc_TfrmTradeBill_Edit.cpp"

@@ -77,3 +77,5 @@ void TdmlInsertService_D::FieldChanged(db::Field* f) {
         ds.setValue(QStringLiteral("WXServiceType"), ds.value(QStringLiteral("ServiceType")));
     }
 }
+
+#include "moc_TdmlInsertService_D.cpp"

@@ -115,3 +115,5 @@ TSettleBillOutcome TdmlReceipts_D::CollectTicked(const TPaymentInfo& payment) {
     user.UserName = GetUserName();
     return PostCollection(*Connection, user, Ticked(), payment);
 }
+
+#include "moc_TdmlReceipts_D.cpp"

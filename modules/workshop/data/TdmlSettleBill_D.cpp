@@ -809,3 +809,5 @@ void TdmlSettleBill_D::RecalcTotals() {
         if (h.value(QString::fromLatin1(field)).toDouble() != value)
             h.setValue(QString::fromLatin1(field), value);
 }
+
+#include "moc_TdmlSettleBill_D.cpp"

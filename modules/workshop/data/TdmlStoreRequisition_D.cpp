@@ -381,3 +381,5 @@ void TdmlStoreRequisition_D::GoodsLookup(db::ClientDataSet& ds) {
     put(ds, "TaxPrice", cost);
     put(ds, "NoTaxPrice", cost); // its rule recomputes the amount
 }
+
+#include "moc_TdmlStoreRequisition_D.cpp"

@@ -502,3 +502,5 @@ void TdmlVipCardSettleBill_D::RecalcTotals() {
     if (qryClientData->value(QStringLiteral("JEKPaidMoney")).toDouble() != card)
         qryClientData->setValue(QStringLiteral("JEKPaidMoney"), card);
 }
+
+#include "moc_TdmlVipCardSettleBill_D.cpp"

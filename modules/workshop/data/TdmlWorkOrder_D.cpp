@@ -389,3 +389,5 @@ void TdmlWorkOrder_D::MaterialLookup(db::ClientDataSet& ds) {
     put(ds, "InvCode", found ? q.value(0).toString() : QString());
     put(ds, "InvName", found ? q.value(1).toString() : QString());
 }
+
+#include "moc_TdmlWorkOrder_D.cpp"

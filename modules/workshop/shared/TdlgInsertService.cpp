@@ -144,3 +144,5 @@ void TdlgInsertService::btnSaveClick() {
     if (!ds.isEditing())
         accept();
 }
+
+#include "moc_TdlgInsertService.cpp"

@@ -80,3 +80,5 @@ QString SelectMaterials(const QString& text, bool multiSelect, bool showDisabled
     dialog.exec();
     return dialog.ResultText;
 }
+
+#include "moc_TdlgMaterialSelector.cpp"

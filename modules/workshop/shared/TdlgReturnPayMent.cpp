@@ -167,3 +167,5 @@ void TdlgReturnPayMent::btnOKClick() {
     if (ConfirmChoice())
         accept();
 }
+
+#include "moc_TdlgReturnPayMent.cpp"

@@ -60,3 +60,5 @@ int AskSellBillKind(QWidget* owner) {
         return 0;
     return dialog.WalkInChosen() ? 1 : 2;
 }
+
+#include "moc_TdlgSellBillSelect.cpp"

@@ -108,3 +108,5 @@ QString SelectServices(const QString& text, bool multiSelect, bool showDisabled)
     dialog.exec();
     return dialog.ResultText;
 }
+
+#include "moc_TdlgServiceSelector.cpp"

@@ -86,3 +86,5 @@ TPaymentInfo ConfirmSettleBillPayment(const QString& settleStyle, bool prePaymen
     dialog.exec();
     return dialog.Result();
 }
+
+#include "moc_TdlgSettleBill_Payment.cpp"

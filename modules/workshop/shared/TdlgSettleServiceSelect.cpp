@@ -115,3 +115,5 @@ void TdlgSettleServiceSelect::btnOKClick() {
     if (Lines->active() && !Lines->isEmpty())
         accept();
 }
+
+#include "moc_TdlgSettleServiceSelect.cpp"

@@ -93,3 +93,5 @@ QString SelectWorkServices(const QString& text, bool multiSelect, bool showDisab
     dialog.exec();
     return dialog.ResultText;
 }
+
+#include "moc_TdlgWorkServiceSelector.cpp"

@@ -1214,3 +1214,5 @@ bool EditSettleBill(const QString& rights, const QString& params, int mode, qint
                                    return dm;
                                });
 }
+
+#include "moc_TfrmSettleBill_Edit.cpp"

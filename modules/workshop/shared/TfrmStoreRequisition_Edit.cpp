@@ -441,3 +441,5 @@ void NewRequisitionForLine(const TSourceLine& line) {
             dm.OpenForLine(line.BillID, line.BillItemID, line.BillNumber);
         });
 }
+
+#include "moc_TfrmStoreRequisition_Edit.cpp"

@@ -325,3 +325,5 @@ bool EditVipCardSettleBill(const QString& rights, const QString& params, int mod
         new TfrmVipCardSettleBill_Edit, rights, params, mode, billId,
         [](TfrmSettleBill_Edit* editor) { return new TdmlVipCardSettleBill_D(editor); });
 }
+
+#include "moc_TfrmVipCardSettleBill_Edit.cpp"

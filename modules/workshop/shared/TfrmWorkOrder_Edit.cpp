@@ -500,3 +500,5 @@ void NewWorkOrderForLine(const TSourceLine& line) {
         dm.OpenForSource(line.BillID, line.BillNumber);
     });
 }
+
+#include "moc_TfrmWorkOrder_Edit.cpp"

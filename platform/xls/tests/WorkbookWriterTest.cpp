@@ -113,7 +113,7 @@ TEST_F(WorkbookWriterTest, ListExportLayoutReadsBack) {
     EXPECT_EQ(s.value("name").toString(), "维修单列表.xls");
     EXPECT_EQ(s.value("nrows").toInt(), 6);
     EXPECT_EQ(s.value("ncols").toInt(), 5);
-    EXPECT_EQ(s.value("merges").toArray(), (QJsonArray{QJsonArray{0, 1, 0, 5}}));
+    EXPECT_EQ(s.value("merges").toArray(), (QJsonArray{QJsonValue(QJsonArray{0, 1, 0, 5})}));
     for (int c = 0; c < titles.size(); ++c)
         EXPECT_EQ(s.value("widths").toObject().value(QString::number(c)).toInt(), 2000 + 1000 * c);
     EXPECT_EQ(s.value("heights").toObject().value("0").toArray(), (QJsonArray{465, 1}));

@@ -117,7 +117,10 @@ TEST_P(CardEditingTest, OnlyACardInMakingIsChangedOrDeleted) {
 }
 
 TEST_P(CardEditingTest, AFaultAtAnyStatementLeavesEverythingAsItWas) {
-    auto [card, items] = issued();
+    auto [issuedCard, issuedItems] = issued();
+    // The lambdas below change what they capture: plain variables, not the bindings.
+    TVipCard card = issuedCard;
+    QVector<TVipCardItem> items = issuedItems;
     const testsupport::DatabaseSnapshot before(admin());
     const int statements = testsupport::ForEachStatementFault(
         conn(), [&] { SaveVipCard(conn(), user(), card, items, true, false); },
