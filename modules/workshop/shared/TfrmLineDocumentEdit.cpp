@@ -49,3 +49,5 @@ void TfrmLineDocumentEdit::LinkPlateCaption() {
 bool TfrmLineDocumentEdit::HeaderOpen() const {
     return document_ && document_->qryClientData->active() && !document_->qryClientData->isEmpty();
 }
+
+#include "moc_TfrmLineDocumentEdit.cpp"
