@@ -373,37 +373,34 @@ TEST_P(WorkshopEditors, RequisitionAuditAndItsReversalFollowTheClerksSwitches) {
         {"reverse audit", audited, &TfrmStoreRequisition_Edit::btnRCheckoutClick,
          QStringLiteral("没有反审的权限")},
     };
-    {
-        TfrmStoreRequisition_Edit editor;
+    // The editor as the requisition list opens it on one requisition.
+    const auto open = [](TfrmStoreRequisition_Edit& editor, qint64 id) {
         auto* dm = new TdmlStoreRequisition_D(&editor);
         editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
         editor.SetDataModule(dm);
-        dm->OpenRequisition(issued);
+        dm->OpenRequisition(id);
         editor.Initialise();
-        for (const Step& s : steps) {
-            SCOPED_TRACE(s.name);
-            dm->OpenRequisition(s.id);
-            editor.ApplyRights();
-            EXPECT_FALSE(editor.btnCheckout->isEnabled());
-            EXPECT_FALSE(editor.btnRCheckout->isEnabled());
-            const testsupport::DatabaseSnapshot before(admin());
-            boxes.clear();
-            (editor.*s.click)();
-            ASSERT_FALSE(boxes.empty());
-            EXPECT_EQ(s.refusal, boxes.back().text);
-            const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
-            EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-        }
+        return dm;
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        TfrmStoreRequisition_Edit editor;
+        open(editor, s.id);
+        EXPECT_FALSE(editor.btnCheckout->isEnabled());
+        EXPECT_FALSE(editor.btnRCheckout->isEnabled());
+        const testsupport::DatabaseSnapshot before(admin());
+        boxes.clear();
+        (editor.*s.click)();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(s.refusal, boxes.back().text);
+        const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
     }
     // Given the switches, a new editor offers both steps.
     run(QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanCheckOut, CanRCheckOut) VALUES (:C, 'P01', "
                        "'Y', 'Y')"));
     TfrmStoreRequisition_Edit editor;
-    auto* dm = new TdmlStoreRequisition_D(&editor);
-    editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
-    editor.SetDataModule(dm);
-    dm->OpenRequisition(issued);
-    editor.Initialise();
+    TdmlStoreRequisition_D* dm = open(editor, issued);
     EXPECT_TRUE(editor.btnCheckout->isEnabled());
     EXPECT_TRUE(editor.btnRCheckout->isEnabled());
     editor.btnCheckoutClick();

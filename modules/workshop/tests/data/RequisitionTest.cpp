@@ -158,8 +158,9 @@ TEST_P(Requisitions, AuditAndItsReversalNeedTheUsersSwitchInsideThePosting) {
     auditor.CanCheckOut = true;
     reverser.CanRCheckOut = true;
     manager.IsManager = true;
+    const auto draft = [&] { return requisition(0, {{"G1", 1}}); };
     const auto issued = [&] {
-        const qint64 id = requisition(0, {{"G1", 1}});
+        const qint64 id = draft();
         EXPECT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
         return id;
     };
@@ -182,43 +183,21 @@ TEST_P(Requisitions, AuditAndItsReversalNeedTheUsersSwitchInsideThePosting) {
         QString message;
         QString isCensorAfter; // empty: refused, nothing written
     };
+    const QString noAudit = QStringLiteral("没有审核的权限"), noReverse = QStringLiteral("没有反审的权限");
+    const QString auditDone = QStringLiteral("该领料单审核成功！"),
+                  reversed = QStringLiteral("该领料单已反审！");
+    const QString byZhang = QStringLiteral("Y|张三"), cleared = QStringLiteral("N|");
     const std::vector<Case> cases{
-        {"audit without a switch", issued, audit, clerk, QStringLiteral("没有审核的权限"), {}},
-        {"audit with the reverse-audit switch only",
-         issued,
-         audit,
-         reverser,
-         QStringLiteral("没有审核的权限"),
-         {}},
-        {"audit of a draft without the switch",
-         [&] {
-             return requisition(0, {{"G1", 1}});
-         },
-         audit,
-         clerk,
-         QStringLiteral("没有审核的权限"),
-         {}},
-        {"audit with the switch", issued, audit, auditor, QStringLiteral("该领料单审核成功！"),
-         QStringLiteral("Y|张三")},
-        {"audit as a manager", issued, audit, manager, QStringLiteral("该领料单审核成功！"),
-         QStringLiteral("Y|张三")},
-        {"reverse audit without a switch", audited, reverse, clerk, QStringLiteral("没有反审的权限"), {}},
-        {"reverse audit with the audit switch only",
-         audited,
-         reverse,
-         auditor,
-         QStringLiteral("没有反审的权限"),
-         {}},
-        {"reverse audit of an unaudited one without the switch",
-         issued,
-         reverse,
-         clerk,
-         QStringLiteral("没有反审的权限"),
-         {}},
-        {"reverse audit with the switch", audited, reverse, reverser, QStringLiteral("该领料单已反审！"),
-         QStringLiteral("N|")},
-        {"reverse audit as a manager", audited, reverse, manager, QStringLiteral("该领料单已反审！"),
-         QStringLiteral("N|")},
+        {"audit without a switch", issued, audit, clerk, noAudit, {}},
+        {"audit with the reverse-audit switch only", issued, audit, reverser, noAudit, {}},
+        {"audit of a draft without the switch", draft, audit, clerk, noAudit, {}},
+        {"audit with the switch", issued, audit, auditor, auditDone, byZhang},
+        {"audit as a manager", issued, audit, manager, auditDone, byZhang},
+        {"reverse audit without a switch", audited, reverse, clerk, noReverse, {}},
+        {"reverse audit with the audit switch only", audited, reverse, auditor, noReverse, {}},
+        {"reverse audit of an unaudited one without the switch", issued, reverse, clerk, noReverse, {}},
+        {"reverse audit with the switch", audited, reverse, reverser, reversed, cleared},
+        {"reverse audit as a manager", audited, reverse, manager, reversed, cleared},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
