@@ -1,12 +1,15 @@
 // Rights and switches: opening a function by the user's rights, and the rights dialog's tree and
 // switches written back as rows.
+#include "AssemblyUtils.h"
 #include "ModuleRegistry.h"
+#include "SkinLibrary.h"
 #include "StewardModuleFixture.h"
 #include "TSkinImage.h"
 #include "TdlgUserRightSet.h"
 #include "TdmlBasePerson_D.h"
 #include "WindowLayoutCheck.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -110,6 +113,18 @@ TEST_P(RightsTest, TheDialogShowsItsUsersTreeAndSwitchesLaidOut) {
     EXPECT_GT(restore.top(), tree.bottom()) << "the link stands under the tree, not over a label";
     EXPECT_TRUE(d->tvTree->isVisible());
     EXPECT_EQ(d->tvTree->topLevelItemCount(), 2);
+}
+
+// A switch shows one whole state: the skin's picture is three of its boxes wide (off, on, spare), so
+// that top-left shows off and centred shows on.
+TEST_P(RightsTest, EachSwitchShowsOneWholeState) {
+    SetResourceInstance(skin::SkinLibrary::OpenBundle(
+        skin::SkinLibrary::BundlePath(QCoreApplication::applicationDirPath() + QLatin1Char('/'))));
+    auto d = dialog("S1");
+    SetResourceInstance(QString());
+    ASSERT_EQ(d->SwitchImages.size(), 9u);
+    for (const TSkinImage* s : d->SwitchImages)
+        EXPECT_EQ(s->pixmap().width(), 3 * s->width()) << s->objectName().toStdString();
 }
 
 TEST_P(RightsTest, TheTreeShowsTheRowsAndWritesThemBack) {

@@ -17,18 +17,25 @@ namespace {
 const QString kNoRequisition = QStringLiteral("领料单不存在，或已经被其他用户删除，请刷新数据后重试！");
 const QString kChanged = QStringLiteral("该领料单已经被其他用户修改，请刷新数据后重试！");
 
-// The start every requisition operation shares: the requisition as the database holds it and the
-// refusal of the operation's checks; body runs when nothing refuses.
+// The frame every requisition operation shares, one transaction: the user's right to the operation
+// (denied: its refusal, empty when none is needed), the requisition as the database holds it and the
+// refusal of the operation's checks; work runs when nothing refuses, and any error text it collects
+// rolls the whole operation back.
 TSettleBillOutcome onRequisition(db::Connection& conn, int compId, qint64 id, const QString& failure,
+                                 const QString& done, const QString& denied,
                                  const std::function<QString(const TRequisitionHead&)>& refusal,
-                                 const std::function<TSettleBillOutcome(const TRequisitionHead&)>& body) {
-    return PostingFailSafe(failure, [&]() -> TSettleBillOutcome {
+                                 const std::function<void(const TRequisitionHead&, QStringList&)>& work) {
+    return RunPosting(conn, failure, [&]() -> TSettleBillOutcome {
+        if (!denied.isEmpty())
+            return PostingRefused(denied);
         const auto head = LoadRequisitionHead(conn, compId, id);
         if (!head)
             return PostingRefused(kNoRequisition);
         if (const QString r = refusal(*head); !r.isEmpty())
             return PostingRefused(r);
-        return body(*head);
+        QStringList errors;
+        work(*head, errors);
+        return errors.isEmpty() ? PostingDone(done) : PostingFailed(failure, errors);
     });
 }
 
@@ -131,81 +138,72 @@ std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int 
 
 TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
                                     QDateTime now) {
-    const QString failure = QStringLiteral("出库失败,原因：");
     return onRequisition(
-        conn, user.CompID, stockOrderId, failure, RequisitionIssueRefusal, [&](const TRequisitionHead& r) {
-            const QDateTime at = now.isValid() ? now : conn.serverNow();
-            return RunPosting(conn, failure, QStringLiteral("该领料单出库成功！"), [&](QStringList& errors) {
-                guardedUpdate(conn, user.CompID, stockOrderId,
-                              QStringLiteral("State = :Issued, Accounter = :User, AccountDate = :Now, "
-                                             "Updater = :User, UpdateTime = :Now"),
-                              QStringLiteral("State = :InWork"),
-                              {{QStringLiteral("Issued"), kOnAccount},
-                               {QStringLiteral("InWork"), kInWork},
-                               {QStringLiteral("User"), user.UserName},
-                               {QStringLiteral("Now"), at}},
-                              errors);
-                if (!errors.isEmpty())
-                    return;
-                db::Query depot(conn, QStringLiteral(R"(SELECT DepotID
+        conn, user.CompID, stockOrderId, QStringLiteral("出库失败,原因："),
+        QStringLiteral("该领料单出库成功！"), QString(), RequisitionIssueRefusal,
+        [&](const TRequisitionHead& r, QStringList& errors) {
+            guardedUpdate(conn, user.CompID, stockOrderId,
+                          QStringLiteral("State = :Issued, Accounter = :User, AccountDate = :Now, "
+                                         "Updater = :User, UpdateTime = :Now"),
+                          QStringLiteral("State = :InWork"),
+                          {{QStringLiteral("Issued"), kOnAccount},
+                           {QStringLiteral("InWork"), kInWork},
+                           {QStringLiteral("User"), user.UserName},
+                           {QStringLiteral("Now"), now.isValid() ? now : conn.serverNow()}},
+                          errors);
+            if (!errors.isEmpty())
+                return;
+            db::Query depot(conn, QStringLiteral(R"(SELECT DepotID
                     FROM StockOrder
                     WHERE CompID = :CompID AND StockOrderID = :ID)"));
-                depot.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("ID"), stockOrderId);
-                RefuseOverStock(conn, user.CompID, stockOrderId, depot.scalar().toLongLong(), errors);
-                if (errors.isEmpty())
-                    markSourceRequisitioned(conn, user.CompID, r);
-            });
+            depot.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("ID"), stockOrderId);
+            RefuseOverStock(conn, user.CompID, stockOrderId, depot.scalar().toLongLong(), errors);
+            if (errors.isEmpty())
+                markSourceRequisitioned(conn, user.CompID, r);
         });
 }
 
 TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
                                     QDateTime now) {
-    const QString failure = QStringLiteral("审核失败,原因：");
-    return onRequisition(
-        conn, user.CompID, stockOrderId, failure, RequisitionAuditRefusal, [&](const TRequisitionHead&) {
-            const QDateTime at = now.isValid() ? now : conn.serverNow();
-            return RunPosting(conn, failure, QStringLiteral("该领料单审核成功！"), [&](QStringList& errors) {
-                guardedUpdate(conn, user.CompID, stockOrderId,
-                              QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now"),
-                              QStringLiteral("State = :Issued AND COALESCE(IsCensor, 'N') <> 'Y'"),
-                              {{QStringLiteral("Issued"), kOnAccount},
-                               {QStringLiteral("User"), user.UserName},
-                               {QStringLiteral("Now"), at}},
-                              errors);
-            });
-        });
+    return onRequisition(conn, user.CompID, stockOrderId, QStringLiteral("审核失败,原因："),
+                         QStringLiteral("该领料单审核成功！"), user.AuditDenied(), RequisitionAuditRefusal,
+                         [&](const TRequisitionHead&, QStringList& errors) {
+                             guardedUpdate(
+                                 conn, user.CompID, stockOrderId,
+                                 QStringLiteral("IsCensor = 'Y', Censor = :User, CheckoutDate = :Now"),
+                                 QStringLiteral("State = :Issued AND COALESCE(IsCensor, 'N') <> 'Y'"),
+                                 {{QStringLiteral("Issued"), kOnAccount},
+                                  {QStringLiteral("User"), user.UserName},
+                                  {QStringLiteral("Now"), now.isValid() ? now : conn.serverNow()}},
+                                 errors);
+                         });
 }
 
 TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,
                                            qint64 stockOrderId, QDateTime) {
-    const QString failure = QStringLiteral("反审失败,原因：");
-    return onRequisition(
-        conn, user.CompID, stockOrderId, failure, RequisitionReverseAuditRefusal,
-        [&](const TRequisitionHead&) {
-            return RunPosting(conn, failure, QStringLiteral("该领料单已反审！"), [&](QStringList& errors) {
-                guardedUpdate(conn, user.CompID, stockOrderId,
-                              QStringLiteral("IsCensor = 'N', Censor = '', CheckoutDate = NULL"),
-                              QStringLiteral("IsCensor = 'Y'"), {}, errors);
-            });
-        });
+    return onRequisition(conn, user.CompID, stockOrderId, QStringLiteral("反审失败,原因："),
+                         QStringLiteral("该领料单已反审！"), user.ReverseAuditDenied(),
+                         RequisitionReverseAuditRefusal, [&](const TRequisitionHead&, QStringList& errors) {
+                             guardedUpdate(conn, user.CompID, stockOrderId,
+                                           QStringLiteral("IsCensor = 'N', Censor = '', CheckoutDate = NULL"),
+                                           QStringLiteral("IsCensor = 'Y'"), {}, errors);
+                         });
 }
 
 qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
                        QDateTime now) {
     qint64 newId = 0;
     const TSettleBillOutcome out = onRequisition(
-        conn, user.CompID, stockOrderId, QStringLiteral("复制失败,原因："),
+        conn, user.CompID, stockOrderId, QStringLiteral("复制失败,原因："), QString(), QString(),
         [](const TRequisitionHead&) { return QString(); },
-        [&](const TRequisitionHead& r) {
+        [&](const TRequisitionHead& r, QStringList&) {
             const QDateTime at = now.isValid() ? now : conn.serverNow();
             const QDateTime day(at.date(), QTime(0, 0));
-            return RunPosting(conn, QStringLiteral("复制失败,原因："), QString(), [&](QStringList&) {
-                const qint64 id = NextID(conn, user.CompID, kCounter);
-                const QString number = NewBillNumber(conn, user.CompID, kPrefix, day.date());
-                db::Query head(
-                    conn,
-                    QStringLiteral(
-                        R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate,
+            const qint64 id = NextID(conn, user.CompID, kCounter);
+            const QString number = NewBillNumber(conn, user.CompID, kPrefix, day.date());
+            db::Query head(
+                conn, QStringLiteral(
+                          R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate,
                                 DeptID, DepotID, StockOrderType, State, NoTaxTotalSum, TaxTotalSum,
                                 TotalSum, Memo, BusinessMan, OrderSource, BillNumber, VehicleID, IsCensor,
                                 IsCancel, Creator, CreateTime, Updater, UpdateTime)
@@ -214,22 +212,21 @@ qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64
                                 VehicleID, 'N', 'N', :User, :Now, :User, :Now
                             FROM StockOrder
                             WHERE CompID = :CompID AND StockOrderID = :ID)"));
-                head.bind(QStringLiteral("NewID"), id)
-                    .bind(QStringLiteral("Number"), number)
-                    .bind(QStringLiteral("Day"), day)
-                    .bind(QStringLiteral("InWork"), kInWork)
-                    .bind(QStringLiteral("Direct"), workorder::kDirect)
-                    .bind(QStringLiteral("User"), user.UserName)
-                    .bind(QStringLiteral("Now"), at)
-                    .bind(QStringLiteral("CompID"), user.CompID)
-                    .bind(QStringLiteral("ID"), stockOrderId)
-                    .exec();
-                if (r.Lines > 0) {
-                    const qint64 first = NextID(conn, user.CompID, kLineCounter, r.Lines);
-                    db::Query lines(
-                        conn,
-                        QStringLiteral(
-                            R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
+            head.bind(QStringLiteral("NewID"), id)
+                .bind(QStringLiteral("Number"), number)
+                .bind(QStringLiteral("Day"), day)
+                .bind(QStringLiteral("InWork"), kInWork)
+                .bind(QStringLiteral("Direct"), workorder::kDirect)
+                .bind(QStringLiteral("User"), user.UserName)
+                .bind(QStringLiteral("Now"), at)
+                .bind(QStringLiteral("CompID"), user.CompID)
+                .bind(QStringLiteral("ID"), stockOrderId)
+                .exec();
+            if (r.Lines > 0) {
+                const qint64 first = NextID(conn, user.CompID, kLineCounter, r.Lines);
+                db::Query lines(
+                    conn, QStringLiteral(
+                              R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
                                     InvUnit, PackType, PackAmount, CKAmount, NoTaxPrice, Tax, TaxPrice,
                                     TaxSum, CKNoTaxTotalSum, CKTaxTotalSum, CostPrice, CostSum,
                                     RefrencePrice, CostObject, Memo, RKAmount, RKNoTaxTotalSum,
@@ -240,16 +237,15 @@ qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64
                                     CostSum, RefrencePrice, CostObject, Memo, 0, 0, 0
                                 FROM StockOrderItem
                                 WHERE CompID = :CompID AND StockOrderID = :ID)"));
-                    lines.bind(QStringLiteral("First"), first)
-                        .bind(QStringLiteral("NewID"), id)
-                        .bind(QStringLiteral("CompID"), user.CompID)
-                        .bind(QStringLiteral("ID"), stockOrderId);
-                    lines.exec();
-                    if (lines.numRowsAffected() != r.Lines)
-                        throw db::Error(kChanged);
-                }
-                newId = id;
-            });
+                lines.bind(QStringLiteral("First"), first)
+                    .bind(QStringLiteral("NewID"), id)
+                    .bind(QStringLiteral("CompID"), user.CompID)
+                    .bind(QStringLiteral("ID"), stockOrderId);
+                lines.exec();
+                if (lines.numRowsAffected() != r.Lines)
+                    throw db::Error(kChanged);
+            }
+            newId = id;
         });
     return out.Done ? newId : 0;
 }

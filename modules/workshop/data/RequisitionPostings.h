@@ -63,7 +63,10 @@ QString RequisitionReverseAuditRefusal(const TRequisitionHead& r);
 // a shortage refuses the whole issue. With allowed the window has let the user confirm a shortage.
 TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
                                     QDateTime now = {});
-// 审核 (only once issued) and 反审 (the issue itself stays).
+// 审核 (only once issued) and 反审 (the issue itself stays). Each needs the user's switch (10008
+// CanCheckOut, 10010 CanRCheckOut; a manager holds both), checked first inside the transaction,
+// whatever the window enabled: without it the step is refused with the switch's text (TBillRights)
+// and nothing is written.
 TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
                                     QDateTime now = {});
 TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,

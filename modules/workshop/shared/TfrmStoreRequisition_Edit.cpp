@@ -391,7 +391,7 @@ void TfrmStoreRequisition_Edit::btnCheckoutClick() {
         ShowInfoBox(refusal);
         return;
     }
-    if (!CanCheckOut || !ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
         return;
     Report(AuditRequisition(*GetConnection(), LoggedInSettleBillUser(), StockOrderID()));
 }
@@ -403,7 +403,7 @@ void TfrmStoreRequisition_Edit::btnRCheckoutClick() {
         ShowInfoBox(refusal);
         return;
     }
-    if (!CanRCheckOut || !ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))
+    if (!ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))
         return;
     Report(ReverseAuditRequisition(*GetConnection(), LoggedInSettleBillUser(), StockOrderID()));
 }

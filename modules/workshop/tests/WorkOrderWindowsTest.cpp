@@ -8,6 +8,7 @@
 #include "FakeClientShell.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
+#include "RequisitionPostings.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
 #include "TdlgSuperStock.h"
@@ -349,6 +350,62 @@ TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited
     EXPECT_EQ(QStringLiteral("在制"), h.value(QStringLiteral("State")).toString());
     EXPECT_EQ(QStringLiteral("直接维护"), h.value(QStringLiteral("OrderSource")).toString());
     EXPECT_EQ(2, dm->qryClientDetail->recordCount());
+}
+
+// 审核 and 反审 follow the clerk's switches 10008 and 10010: without them both buttons are disabled,
+// and a click that reaches them anyway is refused by the posting with the switch's text and writes
+// nothing.
+TEST_P(WorkshopEditors, RequisitionAuditAndItsReversalFollowTheClerksSwitches) {
+    shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("N"));
+    const qint64 issued = makeRequisition(bill, lines[0], {{"G1", 1}});
+    ASSERT_TRUE(IssueRequisition(conn(), user, issued, kJan6).Done);
+    const qint64 audited = makeRequisition(bill, lines[1], {{"G2", 1}});
+    ASSERT_TRUE(IssueRequisition(conn(), user, audited, kJan6).Done);
+    ASSERT_TRUE(AuditRequisition(conn(), user, audited, kJan6).Done);
+    struct Step {
+        const char* name;
+        qint64 id;
+        void (TfrmStoreRequisition_Edit::*click)();
+        QString refusal;
+    };
+    const std::vector<Step> steps{
+        {"audit", issued, &TfrmStoreRequisition_Edit::btnCheckoutClick, QStringLiteral("没有审核的权限")},
+        {"reverse audit", audited, &TfrmStoreRequisition_Edit::btnRCheckoutClick,
+         QStringLiteral("没有反审的权限")},
+    };
+    // The editor as the requisition list opens it on one requisition.
+    const auto open = [](TfrmStoreRequisition_Edit& editor, qint64 id) {
+        auto* dm = new TdmlStoreRequisition_D(&editor);
+        editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+        editor.SetDataModule(dm);
+        dm->OpenRequisition(id);
+        editor.Initialise();
+        return dm;
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        TfrmStoreRequisition_Edit editor;
+        open(editor, s.id);
+        EXPECT_FALSE(editor.btnCheckout->isEnabled());
+        EXPECT_FALSE(editor.btnRCheckout->isEnabled());
+        const testsupport::DatabaseSnapshot before(admin());
+        boxes.clear();
+        (editor.*s.click)();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(s.refusal, boxes.back().text);
+        const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+    }
+    // Given the switches, a new editor offers both steps.
+    run(QStringLiteral("INSERT INTO UserParam (CompID, UserID, CanCheckOut, CanRCheckOut) VALUES (:C, 'P01', "
+                       "'Y', 'Y')"));
+    TfrmStoreRequisition_Edit editor;
+    TdmlStoreRequisition_D* dm = open(editor, issued);
+    EXPECT_TRUE(editor.btnCheckout->isEnabled());
+    EXPECT_TRUE(editor.btnRCheckout->isEnabled());
+    editor.btnCheckoutClick();
+    EXPECT_EQ(QStringLiteral("该领料单审核成功！"), boxes.back().text);
+    EXPECT_EQ(QStringLiteral("Y"), dm->qryClientData->value(QStringLiteral("IsCensor")).toString());
 }
 
 TEST_P(WorkshopEditors, DispatchAndRequisitionMenusOfferTheHistoryOnceThereIsSome) {

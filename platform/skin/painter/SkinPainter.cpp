@@ -830,8 +830,8 @@ std::map<QString, Entry, std::less<>>& skinTable() {
         });
         add("yingfuzhangkuan", 48, 48, letterTile(rose, QStringLiteral("账")));
         add("yuangong", 48, 48, iconTile(leaf, [](QPainter& p, const QRectF& r) { person(p, r, kWhite); }));
-        // A switch: off first, on in the middle.
-        add("on_off", 132, 22,
+        // A switch: off first, on in the middle; each third is the 66 x 22 box the windows show it in.
+        add("on_off", 198, 22,
             strip(
                 [](QPainter& p, const QRectF& r) {
                     p.setPen(QPen(QColor(0xC3, 0xC9, 0xD0), 1));

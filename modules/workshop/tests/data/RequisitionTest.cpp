@@ -147,6 +147,76 @@ TEST_P(Requisitions, AuditNeedsTheIssueAndItsReversalKeepsIt) {
     EXPECT_DOUBLE_EQ(9, stockOnHand(QStringLiteral("G1")));
 }
 
+// Audit and reverse audit check the user's own switch inside the posting, whatever the window
+// enabled and before the requisition's own checks: without it the step is refused with the switch's
+// text and nothing is written; the switch of the other step does not stand in for it; a manager
+// needs none.
+TEST_P(Requisitions, AuditAndItsReversalNeedTheUsersSwitchInsideThePosting) {
+    TSettleBillUser clerk = user;
+    clerk.CanCheckOut = clerk.CanRPayMent = clerk.CanRCheckOut = false;
+    TSettleBillUser auditor = clerk, reverser = clerk, manager = clerk;
+    auditor.CanCheckOut = true;
+    reverser.CanRCheckOut = true;
+    manager.IsManager = true;
+    const auto draft = [&] { return requisition(0, {{"G1", 1}}); };
+    const auto issued = [&] {
+        const qint64 id = draft();
+        EXPECT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
+        return id;
+    };
+    const auto audited = [&] {
+        const qint64 id = issued();
+        EXPECT_TRUE(AuditRequisition(conn(), user, id, kJan6).Done);
+        return id;
+    };
+    const auto audit = [&](qint64 id, const TSettleBillUser& u) {
+        return AuditRequisition(conn(), u, id, kJan6);
+    };
+    const auto reverse = [&](qint64 id, const TSettleBillUser& u) {
+        return ReverseAuditRequisition(conn(), u, id, kJan6);
+    };
+    struct Case {
+        const char* name;
+        std::function<qint64()> prepare;
+        std::function<TSettleBillOutcome(qint64, const TSettleBillUser&)> act;
+        const TSettleBillUser& who;
+        QString message;
+        QString isCensorAfter; // empty: refused, nothing written
+    };
+    const QString noAudit = QStringLiteral("没有审核的权限"), noReverse = QStringLiteral("没有反审的权限");
+    const QString auditDone = QStringLiteral("该领料单审核成功！"),
+                  reversed = QStringLiteral("该领料单已反审！");
+    const QString byZhang = QStringLiteral("Y|张三"), cleared = QStringLiteral("N|");
+    const std::vector<Case> cases{
+        {"audit without a switch", issued, audit, clerk, noAudit, {}},
+        {"audit with the reverse-audit switch only", issued, audit, reverser, noAudit, {}},
+        {"audit of a draft without the switch", draft, audit, clerk, noAudit, {}},
+        {"audit with the switch", issued, audit, auditor, auditDone, byZhang},
+        {"audit as a manager", issued, audit, manager, auditDone, byZhang},
+        {"reverse audit without a switch", audited, reverse, clerk, noReverse, {}},
+        {"reverse audit with the audit switch only", audited, reverse, auditor, noReverse, {}},
+        {"reverse audit of an unaudited one without the switch", issued, reverse, clerk, noReverse, {}},
+        {"reverse audit with the switch", audited, reverse, reverser, reversed, cleared},
+        {"reverse audit as a manager", audited, reverse, manager, reversed, cleared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = c.prepare();
+        const testsupport::DatabaseSnapshot before(admin());
+        const TSettleBillOutcome out = c.act(id, c.who);
+        EXPECT_EQ(c.message, out.Message);
+        if (c.isCensorAfter.isEmpty()) {
+            EXPECT_TRUE(out.Refused);
+            EXPECT_FALSE(out.Done);
+            const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+            EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_TRUE(out.Done);
+            EXPECT_EQ(c.isCensorAfter, column(id, "IsCensor || '|' || COALESCE(Censor, '')"));
+        }
+    }
+}
+
 TEST_P(Requisitions, ACopyStartsAsANewDraft) {
     const qint64 id = requisition(lines[0], {{"G1", 2}, {"G2", 1}, {"G1", 3}});
     ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
