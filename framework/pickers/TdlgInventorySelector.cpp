@@ -76,10 +76,7 @@ void TdlgInventorySelector::SetShowStock(bool show, const QString& depotId, cons
 }
 
 QString TdlgInventorySelector::TreeValue() const {
-    const QTreeWidgetItem* node = tvClass->currentItem();
-    if (!node || !node->parent())
-        return {};
-    return node->text(0);
+    return ClassNodeText();
 }
 
 TPickerQuery TdlgInventorySelector::BuildQuery() const {

@@ -201,6 +201,16 @@ QString TdlgRowSelector::SearchValue() const {
     return edtSearch->text();
 }
 
+void TdlgRowSelector::SetShowDisabled(bool show) {
+    chkHideInactive->setChecked(!show);
+    chkHideInactive->setEnabled(show);
+}
+
+QString TdlgRowSelector::ClassNodeText() const {
+    const QTreeWidgetItem* node = tvClass ? tvClass->currentItem() : nullptr;
+    return node && node->parent() ? node->text(0) : QString();
+}
+
 TPickerFilter TdlgRowSelector::BaseFilter() const {
     TPickerFilter f;
     f.CompID = GetCompID();

@@ -40,6 +40,9 @@ public:
     // The box's text as the query uses it: empty when blank or showing the prompt.
     QString SearchValue() const;
     bool PromptShown() const { return m_promptShown; }
+    // Shows disabled rows (the inactive box unticked and free to change) or hides them (ticked and
+    // locked).
+    void SetShowDisabled(bool show);
 
     // Runs the candidate query again; a database error is shown and the list stays as it was.
     void Query();
@@ -78,6 +81,8 @@ protected:
     TPickerFilter BaseFilter() const;
     // The tree node's filter value; empty for the root or without a tree.
     virtual QString TreeValue() const { return {}; }
+    // The text of the category tree's current node; empty for the root or when none is current.
+    QString ClassNodeText() const;
     virtual void AfterQuery() {}
 
     void SetTitles(const QString& caption, const QString& title, const QString& editTitle,

@@ -48,11 +48,6 @@ TdlgVehicleSelector::TdlgVehicleSelector(QWidget* owner) : TdlgRowSelector(owner
     SetShowDisabled(false);
 }
 
-void TdlgVehicleSelector::SetShowDisabled(bool show) {
-    chkHideInactive->setChecked(!show);
-    chkHideInactive->setEnabled(show);
-}
-
 TPickerQuery TdlgVehicleSelector::BuildQuery() const {
     return VehiclePickerQuery(GetConnection()->dialect(), BaseFilter());
 }

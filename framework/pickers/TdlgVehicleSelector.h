@@ -10,7 +10,6 @@ public:
     explicit TdlgVehicleSelector(QWidget* owner = nullptr);
 
     // False ticks and locks "不显示停用车辆"; true unticks and frees it.
-    void SetShowDisabled(bool show);
 
     QLabel* lblHint = nullptr;
 

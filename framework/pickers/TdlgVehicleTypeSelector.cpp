@@ -34,10 +34,7 @@ TdlgVehicleTypeSelector::TdlgVehicleTypeSelector(QWidget* owner) : TdlgRowSelect
 }
 
 QString TdlgVehicleTypeSelector::TreeValue() const {
-    const QTreeWidgetItem* node = tvClass->currentItem();
-    if (!node || !node->parent())
-        return {};
-    return node->text(0);
+    return ClassNodeText();
 }
 
 TPickerQuery TdlgVehicleTypeSelector::BuildQuery() const {

@@ -50,11 +50,6 @@ TdlgRedeemGoodsSelector::TdlgRedeemGoodsSelector(QWidget* owner) : TdlgRowSelect
     TreeQueries = true;
 }
 
-void TdlgRedeemGoodsSelector::SetShowDisabled(bool show) {
-    chkHideInactive->setChecked(!show);
-    chkHideInactive->setEnabled(show);
-}
-
 QString TdlgRedeemGoodsSelector::Kind() const {
     return cbxKind->currentText();
 }
@@ -75,8 +70,7 @@ void TdlgRedeemGoodsSelector::SetKind(const QString& kind) {
 }
 
 QString TdlgRedeemGoodsSelector::TreeValue() const {
-    const QTreeWidgetItem* node = tvClass->currentItem();
-    return node && node->parent() ? node->text(0) : QString();
+    return ClassNodeText();
 }
 
 TPickerQuery TdlgRedeemGoodsSelector::BuildQuery() const {

@@ -14,7 +14,6 @@ public:
     explicit TdlgRedeemGoodsSelector(QWidget* owner = nullptr);
 
     // False ticks and locks the box that hides disabled rows.
-    void SetShowDisabled(bool show);
     // "商品" or "项目": the tree, the prompt and the box's text follow.
     void SetKind(const QString& kind);
     QString Kind() const;

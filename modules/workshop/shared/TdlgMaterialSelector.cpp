@@ -34,14 +34,8 @@ TdlgMaterialSelector::TdlgMaterialSelector(QWidget* owner) : TdlgRowSelector(own
     TreeQueries = true;
 }
 
-void TdlgMaterialSelector::SetShowDisabled(bool show) {
-    chkHideInactive->setChecked(!show);
-    chkHideInactive->setEnabled(show);
-}
-
 QString TdlgMaterialSelector::TreeValue() const {
-    const QTreeWidgetItem* node = tvClass->currentItem();
-    return node && node->parent() ? node->text(0) : QString();
+    return ClassNodeText();
 }
 
 TPickerQuery TdlgMaterialSelector::BuildQuery() const {

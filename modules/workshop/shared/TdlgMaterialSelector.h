@@ -10,7 +10,6 @@ public:
     explicit TdlgMaterialSelector(QWidget* owner = nullptr);
 
     // False ticks and locks the box that hides disabled material numbers.
-    void SetShowDisabled(bool show);
 
 protected:
     TPickerQuery BuildQuery() const override;

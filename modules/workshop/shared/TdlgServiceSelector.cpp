@@ -55,16 +55,8 @@ TdlgServiceSelector::TdlgServiceSelector(QWidget* owner) : TdlgRowSelector(owner
     TreeQueries = true;
 }
 
-void TdlgServiceSelector::SetShowDisabled(bool show) {
-    chkHideInactive->setChecked(!show);
-    chkHideInactive->setEnabled(show);
-}
-
 QString TdlgServiceSelector::TreeValue() const {
-    const QTreeWidgetItem* node = tvClass->currentItem();
-    if (!node || !node->parent())
-        return {};
-    return node->text(0);
+    return ClassNodeText();
 }
 
 TPickerQuery TdlgServiceSelector::BuildQuery() const {

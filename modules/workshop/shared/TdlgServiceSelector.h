@@ -11,7 +11,6 @@ public:
     explicit TdlgServiceSelector(QWidget* owner = nullptr);
 
     // False ticks and locks "不显示停用项目"; true unticks and frees it.
-    void SetShowDisabled(bool show);
     void btnInsertServiceClick();
 
     QPushButton* btnInsertService = nullptr;

@@ -49,14 +49,8 @@ TdlgWorkServiceSelector::TdlgWorkServiceSelector(QWidget* owner) : TdlgRowSelect
     TreeQueries = true;
 }
 
-void TdlgWorkServiceSelector::SetShowDisabled(bool show) {
-    chkHideInactive->setChecked(!show);
-    chkHideInactive->setEnabled(show);
-}
-
 QString TdlgWorkServiceSelector::TreeValue() const {
-    const QTreeWidgetItem* node = tvClass->currentItem();
-    return node && node->parent() ? node->text(0) : QString();
+    return ClassNodeText();
 }
 
 TPickerQuery TdlgWorkServiceSelector::BuildQuery() const {

@@ -9,7 +9,6 @@ public:
     explicit TdlgWorkServiceSelector(QWidget* owner = nullptr);
 
     // False ticks and locks "不显示停用项目"; true unticks and frees it.
-    void SetShowDisabled(bool show);
 
 protected:
     TPickerQuery BuildQuery() const override;
