@@ -39,16 +39,10 @@ protected:
     // run/exec and scalar set up and check rows of every company, as the schema's owner; the code
     // under test runs on conn(), the company's own role.
     void run(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(database->admin(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.exec();
+        testsupport::execSql(database->admin(), sql, params);
     }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(database->admin(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bind(it.key(), it.value());
-        return q.scalar();
+        return testsupport::scalarSql(database->admin(), sql, params);
     }
     int count(const QString& table, const QString& where = QStringLiteral("1=1"),
               const QVariantMap& params = {}) {

@@ -44,16 +44,10 @@ protected:
     // run/exec and scalar set up and check rows of every company, as the schema's owner; the code
     // under test runs on conn(), the company's own role.
     void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(tdb->admin(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.exec();
+        testsupport::execSql(tdb->admin(), sql, params);
     }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(tdb->admin(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bind(it.key(), it.value());
-        return q.scalar();
+        return testsupport::scalarSql(tdb->admin(), sql, params);
     }
     void addDict(const QString& sort, const QString& content, const QString& disabled = QStringLiteral("N"),
                  int comp = kComp) {

@@ -34,10 +34,7 @@ protected:
     db::Connection& admin() { return database->admin(); }
 
     void run(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(admin(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.exec();
+        testsupport::execSql(admin(), sql, params);
     }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
         db::Query q(admin(), sql);
