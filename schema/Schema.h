@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace db {
 class Connection;
 }
@@ -12,5 +14,7 @@ int programVersion();
 void apply(db::Connection& connection);
 // Applies only when the database is older than the program (first connect to the embedded file).
 void ensure(db::Connection& connection);
+// A digest of every schema file and the program's version (hex): equal digests apply equal schemas.
+QString digest();
 
 } // namespace schema

@@ -1,5 +1,6 @@
 #include "ScratchDatabase.h"
 
+#include "DbError.h"
 #include "Query.h"
 #include "Schema.h"
 
@@ -16,6 +17,56 @@ QString randomHex(int digits) {
     while (out.size() < digits)
         out += QString::number(QRandomGenerator::system()->generate(), 16);
     return out.left(digits);
+}
+
+// The schema the template database holds the system in, and so every copy of it.
+const QString kTemplateSchema = QStringLiteral("vt_system");
+
+bool databaseExists(db::Connection& maint, const QString& name) {
+    return !db::Query(maint, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"))
+                .bind("N", name)
+                .scalar()
+                .isNull();
+}
+
+// The template database of this program's schema: built under a lock when no test has built it yet,
+// under another name first, so that a half-built template (a test killed meanwhile) is never copied.
+// Nobody may connect to a template while it is copied: it is closed to connections once built.
+QString templateDatabase(db::Connection& maint, const db::ConnectionParams& adminParams) {
+    const QString name = QStringLiteral("vt_tpl_") + schema::digest().left(20);
+    if (databaseExists(maint, name))
+        return name;
+    db::Query(maint, QStringLiteral("SELECT pg_advisory_lock(hashtext('vt scratch template'))")).exec();
+    try {
+        if (!databaseExists(maint, name)) {
+            const QString building = name + QStringLiteral("_new");
+            db::Query(maint, QStringLiteral("DROP DATABASE IF EXISTS ") + building).exec();
+            db::Query(maint, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(building)).exec();
+            {
+                db::ConnectionParams p = adminParams;
+                p.database = building;
+                p.schema.clear();
+                db::Connection c;
+                c.open(p);
+                db::Query(c, QStringLiteral("CREATE SCHEMA ") + kTemplateSchema).exec();
+                p.schema = kTemplateSchema;
+                c.open(p);
+                schema::apply(c);
+            }
+            db::Query(maint, QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(building))
+                .exec();
+            db::Query(maint, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name)).exec();
+        }
+    } catch (...) {
+        try {
+            db::Query(maint, QStringLiteral("SELECT pg_advisory_unlock(hashtext('vt scratch template'))"))
+                .exec();
+        } catch (const db::Error&) {
+        }
+        throw;
+    }
+    db::Query(maint, QStringLiteral("SELECT pg_advisory_unlock(hashtext('vt scratch template'))")).exec();
+    return name;
 }
 
 } // namespace
@@ -45,19 +96,19 @@ ScratchDatabase::ScratchDatabase(db::Engine engine, qint64 compId) : m_compId(co
             throw NotConfigured();
         m_adminParams = db::ConnectionParams::parse(PostgresParams());
         m_adminParams.engine = db::Engine::PostgreSQL;
-        const QString schema =
-            QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(randomHex(10));
+        m_schema = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(randomHex(10));
         // Roles belong to the whole cluster: the schema's name, unique to this test, names its role.
-        m_role = schema + QStringLiteral("_co");
+        m_role = m_schema + QStringLiteral("_co");
         const QString password = randomHex(24);
+        m_maint = std::make_unique<db::Connection>();
+        m_maint->open(m_adminParams);
+        db::Query(*m_maint, QStringLiteral("CREATE SCHEMA ") + m_schema).exec();
+        db::Query(*m_maint, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_role, password))
+            .exec();
+        db::Query(*m_maint, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(m_schema, m_role))
+            .exec();
+        m_adminParams.schema = m_schema;
         m_admin = std::make_unique<db::Connection>();
-        m_admin->open(m_adminParams);
-        db::Query(*m_admin, QStringLiteral("CREATE SCHEMA ") + schema).exec();
-        db::Query(*m_admin, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_role, password))
-            .exec();
-        db::Query(*m_admin, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(schema, m_role))
-            .exec();
-        m_adminParams.schema = schema;
         m_admin->open(m_adminParams);
         m_params = m_adminParams;
         m_params.user = m_role;
@@ -90,9 +141,12 @@ void ScratchDatabase::drop() {
             while (q.next())
                 roles << q.value(0).toString();
         }
-        db::Query(*m_admin, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_adminParams.schema)).exec();
+        m_admin.reset();
+        if (!m_database.isEmpty())
+            db::Query(*m_maint, QStringLiteral("DROP DATABASE ") + m_database).exec();
+        db::Query(*m_maint, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema)).exec();
         for (const QString& role : std::as_const(roles))
-            db::Query(*m_admin, QStringLiteral("DROP ROLE IF EXISTS ") + role).exec();
+            db::Query(*m_maint, QStringLiteral("DROP ROLE IF EXISTS ") + role).exec();
     }
 }
 
@@ -103,7 +157,10 @@ std::unique_ptr<db::Connection> ScratchDatabase::openAnother() const {
 }
 
 void ScratchDatabase::applySchema() {
-    schema::apply(admin());
+    if (m_maint && !m_schemaApplied)
+        moveToCopyOfTemplate();
+    else
+        schema::apply(admin());
     m_schemaApplied = true;
     if (m_admin) {
         db::Query(*m_admin, QStringLiteral(R"(INSERT INTO CompanyRole (RoleName, CompID)
@@ -115,6 +172,27 @@ void ScratchDatabase::applySchema() {
         db::Query(*m_admin, QStringLiteral("SELECT CompanyRole_Grant(:R)")).bind("R", m_role).exec();
     }
     m_conn->clearMetadataCache();
+}
+
+void ScratchDatabase::moveToCopyOfTemplate() {
+    const QString source = templateDatabase(*m_maint, m_adminParams);
+    // The test's schema name is unique on the server, so it names the test's database too. A copy
+    // by files costs the server a fraction of what writing the copy to the log does.
+    db::Query(*m_maint,
+              QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_schema, source))
+        .exec();
+    m_database = m_schema;
+    m_adminParams.database = m_database;
+    m_adminParams.schema = kTemplateSchema;
+    m_admin->open(m_adminParams);
+    db::Query(*m_admin, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(kTemplateSchema, m_role))
+        .exec();
+    const QString user = m_params.user;
+    const QString password = m_params.password;
+    m_params = m_adminParams;
+    m_params.user = user;
+    m_params.password = password;
+    m_conn->open(m_params);
 }
 
 void ScratchDatabase::actAs(qint64 compId) {

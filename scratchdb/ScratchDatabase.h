@@ -30,6 +30,12 @@ inline constexpr qint64 kScratchCompany = 1;
 // through conn(), as in an installation. The role may also create tables of its own in the schema;
 // a company's role in an installation may not. Rows of other companies are written through admin().
 // On SQLite both are one connection.
+//
+// On PostgreSQL the first applySchema() moves the test to a database of its own, copied from a
+// template database that holds the applied schema (built once per schema digest, by whichever test
+// needs it first, and kept on the server), so each test pays for a copy instead of the schema's
+// statements; what the test made before in its empty schema is left behind. VT_TEST_PG's role needs
+// CREATEDB for that.
 class ScratchDatabase {
 public:
     // Throws NotConfigured for PostgreSQL without VT_TEST_PG.
@@ -62,13 +68,22 @@ protected:
     void drop();
 
 private:
+    // The first applySchema() on PostgreSQL: the test's own copy of the template database.
+    void moveToCopyOfTemplate();
+
     qint64 m_compId;
     QString m_role;
+    // PostgreSQL: the test's empty schema in VT_TEST_PG's database and, once the schema is applied,
+    // the test's own database.
+    QString m_schema;
+    QString m_database;
     bool m_schemaApplied = false;
     bool m_dropped = false;
     db::ConnectionParams m_params;
     db::ConnectionParams m_adminParams;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // PostgreSQL: the administration role on VT_TEST_PG's own database, which creates and drops.
+    std::unique_ptr<db::Connection> m_maint;
     std::unique_ptr<db::Connection> m_admin;
     std::unique_ptr<db::Connection> m_conn;
 };
