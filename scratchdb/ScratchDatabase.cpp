@@ -177,9 +177,13 @@ void ScratchDatabase::applySchema() {
 void ScratchDatabase::moveToCopyOfTemplate() {
     const QString source = templateDatabase(*m_maint, m_adminParams);
     // The test's schema name is unique on the server, so it names the test's database too. A copy
-    // by files costs the server a fraction of what writing the copy to the log does.
+    // by files costs the server a fraction of what writing the copy to the log does (the way before
+    // version 15, which knows no other).
+    const bool chooses =
+        db::Query(*m_maint, QStringLiteral("SHOW server_version_num")).scalar().toInt() >= 150000;
     db::Query(*m_maint,
-              QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_schema, source))
+              QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                  .arg(m_schema, source, chooses ? QStringLiteral(" STRATEGY FILE_COPY") : QString()))
         .exec();
     m_database = m_schema;
     m_adminParams.database = m_database;
