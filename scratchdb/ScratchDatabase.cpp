@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtGlobal>
 
 namespace scratchdb {
@@ -37,36 +38,38 @@ QString templateDatabase(db::Connection& maint, const db::ConnectionParams& admi
     if (databaseExists(maint, name))
         return name;
     db::Query(maint, QStringLiteral("SELECT pg_advisory_lock(hashtext('vt scratch template'))")).exec();
-    try {
-        if (!databaseExists(maint, name)) {
-            const QString building = name + QStringLiteral("_new");
-            db::Query(maint, QStringLiteral("DROP DATABASE IF EXISTS ") + building).exec();
-            db::Query(maint, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(building)).exec();
-            {
-                db::ConnectionParams p = adminParams;
-                p.database = building;
-                p.schema.clear();
-                db::Connection c;
-                c.open(p);
-                db::Query(c, QStringLiteral("CREATE SCHEMA ") + kTemplateSchema).exec();
-                p.schema = kTemplateSchema;
-                c.open(p);
-                schema::apply(c);
-            }
-            db::Query(maint, QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(building))
-                .exec();
-            db::Query(maint, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name)).exec();
-        }
-    } catch (...) {
+    const auto unlock = qScopeGuard([&maint] {
         try {
             db::Query(maint, QStringLiteral("SELECT pg_advisory_unlock(hashtext('vt scratch template'))"))
                 .exec();
         } catch (const db::Error&) {
+            // The lock ends with the session anyway.
         }
-        throw;
+    });
+    if (databaseExists(maint, name))
+        return name;
+    const QString building = name + QStringLiteral("_new");
+    db::Query(maint, QStringLiteral("DROP DATABASE IF EXISTS ") + building).exec();
+    db::Query(maint, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(building)).exec();
+    {
+        db::ConnectionParams p = adminParams;
+        p.database = building;
+        p.schema.clear();
+        db::Connection c;
+        c.open(p);
+        db::Query(c, QStringLiteral("CREATE SCHEMA ") + kTemplateSchema).exec();
+        p.schema = kTemplateSchema;
+        c.open(p);
+        schema::apply(c);
     }
-    db::Query(maint, QStringLiteral("SELECT pg_advisory_unlock(hashtext('vt scratch template'))")).exec();
+    db::Query(maint, QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(building)).exec();
+    db::Query(maint, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name)).exec();
     return name;
+}
+
+// The company role may use the schema and create tables of its own in it.
+void letRoleIn(db::Connection& owner, const QString& schema, const QString& role) {
+    db::Query(owner, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(schema, role)).exec();
 }
 
 } // namespace
@@ -105,8 +108,7 @@ ScratchDatabase::ScratchDatabase(db::Engine engine, qint64 compId) : m_compId(co
         db::Query(*m_maint, QStringLiteral("CREATE SCHEMA ") + m_schema).exec();
         db::Query(*m_maint, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_role, password))
             .exec();
-        db::Query(*m_maint, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(m_schema, m_role))
-            .exec();
+        letRoleIn(*m_maint, m_schema, m_role);
         m_adminParams.schema = m_schema;
         m_admin = std::make_unique<db::Connection>();
         m_admin->open(m_adminParams);
@@ -177,25 +179,17 @@ void ScratchDatabase::applySchema() {
 void ScratchDatabase::moveToCopyOfTemplate() {
     const QString source = templateDatabase(*m_maint, m_adminParams);
     // The test's schema name is unique on the server, so it names the test's database too. A copy
-    // by files costs the server a fraction of what writing the copy to the log does (the way before
-    // version 15, which knows no other).
-    const bool chooses =
-        db::Query(*m_maint, QStringLiteral("SHOW server_version_num")).scalar().toInt() >= 150000;
+    // by files costs the server a fraction of what writing the copy to the log does.
     db::Query(*m_maint,
-              QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
-                  .arg(m_schema, source, chooses ? QStringLiteral(" STRATEGY FILE_COPY") : QString()))
+              QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_schema, source))
         .exec();
     m_database = m_schema;
-    m_adminParams.database = m_database;
-    m_adminParams.schema = kTemplateSchema;
+    for (db::ConnectionParams* p : {&m_adminParams, &m_params}) {
+        p->database = m_database;
+        p->schema = kTemplateSchema;
+    }
     m_admin->open(m_adminParams);
-    db::Query(*m_admin, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(kTemplateSchema, m_role))
-        .exec();
-    const QString user = m_params.user;
-    const QString password = m_params.password;
-    m_params = m_adminParams;
-    m_params.user = user;
-    m_params.password = password;
+    letRoleIn(*m_admin, kTemplateSchema, m_role);
     m_conn->open(m_params);
 }
 
