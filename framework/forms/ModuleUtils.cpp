@@ -10,6 +10,7 @@
 #include "SkinLibrary.h"
 #include "TfrmBaseDialog.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QJsonDocument>
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -170,6 +172,31 @@ void SetRoundedRegion(QWidget* window) {
 
 QWidget* GetShellWindow() {
     return qobject_cast<QWidget*>(GetShellObject());
+}
+
+QWidget* OpenerWindow(const QWidget* self) {
+    for (QWidget* candidate :
+         {QApplication::activeModalWidget(), QApplication::activeWindow(), GetShellWindow()}) {
+        QWidget* w = candidate ? candidate->window() : nullptr;
+        while (w && w->windowType() == Qt::Popup && w->parentWidget())
+            w = w->parentWidget()->window();
+        if (w && w != self && w->isVisible() && w->windowType() != Qt::Popup)
+            return w;
+    }
+    return nullptr;
+}
+
+void KeepAboveOpener(QWidget* window) {
+    QWindow* handle = window && window->isWindow() ? window->windowHandle() : nullptr;
+    QWidget* opener = OpenerWindow(window);
+    QWindow* above = opener ? opener->windowHandle() : nullptr;
+    if (!handle || !above)
+        return;
+    // No circle: a window that the opener already stands above keeps its place.
+    for (const QWindow* w = above; w; w = w->transientParent())
+        if (w == handle)
+            return;
+    handle->setTransientParent(above);
 }
 
 QPixmap LoadSkinPixmap(const QString& name) {

@@ -4,17 +4,16 @@
 #include "FormStyle.h"
 #include "ModuleUtils.h"
 #include "TSkinImage.h"
+#include "TWindowDrag.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -56,6 +55,8 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     pnlCaption = makeCardPanel(QStringLiteral("pnlCaption"), this);
     pnlCaption->setFixedHeight(30);
     pnlCaption->installEventFilter(this);
+    // The caption moves the editor while the button is held, never when it is embedded in another window.
+    new TWindowDrag(pnlCaption, [this] { return isWindow() && !isMaximized(); });
     lblCaption = new QLabel(pnlCaption);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lblCaption->setFont(QFont(QStringLiteral("微软雅黑"), 9));
@@ -259,16 +260,8 @@ void TfrmBaseCardEdit::changeEvent(QEvent* event) {
 }
 
 bool TfrmBaseCardEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnlCaption) {
-        if (event->type() == QEvent::MouseButtonPress && !isMaximized() &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (QWindow* handle = windowHandle())
-                handle->startSystemMove();
-            return true;
-        }
-        if (event->type() == QEvent::Resize)
-            PlaceCaptionItems();
-    }
+    if (watched == pnlCaption && event->type() == QEvent::Resize)
+        PlaceCaptionItems();
     // The stamp keeps to the content's right edge as the content is laid out and resized.
     if (watched == pnlContent && event->type() == QEvent::Resize)
         PlaceCaptionItems();

@@ -80,6 +80,12 @@ TfrmBaseForm::~TfrmBaseForm() {
     ClearFormInstance(Tag);
 }
 
+void TfrmBaseForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (isWindow())
+        KeepAboveOpener(this);
+}
+
 void TfrmBaseForm::Initialise() {
     ApplyRights();
 }

@@ -55,6 +55,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A window of its own (an editor, a function opened as a dialog) stays above its opener.
+    void showEvent(QShowEvent* event) override;
     // Messages 4027 (WM_LOADING_SHOW) and 4028 (WM_LOADING_HIDE).
     virtual void ShowLoading();
     virtual void HideLoading();

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
+#include "DBGrid.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "TNavDataLink.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,10 +24,63 @@ namespace {
 const QString kDeleteQuestion = QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？");
 const QString kDiscardQuestion = QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？");
 
+// The toolbar window whose shortcuts a key pressed in this widget would reach: the nearest one up
+// the parents, through the pop-ups opened inside it, but not through another window.
+TfrmBaseToolbar* ShortcutWindowOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* window = qobject_cast<TfrmBaseToolbar*>(w))
+            return window;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool HasShortcutFor(const QWidget& window, const QKeyEvent& key) {
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction* action : window.actions())
+        if (action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    return false;
+}
+
+// Before a key becomes a shortcut, Qt offers it to the control with the focus; the controls that Qt
+// makes (a drop-down list, a cell editor) do not claim the keys a toolbar window binds, and the key
+// would act on the window as well as on them. This filter claims such a key for the control when the
+// window says that the control uses it; the control then receives it as a key press.
+class ControlKeyGuard : public QObject {
+public:
+    using QObject::QObject;
+
+    // One guard for the application, made with the first toolbar window.
+    static void Install() {
+        static QPointer<ControlKeyGuard> guard;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (guard || !app)
+            return;
+        guard = new ControlKeyGuard(app);
+        app->installEventFilter(guard);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        QWidget* focus = QApplication::focusWidget();
+        TfrmBaseToolbar* window = focus ? ShortcutWindowOf(focus) : nullptr;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!window || !HasShortcutFor(*window, *key) || !window->ControlTakesKey(focus, *key))
+            return QObject::eventFilter(watched, event);
+        key->accept();
+        return true;
+    }
+};
+
 } // namespace
 
 TfrmBaseToolbar::TfrmBaseToolbar(QWidget* owner) : TfrmBaseForm(owner) {
     setObjectName(QStringLiteral("frmBaseToolbar"));
+    ControlKeyGuard::Install();
     setWindowTitle(QStringLiteral("工具条基类"));
 
     pnlToolbar = new QFrame(this);
@@ -164,14 +219,38 @@ QAction* TfrmBaseToolbar::AddShortcut(const QString& name, const QString& captio
     addAction(item); // the menu itself is never shown; the window carries the shortcuts
     Q_UNUSED(panel); // it holds the button: a button shown to the window has its panel shown
     shortcutTargets_[item].append(button);
-    connect(item, &QAction::triggered, this, [this, item] {
-        for (const QPointer<QPushButton>& target : shortcutTargets_[item])
-            if (target && target->isVisibleTo(this) && target->isEnabled()) {
-                target->click();
-                return;
-            }
-    });
+    connect(item, &QAction::triggered, this, [this, item] { ClickShortcutTarget(item); });
     return item;
+}
+
+void TfrmBaseToolbar::ClickShortcutTarget(QAction* item) {
+    for (const QPointer<QPushButton>& target : shortcutTargets_[item])
+        if (target && target->isVisibleTo(this) && target->isEnabled()) {
+            // A key struck by mistake throws nothing away unasked.
+            if (item == miCancel && !ConfirmDiscardEdit())
+                return;
+            target->click();
+            return;
+        }
+}
+
+bool TfrmBaseToolbar::ControlTakesKey(QWidget* focus, const QKeyEvent& key) const {
+    // An open list, menu or calendar takes every key until it is closed.
+    if (QApplication::activePopupWidget())
+        return true;
+    if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier)
+        return false;
+    const db::ClientDataSet* record = RecordDataSet();
+    // (An open cell editor claims Esc itself.)
+    for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+        // A line grid whose line is being edited drops the line's edit; a grid of the record itself
+        // leaves Esc to 取消.
+        if (const auto* lines = qobject_cast<grid::DBGrid*>(w)) {
+            const db::ClientDataSet* ds = lines->dataSource() ? lines->dataSource()->dataSet() : nullptr;
+            return ds && ds->isEditing() && ds != record;
+        }
+    }
+    return false;
 }
 
 void TfrmBaseToolbar::AddShortcutTarget(QAction* item, QPushButton* button) {
@@ -420,13 +499,20 @@ void TfrmBaseToolbar::btnExitClick() {
     close();
 }
 
+const db::ClientDataSet* TfrmBaseToolbar::RecordDataSet() const {
+    return DataModule && DataModule->dsData ? DataModule->dsData->dataSet() : nullptr;
+}
+
+bool TfrmBaseToolbar::ConfirmDiscardEdit() {
+    const db::ClientDataSet* ds = RecordDataSet();
+    return !ds || !ds->isEditing() || ShowYesNoBox(kDiscardQuestion);
+}
+
 bool TfrmBaseToolbar::FormCloseQuery() {
-    if (!DataModule || !DataModule->dsData || !DataModule->dsData->dataSet())
+    const db::ClientDataSet* ds = RecordDataSet();
+    if (!ds || !ds->isEditing())
         return true;
-    const db::ClientDataSet* ds = DataModule->dsData->dataSet();
-    if (!ds->isEditing())
-        return true;
-    if (!ShowYesNoBox(kDiscardQuestion))
+    if (!ConfirmDiscardEdit())
         return false;
     Guarded([this] { btnCancelClick(); });
     return true;

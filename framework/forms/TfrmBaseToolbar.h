@@ -11,6 +11,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
@@ -18,12 +19,18 @@ class TNavDataLink;
 class TdmlBaseDataModule;
 
 namespace db {
+class ClientDataSet;
 class Connection;
-}
+} // namespace db
 
 // Base of every module window that edits data: the standard toolbar and its shortcuts, the edit
 // mode, the binding to one data module, the rule that enables each button from the data set's
 // state and the user's rights, and the close query that protects unsaved edits.
+//
+// A key that a control inside the window uses itself (any key while a drop-down list or another
+// pop-up is open, Esc in an open cell editor or in a line grid whose line is being edited) goes to
+// that control and never clicks a toolbar button; Esc on a record being edited asks before it
+// throws the edit away, as closing the window does.
 //
 // Button handlers may throw db::Abort (a veto or a failed save): it ends the handler and every
 // handler that called it; the toolbar's buttons swallow it silently and show any other error.
@@ -95,6 +102,9 @@ public:
     int ButtonState() const { return buttonState_; }
     // The name of an edit mode ("浏览", "新增", "复制", "修改", "定位").
     static QString EditModeName(quint8 mode);
+    // Whether the control with the focus uses this key of the window's shortcuts itself (see the
+    // class comment); a window may name further controls of its own.
+    virtual bool ControlTakesKey(QWidget* focus, const QKeyEvent& key) const;
 
     virtual void btnNewClick();
     virtual void btnCopyClick();
@@ -143,6 +153,9 @@ protected:
     // Closing while the data module's data set is editing asks first.
     void closeEvent(QCloseEvent* event) override;
     virtual bool FormCloseQuery();
+    // True when the record is not being edited, else the answer to the question whether to throw the
+    // edit away.
+    bool ConfirmDiscardEdit();
 
     QVBoxLayout* MainLayout = nullptr; // the toolbar, then the window's own content
     QFrame* pnlToolbar = nullptr;
@@ -181,6 +194,11 @@ protected:
     QAction* miQuery = nullptr;
 
 private:
+    // The shortcut item's first shown and enabled button is clicked; 取消 asks first.
+    void ClickShortcutTarget(QAction* item);
+    // The data set of the window's record (the data module's dsData); null without one.
+    const db::ClientDataSet* RecordDataSet() const;
+
     int buttonState_ = sbNoData;
     std::map<QAction*, QList<QPointer<QPushButton>>> shortcutTargets_;
 };

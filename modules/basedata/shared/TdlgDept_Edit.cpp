@@ -5,7 +5,6 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DbError.h"
-#include "ModuleUtils.h"
 #include "Pickers.h"
 #include "TdmlDept_D.h"
 
@@ -130,7 +129,7 @@ void TdlgDept_Edit::btnExitClick() {
 void ShowNewDeptDialog(const std::function<void(TdlgDept_Edit&)>& exec) {
     auto dml = std::make_unique<TdmlDept_D>();
     dml->SetConnection(GetConnection());
-    auto dialog = std::make_unique<TdlgDept_Edit>(GetShellWindow());
+    auto dialog = std::make_unique<TdlgDept_Edit>();
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->SetDataModule(dml.get());
     dml->Query();

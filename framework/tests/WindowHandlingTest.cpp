@@ -1,0 +1,277 @@
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "MessageRecorder.h"
+#include "TdmlBaseDataModule.h"
+#include "TfrmBaseBDOEdit.h"
+#include "TfrmBaseDialog.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+using db::FieldType;
+
+namespace {
+
+const QString kHandlingAllRights =
+    QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
+
+std::unique_ptr<db::ClientDataSet> oneRowDataSet(const QString& name) {
+    auto ds = std::make_unique<db::ClientDataSet>();
+    ds->setObjectName(name);
+    ds->setFieldDefs({{.name = "ID", .type = FieldType::Integer, .inKey = true},
+                      {.name = "Name", .type = FieldType::String, .size = 20}});
+    ds->createDataSet();
+    ds->append();
+    ds->setValue(QStringLiteral("ID"), 1);
+    ds->setValue(QStringLiteral("Name"), QStringLiteral("N1"));
+    ds->post();
+    ds->mergeChangeLog();
+    return ds;
+}
+
+bool showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// --- keys a control uses
+
+// Where the focus is when the key comes.
+enum class Focus {
+    OpenList,   // the drop-down list of a header combo box is open
+    CellEditor, // a new line's cell editor is open
+    EditedLine, // the line grid has the focus while its new line is being edited
+    EditBox,    // a header edit box
+};
+
+struct KeyCase {
+    const char* name;
+    Focus focus;
+    Qt::Key key;
+    bool answer; // to the question whether to throw the edit away
+    // after the key:
+    bool listOpen;
+    bool recordEditing;
+    db::DataSetState line; // the new line's state (Browse: dropped; the record's 取消 leaves the lines
+                           // to the data module)
+    bool asked;
+};
+
+// A bill editor on a header and its lines, shown and active, editing its record; among the
+// header's controls a drop-down list and an edit box.
+class ControlKeysTest : public ::testing::TestWithParam<KeyCase> {
+protected:
+    void SetUp() override {
+        header = oneRowDataSet(QStringLiteral("qryClientData"));
+        lines = oneRowDataSet(QStringLiteral("qryClientDetail"));
+        lineSource = new db::DataSource(&editor, lines.get());
+        auto* dm = new TdmlBaseDataModule(&editor);
+        dm->dsData->setDataSet(header.get());
+        editor.SetDataModule(dm);
+        editor.SetRightsAndParams(kHandlingAllRights, QString());
+        editor.Initialise();
+        editor.SetDetailSource(lineSource);
+        auto* content = editor.findChild<QWidget*>(QStringLiteral("pnlContent"));
+        combo = new QComboBox(content);
+        combo->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+        edit = new QLineEdit(content);
+        static_cast<QBoxLayout*>(content->layout())->addWidget(combo);
+        static_cast<QBoxLayout*>(content->layout())->addWidget(edit);
+        editor.resize(800, 600);
+        ASSERT_TRUE(showActive(editor));
+        editor.btnEditClick();
+        ASSERT_TRUE(header->isEditing());
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        editor.SetDataModule(nullptr);
+    }
+
+    MessageRecorder recorder;
+    TfrmBaseBDOEdit editor;
+    std::unique_ptr<db::ClientDataSet> header;
+    std::unique_ptr<db::ClientDataSet> lines;
+    db::DataSource* lineSource = nullptr;
+    QComboBox* combo = nullptr;
+    QLineEdit* edit = nullptr;
+};
+
+TEST_P(ControlKeysTest, AKeyAControlUsesNeverReachesTheWindowsButtons) {
+    const KeyCase& c = GetParam();
+    auto* grid = editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+    editor.findChild<QPushButton*>(QStringLiteral("btnNewRow"))->click();
+    ASSERT_EQ(lines->state(), db::DataSetState::Insert);
+    ASSERT_TRUE(grid->isEditorOpen());
+    switch (c.focus) {
+    case Focus::OpenList:
+        combo->setFocus();
+        combo->showPopup();
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        break;
+    case Focus::CellEditor:
+        break;
+    case Focus::EditedLine:
+        grid->view()->setFocus();
+        ASSERT_FALSE(grid->isEditorOpen());
+        break;
+    case Focus::EditBox:
+        edit->setFocus();
+        break;
+    }
+    QApplication::processEvents();
+    recorder.defaultAnswer = c.answer;
+    QWidget* focus = QApplication::focusWidget();
+    if (c.focus == Focus::OpenList)
+        focus = combo->view();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, c.key);
+    QApplication::processEvents();
+
+    EXPECT_EQ(QApplication::activePopupWidget() != nullptr, c.listOpen);
+    EXPECT_EQ(header->isEditing(), c.recordEditing);
+    EXPECT_EQ(editor.EditMode, c.recordEditing ? TfrmBaseToolbar::emEdit : TfrmBaseToolbar::emBrowse);
+    EXPECT_EQ(lines->state(), c.line);
+    EXPECT_EQ(lines->recordCount(), c.line == db::DataSetState::Insert ? 2 : 1);
+    if (c.asked) {
+        ASSERT_EQ(recorder.size(), 1u);
+        EXPECT_EQ(recorder[0].kind, MessageKind::Question);
+        EXPECT_EQ(recorder[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));
+    } else {
+        EXPECT_TRUE(recorder.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlKeysTest,
+    ::testing::Values(
+        KeyCase{"EscClosesTheOpenListOnly", Focus::OpenList, Qt::Key_Escape, true, false, true,
+                db::DataSetState::Insert, false},
+        KeyCase{"F9InAnOpenListSavesNothing", Focus::OpenList, Qt::Key_F9, true, true, true,
+                db::DataSetState::Insert, false},
+        KeyCase{"EscClosesTheCellEditorOnly", Focus::CellEditor, Qt::Key_Escape, true, false, true,
+                db::DataSetState::Insert, false},
+        KeyCase{"EscDropsTheEditedLineOnly", Focus::EditedLine, Qt::Key_Escape, true, false, true,
+                db::DataSetState::Browse, false},
+        KeyCase{"EscInAnEditBoxAsksAndNoKeepsTheRecord", Focus::EditBox, Qt::Key_Escape, false, false,
+                true, db::DataSetState::Insert, true},
+        KeyCase{"EscInAnEditBoxAsksAndYesCancelsIt", Focus::EditBox, Qt::Key_Escape, true, false, false,
+                db::DataSetState::Insert, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the window a dialog stays above
+
+// What the clerk opens from a modal editor.
+enum class Opened { Dialog, FunctionWindow, Editor };
+enum class Owner { None, MainWindow, Editor };
+
+struct OwnerCase {
+    const char* name;
+    Opened opened;
+    Owner owner;
+};
+
+class DialogOwnerTest : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(DialogOwnerTest, AWindowOpenedFromAModalEditorStaysAboveIt) {
+    const OwnerCase& c = GetParam();
+    QWidget main;
+    main.setGeometry(0, 0, 1000, 700);
+    ASSERT_TRUE(showActive(main));
+    TfrmBaseCardEdit editor(&main);
+    editor.setWindowModality(Qt::ApplicationModal);
+    ASSERT_TRUE(showActive(editor));
+
+    QWidget* owner = c.owner == Owner::MainWindow ? &main : c.owner == Owner::Editor ? &editor : nullptr;
+    std::unique_ptr<QWidget> opened;
+    switch (c.opened) {
+    case Opened::Dialog:
+        opened = std::make_unique<TfrmBaseDialog>(owner);
+        break;
+    case Opened::FunctionWindow:
+        opened = std::make_unique<TfrmBaseForm>(owner);
+        opened->setAttribute(Qt::WA_DeleteOnClose, false);
+        break;
+    case Opened::Editor:
+        opened = std::make_unique<TfrmBaseCardEdit>(owner);
+        break;
+    }
+    opened->setWindowModality(Qt::ApplicationModal);
+    ASSERT_TRUE(showActive(*opened));
+    ASSERT_NE(opened->windowHandle(), nullptr);
+    EXPECT_EQ(opened->windowHandle()->transientParent(), editor.windowHandle());
+
+    // A picker opened from it in turn stays above it, and closing the picker leaves it above the
+    // editor.
+    {
+        TfrmBaseDialog picker;
+        picker.setWindowModality(Qt::ApplicationModal);
+        ASSERT_TRUE(showActive(picker));
+        EXPECT_EQ(picker.windowHandle()->transientParent(), opened->windowHandle());
+    }
+    EXPECT_EQ(opened->windowHandle()->transientParent(), editor.windowHandle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogOwnerTest,
+                         ::testing::Values(OwnerCase{"DialogWithoutOwner", Opened::Dialog, Owner::None},
+                                           OwnerCase{"DialogOfTheMainWindow", Opened::Dialog,
+                                                     Owner::MainWindow},
+                                           OwnerCase{"DialogOfTheEditor", Opened::Dialog, Owner::Editor},
+                                           OwnerCase{"FunctionWindowOfTheMainWindow", Opened::FunctionWindow,
+                                                     Owner::MainWindow},
+                                           OwnerCase{"EditorWithoutOwner", Opened::Editor, Owner::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialogOwnerTest, AWindowShownAgainFromItsOwnDialogMakesNoCircle) {
+    TfrmBaseCardEdit editor;
+    ASSERT_TRUE(showActive(editor));
+    TfrmBaseDialog dialog;
+    ASSERT_TRUE(showActive(dialog));
+    ASSERT_EQ(dialog.windowHandle()->transientParent(), editor.windowHandle());
+    editor.hide();
+    ASSERT_TRUE(showActive(dialog));
+    editor.show(); // the dialog is the active window now
+    EXPECT_NE(editor.windowHandle()->transientParent(), dialog.windowHandle());
+}
+
+// --- the caption drag of editors
+
+void sendCaptionMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
+TEST(CardEditorDragTest, TheCaptionMovesTheEditorOnlyWhileTheButtonIsHeld) {
+    TfrmBaseCardEdit editor;
+    editor.setGeometry(100, 100, 720, 520);
+    ASSERT_TRUE(showActive(editor));
+    auto* caption = editor.findChild<QWidget*>(QStringLiteral("pnlCaption"));
+    ASSERT_NE(caption, nullptr);
+    const QPoint start = editor.pos();
+
+    // A tap: press and release at once, then the pointer moves on without the button.
+    sendCaptionMouse(caption, QEvent::MouseButtonPress, {200, 15}, Qt::LeftButton, Qt::LeftButton);
+    sendCaptionMouse(caption, QEvent::MouseButtonRelease, {200, 15}, Qt::LeftButton, Qt::NoButton);
+    sendCaptionMouse(caption, QEvent::MouseMove, {320, 25}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(editor.pos(), start) << "a tap leaves the editor where it is";
+
+    sendCaptionMouse(caption, QEvent::MouseButtonPress, {200, 15}, Qt::LeftButton, Qt::LeftButton);
+    sendCaptionMouse(caption, QEvent::MouseMove, {240, 35}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(editor.pos(), start + QPoint(40, 20)) << "the editor follows while the button is held";
+    const QPoint moved = editor.pos();
+    sendCaptionMouse(caption, QEvent::MouseButtonRelease, {240, 35}, Qt::LeftButton, Qt::NoButton);
+    sendCaptionMouse(caption, QEvent::MouseMove, {300, 60}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(editor.pos(), moved) << "the release ends the move";
+}
+
+} // namespace
