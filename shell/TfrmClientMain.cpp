@@ -447,6 +447,9 @@ void TfrmClientMain::OpenModuleForm(TAssembly* assembly, int moduleId, const QSt
             if (auto* dialog = qobject_cast<QDialog*>(form.data())) {
                 dialog->exec();
             } else {
+                // A dialog to the window manager too, so that it stays above the window it was
+                // opened from.
+                form->setWindowFlag(Qt::Dialog);
                 form->setWindowModality(Qt::ApplicationModal);
                 form->setAttribute(Qt::WA_DeleteOnClose);
                 form->show();

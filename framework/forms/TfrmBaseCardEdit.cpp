@@ -47,7 +47,7 @@ QPixmap stampPicture() {
 
 TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     setObjectName(QStringLiteral("frmBaseCardEdit"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("卡片式编辑页模板"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(720, 520);

@@ -154,25 +154,24 @@ TEST_P(ControlKeysTest, AKeyAControlUsesNeverReachesTheWindowsButtons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlKeysTest,
-    ::testing::Values(
-        KeyCase{"EscClosesTheOpenListOnly", Focus::OpenList, Qt::Key_Escape, true, false, true,
-                db::DataSetState::Insert, false},
-        KeyCase{"F9InAnOpenListSavesNothing", Focus::OpenList, Qt::Key_F9, true, true, true,
-                db::DataSetState::Insert, false},
-        KeyCase{"EscClosesTheCellEditorOnly", Focus::CellEditor, Qt::Key_Escape, true, false, true,
-                db::DataSetState::Insert, false},
-        KeyCase{"EscDropsTheEditedLineOnly", Focus::EditedLine, Qt::Key_Escape, true, false, true,
-                db::DataSetState::Browse, false},
-        KeyCase{"EscInAnEditBoxAsksAndNoKeepsTheRecord", Focus::EditBox, Qt::Key_Escape, false, false,
-                true, db::DataSetState::Insert, true},
-        KeyCase{"EscInAnEditBoxAsksAndYesCancelsIt", Focus::EditBox, Qt::Key_Escape, true, false, false,
-                db::DataSetState::Insert, true}),
+    ::testing::Values(KeyCase{"EscClosesTheOpenListOnly", Focus::OpenList, Qt::Key_Escape, true, false, true,
+                              db::DataSetState::Insert, false},
+                      KeyCase{"F9InAnOpenListSavesNothing", Focus::OpenList, Qt::Key_F9, true, true, true,
+                              db::DataSetState::Insert, false},
+                      KeyCase{"EscClosesTheCellEditorOnly", Focus::CellEditor, Qt::Key_Escape, true, false,
+                              true, db::DataSetState::Insert, false},
+                      KeyCase{"EscDropsTheEditedLineOnly", Focus::EditedLine, Qt::Key_Escape, true, false,
+                              true, db::DataSetState::Browse, false},
+                      KeyCase{"EscInAnEditBoxAsksAndNoKeepsTheRecord", Focus::EditBox, Qt::Key_Escape, false,
+                              false, true, db::DataSetState::Insert, true},
+                      KeyCase{"EscInAnEditBoxAsksAndYesCancelsIt", Focus::EditBox, Qt::Key_Escape, true,
+                              false, false, db::DataSetState::Insert, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the window a dialog stays above
 
 // What the clerk opens from a modal editor.
-enum class Opened { Dialog, FunctionWindow, Editor };
+enum class Opened { Dialog, Editor };
 enum class Owner { None, MainWindow, Editor };
 
 struct OwnerCase {
@@ -198,10 +197,6 @@ TEST_P(DialogOwnerTest, AWindowOpenedFromAModalEditorStaysAboveIt) {
     case Opened::Dialog:
         opened = std::make_unique<TfrmBaseDialog>(owner);
         break;
-    case Opened::FunctionWindow:
-        opened = std::make_unique<TfrmBaseForm>(owner);
-        opened->setAttribute(Qt::WA_DeleteOnClose, false);
-        break;
     case Opened::Editor:
         opened = std::make_unique<TfrmBaseCardEdit>(owner);
         break;
@@ -209,6 +204,8 @@ TEST_P(DialogOwnerTest, AWindowOpenedFromAModalEditorStaysAboveIt) {
     opened->setWindowModality(Qt::ApplicationModal);
     ASSERT_TRUE(showActive(*opened));
     ASSERT_NE(opened->windowHandle(), nullptr);
+    // A window manager keeps only a dialog above the window it is transient for.
+    EXPECT_EQ(opened->windowType(), Qt::Dialog);
     EXPECT_EQ(opened->windowHandle()->transientParent(), editor.windowHandle());
 
     // A picker opened from it in turn stays above it, and closing the picker leaves it above the
@@ -227,8 +224,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogOwnerTest,
                                            OwnerCase{"DialogOfTheMainWindow", Opened::Dialog,
                                                      Owner::MainWindow},
                                            OwnerCase{"DialogOfTheEditor", Opened::Dialog, Owner::Editor},
-                                           OwnerCase{"FunctionWindowOfTheMainWindow", Opened::FunctionWindow,
-                                                     Owner::MainWindow},
                                            OwnerCase{"EditorWithoutOwner", Opened::Editor, Owner::None}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -246,7 +241,8 @@ TEST(DialogOwnerTest, AWindowShownAgainFromItsOwnDialogMakesNoCircle) {
 
 // --- the caption drag of editors
 
-void sendCaptionMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+void sendCaptionMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(to, &e);
 }

@@ -13,7 +13,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -196,6 +198,24 @@ TEST_P(ModuleOpeningTest, ModalFunctionIsShownAndFreedEachTime) {
     EXPECT_TRUE(TakeBoxes().empty());
     Flush();
     EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
+}
+
+// A function window that is no dialog class, opened as a dialog: the window manager keeps it above
+// the window it was opened from, as every dialog.
+TEST_P(ModuleOpeningTest, AFunctionWindowOpenedAsADialogStaysAboveItsOpener) {
+    Login();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->OpenModule(92005, QString());
+    QWidget* form = OpenForm(92005);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowType(), Qt::Dialog);
+    EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(form->windowHandle()->transientParent(), window->windowHandle());
+    form->close();
 }
 
 TEST_P(ModuleOpeningTest, WindowFailingToInitialiseCanBeOpenedAgain) {

@@ -68,7 +68,8 @@ void ShellFixture::SetUp() {
         "INSERT INTO module (MODULE_ASSEMBLYID, MODULE_ID, MODULE_MC, MODULE_TYPE) VALUES "
         "('shelltest', 92001, '探针一', 'F'), ('ShellTest', 92002, '探针二', 'F'), ('SHELLTEST', 92003, "
         "'探针三', 'F'), "
-        "('SHELLTEST', 92004, '对话框', 'D'), ('SHELLTEST', 92010, '无窗口', 'F'), "
+        "('SHELLTEST', 92004, '对话框', 'D'), ('SHELLTEST', 92005, '窗口式对话框', 'D'), "
+        "('SHELLTEST', 92010, '无窗口', 'F'), "
         "('NOROW', 92050, '无部件', 'F'), ('NOEXPORT', 93001, '无导出', 'F'), ('MISSING', 94001, '无文件', "
         "'F')",
         "INSERT INTO module (MODULE_ASSEMBLYID, MODULE_ID, MODULE_MC, MODULE_TYPE, Disabled) VALUES "

@@ -62,6 +62,7 @@ void Register(TAssembly& a) {
     a.AddModule(92002, 92000, QStringLiteral("探针二"), QLatin1Char('F'), &CreateForm<TfrmProbe>);
     a.AddModule(92003, 92000, QStringLiteral("探针三"), QLatin1Char('F'), &CreateForm<TfrmProbe>);
     a.AddModule(92004, 92000, QStringLiteral("对话框"), QLatin1Char('D'), &CreateForm<TdlgProbe>);
+    a.AddModule(92005, 92000, QStringLiteral("窗口式对话框"), QLatin1Char('D'), &CreateForm<TfrmProbe>);
     a.AddModule(92010, 92000, QStringLiteral("无窗口"), QLatin1Char('F'));
     a.AddModule(10007, 92000, QStringLiteral("主控台"), QLatin1Char('F'), &CreateForm<TfrmProbe>);
     a.AddModule(20020, 92000, QStringLiteral("客户回访"), QLatin1Char('F'), &CreateForm<TfrmProbe>);
