@@ -139,8 +139,7 @@ protected:
     QVariant value(const QString& sql, const QVariantMap& params = {}) {
         Query q(conn(), sql);
         q.bind("C", kComp);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bind(it.key(), it.value());
+        q.bindAll(params);
         return q.scalar();
     }
     double number(const QString& sql, const QVariantMap& params = {}) {

@@ -55,8 +55,7 @@ void HoldLoadedDocument(db::Connection& conn, int compId, const TDocumentGuard& 
     if (conn.engine() == db::Engine::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE");
     db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     if (!q.next())
         throw TDocumentChanged{};

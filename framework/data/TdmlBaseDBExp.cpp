@@ -77,8 +77,7 @@ void TdmlBaseDBExp::ReopenData(const QString& sql, const QVariantMap& params) {
     qryClientData->close();
     qryData().setSql(sql);
     qryData().bind(QStringLiteral("CompID"), GetCompID());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindNamed(params);
     if (Connection)
         qryClientData->open();
 }

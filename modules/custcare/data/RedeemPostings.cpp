@@ -47,8 +47,7 @@ void guardedUpdate(db::Connection& conn, const TCardUser& user, qint64 orderId, 
         .bind(QStringLiteral("OrderID"), orderId)
         .bind(QStringLiteral("Type"), kRedemptionType)
         .bind(QStringLiteral("Updater"), user.UserName);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     if (!params.contains(QStringLiteral("UpdateTime")))
         q.bind(QStringLiteral("UpdateTime"), conn.serverNow());
     q.exec();

@@ -94,8 +94,7 @@ void saveItems(db::Connection& conn, const TCardUser& user, qint64 cardId, const
         QStringLiteral("DELETE FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID") +
             (keep.isEmpty() ? QString() : QStringLiteral(" AND CardItemID NOT IN (%1)").arg(keep.join(','))));
     del.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("CardID"), cardId);
-    for (auto it = keepValues.cbegin(); it != keepValues.cend(); ++it)
-        del.bind(it.key(), it.value());
+    del.bindAll(keepValues);
     del.exec();
     for (const TVipCardItem& it : items) {
         const Columns columns = itemColumns(user, it, now);

@@ -71,8 +71,7 @@ std::map<GroupKey, GroupCents> heldPayments(db::Connection& conn, int compId, qi
     q.bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("ID"), billId)
         .bind(QStringLiteral("BT"), kBillType);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(binds);
     q.exec();
     std::map<GroupKey, GroupCents> groups;
     while (q.next()) {

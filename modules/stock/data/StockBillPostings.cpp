@@ -172,8 +172,7 @@ bool moveState(db::Connection& conn, int compId, qint64 id, const QString& from,
         WHERE CompID = :C AND StockOrderID = :ID AND State = :From)")
                           .arg(sets));
     q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).bind(QStringLiteral("From"), from);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(values);
     q.exec();
     return q.numRowsAffected() == 1;
 }

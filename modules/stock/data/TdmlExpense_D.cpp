@@ -77,8 +77,7 @@ void TdmlExpense_D::Query(const QString& condition, const QVariantMap& params) {
     qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
                      QStringLiteral(") ORDER BY h.OrderNumber"));
     qryData().bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Type"), m_kind->AccountType);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindAll(params);
     qryClientData->open();
 }
 

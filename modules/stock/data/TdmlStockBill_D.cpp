@@ -95,8 +95,7 @@ void TdmlStockBill_D::Query(const QString& condition, const QVariantMap& params)
     qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
                      QStringLiteral(") ORDER BY h.StockOrderID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Type"), m_kind->Type);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindAll(params);
     qryClientData->open();
 }
 

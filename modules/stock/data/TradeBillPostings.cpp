@@ -134,8 +134,7 @@ bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
         .bind(QStringLiteral("ReadCensor"), read.IsCensor)
         .bind(QStringLiteral("ReadCancel"), read.IsCancel)
         .bind(QStringLiteral("ReadSettle"), read.SettleSum);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(values);
     q.exec();
     return q.numRowsAffected() == 1;
 }

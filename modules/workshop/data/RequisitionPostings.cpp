@@ -48,8 +48,7 @@ void guardedUpdate(db::Connection& conn, int compId, qint64 id, const QString& s
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("Type"), kType);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     if (q.numRowsAffected() != 1)
         errors.append(kChanged);

@@ -74,8 +74,7 @@ void guardedBillUpdate(db::Connection& conn, int compId, qint64 billId, TBillFam
                           .arg(set, styleCondition(family), guard));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId);
     bindStyles(q);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     if (q.numRowsAffected() == 1)
         return;

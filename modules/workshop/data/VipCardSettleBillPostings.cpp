@@ -60,8 +60,7 @@ bool findCardItems(db::Connection& conn, int compId, QString& names, qint64 bill
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), billId)
         .bind(QStringLiteral("CardLine"), kCardItem);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     QStringList found;
     while (q.next())

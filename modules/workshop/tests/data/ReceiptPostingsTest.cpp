@@ -450,8 +450,7 @@ TEST_P(Receipts, TheListShowsWhatIsOpenOnBothKinds) {
     const auto rows = [&](const ReportFilter& filter) {
         const ReportStatement s = TdmlReceipts_D::ListStatement(conn().dialect(), kComp, filter);
         db::Query q(conn(), s.Sql);
-        for (auto it = s.Params.cbegin(); it != s.Params.cend(); ++it)
-            q.bind(it.key(), it.value());
+        q.bindAll(s.Params);
         q.exec();
         QStringList out;
         while (q.next())

@@ -370,8 +370,7 @@ TEST_P(Requisitions, SourceLinesListRedemptionsFirstAndHideRequisitionedLines) {
     auto rows = [&](const TRequisitionSourceFilter& f) {
         const TBoundSql q = RequisitionSourceLinesSql(conn().dialect(), kComp, f);
         db::Query query(conn(), q.Sql);
-        for (auto it = q.Params.cbegin(); it != q.Params.cend(); ++it)
-            query.bind(it.key(), it.value());
+        query.bindAll(q.Params);
         query.exec();
         QStringList out;
         while (query.next())
