@@ -187,7 +187,7 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
             refusal = VipCardItemRefusal(items[i]);
         if (!refusal.isEmpty())
             throw TCardRefusal{refusal};
-        const QString inMaking = QString::fromUtf8(kCardInMaking);
+        const QString inMaking = billstate::kInWork;
         if (isNew) {
             newRow("VipCard",
                    {{"CompID", user.CompID},
@@ -258,7 +258,7 @@ TCardOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 c
                 WHERE CompID = :CompID AND CardID = :CardID AND CardState = :InMaking)"));
             q.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
-                .bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))
+                .bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .exec();
             if (q.numRowsAffected() != 1)
                 throw TCardRefusal{CardChangedText(), true};

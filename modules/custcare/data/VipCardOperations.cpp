@@ -182,7 +182,7 @@ TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 ca
                 .bind(QStringLiteral("Memo"), (card.Memo + note.trimmed()).left(250))
                 .bind(QStringLiteral("OldVehicle"), card.VehicleID)
                 .bind(QStringLiteral("OldClient"), card.ClientID)
-                .bind(QStringLiteral("Paid"), QString::fromUtf8(kCardPaid));
+                .bind(QStringLiteral("Paid"), billstate::kSettled);
             execGuarded(q);
             MarkClientMember(conn, user.CompID, clientId);
             return QString();

@@ -154,7 +154,7 @@ TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                                           AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')")
                                   .arg(set));
             if (cash) {
-                q.bind(QStringLiteral("Paid"), QString::fromUtf8(kCardPaid));
+                q.bind(QStringLiteral("Paid"), billstate::kSettled);
                 if (settings.ActivateNewCards) {
                     q.bind(QStringLiteral("Today"), DateValue(today));
                     q.bind(QStringLiteral("End"),
@@ -162,13 +162,13 @@ TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                                                        : card.EndDate));
                 }
             } else {
-                q.bind(QStringLiteral("OnAccount"), QString::fromUtf8(kCardOnAccount));
+                q.bind(QStringLiteral("OnAccount"), billstate::kOnAccount);
             }
             q.bind(QStringLiteral("User"), user.UserName)
                 .bind(QStringLiteral("Now"), now)
                 .bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
-                .bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))
+                .bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .exec();
             if (q.numRowsAffected() != 1)
                 throw TCardRefusal{CardChangedText(), true};
@@ -260,7 +260,7 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
                                   Updater = :User, UpdateTime = :Now
                               WHERE CompID = :CompID AND CardID = :CardID AND CardState = :State
                                   AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')"));
-            q.bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))
+            q.bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .bind(QStringLiteral("User"), user.UserName)
                 .bind(QStringLiteral("Now"), now)
                 .bind(QStringLiteral("CompID"), user.CompID)

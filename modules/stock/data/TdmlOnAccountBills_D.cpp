@@ -18,6 +18,7 @@ ReportStatement TdmlOnAccountBills_D::ListStatement(const db::Dialect& dialect, 
                                                     const ReportFilter& f) {
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), compId);
+    s.Params.insert(billstate::Params());
     s.Sql =
         QStringLiteral(
             R"(SELECT 'N' AS XZ, h.CompID, h.StockOrderID, h.StockOrderNumber, h.StockOrderDate, h.DeptID,
@@ -33,10 +34,12 @@ ReportStatement TdmlOnAccountBills_D::ListStatement(const db::Dialect& dialect, 
                 LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
                 LEFT JOIN PERSON pe ON pe.CompID = h.CompID AND pe.PERSON_ID = h.BusinessMan
                 WHERE h.CompID = :CompID AND h.Style = '挂帐结算' AND %3)")
-            .arg(dialect.castFloat(QStringLiteral("0")), paying ? QStringLiteral("S") : QStringLiteral("C"),
-                 paying ? QStringLiteral("h.State IN ('入帐', '付讫') AND h.StockOrderType IN ('采购入库', "
-                                         "'采购退货')")
-                        : QStringLiteral("h.State IN ('入帐', '收讫') AND h.StockOrderType = '销售出库'"));
+            .arg(
+                dialect.castFloat(QStringLiteral("0")), paying ? QStringLiteral("S") : QStringLiteral("C"),
+                paying
+                    ? QStringLiteral("h.State IN (:OnAccount, :PaidOut) AND h.StockOrderType IN ('采购入库', "
+                                     "'采购退货')")
+                    : QStringLiteral("h.State IN (:OnAccount, :Settled) AND h.StockOrderType = '销售出库'"));
     if (f.Mode == 1) {
         s.Sql += f.DialogCondition(s.Params);
     } else {
