@@ -226,25 +226,21 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
             write(conn.serverNow());
             return QString();
         });
-    TCardOutcome out;
-    try {
-        db::Transaction tx(conn);
-        write(conn.serverNow());
-        tx.commit();
-        out.Done = true;
-    } catch (const TCardRefusal& r) {
-        out.Refused = true;
-        out.Message = r.Failure ? failure + r.Text : r.Text;
-    } catch (const db::Error& e) {
-        // Two desktops saving the same new number: the unique index stops the second.
-        out.Errors << e.text();
-        const bool numberTaken = e.kind() == db::ErrorKind::DuplicateKey &&
-                                 CardNumberExists(conn, user.CompID, card.CardNumber.trimmed(), card.CardID);
-        out.Message =
-            numberTaken
-                ? QStringLiteral("记录无法保存：卡号【%1】已存在，请输入其它卡号！").arg(card.CardNumber)
-                : failure + e.text();
-    }
+    // Two desktops saving the same new number: the unique index stops the second.
+    bool duplicateKey = false;
+    TCardOutcome out = RunPosting(conn, failure, [&] {
+        duplicateKey = false;
+        try {
+            write(conn.serverNow());
+        } catch (const db::Error& e) {
+            duplicateKey = e.kind() == db::ErrorKind::DuplicateKey;
+            throw;
+        }
+        return PostingDone(QString());
+    });
+    if (duplicateKey && !out.Done &&
+        CardNumberExists(conn, user.CompID, card.CardNumber.trimmed(), card.CardID))
+        out.Message = QStringLiteral("记录无法保存：卡号【%1】已存在，请输入其它卡号！").arg(card.CardNumber);
     return out;
 }
 

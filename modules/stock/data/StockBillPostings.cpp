@@ -254,38 +254,40 @@ namespace {
 // audit stamps given.
 TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const QString& user,
                              const QDateTime& now, const QString& from, const QString& to,
-                             const QString& stamps, const QString& wrongState, const QString& done) {
-    db::Transaction tx(conn);
-    const Header h = loadHeader(conn, compId, id);
-    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
-    if (!kind || !ownType(h.type))
-        return PostingRefused(QStringLiteral("该单据不存在！"));
-    if (lineCount(conn, compId, id) == 0)
-        return PostingRefused(QStringLiteral("不能执行空单操作！"));
-    if (h.state != from ||
-        !moveState(
-            conn, compId, id, from,
-            QStringLiteral("State = :To, ") + stamps + QStringLiteral(", Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("To"), to}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
-        return PostingRefused(wrongState.arg(kind->Word));
-    tx.commit();
-    return {true, done.arg(kind->Word), {}};
+                             const QString& stamps, const QString& failure, const QString& wrongState,
+                             const QString& done) {
+    return RunPosting(conn, failure, [&] {
+        const Header h = loadHeader(conn, compId, id);
+        const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+        if (!kind || !ownType(h.type))
+            return PostingRefused(QStringLiteral("该单据不存在！"));
+        if (lineCount(conn, compId, id) == 0)
+            return PostingRefused(QStringLiteral("不能执行空单操作！"));
+        if (h.state != from ||
+            !moveState(
+                conn, compId, id, from,
+                QStringLiteral("State = :To, ") + stamps +
+                    QStringLiteral(", Updater = :User, UpdateTime = :Now"),
+                {{QStringLiteral("To"), to}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
+            return PostingRefused(wrongState.arg(kind->Word));
+        return PostingDone(done.arg(kind->Word));
+    });
 }
 
 } // namespace
 
 TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                 const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, billstate::kInWork, billstate::kAudited,
-                       QStringLiteral("Censor = :User, CheckoutDate = :Now"),
-                       QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！"),
-                       QStringLiteral("该%1审核成功！"));
+    return changeAudit(
+        conn, compId, stockOrderId, user, now, billstate::kInWork, billstate::kAudited,
+        QStringLiteral("Censor = :User, CheckoutDate = :Now"), QStringLiteral("审核失败,原因："),
+        QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！"), QStringLiteral("该%1审核成功！"));
 }
 
 TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
                                         const QString& user, const QDateTime& now) {
     return changeAudit(conn, compId, stockOrderId, user, now, billstate::kAudited, billstate::kInWork,
-                       QStringLiteral("Censor = ' ', CheckoutDate = NULL"),
+                       QStringLiteral("Censor = ' ', CheckoutDate = NULL"), QStringLiteral("反审失败,原因："),
                        QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！"),
                        QStringLiteral("该%1反审成功！"));
 }

@@ -224,6 +224,39 @@ TEST_P(StockBillPostingsTest, AFaultAtAnyStatementOfATransferPostingLeavesEveryT
     EXPECT_TRUE(stockAsRecomputed());
 }
 
+// The audit and its withdrawal run like every posting: a fault at any statement ends them with their
+// failure text and the bill as it was.
+TEST_P(StockBillPostingsTest, AFaultAtAnyStatementOfAnAuditChangeLeavesTheBillAsItWas) {
+    const qint64 id = writeBill("其它入库", "OI-", 11, {{"A", 1, 5}});
+    struct Case {
+        const char* name;
+        std::function<TStockBillResult()> act;
+        const char* failure;
+        const char* stateAfter;
+    };
+    const std::vector<Case> cases = {
+        {"audit", [&] { return AuditStockBill(conn(), kComp, id, "李四", kNow); }, "审核失败,原因：", "审核"},
+        {"withdraw", [&] { return WithdrawStockBillAudit(conn(), kComp, id, "李四", kNow); },
+         "反审失败,原因：", "在制"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::DatabaseSnapshot before(tdb->admin());
+        TStockBillResult r;
+        testsupport::ForEachStatementFault(
+            conn(), [&] { r = c.act(); },
+            [&](int index) {
+                SCOPED_TRACE(index);
+                EXPECT_FALSE(r.Done);
+                EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8(c.failure))) << r.Message.toStdString();
+                const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
+                EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+            });
+        EXPECT_TRUE(r.Done) << r.Message.toStdString();
+        EXPECT_EQ(state(id), QString::fromUtf8(c.stateAfter));
+    }
+}
+
 TEST_P(StockBillPostingsTest, StateChangesAreGuardedAndSayWhy) {
     const qint64 id = writeBill("其它入库", "OI-", 11, {{"A", 1, 5}});
     const auto audit = [&] { return AuditStockBill(conn(), kComp, id, "李四", kNow); };
