@@ -140,17 +140,6 @@ double writeBackGroups(db::Connection& conn, int compId, const TTradeBill& b,
     return given;
 }
 
-// The refusals of 退款 and of a receipt's 冲销 (they share one button).
-QString refundRefusal(const TTradeBill& b) {
-    if (b.IsCancel == QStringLiteral("Y"))
-        return QStringLiteral("已经冲销，不允许退款！");
-    if (b.IsCensor == QStringLiteral("Y"))
-        return QStringLiteral("已经审核，不允许退款，若需要退款，请首先反审,再进行退款！");
-    if (!posted(b))
-        return QStringLiteral("单据没有付款，不允许退款！");
-    return {};
-}
-
 QString returnWriteOffRefusal(const TTradeBill& b) {
     if (b.IsCancel == QStringLiteral("Y"))
         return QStringLiteral("已经冲销，不允许重复冲销！");
@@ -236,11 +225,8 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != (ret ? kPurchaseReturnType : kPurchaseReceiptType))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
-                                    : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Pay, b); !r.isNone())
+            return TradeRefusal(r.text);
         if (ret) {
             if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
                 return s;
@@ -267,7 +253,7 @@ TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stock
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != (ret ? kPurchaseReturnType : kPurchaseReceiptType))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        const QString refusal = ret ? returnWriteOffRefusal(b) : refundRefusal(b);
+        const QString refusal = ret ? returnWriteOffRefusal(b) : TradeStepRefusal(TTradeStep::Refund, b).text;
         if (!refusal.isEmpty())
             return TradeRefusal(refusal);
         const QString prefix = ret ? QStringLiteral("CT-") : QStringLiteral("CG-");
@@ -322,10 +308,8 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
-        if (b.Style != kOnAccountSettlement)
-            return TradeRefusal(QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Prepay, b); !r.isNone())
+            return TradeRefusal(r.text);
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
         writePayment(conn, compId, b, pay, kPrepayment, user, now);
@@ -342,8 +326,8 @@ TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stoc
         [](const TTradeBill& b) -> QString {
             if (!isPurchase(b))
                 return QStringLiteral("该单据不存在！");
-            if (b.Lines == 0)
-                return QStringLiteral("不能执行空单操作！");
+            if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Audit, b); !r.isNone())
+                return r.text;
             if (b.IsCensor == QStringLiteral("Y"))
                 return QStringLiteral("已经审核，不允许重复审核！");
             if (!posted(b))
@@ -381,9 +365,8 @@ TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 sto
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        const QString refusal = refundRefusal(b);
-        if (!refusal.isEmpty())
-            return TradeRefusal(refusal);
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Refund, b); !r.isNone())
+            return TradeRefusal(r.text);
         QStringList types{kPayable};
         if (withAdvance)
             types.append(kPrepayment);

@@ -30,10 +30,8 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isSales(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！"));
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Pay, b); !r.isNone())
+            return TradeRefusal(r.text);
         if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
         if (b.Style == kCashSettlement) {
@@ -54,12 +52,8 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isSales(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！"));
-        if (b.Style != kOnAccountSettlement)
-            return TradeRefusal(QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!"));
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Prepay, b); !r.isNone())
+            return TradeRefusal(r.text);
         if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
@@ -78,8 +72,8 @@ TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOr
         [](const TTradeBill& b) -> QString {
             if (!isSales(b))
                 return QStringLiteral("该单据不存在！");
-            if (b.Lines == 0)
-                return QStringLiteral("不能执行空单操作！");
+            if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Audit, b); !r.isNone())
+                return r.text;
             if (b.IsCensor == QStringLiteral("Y"))
                 return QStringLiteral("已经审核不允许重复审核！");
             if (b.State != billstate::kOnAccount && b.State != billstate::kSettled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostingOutcome.h"
+#include "TRuleOutcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,6 +38,12 @@ void LockStockOfBill(db::Connection& conn, int compId, qint64 stockOrderId);
 // Header totals from the stored lines, by the bill's type: the amount column into NoTaxTotalSum,
 // and the amount column (or, with tax, the amount-with-tax column) into TaxTotalSum and TotalSum.
 void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId);
+
+// The steps of the stock bill editor.
+enum class TStockBillStep { Audit, WithdrawAudit, Post };
+// May the step be taken on a bill (its kind's `word`, "入库单", ...) of `lines` lines in `state`, as
+// the editor holds it or as the posting reads it again? The refusal (a warning), or none.
+TRuleOutcome StockBillStepRefusal(TStockBillStep step, int lines, const QString& state, const QString& word);
 
 TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                 const QDateTime& now);

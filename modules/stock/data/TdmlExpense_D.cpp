@@ -134,6 +134,13 @@ void TdmlExpense_D::SyncTotals() {
         qryClientData->setValue(QStringLiteral("SettleSum"), total);
 }
 
+TRuleOutcome TdmlExpense_D::StepRefusal(TExpenseStep step) const {
+    const db::ClientDataSet& h = *qryClientData;
+    const int lines = qryClientDetail->active() ? qryClientDetail->recordCount() : 0;
+    return ExpenseStepRefusal(step, lines, h.value(QStringLiteral("OrderState")).toString(),
+                              h.value(QStringLiteral("IsCensor")).toString());
+}
+
 TStockBillResult TdmlExpense_D::Post(const TPaymentInfo& payment) {
     return PostExpenseBill(*Connection, GetCompID(),
                            qryClientData->value(QStringLiteral("OrderID")).toLongLong(), payment,

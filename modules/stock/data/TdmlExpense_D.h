@@ -28,6 +28,8 @@ public:
     void SyncTotals() override;
 
     // 入帐 and 审核 of the current (saved) bill, each one transaction; the window reloads afterwards.
+    // May the step be taken on the bill held now, with the lines held now?
+    TRuleOutcome StepRefusal(TExpenseStep step) const;
     TStockBillResult Post(const TPaymentInfo& payment);
     TStockBillResult Audit();
 

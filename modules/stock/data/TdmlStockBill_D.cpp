@@ -425,6 +425,12 @@ bool TdmlStockBill_D::SaveStockBill() {
     return !qryClientData->isEditing();
 }
 
+TRuleOutcome TdmlStockBill_D::StepRefusal(TStockBillStep step) const {
+    const int lines = qryClientDetail->active() ? qryClientDetail->recordCount() : 0;
+    return StockBillStepRefusal(step, lines, qryClientData->value(QStringLiteral("State")).toString(),
+                                Kind().Word);
+}
+
 TStockBillResult TdmlStockBill_D::Audit() {
     return AuditStockBill(*Connection, GetCompID(),
                           qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(), GetUserName(),

@@ -36,6 +36,8 @@ public:
 
     // The state changes of the current bill (saved), each one transaction; the window queries its
     // list again afterwards.
+    // May the step be taken on the bill held now, with the lines held now?
+    TRuleOutcome StepRefusal(TStockBillStep step) const;
     TStockBillResult Audit();
     TStockBillResult WithdrawAudit();
     TStockBillResult Post();

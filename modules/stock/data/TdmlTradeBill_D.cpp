@@ -46,6 +46,19 @@ bool TdmlTradeBill_D::IsReturn() const {
     return Kind().Type == kPurchaseReturnType;
 }
 
+TRuleOutcome TdmlTradeBill_D::StepRefusal(TTradeStep step) const {
+    const db::ClientDataSet& h = *qryClientData;
+    TTradeBill b;
+    b.Found = h.active() && !h.isEmpty();
+    b.Type = Kind().Type;
+    b.Style = h.value(QStringLiteral("Style")).toString();
+    b.State = h.value(QStringLiteral("State")).toString();
+    b.IsCensor = h.value(QStringLiteral("IsCensor")).toString();
+    b.IsCancel = h.value(QStringLiteral("IsCancel")).toString();
+    b.Lines = qryClientDetail->active() ? qryClientDetail->recordCount() : 0;
+    return TradeStepRefusal(step, b);
+}
+
 bool TdmlTradeBill_D::IsReceipt() const {
     return Kind().Type == kPurchaseReceiptType;
 }

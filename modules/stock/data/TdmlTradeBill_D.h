@@ -3,6 +3,7 @@
 #include "OnAccountSettlements.h"
 #include "TPaymentInfo.h"
 #include "TdmlStockBill_D.h"
+#include "TradeBillPostings.h"
 
 // The data module of a purchase receipt (采购入库), purchase return (采购退货) or sales outbound bill
 // (销售出库): a stock bill with its partner (supplier or customer, with name, contact and telephones
@@ -30,6 +31,8 @@ public:
     void RecalcHeaderTotals();
 
     // The postings of the current (saved) bill.
+    // May the step be taken on the bill held now, with the lines held now?
+    TRuleOutcome StepRefusal(TTradeStep step) const;
     TStockBillResult Pay(const TPaymentInfo& pay);
     TStockBillResult Prepay(const TPaymentInfo& pay);
     TStockBillResult Audit();

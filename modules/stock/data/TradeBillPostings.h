@@ -2,6 +2,7 @@
 
 #include "StockBillPostings.h"
 #include "TPaymentInfo.h"
+#include "TRuleOutcome.h"
 #include "UserRights.h"
 
 #include <QDateTime>
@@ -118,6 +119,18 @@ TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOr
 
 // The settled amount lies between 0 and the open amount (either sign), compared in cents.
 bool WithinOpenAmount(double amount, double open);
+
+// The steps of the purchase and sales bill editors that a rule allows before any dialog opens.
+enum class TTradeStep {
+    Audit,  // 审核: the editor asks only for lines; the posting checks the rest
+    Pay,    // 付款 of a receipt or a return, 入帐 of a sales bill
+    Prepay, // 预付款 of a receipt on account, 预收款 of a sales bill on account
+    Refund, // 退款 or 冲销 of a paid receipt
+};
+
+// May the step be taken on the bill, as the editor holds it or as the posting reads it again inside
+// its transaction? The refusal, or none; an empty bill is refused as a warning.
+TRuleOutcome TradeStepRefusal(TTradeStep step, const TTradeBill& bill);
 
 // Refused with a message, nothing written.
 inline TStockBillResult TradeRefusal(const QString& message) {

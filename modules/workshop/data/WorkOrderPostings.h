@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettleBillPostings.h"
+#include "TRuleOutcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -92,9 +93,13 @@ struct TWorkOrderHead {
 };
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId);
 
-// The source line of the order's own source kind has been requisitioned (orders entered directly
-// always count as requisitioned).
-bool SourceLineRequisitioned(db::Connection& conn, int compId, const TWorkOrderHead& order);
+// May the order be confirmed complete: not confirmed yet and, with requisitionFirst, the source line
+// of its own source kind requisitioned (orders entered directly always count as requisitioned)? The
+// refusal, or none; the posting asks the same again.
+TRuleOutcome ConfirmWorkOrderRefusal(db::Connection& conn, int compId, const TWorkOrderHead& order,
+                                     bool requisitionFirst);
+// May the order's completion be cancelled: it is confirmed? The refusal, or none.
+TRuleOutcome CancelCompletionRefusal(const TWorkOrderHead& order);
 
 // Work items of the order's lines that name no worker, in line order (the question before a
 // confirmation lists them).
