@@ -349,11 +349,10 @@ void TfrmRedeemOrder_Edit::btnPersonClick() {
 }
 
 void TfrmRedeemOrder_Edit::Finish(const TSettleBillOutcome& outcome) {
-    if (outcome.Done)
+    ShowPostingOutcome(outcome, [this] {
         Dml()->Reload();
-    ApplyRights();
-    if (!outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
+        ApplyRights();
+    });
 }
 
 bool TfrmRedeemOrder_Edit::CheckRedeemStock() {

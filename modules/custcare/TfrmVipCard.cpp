@@ -11,6 +11,7 @@
 #include "DetailTabs.h"
 #include "MemberListReports.h"
 #include "MessageBoxes.h"
+#include "RuleOutcomes.h"
 #include "TCardDetailPanel.h"
 #include "TPeriodBox.h"
 #include "TReportDetailGrid.h"
@@ -569,10 +570,9 @@ bool TfrmVipCard::MayRun(TCardOperation op, const TVipCard& card) {
 }
 
 void TfrmVipCard::Finish(const TCardOutcome& outcome, bool messageOnSuccess) {
-    if ((!outcome.Done || messageOnSuccess) && !outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
-    if (outcome.Done)
-        dml->Reload();
+    ShowPostingOutcome(
+        outcome, [this] { dml->Reload(); },
+        messageOnSuccess ? PostingMessages::All : PostingMessages::Refusals);
 }
 
 void TfrmVipCard::RowMenuCommand(int code) {

@@ -197,10 +197,8 @@ void TfrmExpense_Edit::btnVettingClick() {
                                             h.value(QStringLiteral("SettleSum")).toDouble());
     if (!payment.Confirmed)
         return;
-    const TStockBillResult r = dml.Post(payment);
-    if (!r.Done)
-        ShowInfoBox(r.Message);
-    Reload();
+    ShowPostingOutcome(
+        dml.Post(payment), [this] { Reload(); }, PostingMessages::Refusals);
 }
 
 void TfrmExpense_Edit::btnCheckoutClick() {
@@ -208,10 +206,8 @@ void TfrmExpense_Edit::btnCheckoutClick() {
         return;
     if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
         return;
-    const TStockBillResult r = Dml()->Audit();
-    if (!r.Done)
-        ShowInfoBox(r.Message);
-    Reload();
+    ShowPostingOutcome(
+        Dml()->Audit(), [this] { Reload(); }, PostingMessages::Refusals);
 }
 
 #include "moc_TfrmExpense_Edit.cpp"

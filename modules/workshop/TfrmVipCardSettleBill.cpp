@@ -285,10 +285,7 @@ void TfrmVipCardSettleBill::RowCommand(int code) {
     const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
     const TSettleBillOutcome out = code == 6 ? SuspendSettleBill(*conn, LoggedInSettleBillUser(), bill)
                                              : ResumeSettleBill(*conn, LoggedInSettleBillUser(), bill);
-    if (!out.Message.isEmpty())
-        ShowInfoBox(out.Message);
-    if (out.Done)
-        Bills->ReloadKeepingPlace(QStringLiteral("BillID"));
+    ShowPostingOutcome(out, [this] { Bills->ReloadKeepingPlace(QStringLiteral("BillID")); });
 }
 
 bool TfrmVipCardSettleBill::OpenEditor(bool walkIn, int mode, qint64 billId) {

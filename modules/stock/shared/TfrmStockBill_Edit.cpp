@@ -311,13 +311,9 @@ void TfrmStockBill_Edit::AuditOrWithdraw() {
     TdmlStockBill_D& dml = *Dml();
     if (!ShowYesNoBox(withdraw ? QStringLiteral("是否确定\"反审\"？") : QStringLiteral("是否确定\"审核\"?")))
         return;
-    const TStockBillResult r = withdraw ? dml.WithdrawAudit() : dml.Audit();
-    if (!r.Done) {
-        ShowWarningBox(r.Message);
-        return;
-    }
-    ReloadCurrent();
-    ShowInfoBox(r.Message);
+    ShowPostingOutcome(
+        withdraw ? dml.WithdrawAudit() : dml.Audit(), [this] { ReloadCurrent(); }, PostingMessages::All,
+        TRuleOutcome::Kind::Warning);
 }
 
 bool TfrmStockBill_Edit::ConfirmOverStock(TdmlStockBill_D& dml) {
@@ -334,13 +330,7 @@ void TfrmStockBill_Edit::PostBill() {
         return;
     if (!ShowYesNoBox(QStringLiteral("是否确定\"入帐\"?")))
         return;
-    const TStockBillResult r = dml.Post();
-    if (!r.Done) {
-        ShowInfoBox(r.Message);
-        return;
-    }
-    ReloadCurrent();
-    ShowInfoBox(r.Message);
+    ShowPostingOutcome(dml.Post(), [this] { ReloadCurrent(); });
 }
 
 QString TfrmStockBill_Edit::RunPersonPicker() {

@@ -224,12 +224,7 @@ void TfrmTradeBill_Edit::btnSelectPurchaseClick() {
 }
 
 void TfrmTradeBill_Edit::Finish(const TStockBillResult& r) {
-    if (!r.Done) {
-        ShowInfoBox(r.Message);
-        return;
-    }
-    ReloadCurrent();
-    ShowInfoBox(r.Message);
+    ShowPostingOutcome(r, [this] { ReloadCurrent(); });
 }
 
 void TfrmTradeBill_Edit::btnClientIDClick() {
@@ -316,9 +311,9 @@ void TfrmTradeBill_Edit::btnRPayMentClick() {
             return;
         Finish(dml->WriteOff());
         return;
+    }
     if (!ShowOutcome(dml->StepRefusal(TTradeStep::Refund)))
         return;
-    }
     const QDate billDate = h.value(QStringLiteral("StockOrderDate")).toDateTime().date();
     const QDate today = Connection ? Connection->serverNow().date() : QDate::currentDate();
     bool withAdvance = false;

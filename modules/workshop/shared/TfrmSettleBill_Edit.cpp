@@ -939,12 +939,10 @@ void TfrmSettleBill_Edit::ReloadBill() {
 }
 
 void TfrmSettleBill_Edit::Report(const TSettleBillOutcome& outcome) {
-    if (!outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
-    if (outcome.Done) {
+    ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadBill();
-    }
+    });
 }
 
 std::optional<TSettleBillHead> TfrmSettleBill_Edit::LoadBill() {

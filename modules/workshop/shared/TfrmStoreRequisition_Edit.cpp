@@ -17,6 +17,7 @@
 #include "ReportEngine.h"
 #include "ReportObject.h"
 #include "RequisitionPostings.h"
+#include "RuleOutcomes.h"
 #include "StockUtils.h"
 #include "TVehicleLink.h"
 #include "TdlgSettleServiceSelect.h"
@@ -355,12 +356,10 @@ void TfrmStoreRequisition_Edit::ReloadRequisition() {
 }
 
 void TfrmStoreRequisition_Edit::Report(const TSettleBillOutcome& outcome) {
-    if (!outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
-    if (outcome.Done) {
+    ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadRequisition();
-    }
+    });
 }
 
 bool TfrmStoreRequisition_Edit::ConfirmStockSufficient() {

@@ -378,8 +378,7 @@ std::optional<TWorkOrderHead> TfrmWorkOrder_Edit::CurrentOrder() const {
 }
 
 void TfrmWorkOrder_Edit::Report(const TSettleBillOutcome& outcome) {
-    ShowInfoBox(outcome.Message);
-    if (outcome.Done) {
+    ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadOrder();
     });
