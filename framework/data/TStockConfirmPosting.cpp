@@ -60,6 +60,8 @@ void TStockConfirmPosting::PriceStockOut(db::Connection& conn) {
 }
 
 QStringList TStockConfirmPosting::Post(db::Connection& conn) {
+    if (const QString busy = PostingBusyText(conn); !busy.isEmpty())
+        return {busy};
     const TPostingOutcome out =
         RunPosting(conn, QString(), QString(), [&](QStringList& errors) { PostStockConfirm(conn, errors); });
     if (out.Done)

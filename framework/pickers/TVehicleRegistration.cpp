@@ -26,6 +26,8 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
     ClientID = 0;
     VehicleID = 0;
     ClientNumber.clear();
+    if (const QString busy = PostingBusyText(conn); !busy.isEmpty())
+        return {busy};
     qint64 clientId = 0;
     qint64 vehicleId = 0;
     QString clientNumber;
