@@ -450,7 +450,7 @@ TEST_P(Receipts, TheListShowsWhatIsOpenOnBothKinds) {
     const auto rows = [&](const ReportFilter& filter) {
         const ReportStatement s = TdmlReceipts_D::ListStatement(conn().dialect(), kComp, filter);
         db::Query q(conn(), s.Sql);
-        q.bindAll(s.Params);
+        q.bindNamed(s.Params);
         q.exec();
         QStringList out;
         while (q.next())
