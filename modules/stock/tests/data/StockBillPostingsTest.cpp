@@ -241,17 +241,7 @@ TEST_P(StockBillPostingsTest, AFaultAtAnyStatementOfAnAuditChangeLeavesTheBillAs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const testsupport::DatabaseSnapshot before(tdb->admin());
-        TStockBillResult r;
-        testsupport::ForEachStatementFault(
-            conn(), [&] { r = c.act(); },
-            [&](int index) {
-                SCOPED_TRACE(index);
-                EXPECT_FALSE(r.Done);
-                EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8(c.failure))) << r.Message.toStdString();
-                const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
-                EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-            });
+        const TStockBillResult r = FailEachStatement(c.act, c.failure);
         EXPECT_TRUE(r.Done) << r.Message.toStdString();
         EXPECT_EQ(state(id), QString::fromUtf8(c.stateAfter));
     }

@@ -474,17 +474,8 @@ TEST_P(TradePostingsTest, AFaultAtAnyStatementOfAnyPostingLeavesEveryTableAsItWa
         SCOPED_TRACE(c.name);
         const qint64 id = c.prepare();
         const BillRow was = bill(id);
-        const testsupport::DatabaseSnapshot before(tdb->admin());
-        TStockBillResult r;
-        const int statements = testsupport::ForEachStatementFault(
-            conn(), [&] { r = c.act(id); },
-            [&](int index) {
-                SCOPED_TRACE(index);
-                EXPECT_FALSE(r.Done);
-                EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8(c.failure))) << r.Message.toStdString();
-                const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
-                EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-            });
+        int statements = 0;
+        const TStockBillResult r = FailEachStatement([&] { return c.act(id); }, c.failure, &statements);
         EXPECT_TRUE(r.Done) << r.Message.toStdString();
         EXPECT_GT(statements, 2);
         EXPECT_NE(bill(id), was);

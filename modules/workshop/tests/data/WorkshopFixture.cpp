@@ -98,18 +98,10 @@ void WorkshopFixture::enterAssembly() {
 
 void WorkshopFixture::expectEachFaultChangesNothing(const std::function<TSettleBillOutcome()>& post,
                                                     const QString& failureText) {
-    const testsupport::DatabaseSnapshot before(admin());
+    // Also a fault while reading the bill ends with the operation's failure text.
     TSettleBillOutcome out;
-    const int statements = testsupport::ForEachStatementFault(
-        conn(), [&] { out = post(); },
-        [&](int index) {
-            SCOPED_TRACE(index);
-            // Also a fault while reading the bill ends with the operation's failure text.
-            EXPECT_FALSE(out.Done);
-            EXPECT_TRUE(out.Message.startsWith(failureText)) << out.Message.toStdString();
-            const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
-            EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-        });
+    const int statements =
+        testsupport::ExpectEachFaultChangesNothing(conn(), admin(), post, failureText, out);
     EXPECT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_GT(statements, 1);
 }
