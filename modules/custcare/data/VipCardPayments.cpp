@@ -100,6 +100,12 @@ bool CardHasSettleBills(db::Connection& conn, int compId, qint64 cardId) {
     return q.scalar().isValid();
 }
 
+TRuleOutcome CardRefundQuestion(db::Connection& conn, int compId, qint64 cardId) {
+    return TRuleOutcome::Question(CardHasSettleBills(conn, compId, cardId)
+                                      ? QStringLiteral("已经开消费结算单，是否需要退款？")
+                                      : QString());
+}
+
 TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                              const TCardPaymentSettings& settings, qint64 cardId, const TPaymentInfo& payment,
                              QDateTime now) {
@@ -184,8 +190,9 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
         [&](const TVipCard& card) {
             if (!now.isValid())
                 now = conn.serverNow();
-            if (!usedCardConfirmed && CardHasSettleBills(conn, user.CompID, cardId))
-                throw TCardRefusal{QStringLiteral("已经开消费结算单，是否需要退款？")};
+            if (!usedCardConfirmed)
+                if (const TRuleOutcome used = CardRefundQuestion(conn, user.CompID, cardId); !used.isNone())
+                    throw TCardRefusal{used.text};
 
             // What the card's vouchers still hold, per account type and pay types, in a fixed order.
             db::Query groups(conn, QStringLiteral(R"(SELECT o.AccountType, o.PayType1, o.PayType2, o.PayType3,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TPaymentInfo.h"
+#include "TRuleOutcome.h"
 #include "VipCardOperations.h"
 
 #include <QDateTime>
@@ -55,6 +56,9 @@ void GrantCardPoints(db::Connection& conn, const TCardUser& user, const TVipCard
 QDate MaxItemEndDate(db::Connection& conn, int compId, qint64 cardId);
 // The company has settle bills paid with the card.
 bool CardHasSettleBills(db::Connection& conn, int compId, qint64 cardId);
+// Asked before a card's refund: "已经开消费结算单，是否需要退款？" when settle bills were paid with
+// the card, none otherwise. The refusal PostCardRefund answers without the user's yes.
+TRuleOutcome CardRefundQuestion(db::Connection& conn, int compId, qint64 cardId);
 
 // 收款: a "现款结算" card writes one "FK-" voucher of kind "发卡结算" for the payment (its amounts
 // must add up to the card's 实收金额), grants its points and becomes "收讫" (and opened, unless the
