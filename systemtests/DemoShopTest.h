@@ -336,7 +336,7 @@ protected:
         QVector<TVipCardItem> items = ApplyCardType(conn(), kComp, QStringLiteral("K01"), card, now);
         card.CardNumber = number;
         SetCardVehicle(conn(), kComp, card, plate);
-        TCardOutcome out = SaveVipCard(conn(), cardUser, card, items, true, false);
+        TPostingOutcome out = SaveVipCard(conn(), cardUser, card, items, true, false);
         EXPECT_TRUE(out.Done) << out.Message.toStdString();
         out = PostCardPayment(conn(), cardUser, TCardPaymentSettings(), card.CardID, Cash(500), now);
         EXPECT_TRUE(out.Done) << out.Message.toStdString();
@@ -357,7 +357,7 @@ protected:
     QDate today;
 };
 
-inline std::string Outcome(const TSettleBillOutcome& o) {
+inline std::string Outcome(const TPostingOutcome& o) {
     return o.Message.toStdString();
 }
 

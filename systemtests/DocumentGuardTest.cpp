@@ -87,10 +87,10 @@ protected:
         const QVector<TVipCardItem> items = ApplyCardType(conn(), kComp, QStringLiteral("K01"), c, now);
         c.CardNumber = number;
         SetCardVehicle(conn(), kComp, c, QStringLiteral("苏B54321"));
-        const TCardOutcome saved = SaveVipCard(conn(), cardUser, c, items, true, false);
+        const TPostingOutcome saved = SaveVipCard(conn(), cardUser, c, items, true, false);
         EXPECT_TRUE(saved.Done) << saved.Message.toStdString();
         if (pay) {
-            const TCardOutcome paid = PostCardPayment(conn(), cardUser, {}, c.CardID, Cash(500), now);
+            const TPostingOutcome paid = PostCardPayment(conn(), cardUser, {}, c.CardID, Cash(500), now);
             EXPECT_TRUE(paid.Done) << paid.Message.toStdString();
         }
         return c;
@@ -299,9 +299,9 @@ protected:
                  const QVector<TVipCardItem> items = LoadVipCardItems(conn(), kComp, id);
                  Loaded loaded;
                  loaded.write = [this, c, items, a] {
-                     const TCardOutcome out = a == Action::Save
-                                                  ? SaveVipCard(conn(), cardUser, *c, items, false, false)
-                                                  : DeleteVipCard(conn(), cardUser, c->CardID);
+                     const TPostingOutcome out = a == Action::Save
+                                                     ? SaveVipCard(conn(), cardUser, *c, items, false, false)
+                                                     : DeleteVipCard(conn(), cardUser, c->CardID);
                      return out.Done ? QString() : out.Message;
                  };
                  loaded.pending = [] { return true; };

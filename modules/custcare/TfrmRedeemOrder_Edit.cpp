@@ -348,7 +348,7 @@ void TfrmRedeemOrder_Edit::btnPersonClick() {
     h.setValue(QStringLiteral("DeptID"), RecordText(r, "PERSON_RZBM"));
 }
 
-void TfrmRedeemOrder_Edit::Finish(const TSettleBillOutcome& outcome) {
+void TfrmRedeemOrder_Edit::Finish(const TPostingOutcome& outcome) {
     ShowPostingOutcome(outcome, [this] {
         Dml()->Reload();
         ApplyRights();

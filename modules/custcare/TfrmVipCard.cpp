@@ -569,7 +569,7 @@ bool TfrmVipCard::MayRun(TCardOperation op, const TVipCard& card) {
     return check.Allowed;
 }
 
-void TfrmVipCard::Finish(const TCardOutcome& outcome, bool messageOnSuccess) {
+void TfrmVipCard::Finish(const TPostingOutcome& outcome, bool messageOnSuccess) {
     ShowPostingOutcome(
         outcome, [this] { dml->Reload(); },
         messageOnSuccess ? PostingMessages::All : PostingMessages::Refusals);
@@ -628,7 +628,7 @@ void TfrmVipCard::Activate(const TVipCard& card) {
     dlg.LoadItems(card.CardID);
     if (ExecDialog(&dlg) != QDialog::Accepted)
         return;
-    const TCardOutcome outcome =
+    const TPostingOutcome outcome =
         ActivateCard(*dml->Connection, CardUser(), card.CardID, dlg.ActivationDate(), dlg.Items);
     if (outcome.Done)
         NotifyVehicleFollower(card.VehicleID, &SendCardOpenedMessage, [&](const QString& openId) {

@@ -516,7 +516,7 @@ void TfrmVipCard_Edit::btnDeleteClick() {
         return;
     if (!ShowYesNoBox(QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？")))
         return;
-    const TCardOutcome out = DeleteVipCard(*GetConnection(), User, Card.CardID);
+    const TPostingOutcome out = DeleteVipCard(*GetConnection(), User, Card.CardID);
     if (!out.Done) {
         ShowInfoBox(out.Message);
         return;
@@ -533,7 +533,8 @@ void TfrmVipCard_Edit::btnSaveClick() {
     if (EditMode == 0)
         return;
     ReadCard();
-    const TCardOutcome out = SaveVipCard(*GetConnection(), User, Card, Items, EditMode == 1, SalerRequired);
+    const TPostingOutcome out =
+        SaveVipCard(*GetConnection(), User, Card, Items, EditMode == 1, SalerRequired);
     if (!out.Done) {
         ShowInfoBox(out.Message);
         return;
@@ -573,7 +574,7 @@ void TfrmVipCard_Edit::btnPaymentClick() {
     if (!payment.Confirmed)
         return;
     const bool cash = Card.CardStyle == QString::fromUtf8(kCashStyle);
-    const TCardOutcome out = PostCardPayment(*GetConnection(), User, Settings, Card.CardID, payment);
+    const TPostingOutcome out = PostCardPayment(*GetConnection(), User, Settings, Card.CardID, payment);
     ShowInfoBox(out.Message);
     if (out.Done) {
         emit CardChanged();
@@ -623,7 +624,7 @@ void TfrmVipCard_Edit::btnRPaymentClick() {
         return;
     if (!ShowYesNoBox(QStringLiteral("是否确定需要退款？")))
         return;
-    const TCardOutcome out = PostCardRefund(conn, User, Card.CardID, used.isQuestion());
+    const TPostingOutcome out = PostCardRefund(conn, User, Card.CardID, used.isQuestion());
     ShowInfoBox(out.Message);
     if (out.Done) {
         emit CardChanged();

@@ -283,8 +283,8 @@ void TfrmVipCardSettleBill::RowCommand(int code) {
     }
     db::Connection* conn = GetConnection();
     const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
-    const TSettleBillOutcome out = code == 6 ? SuspendSettleBill(*conn, LoggedInSettleBillUser(), bill)
-                                             : ResumeSettleBill(*conn, LoggedInSettleBillUser(), bill);
+    const TPostingOutcome out = code == 6 ? SuspendSettleBill(*conn, LoggedInSettleBillUser(), bill)
+                                          : ResumeSettleBill(*conn, LoggedInSettleBillUser(), bill);
     ShowPostingOutcome(out, [this] { Bills->ReloadKeepingPlace(QStringLiteral("BillID")); });
 }
 

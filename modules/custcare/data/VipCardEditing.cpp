@@ -176,8 +176,8 @@ QString VipCardRequiredRefusal(const TVipCard& card) {
     return {};
 }
 
-TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVipCard& card,
-                         const QVector<TVipCardItem>& items, bool isNew, bool salerRequired) {
+TPostingOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVipCard& card,
+                            const QVector<TVipCardItem>& items, bool isNew, bool salerRequired) {
     const QString failure = QString::fromUtf8(kCardSaveFailed);
     auto write = [&](const QDateTime& now) {
         QString refusal = VipCardRequiredRefusal(card);
@@ -186,7 +186,7 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
         for (int i = 0; refusal.isEmpty() && i < items.size(); ++i)
             refusal = VipCardItemRefusal(items[i]);
         if (!refusal.isEmpty())
-            throw TCardRefusal{refusal};
+            throw TPostingRefusal{refusal};
         const QString inMaking = billstate::kInWork;
         if (isNew) {
             newRow("VipCard",
@@ -216,7 +216,7 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
                 .bind(QStringLiteral("InMaking"), inMaking)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
         }
         saveItems(conn, user, card.CardID, items, now);
         MarkClientMember(conn, user.CompID, card.ClientID);
@@ -228,7 +228,7 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
         });
     // Two desktops saving the same new number: the unique index stops the second.
     bool duplicateKey = false;
-    TCardOutcome out = RunPosting(conn, failure, [&] {
+    TPostingOutcome out = RunPosting(conn, failure, [&] {
         duplicateKey = false;
         try {
             write(conn.serverNow());
@@ -244,7 +244,7 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
     return out;
 }
 
-TCardOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
+TPostingOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Delete, QString::fromUtf8(kCardSaveFailed), [&](const TVipCard&) {
             db::Query items(conn, QStringLiteral(R"(DELETE FROM VipCardItem
@@ -257,7 +257,7 @@ TCardOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 c
                 .bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
             return QString();
         });
 }

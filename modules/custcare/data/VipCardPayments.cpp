@@ -65,7 +65,7 @@ void GrantCardPoints(db::Connection& conn, const TCardUser& user, const TVipCard
         .bind(QStringLiteral("CardID"), card.CardID)
         .exec();
     if (q.numRowsAffected() != 1)
-        throw TCardRefusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！"), true};
+        throw TPostingRefusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！"), true};
     IntegralOrderRow row;
     row.CompID = user.CompID;
     row.OrderID = NextID(conn, user.CompID, QStringLiteral("IntegralOrder"));
@@ -106,15 +106,15 @@ TRuleOutcome CardRefundQuestion(db::Connection& conn, int compId, qint64 cardId)
                                       : QString());
 }
 
-TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
-                             const TCardPaymentSettings& settings, qint64 cardId, const TPaymentInfo& payment,
-                             QDateTime now) {
+TPostingOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
+                                const TCardPaymentSettings& settings, qint64 cardId,
+                                const TPaymentInfo& payment, QDateTime now) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Payment, QString::fromUtf8(kPaymentFailed),
         [&](const TVipCard& card) {
             const bool cash = card.CardStyle != QString::fromUtf8(kAccountStyle);
             if (cash && !SameCents(payment.Total(), card.CardSum))
-                throw TCardRefusal{QStringLiteral("【付款合计】必须与【实收合计】相等！")};
+                throw TPostingRefusal{QStringLiteral("【付款合计】必须与【实收合计】相等！")};
             if (!now.isValid())
                 now = conn.serverNow();
             const QDate today = now.date();
@@ -177,14 +177,14 @@ TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                 .bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
             MarkClientMember(conn, user.CompID, card.ClientID);
             return cash ? QStringLiteral("付款已完成！") : QStringLiteral("该会员卡挂帐结算完成！");
         });
 }
 
-TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 cardId,
-                            bool usedCardConfirmed, QDateTime now) {
+TPostingOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 cardId,
+                               bool usedCardConfirmed, QDateTime now) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Refund, QString::fromUtf8(kRefundFailed),
         [&](const TVipCard& card) {
@@ -192,7 +192,7 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
                 now = conn.serverNow();
             if (!usedCardConfirmed)
                 if (const TRuleOutcome used = CardRefundQuestion(conn, user.CompID, cardId); !used.isNone())
-                    throw TCardRefusal{used.text};
+                    throw TPostingRefusal{used.text};
 
             // What the card's vouchers still hold, per account type and pay types, in a fixed order.
             db::Query groups(conn, QStringLiteral(R"(SELECT o.AccountType, o.PayType1, o.PayType2, o.PayType3,
@@ -275,7 +275,7 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
                 .bind(QStringLiteral("State"), card.CardState)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
             return QStringLiteral("该会员发卡，退款完成");
         });
 }

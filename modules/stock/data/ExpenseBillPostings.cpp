@@ -56,9 +56,9 @@ TRuleOutcome ExpenseStepRefusal(TExpenseStep step, int lines, const QString& sta
     return {};
 }
 
-TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderId,
-                                 const TPaymentInfo& payment, const QString& user, const QDateTime& now) {
-    return RunPosting(conn, QStringLiteral("入帐失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome PostExpenseBill(db::Connection& conn, int compId, qint64 orderId, const TPaymentInfo& payment,
+                                const QString& user, const QDateTime& now) {
+    return RunPosting(conn, QStringLiteral("入帐失败,原因："), [&]() -> TPostingOutcome {
         const Voucher v = loadVoucher(conn, compId, orderId);
         if (!v.found)
             return PostingRefused(QStringLiteral("该单据不存在！"));
@@ -95,9 +95,9 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
     });
 }
 
-TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
-                                  const QDateTime& now) {
-    return RunPosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
+                                 const QDateTime& now) {
+    return RunPosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TPostingOutcome {
         const Voucher v = loadVoucher(conn, compId, orderId);
         if (!v.found)
             return PostingRefused(QStringLiteral("该单据不存在！"));

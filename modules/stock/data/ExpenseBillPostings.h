@@ -24,8 +24,8 @@ TRuleOutcome ExpenseStepRefusal(TExpenseStep step, int lines, const QString& sta
 
 // Posts the bill with the confirmed payment. The amount is the sum of the stored lines, written
 // into SettleSum; the payment must add up to it to the cent.
-TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderId,
-                                 const TPaymentInfo& payment, const QString& user, const QDateTime& now);
+TPostingOutcome PostExpenseBill(db::Connection& conn, int compId, qint64 orderId, const TPaymentInfo& payment,
+                                const QString& user, const QDateTime& now);
 // Marks a posted bill audited.
-TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
-                                  const QDateTime& now);
+TPostingOutcome AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
+                                 const QDateTime& now);

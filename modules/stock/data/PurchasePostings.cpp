@@ -217,18 +217,18 @@ void writePayment(db::Connection& conn, int compId, const TTradeBill& b, const T
 
 namespace {
 
-TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                             const QDateTime& now, const TPaymentInfo& pay, bool ret) {
+TPostingOutcome payPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                            const QDateTime& now, const TPaymentInfo& pay, bool ret) {
     const QString failure =
         ret ? QStringLiteral("采购退货付款失败,原因：") : QStringLiteral("采购入库付款失败,原因：");
-    return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
+    return RunTradePosting(conn, failure, [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != (ret ? kPurchaseReturnType : kPurchaseReceiptType))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Pay, b); !r.isNone())
             return TradeRefusal(r.text);
         if (ret) {
-            if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+            if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
                 return s;
         }
         if (b.Style == kCashSettlement) {
@@ -243,11 +243,11 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
     });
 }
 
-TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                  const TBillRights& rights, const QDateTime& now, bool ret) {
+TPostingOutcome writeOffPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                 const TBillRights& rights, const QDateTime& now, bool ret) {
     const QString failure =
         ret ? QStringLiteral("采购退货冲销失败,原因：") : QStringLiteral("该采购入库单冲销失败,原因：");
-    return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
+    return RunTradePosting(conn, failure, [&]() -> TPostingOutcome {
         if (!rights.MayRefund())
             return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
@@ -280,31 +280,30 @@ TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stock
 
 } // namespace
 
-TStockBillResult PayPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
+TPostingOutcome PayPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now, const TPaymentInfo& pay) {
     return payPurchase(conn, compId, stockOrderId, user, now, pay, false);
 }
 
-TStockBillResult PayPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const QDateTime& now, const TPaymentInfo& pay) {
+TPostingOutcome PayPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const QDateTime& now, const TPaymentInfo& pay) {
     return payPurchase(conn, compId, stockOrderId, user, now, pay, true);
 }
 
-TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                         const QString& user, const TBillRights& rights,
-                                         const QDateTime& now) {
+TPostingOutcome WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
+                                        const QString& user, const TBillRights& rights,
+                                        const QDateTime& now) {
     return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, false);
 }
 
-TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const TBillRights& rights,
-                                        const QDateTime& now) {
+TPostingOutcome WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
+                                       const QString& user, const TBillRights& rights, const QDateTime& now) {
     return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, true);
 }
 
-TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
-    return RunTradePosting(conn, QStringLiteral("预付款失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("预付款失败,原因："), [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
@@ -319,8 +318,8 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
     });
 }
 
-TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const TBillRights& rights, const QDateTime& now) {
+TPostingOutcome AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const TBillRights& rights, const QDateTime& now) {
     return AuditTradeBill(
         conn, compId, stockOrderId, user, rights, now,
         [](const TTradeBill& b) -> QString {
@@ -337,9 +336,9 @@ TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stoc
         [](const TTradeBill& b) { return billWord(b) + QStringLiteral("审核成功！"); });
 }
 
-TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                       const QString& user, const TBillRights& rights, const QDateTime& now) {
-    return RunTradePosting(conn, QStringLiteral("反审失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                      const QString& user, const TBillRights& rights, const QDateTime& now) {
+    return RunTradePosting(conn, QStringLiteral("反审失败,原因："), [&]() -> TPostingOutcome {
         if (!rights.MayReverseAudit())
             return TradeRefusal(rights.ReverseAuditDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
@@ -356,10 +355,9 @@ TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 
     });
 }
 
-TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const TBillRights& rights, const QDateTime& now,
-                                    bool withAdvance) {
-    return RunTradePosting(conn, QStringLiteral("该采购入库单退款失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const TBillRights& rights, const QDateTime& now, bool withAdvance) {
+    return RunTradePosting(conn, QStringLiteral("该采购入库单退款失败,原因："), [&]() -> TPostingOutcome {
         if (!rights.MayRefund())
             return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);

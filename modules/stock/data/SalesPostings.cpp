@@ -24,15 +24,15 @@ void writeReceipt(db::Connection& conn, int compId, const TTradeBill& b, const T
 
 } // namespace
 
-TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                               const QDateTime& now, const TPaymentInfo& pay) {
-    return RunTradePosting(conn, QStringLiteral("销售出库入帐失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome PostSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                              const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("销售出库入帐失败,原因："), [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isSales(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Pay, b); !r.isNone())
             return TradeRefusal(r.text);
-        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+        if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
         if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
@@ -46,15 +46,15 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
     });
 }
 
-TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                 const QDateTime& now, const TPaymentInfo& pay) {
-    return RunTradePosting(conn, QStringLiteral("预收款失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("预收款失败,原因："), [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isSales(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Prepay, b); !r.isNone())
             return TradeRefusal(r.text);
-        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+        if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
@@ -65,8 +65,8 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
     });
 }
 
-TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const TBillRights& rights, const QDateTime& now) {
+TPostingOutcome AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const TBillRights& rights, const QDateTime& now) {
     return AuditTradeBill(
         conn, compId, stockOrderId, user, rights, now,
         [](const TTradeBill& b) -> QString {

@@ -272,10 +272,9 @@ namespace {
 
 // 审核 and its withdrawal: the bill must have lines and be in `from`; it moves to `to` with the
 // audit stamps given.
-TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const QString& user,
-                             const QDateTime& now, TStockBillStep step, const QString& from,
-                             const QString& to, const QString& stamps, const QString& failure,
-                             const QString& done) {
+TPostingOutcome changeAudit(db::Connection& conn, int compId, qint64 id, const QString& user,
+                            const QDateTime& now, TStockBillStep step, const QString& from, const QString& to,
+                            const QString& stamps, const QString& failure, const QString& done) {
     return RunPosting(conn, failure, [&] {
         const Header h = loadHeader(conn, compId, id);
         const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
@@ -297,15 +296,15 @@ TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const 
 
 } // namespace
 
-TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const QDateTime& now) {
+TPostingOutcome AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const QDateTime& now) {
     return changeAudit(conn, compId, stockOrderId, user, now, TStockBillStep::Audit, billstate::kInWork,
                        billstate::kAudited, QStringLiteral("Censor = :User, CheckoutDate = :Now"),
                        QStringLiteral("审核失败,原因："), QStringLiteral("该%1审核成功！"));
 }
 
-TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const QDateTime& now) {
+TPostingOutcome WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                       const QString& user, const QDateTime& now) {
     return changeAudit(conn, compId, stockOrderId, user, now, TStockBillStep::WithdrawAudit,
                        billstate::kAudited, billstate::kInWork,
                        QStringLiteral("Censor = ' ', CheckoutDate = NULL"), QStringLiteral("反审失败,原因："),
@@ -315,8 +314,8 @@ TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64
 namespace {
 
 // The work of a posting inside its transaction.
-TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const QDateTime& now) {
+TPostingOutcome postStockBillWork(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const QDateTime& now) {
     const Header h = loadHeader(conn, compId, stockOrderId);
     const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
     if (!kind || !ownType(h.type))
@@ -365,8 +364,8 @@ TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stoc
 
 } // namespace
 
-TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                               const QDateTime& now) {
+TPostingOutcome PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                              const QDateTime& now) {
     return RunPosting(conn, QStringLiteral("入帐失败,原因："),
                       [&] { return postStockBillWork(conn, compId, stockOrderId, user, now); });
 }

@@ -141,13 +141,13 @@ TRuleOutcome TdmlExpense_D::StepRefusal(TExpenseStep step) const {
                               h.value(QStringLiteral("IsCensor")).toString());
 }
 
-TStockBillResult TdmlExpense_D::Post(const TPaymentInfo& payment) {
+TPostingOutcome TdmlExpense_D::Post(const TPaymentInfo& payment) {
     return PostExpenseBill(*Connection, GetCompID(),
                            qryClientData->value(QStringLiteral("OrderID")).toLongLong(), payment,
                            GetUserName(), Connection->serverNow());
 }
 
-TStockBillResult TdmlExpense_D::Audit() {
+TPostingOutcome TdmlExpense_D::Audit() {
     return AuditExpenseBill(*Connection, GetCompID(),
                             qryClientData->value(QStringLiteral("OrderID")).toLongLong(), GetUserName(),
                             Connection->serverNow());

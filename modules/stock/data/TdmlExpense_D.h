@@ -30,8 +30,8 @@ public:
     // 入帐 and 审核 of the current (saved) bill, each one transaction; the window reloads afterwards.
     // May the step be taken on the bill held now, with the lines held now?
     TRuleOutcome StepRefusal(TExpenseStep step) const;
-    TStockBillResult Post(const TPaymentInfo& payment);
-    TStockBillResult Audit();
+    TPostingOutcome Post(const TPaymentInfo& payment);
+    TPostingOutcome Audit();
 
 private:
     void HeaderFieldChanged(db::Field* field);

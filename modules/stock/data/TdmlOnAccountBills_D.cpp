@@ -87,7 +87,7 @@ QVector<TBillSettlement> TdmlOnAccountBills_D::Ticked() const {
     return out;
 }
 
-TStockBillResult TdmlOnAccountBills_D::SettleTicked(const TPaymentInfo& pay, const QDate& payDate) {
+TPostingOutcome TdmlOnAccountBills_D::SettleTicked(const TPaymentInfo& pay, const QDate& payDate) {
     if (!Connection)
         return {};
     const QDateTime now = Connection->serverNow();
@@ -95,14 +95,14 @@ TStockBillResult TdmlOnAccountBills_D::SettleTicked(const TPaymentInfo& pay, con
                     : CollectSalesBills(*Connection, GetCompID(), Ticked(), GetUserName(), now, pay);
 }
 
-TStockBillResult TdmlOnAccountBills_D::SettleCurrent(const TPaymentInfo& pay) {
+TPostingOutcome TdmlOnAccountBills_D::SettleCurrent(const TPaymentInfo& pay) {
     if (!Connection || !CanTick())
         return {};
     const db::ClientDataSet& ds = *qryClientData;
     const QVector<TBillSettlement> one{{ds.value(QStringLiteral("StockOrderID")).toLongLong(),
                                         ds.value(QStringLiteral("RemainSum")).toDouble()}};
     const QDateTime now = Connection->serverNow();
-    const TStockBillResult r =
+    const TPostingOutcome r =
         m_paying ? PaySupplierBills(*Connection, GetCompID(), one, GetUserName(), now, now.date(), pay)
                  : CollectSalesBills(*Connection, GetCompID(), one, GetUserName(), now, pay);
     if (r.Done) {

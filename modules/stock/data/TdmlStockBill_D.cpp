@@ -431,19 +431,19 @@ TRuleOutcome TdmlStockBill_D::StepRefusal(TStockBillStep step) const {
                                 Kind().Word);
 }
 
-TStockBillResult TdmlStockBill_D::Audit() {
+TPostingOutcome TdmlStockBill_D::Audit() {
     return AuditStockBill(*Connection, GetCompID(),
                           qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(), GetUserName(),
                           Connection->serverNow());
 }
 
-TStockBillResult TdmlStockBill_D::WithdrawAudit() {
+TPostingOutcome TdmlStockBill_D::WithdrawAudit() {
     return WithdrawStockBillAudit(*Connection, GetCompID(),
                                   qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(),
                                   GetUserName(), Connection->serverNow());
 }
 
-TStockBillResult TdmlStockBill_D::Post() {
+TPostingOutcome TdmlStockBill_D::Post() {
     return PostStockBill(*Connection, GetCompID(),
                          qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(), GetUserName(),
                          Connection->serverNow());

@@ -38,9 +38,9 @@ public:
     // list again afterwards.
     // May the step be taken on the bill held now, with the lines held now?
     TRuleOutcome StepRefusal(TStockBillStep step) const;
-    TStockBillResult Audit();
-    TStockBillResult WithdrawAudit();
-    TStockBillResult Post();
+    TPostingOutcome Audit();
+    TPostingOutcome WithdrawAudit();
+    TPostingOutcome Post();
     // Fills lines from the goods picker's result ({"Records":[{"InvCode","InvName","InvStd","InvUnit",
     // "StockPrice"},...]}), starting on the line being inserted: quantity 1 at the picked price (a
     // price adjustment: at price 0, the picked price kept as cost), without a look-up per line.

@@ -270,7 +270,7 @@ qint64 TdmlTradeBill_D::CurrentID() const {
     return qryClientData->value(QStringLiteral("StockOrderID")).toLongLong();
 }
 
-TStockBillResult TdmlTradeBill_D::Pay(const TPaymentInfo& pay) {
+TPostingOutcome TdmlTradeBill_D::Pay(const TPaymentInfo& pay) {
     if (IsSales())
         return PostSalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), Connection->serverNow(),
                              pay);
@@ -281,7 +281,7 @@ TStockBillResult TdmlTradeBill_D::Pay(const TPaymentInfo& pay) {
                               pay);
 }
 
-TStockBillResult TdmlTradeBill_D::Prepay(const TPaymentInfo& pay) {
+TPostingOutcome TdmlTradeBill_D::Prepay(const TPaymentInfo& pay) {
     if (IsSales())
         return PrepaySalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), Connection->serverNow(),
                                pay);
@@ -289,7 +289,7 @@ TStockBillResult TdmlTradeBill_D::Prepay(const TPaymentInfo& pay) {
                               pay);
 }
 
-TStockBillResult TdmlTradeBill_D::Audit() {
+TPostingOutcome TdmlTradeBill_D::Audit() {
     const TBillRights rights = LoggedInBillRights();
     if (IsSales())
         return AuditSalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,
@@ -298,17 +298,17 @@ TStockBillResult TdmlTradeBill_D::Audit() {
                              Connection->serverNow());
 }
 
-TStockBillResult TdmlTradeBill_D::WithdrawAudit() {
+TPostingOutcome TdmlTradeBill_D::WithdrawAudit() {
     return WithdrawPurchaseAudit(*Connection, GetCompID(), CurrentID(), GetUserName(), LoggedInBillRights(),
                                  Connection->serverNow());
 }
 
-TStockBillResult TdmlTradeBill_D::Refund(bool withAdvance) {
+TPostingOutcome TdmlTradeBill_D::Refund(bool withAdvance) {
     return RefundPurchaseBill(*Connection, GetCompID(), CurrentID(), GetUserName(), LoggedInBillRights(),
                               Connection->serverNow(), withAdvance);
 }
 
-TStockBillResult TdmlTradeBill_D::WriteOff() {
+TPostingOutcome TdmlTradeBill_D::WriteOff() {
     const TBillRights rights = LoggedInBillRights();
     if (IsReturn())
         return WriteOffPurchaseReturn(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,

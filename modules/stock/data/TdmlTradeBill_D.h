@@ -33,12 +33,12 @@ public:
     // The postings of the current (saved) bill.
     // May the step be taken on the bill held now, with the lines held now?
     TRuleOutcome StepRefusal(TTradeStep step) const;
-    TStockBillResult Pay(const TPaymentInfo& pay);
-    TStockBillResult Prepay(const TPaymentInfo& pay);
-    TStockBillResult Audit();
-    TStockBillResult WithdrawAudit();
-    TStockBillResult Refund(bool withAdvance);
-    TStockBillResult WriteOff();
+    TPostingOutcome Pay(const TPaymentInfo& pay);
+    TPostingOutcome Prepay(const TPaymentInfo& pay);
+    TPostingOutcome Audit();
+    TPostingOutcome WithdrawAudit();
+    TPostingOutcome Refund(bool withAdvance);
+    TPostingOutcome WriteOff();
 
     // A return filled from a receipt (按历史单退货): the receipt's shop, depot and supplier and the
     // reference to it go into the header; each chosen receipt line becomes a return line with its

@@ -208,7 +208,7 @@ void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
          {QStringLiteral("Now"), now}});
 }
 
-TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
+TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
     LockStockOfBill(conn, compId, bill.StockOrderID);
     if (IsSuperStockForbidden(conn, compId)) {
         const QVector<TStockShortage> shortages = CollectShortages(conn, compId, bill.StockOrderID);
@@ -218,11 +218,11 @@ TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTrad
     return {true, {}, {}, {}};
 }
 
-TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const TBillRights& rights, const QDateTime& now,
-                                const std::function<QString(const TTradeBill&)>& refusal,
-                                const std::function<QString(const TTradeBill&)>& done) {
-    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const TBillRights& rights, const QDateTime& now,
+                               const std::function<QString(const TTradeBill&)>& refusal,
+                               const std::function<QString(const TTradeBill&)>& done) {
+    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TPostingOutcome {
         if (!rights.MayAudit())
             return TradeRefusal(rights.AuditDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);

@@ -207,7 +207,7 @@ void TfrmOnAccountBills::btnHKClick() {
     Settled(Bills->SettleTicked(pay, payDate), true);
 }
 
-void TfrmOnAccountBills::Settled(const TStockBillResult& r, bool requery) {
+void TfrmOnAccountBills::Settled(const TPostingOutcome& r, bool requery) {
     ShowPostingOutcome(r, [&] {
         if (requery)
             Query(0);

@@ -223,7 +223,7 @@ void TfrmTradeBill_Edit::btnSelectPurchaseClick() {
         dml->FillFromReceipt(receiptId, lineIds);
 }
 
-void TfrmTradeBill_Edit::Finish(const TStockBillResult& r) {
+void TfrmTradeBill_Edit::Finish(const TPostingOutcome& r) {
     ShowPostingOutcome(r, [this] { ReloadCurrent(); });
 }
 

@@ -109,7 +109,7 @@ QVector<TCollection> TdmlReceipts_D::Ticked() const {
     return out;
 }
 
-TSettleBillOutcome TdmlReceipts_D::CollectTicked(const TPaymentInfo& payment) {
+TPostingOutcome TdmlReceipts_D::CollectTicked(const TPaymentInfo& payment) {
     if (!Connection)
         return {};
     TSettleBillUser user;

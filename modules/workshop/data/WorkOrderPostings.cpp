@@ -219,25 +219,25 @@ bool IsRequisitionFirst(db::Connection& conn, int compId) {
     return q.scalar().toString() == QLatin1String("Y");
 }
 
-TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
-                                    bool requisitionFirst, QDateTime now) {
+TPostingOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                 bool requisitionFirst, QDateTime now) {
     std::optional<TWorkOrderHead> order;
-    const TSettleBillOutcome unread = PostingFailSafe(QStringLiteral("施工单确认失败！"), [&] {
+    const TPostingOutcome unread = PostingFailSafe(QStringLiteral("施工单确认失败！"), [&] {
         order = LoadWorkOrderHead(conn, user.CompID, orderId);
-        return TSettleBillOutcome{};
+        return TPostingOutcome{};
     });
     if (!unread.Errors.isEmpty())
         return unread;
     const QString failure =
         QStringLiteral("施工单【%1】确认失败！").arg(order ? order->OrderNumber : QString());
-    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TSettleBillOutcome {
+    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TPostingOutcome {
         if (!order)
             return PostingRefused(kNoOrder);
         if (const TRuleOutcome r = ConfirmWorkOrderRefusal(conn, user.CompID, *order, requisitionFirst);
             !r.isNone())
             return PostingRefused(r.text);
         const QDateTime at = now.isValid() ? now : conn.serverNow();
-        TSettleBillOutcome out =
+        TPostingOutcome out =
             RunPosting(conn, failure, QStringLiteral("施工单【%1】确认完成！").arg(order->OrderNumber),
                        [&](QStringList& errors) {
                            // The line may have lost its requisition since the check above.
@@ -262,24 +262,24 @@ TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser&
     });
 }
 
-TSettleBillOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user,
-                                             qint64 orderId, QDateTime now) {
+TPostingOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                          QDateTime now) {
     std::optional<TWorkOrderHead> order;
-    const TSettleBillOutcome unread = PostingFailSafe(QStringLiteral("施工单取消完工失败！"), [&] {
+    const TPostingOutcome unread = PostingFailSafe(QStringLiteral("施工单取消完工失败！"), [&] {
         order = LoadWorkOrderHead(conn, user.CompID, orderId);
-        return TSettleBillOutcome{};
+        return TPostingOutcome{};
     });
     if (!unread.Errors.isEmpty())
         return unread;
     const QString failure =
         QStringLiteral("施工单【%1】取消完工失败！").arg(order ? order->OrderNumber : QString());
-    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TSettleBillOutcome {
+    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TPostingOutcome {
         if (!order)
             return PostingRefused(kNoOrder);
         if (const TRuleOutcome r = CancelCompletionRefusal(*order); !r.isNone())
             return PostingRefused(r.text);
         const QDateTime at = now.isValid() ? now : conn.serverNow();
-        TSettleBillOutcome out =
+        TPostingOutcome out =
             RunPosting(conn, failure, QStringLiteral("施工单【%1】取消完工！").arg(order->OrderNumber),
                        [&](QStringList& errors) {
                            guardedOrderUpdate(conn, user.CompID, *order, false, user.UserName, at, errors);

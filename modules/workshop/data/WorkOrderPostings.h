@@ -109,11 +109,11 @@ QStringList WorkOrderLinesWithoutWorker(db::Connection& conn, int compId, qint64
 // bill too when every service line is complete). With requisitionFirst (company setting 20012
 // "Requisitioned") an order whose source line has not been requisitioned is refused; the line
 // checked is the one of the order's own source.
-TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
-                                    bool requisitionFirst, QDateTime now = {});
+TPostingOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                 bool requisitionFirst, QDateTime now = {});
 // 取消完工: the order is open again; its source line stays complete while another confirmed order
 // of the same source covers it, and the bill is no longer complete when a line is not.
-TSettleBillOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user,
-                                             qint64 orderId, QDateTime now = {});
+TPostingOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                          QDateTime now = {});
 // Company setting 20012: a work order may be confirmed only once its line was requisitioned.
 bool IsRequisitionFirst(db::Connection& conn, int compId);

@@ -355,7 +355,7 @@ void TfrmStoreRequisition_Edit::ReloadRequisition() {
     ApplyRights();
 }
 
-void TfrmStoreRequisition_Edit::Report(const TSettleBillOutcome& outcome) {
+void TfrmStoreRequisition_Edit::Report(const TPostingOutcome& outcome) {
     ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadRequisition();

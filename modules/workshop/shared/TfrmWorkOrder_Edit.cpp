@@ -377,7 +377,7 @@ std::optional<TWorkOrderHead> TfrmWorkOrder_Edit::CurrentOrder() const {
                              m_dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt());
 }
 
-void TfrmWorkOrder_Edit::Report(const TSettleBillOutcome& outcome) {
+void TfrmWorkOrder_Edit::Report(const TPostingOutcome& outcome) {
     ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadOrder();

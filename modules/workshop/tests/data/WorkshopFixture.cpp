@@ -96,10 +96,10 @@ void WorkshopFixture::enterAssembly() {
     GetAssembly()->UserName = QStringLiteral("李四");
 }
 
-void WorkshopFixture::expectEachFaultChangesNothing(const std::function<TSettleBillOutcome()>& post,
+void WorkshopFixture::expectEachFaultChangesNothing(const std::function<TPostingOutcome()>& post,
                                                     const QString& failureText) {
     // Also a fault while reading the bill ends with the operation's failure text.
-    TSettleBillOutcome out;
+    TPostingOutcome out;
     const int statements =
         testsupport::ExpectEachFaultChangesNothing(conn(), admin(), post, failureText, out);
     EXPECT_TRUE(out.Done) << out.Message.toStdString();
