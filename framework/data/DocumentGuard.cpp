@@ -61,6 +61,8 @@ QVariantMap StoredDocument(db::Connection& conn, int compId, const TDocumentGuar
     }
     for (const TStateField& state : guard.StateFields)
         read(state.Field, state.Column.isEmpty() ? state.Field : state.Column);
+    if (reads.isEmpty())
+        return {};
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE CompID = :CompID")
                       .arg(reads.join(QStringLiteral(", ")), guard.Table);
     for (int i = 0; i < guard.KeyFields.size(); ++i)
