@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "Transaction.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -546,6 +547,27 @@ TEST(CreateCompanyCommand, TakesThePasswordFromStandardInput) {
                                    "x", "--password-stdin"});
     ASSERT_TRUE(both.waitForFinished(60000));
     EXPECT_EQ(both.exitCode(), 2);
+}
+
+// The role's limits, the wait for locks and a database of its own are PostgreSQL's: on SQLite the
+// command refuses them before it touches the file.
+TEST(CreateCompanyCommand, RefusesPostgreSqlOptionsOnSqlite) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("vt.db");
+    const QStringList options[] = {{"--connection-limit", "5"},  {"--lock-timeout", "5"},
+                                   {"--statement-timeout", "5"}, {"--idle-in-transaction-timeout", "5"},
+                                   {"--lock-wait", "5"},         {"--create-database"},
+                                   {"--role", "shop_role"}};
+    for (const QStringList& option : options) {
+        SCOPED_TRACE(option.first().toStdString());
+        QProcess process;
+        process.start(VT_CREATE_COMPANY,
+                      QStringList{"--db", "DRIVER=QSQLITE;DataBase=" + file, "--password", "x"} + option);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("只用于 PostgreSQL"));
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, CompanyRoleTest,
