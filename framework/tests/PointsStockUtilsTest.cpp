@@ -84,9 +84,22 @@ protected:
             .bind("P", price)
             .exec();
     }
-    // A quick stock bill as the dialog posts it; the error texts.
+    // The company's over-stock setting, as the system settings window writes it.
+    void allowOverStock(int comp, bool allowed) {
+        const QString value = allowed ? "Y" : "N";
+        Query update(tdb->admin(), "UPDATE SystemParam SET SupperStockOut = :V WHERE CompID = :C");
+        update.bind("V", value).bind("C", comp).exec();
+        if (update.numRowsAffected() == 0)
+            Query(tdb->admin(), "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (:C, :V)")
+                .bind("C", comp)
+                .bind("V", value)
+                .exec();
+    }
+    // A quick stock bill as the dialog posts it, the company forbidding over-stock or not; the error
+    // texts.
     QStringList quick(bool in, const QString& inv, qint64 depot, double amount, double price,
                       bool refuseOverStock = false, int comp = 1) {
+        allowOverStock(comp, !refuseOverStock);
         TStockConfirmPosting p;
         p.CompID = comp;
         p.InvCode = inv;
@@ -95,7 +108,6 @@ protected:
         p.Operator = "U1";
         p.IsStockIn = in;
         p.StockOrderType = in ? "其它入库" : "其它出库";
-        p.RefuseOverStock = refuseOverStock;
         p.Amount = amount;
         p.StockDate = kNow.date();
         p.DeptID = "01";

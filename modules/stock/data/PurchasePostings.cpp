@@ -242,10 +242,8 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
         if (b.State != billstate::kInWork)
             return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
                                     : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
-        if (ret) {
-            if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
-                return s;
-        }
+        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+            return s;
         if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
@@ -327,6 +325,8 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
             return TradeRefusal(QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
         if (b.Style != kOnAccountSettlement)
             return TradeRefusal(QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
+        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+            return s;
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
         writePayment(conn, compId, b, pay, kPrepayment, user, now);

@@ -306,6 +306,9 @@ TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stoc
     const QString alreadyPosted = QStringLiteral("该%1已入帐，不允许入帐！").arg(kind->Word);
     if (h.state != billstate::kInWork && h.state != billstate::kAudited)
         return PostingRefused(alreadyPosted);
+    if (const QString refusal = StoredQuantityRefusal(conn, compId, stockOrderId, StockLineQuantity(*kind));
+        !refusal.isEmpty())
+        return PostingRefused(refusal);
     if (h.type == kTransferOutType) {
         if (namesNoDepot(h.depotId))
             return PostingRefused(QStringLiteral("调出仓库不允许为空！"));

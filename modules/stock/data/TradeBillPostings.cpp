@@ -1,8 +1,10 @@
 #include "TradeBillPostings.h"
 
 #include "Connection.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StockBillKinds.h"
 #include "StockUtils.h"
 #include "Transaction.h"
 #include "VoucherUtils.h"
@@ -166,6 +168,11 @@ void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
 }
 
 TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
+    if (const TStockBillKind* kind = FindStockBillKind(bill.Type))
+        if (const QString refusal =
+                StoredQuantityRefusal(conn, compId, bill.StockOrderID, StockLineQuantity(*kind));
+            !refusal.isEmpty())
+            return TradeRefusal(refusal);
     LockStockOfBill(conn, compId, bill.StockOrderID);
     if (IsSuperStockForbidden(conn, compId)) {
         const QVector<TStockShortage> shortages = CollectShortages(conn, compId, bill.StockOrderID);

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 
@@ -230,6 +231,14 @@ TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser&
                 // The line may have lost its requisition since the check above.
                 if (requisitionFirst && order->HasSource() && !lineRequisitioned(conn, user.CompID, *order)) {
                     errors.append(notRequisitioned);
+                    return;
+                }
+                if (const QString refusal =
+                        StoredQuantityRefusal(conn, user.CompID, orderId,
+                                              {QStringLiteral("WorkOrderItem"), QStringLiteral("OrderID"),
+                                               QStringLiteral("WorkNumber")});
+                    !refusal.isEmpty()) {
+                    errors.append(refusal);
                     return;
                 }
                 guardedOrderUpdate(conn, user.CompID, *order, true, user.UserName, at, errors);
