@@ -84,22 +84,11 @@ protected:
             .bind("P", price)
             .exec();
     }
-    // The company's over-stock setting, as the system settings window writes it.
-    void allowOverStock(int comp, bool allowed) {
-        const QString value = allowed ? "Y" : "N";
-        Query update(tdb->admin(), "UPDATE SystemParam SET SupperStockOut = :V WHERE CompID = :C");
-        update.bind("V", value).bind("C", comp).exec();
-        if (update.numRowsAffected() == 0)
-            Query(tdb->admin(), "INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (:C, :V)")
-                .bind("C", comp)
-                .bind("V", value)
-                .exec();
-    }
     // A quick stock bill as the dialog posts it, the company forbidding over-stock or not; the error
     // texts.
     QStringList quick(bool in, const QString& inv, qint64 depot, double amount, double price,
                       bool refuseOverStock = false, int comp = 1) {
-        allowOverStock(comp, !refuseOverStock);
+        testsupport::allowOverStock(tdb->admin(), comp, !refuseOverStock);
         TStockConfirmPosting p;
         p.CompID = comp;
         p.InvCode = inv;
