@@ -255,11 +255,7 @@ bool TdmlMaintainProxy_D::ValidateDetail(db::ClientDataSet& ds) {
                                                    : nullptr;
     if (!quantity)
         return true;
-    const QString refusal = QuantityRefusal(ds.value(QLatin1String(quantity)).toDouble());
-    if (refusal.isEmpty())
-        return true;
-    Refuse(TRuleOutcome::Refusal(refusal));
-    return false;
+    return Check(TRuleOutcome::Refusal(QuantityRefusal(ds.value(QLatin1String(quantity)).toDouble())));
 }
 
 void TdmlMaintainProxy_D::qryClientDataNewRecord(db::ClientDataSet& ds) {

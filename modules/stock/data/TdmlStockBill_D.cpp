@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <vector>
 
 namespace {
 
@@ -219,24 +220,19 @@ bool TdmlStockBill_D::ValidateDetail(db::ClientDataSet& ds) {
                                    {{QStringLiteral("C"), GetCompID()}, {QStringLiteral("I"), code}});
     if (!known) {
         refusal = QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(code);
-    } else if (m_kind->Type == kTransferOutType) {
-        const std::pair<StockLineField, const char*> rules[] = {
-            {StockLineField::NoTaxPrice, "单价不允许小于零！"},
-            {StockLineField::Amount, "金额不允许小于零！"}};
+    } else if (m_kind->Type == kTransferOutType || m_kind->Type == kAdjustment) {
+        // The quantity first, then the values that may not be below zero, in the editor's order.
+        using Rules = std::vector<std::pair<StockLineField, const char*>>;
+        static const Rules transfer = {{StockLineField::NoTaxPrice, "单价不允许小于零！"},
+                                       {StockLineField::Amount, "金额不允许小于零！"}};
+        static const Rules adjustment = {{StockLineField::NoTaxPrice, "无税单价不允许小于零！"},
+                                         {StockLineField::TaxPrice, "含税单价不允许小于零！"},
+                                         {StockLineField::Tax, "税率不允许小于零！"},
+                                         {StockLineField::Amount, "无税金额不允许小于零！"},
+                                         {StockLineField::TaxAmount, "含税金额不允许小于零！"},
+                                         {StockLineField::TaxSum, "税额不允许小于零！"}};
         refusal = QuantityRefusal(number(StockLineField::Quantity), LineQuantitySign(*m_kind));
-        for (const auto& [field, text] : rules)
-            if (refusal.isEmpty() && number(field) < 0)
-                refusal = QString::fromUtf8(text);
-    } else if (m_kind->Type == kAdjustment) {
-        const std::pair<StockLineField, const char*> rules[] = {
-            {StockLineField::NoTaxPrice, "无税单价不允许小于零！"},
-            {StockLineField::TaxPrice, "含税单价不允许小于零！"},
-            {StockLineField::Tax, "税率不允许小于零！"},
-            {StockLineField::Amount, "无税金额不允许小于零！"},
-            {StockLineField::TaxAmount, "含税金额不允许小于零！"},
-            {StockLineField::TaxSum, "税额不允许小于零！"}};
-        refusal = QuantityRefusal(number(StockLineField::Quantity), LineQuantitySign(*m_kind));
-        for (const auto& [field, text] : rules)
+        for (const auto& [field, text] : m_kind->Type == kAdjustment ? adjustment : transfer)
             if (refusal.isEmpty() && number(field) < 0)
                 refusal = QString::fromUtf8(text);
     } else if (number(StockLineField::Quantity) == 0 && number(StockLineField::Amount) == 0) {

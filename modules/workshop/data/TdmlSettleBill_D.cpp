@@ -343,11 +343,7 @@ bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
 bool TdmlSettleBill_D::ValidLineQuantity(db::ClientDataSet& ds) {
     if (&ds != cdsInv && &ds != qryClientOther)
         return true;
-    const QString refusal = QuantityRefusal(num(ds, "AMount"));
-    if (refusal.isEmpty())
-        return true;
-    Refuse(TRuleOutcome::Refusal(refusal));
-    return false;
+    return Check(TRuleOutcome::Refusal(QuantityRefusal(num(ds, "AMount"))));
 }
 
 bool TdmlSettleBill_D::ClientHasBills(qint64 clientId, int compId) {

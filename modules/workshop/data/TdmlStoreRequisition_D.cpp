@@ -173,13 +173,9 @@ bool TdmlStoreRequisition_D::ValidateDetail(db::ClientDataSet& ds) {
             QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode"))));
         return false;
     }
-    QString refusal = num(ds, "CKAmount") == 0 && num(ds, "CKNoTaxTotalSum") == 0
-                          ? QStringLiteral("数量与金额不允许都为零！")
-                          : QuantityRefusal(num(ds, "CKAmount"));
-    if (refusal.isEmpty())
-        return true;
-    Refuse(TRuleOutcome::Refusal(refusal));
-    return false;
+    return Check(TRuleOutcome::Refusal(num(ds, "CKAmount") == 0 && num(ds, "CKNoTaxTotalSum") == 0
+                                           ? QStringLiteral("数量与金额不允许都为零！")
+                                           : QuantityRefusal(num(ds, "CKAmount"))));
 }
 
 // An issued requisition has moved stock: it stays as it is.

@@ -185,11 +185,7 @@ bool TdmlWorkOrder_D::ValidateDetail(db::ClientDataSet& ds) {
         return false;
     if (&ds != qryClientDetail)
         return true;
-    const QString refusal = QuantityRefusal(num(ds, "WorkNumber"));
-    if (refusal.isEmpty())
-        return true;
-    Refuse(TRuleOutcome::Refusal(refusal));
-    return false;
+    return Check(TRuleOutcome::Refusal(QuantityRefusal(num(ds, "WorkNumber"))));
 }
 
 void TdmlWorkOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
