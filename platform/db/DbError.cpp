@@ -1,5 +1,7 @@
 #include "DbError.h"
 
+#include "FieldCaptions.h"
+
 #include <QLoggingCategory>
 #include <QSqlError>
 
@@ -14,25 +16,19 @@ namespace {
 constexpr char kDuplicateKeyCode[] = "SQL Error Code: 2627";
 constexpr char kInUseCode[] = "SQL Error Code: 3621";
 constexpr char kLostConnectionState[] = "SQLSTATE 08S01";
+// How the schema's triggers refuse a figure past its bounds: "out of range: <table>.<column>".
+constexpr char kOutOfRangeMarker[] = "out of range: ";
 
 Q_LOGGING_CATEGORY(lcDb, "vt.db")
-
-// The words of the columns that users type into most; other columns are named as the table does.
-QString fieldCaption(const QString& column) {
-    static const std::pair<const char*, const char*> captions[] = {
-        {"Memo", "备注"}, {"Summary", "摘要"}, {"Remark", "备注"}};
-    for (const auto& [name, caption] : captions)
-        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(caption);
-    return column;
-}
 
 QString captioned(const QString& caption, const QString& words) {
     return caption.isEmpty() ? words : QStringLiteral("【%1】").arg(caption) + words;
 }
 
-Error valueError(const char* text, const QString& column, ErrorKind kind) {
-    return Error(captioned(fieldCaption(column), QString::fromUtf8(text)), kind, 0, column);
+Error valueError(const char* text, const QString& column, const QString& table, ErrorKind kind) {
+    return Error(
+        captioned(column.isEmpty() ? QString() : fieldCaption(table, column), QString::fromUtf8(text)), kind,
+        0, column);
 }
 
 // SQLite's primary result codes (the low byte of an extended code).
@@ -92,6 +88,19 @@ Error classify(const QSqlError& e, Engine engine) {
         for (const auto& w : waits)
             if (state == QLatin1String(w.state))
                 return Error(QString::fromUtf8(w.text), w.kind);
+    // A figure the database keeps itself refused by its bounds (the stock on hand): the triggers name
+    // the table and column after this marker.
+    if (const qsizetype at = msg.indexOf(QLatin1String(kOutOfRangeMarker)); at >= 0) {
+        qCWarning(lcDb).noquote() << msg;
+        QString named;
+        for (qsizetype i = at + qsizetype(qstrlen(kOutOfRangeMarker));
+             i < msg.size() &&
+             (msg[i].isLetterOrNumber() || msg[i] == QLatin1Char('_') || msg[i] == QLatin1Char('.'));
+             ++i)
+            named += msg[i];
+        return valueOutOfRangeError(named.section(QLatin1Char('.'), 1, 1),
+                                    named.section(QLatin1Char('.'), 0, 0));
+    }
     // PostgreSQL's refusals of a value: the user reads them in words, the log keeps the engine's text.
     if (state == QLatin1String("22003") || state == QLatin1String("22008") ||
         state == QLatin1String("22001")) {
@@ -114,16 +123,16 @@ bool isConflict(ErrorKind kind) {
     return kind == ErrorKind::Deadlock || kind == ErrorKind::SerializationFailure;
 }
 
-Error valueOutOfRangeError(const QString& column) {
-    return valueError(kValueOutOfRangeText, column, ErrorKind::ValueOutOfRange);
+Error valueOutOfRangeError(const QString& column, const QString& table) {
+    return valueError(kValueOutOfRangeText, column, table, ErrorKind::ValueOutOfRange);
 }
 
-Error dateOutOfRangeError(const QString& column) {
-    return valueError(kDateOutOfRangeText, column, ErrorKind::ValueOutOfRange);
+Error dateOutOfRangeError(const QString& column, const QString& table) {
+    return valueError(kDateOutOfRangeText, column, table, ErrorKind::ValueOutOfRange);
 }
 
-Error valueTooLongError(const QString& column) {
-    return valueError(kValueTooLongText, column, ErrorKind::ValueTooLong);
+Error valueTooLongError(const QString& column, const QString& table) {
+    return valueError(kValueTooLongText, column, table, ErrorKind::ValueTooLong);
 }
 
 Error withFieldCaption(const Error& error, const QString& caption) {

@@ -83,13 +83,14 @@ inline constexpr auto kNulCharacterText = "输入的内容中含有无效的空�
 inline constexpr auto kSearchTooLongText = "查询内容太长，数据库无法处理，请缩短查询内容后再试！";
 
 // Values refused by the bounds every written value keeps (ValueCheck.h), and the same refusals of
-// the database: the text in words, naming the field when its column is known ("【备注】内容太长").
+// the database: the text in words, naming the field by its caption (FieldCaptions.h) when its column
+// is known ("【备注】内容太长").
 inline constexpr auto kValueOutOfRangeText = "数值超出范围";
 inline constexpr auto kDateOutOfRangeText = "日期超出范围（1900-01-01至2099-12-31）";
 inline constexpr auto kValueTooLongText = "内容太长";
-Error valueOutOfRangeError(const QString& column = {});
-Error dateOutOfRangeError(const QString& column = {});
-Error valueTooLongError(const QString& column = {});
+Error valueOutOfRangeError(const QString& column = {}, const QString& table = {});
+Error dateOutOfRangeError(const QString& column = {}, const QString& table = {});
+Error valueTooLongError(const QString& column = {}, const QString& table = {});
 // The same refusal naming its field by the caption a window shows ("【数量】数值超出范围").
 Error withFieldCaption(const Error& error, const QString& caption);
 

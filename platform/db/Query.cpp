@@ -318,7 +318,8 @@ void Query::checkWrittenValues() {
         m_targetsGeneration = m_conn->metadataGeneration();
     }
     for (qsizetype i = 0; i < m_names.size(); ++i)
-        checkWrittenValue(m_targetColumns[size_t(i)].column, m_targetColumns[size_t(i)].name, m_values[i]);
+        checkWrittenValue(m_targetColumns[size_t(i)].column, m_targets->table,
+                          m_targetColumns[size_t(i)].name, m_values[i]);
 }
 
 Error Query::failed(const Error& error) const {

@@ -190,8 +190,8 @@ TEST_P(TdmlStockBillTest, OpeningStockLinesCarryTheTaxAndIssuesStartAtTheDepotsC
     EXPECT_EQ(out->TakeRefusal().text, "商品【ZZ】不存在或已停用，明细记录无法保存!");
 }
 
-// Goods come in on opening stock and other stock-in bills: a line below zero is refused, as it would
-// take goods out past the over-stock check; a line of an amount without quantity still goes in.
+// Goods come in on opening stock and other stock-in bills: a line at or below zero is refused, as a
+// negative one would take goods out past the over-stock check.
 TEST_P(TdmlStockBillTest, InFlowLinesAreNeverBelowZero) {
     const struct {
         const char* type;
@@ -199,9 +199,9 @@ TEST_P(TdmlStockBillTest, InFlowLinesAreNeverBelowZero) {
         double price;
         QString refusal; // empty: saved
     } cases[] = {
-        {"期初库存", -1, 5, "数量不允许小于零！"},
-        {"其它入库", -500, 5, "数量不允许小于零！"},
-        {"其它入库", -0.01, 0, "数量不允许小于零！"},
+        {"期初库存", -1, 5, "数量必须大于零！"},
+        {"其它入库", -500, 5, "数量必须大于零！"},
+        {"其它入库", -0.01, 0, "数量必须大于零！"},
         {"其它入库", 0, 0, "数量与金额不允许都为零！"},
         {"其它入库", 2, 5, {}},
     };
