@@ -43,7 +43,7 @@ inline void allowOverStock(db::Connection& conn, qint64 compId, bool allowed) {
     const QVariantMap values{{QStringLiteral("C"), compId},
                              {QStringLiteral("V"), allowed ? QStringLiteral("Y") : QStringLiteral("N")}};
     db::Query update(conn, QStringLiteral("UPDATE SystemParam SET SupperStockOut = :V WHERE CompID = :C"));
-    bindEach(update, values).exec();
+    update.bindAll(values).exec();
     if (update.numRowsAffected() == 0)
         execSql(conn, QStringLiteral("INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (:C, :V)"),
                 values);
