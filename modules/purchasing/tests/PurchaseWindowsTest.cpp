@@ -68,31 +68,41 @@ protected:
         GetAssembly()->Connection = nullptr;
     }
 
+    // The receipt list shown, with a receipt of the supplier written in its editor's data module and
+    // saved: one line of goods A and the carriage.
+    std::unique_ptr<TfrmPurchase> ShowSavedReceipt(const QString& rights, double quantity, double price,
+                                                   double carriage) {
+        auto w = std::make_unique<TfrmPurchase>(&shell);
+        w->SetRightsAndParams(rights, QStringLiteral("{}"));
+        w->Initialise();
+        w->show();
+        QApplication::processEvents();
+        TdmlTradeBill_D& dml = *w->Trade();
+        db::ClientDataSet& h = *dml.qryClientData;
+        h.append();
+        h.setValue("ClientID", 501);
+        db::ClientDataSet& l = *dml.qryClientDetail;
+        l.append();
+        l.setValue("InvCode", "A");
+        l.setValue("RKAmount", quantity);
+        l.setValue("NoTaxPrice", price);
+        l.post();
+        h.setValue("CarrySum", carriage);
+        EXPECT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+        return w;
+    }
+
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
     MessageRecorder boxes;
 };
 
 TEST_P(PurchaseWindowsTest, AReceiptWrittenInItsEditorIsPutOnAccountAndRefunded) {
-    auto w = std::make_unique<TfrmPurchase>(&shell);
-    w->SetRightsAndParams(
+    auto w = ShowSavedReceipt(
         QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
-        QStringLiteral("{}"));
-    w->Initialise();
-    w->show();
-    QApplication::processEvents();
-    TdmlTradeBill_D& dml = *w->Trade();
-    db::ClientDataSet& h = *dml.qryClientData;
-    h.append();
-    h.setValue("ClientID", 501);
-    db::ClientDataSet& l = *dml.qryClientDetail;
-    l.append();
-    l.setValue("InvCode", "A");
-    l.setValue("RKAmount", 4);
-    l.setValue("NoTaxPrice", 5);
-    l.post();
-    h.setValue("CarrySum", 2);
-    ASSERT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+        4, 5, 2);
+    ASSERT_FALSE(HasFailure());
+    db::ClientDataSet& h = *w->Trade()->qryClientData;
     const qint64 id = h.value("StockOrderID").toLongLong();
 
     TfrmTradeBill_Edit& editor = *w->frmTradeEdit;
@@ -125,23 +135,9 @@ TEST_P(PurchaseWindowsTest, AReceiptWrittenInItsEditorIsPutOnAccountAndRefunded)
 // Every money field of the editor shows money one way, whether a total or a typed amount: thousands
 // separated, two decimals.
 TEST_P(PurchaseWindowsTest, TheEditorsMoneyFieldsShowTwoDecimalsLikeItsTotals) {
-    auto w = std::make_unique<TfrmPurchase>(&shell);
-    w->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
-    w->Initialise();
-    w->show();
-    QApplication::processEvents();
-    TdmlTradeBill_D& dml = *w->Trade();
-    db::ClientDataSet& h = *dml.qryClientData;
-    h.append();
-    h.setValue("ClientID", 501);
-    db::ClientDataSet& l = *dml.qryClientDetail;
-    l.append();
-    l.setValue("InvCode", "A");
-    l.setValue("RKAmount", 5);
-    l.setValue("NoTaxPrice", 125);
-    l.post();
-    h.setValue("CarrySum", 1040);
-    ASSERT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+    auto w = ShowSavedReceipt(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), 5, 125, 1040);
+    ASSERT_FALSE(HasFailure());
+    const db::ClientDataSet& h = *w->Trade()->qryClientData;
     QApplication::processEvents();
     const struct {
         const char* edit;
