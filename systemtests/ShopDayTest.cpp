@@ -424,7 +424,7 @@ TEST_P(ShopDayTest, TheDemonstrationCompanyPaysAPurchaseFromItsOwnAccounts) {
     paid.PayNumber1 = 80;
     paid.AccountType = QStringLiteral("应付付款");
     paid.Confirmed = true;
-    const TStockBillResult out = PayPurchaseReceipt(conn(), kComp, receipt, kManager, now, paid);
+    const TPostingOutcome out = PayPurchaseReceipt(conn(), kComp, receipt, kManager, now, paid);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_DOUBLE_EQ(
         number("SELECT RemainSum FROM StockOrder WHERE CompID = :C AND StockOrderID = :S", {{"S", receipt}}),
