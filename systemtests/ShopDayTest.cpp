@@ -6,6 +6,7 @@
 #include "BusinessReport.h"
 #include "DailyTurnoverReport.h"
 #include "DemoShopTest.h"
+#include "DictUtils.h"
 #include "SalesLedgerReport.h"
 #include "StatementFault.h"
 #include "StockLedgerReport.h"
@@ -655,6 +656,46 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
     // The same postings with sound values go through.
     EXPECT_EQ(quickStock(true, 2, today, QStringLiteral("补货")), QString());
     EXPECT_TRUE(topUp(300).startsWith(QStringLiteral("会员卡【V0001")));
+}
+
+// The demonstration company pays a purchase in cash from the accounts its payment dialog lists, with
+// an invoice type of its own list, and has subjects for every kind of expense bill.
+TEST_P(ShopDayTest, TheDemonstrationCompanyPaysAPurchaseFromItsOwnAccounts) {
+    const ChoiceList accounts = DictChoices(conn(), kComp, QStringLiteral("结算帐户"), true);
+    ASSERT_FALSE(accounts.Items.isEmpty()) << "付款确认 lists the company's accounts";
+    const ChoiceList invoices = DictChoices(conn(), kComp, QStringLiteral("发票类型"), false);
+    EXPECT_TRUE(invoices.Items.contains(NewVipCard(conn(), cardUser, today).InvoiceType))
+        << "the card sale's default invoice type is in the list";
+    for (const char* sort : {"费用科目", "其它支出科目", "其它收入科目"})
+        EXPECT_FALSE(DictChoices(conn(), kComp, QString::fromUtf8(sort), false).Items.isEmpty()) << sort;
+
+    const qint64 supplier =
+        value("SELECT ClientID FROM Client WHERE CompID = :C AND ClientType = 'S'").toLongLong();
+    ASSERT_NE(supplier, 0);
+    TdmlPurchase_D purchase;
+    const qint64 receipt = TradeBill(
+        purchase,
+        [&](db::ClientDataSet& h) {
+            h.setValue("ClientID", supplier);
+            h.setValue("Style", QStringLiteral("现款结算"));
+            h.setValue("InvoiceTyoe", invoices.Items.first());
+        },
+        QStringLiteral("G003"), "RKAmount", 2, 40);
+    ASSERT_NE(receipt, 0);
+    TPaymentInfo paid;
+    paid.PayType1 = accounts.Items.first();
+    paid.PayNumber1 = 80;
+    paid.AccountType = QStringLiteral("应付付款");
+    paid.Confirmed = true;
+    const TPostingOutcome out = PayPurchaseReceipt(conn(), kComp, receipt, kManager, now, paid);
+    ASSERT_TRUE(out.Done) << out.Message.toStdString();
+    EXPECT_DOUBLE_EQ(
+        number("SELECT RemainSum FROM StockOrder WHERE CompID = :C AND StockOrderID = :S", {{"S", receipt}}),
+        0);
+    EXPECT_DOUBLE_EQ(number("SELECT SUM(PayNumber1) FROM AccountOrder WHERE CompID = :C AND PayType1 = :P",
+                            {{"P", accounts.Items.first()}}),
+                     80);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("G003"), depot), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDayTest, testing::ValuesIn(testsupport::engines()),

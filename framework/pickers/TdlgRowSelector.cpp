@@ -4,7 +4,9 @@
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DBGrid.h"
+#include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "PickerResult.h"
@@ -163,6 +165,12 @@ void TdlgRowSelector::SetResultColumns(const QStringList& columns, const QString
 
 void TdlgRowSelector::AddEditColumn(const QString& field, const QString& caption, int width) {
     grdEdit->columns()->add(field, caption, width);
+}
+
+void TdlgRowSelector::ShowAsMoney(std::initializer_list<const char*> fields) {
+    for (const char* field : fields)
+        if (grid::DBGridColumn* column = grdEdit->columns()->find(QString::fromLatin1(field)))
+            column->setDisplayFormat(db::kMoneyFormat);
 }
 
 void TdlgRowSelector::AddSelectedColumn(const QString& field, const QString& caption, int width) {

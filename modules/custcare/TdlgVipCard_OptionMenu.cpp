@@ -95,6 +95,18 @@ bool TdlgVipCard_OptionMenu::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
+bool TdlgVipCard_OptionMenu::event(QEvent* event) {
+    // The menu hangs from the list window, whose 取消 (Esc) shortcut covers its pop-ups too: Esc is
+    // claimed here first, so it closes the menu and reaches no button of the window.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return QFrame::event(event);
+}
+
 void TdlgVipCard_OptionMenu::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();

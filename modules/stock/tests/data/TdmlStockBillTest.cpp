@@ -1,6 +1,7 @@
 // The stock bills' data module without a window: new bills and lines, the goods lookup and the line
 // arithmetic on typed figures, the header totals, the checks of a save, and the state changes.
 #include "AssemblyUtils.h"
+#include "DisplayFormat.h"
 #include "LoginShell.h"
 #include "MessageRecorder.h"
 #include "StockFixture.h"
@@ -285,9 +286,17 @@ TEST_P(TdmlStockBillTest, TheBillsFieldsComeInTheGridsOrderWithTheirLabelsAndFla
         EXPECT_EQ(fieldsWhere(l, lookedUp), "InvName InvStd MrInvUnit PackUnit MrPackAmount");
         EXPECT_EQ(fieldsWhere(h, required), "");
         EXPECT_EQ(fieldsWhere(l, required), "");
-        EXPECT_EQ(fieldsWhere(h, amounts), "NoTaxTotalSum TaxTotalSum TotalSum");
-        EXPECT_EQ(fieldsWhere(l, amounts), "");
-        EXPECT_EQ(h.fieldByName("StockOrderDate").dataType(), db::FieldType::DateTime);
+        EXPECT_EQ(fieldsWhere(h, amounts),
+                  "CarrySum NoTaxTotalSum TaxTotalSum TaxSum TotalSum DisCount BalanceSum SettleSum "
+                  "RemainSum CostSum ProfitSum");
+        EXPECT_EQ(fieldsWhere(l, amounts),
+                  "NoTaxPrice TaxPrice TaxSum RKNoTaxTotalSum RKTaxTotalSum CKNoTaxTotalSum "
+                  "CKTaxTotalSum NoTaxTotalSum TaxTotalSum CostPrice CostSum ProfitSum "
+                  "RefrencePrice");
+        // Money shows one way in every field that holds money.
+        for (const char* money : {"CarrySum", "SettleSum", "RemainSum", "TotalSum"})
+            EXPECT_EQ(h.fieldByName(QLatin1String(money)).displayFormat(), db::kMoneyFormat) << money;
+        EXPECT_EQ(h.fieldByName(QStringLiteral("StockOrderDate")).dataType(), db::FieldType::DateTime);
         EXPECT_EQ(l.fieldByName("StockInDate").dataType(), db::FieldType::DateTime);
         EXPECT_EQ(h.fieldByName("TotalSumCaps").size(), 60);
         EXPECT_EQ(l.fieldByName("InvStd").size(), 40);
