@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DatabaseFailures.h"
 #include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "PickerResult.h"
@@ -233,6 +234,8 @@ void TdlgRowSelector::Query() {
             query.bind(it.key(), it.value());
         cdsEdit->close();
         cdsEdit->open();
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, conn);
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }
