@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -78,21 +79,30 @@ void TBalloonHint::placeAt(QWidget* control, Side side) {
 void TBalloonHint::ShowAt(QWidget* control, const QString& text) {
     control_ = control;
     setText(text);
+    // Its size is known only once the style has dressed it; before its first show it is not yet.
+    ensurePolished();
     if (control) {
         const QList<QRect> inputs = inputsAround(control);
         const QRect own(control->mapToGlobal(QPoint(0, 0)), control->size());
+        const QScreen* screen = control->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
         bool placed = false;
         for (Side side : {Side::Below, Side::Above, Side::Right, Side::Left}) {
             placeAt(control, side);
-            // The control itself, and what holds it, the hint may touch.
-            placed = std::none_of(inputs.begin(), inputs.end(), [&](const QRect& r) {
-                return !r.contains(own) && !own.contains(r) && r.intersects(geometry());
-            });
+            // The control itself, and what holds it, the hint may touch; the screen holds it whole.
+            placed = (room.isEmpty() || room.contains(geometry())) &&
+                     std::none_of(inputs.begin(), inputs.end(), [&](const QRect& r) {
+                         return !r.contains(own) && !own.contains(r) && r.intersects(geometry());
+                     });
             if (placed)
                 break;
         }
-        if (!placed)
+        if (!placed) {
             placeAt(control, Side::Right);
+            if (!room.isEmpty())
+                move(std::clamp(x(), room.left(), std::max(room.left(), room.right() - width() + 1)),
+                     std::clamp(y(), room.top(), std::max(room.top(), room.bottom() - height() + 1)));
+        }
     } else {
         side_ = Side::Below;
         setContentsMargins(10, 6 + kArrow, 10, 6);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -249,6 +250,33 @@ TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
     QTest::keyClick(user, Qt::Key_End);
     EXPECT_EQ(dialog.Tip()->Control(), nullptr) << "a key closes it";
     EXPECT_FALSE(dialog.Tip()->isVisible());
+}
+
+// The balloon of a database that cannot be opened points at 登录 from its very first show, whole
+// on the screen, and every later show puts it at the same place.
+TEST(TdlgLoginFlow, TheBalloonAtTheLoginButtonSitsBesideItFromItsFirstShow) {
+    LoginWorld world;
+    TdlgLogin dialog(world.controller, world.config);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* ok = dialog.findChild<QPushButton*>("btnOK");
+    const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    const QRect screen = ok->screen()->availableGeometry();
+    QRect first;
+    for (int show = 1; show <= 3; ++show) {
+        SCOPED_TRACE(show);
+        dialog.Tip()->ShowAt(ok, QStringLiteral("数据库无法连接，请与管理员联系!"));
+        QCoreApplication::processEvents();
+        const QRect hint = dialog.Tip()->geometry();
+        EXPECT_TRUE(screen.contains(hint))
+            << hint.x() << "," << hint.y() << " " << hint.width() << "x" << hint.height();
+        EXPECT_TRUE(hint.adjusted(-2, -2, 2, 2).intersects(button)) << "beside the button";
+        EXPECT_GE(hint.width(), dialog.Tip()->sizeHint().width()) << "not cut off";
+        if (show == 1)
+            first = hint;
+        EXPECT_EQ(hint, first);
+        dialog.Tip()->HideHint();
+    }
 }
 
 } // namespace
