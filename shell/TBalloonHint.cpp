@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kArrow = 8;
+constexpr int kMaxWidth = 460;
 
 } // namespace
 
@@ -22,7 +23,9 @@ TBalloonHint::TBalloonHint(QWidget* owner) : QLabel(owner, Qt::ToolTip | Qt::Fra
     setObjectName(QStringLiteral("tip"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWordWrap(false);
+    // A long text (a cause with its details line) wraps, so the hint still fits beside its control.
+    setWordWrap(true);
+    setMaximumWidth(kMaxWidth);
     QFont f = font();
     f.setPointSize(10);
     setFont(f);

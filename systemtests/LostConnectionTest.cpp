@@ -56,56 +56,100 @@ protected:
     }
 };
 
+// An editor with a document typed and not yet saved: its header data set, and where the save wrote.
+struct TypedEditor {
+    std::shared_ptr<QObject> holder;
+    db::ClientDataSet* head;
+    QString typedField; // a field the clerk typed, kept for the next try
+    QString typed;
+    std::function<QString()> written; // what the database holds of it after the save
+};
+
 TEST_P(LostConnectionTest, AnEditorsSaveThatMeetsALostConnectionKeepsWhatWasTypedAndGoesThroughNext) {
-    AddClientWithVehicle(QStringLiteral("赵先生"), QStringLiteral("苏E20001"));
-    TdmlSettleBill_D dm;
-    dm.SetConnection(&conn());
-    dm.OpenNone();
-    dm.NewVehicleNumber = QStringLiteral("苏E20001");
-    dm.qryClientData->append();
-    dm.qryClientData->setValue("Memo", QStringLiteral("客户要求洗车"));
-    dm.qryClientDetail->append();
-    dm.qryClientDetail->setValue("ServiceID", QStringLiteral("S003"));
-    dm.qryClientDetail->post();
-    const auto before = Snapshot();
-    const quint64 reconnects = conn().reconnects();
+    const struct {
+        const char* name;
+        std::function<TypedEditor()> type;
+        const char* written; // what the database holds once the next 保存 went through
+    } editors[] = {
+        {"a walk-in settle bill with a service line",
+         [&] {
+             auto dm = std::make_shared<TdmlSettleBill_D>();
+             dm->SetConnection(&conn());
+             dm->OpenNone();
+             dm->NewVehicleNumber = QStringLiteral("苏A12345"); // the demonstration's regular client
+             dm->qryClientData->append();
+             dm->qryClientData->setValue("Memo", QStringLiteral("客户要求洗车"));
+             dm->qryClientDetail->append();
+             dm->qryClientDetail->setValue("ServiceID", QStringLiteral("S003"));
+             dm->qryClientDetail->post();
+             return TypedEditor{
+                 dm, dm->qryClientData, "Memo", QStringLiteral("客户要求洗车"), [this, dm] {
+                     const qint64 bill = dm->qryClientData->value("BillID").toLongLong();
+                     return value("SELECT Memo FROM SettleBill WHERE CompID = :C AND BillID = :B",
+                                  {{"B", bill}})
+                                .toString() +
+                            value("SELECT COUNT(*) FROM SettleService WHERE CompID = :C AND "
+                                  "BillID = :B",
+                                  {{"B", bill}})
+                                .toString();
+                 }};
+         },
+         "客户要求洗车1"},
+        {"a client's card",
+         [&] {
+             auto dm = std::make_shared<TdmlClient_D>();
+             dm->SetConnection(&conn());
+             dm->OpenEmpty();
+             dm->qryClientData->append();
+             dm->qryClientData->setValue("ClientName", QStringLiteral("孙先生"));
+             dm->qryClientData->setValue("MobilePhone", QStringLiteral("13900139001"));
+             dm->AssignClientNumber();
+             return TypedEditor{dm, dm->qryClientData, "ClientName", QStringLiteral("孙先生"), [this] {
+                                    return value("SELECT ClientName FROM Client WHERE CompID = :C AND "
+                                                 "MobilePhone = '13900139001'")
+                                        .toString();
+                                }};
+         },
+         "孙先生"},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.name);
+        const TypedEditor editor = e.type();
+        const auto before = Snapshot();
+        const quint64 reconnects = conn().reconnects();
 
-    CutOff();
-    QString shown;
-    try {
-        dm.qryClientData->post();
-        ADD_FAILURE() << "saved on a lost connection";
-    } catch (const db::Error& e) {
-        EXPECT_EQ(e.kind(), db::ErrorKind::LostConnection);
-        // What the editor's 保存 shows: the program's rule, which opens the connection again.
-        shown = DatabaseErrorText(e, &conn());
+        ASSERT_NO_FATAL_FAILURE(CutOff());
+        QString shown;
+        try {
+            editor.head->post();
+            ADD_FAILURE() << "saved on a lost connection";
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.kind(), db::ErrorKind::LostConnection);
+            // What the editor's 保存 shows: the program's rule, which opens the connection again.
+            shown = DatabaseErrorText(error, &conn());
+        } catch (const db::Abort&) {
+            ADD_FAILURE() << "refused silently: " << lastBox();
+        }
+        EXPECT_EQ(shown, QString::fromUtf8(kActionNotDoneText));
+        ExpectWords(shown);
+        EXPECT_EQ(conn().reconnects(), reconnects + 1);
+        EXPECT_TRUE(boxes.empty()) << lastBox();
+        const QStringList changed = Snapshot().differences(before);
+        EXPECT_TRUE(changed.isEmpty()) << changed.join('\n').toStdString();
+        // The editor still holds what was typed, in edit, for another 保存.
+        ASSERT_TRUE(editor.head->isEditing());
+        EXPECT_EQ(editor.head->value(editor.typedField).toString(), editor.typed);
+
+        EXPECT_TRUE(Save(*editor.head)) << lastBox();
+        EXPECT_EQ(editor.written(), QString::fromUtf8(e.written));
+        EXPECT_EQ(conn().reconnects(), reconnects + 1) << "one reconnection";
+        conn().setStatementHook({});
     }
-    EXPECT_EQ(shown, QString::fromUtf8(kActionNotDoneText));
-    ExpectWords(shown);
-    EXPECT_EQ(conn().reconnects(), reconnects + 1);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(Snapshot().differences(before).isEmpty())
-        << Snapshot().differences(before).join('\n').toStdString();
-    // The editor still holds the bill as typed, in edit, for another 保存.
-    ASSERT_TRUE(dm.qryClientData->isEditing());
-    EXPECT_EQ(dm.qryClientData->value("Memo").toString(), QStringLiteral("客户要求洗车"));
-    EXPECT_EQ(dm.qryClientDetail->recordCount(), 1);
-
-    EXPECT_TRUE(Save(*dm.qryClientData));
-    const qint64 bill = dm.qryClientData->value("BillID").toLongLong();
-    EXPECT_EQ(
-        value("SELECT Memo FROM SettleBill WHERE CompID = :C AND BillID = :B", {{"B", bill}}).toString(),
-        QStringLiteral("客户要求洗车"));
-    EXPECT_EQ(
-        value("SELECT COUNT(*) FROM SettleService WHERE CompID = :C AND BillID = :B", {{"B", bill}}).toInt(),
-        1);
-    EXPECT_EQ(conn().reconnects(), reconnects + 1) << "one reconnection";
 }
 
 TEST_P(LostConnectionTest, APaymentThatMeetsALostConnectionWritesNothingAndSaysSoInWords) {
-    AddClientWithVehicle(QStringLiteral("钱女士"), QStringLiteral("苏E20002"));
     const qint64 bill =
-        WalkInBill(QStringLiteral("苏E20002"), {QStringLiteral("S003")}, {{QStringLiteral("G001"), 1}});
+        WalkInBill(QStringLiteral("苏A12345"), {QStringLiteral("S003")}, {{QStringLiteral("G001"), 1}});
     const double total =
         number("SELECT TotalMoney FROM SettleBill WHERE CompID = :C AND BillID = :B", {{"B", bill}});
     const auto state = [&] {

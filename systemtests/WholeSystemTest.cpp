@@ -306,7 +306,7 @@ TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
 }
 
 // The server ends the desktop's session while the manager works (a restarted server, a dropped
-// network): the next report run, list query or reminder count meets the lost connection. Each
+// network): the next report run, list search or reminder count meets the lost connection. Each
 // window hands it to the program's one rule: the connection is opened again once, the user reads
 // in words that the action was not done (nothing for the reminders' timer, which nobody asked), no
 // driver text reaches a box, and the same action then goes through.
@@ -340,9 +340,13 @@ TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
                         return m->Form;
         return nullptr;
     };
-    const auto click = [&](int id, const char* button) {
+    // Opens the function's window (before the session is cut off) or finds it open.
+    const auto open = [&](int id) {
         OpenFunctionWithRight(id, QString());
         Flush();
+        ASSERT_NE(formOf(id), nullptr) << id;
+    };
+    const auto click = [&](int id, const char* button) {
         QWidget* form = formOf(id);
         ASSERT_NE(form, nullptr) << id;
         auto* b = form->findChild<QPushButton*>(QLatin1String(button));
@@ -353,16 +357,21 @@ TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
     const QString notDone = QString::fromUtf8(kActionNotDoneText);
     const struct {
         const char* name;
+        std::function<void()> prepare;
         std::function<void()> act;
         QStringList shown;
     } cases[] = {
-        {"统计 of the daily turnover report", [&] { click(40010, "btnQuery2"); }, {notDone}},
-        {"查询 of the sales items list", [&] { click(30004, "btnQuery"); }, {notDone}},
-        {"the reminders' count", [&] { window->RefreshInBackground(); }, {}},
+        {"统计 of the daily turnover report",
+         [&] { open(40010); },
+         [&] { click(40010, "btnQuery2"); },
+         {notDone}},
+        {"查找 of the suppliers list", [&] { open(30008); }, [&] { click(30008, "btnSearch"); }, {notDone}},
+        {"the reminders' count", [] {}, [&] { window->RefreshInBackground(); }, {}},
     };
-    boxes.clear();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        boxes.clear();
         const quint64 reconnects = desktop.reconnects();
         ASSERT_NO_FATAL_FAILURE(cutOff());
         c.act();

@@ -207,6 +207,7 @@ void Connection::open(const ConnectionParams& params) {
                         ErrorKind::NotADatabase);
         throw;
     }
+    m_sessionOpen = true;
 }
 
 void Connection::close() {
@@ -234,6 +235,7 @@ void Connection::close() {
     // A lost session's statements are let go after their driver: nothing is sent for them.
     statements.reset();
     m_lost = false;
+    m_sessionOpen = false;
 }
 
 bool Connection::isOpen() const {
@@ -278,8 +280,9 @@ void Connection::execRaw(const QString& sql) {
 }
 
 void Connection::noteFailure(const Error& error) {
-    // Only a session that was open can be lost; a connection closed on purpose stays closed.
-    if (error.kind() == ErrorKind::LostConnection && isOpen())
+    // Only a session that was opened can be lost (the driver may already call it closed); a
+    // connection closed on purpose stays closed.
+    if (error.kind() == ErrorKind::LostConnection && m_sessionOpen)
         m_lost = true;
     if (m_depth > 0 && isConflict(error.kind()))
         m_conflictSeen = true;

@@ -161,6 +161,7 @@ private:
     quint64 m_metadataGeneration = 1;
     bool m_readingMetadata = false; // the statements of tableColumns pass the statement hook by
     bool m_lost = false;
+    bool m_sessionOpen = false; // opened, and not closed on purpose since
     quint64 m_reconnects = 0;
 };
 
