@@ -38,8 +38,9 @@ QList<QRect> TBalloonHint::inputsAround(QWidget* control) {
         const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
                            qobject_cast<QAbstractScrollArea*>(w);
+        // A hint may touch an input's edge (its arrow reaches over the control's border).
         if (input && w->isVisible())
-            rects << QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            rects << QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).adjusted(2, 2, -2, -2);
     }
     return rects;
 }

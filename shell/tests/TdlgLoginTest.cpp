@@ -252,8 +252,9 @@ TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
     EXPECT_FALSE(dialog.Tip()->isVisible());
 }
 
-// The balloon of a database that cannot be opened points at 登录 from its very first show, whole
-// on the screen, and every later show puts it at the same place.
+// The balloon of a database that cannot be opened (its cause and details lines under its words)
+// points at 登录 from its very first show, whole on the screen, over no other input, and every later
+// show puts it at the same place.
 TEST(TdlgLoginFlow, TheBalloonAtTheLoginButtonSitsBesideItFromItsFirstShow) {
     LoginWorld world;
     TdlgLogin dialog(world.controller, world.config);
@@ -262,16 +263,28 @@ TEST(TdlgLoginFlow, TheBalloonAtTheLoginButtonSitsBesideItFromItsFirstShow) {
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
     const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
     const QRect screen = ok->screen()->availableGeometry();
+    const QString kCause = QStringLiteral(
+        "数据库无法连接，请与管理员联系!\n无法连接数据库【127.0.0."
+        "1】：数据库服务器拒绝了登录（用户、密码或访问权限不"
+        "符），请与管理员联系！\n详细信息：connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  "
+        "password authentication failed for user \"vt_conn_clicks_public_1000\"");
     QRect first;
     for (int show = 1; show <= 3; ++show) {
         SCOPED_TRACE(show);
-        dialog.Tip()->ShowAt(ok, QStringLiteral("数据库无法连接，请与管理员联系!"));
+        dialog.Tip()->ShowAt(ok, kCause);
         QCoreApplication::processEvents();
         const QRect hint = dialog.Tip()->geometry();
         EXPECT_TRUE(screen.contains(hint))
             << hint.x() << "," << hint.y() << " " << hint.width() << "x" << hint.height();
         EXPECT_TRUE(hint.adjusted(-2, -2, 2, 2).intersects(button)) << "beside the button";
         EXPECT_GE(hint.width(), dialog.Tip()->sizeHint().width()) << "not cut off";
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
+            if (input && w != ok && w->isVisible()) {
+                EXPECT_FALSE(QRect(w->mapToGlobal(QPoint(2, 2)), w->size() - QSize(4, 4)).intersects(hint))
+                    << w->objectName().toStdString();
+            }
+        }
         if (show == 1)
             first = hint;
         EXPECT_EQ(hint, first);
