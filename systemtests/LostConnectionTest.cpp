@@ -161,7 +161,7 @@ TEST_P(LostConnectionTest, APaymentThatMeetsALostConnectionWritesNothingAndSaysS
     const quint64 reconnects = conn().reconnects();
 
     CutOff();
-    const TSettleBillOutcome failed = PaySettleBill(conn(), settleUser, bill, Cash(total), false, now);
+    const TPostingOutcome failed = PaySettleBill(conn(), settleUser, bill, Cash(total), false, now);
     EXPECT_FALSE(failed.Done);
     EXPECT_TRUE(failed.Message.contains(QString::fromUtf8(db::kLostConnectionText)))
         << failed.Message.toStdString();
@@ -174,7 +174,7 @@ TEST_P(LostConnectionTest, APaymentThatMeetsALostConnectionWritesNothingAndSaysS
     EXPECT_EQ(state(), unpaid);
     EXPECT_EQ(conn().reconnects(), reconnects + 1);
 
-    const TSettleBillOutcome paid = PaySettleBill(conn(), settleUser, bill, Cash(total), false, now);
+    const TPostingOutcome paid = PaySettleBill(conn(), settleUser, bill, Cash(total), false, now);
     EXPECT_TRUE(paid.Done) << paid.Message.toStdString();
     EXPECT_EQ(conn().reconnects(), reconnects + 1) << "one reconnection";
 }

@@ -253,7 +253,8 @@ bool Connection::reopen() {
 }
 
 void Connection::recover() {
-    if (isOpen() && !m_lost)
+    // A working connection, or one that was never opened, is left as it is.
+    if ((isOpen() && !m_lost) || m_params.database.isEmpty())
         return;
     const ConnectionParams p = m_params;
     try {

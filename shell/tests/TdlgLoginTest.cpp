@@ -183,6 +183,30 @@ struct LoginWorld {
     LoginController controller{client, connection, config};
 };
 
+// The login dialog of a LoginWorld, shown.
+struct ShownLogin {
+    ShownLogin() {
+        dialog.show();
+        exposed = QTest::qWaitForWindowExposed(&dialog);
+    }
+    LoginWorld world;
+    TdlgLogin dialog{world.controller, world.config};
+    bool exposed = false;
+};
+
+// The names of the dialog's visible inputs, other than the one it points at, that the balloon lies
+// over by more than their edge (edge pixels of an input's border it may touch).
+QStringList InputsUnderTheBalloon(const TdlgLogin& dialog, const QWidget* pointedAt, int edge) {
+    QStringList covered;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
+        const QRect rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).adjusted(edge, edge, -edge, -edge);
+        if (input && w != pointedAt && w->isVisible() && rect.intersects(dialog.Tip()->geometry()))
+            covered << w->objectName();
+    }
+    return covered;
+}
+
 TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
     LoginWorld world;
     LoginController& controller = world.controller;
@@ -207,15 +231,13 @@ TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
 // A balloon never lies over another input of the dialog, so a click meant for 密码 reaches it;
 // the next click or key anywhere closes it.
 TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
-    LoginWorld world;
-    TdlgLogin dialog(world.controller, world.config);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ShownLogin shown;
+    ASSERT_TRUE(shown.exposed);
+    TdlgLogin& dialog = shown.dialog;
     auto* comp = dialog.findChild<QLineEdit*>("edtCompID");
     auto* user = dialog.findChild<QLineEdit*>("edtUserID");
     auto* password = dialog.findChild<QLineEdit*>("edtPassword");
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
-    const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     struct Case {
         const char* name;
         QString compId;
@@ -231,12 +253,7 @@ TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
         password->setText(c.password);
         ok->click();
         ASSERT_EQ(dialog.Tip()->Control(), c.field);
-        for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
-            if (input && w != c.field && w->isVisible()) {
-                EXPECT_FALSE(global(w).intersects(dialog.Tip()->geometry())) << w->objectName().toStdString();
-            }
-        }
+        EXPECT_EQ(InputsUnderTheBalloon(dialog, c.field, 0), QStringList());
     }
 
     QCoreApplication::processEvents();
@@ -256,10 +273,9 @@ TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
 // points at 登录 from its very first show, whole on the screen, over no other input, and every later
 // show puts it at the same place.
 TEST(TdlgLoginFlow, TheBalloonAtTheLoginButtonSitsBesideItFromItsFirstShow) {
-    LoginWorld world;
-    TdlgLogin dialog(world.controller, world.config);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ShownLogin shown;
+    ASSERT_TRUE(shown.exposed);
+    TdlgLogin& dialog = shown.dialog;
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
     const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
     const QRect screen = ok->screen()->availableGeometry();
@@ -278,13 +294,8 @@ TEST(TdlgLoginFlow, TheBalloonAtTheLoginButtonSitsBesideItFromItsFirstShow) {
             << hint.x() << "," << hint.y() << " " << hint.width() << "x" << hint.height();
         EXPECT_TRUE(hint.adjusted(-2, -2, 2, 2).intersects(button)) << "beside the button";
         EXPECT_GE(hint.width(), dialog.Tip()->sizeHint().width()) << "not cut off";
-        for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
-            if (input && w != ok && w->isVisible()) {
-                EXPECT_FALSE(QRect(w->mapToGlobal(QPoint(2, 2)), w->size() - QSize(4, 4)).intersects(hint))
-                    << w->objectName().toStdString();
-            }
-        }
+        // Below 登录 it may touch the lower edge of 取消 beside it.
+        EXPECT_EQ(InputsUnderTheBalloon(dialog, ok, 2), QStringList());
         if (show == 1)
             first = hint;
         EXPECT_EQ(hint, first);
