@@ -210,8 +210,7 @@ TfrmBaseGrid::TfrmBaseGrid(QWidget* owner) : TfrmBaseToolbar(owner) {
                 .arg(PlatformColor(kSelectionColor).name(), PlatformColor(kSelectionFontColor).name(),
                      PlatformColor(kFixedColor).name()));
     }
-    connect(grdEdit, &grid::DBGrid::errorOccurred, this,
-            [](const QString& message) { ShowWarningBox(message); });
+    connect(grdEdit, &grid::DBGrid::errorOccurred, this, &TfrmBaseGrid::ShowGridError);
     UpdatePageTabs();
     ApplyRights();
 }

@@ -6,6 +6,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DatabaseFailures.h"
 #include "DisplayFormat.h"
 #include "FieldBuilders.h"
 #include "MessageBoxes.h"
@@ -240,6 +241,8 @@ void TdlgRowSelector::Query() {
         query.bindAll(q.Params);
         cdsEdit->close();
         cdsEdit->open();
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, conn);
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }

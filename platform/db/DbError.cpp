@@ -7,9 +7,9 @@
 
 namespace db {
 
-Error::Error(QString text, ErrorKind kind, int code, QString field)
+Error::Error(QString text, ErrorKind kind, int code, QString field, QString detail)
     : m_text(std::move(text)), m_kind(kind), m_code(code), m_field(std::move(field)),
-      m_utf8(m_text.toUtf8()) {}
+      m_detail(std::move(detail)), m_utf8(m_text.toUtf8()) {}
 
 namespace {
 
@@ -152,8 +152,36 @@ Error inUseError(const QString& message) {
 }
 
 Error lostConnectionError(const QString& message) {
-    return Error(QLatin1String(kLostConnectionState) + QStringLiteral(": ") + message,
-                 ErrorKind::LostConnection);
+    const QString detail = QLatin1String(kLostConnectionState) + QStringLiteral(": ") + message;
+    qCWarning(lcDb).noquote() << detail;
+    return Error(QString::fromUtf8(kLostConnectionText), ErrorKind::LostConnection, 0, {}, detail);
+}
+
+Error cannotConnectError(const QString& where, const QString& driverMessage) {
+    const QString m = driverMessage.trimmed();
+    auto has = [&m](const char* marker) { return m.contains(QLatin1String(marker), Qt::CaseInsensitive); };
+    // libpq's words (PostgreSQL 15): the server's refusals first, then TLS, then what is left: the
+    // server was not reached.
+    const char* words = kServerUnreachableText;
+    if (has("no pg_hba.conf entry") && (has("no encryption") || has("SSL off")))
+        words = kTlsRequiredText;
+    else if (has("does not support SSL") || has("SSL was required"))
+        words = kTlsUnavailableText;
+    else if (has("certificate") || has("SSL error") || has("SSL SYSCALL"))
+        words = kTlsCertificateText;
+    else if (has("password authentication failed") || has("authentication failed") ||
+             has("no pg_hba.conf entry") || has("does not exist") || has("not permitted to log in") ||
+             has("too many connections") || has("permission denied") || has("no password supplied"))
+        words = kLoginRefusedText;
+    qCWarning(lcDb).noquote() << where << m;
+    return Error(QStringLiteral("无法连接数据库【%1】：").arg(where) + QString::fromUtf8(words),
+                 ErrorKind::CannotConnect, 0, {}, m);
+}
+
+QString textWithDetail(const Error& error) {
+    if (error.detail().isEmpty())
+        return error.text();
+    return error.text() + QStringLiteral("\n") + QString::fromUtf8(kDetailLabel) + error.detail();
 }
 
 ErrorKind kindOfText(const QString& text) {
@@ -162,7 +190,7 @@ ErrorKind kindOfText(const QString& text) {
     if (text.contains(QLatin1String(kInUseCode)))
         return ErrorKind::InUse;
     // The state family 08 is the lost connection's.
-    if (text.contains(QLatin1String("08S0")))
+    if (text.contains(QLatin1String("08S0")) || text.contains(QString::fromUtf8(kLostConnectionText)))
         return ErrorKind::LostConnection;
     return ErrorKind::Other;
 }

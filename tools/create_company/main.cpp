@@ -249,7 +249,7 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     } catch (const db::Error& e) {
-        print(stderr, e.text());
+        print(stderr, db::textWithDetail(e));
         return 1;
     }
 }

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
@@ -169,7 +170,7 @@ void TdlgCX_StockOrderTZ::Query() {
     try {
         Data->ReopenData(s.Sql, s.Params);
     } catch (const db::Error& e) {
-        ShowInfoBox(e.text());
+        ReportDatabaseError(e, conn);
     }
 }
 
