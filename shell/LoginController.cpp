@@ -2,6 +2,7 @@
 
 #include "ConfigIni.h"
 #include "Connection.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "LoginClient.h"
 #include "LoginParameters.h"
@@ -17,7 +18,7 @@ const char kNoDatabase[] = "数据库无法连接，请与管理员联系!";
 LoginController::LoginController(const LoginClient& client, db::Connection& connection, ConfigIni& config)
     : client_(client), connection_(connection), config_(config) {}
 
-bool LoginController::ConnectDatabase(db::Connection& connection, const QString& parameters) {
+bool LoginController::ConnectDatabase(db::Connection& connection, const QString& parameters, QString* why) {
     if (connection.isOpen())
         connection.close();
     try {
@@ -26,6 +27,10 @@ bool LoginController::ConnectDatabase(db::Connection& connection, const QString&
             return false;
         connection.open(params);
         return true;
+    } catch (const db::Error& e) {
+        if (why)
+            *why = db::textWithDetail(e);
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -37,8 +42,13 @@ LoginOutcome LoginController::Login(const QString& compIdText, const QString& us
     LoginOutcome outcome = client_.RequestConnection(compIdText, &parameters);
     if (!outcome.ok())
         return outcome;
-    if (!ConnectDatabase(connection_, parameters))
-        return LoginOutcome::Balloon(QStringLiteral("btnOK"), QString::fromUtf8(kNoDatabase));
+    // The balloon says why under its own words: the server cannot be reached, the login was
+    // refused, TLS is asked for or missing.
+    QString why;
+    if (!ConnectDatabase(connection_, parameters, &why))
+        return LoginOutcome::Balloon(QStringLiteral("btnOK"),
+                                     why.isEmpty() ? QString::fromUtf8(kNoDatabase)
+                                                   : QString::fromUtf8(kNoDatabase) + u'\n' + why);
     try {
         if (connection_.engine() == db::Engine::SQLite)
             schema::ensure(connection_);
@@ -48,7 +58,7 @@ LoginOutcome LoginController::Login(const QString& compIdText, const QString& us
             return outcome;
         session_ = session;
     } catch (const db::Error& e) {
-        return LoginOutcome::Warning(e.text());
+        return LoginOutcome::Warning(DatabaseErrorText(e, &connection_));
     }
     if (rememberUserId)
         config_.SetLogin(compIdText, userIdText);

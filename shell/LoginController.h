@@ -21,9 +21,11 @@ public:
     // The logged-in user after a successful Login.
     const LoginSession& Session() const { return session_; }
 
-    // Closes the connection when open and opens it with the parameter text; false on any error.
+    // Closes the connection when open and opens it with the parameter text; false on any error,
+    // whose cause in words, with the driver's text on a details line, goes to why when given.
     // The embedded SQLite database gets its tables when it has none or older ones.
-    static bool ConnectDatabase(db::Connection& connection, const QString& parameters);
+    static bool ConnectDatabase(db::Connection& connection, const QString& parameters,
+                                QString* why = nullptr);
 
 private:
     const LoginClient& client_;

@@ -19,7 +19,7 @@ public:
         int timeoutMs = 2000;
     };
     enum class Result { Continue, HandedOver };
-    // Shows a text in the platform's plain message box.
+    // Shows a text in the program's information box.
     using PlainMessage = std::function<void(const QString&)>;
 
     StartUp(Options options, PlainMessage plainMessage);

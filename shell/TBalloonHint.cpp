@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
 
 constexpr int kArrow = 8;
+constexpr int kMaxWidth = 460;
 
 } // namespace
 
@@ -21,7 +23,9 @@ TBalloonHint::TBalloonHint(QWidget* owner) : QLabel(owner, Qt::ToolTip | Qt::Fra
     setObjectName(QStringLiteral("tip"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWordWrap(false);
+    // A long text (a cause with its details line) wraps, so the hint still fits beside its control.
+    setWordWrap(true);
+    setMaximumWidth(kMaxWidth);
     QFont f = font();
     f.setPointSize(10);
     setFont(f);
@@ -34,8 +38,9 @@ QList<QRect> TBalloonHint::inputsAround(QWidget* control) {
         const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
                            qobject_cast<QAbstractScrollArea*>(w);
+        // A hint may touch an input's edge (its arrow reaches over the control's border).
         if (input && w->isVisible())
-            rects << QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            rects << QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).adjusted(2, 2, -2, -2);
     }
     return rects;
 }
@@ -78,21 +83,30 @@ void TBalloonHint::placeAt(QWidget* control, Side side) {
 void TBalloonHint::ShowAt(QWidget* control, const QString& text) {
     control_ = control;
     setText(text);
+    // Its size is known only once the style has dressed it; before its first show it is not yet.
+    ensurePolished();
     if (control) {
         const QList<QRect> inputs = inputsAround(control);
         const QRect own(control->mapToGlobal(QPoint(0, 0)), control->size());
+        const QScreen* screen = control->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
         bool placed = false;
         for (Side side : {Side::Below, Side::Above, Side::Right, Side::Left}) {
             placeAt(control, side);
-            // The control itself, and what holds it, the hint may touch.
-            placed = std::none_of(inputs.begin(), inputs.end(), [&](const QRect& r) {
-                return !r.contains(own) && !own.contains(r) && r.intersects(geometry());
-            });
+            // The control itself, and what holds it, the hint may touch; the screen holds it whole.
+            placed = (room.isEmpty() || room.contains(geometry())) &&
+                     std::none_of(inputs.begin(), inputs.end(), [&](const QRect& r) {
+                         return !r.contains(own) && !own.contains(r) && r.intersects(geometry());
+                     });
             if (placed)
                 break;
         }
-        if (!placed)
+        if (!placed) {
             placeAt(control, Side::Right);
+            if (!room.isEmpty())
+                move(std::clamp(x(), room.left(), std::max(room.left(), room.right() - width() + 1)),
+                     std::clamp(y(), room.top(), std::max(room.top(), room.bottom() - height() + 1)));
+        }
     } else {
         side_ = Side::Below;
         setContentsMargins(10, 6 + kArrow, 10, 6);

@@ -7,8 +7,13 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +42,39 @@ QFont captionFont(const QWidget* host, bool bold) {
 
 } // namespace
 
-TSysTab::TSysTab(QWidget* hostPanel) : QObject(hostPanel), hostPanel_(hostPanel) {}
+TSysTab::TSysTab(QWidget* hostPanel) : QObject(hostPanel), hostPanel_(hostPanel) {
+    auto arrow = [this](const char* name, Qt::ArrowType type, const QString& hint, int step) {
+        auto* button = new QToolButton(hostPanel_);
+        button->setObjectName(QLatin1String(name));
+        button->setArrowType(type);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(hint);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoRepeat(true);
+        button->hide();
+        connect(button, &QToolButton::clicked, this, [this, step] { Scroll(step); });
+        return button;
+    };
+    btnLeft_ = arrow("btnTabsLeft", Qt::LeftArrow, QStringLiteral("向左滚动标签"), -1);
+    btnRight_ = arrow("btnTabsRight", Qt::RightArrow, QStringLiteral("向右滚动标签"), 1);
+    hostPanel_->installEventFilter(this);
+
+    // The keys that go round the open functions, wherever the focus is in the main window.
+    const struct {
+        QKeyCombination key;
+        int step;
+    } keys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+                {Qt::CTRL | Qt::Key_PageDown, 1},
+                {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(k.key), hostPanel_->window());
+        shortcut->setContext(Qt::WindowShortcut);
+        const int step = k.step;
+        connect(shortcut, &QShortcut::activated, this, [this, step] { ActivateNext(step); });
+    }
+}
 
 TSysTab::~TSysTab() = default;
 
@@ -105,7 +142,6 @@ void TSysTab::AddTab(const QString& caption, int id, QWidget* form) {
     Relayout();
     if (form)
         connect(form, &QObject::destroyed, this, &TSysTab::FormDestroyed);
-    panel->show();
     Activate(int(tabs_.size()) - 1);
 }
 
@@ -134,12 +170,90 @@ void TSysTab::SetLook(Entry& entry, bool active) {
     }
 }
 
+int TSysTab::TabsRight(bool arrows) const {
+    return hostPanel_->width() - (arrows ? 2 * kArrowWidth + 2 : 0);
+}
+
 void TSysTab::Relayout() {
-    int left = kFirstTabLeft;
-    for (const Entry& entry : tabs_) {
-        entry.Panel->move(left, 0);
-        left += entry.Panel->width();
+    int total = 0;
+    for (const Entry& entry : tabs_)
+        total += entry.Panel->width();
+    const bool arrows = kFirstTabLeft + total > TabsRight(false);
+    const int right = TabsRight(arrows);
+    const int count = int(tabs_.size());
+    // Scrolled no further than the row's end needs: the last tab stands at the right end.
+    int lastFirst = count - 1;
+    for (int i = count - 1, tail = 0; i >= 0; --i) {
+        tail += tabs_[size_t(i)].Panel->width();
+        if (kFirstTabLeft + tail > right)
+            break;
+        lastFirst = i;
     }
+    first_ = arrows ? std::clamp(first_, 0, std::max(lastFirst, 0)) : 0;
+
+    int left = kFirstTabLeft;
+    bool moreRight = false;
+    for (int i = 0; i < count; ++i) {
+        QFrame* panel = tabs_[size_t(i)].Panel;
+        if (i < first_) {
+            panel->hide();
+            continue;
+        }
+        // The first shown tab shows even when it alone is wider than the room.
+        const bool fits = !moreRight && (left + panel->width() <= right || i == first_);
+        panel->move(left, 0);
+        panel->setVisible(fits);
+        if (fits)
+            left += panel->width();
+        else
+            moreRight = true;
+    }
+    btnLeft_->setGeometry(right + 2, 0, kArrowWidth, kTabHeight);
+    btnRight_->setGeometry(right + 2 + kArrowWidth, 0, kArrowWidth, kTabHeight);
+    btnLeft_->setVisible(arrows);
+    btnRight_->setVisible(arrows);
+    btnLeft_->setEnabled(first_ > 0);
+    btnRight_->setEnabled(moreRight);
+    btnLeft_->raise();
+    btnRight_->raise();
+}
+
+void TSysTab::ScrollIntoView(int index) {
+    if (index < 0 || index >= int(tabs_.size()))
+        return;
+    if (index < first_) {
+        first_ = index;
+        return;
+    }
+    int total = 0;
+    for (const Entry& entry : tabs_)
+        total += entry.Panel->width();
+    const int right = TabsRight(kFirstTabLeft + total > TabsRight(false));
+    auto widthFrom = [this, index](int from) {
+        int w = 0;
+        for (int i = from; i <= index; ++i)
+            w += tabs_[size_t(i)].Panel->width();
+        return w;
+    };
+    while (first_ < index && kFirstTabLeft + widthFrom(first_) > right)
+        ++first_;
+}
+
+bool TSysTab::IsShown(int index) const {
+    return index >= 0 && index < int(tabs_.size()) && !tabs_[size_t(index)].Panel->isHidden();
+}
+
+void TSysTab::Scroll(int step) {
+    first_ = std::max(0, first_ + step);
+    Relayout();
+}
+
+void TSysTab::ActivateNext(int step) {
+    const int count = int(tabs_.size());
+    if (count == 0)
+        return;
+    const int from = std::max(CurrentIndex(), 0);
+    Activate(((from + step) % count + count) % count);
 }
 
 int TSysTab::CurrentIndex() const {
@@ -172,6 +286,8 @@ void TSysTab::Activate(int index) {
     if (index < 0 || size_t(index) >= tabs_.size())
         return;
     Entry& target = tabs_[size_t(index)];
+    ScrollIntoView(index);
+    Relayout();
     if (target.Panel == current_)
         return;
     const int previous = CurrentIndex();
@@ -249,6 +365,21 @@ void TSysTab::FormDestroyed(QObject* form) {
 
 bool TSysTab::eventFilter(QObject* watched, QEvent* event) {
     const int index = IndexOfPanel(watched);
+    if (event->type() == QEvent::Wheel && (watched == hostPanel_ || index >= 0)) {
+        // Over the tabs or the bar, the wheel scrolls the row a tab at a time.
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        const int turn = delta.y() != 0 ? delta.y() : delta.x();
+        if (turn != 0)
+            Scroll(turn > 0 ? -1 : 1);
+        return true;
+    }
+    if (watched == hostPanel_) {
+        if (event->type() == QEvent::Resize) {
+            ScrollIntoView(CurrentIndex());
+            Relayout();
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (index < 0)
         return QObject::eventFilter(watched, event);
     Entry& entry = tabs_[size_t(index)];

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "ConfigIni.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "DisplaySettings.h"
 #include "FrameGeometry.h"
@@ -11,7 +12,6 @@
 #include "ModuleUtils.h"
 #include "PhoneBoxDriver.h"
 #include "ReminderStore.h"
-#include "ShellErrorHandler.h"
 #include "ShellValues.h"
 #include "SkinLibrary.h"
 #include "TAssembly.h"
@@ -121,7 +121,7 @@ TfrmClientMain::TfrmClientMain(QWidget* parent) : QWidget(parent), programFolder
 
     reminderTimer_ = new QTimer(this);
     reminderTimer_->setObjectName(QStringLiteral("tmrMessage"));
-    connect(reminderTimer_, &QTimer::timeout, this, [this] { Guarded([this] { RefreshMessageCount(); }); });
+    connect(reminderTimer_, &QTimer::timeout, this, &TfrmClientMain::RefreshInBackground);
 
     setWindowState(Qt::WindowMaximized);
     SetShellWindow(this);
@@ -501,7 +501,16 @@ void TfrmClientMain::HandleException(const QString& message) {
 }
 
 void TfrmClientMain::HandleError(const db::Error& error) {
-    ShellErrorHandler::HandleException(&sysConnection_, error);
+    ReportDatabaseError(error, &sysConnection_);
+}
+
+void TfrmClientMain::RefreshInBackground() {
+    try {
+        RefreshMessageCount();
+    } catch (const db::Error& e) {
+        if (!RecoverSilently(e, &sysConnection_))
+            HandleError(e);
+    }
 }
 
 void TfrmClientMain::Guarded(const std::function<void()>& fn) {

@@ -69,7 +69,7 @@ public:
 
     // Creates the function's window, or hands new parameters to the open one.
     void OpenModuleForm(TAssembly* assembly, int moduleId, const QString& rights, const QString& param);
-    // Errors that no window handled: a lost connection is reopened, anything else is shown.
+    // Errors that no window handled go to the program's rule (DatabaseFailures).
     void HandleError(const db::Error& error);
     // The same for an error known by its text only.
     void HandleException(const QString& message);
@@ -78,6 +78,8 @@ public:
 
     // Reminders: the timer step and the reminder button.
     void RefreshMessageCount();
+    // The timer's step: a lost connection is opened again without a word, nobody asked for it.
+    void RefreshInBackground();
     void ShowWarningWindow();
     TfrmWarning* WarningWindow() const { return warning_.get(); }
     QTimer* ReminderTimer() const { return reminderTimer_; }

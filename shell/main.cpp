@@ -6,6 +6,7 @@
 #include "LocalTimeZone.h"
 #include "LoginClient.h"
 #include "LoginController.h"
+#include "MessageBoxes.h"
 #include "PhoneBoxFactory.h"
 #include "SkinLibrary.h"
 #include "StartUp.h"
@@ -45,13 +46,8 @@ int main(int argc, char** argv) {
     options.defaultServer = DefaultLoginServer();
     options.port = LoginServerPort();
     options.updaterSha256 = UpdaterSha256();
-    StartUp startUp(options, [](const QString& text) {
-        QMessageBox::information(nullptr, DisplaySettings::ApplicationTitle(), text);
-    });
-    if (startUp.Run(app.arguments().mid(1)) == StartUp::Result::HandedOver)
-        return 0;
-
-    HintStyle::Apply();
+    // The skin first: the start-up's message comes in the program's own box, drawn with its images.
+    // Without the skin there is no such box, and the platform's plain one says so.
     const QString skin = skin::SkinLibrary::OpenBundle(skin::SkinLibrary::BundlePath(GetAppPath()));
     if (skin.isEmpty()) {
         QMessageBox::critical(nullptr, DisplaySettings::ApplicationTitle(),
@@ -59,6 +55,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetResourceInstance(skin);
+
+    StartUp startUp(options, [](const QString& text) { ShowInfoBox(text); });
+    if (startUp.Run(app.arguments().mid(1)) == StartUp::Result::HandedOver)
+        return 0;
+
+    HintStyle::Apply();
 
     phonebox::PhoneBoxOptions phoneOptions;
     phoneOptions.simulate = app.arguments().contains(QLatin1String(kSimulatePhone));

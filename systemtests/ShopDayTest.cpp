@@ -6,11 +6,14 @@
 #include "BusinessReport.h"
 #include "DailyTurnoverReport.h"
 #include "DemoShopTest.h"
+#include "DictUtils.h"
 #include "SalesLedgerReport.h"
 #include "StatementFault.h"
 #include "StockLedgerReport.h"
 #include "StockSumCheck.h"
 #include "TStockConfirmPosting.h"
+#include "TdmlMaintainProxy_D.h"
+#include "TdmlPurchaseReturn_D.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -227,7 +230,9 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
 // or a damaged screen value would): each is refused with its text, and every row of the database,
 // counters included, stays as it was. One bound for every kind of document: finite amounts and
 // quantities, money within 1e12, quantities within 1e9, dates of 1900 to 2099, texts within their
-// columns; a quick stock-in or stock-out of a negative quantity is refused as well.
+// columns; the stock on hand within the same bounds; a line quantity of every kind of document above
+// zero (a count zero or more, a purchase return's below zero), at the line's save and again inside
+// the posting when another program stored it.
 TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
     const qint64 client = AddClientWithVehicle(QStringLiteral("李女士"), QStringLiteral("苏B54321"));
     const TVipCard card = PaidCard(QStringLiteral("V0001"), QStringLiteral("苏B54321"));
@@ -243,7 +248,6 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
         p.Operator = QStringLiteral("ADMIN");
         p.IsStockIn = in;
         p.StockOrderType = in ? QStringLiteral("其它入库") : QStringLiteral("其它出库");
-        p.RefuseOverStock = true;
         p.Amount = amount;
         p.StockDate = date;
         p.DeptID = kShop;
@@ -343,28 +347,182 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
         return saveChanged(drafted, {{"CKAmount", quantity}, {"NoTaxPrice", price}}, {});
     };
 
+    // A document in the making with one sound line, as its editor holds it; a case changes the line
+    // as the editor would and answers the check's refusal, or empty when the line was taken. The
+    // line's ID is drawn when it is added, before the cases.
+    const auto soundLine = [&](TdmlBaseBDODataModule& dm, db::ClientDataSet& lines,
+                               const std::vector<std::pair<QString, QVariant>>& values) {
+        try {
+            lines.append();
+            for (const auto& [field, value] : values)
+                lines.setValue(field, value);
+            lines.post();
+        } catch (const db::Abort&) {
+            ADD_FAILURE() << dm.TakeRefusal().text.toStdString();
+        }
+    };
+    const auto changeLine = [&](TdmlBaseBDODataModule& dm, db::ClientDataSet& lines,
+                                const std::vector<std::pair<QString, QVariant>>& values) {
+        try {
+            lines.first();
+            lines.edit();
+            for (const auto& [field, value] : values)
+                lines.setValue(field, value);
+            lines.post();
+            return QString();
+        } catch (const db::Abort&) {
+            lines.cancel();
+            return dm.TakeRefusal().text;
+        }
+    };
+    const auto stockBill = [&](const char* type) {
+        auto dm = std::make_unique<TdmlStockBill_D>(QString::fromUtf8(type));
+        dm->SetConnection(&conn());
+        dm->Query();
+        dm->qryClientData->append();
+        dm->qryClientData->setValue("DeptID", kShop);
+        dm->qryClientData->setValue("DepotID", depot);
+        if (QString::fromUtf8(type) == kTransferOutType)
+            dm->qryClientData->setValue(
+                "InDepotID", value("SELECT DepotID FROM Dept WHERE CompID = :C AND DeptID = '0002'"));
+        return dm;
+    };
+    const auto opening = stockBill("期初库存");
+    const auto otherOut = stockBill("其它出库");
+    const auto transferOut = stockBill("调拨出库");
+    const auto adjustment = stockBill("库存调价");
+    const auto count = stockBill("库存盘点");
+    // The column that holds a stock bill's line quantity.
+    const auto quantityColumn = [&](const TdmlStockBill_D& dm) {
+        return &dm == opening.get()                                ? QStringLiteral("RKAmount")
+               : &dm == otherOut.get() || &dm == transferOut.get() ? QStringLiteral("CKAmount")
+                                                                   : QStringLiteral("Amount");
+    };
+    for (TdmlStockBill_D* dm :
+         {opening.get(), otherOut.get(), transferOut.get(), adjustment.get(), count.get()})
+        soundLine(*dm, *dm->qryClientDetail,
+                  {{"InvCode", QStringLiteral("G001")}, {quantityColumn(*dm), 1}, {"NoTaxPrice", 10}});
+    const auto stockLine = [&](TdmlStockBill_D& dm, double quantity) {
+        return changeLine(dm, *dm.qryClientDetail, {{quantityColumn(dm), quantity}});
+    };
+    const qint64 supplier = AddSupplier(QStringLiteral("城西汽配"));
+    TdmlPurchase_D receiving;
+    receiving.SetConnection(&conn());
+    receiving.Query();
+    receiving.qryClientData->append();
+    receiving.qryClientData->setValue("ClientID", supplier);
+    TdmlPurchaseReturn_D returning;
+    returning.SetConnection(&conn());
+    returning.Query();
+    returning.qryClientData->append();
+    returning.qryClientData->setValue("ClientID", supplier);
+    returning.qryClientData->setValue("DeptID", kShop);
+    returning.qryClientData->setValue("DepotID", depot);
+    TdmlSettleBill_D walkInEditor;
+    walkInEditor.SetConnection(&conn());
+    walkInEditor.OpenNone();
+    walkInEditor.NewVehicleNumber = QStringLiteral("苏A12345");
+    walkInEditor.qryClientData->append();
+    TdmlVipCardSettleBill_D cardEditor;
+    cardEditor.SetConnection(&conn());
+    cardEditor.OpenNone();
+    cardEditor.qryClientData->append();
+    cardEditor.qryClientData->setValue("CardNumber", QStringLiteral("V0001"));
+    const qint64 serviceLine = FirstLine("SettleService", walkIn);
+    TdmlStoreRequisition_D requisitionEditor;
+    requisitionEditor.SetConnection(&conn());
+    requisitionEditor.OpenForLine(walkIn, serviceLine, BillNumber(walkIn));
+    requisitionEditor.qryClientData->append();
+    requisitionEditor.qryClientData->setValue("DepotID", depot);
+    TdmlWorkOrder_D workOrderEditor;
+    workOrderEditor.SetConnection(&conn());
+    workOrderEditor.OpenForSource(walkIn, BillNumber(walkIn));
+    workOrderEditor.qryClientData->append();
+    workOrderEditor.qryClientData->setValue("DeptID", kShop);
+    TdmlMaintainProxy_D commission;
+    commission.SetConnection(&conn());
+    commission.OpenOrders(QStringLiteral(" AND 1 <> 1"), {});
+    commission.qryClientData->append();
+    soundLine(receiving, *receiving.qryClientDetail, {{"InvCode", "G003"}, {"RKAmount", 1}});
+    soundLine(returning, *returning.qryClientDetail, {{"InvCode", "G003"}, {"RKAmount", -1}});
+    soundLine(walkInEditor, *walkInEditor.cdsInv, {{"InvCode", "G001"}, {"AMount", 1}});
+    soundLine(walkInEditor, *walkInEditor.qryClientOther,
+              {{"OtherService", QStringLiteral("拖车")}, {"AMount", 1}, {"Price", 50}});
+    soundLine(cardEditor, *cardEditor.cdsInv, {{"InvCode", "G001"}, {"AMount", 1}});
+    soundLine(requisitionEditor, *requisitionEditor.qryClientDetail, {{"InvCode", "G002"}, {"CKAmount", 1}});
+    soundLine(workOrderEditor, *workOrderEditor.qryClientDetail,
+              {{"WorkServiceID", "W002"}, {"WorkNumber", 1}, {"PersonID", "P001"}});
+    soundLine(commission, *commission.qryClientInv, {{"IntakePIInvCode", "G001"}, {"IntakePIAMount", 1}});
+    soundLine(commission, *commission.qryClientOther,
+              {{"IntakePOService", QStringLiteral("拖车")}, {"IntakePOMount", 1}});
+
+    // Documents stored with sound lines whose quantity another program then turned around: the
+    // posting refuses them from what the database holds.
+    const auto storedLine = [&](const char* table, const char* column, const char* key, qint64 id,
+                                double quantity) {
+        Query(database->admin(), QStringLiteral("UPDATE %1 SET %2 = :Q WHERE CompID = :C AND %3 = :ID")
+                                     .arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)))
+            .bind("Q", quantity)
+            .bind("C", kComp)
+            .bind("ID", id)
+            .exec();
+    };
+    TdmlStockBill_D countModule(QStringLiteral("库存盘点"));
+    const auto stockBillHeader = [&](db::ClientDataSet& h) {
+        h.setValue("DeptID", kShop);
+        h.setValue("DepotID", depot);
+    };
+    const qint64 storedCount =
+        TradeBill(countModule, stockBillHeader, QStringLiteral("G001"), "Amount", 5, 10);
+    TdmlStockBill_D otherOutModule(QStringLiteral("其它出库"));
+    const qint64 storedOtherOut =
+        TradeBill(otherOutModule, stockBillHeader, QStringLiteral("G001"), "CKAmount", 1, 10);
+    TdmlSales_D salesModule;
+    const qint64 storedSale = TradeBill(
+        salesModule, [&](db::ClientDataSet& h) { h.setValue("ClientID", client); }, QStringLiteral("G001"),
+        "CKAmount", 1, 260);
+    TdmlPurchase_D purchaseModule;
+    const qint64 storedReceipt = TradeBill(
+        purchaseModule,
+        [&](db::ClientDataSet& h) {
+            h.setValue("ClientID", supplier);
+            h.setValue("Style", QStringLiteral("挂帐结算"));
+        },
+        QStringLiteral("G003"), "RKAmount", 5, 40);
+    const qint64 goodsBill = WalkInBill(QStringLiteral("苏A12345"), {}, {{QStringLiteral("G001"), 1}});
+    const double goodsBillPaid =
+        number("SELECT PaidMoney FROM SettleBill WHERE CompID = :C AND BillID = :B", {{"B", goodsBill}});
+    const qint64 storedRequisition = RequisitionFor(walkIn, serviceLine, QStringLiteral("G002"), 1);
+    const qint64 storedWorkOrder =
+        WorkOrderFor(walkIn, serviceLine, QStringLiteral("W002"), QStringLiteral("P001"));
+    const QString workOrderNumber =
+        value("SELECT OrderNumber FROM WorkOrder WHERE CompID = :C AND OrderID = :O",
+              {{"O", storedWorkOrder}})
+            .toString();
+
     const struct {
         const char* name;
         std::function<QString()> run;
         QString refusal;
+        std::function<void()> before = {}; // what another program wrote before, outside the snapshot
     } cases[] = {
         {"quick stock-in of -500", [&] { return quickStock(true, -500, today, {}); }, "入库数量必须大于零！"},
         {"quick stock-out of -500", [&] { return quickStock(false, -500, today, {}); },
          "出库数量必须大于零！"},
         {"quick stock-in of NaN", [&] { return quickStock(true, nan, today, {}); }, "入库数量必须大于零！"},
         {"quick stock-in of 1e20", [&] { return quickStock(true, 1e20, today, {}); },
-         "入库失败，原因：【RKAmount】数值超出范围"},
+         "入库失败，原因：【入库数量】数值超出范围"},
         {"quick stock-in of infinity", [&] { return quickStock(true, inf, today, {}); },
-         "入库失败，原因：【RKAmount】数值超出范围"},
+         "入库失败，原因：【入库数量】数值超出范围"},
         {"quick stock-in dated 9999-12-31", [&] { return quickStock(true, 2, QDate(9999, 12, 31), {}); },
-         "入库失败，原因：【StockOrderDate】日期超出范围（1900-01-01至2099-12-31）"},
+         "入库失败，原因：【单据日期】日期超出范围（1900-01-01至2099-12-31）"},
         {"quick stock-in with a 1 MB remark", [&] { return quickStock(true, 2, today, longMemo); },
          "入库失败，原因：【备注】内容太长"},
         {"top-up of NaN", [&] { return topUp(nan); }, "【付款合计】必须与【实收合计】相等！"},
         {"top-up of infinity", [&] { return topUp(inf); }, "【付款合计】必须与【实收合计】相等！"},
-        {"top-up of 1e20", [&] { return topUp(1e20); }, "充值失败，原因：【FillSum】数值超出范围"},
-        {"top-up of -1.5e12", [&] { return topUp(-1.5e12); }, "充值失败，原因：【FillSum】数值超出范围"},
-        {"other stock-in bill of NaN", [&] { return otherIn(nan, {}); }, "【总金额】数值超出范围"},
+        {"top-up of 1e20", [&] { return topUp(1e20); }, "充值失败，原因：【充值金额】数值超出范围"},
+        {"top-up of -1.5e12", [&] { return topUp(-1.5e12); }, "充值失败，原因：【充值金额】数值超出范围"},
+        {"other stock-in bill of NaN", [&] { return otherIn(nan, {}); }, "数量必须大于零！"},
         {"other stock-in bill of 2e9", [&] { return otherIn(2e9, {}); }, "【数量】数值超出范围"},
         {"other stock-in bill with a 251-character remark",
          [&] { return otherIn(1, QString(251, QLatin1Char('x'))); }, "【备注】内容太长"},
@@ -377,12 +535,118 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
         {"sale collected for infinity", [&] { return collect(inf); }, "【结算合计】必须与【实收合计】相等！"},
         {"purchase receipt paid with 1e20", [&] { return payReceipt(1e20); },
          "【结算合计】必须与【实付合计】相等！"},
-        {"other stock-in bill of -500", [&] { return otherIn(-500, {}); }, "数量不允许小于零！"},
+        {"other stock-in bill of -500", [&] { return otherIn(-500, {}); }, "数量必须大于零！"},
         {"sales bill line of 2e9", [&] { return saleLine(2e9, 260); }, "【出库数量】数值超出范围"},
         {"sales bill line priced 1e13", [&] { return saleLine(1, 1e13); }, "【总金额】数值超出范围"},
+        {"quick stock-in of 0", [&] { return quickStock(true, 0, today, {}); }, "入库数量不允许为零！"},
+        {"other stock-in bill of 0", [&] { return otherIn(0, {}); }, "数量与金额不允许都为零！"},
+        {"opening stock line of -1", [&] { return stockLine(*opening, -1); }, "数量必须大于零！"},
+        {"other stock-out line of -500", [&] { return stockLine(*otherOut, -500); }, "数量必须大于零！"},
+        {"transfer line of -5", [&] { return stockLine(*transferOut, -5); }, "数量必须大于零！"},
+        {"transfer line of 0", [&] { return stockLine(*transferOut, 0); }, "数量必须大于零！"},
+        {"price adjustment line of 0", [&] { return stockLine(*adjustment, 0); }, "数量必须大于零！"},
+        {"stock count line of -500", [&] { return stockLine(*count, -500); }, "数量不允许小于零！"},
+        {"purchase receipt line of -5",
+         [&] {
+             return changeLine(receiving, *receiving.qryClientDetail, {{"RKAmount", -5}});
+         },
+         "数量必须大于零！"},
+        {"purchase receipt line of 0",
+         [&] {
+             return changeLine(receiving, *receiving.qryClientDetail, {{"RKAmount", 0}});
+         },
+         "数量必须大于零！"},
+        {"purchase return line of +5",
+         [&] {
+             return changeLine(returning, *returning.qryClientDetail, {{"RKAmount", 5}});
+         },
+         "数量必须小于零！"},
+        {"sales bill line of -1", [&] { return saleLine(-1, 260); }, "数量必须大于零！"},
+        {"sales bill line of 0", [&] { return saleLine(0, 260); }, "数量必须大于零！"},
+        {"walk-in goods line of -5",
+         [&] {
+             return changeLine(walkInEditor, *walkInEditor.cdsInv, {{"AMount", -5}});
+         },
+         "数量必须大于零！"},
+        {"walk-in goods line of 0",
+         [&] {
+             return changeLine(walkInEditor, *walkInEditor.cdsInv, {{"AMount", 0}});
+         },
+         "数量必须大于零！"},
+        {"walk-in extra-charge line of -1",
+         [&] {
+             return changeLine(walkInEditor, *walkInEditor.qryClientOther, {{"AMount", -1}});
+         },
+         "数量必须大于零！"},
+        {"card bill goods line of -5",
+         [&] {
+             return changeLine(cardEditor, *cardEditor.cdsInv, {{"AMount", -5}});
+         },
+         "数量必须大于零！"},
+        {"requisition line of -5",
+         [&] {
+             return changeLine(requisitionEditor, *requisitionEditor.qryClientDetail, {{"CKAmount", -5}});
+         },
+         "数量必须大于零！"},
+        {"work order line of 0",
+         [&] {
+             return changeLine(workOrderEditor, *workOrderEditor.qryClientDetail, {{"WorkNumber", 0}});
+         },
+         "数量必须大于零！"},
+        {"work order line of -1",
+         [&] {
+             return changeLine(workOrderEditor, *workOrderEditor.qryClientDetail, {{"WorkNumber", -1}});
+         },
+         "数量必须大于零！"},
+        {"commission material line of -1",
+         [&] {
+             return changeLine(commission, *commission.qryClientInv, {{"IntakePIAMount", -1}});
+         },
+         "数量必须大于零！"},
+        {"commission extra-charge line of 0",
+         [&] {
+             return changeLine(commission, *commission.qryClientOther, {{"IntakePOMount", 0}});
+         },
+         "数量必须大于零！"},
+        {"stock count stored at -500, posted",
+         [&] { return PostStockBill(conn(), kComp, storedCount, kManager, now).Message; },
+         "数量不允许小于零！",
+         [&] { storedLine("StockOrderItem", "Amount", "StockOrderID", storedCount, -500); }},
+        {"other stock-out stored at -500, posted",
+         [&] { return PostStockBill(conn(), kComp, storedOtherOut, kManager, now).Message; },
+         "数量必须大于零！",
+         [&] { storedLine("StockOrderItem", "CKAmount", "StockOrderID", storedOtherOut, -500); }},
+        {"sales bill stored at -1, posted",
+         [&] { return PostSalesBill(conn(), kComp, storedSale, kManager, now, OnAccount()).Message; },
+         "数量必须大于零！",
+         [&] { storedLine("StockOrderItem", "CKAmount", "StockOrderID", storedSale, -1); }},
+        {"purchase receipt stored at -5, paid",
+         [&] { return PayPurchaseReceipt(conn(), kComp, storedReceipt, kManager, now, OnAccount()).Message; },
+         "数量必须大于零！",
+         [&] { storedLine("StockOrderItem", "RKAmount", "StockOrderID", storedReceipt, -5); }},
+        {"walk-in goods line stored at -5, paid",
+         [&] {
+             return PaySettleBill(conn(), settleUser, goodsBill, Cash(goodsBillPaid), false, now).Message;
+         },
+         "付款失败,原因：数量必须大于零！",
+         [&] { storedLine("SettleInv", "AMount", "BillID", goodsBill, -5); }},
+        {"requisition stored at -5, issued",
+         [&] { return IssueRequisition(conn(), settleUser, storedRequisition, now).Message; },
+         "出库失败,原因：数量必须大于零！",
+         [&] { storedLine("StockOrderItem", "CKAmount", "StockOrderID", storedRequisition, -5); }},
+        {"work order stored at 0, confirmed",
+         [&] { return ConfirmWorkOrder(conn(), settleUser, storedWorkOrder, false, now).Message; },
+         QStringLiteral("施工单【%1】确认失败！\n数量必须大于零！").arg(workOrderNumber),
+         [&] { storedLine("WorkOrderItem", "WorkNumber", "OrderID", storedWorkOrder, 0); }},
+        // The stock on hand keeps the bounds of a line: a second 9e8 would hold 1.8e9.
+        {"a second quick stock-in of 9e8", [&] { return quickStock(true, 9e8, today, {}); },
+         "入库失败，原因：【库存数量】数值超出范围",
+         [&] { EXPECT_EQ(quickStock(true, 9e8, today, {}), QString()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.before)
+            c.before();
         const testsupport::DatabaseSnapshot before(database->admin());
         EXPECT_EQ(c.run(), c.refusal);
         const testsupport::DatabaseSnapshot after(database->admin());
@@ -392,6 +656,46 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
     // The same postings with sound values go through.
     EXPECT_EQ(quickStock(true, 2, today, QStringLiteral("补货")), QString());
     EXPECT_TRUE(topUp(300).startsWith(QStringLiteral("会员卡【V0001")));
+}
+
+// The demonstration company pays a purchase in cash from the accounts its payment dialog lists, with
+// an invoice type of its own list, and has subjects for every kind of expense bill.
+TEST_P(ShopDayTest, TheDemonstrationCompanyPaysAPurchaseFromItsOwnAccounts) {
+    const ChoiceList accounts = DictChoices(conn(), kComp, QStringLiteral("结算帐户"), true);
+    ASSERT_FALSE(accounts.Items.isEmpty()) << "付款确认 lists the company's accounts";
+    const ChoiceList invoices = DictChoices(conn(), kComp, QStringLiteral("发票类型"), false);
+    EXPECT_TRUE(invoices.Items.contains(NewVipCard(conn(), cardUser, today).InvoiceType))
+        << "the card sale's default invoice type is in the list";
+    for (const char* sort : {"费用科目", "其它支出科目", "其它收入科目"})
+        EXPECT_FALSE(DictChoices(conn(), kComp, QString::fromUtf8(sort), false).Items.isEmpty()) << sort;
+
+    const qint64 supplier =
+        value("SELECT ClientID FROM Client WHERE CompID = :C AND ClientType = 'S'").toLongLong();
+    ASSERT_NE(supplier, 0);
+    TdmlPurchase_D purchase;
+    const qint64 receipt = TradeBill(
+        purchase,
+        [&](db::ClientDataSet& h) {
+            h.setValue("ClientID", supplier);
+            h.setValue("Style", QStringLiteral("现款结算"));
+            h.setValue("InvoiceTyoe", invoices.Items.first());
+        },
+        QStringLiteral("G003"), "RKAmount", 2, 40);
+    ASSERT_NE(receipt, 0);
+    TPaymentInfo paid;
+    paid.PayType1 = accounts.Items.first();
+    paid.PayNumber1 = 80;
+    paid.AccountType = QStringLiteral("应付付款");
+    paid.Confirmed = true;
+    const TPostingOutcome out = PayPurchaseReceipt(conn(), kComp, receipt, kManager, now, paid);
+    ASSERT_TRUE(out.Done) << out.Message.toStdString();
+    EXPECT_DOUBLE_EQ(
+        number("SELECT RemainSum FROM StockOrder WHERE CompID = :C AND StockOrderID = :S", {{"S", receipt}}),
+        0);
+    EXPECT_DOUBLE_EQ(number("SELECT SUM(PayNumber1) FROM AccountOrder WHERE CompID = :C AND PayType1 = :P",
+                            {{"P", accounts.Items.first()}}),
+                     80);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("G003"), depot), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDayTest, testing::ValuesIn(testsupport::engines()),

@@ -8,6 +8,8 @@
 #include "ConfigIni.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DatabaseFailures.h"
+#include "DbError.h"
 #include "DictLinks.h"
 #include "LoginController.h"
 #include "LoginPeer.h"
@@ -35,6 +37,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -300,6 +303,92 @@ TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
         }
     });
     EXPECT_GT(rowsSeen, 0) << "the windows opened on rows of the first company";
+}
+
+// The server ends the desktop's session while the manager works (a restarted server, a dropped
+// network): the next report run, list search or reminder count meets the lost connection. Each
+// window hands it to the program's one rule: the connection is opened again once, the user reads
+// in words that the action was not done (nothing for the reminders' timer, which nobody asked), no
+// driver text reaches a box, and the same action then goes through.
+TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
+    db::Connection& desktop = window->SysConnection();
+    const auto cutOff = [&] {
+        if (GetParam() == db::Engine::PostgreSQL) {
+            // A session of the company's own role ends it (the database's owner is no member of
+            // that role, and a server restart cannot be had in a test).
+            const qint64 pid =
+                db::Query(desktop, QStringLiteral("SELECT pg_backend_pid()")).scalar().toLongLong();
+            db::Connection other;
+            other.open(desktop.params());
+            db::Query kill(other, QStringLiteral("SELECT pg_terminate_backend(:P)"));
+            ASSERT_TRUE(kill.bind(QStringLiteral("P"), pid).scalar().toBool());
+            return;
+        }
+        // An embedded file is not cut off; its next statement fails as a lost session does.
+        auto fired = std::make_shared<bool>(false);
+        desktop.setStatementHook([fired](const QString&) {
+            if (!std::exchange(*fired, true))
+                throw db::lostConnectionError(QStringLiteral("disk I/O error"));
+        });
+    };
+    const auto formOf = [&](int id) -> QWidget* {
+        for (const ModuleRegistry::AssemblyEntry& a : window->Registry().Assemblies())
+            if (a.Descriptor)
+                for (const auto& m : a.Descriptor->Modules)
+                    if (m->ID == id)
+                        return m->Form;
+        return nullptr;
+    };
+    // Opens the function's window (before the session is cut off) or finds it open.
+    const auto open = [&](int id) {
+        OpenFunctionWithRight(id, QString());
+        Flush();
+        ASSERT_NE(formOf(id), nullptr) << id;
+    };
+    const auto click = [&](int id, const char* button) {
+        QWidget* form = formOf(id);
+        ASSERT_NE(form, nullptr) << id;
+        auto* b = form->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << id << " " << button;
+        b->click();
+        Flush();
+    };
+    const QString notDone = QString::fromUtf8(kActionNotDoneText);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        QStringList shown;
+    } cases[] = {
+        {"统计 of the daily turnover report",
+         [&] { open(40010); },
+         [&] { click(40010, "btnQuery2"); },
+         {notDone}},
+        {"查找 of the suppliers list", [&] { open(30008); }, [&] { click(30008, "btnSearch"); }, {notDone}},
+        {"the reminders' count", [] {}, [&] { window->RefreshInBackground(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        boxes.clear();
+        const quint64 reconnects = desktop.reconnects();
+        ASSERT_NO_FATAL_FAILURE(cutOff());
+        c.act();
+        EXPECT_EQ(boxes, c.shown);
+        for (const QString& box : boxes)
+            for (const char* raw : {"SQLSTATE", "08S01", "FATAL", "terminating", "server closed", "disk I/O"})
+                EXPECT_FALSE(box.contains(QLatin1String(raw), Qt::CaseInsensitive)) << box.toStdString();
+        EXPECT_FALSE(desktop.lost());
+        EXPECT_EQ(desktop.reconnects(), reconnects + 1);
+        boxes.clear();
+        c.act();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(desktop.reconnects(), reconnects + 1) << "one reconnection";
+        boxes.clear();
+    }
+    desktop.setStatementHook({});
+    EXPECT_EQ(g_console.filter(QStringLiteral("Unable to free statement")), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeSystemTest, testing::ValuesIn(testsupport::engines()),

@@ -37,6 +37,18 @@ inline QVariant scalarSql(db::Connection& conn, const QString& sql, const QVaria
     return q.bindAll(params).scalar();
 }
 
+// The company's over-stock setting as the system settings window writes it: 'Y' lets stock go
+// below zero, 'N' forbids it.
+inline void allowOverStock(db::Connection& conn, qint64 compId, bool allowed) {
+    const QVariantMap values{{QStringLiteral("C"), compId},
+                             {QStringLiteral("V"), allowed ? QStringLiteral("Y") : QStringLiteral("N")}};
+    db::Query update(conn, QStringLiteral("UPDATE SystemParam SET SupperStockOut = :V WHERE CompID = :C"));
+    update.bindAll(values).exec();
+    if (update.numRowsAffected() == 0)
+        execSql(conn, QStringLiteral("INSERT INTO SystemParam (CompID, SupperStockOut) VALUES (:C, :V)"),
+                values);
+}
+
 // The company a test database's connection acts for unless the test names another.
 inline constexpr qint64 kTestCompany = scratchdb::kScratchCompany;
 

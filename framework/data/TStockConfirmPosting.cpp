@@ -1,6 +1,7 @@
 #include "TStockConfirmPosting.h"
 
 #include "Connection.h"
+#include "LineQuantities.h"
 #include "PostingOutcome.h"
 #include "PublicUtils.h"
 #include "StateWords.h"
@@ -22,8 +23,8 @@ QString TStockConfirmPosting::CheckEntries() const {
         return Word() + QStringLiteral("数量不允许为零！");
     // The direction is the dialog's: a negative stock-in would take goods out past the over-stock
     // check, a negative stock-out would bring them in at the depot's cost.
-    if (!(Amount > 0))
-        return Word() + QStringLiteral("数量必须大于零！");
+    if (const QString refusal = QuantityRefusal(Amount); !refusal.isEmpty())
+        return Word() + refusal;
     if (!StockDate.isValid())
         return Word() + QStringLiteral("日期不允许为空！");
     if (DeptID.isEmpty())
@@ -126,7 +127,7 @@ void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& e
                             .CreateTime = now});
 
     // The database has booked the bill by now; what it holds is what the stock was before, less q.
-    if (!IsStockIn && RefuseOverStock && q > 0 &&
+    if (!IsStockIn && IsSuperStockForbidden(conn, CompID) &&
         GetStockAmount(conn, CompID, InvCode, DepotID) < -kQuantityEpsilon)
         errors.append(OverStockRefusal());
 }

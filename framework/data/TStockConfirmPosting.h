@@ -24,7 +24,6 @@ public:
     QString Operator; // written as Creator (and the audit and posting stamps)
     bool IsStockIn = true;
     QString StockOrderType; // "其它入库" or "其它出库"
-    bool RefuseOverStock = false;
 
     // What the user enters.
     double Amount = 0;
@@ -59,7 +58,8 @@ public:
     // written when it fails.
     QStringList Post(db::Connection& conn);
     // The posting itself, on a connection inside the caller's transaction: the entries checked again,
-    // the line, then the header. With RefuseOverStock a stock-out that takes the depot below zero is refused
-    // here again, against the stock the database holds inside the transaction.
+    // the line, then the header. When the company's setting forbids over-stock (read here, inside the
+    // transaction), a stock-out that takes the depot below zero is refused against the stock the
+    // database holds.
     void PostStockConfirm(db::Connection& conn, QStringList& errors);
 };

@@ -4,6 +4,7 @@
 #include "Transaction.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -276,13 +277,16 @@ bool TdmlBaseBDODataModule::SaveBill() {
     if (!Connection)
         throw db::Error(QStringLiteral("Bad database Connection!"));
     const std::optional<TLoadedDocument> loaded = LoadedHeader();
-    db::Transaction transaction(*Connection);
+    // A transaction that cannot begin (the connection was lost) fails the save like any statement
+    // in it: the editor keeps what was typed.
+    std::optional<db::Transaction> transaction;
     ErrorList.clear();
     // A reconcile handler that answered for a row (and said so to the user) stops the save without
     // an error text of its own.
     bool stopped = false;
     bool changed = false;
     try {
+        transaction.emplace(*Connection);
         HoldHeader(*Connection, loaded);
         stopped = qryClientData->applyUpdates(0) > 0;
         for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
@@ -302,10 +306,11 @@ bool TdmlBaseBDODataModule::SaveBill() {
         changed = true;
     }
     if (ErrorList.isEmpty() && !stopped && !changed) {
-        transaction.commit();
+        transaction->commit();
         return true;
     }
-    transaction.rollback();
+    if (transaction)
+        transaction->rollback();
     // A veto of the edit (the bill's own state may forbid it now) must not swallow the report of
     // the failed save; the changes stay pending either way.
     try {

@@ -280,6 +280,16 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
         RefuseDocumentChanged();
         throw db::Abort();
     } catch (const db::Error& error) {
+        if (error.kind() == db::ErrorKind::LostConnection) {
+            // Nothing was written: the record stays as typed, in edit, for another save once the
+            // connection is back; the window tells why.
+            try {
+                if (!dataSet.isEditing())
+                    dataSet.edit();
+            } catch (const db::Abort&) {
+            }
+            throw;
+        }
         if (error.kind() != db::ErrorKind::DuplicateKey)
             throw;
         Refuse(TRuleOutcome::Refusal(kBaseDBExpDuplicateKey));

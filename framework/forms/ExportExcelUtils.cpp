@@ -6,10 +6,12 @@
 #include "MessageBoxes.h"
 #include "Workbook.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVector>
 
@@ -276,4 +278,27 @@ bool ExportGridToExcel(grid::DBGrid* grid, const QString& fileName) {
 
     book.save(fileName);
     return true;
+}
+
+namespace {
+
+QString& LastExportFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString ExportFolder() {
+    const QString last = LastExportFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void RememberExportFolder(const QString& fileName) {
+    LastExportFolder() = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
 }

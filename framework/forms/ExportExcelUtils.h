@@ -26,6 +26,12 @@ struct CellRange;
 // and the file system propagate as xls::XlsError.
 bool ExportGridToExcel(grid::DBGrid* grid, const QString& fileName);
 
+// The folder the export's save dialog opens in: the folder of this session's last export while it
+// exists, else the user's documents folder, else the home folder; never the program's working folder.
+QString ExportFolder();
+// Remembers the folder of a file just exported; an empty name forgets it.
+void RememberExportFolder(const QString& fileName);
+
 // The Excel number format for a field's display format: the form ";;;D;K;F1;F2;F3" (decimals,
 // kind of negative numbers, thousands separators, scientific, '#' for zero) is built, any other
 // format is kept; only its first three sections remain.

@@ -145,7 +145,6 @@ void TdlgStockConfirm::btnOKClick() {
     p.Operator = Operator;
     p.IsStockIn = IsStockIn;
     p.StockOrderType = StockOrderType;
-    p.RefuseOverStock = RefuseOverStock;
     p.Amount = edtAmount->value();
     p.StockDate = datStockDate->date() == kNoStockDate ? QDate() : datStockDate->date();
     p.DeptID = cbxDept->currentText().isEmpty() ? QString() : cbxDept->currentData().toString();
@@ -160,7 +159,7 @@ void TdlgStockConfirm::btnOKClick() {
     db::Connection* conn = GetConnection();
     if (!p.IsStockIn) {
         if (p.ExceedsStock(m_onHand)) {
-            if (p.RefuseOverStock) {
+            if (RefuseOverStock) {
                 ShowWarningBox(p.OverStockRefusal());
                 return;
             }

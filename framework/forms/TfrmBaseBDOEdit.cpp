@@ -92,8 +92,7 @@ TfrmBaseBDOEdit::TfrmBaseBDOEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     connect(imgExpand, &TSkinImage::clicked, this, [this] { imgExpandClick(); });
     connect(grdDetail, &grid::DBGrid::cellDoubleClicked, this,
             [this] { Guarded([this] { grdDetailDblClick(); }); });
-    connect(grdDetail, &grid::DBGrid::errorOccurred, this,
-            [](const QString& message) { ShowWarningBox(message); });
+    connect(grdDetail, &grid::DBGrid::errorOccurred, this, &TfrmBaseBDOEdit::ShowGridError);
     ApplyRights();
 }
 

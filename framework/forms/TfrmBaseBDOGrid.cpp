@@ -24,7 +24,7 @@ TfrmBaseBDOGrid::TfrmBaseBDOGrid(QWidget* owner) : TfrmBaseCardGrid(owner) {
                              QStringLiteral("pnlDetail"), QStringLiteral("grdDetail"));
     pagDetail = pgcDetail->widget(0);
     pnlDetail = pagDetail->findChild<QFrame*>(QStringLiteral("pnlDetail"));
-    connect(grdDetail, &grid::DBGrid::errorOccurred, this, [](const QString& m) { ShowWarningBox(m); });
+    connect(grdDetail, &grid::DBGrid::errorOccurred, this, &TfrmBaseBDOGrid::ShowGridError);
 }
 
 void TfrmBaseBDOGrid::ApplyRights() {

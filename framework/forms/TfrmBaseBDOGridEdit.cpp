@@ -66,7 +66,7 @@ TfrmBaseBDOGridEdit::TfrmBaseBDOGridEdit(QWidget* owner) : TfrmBaseGridEdit(owne
 grid::DBGrid* TfrmBaseBDOGridEdit::AddDetailTab(const QString& name, const QString& caption) {
     grid::DBGrid* lines = ::AddDetailTab(pgcDetail, caption, QStringLiteral("pag") + name,
                                          QStringLiteral("pnl") + name, QStringLiteral("grd") + name);
-    connect(lines, &grid::DBGrid::errorOccurred, this, [](const QString& m) { ShowWarningBox(m); });
+    connect(lines, &grid::DBGrid::errorOccurred, this, &TfrmBaseBDOGridEdit::ShowGridError);
     return lines;
 }
 
@@ -112,7 +112,7 @@ TfrmBaseBDOGridEdit::AddDetailEditTab(const QString& name, const QString& captio
     TSkinImage* image = tab.imgExpand;
     grid::DBGrid* lines = tab.grid;
     connect(image, &TSkinImage::clicked, this, [this, image] { imgExpandClick(image); });
-    connect(lines, &grid::DBGrid::errorOccurred, this, [](const QString& m) { ShowWarningBox(m); });
+    connect(lines, &grid::DBGrid::errorOccurred, this, &TfrmBaseBDOGridEdit::ShowGridError);
     connect(lines->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, lines](const QModelIndex& current, const QModelIndex& previous) {
                 if (current.column() != previous.column())

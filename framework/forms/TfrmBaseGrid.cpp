@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -209,8 +210,7 @@ TfrmBaseGrid::TfrmBaseGrid(QWidget* owner) : TfrmBaseToolbar(owner) {
                 .arg(PlatformColor(kSelectionColor).name(), PlatformColor(kSelectionFontColor).name(),
                      PlatformColor(kFixedColor).name()));
     }
-    connect(grdEdit, &grid::DBGrid::errorOccurred, this,
-            [](const QString& message) { ShowWarningBox(message); });
+    connect(grdEdit, &grid::DBGrid::errorOccurred, this, &TfrmBaseGrid::ShowGridError);
     UpdatePageTabs();
     ApplyRights();
 }
@@ -396,7 +396,7 @@ QString TfrmBaseGrid::AskExportFile(const QString& proposed) {
 }
 
 void TfrmBaseGrid::btnExportClick() {
-    const QString chosen = AskExportFile(ProposedExportName());
+    const QString chosen = AskExportFile(QDir(ExportFolder()).filePath(ProposedExportName()));
     if (chosen.isEmpty())
         return;
     const QString fileName = ExportFileName(chosen);
@@ -406,8 +406,10 @@ void TfrmBaseGrid::btnExportClick() {
         written = ExportGridToExcel(grdEdit, fileName);
     }
     // A refused export (too many columns) has said so and wrote nothing.
-    if (written)
+    if (written) {
+        RememberExportFolder(fileName);
         ShowInfoBox(kExportDone + fileName);
+    }
 }
 
 bool TfrmBaseGrid::BuildGridReport(report::ReportEngine& engine) {

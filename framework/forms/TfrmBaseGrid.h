@@ -92,7 +92,8 @@ protected:
 
     // Seams for the modal steps (a test's answers, or the program's dialogs).
     virtual int ExecDialog(QDialog* dialog);
-    // The file the user chose in the save dialog for `proposed`; empty when cancelled.
+    // The file the user chose in the save dialog opened on `proposed` (the export folder and the
+    // proposed name); empty when cancelled.
     virtual QString AskExportFile(const QString& proposed);
     // Shows the prepared report.
     virtual void ShowReport(report::ReportEngine& engine);

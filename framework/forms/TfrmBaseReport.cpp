@@ -233,7 +233,7 @@ grid::DBGridColumn* TfrmBaseReport::AddColumn(const QString& field, const QStrin
                                               bool money) {
     grid::DBGridColumn* col = grdEdit->columns()->add(field, title, width);
     if (money) {
-        col->setDisplayFormat(db::kSignedMoneyFormat);
+        col->setDisplayFormat(db::kMoneyFormat);
         col->setFooter({grid::FooterKind::Sum, {}});
     }
     return col;
@@ -257,7 +257,7 @@ void TfrmBaseReport::SetColumns(grid::DBGrid* grid, const std::vector<ReportColu
             col->setFooter({grid::FooterKind::Sum, {}});
             break;
         case ReportColumn::Money:
-            col->setDisplayFormat(db::kSignedMoneyFormat);
+            col->setDisplayFormat(db::kMoneyFormat);
             col->setFooter({grid::FooterKind::Sum, {}});
             break;
         }

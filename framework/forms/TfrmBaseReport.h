@@ -26,7 +26,7 @@ class DBGrid;
 class DBGridColumn;
 } // namespace grid
 
-// One column of a report grid as AddColumns takes it: a money column shows ",0.00;-,0.00" and its
+// One column of a report grid as AddColumns takes it: a money column shows the money format and its
 // sum; a footer text ("记录数：", "合计：") stands in front of a count or sum.
 struct ReportColumn {
     enum Foot { None, Text, Count, Sum, Money };
@@ -123,7 +123,7 @@ protected:
     QComboBox* AddGroupingChoice(const QStringList& choices, bool runsAtOnce);
     // The tab captioned `caption` beside the result's tab (pagEdit) with the read-only grid grdDetail.
     grid::DBGrid* AddDetailPage(const QString& caption);
-    // A grid column; money columns get the format ",0.00;-,0.00".
+    // A grid column; money columns get the money format (db::kMoneyFormat).
     grid::DBGridColumn* AddColumn(const QString& field, const QString& title, int width, bool money = false);
     // Replaces the columns of a grid (grdEdit or grdDetail).
     static void SetColumns(grid::DBGrid* grid, const std::vector<ReportColumn>& columns);

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
+#include "DatabaseFailures.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "TNavDataLink.h"
@@ -280,10 +281,18 @@ void TfrmBaseToolbar::Guarded(const std::function<void()>& handler) {
     } catch (const db::Abort&) {
         // vetoes and failed saves have said what they had to say
     } catch (const db::Error& e) {
-        ShowWarningBox(e.text());
+        ReportDatabaseError(e, ErrorConnection());
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }
+}
+
+db::Connection* TfrmBaseToolbar::ErrorConnection() const {
+    return Connection ? Connection : GetConnection();
+}
+
+void TfrmBaseToolbar::ShowGridError(const QString& message) {
+    ReportDatabaseErrorText(message, ErrorConnection());
 }
 
 QString TfrmBaseToolbar::EditModeName(quint8 mode) {

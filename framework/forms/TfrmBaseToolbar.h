@@ -128,8 +128,13 @@ protected:
     // The state bits of a link (47 without an open data set).
     static int StateOf(TNavDataLink* link);
     static void EnableByMask(QPushButton* button, int state, int mask);
-    // Runs a handler for a button or shortcut: an abort ends it silently, other errors are shown.
+    // Runs a handler for a button or shortcut: an abort ends it silently, a database error goes to
+    // the program's rule (DatabaseFailures), other errors are shown.
     void Guarded(const std::function<void()>& handler);
+    // The connection the window's errors are reported against: its own, else the module's.
+    db::Connection* ErrorConnection() const;
+    // Shows what a grid of the window reported of a failed edit, through the same rule.
+    void ShowGridError(const QString& message);
     // Connects a button to its handler through Guarded; the handler may be a member of a derived form.
     template <class Form> void BindButton(QPushButton* button, void (Form::*handler)()) {
         static_assert(std::is_base_of_v<TfrmBaseToolbar, Form>);

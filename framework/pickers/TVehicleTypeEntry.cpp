@@ -1,6 +1,7 @@
 #include "TVehicleTypeEntry.h"
 
 #include "Connection.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -19,7 +20,7 @@ QString TVehicleTypeEntry::Check(db::Connection& conn) const {
                                VehicleBrand + QLatin1Char(',') + name))
             return QStringLiteral("车型名称已经存在，请重新输入！");
     } catch (const db::Error& e) {
-        return QString::fromUtf8(e.what());
+        return DatabaseErrorText(e, &conn);
     }
     return {};
 }

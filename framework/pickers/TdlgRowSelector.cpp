@@ -4,7 +4,10 @@
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DBGrid.h"
+#include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DatabaseFailures.h"
+#include "DisplayFormat.h"
 #include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "PickerResult.h"
@@ -165,6 +168,12 @@ void TdlgRowSelector::AddEditColumn(const QString& field, const QString& caption
     grdEdit->columns()->add(field, caption, width);
 }
 
+void TdlgRowSelector::ShowAsMoney(std::initializer_list<const char*> fields) {
+    for (const char* field : fields)
+        if (grid::DBGridColumn* column = grdEdit->columns()->find(QString::fromLatin1(field)))
+            column->setDisplayFormat(db::kMoneyFormat);
+}
+
 void TdlgRowSelector::AddSelectedColumn(const QString& field, const QString& caption, int width) {
     grdSelected->columns()->add(field, caption, width);
 }
@@ -232,6 +241,8 @@ void TdlgRowSelector::Query() {
         query.bindAll(q.Params);
         cdsEdit->close();
         cdsEdit->open();
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, conn);
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }

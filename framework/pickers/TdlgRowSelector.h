@@ -5,6 +5,7 @@
 #include "TfrmBaseDialog.h"
 
 #include <QStringList>
+#include <initializer_list>
 
 class QCheckBox;
 class QFrame;
@@ -91,6 +92,8 @@ protected:
     void SetResultColumns(const QStringList& columns, const QStringList& keyColumns,
                           const QString& duplicateMessage);
     void AddEditColumn(const QString& field, const QString& caption, int width = 90);
+    // Shows these candidate columns in the money format, as every list shows money.
+    void ShowAsMoney(std::initializer_list<const char*> fields);
     void AddSelectedColumn(const QString& field, const QString& caption, int width = 90);
     // A tree on the left; its selection changes re-query once the dialog is built.
     void EnableTree();

@@ -42,6 +42,7 @@ TdlgVehicleSelector::TdlgVehicleSelector(QWidget* owner) : TdlgRowSelector(owner
                                                             {"Memo", "备注"}};
     for (const auto& c : columns)
         AddEditColumn(QString::fromUtf8(c.first), QString::fromUtf8(c.second));
+    ShowAsMoney({"MinPrice", "MaxPrice"});
     AddSelectedColumn(QStringLiteral("VehicleNumber"), QStringLiteral("车牌号"));
     AddSelectedColumn(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 140);
     EnableF6();

@@ -1,6 +1,7 @@
 #include "TdlgVehideType_Edit.h"
 
 #include "AssemblyUtils.h"
+#include "DatabaseFailures.h"
 #include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "TVehicleTypeEntry.h"
@@ -131,6 +132,10 @@ void TdlgVehideType_Edit::btnOKClick() {
     }
     try {
         entry.Insert(*conn);
+    } catch (const db::Error& e) {
+        // The dialog stays open for another try.
+        ReportDatabaseError(e, conn);
+        return;
     } catch (const std::exception& e) {
         // The dialog stays open for another try.
         ShowWarningBox(QString::fromUtf8(e.what()));

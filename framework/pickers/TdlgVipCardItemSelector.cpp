@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DatabaseFailures.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "PickerQueries.h"
@@ -158,6 +159,8 @@ void TdlgVipCardItemSelector::loadItems() {
         cdsItems->close();
         cdsItems->open();
         m_loaded = true;
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, GetConnection());
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }

@@ -31,6 +31,7 @@ TdlgVipCardSelector::TdlgVipCardSelector(QWidget* owner) : TdlgRowSelector(owner
         {"EndDate", "有效期"},       {"RemainTotalSum", "剩余金额"}, {"Linker", "责任顾问"}};
     for (const auto& c : columns)
         AddEditColumn(QString::fromUtf8(c.first), QString::fromUtf8(c.second));
+    ShowAsMoney({"RemainTotalSum"});
     AddSelectedColumn(QStringLiteral("CardNumber"), QStringLiteral("卡号"));
     AddSelectedColumn(QStringLiteral("CardName"), QStringLiteral("卡名称"));
     AddSelectedColumn(QStringLiteral("CardType"), QStringLiteral("类型"), 60);

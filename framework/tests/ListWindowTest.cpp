@@ -6,6 +6,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "ExportExcelUtils.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "PdfText.h"
@@ -31,11 +32,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -417,6 +420,48 @@ TEST_P(ListWindowTest, ScrollingOffAnUnsavedModeAndCancelReturnToBrowsing) {
     EXPECT_EQ(list.EditMode, TfrmBaseToolbar::emBrowse);
 }
 
+// The save dialog opens in the user's documents folder (the home folder without one), then where the
+// last export went while that folder exists; never in the program's working folder.
+TEST_P(ListWindowTest, ExportOpensInTheDocumentsFolderThenWhereTheLastExportWent) {
+    TfrmSampleList list;
+    open(list, 99105, QStringLiteral("样例列表"));
+    list.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
+    list.button("btnQuery")->click();
+    RememberExportFolder(QString());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString first = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString name = list.ProposedExportName();
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString elsewhere = other.path() + QStringLiteral("/导出到此");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    struct Step {
+        const char* what;
+        QString choice;   // what the user picks in the dialog; empty: cancelled
+        QString proposed; // where the dialog opens
+    };
+    const Step steps[] = {
+        {"the first time, cancelled", QString(), QDir(first).filePath(name)},
+        {"a cancel remembers nothing", elsewhere + QStringLiteral("/一.xls"), QDir(first).filePath(name)},
+        {"after an export elsewhere", dir.filePath(QStringLiteral("二.xls")), QDir(elsewhere).filePath(name)},
+        {"after the next export", QString(), QDir(dir.path()).filePath(name)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        list.exportChoice = step.choice;
+        list.button("btnExport")->click();
+        EXPECT_EQ(QDir::cleanPath(list.proposedName), QDir::cleanPath(step.proposed));
+        EXPECT_NE(QFileInfo(list.proposedName).absolutePath(), QDir::currentPath());
+    }
+    // A remembered folder that went away gives way to the first choice again.
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    RememberExportFolder(elsewhere + QStringLiteral("/一.xls"));
+    list.exportChoice.clear();
+    list.button("btnExport")->click();
+    EXPECT_EQ(QDir::cleanPath(list.proposedName), QDir::cleanPath(QDir(first).filePath(name)));
+    RememberExportFolder(QString());
+}
+
 TEST_P(ListWindowTest, ExportWritesTheListAndKeepsTheRow) {
     TfrmSampleList list;
     open(list, 99105, QStringLiteral("样例列表"));
@@ -426,7 +471,7 @@ TEST_P(ListWindowTest, ExportWritesTheListAndKeepsTheRow) {
 
     list.exportChoice = dir.filePath(QStringLiteral("导出"));
     list.button("btnExport")->click();
-    EXPECT_EQ(list.proposedName,
+    EXPECT_EQ(QFileInfo(list.proposedName).fileName(),
               QStringLiteral("样例列表_%1.xls").arg(QDate::currentDate().toString("yyyyMMdd")));
     const QString file = list.exportChoice + QStringLiteral(".xls");
     ASSERT_EQ(boxes.size(), 1u);

@@ -4,6 +4,8 @@
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
@@ -330,6 +332,40 @@ TEST_P(PickersTest, VehiclePickerOpensEmptyAndSearchesOwnersAndPhones) {
         << "the company's own type before the public one";
     EXPECT_EQ(row.value("CheckDate").toString(), "2024-05-01") << "a midnight date-time shows the date only";
     EXPECT_EQ(row.keys().size(), 15);
+}
+
+// Money in a picker's list shows as in every other list.
+TEST_P(PickersTest, MoneyColumnsShowAsEveryListShowsMoney) {
+    const auto shownText = [](const TdlgRowSelector& picker, const char* key, const char* keyValue,
+                              const char* money) {
+        const db::ClientDataSet& rows = *picker.cdsEdit;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            if (rows.valueAt(r, rows.fieldIndex(QLatin1String(key))).toString() ==
+                QString::fromUtf8(keyValue))
+                return picker.grdEdit->model()
+                    ->index(r, picker.grdEdit->columns()->indexOf(QLatin1String(money)))
+                    .data()
+                    .toString();
+        return QStringLiteral("(no row)");
+    };
+    TdlgVehicleSelector vehicles;
+    vehicles.SetSearchText("粤B1");
+    vehicles.Query();
+    TdlgVipCardSelector cards;
+    cards.Query();
+    const struct {
+        const TdlgRowSelector* picker;
+        const char* key;
+        const char* keyValue;
+        const char* money;
+        const char* shown;
+    } cases[] = {{&vehicles, "VehicleNumber", "粤B12345", "MinPrice", "100,000.00"},
+                 {&vehicles, "VehicleNumber", "粤B12345", "MaxPrice", "150,000.50"},
+                 {&cards, "CardNumber", "V002", "RemainTotalSum", "88.50"},
+                 {&cards, "CardNumber", "V001", "RemainTotalSum", "0.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shownText(*c.picker, c.key, c.keyValue, c.money), QString::fromUtf8(c.shown))
+            << c.keyValue << " " << c.money;
 }
 
 TEST_P(PickersTest, EntryOperationRunsTheDialogModally) {

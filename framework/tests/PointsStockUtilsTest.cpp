@@ -84,9 +84,11 @@ protected:
             .bind("P", price)
             .exec();
     }
-    // A quick stock bill as the dialog posts it; the error texts.
+    // A quick stock bill as the dialog posts it, the company forbidding over-stock or not; the error
+    // texts.
     QStringList quick(bool in, const QString& inv, qint64 depot, double amount, double price,
                       bool refuseOverStock = false, int comp = 1) {
+        testsupport::allowOverStock(tdb->admin(), comp, !refuseOverStock);
         TStockConfirmPosting p;
         p.CompID = comp;
         p.InvCode = inv;
@@ -95,7 +97,6 @@ protected:
         p.Operator = "U1";
         p.IsStockIn = in;
         p.StockOrderType = in ? "其它入库" : "其它出库";
-        p.RefuseOverStock = refuseOverStock;
         p.Amount = amount;
         p.StockDate = kNow.date();
         p.DeptID = "01";

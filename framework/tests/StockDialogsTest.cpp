@@ -89,6 +89,8 @@ protected:
         dlg->IsStockIn = in;
         dlg->StockOrderType = in ? "其它入库" : "其它出库";
         dlg->RefuseOverStock = refuseOverStock;
+        // The opener passes the company's setting, which the posting reads again itself.
+        testsupport::allowOverStock(tdb->admin(), 1, !refuseOverStock);
         dlg->cbxDept->setCurrentIndex(dlg->cbxDept->findText(shop));
         dlg->cbxDeptChange();
         dlg->show();

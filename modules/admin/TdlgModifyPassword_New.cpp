@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "IClientShell.h"
 #include "MessageBoxes.h"
@@ -114,7 +115,7 @@ void TdlgModifyPassword_New::btnOKClick() {
             return;
         TdmlBasePerson_D::SetPassword(*conn, GetCompID(), UserID, edtNewPassword->text());
     } catch (const db::Error& e) {
-        ShowInfoBox(e.text());
+        ReportDatabaseError(e, conn);
         return;
     }
     ShowInfoBox(QString::fromUtf8(kDone));

@@ -1,6 +1,7 @@
 #include "TdlgUserRightSet.h"
 
 #include "AssemblyUtils.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
@@ -30,6 +31,14 @@ constexpr int kRightRole = Qt::UserRole + 1;
 
 QString YesNo(Qt::CheckState state) {
     return state == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// The failed save of a user's rights, with its cause in the program's words.
+QString SaveFailedText(const QString& name, const db::Error& error, db::Connection* conn) {
+    QString cause = DatabaseErrorText(error, conn);
+    if (cause.endsWith(QStringLiteral("！")))
+        cause.chop(1);
+    return QStringLiteral("用户【%1】权限保存失败，原因：%2！").arg(name, cause);
 }
 
 } // namespace
@@ -371,7 +380,7 @@ bool TdlgUserRightSet::SaveRights(bool showSuccess) {
         UserRightUtils::SaveUserRights(*conn, GetCompID(), UserID, RightsChanged ? &rows : nullptr,
                                        SwitchesChanged ? &switches : nullptr);
     } catch (const db::Error& e) {
-        ShowInfoBox(QStringLiteral("用户【%1】权限保存失败，原因：%2！").arg(SelectedName(), e.text()));
+        ShowInfoBox(SaveFailedText(SelectedName(), e, conn));
         return false;
     }
     RightsChanged = false;
@@ -398,7 +407,7 @@ void TdlgUserRightSet::RestoreDefaults() {
     try {
         TdmlBasePerson_D::RestoreDefaultRights(*conn, GetCompID(), UserID);
     } catch (const db::Error& e) {
-        ShowInfoBox(QStringLiteral("用户【%1】权限保存失败，原因：%2！").arg(name, e.text()));
+        ShowInfoBox(SaveFailedText(name, e, conn));
         return;
     }
     ShowInfoBox(QStringLiteral("用户【%1】权限已恢复默认权限！").arg(name));

@@ -1,6 +1,7 @@
 #include "TfrmSystemSet.h"
 
 #include "AssemblyUtils.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
@@ -227,7 +228,7 @@ void TfrmSystemSet::SaveCompanyInfo() {
     try {
         dml->SaveCompanyInfo(info);
     } catch (const db::Error& e) {
-        ShowWarningBox(QStringLiteral("店铺信息保存出错，请稍后再试!") + e.text());
+        ReportDatabaseError(e, GetConnection(), QStringLiteral("店铺信息保存出错，请稍后再试!"));
         return;
     }
     ShowInfoBox(QStringLiteral("店铺信息已保存！"));
@@ -287,7 +288,7 @@ void TfrmSystemSet::SaveSystemParams() {
     try {
         dml->SaveSystemParams(p);
     } catch (const db::Error& e) {
-        ShowWarningBox(QStringLiteral("系统参数保存出错，请稍后再试!") + e.text());
+        ReportDatabaseError(e, GetConnection(), QStringLiteral("系统参数保存出错，请稍后再试!"));
         return;
     }
     ShowInfoBox(QStringLiteral("系统参数已保存！"));
@@ -310,7 +311,7 @@ void TfrmSystemSet::imgLogoClick() {
         picture.save(&buffer, "PNG");
         dml->SaveLogo(png);
     } catch (const db::Error& e) {
-        ShowWarningBox(e.text());
+        ReportDatabaseError(e, GetConnection());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "DBGridColumn.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
@@ -123,7 +124,7 @@ bool RunExcelImport(QWidget* parent, TExcelImport::Kind kind) {
         failure = TExcelImport::FailureMessage(error);
         imported = error.Imported > 0;
     } catch (const db::Error& error) {
-        failure = error.text();
+        failure = DatabaseErrorText(error, conn);
     }
     if (!failure.isEmpty()) {
         ShowWarningBox(failure);

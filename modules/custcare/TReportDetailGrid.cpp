@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "Provider.h"
 #include "Query.h"
 
@@ -39,7 +40,7 @@ grid::DBGridColumn* TReportDetailGrid::AddColumn(const QString& field, const QSt
                                                  bool money) {
     grid::DBGridColumn* col = columns()->add(field, title, width);
     if (money) {
-        col->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+        col->setDisplayFormat(db::kMoneyFormat);
         col->setFooter({grid::FooterKind::Sum, {}});
     }
     return col;

@@ -22,7 +22,7 @@ public:
     // Reopens the rows of statement on conn.
     void Open(db::Connection& conn, const ReportStatement& statement);
     void Close();
-    // A column; money columns get the format ",0.00;-,0.00" and a sum in the footer.
+    // A column; money columns get the money format (db::kMoneyFormat) and a sum in the footer.
     grid::DBGridColumn* AddColumn(const QString& field, const QString& title, int width, bool money = false);
 
     db::ClientDataSet* Data = nullptr;

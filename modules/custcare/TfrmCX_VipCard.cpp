@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DatabaseFailures.h"
 #include "DeptUtils.h"
 #include "MessageBoxes.h"
 #include "PeriodPresets.h"
@@ -176,6 +177,8 @@ void TfrmCX_VipCard::pnlQueryClick() {
         return;
     try {
         ShowFigures(ReadOperatingFigures(*conn, CurrentOptions()));
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, conn);
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }

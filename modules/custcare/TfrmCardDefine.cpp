@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "TdmlCardDefine_D.h"
 #include "TfrmCardDefine_Edit.h"
 
@@ -33,7 +34,7 @@ TfrmCardDefine::TfrmCardDefine(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     columns->add(QStringLiteral("CardName"), QStringLiteral("卡名称"), 120);
     columns->add(QStringLiteral("CardType"), QStringLiteral("卡类型"), 70);
     columns->add(QStringLiteral("CardSum"), QStringLiteral("办卡金额"), 90)
-        ->setDisplayFormat(QStringLiteral("#,##0.00"));
+        ->setDisplayFormat(db::kMoneyFormat);
     columns->add(QStringLiteral("CardAgio"), QStringLiteral("折扣"), 60);
     columns->add(QStringLiteral("BonusType"), QStringLiteral("奖金计提方式"), 90);
     columns->add(QStringLiteral("BonusNumber"), QStringLiteral("奖金金额比例"), 90);

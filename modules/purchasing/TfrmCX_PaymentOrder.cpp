@@ -57,7 +57,7 @@ TfrmCX_PaymentOrder::TfrmCX_PaymentOrder(QWidget* owner) : TfrmBaseReport(owner)
          {std::pair{"TotalSum", "应付款"}, std::pair{"FKJE", "付款金额"}, std::pair{"YFKJE", "预付款金额"},
           std::pair{"SettleSum", "已结金额"}, std::pair{"RemainSum", "剩余欠款"}}) {
         grid::DBGridColumn* c = d->add(QLatin1String(field), QString::fromUtf8(title), 100);
-        c->setDisplayFormat(db::kSignedMoneyFormat);
+        c->setDisplayFormat(db::kMoneyFormat);
         c->setFooter({grid::FooterKind::Sum, {}});
     }
     d->add(QStringLiteral("State"), QStringLiteral("状态"), 60);

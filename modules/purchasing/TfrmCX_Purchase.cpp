@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "PurchaseReports.h"
 
 TfrmCX_Purchase::TfrmCX_Purchase(QWidget* owner) : TfrmBaseReport(owner) {
@@ -27,9 +28,9 @@ TfrmCX_Purchase::TfrmCX_Purchase(QWidget* owner) : TfrmBaseReport(owner) {
     column("InvStd", "规格型号", 90);
     column("InvUnit", "计量单位", 60)->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
     column("RKAmount", "数量", 80, true);
-    column("TaxPrice", "含税单价", 80)->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    column("TaxPrice", "含税单价", 80)->setDisplayFormat(db::kMoneyFormat);
     column("RKTaxTotalsum", "含税金额", 90, true);
-    column("NoTaxPrice", "无税单价", 80, false, false)->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    column("NoTaxPrice", "无税单价", 80, false, false)->setDisplayFormat(db::kMoneyFormat);
     column("RKNoTaxTotalSum", "无税金额", 90, true, false);
     column("Tax", "税率", 50, false, false);
     column("TaxSum", "税额", 80, true, false);

@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "PurchaseReports.h"
 #include "TdmlBaseDBExp.h"
 
@@ -43,7 +44,7 @@ TfrmCX_PurchaseHZ::TfrmCX_PurchaseHZ(QWidget* owner) : TfrmBaseReport(owner) {
         ->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
     AddColumn(QStringLiteral("RKAmount"), QStringLiteral("进货数量"), 90, true);
     AddColumn(QStringLiteral("RKTaxTotalsum"), QStringLiteral("进货金额"), 100, true);
-    grdEdit->columns()->at(8)->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    grdEdit->columns()->at(8)->setDisplayFormat(db::kMoneyFormat);
 }
 
 void TfrmCX_PurchaseHZ::Query(int mode) {

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
 
@@ -79,7 +80,7 @@ void TdlgCX_StockAge_SZHL::btnOKClick() {
     try {
         SaveStockAgeSettings(*conn, GetCompID(), s);
     } catch (const db::Error& e) {
-        ShowInfoBox(e.text());
+        ReportDatabaseError(e, conn);
         return;
     }
     accept();

@@ -110,7 +110,7 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
             grdEdit->columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         const QString f = QString::fromLatin1(c.field);
         if (f.endsWith(QLatin1String("Money")) || f == QLatin1String("TotalCost"))
-            col->setDisplayFormat(db::kSignedMoneyFormat);
+            col->setDisplayFormat(db::kMoneyFormat);
         if (f.startsWith(QLatin1String("Is")))
             col->setCheckBoxes(true);
         if (f.endsWith(QLatin1String("Cell"))) {

@@ -176,11 +176,17 @@ void Connection::open(const ConnectionParams& params) {
             (params.sslMode.isEmpty() ? QString() : QStringLiteral(";sslmode=") + params.sslMode));
     }
     if (!m_db.open()) {
-        Error e = classify(m_db.lastError(), params.engine);
-        const QString where = sqlite ? params.database : params.host;
+        const QSqlError failure = m_db.lastError();
         close();
-        throw Error(QStringLiteral("无法连接数据库【%1】：%2").arg(where, e.text()),
-                    sqlite ? ErrorKind::NotADatabase : ErrorKind::LostConnection);
+        if (!sqlite) {
+            QString message = failure.databaseText().trimmed();
+            if (message.isEmpty())
+                message = failure.text().trimmed();
+            throw cannotConnectError(params.host, message);
+        }
+        const Error e = classify(failure, params.engine);
+        throw Error(QStringLiteral("无法连接数据库【%1】：%2").arg(params.database, e.text()),
+                    ErrorKind::NotADatabase);
     }
     try {
         if (sqlite) {
@@ -201,21 +207,22 @@ void Connection::open(const ConnectionParams& params) {
                         ErrorKind::NotADatabase);
         throw;
     }
+    m_sessionOpen = true;
 }
 
 void Connection::close() {
     m_counters.reset();
-    if (m_statements) {
+    std::shared_ptr<StatementCache> statements = std::move(m_statements);
+    const bool live = isOpen() && !m_lost;
+    if (statements && live) {
         // The kept statements are freed while the server still takes statements.
-        if (m_depth > 0 && isOpen()) {
+        if (m_depth > 0) {
             QSqlQuery q(m_db);
             q.exec(QStringLiteral("ROLLBACK"));
         }
         m_depth = 0;
         m_levels.clear();
-        if (isOpen())
-            m_statements->clear();
-        m_statements.reset();
+        statements->clear();
     }
     m_depth = 0;
     m_levels.clear();
@@ -225,6 +232,10 @@ void Connection::close() {
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
+    // A lost session's statements are let go after their driver: nothing is sent for them.
+    statements.reset();
+    m_lost = false;
+    m_sessionOpen = false;
 }
 
 bool Connection::isOpen() const {
@@ -241,6 +252,25 @@ bool Connection::reopen() {
     }
 }
 
+void Connection::recover() {
+    // A working connection, or one that was never opened, is left as it is.
+    if ((isOpen() && !m_lost) || m_params.database.isEmpty())
+        return;
+    const ConnectionParams p = m_params;
+    try {
+        open(p);
+    } catch (const Error&) {
+        m_lost = true;
+        throw;
+    }
+    ++m_reconnects;
+}
+
+void Connection::recoverBeforeStatement() {
+    if (m_lost && m_depth == 0)
+        recover();
+}
+
 void Connection::execRaw(const QString& sql) {
     QSqlQuery q(m_db);
     if (!q.exec(sql)) {
@@ -251,6 +281,10 @@ void Connection::execRaw(const QString& sql) {
 }
 
 void Connection::noteFailure(const Error& error) {
+    // Only a session that was opened can be lost (the driver may already call it closed); a
+    // connection closed on purpose stays closed.
+    if (error.kind() == ErrorKind::LostConnection && m_sessionOpen)
+        m_lost = true;
     if (m_depth > 0 && isConflict(error.kind()))
         m_conflictSeen = true;
     if (m_depth > 0 && !m_levels.empty() && !m_levels.back().failure)
@@ -272,6 +306,7 @@ void Connection::clearMetadataCache() {
 }
 
 void Connection::beginTransaction() {
+    recoverBeforeStatement();
     if (!isOpen())
         throw lostConnectionError(QStringLiteral("Bad database Connection!"));
     if (m_depth == 0) {

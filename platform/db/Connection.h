@@ -61,12 +61,23 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Throws Error with a clear message when the database cannot be opened (a SQLite file that is
-    // not a database gives ErrorKind::NotADatabase).
+    // not a database gives ErrorKind::NotADatabase, a server that cannot be reached or refuses the
+    // login ErrorKind::CannotConnect, in words with the driver's text as the detail).
     void open(const ConnectionParams& params);
     void close();
     bool isOpen() const;
     // Reopens with the same parameters after a lost connection; false when that fails too.
     bool reopen();
+
+    // A connection is lost when a statement found its session gone (the server ended it, the
+    // network dropped it). It is opened again once: by recover(), or before its next statement
+    // outside a transaction. The statements prepared on the lost session go with it, unsent.
+    bool lost() const { return m_lost; }
+    // Opens a lost connection again, or one whose last reopening failed; a connection that works is
+    // left as it is. Throws the Error of the opening when it fails (the connection stays lost).
+    void recover();
+    // How many times a lost connection was opened again.
+    quint64 reconnects() const { return m_reconnects; }
 
     Engine engine() const { return m_params.engine; }
     const ConnectionParams& params() const { return m_params; }
@@ -125,6 +136,8 @@ private:
 
     void execRaw(const QString& sql);
     void noteFailure(const Error& error);
+    // Opens a lost connection again before a statement that starts outside a transaction.
+    void recoverBeforeStatement();
     // False while PostgreSQL refuses statements: a failed statement has aborted the transaction and
     // its level is not rolled back yet.
     bool takesStatements() const;
@@ -147,6 +160,9 @@ private:
     StatementHook m_statementHook;
     quint64 m_metadataGeneration = 1;
     bool m_readingMetadata = false; // the statements of tableColumns pass the statement hook by
+    bool m_lost = false;
+    bool m_sessionOpen = false; // opened, and not closed on purpose since
+    quint64 m_reconnects = 0;
 };
 
 } // namespace db

@@ -1,38 +1,34 @@
 #include "DbError.h"
 
+#include "FieldCaptions.h"
+
 #include <QLoggingCategory>
 #include <QSqlError>
 
 namespace db {
 
-Error::Error(QString text, ErrorKind kind, int code, QString field)
+Error::Error(QString text, ErrorKind kind, int code, QString field, QString detail)
     : m_text(std::move(text)), m_kind(kind), m_code(code), m_field(std::move(field)),
-      m_utf8(m_text.toUtf8()) {}
+      m_detail(std::move(detail)), m_utf8(m_text.toUtf8()) {}
 
 namespace {
 
 constexpr char kDuplicateKeyCode[] = "SQL Error Code: 2627";
 constexpr char kInUseCode[] = "SQL Error Code: 3621";
 constexpr char kLostConnectionState[] = "SQLSTATE 08S01";
+// How the schema's triggers refuse a figure past its bounds: "out of range: <table>.<column>".
+constexpr char kOutOfRangeMarker[] = "out of range: ";
 
 Q_LOGGING_CATEGORY(lcDb, "vt.db")
-
-// The words of the columns that users type into most; other columns are named as the table does.
-QString fieldCaption(const QString& column) {
-    static const std::pair<const char*, const char*> captions[] = {
-        {"Memo", "备注"}, {"Summary", "摘要"}, {"Remark", "备注"}};
-    for (const auto& [name, caption] : captions)
-        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(caption);
-    return column;
-}
 
 QString captioned(const QString& caption, const QString& words) {
     return caption.isEmpty() ? words : QStringLiteral("【%1】").arg(caption) + words;
 }
 
-Error valueError(const char* text, const QString& column, ErrorKind kind) {
-    return Error(captioned(fieldCaption(column), QString::fromUtf8(text)), kind, 0, column);
+Error valueError(const char* text, const QString& column, const QString& table, ErrorKind kind) {
+    return Error(
+        captioned(column.isEmpty() ? QString() : fieldCaption(table, column), QString::fromUtf8(text)), kind,
+        0, column);
 }
 
 // SQLite's primary result codes (the low byte of an extended code).
@@ -92,6 +88,19 @@ Error classify(const QSqlError& e, Engine engine) {
         for (const auto& w : waits)
             if (state == QLatin1String(w.state))
                 return Error(QString::fromUtf8(w.text), w.kind);
+    // A figure the database keeps itself refused by its bounds (the stock on hand): the triggers name
+    // the table and column after this marker.
+    if (const qsizetype at = msg.indexOf(QLatin1String(kOutOfRangeMarker)); at >= 0) {
+        qCWarning(lcDb).noquote() << msg;
+        QString named;
+        for (qsizetype i = at + qsizetype(qstrlen(kOutOfRangeMarker));
+             i < msg.size() &&
+             (msg[i].isLetterOrNumber() || msg[i] == QLatin1Char('_') || msg[i] == QLatin1Char('.'));
+             ++i)
+            named += msg[i];
+        return valueOutOfRangeError(named.section(QLatin1Char('.'), 1, 1),
+                                    named.section(QLatin1Char('.'), 0, 0));
+    }
     // PostgreSQL's refusals of a value: the user reads them in words, the log keeps the engine's text.
     if (state == QLatin1String("22003") || state == QLatin1String("22008") ||
         state == QLatin1String("22001")) {
@@ -114,16 +123,16 @@ bool isConflict(ErrorKind kind) {
     return kind == ErrorKind::Deadlock || kind == ErrorKind::SerializationFailure;
 }
 
-Error valueOutOfRangeError(const QString& column) {
-    return valueError(kValueOutOfRangeText, column, ErrorKind::ValueOutOfRange);
+Error valueOutOfRangeError(const QString& column, const QString& table) {
+    return valueError(kValueOutOfRangeText, column, table, ErrorKind::ValueOutOfRange);
 }
 
-Error dateOutOfRangeError(const QString& column) {
-    return valueError(kDateOutOfRangeText, column, ErrorKind::ValueOutOfRange);
+Error dateOutOfRangeError(const QString& column, const QString& table) {
+    return valueError(kDateOutOfRangeText, column, table, ErrorKind::ValueOutOfRange);
 }
 
-Error valueTooLongError(const QString& column) {
-    return valueError(kValueTooLongText, column, ErrorKind::ValueTooLong);
+Error valueTooLongError(const QString& column, const QString& table) {
+    return valueError(kValueTooLongText, column, table, ErrorKind::ValueTooLong);
 }
 
 Error withFieldCaption(const Error& error, const QString& caption) {
@@ -143,8 +152,36 @@ Error inUseError(const QString& message) {
 }
 
 Error lostConnectionError(const QString& message) {
-    return Error(QLatin1String(kLostConnectionState) + QStringLiteral(": ") + message,
-                 ErrorKind::LostConnection);
+    const QString detail = QLatin1String(kLostConnectionState) + QStringLiteral(": ") + message;
+    qCWarning(lcDb).noquote() << detail;
+    return Error(QString::fromUtf8(kLostConnectionText), ErrorKind::LostConnection, 0, {}, detail);
+}
+
+Error cannotConnectError(const QString& where, const QString& driverMessage) {
+    const QString m = driverMessage.trimmed();
+    auto has = [&m](const char* marker) { return m.contains(QLatin1String(marker), Qt::CaseInsensitive); };
+    // libpq's words (PostgreSQL 15): the server's refusals first, then TLS, then what is left: the
+    // server was not reached.
+    const char* words = kServerUnreachableText;
+    if (has("no pg_hba.conf entry") && (has("no encryption") || has("SSL off")))
+        words = kTlsRequiredText;
+    else if (has("does not support SSL") || has("SSL was required"))
+        words = kTlsUnavailableText;
+    else if (has("certificate") || has("SSL error") || has("SSL SYSCALL"))
+        words = kTlsCertificateText;
+    else if (has("password authentication failed") || has("authentication failed") ||
+             has("no pg_hba.conf entry") || has("does not exist") || has("not permitted to log in") ||
+             has("too many connections") || has("permission denied") || has("no password supplied"))
+        words = kLoginRefusedText;
+    qCWarning(lcDb).noquote() << where << m;
+    return Error(QStringLiteral("无法连接数据库【%1】：").arg(where) + QString::fromUtf8(words),
+                 ErrorKind::CannotConnect, 0, {}, m);
+}
+
+QString textWithDetail(const Error& error) {
+    if (error.detail().isEmpty())
+        return error.text();
+    return error.text() + QStringLiteral("\n") + QString::fromUtf8(kDetailLabel) + error.detail();
 }
 
 ErrorKind kindOfText(const QString& text) {
@@ -153,7 +190,7 @@ ErrorKind kindOfText(const QString& text) {
     if (text.contains(QLatin1String(kInUseCode)))
         return ErrorKind::InUse;
     // The state family 08 is the lost connection's.
-    if (text.contains(QLatin1String("08S0")))
+    if (text.contains(QLatin1String("08S0")) || text.contains(QString::fromUtf8(kLostConnectionText)))
         return ErrorKind::LostConnection;
     return ErrorKind::Other;
 }

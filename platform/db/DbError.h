@@ -10,17 +10,19 @@ class QSqlError;
 namespace db {
 
 // What a database failure means to the windows above. The texts carry the codes that windows test
-// for: duplicate key "SQL Error Code: 2627", row still referenced "SQL Error Code: 3621", lost
-// connection "08S01".
+// for: duplicate key "SQL Error Code: 2627", row still referenced "SQL Error Code: 3621"; a lost
+// connection and a connection that cannot be opened say what happened in words, the driver's text
+// (with the state "08S01" of a lost connection) in the error's detail.
 enum class ErrorKind {
     Other,
     DuplicateKey,
     InUse,
-    LostConnection,
-    RecordChanged, // an update or delete that hit no row
-    ClientKey,     // key violation inside a client data set (code 9729)
-    Busy,          // the connection is inside a transaction
-    NotADatabase,  // the file cannot be opened as a database
+    LostConnection, // the server ended the session, or the network dropped it
+    CannotConnect,  // the server cannot be reached, refused the login, or asks for other TLS
+    RecordChanged,  // an update or delete that hit no row
+    ClientKey,      // key violation inside a client data set (code 9729)
+    Busy,           // the connection is inside a transaction
+    NotADatabase,   // the file cannot be opened as a database
     SchemaTooNew,
     Deadlock,             // the server broke a deadlock by aborting this transaction
     SerializationFailure, // the server could not serialise this transaction with another
@@ -36,7 +38,8 @@ bool isConflict(ErrorKind kind);
 
 class Error : public std::exception {
 public:
-    explicit Error(QString text, ErrorKind kind = ErrorKind::Other, int code = 0, QString field = {});
+    explicit Error(QString text, ErrorKind kind = ErrorKind::Other, int code = 0, QString field = {},
+                   QString detail = {});
 
     const QString& text() const { return m_text; }
     ErrorKind kind() const { return m_kind; }
@@ -44,6 +47,9 @@ public:
     int code() const { return m_code; }
     // The column a refused value was meant for (ValueOutOfRange, ValueTooLong); empty when unknown.
     const QString& field() const { return m_field; }
+    // The driver's own text behind an error told in words (a lost or refused connection): for the
+    // log and a details line, never the whole of a message; empty when the text says it all.
+    const QString& detail() const { return m_detail; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
@@ -51,6 +57,7 @@ private:
     ErrorKind m_kind;
     int m_code;
     QString m_field;
+    QString m_detail;
     QByteArray m_utf8;
 };
 
@@ -83,20 +90,38 @@ inline constexpr auto kNulCharacterText = "输入的内容中含有无效的空�
 inline constexpr auto kSearchTooLongText = "查询内容太长，数据库无法处理，请缩短查询内容后再试！";
 
 // Values refused by the bounds every written value keeps (ValueCheck.h), and the same refusals of
-// the database: the text in words, naming the field when its column is known ("【备注】内容太长").
+// the database: the text in words, naming the field by its caption (FieldCaptions.h) when its column
+// is known ("【备注】内容太长").
 inline constexpr auto kValueOutOfRangeText = "数值超出范围";
 inline constexpr auto kDateOutOfRangeText = "日期超出范围（1900-01-01至2099-12-31）";
 inline constexpr auto kValueTooLongText = "内容太长";
-Error valueOutOfRangeError(const QString& column = {});
-Error dateOutOfRangeError(const QString& column = {});
-Error valueTooLongError(const QString& column = {});
+Error valueOutOfRangeError(const QString& column = {}, const QString& table = {});
+Error dateOutOfRangeError(const QString& column = {}, const QString& table = {});
+Error valueTooLongError(const QString& column = {}, const QString& table = {});
 // The same refusal naming its field by the caption a window shows ("【数量】数值超出范围").
 Error withFieldCaption(const Error& error, const QString& caption);
 
 // The errors whose texts carry the codes the windows show; the codes are written here only.
 Error duplicateKeyError(const QString& message);
 Error inUseError(const QString& message);
+// A lost connection: the words below, the driver's message with the state "08S01" as the detail.
+inline constexpr auto kLostConnectionText = "与数据库服务器的连接中断了，本次操作没有完成！";
 Error lostConnectionError(const QString& message);
+// Why a connection could not be opened, in words; where names the server or the file.
+inline constexpr auto kServerUnreachableText =
+    "数据库服务器无法访问，请检查网络是否通畅、服务器是否已启动，或与管理员联系！";
+inline constexpr auto kLoginRefusedText =
+    "数据库服务器拒绝了登录（用户、密码或访问权限不符），请与管理员联系！";
+inline constexpr auto kTlsRequiredText =
+    "数据库服务器只接受加密（TLS）连接，本机的连接设置未加密，请与管理员联系！";
+inline constexpr auto kTlsUnavailableText =
+    "本机要求加密（TLS）连接，但数据库服务器不提供加密连接，请与管理员联系！";
+inline constexpr auto kTlsCertificateText = "数据库服务器的加密（TLS）证书无法验证，请与管理员联系！";
+Error cannotConnectError(const QString& where, const QString& driverMessage);
+// The label of the line that shows an error's detail under its words.
+inline constexpr auto kDetailLabel = "详细信息：";
+// The error's words, with its detail on a line of its own when it has one.
+QString textWithDetail(const Error& error);
 // The kind of an error that reached the program as its text only (an exception handler's message):
 // the kinds above by their codes, Other for every other text. Code that holds the Error branches on
 // Error::kind() instead.

@@ -5,10 +5,9 @@
 
 namespace db {
 
-// The amounts of lists and bills: thousands separated, two decimals; the signed form shows a negative
-// amount with its minus sign.
-inline const QString kMoneyFormat = QStringLiteral("#,##0.00");
-inline const QString kSignedMoneyFormat = QStringLiteral(",0.00;-,0.00");
+// The one display of money in every list, bill and field: thousands separated, two decimals, a
+// negative amount with its minus sign ("1,234.50", "0.00", "-40.00").
+inline const QString kMoneyFormat = QStringLiteral(",0.00;-,0.00");
 
 // Display formats in the letters of the grids' field formats, shared by fields and reports.
 // Numbers: "#,##0.00", "0.##", "0.0000", text around the digits kept; "positive;negative" sections,

@@ -1,5 +1,7 @@
 #include "FieldBuilders.h"
 
+#include "DisplayFormat.h"
+
 namespace fielddefs {
 
 db::FieldDef def(const char* name, db::FieldType type, const QString& label, bool required) {
@@ -22,11 +24,11 @@ db::FieldDef number(const char* name, const QString& label) {
 }
 
 db::FieldDef money(const char* name, const QString& label) {
-    return formatted(number(name, label), QStringLiteral(",0.00;-,0.00"));
+    return formatted(number(name, label), db::kMoneyFormat);
 }
 
 db::FieldDef amount(const char* name, const QString& label) {
-    return formatted(number(name, label), QStringLiteral("#,##0.00"));
+    return formatted(number(name, label), db::kMoneyFormat);
 }
 
 db::FieldDef integer(const char* name, const QString& label) {

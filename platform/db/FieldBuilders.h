@@ -19,10 +19,9 @@ namespace fielddefs {
 db::FieldDef def(const char* name, db::FieldType type, const QString& label = {}, bool required = false);
 db::FieldDef text(const char* name, int size, const QString& label = {}, bool required = false);
 db::FieldDef number(const char* name, const QString& label = {}); // a float, formatted by the grid
+// A float shown as money (db::kMoneyFormat): amounts, prices, costs, balances.
 db::FieldDef money(const char* name, const QString& label = {});
-db::FieldDef
-amount(const char* name,
-       const QString& label = {}); // a float shown "#,##0.00" (prices, balances)  // ",0.00;-,0.00"
+db::FieldDef amount(const char* name, const QString& label = {}); // the same as money
 db::FieldDef integer(const char* name, const QString& label = {});
 db::FieldDef dateTime(const char* name, const QString& label = {});
 db::FieldDef date(const char* name, const QString& label = {});

@@ -225,6 +225,7 @@ QVariant Query::toDriverValue(const QVariant& v) const {
 }
 
 Query& Query::exec() {
+    m_conn->recoverBeforeStatement();
     if (!m_conn->isOpen())
         // The state code lets the shell reopen the connection (an earlier reopen may have failed).
         throw lostConnectionError(QStringLiteral("Bad database Connection!"));
@@ -285,9 +286,12 @@ Query& Query::exec() {
         // A statement that failed is prepared again for its next run, never reused: the server may
         // have let it go with its session, or a schema change may have made it one it refuses.
         // The failed one is freed once the server takes statements again.
-        if (const std::shared_ptr<StatementCache> cache = m_cache.lock();
-            cache && e.kind() != ErrorKind::LostConnection)
-            cache->discard(std::move(m_query));
+        if (const std::shared_ptr<StatementCache> cache = m_cache.lock()) {
+            if (e.kind() == ErrorKind::LostConnection)
+                cache->abandon(std::move(m_query));
+            else
+                cache->discard(std::move(m_query));
+        }
         m_prepared = false;
         m_cache.reset();
         m_query = QSqlQuery();
@@ -318,7 +322,8 @@ void Query::checkWrittenValues() {
         m_targetsGeneration = m_conn->metadataGeneration();
     }
     for (qsizetype i = 0; i < m_names.size(); ++i)
-        checkWrittenValue(m_targetColumns[size_t(i)].column, m_targetColumns[size_t(i)].name, m_values[i]);
+        checkWrittenValue(m_targetColumns[size_t(i)].column, m_targets->table,
+                          m_targetColumns[size_t(i)].name, m_values[i]);
 }
 
 Error Query::failed(const Error& error) const {

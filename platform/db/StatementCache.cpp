@@ -42,6 +42,10 @@ void StatementCache::discard(QSqlQuery statement) {
     freeWaiting();
 }
 
+void StatementCache::abandon(QSqlQuery statement) {
+    m_abandoned.push_back(std::move(statement));
+}
+
 void StatementCache::freeWaiting() {
     if (!m_waiting.empty() && (!m_canFree || m_canFree()))
         m_waiting.clear();

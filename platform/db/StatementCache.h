@@ -30,6 +30,9 @@ public:
     void give(const QString& text, QSqlQuery statement);
     // A statement not to keep: freed now, or once the server takes it.
     void discard(QSqlQuery statement);
+    // A statement of a session the server ended: kept, unsent, until the cache goes with its driver
+    // (freeing it would be a statement on a connection that is gone).
+    void abandon(QSqlQuery statement);
     // Frees the statements that waited, when the server takes them.
     void freeWaiting();
     // Frees every idle statement (the schema changed, or the connection closes).
@@ -49,6 +52,7 @@ private:
     std::list<Entry> m_entries; // most recently used first
     QHash<QString, std::list<Entry>::iterator> m_index;
     std::vector<QSqlQuery> m_waiting;
+    std::vector<QSqlQuery> m_abandoned;
 };
 
 } // namespace db

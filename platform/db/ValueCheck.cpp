@@ -19,7 +19,7 @@ struct Token {
     QString text;
 };
 
-bool isNameChar(QChar c) {
+bool isStatementNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
 }
 
@@ -58,9 +58,9 @@ std::vector<Token> tokenize(const QString& sql) {
                 ++j;
             out.push_back({Token::Param, sql.mid(i + 1, j - i - 1).toLower()});
             i = j;
-        } else if (isNameChar(c)) {
+        } else if (isStatementNameChar(c)) {
             qsizetype j = i;
-            while (j < n && isNameChar(sql[j]))
+            while (j < n && isStatementNameChar(sql[j]))
                 ++j;
             out.push_back({Token::Word, sql.mid(i, j - i)});
             i = j;
@@ -236,17 +236,18 @@ WriteTargets WriteTargets::parse(const QString& sql) {
     return w;
 }
 
-void checkWrittenValue(const ColumnInfo* column, const QString& name, const QVariant& value) {
+void checkWrittenValue(const ColumnInfo* column, const QString& table, const QString& name,
+                       const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return;
     const QString field = column ? name : QString();
     if (isNumber(value)) {
         const double v = value.toDouble();
         if (!std::isfinite(v))
-            throw valueOutOfRangeError(field);
+            throw valueOutOfRangeError(field, table);
         if (column && (column->type == FieldType::Float || column->type == FieldType::Currency) &&
             std::fabs(v) > (isQuantityColumn(name) ? kQuantityLimit : kMoneyLimit))
-            throw valueOutOfRangeError(field);
+            throw valueOutOfRangeError(field, table);
         return;
     }
     if (!column)
@@ -258,12 +259,12 @@ void checkWrittenValue(const ColumnInfo* column, const QString& name, const QVar
         else if (value.typeId() == QMetaType::QDateTime)
             d = value.toDateTime().date();
         if (d.isValid() && (d.year() < kFirstYear || d.year() > kLastYear))
-            throw dateOutOfRangeError(field);
+            throw dateOutOfRangeError(field, table);
         return;
     }
     if ((column->type == FieldType::String) && column->size > 0 && value.typeId() == QMetaType::QString &&
         characters(value.toString()) > column->size)
-        throw valueTooLongError(field);
+        throw valueTooLongError(field, table);
 }
 
 } // namespace db

@@ -33,8 +33,9 @@ struct WriteTargets {
 };
 
 // Throws Error (ErrorKind::ValueOutOfRange or ErrorKind::ValueTooLong) when the value breaks the
-// bounds above. column is null for a parameter that is not a column's value; name is the column as
-// the statement writes it, for the message.
-void checkWrittenValue(const ColumnInfo* column, const QString& name, const QVariant& value);
+// bounds above. column is null for a parameter that is not a column's value; table and name are the
+// table and column as the statement writes them, for the message.
+void checkWrittenValue(const ColumnInfo* column, const QString& table, const QString& name,
+                       const QVariant& value);
 
 } // namespace db

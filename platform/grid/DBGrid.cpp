@@ -6,13 +6,17 @@
 #include "DBGridFooterView.h"
 #include "DBGridHeader.h"
 #include "DataSetModel.h"
+#include "Field.h"
 
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <algorithm>
 
 namespace grid {
 
@@ -261,10 +265,11 @@ void DBGrid::applyColumns() {
         const bool isFrozen = c < frozen;
         m_main->setColumnHidden(c, !col->isVisible() || isFrozen);
         m_frozen->setColumnHidden(c, !col->isVisible() || !isFrozen);
-        m_main->setColumnWidth(c, col->width());
-        m_frozen->setColumnWidth(c, col->width());
+        const int width = shownWidth(c);
+        m_main->setColumnWidth(c, width);
+        m_frozen->setColumnWidth(c, width);
         if (isFrozen && col->isVisible())
-            frozenWidth += col->width();
+            frozenWidth += width;
     }
     m_frozen->setFixedWidth(frozenWidth);
     m_frozen->setVisible(frozenWidth > 0);
@@ -276,6 +281,22 @@ void DBGrid::applyColumns() {
     m_applying = false;
     updateSortIndicator();
     m_footer->update();
+}
+
+int DBGrid::shownWidth(int column) const {
+    const DBGridColumn* col = m_columns->at(column);
+    if (!col)
+        return 0;
+    const db::Field* f = col->field();
+    if (col->width() <= 0 || !f || col->hasPickList() ||
+        (f->dataType() != db::FieldType::Date && f->dataType() != db::FieldType::DateTime))
+        return col->width();
+    // Two-digit fields at their widest; the text drawn with the cell's margins and the grid line.
+    const QString widest = db::Field::format(f->dataType(), QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)),
+                                             col->displayFormatFor(f));
+    const int margin = m_main->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_main) + 1;
+    const int needed = m_main->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2;
+    return std::max(col->width(), needed);
 }
 
 void DBGrid::onSectionResized(int logical, int, int newSize) {

@@ -1,9 +1,9 @@
 // The main window as the host of the modules: session values, the three refusals, rights, tabs
 // and modal dialogs, an open window getting new parameters, and the mend of a lost connection.
 #include "AssemblyUtils.h"
+#include "DatabaseFailures.h"
 #include "ModuleRegistry.h"
 #include "Query.h"
-#include "ShellErrorHandler.h"
 #include "ShellFixture.h"
 #include "TAssembly.h"
 #include "TSysTab.h"
@@ -309,7 +309,7 @@ TEST_P(ModuleOpeningTest, UnhandledErrorIsShownAndLostConnectionReopened) {
     EXPECT_EQ(TakeBoxes(), std::vector<QString>{QStringLiteral("别的错误")});
 
     window->HandleException(QStringLiteral("SQLSTATE 08S01: server closed the connection"));
-    EXPECT_EQ(TakeBoxes(), std::vector<QString>{QString::fromUtf8(ShellErrorHandler::kActionNotCompleted)});
+    EXPECT_EQ(TakeBoxes(), std::vector<QString>{QString::fromUtf8(kActionNotDoneText)});
     EXPECT_TRUE(window->SysConnection().isOpen());
     EXPECT_EQ(db::Query(window->SysConnection(),
                         QStringLiteral("SELECT COUNT(*) FROM module WHERE ModuleID = 92001"))
@@ -335,7 +335,7 @@ TEST_P(ModuleOpeningServerTest, ConnectionKilledByTheServerIsReopened) {
 
     // The next action fails, the connection is reopened and the user is told.
     window->Guarded([this] { window->RefreshMessageCount(); });
-    EXPECT_EQ(TakeBoxes(), std::vector<QString>{QString::fromUtf8(ShellErrorHandler::kActionNotCompleted)});
+    EXPECT_EQ(TakeBoxes(), std::vector<QString>{QString::fromUtf8(kActionNotDoneText)});
     window->Guarded([this] { window->RefreshMessageCount(); });
     EXPECT_TRUE(TakeBoxes().empty());
     // Modules share the reopened connection.

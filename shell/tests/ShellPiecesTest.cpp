@@ -1,16 +1,23 @@
 // Pieces of the main window that need no database: module file lookup, the frame's geometry, the
-// system menu, the search box and the side-bar switch, and a picture of the window.
+// system menu, the search box and the side-bar switch, the tab row that outgrows the bar, and a picture
+// of the window.
 #include "AssemblyFileLocator.h"
 #include "FrameGeometry.h"
 #include "ShellFixture.h"
+#include "TSysTab.h"
 #include "TdlgSysMenus.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <memory>
 
 namespace {
 
@@ -45,6 +52,128 @@ TEST(AssemblyFileLocatorTest, OnlyPlainNamesInsideTheAssemblyFolder) {
             *c.file ? QFileInfo(root.filePath(QLatin1String(c.file))).absoluteFilePath() : QString();
         EXPECT_EQ(AssemblyFileLocator::Find(dir.path(), QString::fromUtf8(c.id)), expected) << c.id;
     }
+}
+
+// More function windows than the bar holds: every tab stays reachable by the arrows, the wheel and
+// the keys, and the current tab is always shown whole inside the room left of the arrows.
+class TabRowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = std::make_unique<QWidget>();
+        host->resize(700, TSysTab::kTabHeight);
+        dock = new QWidget(host.get());
+        dock->hide();
+        tabs = new TSysTab(host.get());
+        tabs->SetDockPanel(dock);
+        for (int i = 1; i <= kCount; ++i)
+            tabs->AddTab(QStringLiteral("功能窗口%1").arg(i, 2, 10, QLatin1Char('0')), 90000 + i,
+                         new QWidget(dock));
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    // The tab at that position shows whole between the fixed controls and the arrows.
+    bool ShownWhole(int index) const {
+        const QRect r = tabs->Tabs()[size_t(index)].Panel->geometry();
+        return tabs->IsShown(index) && r.left() >= TSysTab::kFirstTabLeft &&
+               r.right() < tabs->ScrollLeftButton()->geometry().left();
+    }
+    int ShownCount() const {
+        int n = 0;
+        for (int i = 0; i < kCount; ++i)
+            n += tabs->IsShown(i) ? 1 : 0;
+        return n;
+    }
+
+    static constexpr int kCount = 15;
+    std::unique_ptr<QWidget> host;
+    QWidget* dock = nullptr;
+    TSysTab* tabs = nullptr;
+};
+
+TEST_F(TabRowTest, KeysGoRoundEveryTabAndScrollItIntoView) {
+    ASSERT_TRUE(tabs->ScrollLeftButton()->isVisible());
+    ASSERT_LT(ShownCount(), kCount) << "the row is wider than the bar";
+    EXPECT_EQ(tabs->CurrentIndex(), kCount - 1);
+    EXPECT_TRUE(ShownWhole(kCount - 1)) << "the tab just opened is shown";
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } keys[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+                {"Ctrl+PgDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+                {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QSet<int> reached;
+        for (int press = 0; press < kCount; ++press) {
+            const int expected = ((tabs->CurrentIndex() + k.step) % kCount + kCount) % kCount;
+            QTest::keyClick(host.get(), k.key, k.modifiers);
+            ASSERT_EQ(tabs->CurrentIndex(), expected) << "press " << press;
+            EXPECT_TRUE(ShownWhole(expected)) << "tab " << expected;
+            EXPECT_TRUE(tabs->Tabs()[size_t(expected)].Form->isVisibleTo(dock));
+            reached.insert(expected);
+        }
+        EXPECT_EQ(reached.size(), kCount) << "every tab reached";
+    }
+}
+
+TEST_F(TabRowTest, ArrowsAndTheWheelScrollToBothEnds) {
+    QToolButton* left = tabs->ScrollLeftButton();
+    QToolButton* right = tabs->ScrollRightButton();
+    EXPECT_FALSE(right->isEnabled()) << "the last tab is shown, nothing more at the right";
+    for (int guard = 0; left->isEnabled() && guard < kCount; ++guard)
+        QTest::mouseClick(left, Qt::LeftButton);
+    EXPECT_FALSE(left->isEnabled());
+    EXPECT_EQ(tabs->FirstShown(), 0);
+    EXPECT_EQ(tabs->Tabs()[0].Panel->x(), TSysTab::kFirstTabLeft);
+    EXPECT_TRUE(right->isEnabled());
+    for (int guard = 0; right->isEnabled() && guard < kCount; ++guard)
+        QTest::mouseClick(right, Qt::LeftButton);
+    EXPECT_FALSE(right->isEnabled());
+    EXPECT_TRUE(ShownWhole(kCount - 1));
+    EXPECT_EQ(tabs->CurrentIndex(), kCount - 1) << "scrolling activates nothing";
+
+    // The wheel over a tab: up scrolls left, down scrolls right.
+    auto wheel = [&](int turn) {
+        auto* over =
+            tabs->Tabs()[size_t(tabs->FirstShown())].Panel->findChild<QWidget*>(QStringLiteral("pnlClick"));
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &event);
+    };
+    const int first = tabs->FirstShown();
+    wheel(120);
+    EXPECT_EQ(tabs->FirstShown(), first - 1);
+    wheel(-120);
+    EXPECT_EQ(tabs->FirstShown(), first);
+    // A click on a tab scrolled into view activates it.
+    for (int guard = 0; left->isEnabled() && guard < kCount; ++guard)
+        wheel(120);
+    QTest::mouseClick(tabs->Tabs()[1].Panel->findChild<QWidget*>(QStringLiteral("pnlClick")), Qt::LeftButton);
+    EXPECT_EQ(tabs->CurrentIndex(), 1);
+}
+
+TEST_F(TabRowTest, AWideEnoughBarShowsEveryTabWithoutArrows) {
+    int total = 0;
+    for (const TSysTab::Entry& e : tabs->Tabs())
+        total += e.Panel->width();
+    host->resize(TSysTab::kFirstTabLeft + total + 10, TSysTab::kTabHeight);
+    EXPECT_EQ(ShownCount(), kCount);
+    EXPECT_FALSE(tabs->ScrollLeftButton()->isVisible());
+    int left = TSysTab::kFirstTabLeft;
+    for (const TSysTab::Entry& e : tabs->Tabs()) {
+        EXPECT_EQ(e.Panel->x(), left);
+        left += e.Panel->width();
+    }
+    // Narrowed again, the current tab stays in view.
+    tabs->Activate(3);
+    host->resize(500, TSysTab::kTabHeight);
+    EXPECT_TRUE(ShownWhole(3));
+    EXPECT_TRUE(tabs->ScrollLeftButton()->isVisible());
 }
 
 TEST(FrameGeometryTest, SizingZonesInTheirOrder) {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -182,6 +183,30 @@ struct LoginWorld {
     LoginController controller{client, connection, config};
 };
 
+// The login dialog of a LoginWorld, shown.
+struct ShownLogin {
+    ShownLogin() {
+        dialog.show();
+        exposed = QTest::qWaitForWindowExposed(&dialog);
+    }
+    LoginWorld world;
+    TdlgLogin dialog{world.controller, world.config};
+    bool exposed = false;
+};
+
+// The names of the dialog's visible inputs, other than the one it points at, that the balloon lies
+// over by more than their edge (edge pixels of an input's border it may touch).
+QStringList InputsUnderTheBalloon(const TdlgLogin& dialog, const QWidget* pointedAt, int edge) {
+    QStringList covered;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
+        const QRect rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).adjusted(edge, edge, -edge, -edge);
+        if (input && w != pointedAt && w->isVisible() && rect.intersects(dialog.Tip()->geometry()))
+            covered << w->objectName();
+    }
+    return covered;
+}
+
 TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
     LoginWorld world;
     LoginController& controller = world.controller;
@@ -206,15 +231,13 @@ TEST(TdlgLoginFlow, SuccessfulLoginEndsWithOk) {
 // A balloon never lies over another input of the dialog, so a click meant for 密码 reaches it;
 // the next click or key anywhere closes it.
 TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
-    LoginWorld world;
-    TdlgLogin dialog(world.controller, world.config);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ShownLogin shown;
+    ASSERT_TRUE(shown.exposed);
+    TdlgLogin& dialog = shown.dialog;
     auto* comp = dialog.findChild<QLineEdit*>("edtCompID");
     auto* user = dialog.findChild<QLineEdit*>("edtUserID");
     auto* password = dialog.findChild<QLineEdit*>("edtPassword");
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
-    const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     struct Case {
         const char* name;
         QString compId;
@@ -230,12 +253,7 @@ TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
         password->setText(c.password);
         ok->click();
         ASSERT_EQ(dialog.Tip()->Control(), c.field);
-        for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
-            if (input && w != c.field && w->isVisible()) {
-                EXPECT_FALSE(global(w).intersects(dialog.Tip()->geometry())) << w->objectName().toStdString();
-            }
-        }
+        EXPECT_EQ(InputsUnderTheBalloon(dialog, c.field, 0), QStringList());
     }
 
     QCoreApplication::processEvents();
@@ -249,6 +267,40 @@ TEST(TdlgLoginFlow, BalloonsCoverNoInputAndCloseOnTheNextClickOrKey) {
     QTest::keyClick(user, Qt::Key_End);
     EXPECT_EQ(dialog.Tip()->Control(), nullptr) << "a key closes it";
     EXPECT_FALSE(dialog.Tip()->isVisible());
+}
+
+// The balloon of a database that cannot be opened (its cause and details lines under its words)
+// points at 登录 from its very first show, whole on the screen, over no other input, and every later
+// show puts it at the same place.
+TEST(TdlgLoginFlow, TheBalloonAtTheLoginButtonSitsBesideItFromItsFirstShow) {
+    ShownLogin shown;
+    ASSERT_TRUE(shown.exposed);
+    TdlgLogin& dialog = shown.dialog;
+    auto* ok = dialog.findChild<QPushButton*>("btnOK");
+    const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    const QRect screen = ok->screen()->availableGeometry();
+    const QString kCause = QStringLiteral(
+        "数据库无法连接，请与管理员联系!\n无法连接数据库【127.0.0."
+        "1】：数据库服务器拒绝了登录（用户、密码或访问权限不"
+        "符），请与管理员联系！\n详细信息：connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  "
+        "password authentication failed for user \"vt_conn_clicks_public_1000\"");
+    QRect first;
+    for (int show = 1; show <= 3; ++show) {
+        SCOPED_TRACE(show);
+        dialog.Tip()->ShowAt(ok, kCause);
+        QCoreApplication::processEvents();
+        const QRect hint = dialog.Tip()->geometry();
+        EXPECT_TRUE(screen.contains(hint))
+            << hint.x() << "," << hint.y() << " " << hint.width() << "x" << hint.height();
+        EXPECT_TRUE(hint.adjusted(-2, -2, 2, 2).intersects(button)) << "beside the button";
+        EXPECT_GE(hint.width(), dialog.Tip()->sizeHint().width()) << "not cut off";
+        // Below 登录 it may touch the lower edge of 取消 beside it.
+        EXPECT_EQ(InputsUnderTheBalloon(dialog, ok, 2), QStringList());
+        if (show == 1)
+            first = hint;
+        EXPECT_EQ(hint, first);
+        dialog.Tip()->HideHint();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ConfigIni.h"
 #include "Connection.h"
+#include "DbError.h"
 #include "DigestPassword.h"
 #include "LoginController.h"
 #include "LoginParameters.h"
@@ -256,7 +257,37 @@ TEST_P(LoginFlow, DatabaseThatCannotBeOpenedIsABalloonAtTheLoginButton) {
     const LoginOutcome outcome = controller.Login("1001", "admin", "secret", true);
     EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Balloon);
     EXPECT_EQ(outcome.field, "btnOK");
-    EXPECT_EQ(outcome.text, QStringLiteral("数据库无法连接，请与管理员联系!"));
+    // The balloon's own words, then why in words (here: the file's folder is missing).
+    const QStringList lines = outcome.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << outcome.text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("数据库无法连接，请与管理员联系!"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("文件夹不存在"))) << lines[1].toStdString();
+    EXPECT_FALSE(connection.isOpen());
+}
+
+// A server that refuses the company's login: the balloon says so in words, the driver's text on a
+// details line below.
+TEST_P(LoginFlow, ServerThatRefusesTheLoginSaysSoInTheBalloon) {
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "an embedded file has no login to refuse";
+    LoginServerConfig server;
+    db::ConnectionParams refused = database->params();
+    refused.password += QStringLiteral("-wrong");
+    LoginServerConfig::Company company;
+    company.entries = LoginParameters::Entries(refused);
+    server.companies.insert("1000", company);
+    LoginPeer refusing(server);
+    const LoginClient refusingClient = refusing.Client();
+    LoginController controller(refusingClient, connection, config);
+    const LoginOutcome outcome = controller.Login("1000", "admin", "secret", true);
+    EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Balloon);
+    const QStringList lines = outcome.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << outcome.text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("数据库无法连接，请与管理员联系!"));
+    EXPECT_TRUE(lines[1].endsWith(QString::fromUtf8(db::kLoginRefusedText))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8(db::kDetailLabel)));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("password authentication failed")))
+        << lines[2].toStdString();
     EXPECT_FALSE(connection.isOpen());
 }
 

@@ -13,6 +13,9 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <algorithm>
+#include <vector>
 
 using db::Query;
 
@@ -23,9 +26,33 @@ void require(bool condition, const QString& text) {
         throw db::Error(text);
 }
 
-bool isRoleName(const QString& name) {
+// A name the server takes as it stands, without quotes: roles, databases, schemas.
+bool isPlainName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
     return re.match(name).hasMatch();
+}
+
+// The settings every session of a company role starts with, in seconds, and their bounds.
+struct RoleSetting {
+    const char* name;
+    int CompanyCreator::Options::*seconds;
+    int most;
+    const char* refusal;
+};
+const RoleSetting kRoleSettings[] = {
+    {"lock_timeout", &CompanyCreator::Options::lockTimeoutSeconds, 3600,
+     "等待锁的超时必须在 1 到 3600 秒之间。"},
+    {"statement_timeout", &CompanyCreator::Options::statementTimeoutSeconds, 86400,
+     "语句执行的超时必须在 1 到 86400 秒之间。"},
+    {"idle_in_transaction_session_timeout", &CompanyCreator::Options::idleInTransactionSeconds, 86400,
+     "事务中空闲的超时必须在 1 到 86400 秒之间。"},
+};
+
+void setRoleSetting(db::Connection& conn, const QString& quotedRole, const char* name, int seconds) {
+    // The name is quoted or checked and the setting ours; the seconds are a number.
+    Query(conn,
+          QStringLiteral("ALTER ROLE %1 SET %2 = '%3s'").arg(quotedRole, QLatin1String(name)).arg(seconds))
+        .exec();
 }
 
 } // namespace
@@ -69,19 +96,45 @@ QString CompanyCreator::generatePassword(int length) {
     return out;
 }
 
+bool CompanyCreator::createDatabase(const db::ConnectionParams& params) {
+    require(isPlainName(params.database) && (params.schema.isEmpty() || isPlainName(params.schema)),
+            QStringLiteral("新建的数据库名和 Schema 名只能由小写字母、数字和下划线组成，最长 63 个字符。"));
+    db::ConnectionParams maintenance = params;
+    maintenance.database = QStringLiteral("postgres");
+    maintenance.schema.clear();
+    db::Connection server;
+    server.open(maintenance);
+    const bool exists = Query(server, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"))
+                            .bind("N", params.database)
+                            .scalar()
+                            .isValid();
+    if (!exists)
+        Query(server,
+              QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(params.database))
+            .exec();
+    if (!params.schema.isEmpty()) {
+        db::ConnectionParams inside = params;
+        inside.schema.clear();
+        db::Connection database;
+        database.open(inside);
+        Query(database, QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(params.schema)).exec();
+    }
+    return !exists;
+}
+
 QString CompanyCreator::defaultRoleName(const QString& database, const QString& schema, qint64 compId) {
     const QString name =
         QStringLiteral("%1_%2_%3")
             .arg(database.toLower(), schema.isEmpty() ? QStringLiteral("public") : schema.toLower())
             .arg(compId);
-    return isRoleName(name) ? name : QString();
+    return isPlainName(name) ? name : QString();
 }
 
 void CompanyCreator::createRole(qint64 compId, const Options& o) {
     const QString role = o.roleName.isEmpty()
                              ? defaultRoleName(m_conn.params().database, m_conn.params().schema, compId)
                              : o.roleName;
-    require(isRoleName(role),
+    require(isPlainName(role),
             o.roleName.isEmpty()
                 ? QStringLiteral("无法从库名和 Schema 得出数据库角色名，请指定角色名。")
                 : QStringLiteral("数据库角色名只能由小写字母、数字和下划线组成，最长 63 个字符。"));
@@ -89,10 +142,9 @@ void CompanyCreator::createRole(qint64 compId, const Options& o) {
             QStringLiteral("数据库角色密码必须是 8 到 100 个可打印的 ASCII 字符。"));
     require(o.connectionLimit >= 1 && o.connectionLimit <= 10000,
             QStringLiteral("数据库角色的连接数上限必须在 1 到 10000 之间。"));
-    require(o.lockTimeoutSeconds >= 1 && o.lockTimeoutSeconds <= 3600,
-            QStringLiteral("等待锁的超时必须在 1 到 3600 秒之间。"));
-    require(o.statementTimeoutSeconds >= 1 && o.statementTimeoutSeconds <= 86400,
-            QStringLiteral("语句执行的超时必须在 1 到 86400 秒之间。"));
+    for (const RoleSetting& setting : kRoleSettings)
+        require(o.*setting.seconds >= 1 && o.*setting.seconds <= setting.most,
+                QString::fromUtf8(setting.refusal));
     // An existing role may belong to another installation on this server: it is never taken over.
     require(!Query(m_conn, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :R"))
                  .bind("R", role)
@@ -107,18 +159,58 @@ void CompanyCreator::createRole(qint64 compId, const Options& o) {
                       .arg(ScramVerifier(o.rolePassword)))
         .exec();
     // Every session of the role starts with these; the numbers are checked above.
-    Query(m_conn,
-          QStringLiteral("ALTER ROLE %1 SET lock_timeout = '%2s'").arg(role).arg(o.lockTimeoutSeconds))
-        .exec();
-    Query(m_conn, QStringLiteral("ALTER ROLE %1 SET statement_timeout = '%2s'")
-                      .arg(role)
-                      .arg(o.statementTimeoutSeconds))
-        .exec();
+    for (const RoleSetting& setting : kRoleSettings)
+        setRoleSetting(m_conn, role, setting.name, o.*setting.seconds);
     Query(m_conn, QStringLiteral("INSERT INTO CompanyRole (RoleName, CompID) VALUES (:R, :C)"))
         .bind("R", role)
         .bind("C", compId)
         .exec();
     Query(m_conn, QStringLiteral("SELECT CompanyRole_Grant(:R)")).bind("R", role).exec();
+}
+
+void CompanyCreator::completeRoleLimits() {
+    // Roles made before a limit existed get its default; a limit a role has, as given or changed
+    // since, stays.
+    Query roles(m_conn, QStringLiteral(R"(SELECT m.RoleName, quote_ident(m.RoleName), r.rolconnlimit,
+            coalesce(array_to_string(s.setconfig, E'\n'), '')
+        FROM CompanyRole m
+        JOIN pg_roles r ON r.rolname = m.RoleName
+        LEFT JOIN pg_db_role_setting s ON s.setrole = r.oid AND s.setdatabase = 0
+        WHERE NOT r.rolsuper
+        ORDER BY m.RoleName)"));
+    roles.exec();
+    struct Role {
+        QString name;
+        QString quoted;
+        bool unlimited;
+        QStringList settings;
+    };
+    // All rows first: the driver drops a result still being read when another statement runs.
+    std::vector<Role> found;
+    while (roles.next())
+        found.push_back({roles.value(0).toString(), roles.value(1).toString(), roles.value(2).toInt() < 0,
+                         roles.value(3).toString().split(QLatin1Char('\n'))});
+    const Options defaults;
+    for (const Role& role : found) {
+        bool completed = false;
+        if (role.unlimited) {
+            Query(m_conn, QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT %2")
+                              .arg(role.quoted)
+                              .arg(defaults.connectionLimit))
+                .exec();
+            completed = true;
+        }
+        for (const RoleSetting& setting : kRoleSettings) {
+            const QString prefix = QLatin1String(setting.name) + QLatin1Char('=');
+            if (std::any_of(role.settings.begin(), role.settings.end(),
+                            [&](const QString& s) { return s.startsWith(prefix); }))
+                continue;
+            setRoleSetting(m_conn, role.quoted, setting.name, defaults.*setting.seconds);
+            completed = true;
+        }
+        if (completed)
+            m_completedRoles << role.name;
+    }
 }
 
 qint64 CompanyCreator::create(const Options& o) {
@@ -132,9 +224,44 @@ qint64 CompanyCreator::create(const Options& o) {
     require(!o.shopName.trimmed().isEmpty() && o.shopName.size() <= 30,
             QStringLiteral("门店名称必须有 1 到 30 个字符。"));
     require(!o.password.isEmpty(), QStringLiteral("没有给出管理员密码。"));
+    m_completedRoles.clear();
+    if (m_conn.engine() != db::Engine::PostgreSQL) {
+        schema::apply(m_conn);
+        return write(o, userId, shopId);
+    }
 
-    schema::apply(m_conn);
+    // Any role of the server can take the schema's version lock, and a company role can lock the
+    // tables it writes: every wait of the creator is bounded, and then it stops in words.
+    require(o.lockWaitSeconds >= 1 && o.lockWaitSeconds <= 3600,
+            QStringLiteral("等待其他连接释放锁的时间必须在 1 到 3600 秒之间。"));
+    const QString previous =
+        Query(m_conn, QStringLiteral("SELECT current_setting('lock_timeout')")).scalar().toString();
+    const auto setLockTimeout = [this](const QString& value) {
+        Query(m_conn, QStringLiteral("SELECT set_config('lock_timeout', :V, false)")).bind("V", value).exec();
+    };
+    setLockTimeout(QStringLiteral("%1s").arg(o.lockWaitSeconds));
+    const auto restore = qScopeGuard([&] {
+        try {
+            setLockTimeout(previous);
+        } catch (const db::Error&) {
+            // A connection that is gone has no setting left to restore.
+        }
+    });
+    try {
+        schema::apply(m_conn);
+        return write(o, userId, shopId);
+    } catch (const db::Error& e) {
+        if (e.kind() != db::ErrorKind::LockTimeout)
+            throw;
+        throw db::Error(
+            QStringLiteral("其他连接占用着数据库结构或企业的数据表，等待 %1 秒后仍未释放，企业未创建。"
+                           "请稍后再试；如一直如此，请查看 pg_locks 中持有锁的连接。")
+                .arg(o.lockWaitSeconds),
+            db::ErrorKind::LockTimeout);
+    }
+}
 
+qint64 CompanyCreator::write(const Options& o, const QString& userId, const QString& shopId) {
     // Everything of the company, or nothing.
     db::Transaction transaction(m_conn);
     {
@@ -205,8 +332,10 @@ qint64 CompanyCreator::create(const Options& o) {
             .exec();
         if (o.demoData)
             AddDemoData(m_conn, compId, shopId, depotId, o.userName.trimmed());
-        if (m_conn.engine() == db::Engine::PostgreSQL)
+        if (m_conn.engine() == db::Engine::PostgreSQL) {
+            completeRoleLimits();
             createRole(compId, o);
+        }
         // The new company's first postings are planned with statistics that count its rows.
         m_conn.analyze({QStringLiteral("Company"), QStringLiteral("NewID"), QStringLiteral("Depot"),
                         QStringLiteral("Dept"), QStringLiteral("SystemParam"), QStringLiteral("PERSON"),

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDateTime;
 namespace db {
 class Connection;
-}
+struct ConnectionParams;
+} // namespace db
 
 // A shop of the company with a depot of its own, numbered by the company's "Depot" counter, on the
 // connection's open transaction. Returns the depot's ID.
@@ -20,12 +22,15 @@ qint64 AddShopWithDepot(db::Connection& conn, qint64 compId, const QString& shop
 // On PostgreSQL the connection is the administration role, which owns the schema, and the company
 // gets its own login role in the same transaction: the role is created, recorded as the company's in
 // CompanyRole and granted what a company needs; row-level security keeps it to its company's rows.
-// The administration role needs CREATEROLE for that.
+// The administration role needs CREATEROLE for that. As the schema's apply grants every company role
+// again, the roles of companies made by earlier versions get the defaults of the limits they lack.
 class CompanyCreator {
 public:
     static constexpr int kDefaultConnectionLimit = 50;
     static constexpr int kDefaultLockTimeoutSeconds = 15;
     static constexpr int kDefaultStatementTimeoutSeconds = 300;
+    static constexpr int kDefaultIdleInTransactionSeconds = 60;
+    static constexpr int kDefaultLockWaitSeconds = 30;
 
     struct Options {
         qint64 compId = 0; // 0: the next free number
@@ -41,11 +46,18 @@ public:
         QString rolePassword;
         // PostgreSQL: what the company role may hold of the server, so that no company makes the
         // others wait without end or takes every connection: its sessions at once, how long a
-        // statement waits for a lock, and how long one statement may run (seconds; a posting that
-        // exceeds either is rolled back and reports it in words).
+        // statement waits for a lock, how long one statement may run (seconds; a posting that
+        // exceeds either is rolled back and reports it in words), and how long a session may sit in
+        // an open transaction without running a statement (the server then ends the session, and
+        // the transaction with the locks it held).
         int connectionLimit = kDefaultConnectionLimit;
         int lockTimeoutSeconds = kDefaultLockTimeoutSeconds;
         int statementTimeoutSeconds = kDefaultStatementTimeoutSeconds;
+        int idleInTransactionSeconds = kDefaultIdleInTransactionSeconds;
+        // PostgreSQL: how long the creator waits for locks other sessions hold on what it changes
+        // (the schema's version lock, which any role can take, and the tables) before it gives up in
+        // words, having written nothing.
+        int lockWaitSeconds = kDefaultLockWaitSeconds;
         // A demonstration company also gets the small set of base data of AddDemoData; a company
         // made for real use starts clean.
         bool demoData = false;
@@ -57,6 +69,14 @@ public:
     // db::Error for invalid options, an existing company or a database failure; nothing is written
     // then.
     qint64 create(const Options& options);
+    // PostgreSQL: the roles of existing companies that create() gave the default limits they lacked.
+    const QStringList& completedRoles() const { return m_completedRoles; }
+
+    // PostgreSQL: makes the database the parameters name, owned by their role (which needs
+    // CREATEDB), and in it the schema they name, where these do not exist yet: a company that shares
+    // its database with no other. Returns whether the database was made. Throws db::Error for a name
+    // that is no plain name or a database failure.
+    static bool createDatabase(const db::ConnectionParams& params);
 
     // A random password of letters and digits, without look-alike characters.
     static QString generatePassword(int length = 12);
@@ -66,7 +86,11 @@ public:
     static QString defaultRoleName(const QString& database, const QString& schema, qint64 compId);
 
 private:
+    // The company's rows and role in one transaction; the IDs as create() normalised them.
+    qint64 write(const Options& options, const QString& userId, const QString& shopId);
     void createRole(qint64 compId, const Options& options);
+    void completeRoleLimits();
 
     db::Connection& m_conn;
+    QStringList m_completedRoles;
 };

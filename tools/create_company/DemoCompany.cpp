@@ -39,6 +39,13 @@ void AddDemoData(db::Connection& conn, qint64 compId, const QString& shopId, qin
         {"商品分类", {QStringLiteral("油品"), QStringLiteral("配件")}},
         {"车型品牌", {QStringLiteral("大众"), QStringLiteral("丰田"), QStringLiteral("本田")}},
         {"员工-任职岗位", {QStringLiteral("技师"), QStringLiteral("前台")}},
+        // What a purchase, a sale and an expense ask for: the accounts the money goes through, the
+        // invoice types (收据 first, the card sale's default) and the subjects of expense bills.
+        {"结算帐户", {QStringLiteral("现金"), QStringLiteral("银行存款"), QStringLiteral("微信")}},
+        {"发票类型", {QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税专用发票")}},
+        {"费用科目", {QStringLiteral("房租"), QStringLiteral("水电费"), QStringLiteral("办公用品")}},
+        {"其它支出科目", {QStringLiteral("罚款"), QStringLiteral("捐赠")}},
+        {"其它收入科目", {QStringLiteral("废品收入"), QStringLiteral("利息收入")}},
     };
     for (const DictEntries& d : dicts) {
         int order = 0;

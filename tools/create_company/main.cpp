@@ -7,9 +7,13 @@
 // On PostgreSQL the company gets its own database role (--role, or database_schema_number); its
 // password is read from the file --role-password-file names ("-": standard input), never from the
 // command line, or generated and printed once. The connection is the administration role. The role
-// gets a connection limit, a lock timeout and a statement timeout (--connection-limit, --lock-timeout,
-// --statement-timeout, in seconds), so that one company can neither take every connection of the
-// server nor make a posting wait without end.
+// gets a connection limit, a lock timeout, a statement timeout and an idle-in-transaction timeout
+// (--connection-limit, --lock-timeout, --statement-timeout, --idle-in-transaction-timeout, in
+// seconds), so that one company can neither take every connection of the server nor make a posting
+// wait without end; roles of earlier companies that lack one get its default. The command itself
+// waits at most --lock-wait seconds for locks other sessions hold, then stops in words.
+// --create-database first makes the database (and schema) --db names where it does not exist: a
+// company that shares its database with no other.
 
 #include "CompanyCreator.h"
 #include "Connection.h"
@@ -89,6 +93,21 @@ int main(int argc, char* argv[]) {
         QStringLiteral("PostgreSQL：一条语句执行的最长秒数（缺省 %1）")
             .arg(CompanyCreator::kDefaultStatementTimeoutSeconds),
         QStringLiteral("seconds"));
+    const QCommandLineOption idleTimeoutOption(
+        QStringLiteral("idle-in-transaction-timeout"),
+        QStringLiteral("PostgreSQL：一个连接在未结束的事务中不执行语句的最长秒数，超过即断开（缺省 %1）")
+            .arg(CompanyCreator::kDefaultIdleInTransactionSeconds),
+        QStringLiteral("seconds"));
+    const QCommandLineOption lockWaitOption(
+        QStringLiteral("lock-wait"),
+        QStringLiteral("PostgreSQL：本命令等待其他连接释放锁的最长秒数，超过即放弃（缺省 %1）")
+            .arg(CompanyCreator::kDefaultLockWaitSeconds),
+        QStringLiteral("seconds"));
+    const QCommandLineOption createDatabaseOption(
+        QStringLiteral("create-database"),
+        QStringLiteral(
+            "PostgreSQL：--db 所指的数据库（及 Schema）不存在时先建立，供不与其他企业共用数据库的企业使用"
+            "（管理角色需有 CREATEDB 权限）"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
         QStringLiteral(
@@ -96,7 +115,7 @@ int main(int argc, char* argv[]) {
     parser.addOptions({dbOption, compOption, nameOption, shopIdOption, shopNameOption, userIdOption,
                        userNameOption, passwordOption, passwordStdinOption, settingsOption, roleOption,
                        rolePasswordOption, connectionLimitOption, lockTimeoutOption, statementTimeoutOption,
-                       demoOption});
+                       idleTimeoutOption, lockWaitOption, createDatabaseOption, demoOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption)) {
@@ -181,7 +200,9 @@ int main(int argc, char* argv[]) {
         for (const auto& [option, value] :
              {std::pair{&connectionLimitOption, &options.connectionLimit},
               std::pair{&lockTimeoutOption, &options.lockTimeoutSeconds},
-              std::pair{&statementTimeoutOption, &options.statementTimeoutSeconds}}) {
+              std::pair{&statementTimeoutOption, &options.statementTimeoutSeconds},
+              std::pair{&idleTimeoutOption, &options.idleInTransactionSeconds},
+              std::pair{&lockWaitOption, &options.lockWaitSeconds}}) {
             if (!parser.isSet(*option))
                 continue;
             bool ok = false;
@@ -193,17 +214,24 @@ int main(int argc, char* argv[]) {
         }
     } else if (parser.isSet(roleOption) || parser.isSet(rolePasswordOption) ||
                parser.isSet(connectionLimitOption) || parser.isSet(lockTimeoutOption) ||
-               parser.isSet(statementTimeoutOption)) {
-        print(stderr, QStringLiteral("--role、--role-password-file、--connection-limit、--lock-timeout 和 "
-                                     "--statement-timeout 只用于 PostgreSQL。"));
+               parser.isSet(statementTimeoutOption) || parser.isSet(idleTimeoutOption) ||
+               parser.isSet(lockWaitOption) || parser.isSet(createDatabaseOption)) {
+        print(stderr, QStringLiteral("--role、--role-password-file、--connection-limit、--lock-timeout、"
+                                     "--statement-timeout、--idle-in-transaction-timeout、--lock-wait 和 "
+                                     "--create-database 只用于 PostgreSQL。"));
         return 2;
     }
 
     options.demoData = parser.isSet(demoOption);
     try {
+        if (parser.isSet(createDatabaseOption) && CompanyCreator::createDatabase(params))
+            print(stdout, QStringLiteral("数据库 %1 已建立。").arg(params.database));
         db::Connection conn;
         conn.open(params);
-        const qint64 compId = CompanyCreator(conn).create(options);
+        CompanyCreator creator(conn);
+        const qint64 compId = creator.create(options);
+        for (const QString& role : creator.completedRoles())
+            print(stdout, QStringLiteral("已有企业的数据库角色 %1 补上了缺省的连接数上限和超时。").arg(role));
         print(stdout, QStringLiteral("企业 %1 已创建：门店 %2，管理员 %3。")
                           .arg(compId)
                           .arg(options.shopId.trimmed(), options.userId.trimmed().toUpper()));
@@ -221,7 +249,7 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     } catch (const db::Error& e) {
-        print(stderr, e.text());
+        print(stderr, db::textWithDetail(e));
         return 1;
     }
 }

@@ -64,6 +64,16 @@ void LoginServer::ConnectionEnded() {
     --clients_;
 }
 
+qint64 LoginServer::MostUnsent() const {
+    QMutexLocker lock(&mutex_);
+    return mostUnsent_;
+}
+
+void LoginServer::NoteUnsent(qint64 bytes) {
+    QMutexLocker lock(&mutex_);
+    mostUnsent_ = qMax(mostUnsent_, bytes);
+}
+
 void LoginServer::acceptConnections() {
     backOffMs_ = 0;
     while (QTcpSocket* socket = server_->nextPendingConnection()) {

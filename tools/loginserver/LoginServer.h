@@ -14,11 +14,14 @@ class QTimer;
 // and port, one connection at a time or many, from its configuration. It keeps the last lines it
 // received (no secrets pass that way) for tests to inspect.
 //
-// What a peer can make it hold is bounded: a line longer than kMaxLine ends its connection, only
-// the last kKeptRequests lines are kept, a connection silent for the configured idle time is
-// closed, connections beyond the configured number of clients are closed as they arrive, and when
-// accepting fails (no descriptors left) it stops accepting for a while, longer each time, instead of
-// trying again at once.
+// What a peer can make it hold is bounded: a line longer than kMaxLine ends its connection, and so
+// does a line not complete within the configured line time from its first byte; only the last
+// kKeptRequests lines are kept; a connection silent for the configured idle time is closed; while
+// more of a connection's replies than the configured bound wait to be sent, its further requests are
+// not read (so what it has queued is at most the bound and one reply), and it is closed when they
+// wait longer than the configured time; connections beyond the configured number of clients are
+// closed as they arrive; and when accepting fails (no descriptors left) it stops accepting for a
+// while, longer each time, instead of trying again at once.
 class LoginServer : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +46,10 @@ public:
     int Clients() const;
     // Called by a connection as it ends.
     void ConnectionEnded();
+    // The most reply bytes any connection has had waiting to be sent, so far; safe from any thread.
+    qint64 MostUnsent() const;
+    // Called by a connection after it queued replies, with what waits to be sent now.
+    void NoteUnsent(qint64 bytes);
 
 private:
     void acceptConnections();
@@ -55,4 +62,5 @@ private:
     mutable QMutex mutex_;
     QStringList requests_;
     int clients_ = 0;
+    qint64 mostUnsent_ = 0;
 };

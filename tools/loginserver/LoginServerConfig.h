@@ -12,7 +12,11 @@
 //             AnnouncedUpdaterSize (announce this size but send only the file, then hang up:
 //             a broken-off download for tests),
 //             IdleSeconds (30: a connection that sends nothing for that long is closed),
-//             MaxClients (100: connections beyond it are closed as they arrive)
+//             MaxClients (100: connections beyond it are closed as they arrive),
+//             LineSeconds (10: a request line must be complete this long after its first byte),
+//             MaxUnsentKB (64: while more of a connection's replies than this wait to be sent, its
+//             further requests are not read), UnsentSeconds (30: a connection whose requests have
+//             waited that long for its replies to go out is closed)
 //   [<company number>]  DRIVER, SERVERNAME, PORT, DATABASENAME, USERNAME, PASSWORD, SCHEMA, SSLMODE:
 //             the connection parameters handed out for that company (on PostgreSQL USERNAME and
 //             PASSWORD are that company's own database role, as create_company made it: row-level
@@ -38,6 +42,9 @@ public:
     qint64 announcedUpdaterSize = -1;
     int idleMilliseconds = 30000;
     int maxClients = 100;
+    int lineMilliseconds = 10000;
+    int maxUnsentBytes = 64 * 1024;
+    int unsentMilliseconds = 30000;
     QMap<QString, Company> companies;
 
     // Reads the file; problems (unreadable file, bad values) are appended to problems.

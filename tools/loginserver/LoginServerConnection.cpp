@@ -13,12 +13,15 @@
 #include <QTimer>
 
 LoginServerConnection::LoginServerConnection(LoginServer& server, QTcpSocket* socket)
-    : QObject(socket), server_(server), socket_(socket), idle_(new QTimer(this)) {
-    idle_->setSingleShot(true);
-    idle_->setInterval(server_.Config().idleMilliseconds);
-    connect(idle_, &QTimer::timeout, this, &LoginServerConnection::drop);
+    : QObject(socket), server_(server), socket_(socket), idle_(deadline(server.Config().idleMilliseconds)),
+      line_(deadline(server.Config().lineMilliseconds)),
+      unsent_(deadline(server.Config().unsentMilliseconds)) {
+    // The socket holds at most one line with its CR LF of what the client sent; the rest waits in the
+    // system, and the client's sending waits with it, until lines are taken.
+    socket_->setReadBufferSize(LoginServer::kMaxLine + 3);
     // Reading or a download going out is activity; silence past the interval ends the connection.
     connect(socket_, &QTcpSocket::bytesWritten, idle_, qOverload<>(&QTimer::start));
+    connect(socket_, &QTcpSocket::bytesWritten, this, &LoginServerConnection::repliesSent);
     connect(socket_, &QTcpSocket::readyRead, this, &LoginServerConnection::readLines);
     connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
     idle_->start();
@@ -29,6 +32,14 @@ LoginServerConnection::~LoginServerConnection() {
     server_.ConnectionEnded();
 }
 
+QTimer* LoginServerConnection::deadline(int milliseconds) {
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(milliseconds);
+    connect(timer, &QTimer::timeout, this, &LoginServerConnection::drop);
+    return timer;
+}
+
 void LoginServerConnection::drop() {
     socket_->abort();
     socket_->deleteLater();
@@ -36,9 +47,19 @@ void LoginServerConnection::drop() {
 
 void LoginServerConnection::readLines() {
     idle_->start();
-    while (socket_->canReadLine()) {
+    const qint64 maxUnsent = server_.Config().maxUnsentBytes;
+    while (socket_->state() == QAbstractSocket::ConnectedState && socket_->canReadLine()) {
+        // A client that sends requests without taking the replies gets no more queued for it: its
+        // requests wait until the replies have gone out, and it is closed if they do not in time.
+        if (socket_->bytesToWrite() > maxUnsent) {
+            line_->stop();
+            if (!unsent_->isActive())
+                unsent_->start();
+            return;
+        }
         // At most the longest line with its CR LF; a line that does not end within it is no request.
         QByteArray line = socket_->readLine(LoginServer::kMaxLine + 3);
+        line_->stop();
         if (!line.endsWith('\n')) {
             drop();
             return;
@@ -47,11 +68,24 @@ void LoginServerConnection::readLines() {
         if (line.endsWith('\r'))
             line.chop(1);
         handle(fromGbk(line));
-        if (socket_->state() != QAbstractSocket::ConnectedState)
-            return;
+        server_.NoteUnsent(socket_->bytesToWrite());
     }
-    if (socket_->bytesAvailable() > LoginServer::kMaxLine + 2)
+    if (socket_->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (socket_->bytesAvailable() > LoginServer::kMaxLine + 2) {
         drop();
+        return;
+    }
+    // A line begun must be complete within the line time, however its bytes trickle in.
+    if (socket_->bytesAvailable() > 0 && !line_->isActive())
+        line_->start();
+}
+
+void LoginServerConnection::repliesSent() {
+    if (unsent_->isActive() && socket_->bytesToWrite() <= server_.Config().maxUnsentBytes) {
+        unsent_->stop();
+        readLines();
+    }
 }
 
 void LoginServerConnection::sendLine(const QString& text) {

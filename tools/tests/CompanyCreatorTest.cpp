@@ -5,10 +5,14 @@
 #include "PasswordHash.h"
 #include "Query.h"
 #include "TestDatabase.h"
+#include "Transaction.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <optional>
 
 using db::Engine;
 using db::Query;
@@ -25,6 +29,26 @@ protected:
     }
     int count(const QString& table, qint64 compId) {
         return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompID = :C").arg(table), compId).toInt();
+    }
+    // A company role's settings as the server's catalogue holds them, e.g. "lock_timeout=15s".
+    QStringList roleSettings(const QString& role) {
+        return Query(conn(),
+                     "SELECT array_to_string(s.setconfig, ',') FROM pg_db_role_setting s "
+                     "JOIN pg_roles r ON r.oid = s.setrole WHERE r.rolname = :R AND s.setdatabase = 0")
+            .bind("R", role)
+            .scalar()
+            .toString()
+            .split(',', Qt::SkipEmptyParts);
+    }
+    // A session of a company's role.
+    std::unique_ptr<db::Connection> logIn(qint64 compId,
+                                          const QString& password = QStringLiteral("Role'pass-123")) {
+        db::ConnectionParams p = conn().params();
+        p.user = value("SELECT RoleName FROM CompanyRole WHERE CompID = :C", compId).toString();
+        p.password = password;
+        auto company = std::make_unique<db::Connection>();
+        company->open(p);
+        return company;
     }
     CompanyCreator::Options options(const QString& password = QStringLiteral("s3cret")) {
         CompanyCreator::Options o;
@@ -235,8 +259,8 @@ TEST_P(CompanyRoleTest, TheCompanyGetsItsOwnRoleThatSeesOnlyItsRows) {
 }
 
 // No company takes every connection of the server or makes the others wait without end: its role
-// has a connection limit, and each of its sessions a lock timeout and a statement timeout, by default
-// or as given.
+// has a connection limit, and each of its sessions a lock timeout, a statement timeout and an
+// idle-in-transaction timeout, by default or as given, as the catalogue holds them.
 TEST_P(CompanyRoleTest, TheRoleHasAConnectionLimitAndTimeouts) {
     CompanyCreator(conn()).create(options());
     auto given = options();
@@ -245,6 +269,7 @@ TEST_P(CompanyRoleTest, TheRoleHasAConnectionLimitAndTimeouts) {
     given.connectionLimit = 2;
     given.lockTimeoutSeconds = 3;
     given.statementTimeoutSeconds = 40;
+    given.idleInTransactionSeconds = 7;
     CompanyCreator(conn()).create(given);
 
     struct Case {
@@ -252,22 +277,41 @@ TEST_P(CompanyRoleTest, TheRoleHasAConnectionLimitAndTimeouts) {
         int connections;
         const char* lockTimeout;
         const char* statementTimeout;
+        const char* idleTimeout;
+        QStringList catalogue;
     };
-    const Case cases[] = {{7, CompanyCreator::kDefaultConnectionLimit, "15s", "5min"}, {8, 2, "3s", "40s"}};
+    const Case cases[] = {
+        {7,
+         CompanyCreator::kDefaultConnectionLimit,
+         "15s",
+         "5min",
+         "1min",
+         {"lock_timeout=15s", "statement_timeout=300s", "idle_in_transaction_session_timeout=60s"}},
+        {8,
+         2,
+         "3s",
+         "40s",
+         "7s",
+         {"lock_timeout=3s", "statement_timeout=40s", "idle_in_transaction_session_timeout=7s"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compId);
+        const QString role = value("SELECT RoleName FROM CompanyRole WHERE CompID = :C", c.compId).toString();
         EXPECT_EQ(value("SELECT rolconnlimit FROM pg_roles WHERE rolname = (SELECT RoleName FROM CompanyRole "
                         "WHERE CompID = :C)",
                         c.compId)
                       .toInt(),
                   c.connections);
-        db::ConnectionParams p = conn().params();
-        p.user = value("SELECT RoleName FROM CompanyRole WHERE CompID = :C", c.compId).toString();
-        p.password = QStringLiteral("Role'pass-123");
-        db::Connection company;
-        ASSERT_NO_THROW(company.open(p));
-        EXPECT_EQ(Query(company, "SHOW lock_timeout").scalar().toString(), c.lockTimeout);
-        EXPECT_EQ(Query(company, "SHOW statement_timeout").scalar().toString(), c.statementTimeout);
+        QStringList settings = roleSettings(role);
+        settings.sort();
+        QStringList expected = c.catalogue;
+        expected.sort();
+        EXPECT_EQ(settings, expected);
+        std::unique_ptr<db::Connection> company;
+        ASSERT_NO_THROW(company = logIn(c.compId));
+        EXPECT_EQ(Query(*company, "SHOW lock_timeout").scalar().toString(), c.lockTimeout);
+        EXPECT_EQ(Query(*company, "SHOW statement_timeout").scalar().toString(), c.statementTimeout);
+        EXPECT_EQ(Query(*company, "SHOW idle_in_transaction_session_timeout").scalar().toString(),
+                  c.idleTimeout);
     }
     // The limit holds: the third session of company 8 is refused while two are open.
     db::ConnectionParams p = conn().params();
@@ -277,6 +321,145 @@ TEST_P(CompanyRoleTest, TheRoleHasAConnectionLimitAndTimeouts) {
     ASSERT_NO_THROW(first.open(p));
     ASSERT_NO_THROW(second.open(p));
     EXPECT_THROW(third.open(p), db::Error);
+}
+
+// A company that locks a table every company writes and leaves its transaction idle loses the
+// session, and the lock with it, after its idle time: the others' postings wait no longer.
+TEST_P(CompanyRoleTest, AnIdleTransactionEndsWithItsSessionAndItsLocks) {
+    auto o = options();
+    o.idleInTransactionSeconds = 1;
+    CompanyCreator(conn()).create(o);
+    auto company = logIn(7);
+    db::Transaction held(*company);
+    Query(*company, "LOCK TABLE StockOrderItem IN ACCESS EXCLUSIVE MODE").exec();
+
+    // Far longer than the idle time: waiting it out is no race.
+    db::Transaction other(conn());
+    Query(conn(), "SET LOCAL lock_timeout = '60s'").exec();
+    EXPECT_NO_THROW(Query(conn(), "LOCK TABLE StockOrderItem IN ACCESS EXCLUSIVE MODE").exec());
+    other.rollback();
+    EXPECT_THROW(Query(*company, "SELECT 1").exec(), db::Error) << "the idle session is ended";
+}
+
+// Any role can take the schema's version lock, and a company role can lock the tables it writes: the
+// creator waits for such a lock only as long as it is told, then stops in words, having written
+// nothing and left its connection's own lock timeout as it was; once the lock is free it succeeds.
+TEST_P(CompanyRoleTest, LocksOtherSessionsHoldStopTheCreatorInWordsAfterItsWait) {
+    CompanyCreator(conn()).create(options());
+    const QString before = Query(conn(), "SHOW lock_timeout").scalar().toString();
+    struct Case {
+        const char* name;
+        bool inTransaction;
+        const char* lock;
+    };
+    const Case cases[] = {
+        {"the schema's version lock", false,
+         "SELECT pg_advisory_lock(hashtext(current_schema() || '.SchemaVersion'))"},
+        {"a table the schema's apply changes", true, "LOCK TABLE StockOrderItem IN ACCESS EXCLUSIVE MODE"},
+    };
+    auto eight = options();
+    eight.compId = 8;
+    eight.roleName = tdb->companyRole() + QStringLiteral("_eight");
+    eight.lockWaitSeconds = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto company = logIn(7);
+        std::optional<db::Transaction> held;
+        if (c.inTransaction)
+            held.emplace(*company);
+        Query(*company, c.lock).exec();
+        try {
+            CompanyCreator(conn()).create(eight);
+            ADD_FAILURE() << "created while the lock was held";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::LockTimeout);
+            EXPECT_TRUE(e.text().contains(QStringLiteral("等待 1 秒后仍未释放，企业未创建"))) << e.what();
+        }
+        EXPECT_EQ(count("Company", 8), 0);
+        EXPECT_FALSE(Query(conn(), "SELECT 1 FROM pg_roles WHERE rolname = :R")
+                         .bind("R", eight.roleName)
+                         .scalar()
+                         .isValid());
+        EXPECT_EQ(Query(conn(), "SHOW lock_timeout").scalar().toString(), before);
+        EXPECT_FALSE(conn().inTransaction());
+    }
+    EXPECT_EQ(CompanyCreator(conn()).create(eight), 8);
+}
+
+// The schema's apply grants every company role again; the roles of companies made before a limit
+// existed get its default there, and a limit a role has keeps its value.
+TEST_P(CompanyRoleTest, RolesOfEarlierCompaniesGetTheLimitsTheyLackAndKeepTheirOwn) {
+    CompanyCreator(conn()).create(options());
+    const QString seven = value("SELECT RoleName FROM CompanyRole WHERE CompID = :C", 7).toString();
+    Query(conn(), QStringLiteral("ALTER ROLE %1 RESET ALL").arg(seven)).exec();
+    Query(conn(), QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT -1").arg(seven)).exec();
+    Query(conn(), QStringLiteral("ALTER ROLE %1 SET statement_timeout = '90s'").arg(seven)).exec();
+
+    auto eight = options();
+    eight.compId = 8;
+    eight.roleName = tdb->companyRole() + QStringLiteral("_eight");
+    eight.idleInTransactionSeconds = 9; // the new company's own choice, not the earlier one's
+    CompanyCreator creator(conn());
+    creator.create(eight);
+    EXPECT_EQ(creator.completedRoles(), QStringList{seven});
+
+    QStringList settings = roleSettings(seven);
+    settings.sort();
+    EXPECT_EQ(settings, (QStringList{"idle_in_transaction_session_timeout=60s", "lock_timeout=15s",
+                                     "statement_timeout=90s"}));
+    EXPECT_EQ(value("SELECT rolconnlimit FROM pg_roles WHERE rolname = (SELECT RoleName FROM CompanyRole "
+                    "WHERE CompID = :C)",
+                    7)
+                  .toInt(),
+              CompanyCreator::kDefaultConnectionLimit);
+
+    CompanyCreator again(conn());
+    auto nine = eight;
+    nine.compId = 9;
+    nine.roleName = tdb->companyRole() + QStringLiteral("_nine");
+    again.create(nine);
+    EXPECT_TRUE(again.completedRoles().isEmpty()) << "nothing left to complete";
+}
+
+// A company that trusts no other gets a database of its own: made with its schema where they do not
+// exist, used as it stands where they do, and the company made in it as anywhere else.
+TEST_P(CompanyRoleTest, ACompanyThatSharesWithNoOtherGetsADatabaseOfItsOwn) {
+    db::ConnectionParams p = conn().params();
+    p.database = tdb->companyRole() + QStringLiteral("_own");
+    p.schema = QStringLiteral("shop");
+    auto o = options();
+    o.roleName = tdb->companyRole() + QStringLiteral("_own7");
+    const auto dropDatabase = qScopeGuard([&] {
+        db::Connection server;
+        server.open(conn().params());
+        Query(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(p.database)).exec();
+        Query(server, QStringLiteral("DROP ROLE IF EXISTS %1").arg(o.roleName)).exec();
+    });
+    EXPECT_TRUE(CompanyCreator::createDatabase(p));
+    EXPECT_FALSE(CompanyCreator::createDatabase(p)) << "an existing database is used as it stands";
+    {
+        db::Connection own;
+        own.open(p);
+        EXPECT_EQ(CompanyCreator(own).create(o), 7);
+        EXPECT_EQ(Query(own, "SELECT current_database() || '.' || current_schema()").scalar().toString(),
+                  p.database + ".shop");
+        EXPECT_EQ(Query(own, "SELECT RoleName FROM CompanyRole").scalar().toString(), o.roleName);
+    }
+    EXPECT_EQ(
+        Query(conn(), "SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema()").scalar().toInt(),
+        0)
+        << "the shared database is left alone";
+
+    for (const char* name : {"Shop A", "shop;drop"}) {
+        SCOPED_TRACE(name);
+        db::ConnectionParams bad = p;
+        bad.database = QString::fromUtf8(name);
+        EXPECT_THROW(CompanyCreator::createDatabase(bad), db::Error);
+        EXPECT_FALSE(Query(conn(), "SELECT 1 FROM pg_database WHERE datname = :N")
+                         .bind("N", bad.database)
+                         .scalar()
+                         .isValid());
+    }
 }
 
 TEST_P(CompanyRoleTest, AnExistingRoleOrABadRolePasswordWritesNothing) {
@@ -295,6 +478,11 @@ TEST_P(CompanyRoleTest, AnExistingRoleOrABadRolePasswordWritesNothing) {
         {"no lock timeout", [](CompanyCreator::Options& o, const QString&) { o.lockTimeoutSeconds = 0; }},
         {"no statement timeout",
          [](CompanyCreator::Options& o, const QString&) { o.statementTimeoutSeconds = -1; }},
+        {"no idle timeout",
+         [](CompanyCreator::Options& o, const QString&) { o.idleInTransactionSeconds = 0; }},
+        {"an idle timeout beyond a day",
+         [](CompanyCreator::Options& o, const QString&) { o.idleInTransactionSeconds = 86401; }},
+        {"no wait for locks", [](CompanyCreator::Options& o, const QString&) { o.lockWaitSeconds = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,6 +547,27 @@ TEST(CreateCompanyCommand, TakesThePasswordFromStandardInput) {
                                    "x", "--password-stdin"});
     ASSERT_TRUE(both.waitForFinished(60000));
     EXPECT_EQ(both.exitCode(), 2);
+}
+
+// The role's limits, the wait for locks and a database of its own are PostgreSQL's: on SQLite the
+// command refuses them before it touches the file.
+TEST(CreateCompanyCommand, RefusesPostgreSqlOptionsOnSqlite) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("vt.db");
+    const QStringList options[] = {{"--connection-limit", "5"},  {"--lock-timeout", "5"},
+                                   {"--statement-timeout", "5"}, {"--idle-in-transaction-timeout", "5"},
+                                   {"--lock-wait", "5"},         {"--create-database"},
+                                   {"--role", "shop_role"}};
+    for (const QStringList& option : options) {
+        SCOPED_TRACE(option.first().toStdString());
+        QProcess process;
+        process.start(VT_CREATE_COMPANY,
+                      QStringList{"--db", "DRIVER=QSQLITE;DataBase=" + file, "--password", "x"} + option);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("只用于 PostgreSQL"));
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, CompanyRoleTest,

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "BespeakPostings.h"
 #include "IntakeOrders.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillRecords.h"
@@ -244,6 +245,17 @@ TdmlMaintainProxy_D::~TdmlMaintainProxy_D() {
 
 void TdmlMaintainProxy_D::OpenOrders(const QString& condition, const QVariantMap& params) {
     ReopenData(MasterSelect() + condition + QStringLiteral(" ORDER BY h.IntakePNumber, h.IntakePID"), params);
+}
+
+bool TdmlMaintainProxy_D::ValidateDetail(db::ClientDataSet& ds) {
+    if (!TdmlBaseBDODataModule::ValidateDetail(ds))
+        return false;
+    const char* quantity = &ds == qryClientInv     ? "IntakePIAMount"
+                           : &ds == qryClientOther ? "IntakePOMount"
+                                                   : nullptr;
+    if (!quantity)
+        return true;
+    return Check(TRuleOutcome::Refusal(QuantityRefusal(ds.value(QLatin1String(quantity)).toDouble())));
 }
 
 void TdmlMaintainProxy_D::qryClientDataNewRecord(db::ClientDataSet& ds) {

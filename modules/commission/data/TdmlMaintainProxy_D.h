@@ -54,6 +54,8 @@ public:
     void TakeService(const QJsonObject& service);
     void TakeGoods(const QJsonObject& goods);
 
+    // A material or extra-charge line's quantity is above zero.
+    bool ValidateDetail(db::ClientDataSet& dataSet) override;
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
     void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;

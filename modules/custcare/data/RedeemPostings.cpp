@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "IntegralUtils.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
@@ -303,6 +304,14 @@ TPostingOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint
             const TRedemptionHead head = headOf(conn, user.CompID, orderId);
             if (head.Redeemed() || head.Cancelled()) {
                 errors.append(RedeemRefusal(head, head.RemainIntegral));
+                return;
+            }
+            // What a redemption hands out is above zero; the charge-off copy alone is negative.
+            if (const QString refusal = StoredQuantityRefusal(
+                    conn, user.CompID, orderId,
+                    {QStringLiteral("RedeemOrder"), QStringLiteral("OrderID"), QStringLiteral("Amount")});
+                !refusal.isEmpty()) {
+                errors.append(refusal);
                 return;
             }
             db::Query sum(conn, QStringLiteral(R"(SELECT SUM(Integral)

@@ -25,7 +25,7 @@ QVector<db::FieldDef> cardTypeFields() {
         key(text("CardID", 10, "编码", true)),
         text("CardName", 30, "卡名称", true),
         text("CardType", 6, "卡类型"),
-        number("CardSum", "办卡金额"),
+        money("CardSum", "办卡金额"),
         number("CardAgio", "折扣"),
         text("IsEdit", 1, "允许编辑"),
         text("BonusType", 4, "奖金计提方式"),

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "DeptUtils.h"
 #include "FieldDefs.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
@@ -66,8 +67,8 @@ QVector<db::FieldDef> lineFields() {
             readAs(text("IsDispatching", 1, "已派工"), QStringLiteral("COALESCE(r.IsDispatching, 'N')")),
             readAs(text("IsRequisitioned", 1, "已领料"), QStringLiteral("COALESCE(r.IsRequisitioned, 'N')")),
             readAs(text("IsComplete", 1, "已完工"), QStringLiteral("COALESCE(r.IsComplete, 'N')")),
-            number("iCostPrice", "单位成本"),
-            number("iCost", "总成本"),
+            money("iCostPrice", "单位成本"),
+            money("iCost", "总成本"),
             text("Memo", 250, "备注"),
             text("Creator", 30, "登记人"),
             dateTime("CreateTime", "登记时间"),
@@ -76,7 +77,7 @@ QVector<db::FieldDef> lineFields() {
             text("OldIntegralBH", 20, "原兑换单号"),
             joined(text("GoodsName", 60, "商品名称"),
                    QStringLiteral("CASE WHEN r.GoodsType = 'I' THEN i.InvName ELSE s.ServiceName END")),
-            joined(number("GoodsPrice", "销售价格"),
+            joined(money("GoodsPrice", "销售价格"),
                    QStringLiteral("CASE WHEN r.GoodsType = 'I' THEN i.SellPrice ELSE s.ServicePrice END")),
             joined(text("DepotName", 30, "仓库"), QStringLiteral("p.DepotName")),
             joined(text("GoodsTypeName", 4, "类型"),
@@ -440,6 +441,8 @@ bool TdmlRedeemOrder_D::ValidateDetail(db::ClientDataSet& ds) {
     const QString code = ds.value(QStringLiteral("GoodsID")).toString().trimmed();
     if (num(ds, "Amount") == 0)
         refusal = QStringLiteral("数量不允许等于零！");
+    else if (!QuantityRefusal(num(ds, "Amount")).isEmpty())
+        refusal = QuantityRefusal(num(ds, "Amount"));
     else if (typeName.isEmpty())
         refusal = QStringLiteral("类型不允许为空！");
     else if (typeName.trimmed() != kGoods && typeName.trimmed() != kService)

@@ -7,6 +7,7 @@
 #include "DeptUtils.h"
 #include "InsertRow.h"
 #include "IntegralUtils.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "Transaction.h"
@@ -81,6 +82,10 @@ QString TopUpLineRefusal(const TTopUpLine& line) {
     }
     if (type == QString::fromUtf8(kConsumeTime) && line.FillCount != 0)
         return QStringLiteral("类型是时间，充值次数必须为零！");
+    // A top-up adds uses (or none): fewer would take back what the card was sold.
+    if (const QString refusal = QuantityRefusal(line.FillCount, QuantitySign::NotNegative);
+        !refusal.isEmpty())
+        return refusal;
     if (line.BeginDate.isValid() && line.EndDate.isValid() && line.BeginDate > line.EndDate)
         return QStringLiteral("失效日期不允许小于开始日期！");
     return {};

@@ -207,6 +207,11 @@ TEST_P(PatronWindowsTest, TheCardTypeEditorAddsOneItemPerChosenService) {
     };
     editor->btnNewRowClick();
     EXPECT_EQ(w->dml->qryClientDetail->recordCount(), 3);
+    // 办卡金额 shows money as every list and bill does.
+    w->dml->qryClientData->setValue("CardSum", 625);
+    auto* cardSum = editor->findChild<QLineEdit*>(QStringLiteral("edtCardSum"));
+    ASSERT_NE(cardSum, nullptr);
+    EXPECT_EQ(cardSum->text(), QStringLiteral("625.00"));
     w->dml->qryClientData->post();
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
     EXPECT_EQ(

@@ -31,6 +31,7 @@
 #include "TfrmVipCard_Edit.h"
 #include "WeChatSettingsScope.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -39,11 +40,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -211,6 +215,36 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrawsItsEntriesInDarkBlueAndHoversAsTheB
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(entry, &leave);
     EXPECT_TRUE(entry->styleSheet().contains("color: #283764"));
+}
+
+// Esc closes the row menu: the list window's own Esc (取消) does not take the key from its pop-up.
+TEST_P(VipCardListWindowTest, EscClosesTheRowMenuAndNothingElse) {
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral(R"({"CanEdit":"Y"})"),
+                             QStringLiteral(R"({"CardNumber":"C1","CardDate":"2024-03-01T00:00:00"})"));
+    list->Initialise();
+    list->show();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    auto* grid = list->findChild<grid::DBGrid*>(QStringLiteral("grdEdit"));
+    ASSERT_NE(grid, nullptr);
+    grid->view()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), grid->view());
+    int cancels = 0;
+    auto* cancel = list->findChild<QAction*>(QStringLiteral("miCancel"));
+    ASSERT_NE(cancel, nullptr);
+    QObject::connect(cancel, &QAction::triggered, list.get(), [&] { ++cancels; });
+    bool chosen = false;
+    QPointer<TdlgVipCard_OptionMenu> menu = list->ShowRowMenu();
+    ASSERT_FALSE(menu.isNull());
+    QObject::connect(menu.data(), &TdlgVipCard_OptionMenu::CommandChosen, [&] { chosen = true; });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.data()));
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : menu.data(),
+                    Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(menu.isNull() || !menu->isVisible()) << "Esc closes the menu";
+    EXPECT_EQ(cancels, 0) << "the window's Esc did not take the key";
+    EXPECT_FALSE(chosen);
 }
 
 TEST_P(VipCardListWindowTest, EachRowShowsItsTwoActionLinks) {

@@ -2,6 +2,9 @@
 // on account is paid and refunded from its editor, through the payment dialog's answer.
 #include "AssemblyUtils.h"
 #include "DBComboBox.h"
+#include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DataSetModel.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "PdfText.h"
@@ -65,31 +68,41 @@ protected:
         GetAssembly()->Connection = nullptr;
     }
 
+    // The receipt list shown, with a receipt of the supplier written in its editor's data module and
+    // saved: one line of goods A and the carriage.
+    std::unique_ptr<TfrmPurchase> ShowSavedReceipt(const QString& rights, double quantity, double price,
+                                                   double carriage) {
+        auto w = std::make_unique<TfrmPurchase>(&shell);
+        w->SetRightsAndParams(rights, QStringLiteral("{}"));
+        w->Initialise();
+        w->show();
+        QApplication::processEvents();
+        TdmlTradeBill_D& dml = *w->Trade();
+        db::ClientDataSet& h = *dml.qryClientData;
+        h.append();
+        h.setValue("ClientID", 501);
+        db::ClientDataSet& l = *dml.qryClientDetail;
+        l.append();
+        l.setValue("InvCode", "A");
+        l.setValue("RKAmount", quantity);
+        l.setValue("NoTaxPrice", price);
+        l.post();
+        h.setValue("CarrySum", carriage);
+        EXPECT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+        return w;
+    }
+
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
     MessageRecorder boxes;
 };
 
 TEST_P(PurchaseWindowsTest, AReceiptWrittenInItsEditorIsPutOnAccountAndRefunded) {
-    auto w = std::make_unique<TfrmPurchase>(&shell);
-    w->SetRightsAndParams(
+    auto w = ShowSavedReceipt(
         QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
-        QStringLiteral("{}"));
-    w->Initialise();
-    w->show();
-    QApplication::processEvents();
-    TdmlTradeBill_D& dml = *w->Trade();
-    db::ClientDataSet& h = *dml.qryClientData;
-    h.append();
-    h.setValue("ClientID", 501);
-    db::ClientDataSet& l = *dml.qryClientDetail;
-    l.append();
-    l.setValue("InvCode", "A");
-    l.setValue("RKAmount", 4);
-    l.setValue("NoTaxPrice", 5);
-    l.post();
-    h.setValue("CarrySum", 2);
-    ASSERT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+        4, 5, 2);
+    ASSERT_FALSE(HasFailure());
+    db::ClientDataSet& h = *w->Trade()->qryClientData;
     const qint64 id = h.value("StockOrderID").toLongLong();
 
     TfrmTradeBill_Edit& editor = *w->frmTradeEdit;
@@ -117,6 +130,31 @@ TEST_P(PurchaseWindowsTest, AReceiptWrittenInItsEditorIsPutOnAccountAndRefunded)
     editor.btnCheckoutClick();
     EXPECT_EQ(boxes.back().text, "该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！");
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// Every money field of the editor shows money one way, whether a total or a typed amount: thousands
+// separated, two decimals.
+TEST_P(PurchaseWindowsTest, TheEditorsMoneyFieldsShowTwoDecimalsLikeItsTotals) {
+    auto w = ShowSavedReceipt(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), 5, 125, 1040);
+    ASSERT_FALSE(HasFailure());
+    const db::ClientDataSet& h = *w->Trade()->qryClientData;
+    QApplication::processEvents();
+    const struct {
+        const char* edit;
+        const char* shown;
+    } cases[] = {{"edtTaxTotalSum", "625.00"},
+                 {"edtCarrySum", "1,040.00"},
+                 {"edtSettleSum", "0.00"},
+                 {"edtRemainSum", "1,665.00"}};
+    for (const auto& c : cases) {
+        auto* edit = w->frmTradeEdit->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr) << c.edit;
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << c.edit;
+    }
+    // The list shows the same amounts the same way.
+    const int remain = w->Grid()->columns()->indexOf(QStringLiteral("RemainSum"));
+    ASSERT_GE(remain, 0);
+    EXPECT_EQ(w->Grid()->model()->index(h.row(), remain).data().toString(), "1,665.00");
 }
 
 TEST_P(PurchaseWindowsTest, SupplierPaymentsTickBillsAndPayThemInOneVoucher) {

@@ -227,10 +227,8 @@ TPostingOutcome payPurchase(db::Connection& conn, int compId, qint64 stockOrderI
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Pay, b); !r.isNone())
             return TradeRefusal(r.text);
-        if (ret) {
-            if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
-                return s;
-        }
+        if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
+            return s;
         if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
                 return TradeRefusal(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
@@ -309,6 +307,8 @@ TPostingOutcome PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stoc
             return TradeRefusal(QStringLiteral("该单据不存在！"));
         if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Prepay, b); !r.isNone())
             return TradeRefusal(r.text);
+        if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
+            return s;
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
         writePayment(conn, compId, b, pay, kPrepayment, user, now);

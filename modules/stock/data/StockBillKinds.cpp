@@ -48,3 +48,16 @@ const TStockBillKind* FindStockBillKind(const QString& type) {
             return &k;
     return nullptr;
 }
+
+QuantitySign LineQuantitySign(const TStockBillKind& kind) {
+    if (kind.Type == QStringLiteral("库存盘点"))
+        return QuantitySign::NotNegative;
+    return kind.Type == kPurchaseReturnType ? QuantitySign::Negative : QuantitySign::Positive;
+}
+
+TLineQuantity StockLineQuantity(const TStockBillKind& kind) {
+    const QString column = kind.Columns == StockColumns::In    ? QStringLiteral("RKAmount")
+                           : kind.Columns == StockColumns::Out ? QStringLiteral("CKAmount")
+                                                               : QStringLiteral("Amount");
+    return {QStringLiteral("StockOrderItem"), QStringLiteral("StockOrderID"), column, LineQuantitySign(kind)};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DraftBills.h"
+#include "LineQuantities.h"
 
 #include <QString>
 #include <QVector>
@@ -49,3 +50,9 @@ struct TStockBillKind {
 const QVector<TStockBillKind>& StockBillKinds();
 // The type named so; nullptr for any other text.
 const TStockBillKind* FindStockBillKind(const QString& type);
+
+// The sign a user's line quantity keeps on a bill of the kind: counts may find nothing, the lines of a
+// purchase return are written below zero, every other kind's lines are above zero.
+QuantitySign LineQuantitySign(const TStockBillKind& kind);
+// The quantity column of the kind's stored lines with that sign.
+TLineQuantity StockLineQuantity(const TStockBillKind& kind);

@@ -326,6 +326,9 @@ TPostingOutcome postStockBillWork(db::Connection& conn, int compId, qint64 stock
         return PostingRefused(r.text);
     const QString alreadyPosted =
         StockBillStepRefusal(TStockBillStep::Post, lines, billstate::kOnAccount, kind->Word).text;
+    if (const QString refusal = StoredQuantityRefusal(conn, compId, stockOrderId, StockLineQuantity(*kind));
+        !refusal.isEmpty())
+        return PostingRefused(refusal);
     if (h.type == kTransferOutType) {
         if (namesNoDepot(h.depotId))
             return PostingRefused(QStringLiteral("调出仓库不允许为空！"));

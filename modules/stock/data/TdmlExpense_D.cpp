@@ -23,11 +23,11 @@ QVector<db::FieldDef> headerFields() {
     QVector<db::FieldDef> defs{key(id("CompID", "企业号")),         key(id("OrderID", "单据编号")),
                                text("OrderNumber", 20, "单据编码"), dateTime("OrderDate", "单据日期"),
                                text("OrderState", 10, "状态"),      text("AccountType", 10, "单据类型"),
-                               text("DeptID", 10, "门店", true),    number("SettleSum", "费用金额"),
+                               text("DeptID", 10, "门店", true),    money("SettleSum", "费用金额"),
                                text("PayType1", 20, "支付方式1"),   text("PayType2", 20, "支付方式2"),
                                text("PayType3", 20, "支付方式3"),   number("PayNumber1", "支付金额1"),
                                number("PayNumber2", "支付金额2"),   number("PayNumber3", "支付金额3"),
-                               number("PayNumberSum", "支付金额")};
+                               money("PayNumberSum", "支付金额")};
     defs += AuditFieldDefs();
     return defs + memoAndStamps() +
            QVector<db::FieldDef>{joined(text("DeptName", 30, "门店"), QStringLiteral("d.DeptName"))};
@@ -37,7 +37,7 @@ QVector<db::FieldDef> lineFields() {
     const QVector<db::FieldDef> defs{
         key(id("CompID", "企业号")),    key(id("OrderItemID", "单据明细编号")),
         id("OrderID", "单据编号"),      text("Subject", 30, "费用科目", true),
-        number("SettleSum", "金额"),    number("TotalSum", "金额"),
+        money("SettleSum", "金额"),     money("TotalSum", "金额"),
         text("IsCompleted", 1, "完成"),
     };
     return defs + memoAndStamps();

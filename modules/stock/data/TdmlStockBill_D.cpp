@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "DbError.h"
 #include "FieldBuilders.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <vector>
 
 namespace {
 
@@ -217,33 +219,28 @@ bool TdmlStockBill_D::ValidateDetail(db::ClientDataSet& ds) {
                                    {{QStringLiteral("C"), GetCompID()}, {QStringLiteral("I"), code}});
     if (!known) {
         refusal = QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(code);
-    } else if (m_kind->Type == kTransferOutType) {
-        if (number(StockLineField::Quantity) <= 0)
-            refusal = QStringLiteral("数量必须大于零！");
-        else if (number(StockLineField::NoTaxPrice) < 0)
-            refusal = QStringLiteral("单价不允许小于零！");
-        else if (number(StockLineField::Amount) < 0)
-            refusal = QStringLiteral("金额不允许小于零！");
-    } else if (m_kind->Type == kAdjustment) {
-        const std::pair<StockLineField, const char*> rules[] = {
-            {StockLineField::NoTaxPrice, "无税单价不允许小于零！"},
-            {StockLineField::TaxPrice, "含税单价不允许小于零！"},
-            {StockLineField::Tax, "税率不允许小于零！"},
-            {StockLineField::Amount, "无税金额不允许小于零！"},
-            {StockLineField::TaxAmount, "含税金额不允许小于零！"},
-            {StockLineField::TaxSum, "税额不允许小于零！"}};
-        if (number(StockLineField::Quantity) <= 0)
-            refusal = QStringLiteral("数量必须大于零！");
-        for (const auto& [field, text] : rules)
+    } else if (m_kind->Type == kTransferOutType || m_kind->Type == kAdjustment) {
+        // The quantity first, then the values that may not be below zero, in the editor's order.
+        using Rules = std::vector<std::pair<StockLineField, const char*>>;
+        static const Rules transfer = {{StockLineField::NoTaxPrice, "单价不允许小于零！"},
+                                       {StockLineField::Amount, "金额不允许小于零！"}};
+        static const Rules adjustment = {{StockLineField::NoTaxPrice, "无税单价不允许小于零！"},
+                                         {StockLineField::TaxPrice, "含税单价不允许小于零！"},
+                                         {StockLineField::Tax, "税率不允许小于零！"},
+                                         {StockLineField::Amount, "无税金额不允许小于零！"},
+                                         {StockLineField::TaxAmount, "含税金额不允许小于零！"},
+                                         {StockLineField::TaxSum, "税额不允许小于零！"}};
+        refusal = QuantityRefusal(number(StockLineField::Quantity), LineQuantitySign(*m_kind));
+        for (const auto& [field, text] : m_kind->Type == kAdjustment ? adjustment : transfer)
             if (refusal.isEmpty() && number(field) < 0)
                 refusal = QString::fromUtf8(text);
-    } else if (m_kind->Columns == StockColumns::In && number(StockLineField::Quantity) < 0) {
-        // Goods come in on these bills: a quantity below zero would take them out past the
-        // over-stock check of the issues.
-        refusal = QStringLiteral("数量不允许小于零！");
     } else if (number(StockLineField::Quantity) == 0 && number(StockLineField::Amount) == 0) {
         refusal = m_kind->Type == kOpening ? QStringLiteral("数量和金额不能全部为0！")
                                            : QStringLiteral("数量与金额不允许都为零！");
+    } else {
+        // A quantity against the bill's direction would turn it around: goods out on a stock-in bill
+        // past the over-stock check, goods in on a stock-out bill.
+        refusal = QuantityRefusal(number(StockLineField::Quantity), LineQuantitySign(*m_kind));
     }
     if (refusal.isEmpty())
         return true;

@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "FieldBuilders.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "PurchasePostings.h"
 #include "Query.h"
@@ -234,8 +235,8 @@ bool TdmlTradeBill_D::ValidateDetail(db::ClientDataSet& ds) {
                qryClientData->value(QStringLiteral("IsCancel")).toString() == QStringLiteral("Y")) {
         return true;
     } else if (IsReturn()) {
+        refusal = QuantityRefusal(number(StockLineField::Quantity), LineQuantitySign(Kind()));
         const std::pair<bool, const char*> rules[] = {
-            {number(StockLineField::Quantity) >= 0, "数量必须小于零！"},
             {number(StockLineField::NoTaxPrice) < 0, "无税单价不允许小于零！"},
             {number(StockLineField::TaxPrice) < 0, "含税单价不允许小于零！"},
             {number(StockLineField::Tax) < 0, "税率不允许小于零！"},
@@ -247,8 +248,8 @@ bool TdmlTradeBill_D::ValidateDetail(db::ClientDataSet& ds) {
                 refusal = QString::fromUtf8(text);
     } else {
         const double agio = ds.value(QStringLiteral("Agio")).toDouble();
+        refusal = QuantityRefusal(number(StockLineField::Quantity), LineQuantitySign(Kind()));
         const std::pair<bool, const char*> rules[] = {
-            {number(StockLineField::Quantity) <= 0, "数量必须大于零！"},
             {IsSales() && (agio < 0 || agio > 1), "折扣应在0~1之间！"},
             {number(StockLineField::NoTaxPrice) < 0, "无税单价不允许小于零！"},
             {number(StockLineField::TaxPrice) < 0, "含税单价不允许小于零！"},

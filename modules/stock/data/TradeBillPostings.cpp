@@ -1,6 +1,7 @@
 #include "TradeBillPostings.h"
 
 #include "Connection.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
@@ -209,6 +210,11 @@ void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
 }
 
 TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
+    if (const TStockBillKind* kind = FindStockBillKind(bill.Type))
+        if (const QString refusal =
+                StoredQuantityRefusal(conn, compId, bill.StockOrderID, StockLineQuantity(*kind));
+            !refusal.isEmpty())
+            return TradeRefusal(refusal);
     LockStockOfBill(conn, compId, bill.StockOrderID);
     if (IsSuperStockForbidden(conn, compId)) {
         const QVector<TStockShortage> shortages = CollectShortages(conn, compId, bill.StockOrderID);

@@ -104,9 +104,11 @@ inline TPostingOutcome RunTradePosting(db::Connection& conn, const QString& fail
 void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, const QString& state,
                      double settleSum, double remainSum, const QString& user, const QDateTime& now);
 
-// The stock check of a bill that takes goods out (sales, purchase returns), inside the posting: the
-// bill's stock rows locked, then, when over-stock is forbidden, the goods it would take below the
-// stock on hand refuse it ("不允许超库存出库！" with the shortages). Done when the posting may go on.
+// The stock check of a bill that moves goods, inside the posting: a stored line whose quantity breaks
+// the kind's sign refuses it (LineQuantities.h); then the bill's stock rows are locked and, for the
+// bills that take goods out (sales, purchase returns) when over-stock is forbidden, the goods it would
+// take below the stock on hand refuse it ("不允许超库存出库！" with the shortages). Done when the
+// posting may go on.
 TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill);
 
 // The audit of a purchase or sales bill as one posting (failure "审核失败,原因："): the right to

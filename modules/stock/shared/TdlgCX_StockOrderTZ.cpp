@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
+#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
@@ -109,13 +110,13 @@ TdlgCX_StockOrderTZ::TdlgCX_StockOrderTZ(QWidget* owner) : TfrmBaseDialog(owner)
     c->add(QStringLiteral("DepotName"), QStringLiteral("仓库"), 90);
     c->add(QStringLiteral("InvUnit"), QStringLiteral("单位"), 50);
     grid::DBGridColumn* price = c->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80);
-    price->setDisplayFormat(db::kSignedMoneyFormat);
+    price->setDisplayFormat(db::kMoneyFormat);
     price->setFooter({grid::FooterKind::Text, QStringLiteral("合计：")});
     for (const auto& [name, caption] :
          {std::pair{"RKAmount", "入库数量"}, std::pair{"RKNOTaxTotalSum", "入库金额"},
           std::pair{"CKAmount", "出库数量"}, std::pair{"CKNOTaxTotalSum", "出库金额"}}) {
         grid::DBGridColumn* col = c->add(QLatin1String(name), QString::fromUtf8(caption), 90);
-        col->setDisplayFormat(db::kSignedMoneyFormat);
+        col->setDisplayFormat(db::kMoneyFormat);
         col->setFooter({grid::FooterKind::Sum});
     }
     c->add(QStringLiteral("DeptName"), QStringLiteral("门店"), 90);
@@ -169,7 +170,7 @@ void TdlgCX_StockOrderTZ::Query() {
     try {
         Data->ReopenData(s.Sql, s.Params);
     } catch (const db::Error& e) {
-        ShowInfoBox(e.text());
+        ReportDatabaseError(e, conn);
     }
 }
 

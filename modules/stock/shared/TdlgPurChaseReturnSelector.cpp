@@ -95,8 +95,7 @@ TdlgPurChaseReturnSelector::TdlgPurChaseReturnSelector(QWidget* owner) : TfrmBas
     h->add(QStringLiteral("ClientNumber"), QStringLiteral("供应商编码"), 90);
     h->add(QStringLiteral("ClientName"), QStringLiteral("供应商名称"), 150);
     h->add(QStringLiteral("DeptName"), QStringLiteral("采购门店"), 90);
-    h->add(QStringLiteral("TaxTotalSum"), QStringLiteral("含税金额"), 90)
-        ->setDisplayFormat(db::kSignedMoneyFormat);
+    h->add(QStringLiteral("TaxTotalSum"), QStringLiteral("含税金额"), 90)->setDisplayFormat(db::kMoneyFormat);
     h->add(QStringLiteral("BusinessMan"), QStringLiteral("采购员"), 70);
     h->add(QStringLiteral("DepotName"), QStringLiteral("仓库"), 90);
     h->add(QStringLiteral("Memo"), QStringLiteral("备注"), 150);
@@ -108,10 +107,9 @@ TdlgPurChaseReturnSelector::TdlgPurChaseReturnSelector(QWidget* owner) : TfrmBas
     l->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 90);
     l->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 60);
     l->add(QStringLiteral("RKAmount"), QStringLiteral("数量"), 70);
-    l->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)
-        ->setDisplayFormat(db::kSignedMoneyFormat);
+    l->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)->setDisplayFormat(db::kMoneyFormat);
     l->add(QStringLiteral("RKTaxTotalSum"), QStringLiteral("含税金额"), 90)
-        ->setDisplayFormat(db::kSignedMoneyFormat);
+        ->setDisplayFormat(db::kMoneyFormat);
     l->add(QStringLiteral("Memo"), QStringLiteral("备注"), 150);
 
     auto* foot = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StockUtils.h"
@@ -141,6 +142,12 @@ TPostingOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& us
         conn, user.CompID, stockOrderId, QStringLiteral("出库失败,原因："),
         QStringLiteral("该领料单出库成功！"), QString(), RequisitionIssueRefusal,
         [&](const TRequisitionHead& r, QStringList& errors) {
+            if (const QString refusal =
+                    StoredQuantityRefusal(conn, user.CompID, stockOrderId, kRequisitionQuantity);
+                !refusal.isEmpty()) {
+                errors.append(refusal);
+                return;
+            }
             guardedUpdate(conn, user.CompID, stockOrderId,
                           QStringLiteral("State = :Issued, Accounter = :User, AccountDate = :Now, "
                                          "Updater = :User, UpdateTime = :Now"),

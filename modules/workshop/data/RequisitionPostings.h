@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineQuantities.h"
 #include "SettleBillPostings.h"
 #include "StateWords.h"
 
@@ -26,6 +27,9 @@ inline const QString kType = QStringLiteral("内部领料");
 inline const QString kPrefix = QStringLiteral("LL-");
 inline const QString kCounter = QStringLiteral("StockOrder");
 inline const QString kLineCounter = QStringLiteral("StockOrderItem");
+// The quantity a requisition's lines issue, above zero (LineQuantities.h).
+inline const TLineQuantity kRequisitionQuantity{QStringLiteral("StockOrderItem"),
+                                                QStringLiteral("StockOrderID"), QStringLiteral("CKAmount")};
 // State (StateWords.h): kInWork, and kOnAccount once issued.
 using billstate::kInWork;
 using billstate::kOnAccount;

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillRecords.h"
@@ -486,15 +487,30 @@ TPostingOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user,
 
 namespace {
 
+// The quantities of the stored goods and extra-charge lines (LineQuantities.h): a bill is paid with
+// lines above zero only; the negative lines of a refund or write-off are its copies, written there.
+QString lineQuantityRefusal(db::Connection& conn, int compId, qint64 billId) {
+    for (const char* table : {"SettleInv", "SettleOther"})
+        if (const QString r = StoredQuantityRefusal(
+                conn, compId, billId,
+                {QLatin1String(table), QStringLiteral("BillID"), QStringLiteral("AMount")});
+            !r.isEmpty())
+            return r;
+    return {};
+}
+
 // Runs the family's checks inside the posting, after its lock: a refusal ends the posting.
-bool refusedInside(db::Connection& conn, const TSettleBillSteps& steps, const TSettleBillHead& bill,
-                   QStringList& errors) {
+bool refusedInside(db::Connection& conn, int compId, const TSettleBillSteps& steps,
+                   const TSettleBillHead& bill, QStringList& errors) {
     if (steps.Lock)
         steps.Lock(conn, bill, errors);
     if (errors.isEmpty() && steps.Refusal) {
         if (const QString r = steps.Refusal(conn, bill); !r.isEmpty())
             errors.append(r);
     }
+    if (errors.isEmpty())
+        if (const QString r = lineQuantityRefusal(conn, compId, bill.BillID); !r.isEmpty())
+            errors.append(r);
     return !errors.isEmpty();
 }
 
@@ -523,7 +539,7 @@ TPostingOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& u
                                         : QStringLiteral("该%1结算单，挂帐结算完成!").arg(steps.Name);
             const int comp = user.CompID;
             return RunPosting(conn, failure, done, [&](QStringList& errors) {
-                if (refusedInside(conn, steps, bill, errors))
+                if (refusedInside(conn, comp, steps, bill, errors))
                     return;
                 AccountOrderRow order;
                 order.AccountType = accountType;

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "DbError.h"
 #include "DraftBills.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillPostings.h"
@@ -330,14 +331,22 @@ bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
                 QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode"))));
             return false;
         }
+        if (!ValidLineQuantity(ds))
+            return false;
     } else {
-        return true;
+        return ValidLineQuantity(ds);
     }
     if (agioOutOfRange()) {
         Refuse(TRuleOutcome::Refusal(QStringLiteral("折扣在【0～1】之间，1表示不打折！")));
         return false;
     }
     return true;
+}
+
+bool TdmlSettleBill_D::ValidLineQuantity(db::ClientDataSet& ds) {
+    if (&ds != cdsInv && &ds != qryClientOther)
+        return true;
+    return Check(TRuleOutcome::Refusal(QuantityRefusal(num(ds, "AMount"))));
 }
 
 bool TdmlSettleBill_D::ClientHasBills(qint64 clientId, int compId) {

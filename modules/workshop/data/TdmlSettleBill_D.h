@@ -106,6 +106,8 @@ protected:
     void ApplyWithinSave(db::Connection& connection) override;
     // Every line goes with the bill, also those of detail pages never loaded.
     void ApplyWithinDelete(db::Connection& connection) override;
+    // The quantity of a goods or extra-charge line is above zero; refuses the line otherwise.
+    bool ValidLineQuantity(db::ClientDataSet& lines);
     // The paid amount of a line from its amount and settle type ("赠送" pays nothing).
     virtual void PaidRule(db::ClientDataSet& lines);
     // A service or goods lookup has found its row, before the price is taken: the card module sets

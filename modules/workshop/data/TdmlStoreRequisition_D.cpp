@@ -1,6 +1,7 @@
 #include "TdmlStoreRequisition_D.h"
 
 #include "AssemblyUtils.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "RequisitionPostings.h"
@@ -172,11 +173,9 @@ bool TdmlStoreRequisition_D::ValidateDetail(db::ClientDataSet& ds) {
             QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode"))));
         return false;
     }
-    if (num(ds, "CKAmount") == 0 && num(ds, "CKNoTaxTotalSum") == 0) {
-        Refuse(TRuleOutcome::Refusal(QStringLiteral("数量与金额不允许都为零！")));
-        return false;
-    }
-    return true;
+    return Check(TRuleOutcome::Refusal(num(ds, "CKAmount") == 0 && num(ds, "CKNoTaxTotalSum") == 0
+                                           ? QStringLiteral("数量与金额不允许都为零！")
+                                           : QuantityRefusal(num(ds, "CKAmount"))));
 }
 
 // An issued requisition has moved stock: it stays as it is.

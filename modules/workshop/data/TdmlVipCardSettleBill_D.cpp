@@ -462,6 +462,8 @@ bool TdmlVipCardSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
         Refuse(TRuleOutcome::Refusal(QStringLiteral("商品编码不允许为空!")));
         return false;
     }
+    if (!ValidLineQuantity(ds))
+        return false;
     if (IsItemCard())
         put(ds, "iJEKPaidMoney", 0);
     if ((&ds == qryClientDetail || &ds == cdsInv) && str(ds, "SettleType") == kSelfPaid) {

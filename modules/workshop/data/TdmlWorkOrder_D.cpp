@@ -1,6 +1,7 @@
 #include "TdmlWorkOrder_D.h"
 
 #include "AssemblyUtils.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "WorkOrderPostings.h"
@@ -177,6 +178,14 @@ bool TdmlWorkOrder_D::CanDelete() {
         return false;
     }
     return true;
+}
+
+bool TdmlWorkOrder_D::ValidateDetail(db::ClientDataSet& ds) {
+    if (!TdmlBaseBDODataModule::ValidateDetail(ds))
+        return false;
+    if (&ds != qryClientDetail)
+        return true;
+    return Check(TRuleOutcome::Refusal(QuantityRefusal(num(ds, "WorkNumber"))));
 }
 
 void TdmlWorkOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {

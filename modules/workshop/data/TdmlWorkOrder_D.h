@@ -37,6 +37,8 @@ public:
 
     bool CanEdit() override;
     bool CanDelete() override;
+    // A line's units of work (施工数量) are above zero.
+    bool ValidateDetail(db::ClientDataSet& dataSet) override;
 
     // 多人施工: each of the lines (by OrderItemID; the current line when none) is split evenly among
     // the workers (PERSON_ID, PERSON_NAME): the first takes the line, each further worker a new line

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
 
@@ -245,6 +246,14 @@ TPostingOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& us
                                    ConfirmWorkOrderRefusal(conn, user.CompID, *order, requisitionFirst);
                                !r.isNone()) {
                                errors.append(r.text);
+                               return;
+                           }
+                           if (const QString refusal = StoredQuantityRefusal(conn, user.CompID, orderId,
+                                                                             {QStringLiteral("WorkOrderItem"),
+                                                                              QStringLiteral("OrderID"),
+                                                                              QStringLiteral("WorkNumber")});
+                               !refusal.isEmpty()) {
+                               errors.append(refusal);
                                return;
                            }
                            guardedOrderUpdate(conn, user.CompID, *order, true, user.UserName, at, errors);

@@ -5,6 +5,7 @@
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DataFillers.h"
+#include "DatabaseFailures.h"
 #include "DictUtils.h"
 #include "MessageBoxes.h"
 #include "TdmlInsertService_D.h"
@@ -138,7 +139,7 @@ void TdlgInsertService::btnSaveClick() {
     } catch (const db::Abort&) {
         return;
     } catch (const db::Error& e) {
-        ShowWarningBox(e.text());
+        ReportDatabaseError(e, GetConnection());
         return;
     }
     if (!ds.isEditing())

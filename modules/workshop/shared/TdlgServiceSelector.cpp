@@ -39,6 +39,7 @@ TdlgServiceSelector::TdlgServiceSelector(QWidget* owner) : TdlgRowSelector(owner
         {"Memo", "备注"}};
     for (const auto& c : shown)
         AddEditColumn(QString::fromUtf8(c.first), QString::fromUtf8(c.second));
+    ShowAsMoney({"ServicePrice"});
     AddSelectedColumn(QStringLiteral("ServiceID"), QStringLiteral("项目编码"));
     AddSelectedColumn(QStringLiteral("ServiceName"), QStringLiteral("项目名称"), 140);
     btnInsertService = new QPushButton(QStringLiteral("新增项目"), pnlFilter);

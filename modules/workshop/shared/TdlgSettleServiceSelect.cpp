@@ -7,6 +7,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataSource.h"
+#include "DatabaseFailures.h"
 #include "MessageBoxes.h"
 #include "Provider.h"
 #include "RequisitionPostings.h"
@@ -105,6 +106,8 @@ void TdlgSettleServiceSelect::btnQuery2Click() {
         m_provider->query().bindAll(q.Params);
         Lines->close();
         Lines->open();
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, conn);
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }

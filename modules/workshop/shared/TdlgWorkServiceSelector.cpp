@@ -39,6 +39,7 @@ TdlgWorkServiceSelector::TdlgWorkServiceSelector(QWidget* owner) : TdlgRowSelect
                                                           {"Memo", "备注"}};
     for (const auto& c : shown)
         AddEditColumn(QString::fromUtf8(c.first), QString::fromUtf8(c.second));
+    ShowAsMoney({"BonusPrice"});
     AddSelectedColumn(QStringLiteral("ServiceID"), QStringLiteral("项目编码"));
     AddSelectedColumn(QStringLiteral("ServiceName"), QStringLiteral("项目名称"), 140);
 

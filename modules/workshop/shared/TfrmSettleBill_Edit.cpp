@@ -10,6 +10,7 @@
 #include "DBMemo.h"
 #include "DataFillers.h"
 #include "DictUtils.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ParamUtils.h"
 #include "Pickers.h"
@@ -52,8 +53,6 @@
 using namespace settlebill;
 
 namespace {
-
-const QString kMoneyFormat = QStringLiteral(",0.00;-,0.00");
 
 dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field,
                       const char* name = nullptr) {
@@ -98,7 +97,7 @@ grid::DBGrid* lineGrid(QWidget* parent, const char* name, db::DataSource* source
         const QString f = QString::fromLatin1(c.field);
         if (f.startsWith(QLatin1Char('i')) || f == QLatin1String("Price") || f == QLatin1String("InvPrice") ||
             f == QLatin1String("Bonus") || f == QLatin1String("Cost"))
-            column->setDisplayFormat(kMoneyFormat);
+            column->setDisplayFormat(db::kMoneyFormat);
         if (f.startsWith(QLatin1String("Is")))
             column->setCheckBoxes(true);
     }

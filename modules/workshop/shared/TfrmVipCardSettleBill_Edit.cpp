@@ -5,6 +5,7 @@
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "IntegralUtils.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
@@ -216,7 +217,7 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
     for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther}) {
         grid::DBGridColumn* c = lines->columns()->add(kCardPaid, QStringLiteral("卡中扣除"), 80);
         c->setFooter({grid::FooterKind::Sum, {}});
-        c->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+        c->setDisplayFormat(db::kMoneyFormat);
     }
     if (grid::DBGridColumn* type = grdDetail->columns()->find(QStringLiteral("SettleType"))) {
         QStringList types = type->pickList();
@@ -247,8 +248,8 @@ void TfrmVipCardSettleBill_Edit::ApplyRights() {
         return;
     const bool editing = EditMode != emBrowse;
     btnCopy->setEnabled(false);
-    // The vehicle comes from the card, the vehicle picker or the quick registration, never typed.
-    for (dbctrls::DBEdit* e : {edtCardName, edtCardType, edtPaidMoney, edtVehicleNumber})
+    // The plate stays open as on the walk-in bill: typed, it is the vehicle picker's search text.
+    for (dbctrls::DBEdit* e : {edtCardName, edtCardType, edtPaidMoney})
         e->setReadOnly(true);
     btnSelectVipCard->setEnabled(editing && !ModifyInfoMode);
     edtCardNumber->setReadOnly(!editing || ModifyInfoMode);

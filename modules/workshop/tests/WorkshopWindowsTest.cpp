@@ -19,6 +19,7 @@
 #include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgSuperStock.h"
+#include "TdlgVehicleSelector.h"
 #include "TdmlReceipts_D.h"
 #include "TdmlSettleBill_D.h"
 #include "TdmlVipCardSettleBill_D.h"
@@ -41,6 +42,7 @@
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -434,6 +436,46 @@ TEST_P(WorkshopWindows, CardEditorPaysFromTheCardAndRefunds) {
     EXPECT_DOUBLE_EQ(
         500, number(QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1")));
     EXPECT_TRUE(editor->Changed);
+    delete editor;
+}
+
+// The card editor's plate is typed as on the walk-in bill: the vehicle picker opens on what was typed
+// and its choice fills the bill's vehicle.
+TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
+    seedCards();
+    auto* editor = new TfrmVipCardSettleBill_Edit;
+    editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    auto* dm = new TdmlVipCardSettleBill_D(editor);
+    editor->SetDataModule(dm);
+    dm->OpenNone();
+    editor->Initialise();
+    editor->show();
+    editor->btnNewClick();
+    ASSERT_FALSE(editor->edtVehicleNumber->isReadOnly());
+    editor->edtVehicleNumber->setFocus();
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("粤A"));
+    QApplication::sendEvent(editor->edtVehicleNumber, &typed);
+    ASSERT_EQ(editor->edtVehicleNumber->text(), QStringLiteral("粤A"));
+    QStringList searched;
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<TdlgVehicleSelector*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, picker);
+        searched << picker->edtSearch->text();
+        for (int r = 0; r < picker->cdsEdit->recordCount(); ++r)
+            offered << picker->cdsEdit
+                           ->valueAt(r, picker->cdsEdit->fieldIndex(QStringLiteral("VehicleNumber")))
+                           .toString();
+        picker->cdsEdit->first();
+        picker->grdEditDblClick();
+    });
+    QTest::mouseClick(editor->btnVehicleNumber, Qt::LeftButton);
+    EXPECT_EQ(QStringList{QStringLiteral("粤A")}, searched);
+    offered.sort();
+    EXPECT_EQ((QStringList{QStringLiteral("粤A1234"), QStringLiteral("粤A12345")}), offered);
+    const db::ClientDataSet& head = *dm->qryClientData;
+    EXPECT_TRUE(head.value(QStringLiteral("VehicleNumber")).toString().startsWith(QStringLiteral("粤A1234")));
+    EXPECT_GT(head.value(QStringLiteral("VehicleID")).toLongLong(), 1);
     delete editor;
 }
 

@@ -3,11 +3,13 @@
 #include "DbError.h"
 #include "Query.h"
 #include "TestDatabase.h"
+#include "Transaction.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 using db::Engine;
 using db::ErrorKind;
@@ -202,9 +204,13 @@ TEST_P(ConnectionTest, AConnectionThatCouldNotBeReopenedStillReportsALostConnect
             ADD_FAILURE() << "ran on a closed connection";
         } catch (const db::Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::LostConnection);
-            EXPECT_TRUE(e.text().contains("08S0")) << e.text().toStdString();
+            EXPECT_EQ(e.text(), QString::fromUtf8(db::kLostConnectionText));
+            EXPECT_TRUE(e.detail().contains("08S0")) << e.detail().toStdString();
         }
     }
+    // Closed on purpose, it is not lost: no statement opens it again behind the caller's back.
+    EXPECT_FALSE(conn().lost());
+    EXPECT_EQ(conn().reconnects(), 0u);
     ASSERT_TRUE(conn().reopen());
     EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
 }
@@ -238,7 +244,10 @@ TEST(ErrorClassification, OnlyAConnectionThatIsGoneIs08S01) {
         const db::Error e = db::classify(
             QSqlError("driver", QString::fromUtf8(c.text), c.type, QString::fromLatin1(c.code)), c.engine);
         EXPECT_EQ(e.kind() == ErrorKind::LostConnection, c.lost);
-        EXPECT_EQ(e.text().contains("08S01"), c.lost) << e.text().toStdString();
+        // A lost connection is told in words; the driver's text and the state are its detail.
+        EXPECT_EQ(e.detail().contains("08S01"), c.lost) << e.detail().toStdString();
+        EXPECT_EQ(e.text().contains(QString::fromUtf8(c.text)), !c.lost) << e.text().toStdString();
+        EXPECT_EQ(db::kindOfText(e.text()) == ErrorKind::LostConnection, c.lost);
     }
 }
 
@@ -254,10 +263,153 @@ TEST_P(ConnectionServerTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
         FAIL() << "statement on a killed connection succeeded";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::LostConnection) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("08S0"));
+        EXPECT_TRUE(e.detail().contains("08S0"));
+        EXPECT_EQ(e.text(), QString::fromUtf8(db::kLostConnectionText));
     }
     ASSERT_TRUE(conn().reopen());
     EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
+}
+
+// What Qt's drivers write to the log while a block runs.
+class LogCapture {
+public:
+    LogCapture() {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { s_lines->append(m); });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QStringList matching(const char* text) const { return m_lines.filter(QString::fromUtf8(text)); }
+
+private:
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous;
+};
+
+// A session the server ended is opened again once, before the next statement outside a
+// transaction; a transaction it cut off wrote nothing; the statements prepared on the dead session
+// go without a word to the server (and without a line each in the log).
+TEST_P(ConnectionServerTest, ASessionTheServerEndedIsOpenedAgainOnce) {
+    insertParent(1);
+    for (int i = 0; i < 40; ++i)
+        Query(conn(), QStringLiteral("SELECT COUNT(*) + %1 FROM Parent WHERE ID > :ID").arg(i))
+            .bind("ID", 0)
+            .exec();
+    ASSERT_GT(conn().statements()->idle(), 30);
+    // Another session of the same role ends it, as the server would on a restart.
+    const auto other = tdb->openAnother();
+    const auto kill = [&] {
+        const int pid = Query(conn(), "SELECT pg_backend_pid()").scalar().toInt();
+        ASSERT_TRUE(Query(*other, "SELECT pg_terminate_backend(:P)").bind("P", pid).scalar().toBool());
+    };
+    LogCapture log;
+    const struct {
+        const char* name;
+        bool inTransaction;
+    } cases[] = {{"a statement on its own", false}, {"a statement inside a transaction", true}};
+    quint64 reconnects = conn().reconnects();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            std::optional<db::Transaction> tx;
+            if (c.inTransaction) {
+                tx.emplace(conn());
+                insertParent(3);
+            }
+            kill();
+            insertParent(2);
+            ADD_FAILURE() << "wrote on a session the server ended";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::LostConnection);
+            EXPECT_EQ(e.text(), QString::fromUtf8(db::kLostConnectionText));
+        }
+        EXPECT_TRUE(conn().lost());
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(conn().reconnects(), reconnects);
+        EXPECT_EQ(count("Parent"), 1) << "nothing half written";
+        EXPECT_EQ(conn().reconnects(), reconnects + 1);
+        EXPECT_FALSE(conn().lost());
+        conn().recover(); // a working connection is left as it is
+        EXPECT_EQ(Query(conn(), "SELECT Name FROM Parent WHERE ID = :ID").bind("ID", 1).scalar().toString(),
+                  "x");
+        EXPECT_EQ(conn().reconnects(), reconnects + 1);
+        reconnects = conn().reconnects();
+    }
+    EXPECT_EQ(log.matching("Unable to free statement"), QStringList());
+}
+
+// Why a connection cannot be opened is said in words; the driver's text is the detail.
+TEST_P(ConnectionServerTest, AConnectionThatCannotBeOpenedSaysWhyInWords) {
+    const db::ConnectionParams base = tdb->params();
+    const struct {
+        const char* name;
+        std::function<void(db::ConnectionParams&)> change;
+        const char* words;
+    } cases[] = {
+        {"no server at the port",
+         [](db::ConnectionParams& p) {
+             p.host = "127.0.0.1";
+             p.port = 1;
+         },
+         db::kServerUnreachableText},
+        {"wrong password", [](db::ConnectionParams& p) { p.password += "-wrong"; }, db::kLoginRefusedText},
+        {"no such role", [](db::ConnectionParams& p) { p.user = "vt_no_such_role"; }, db::kLoginRefusedText},
+        {"no such database", [](db::ConnectionParams& p) { p.database = "vt_no_such_database"; },
+         db::kLoginRefusedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::ConnectionParams p = base;
+        c.change(p);
+        db::Connection other;
+        try {
+            other.open(p);
+            ADD_FAILURE() << "opened";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::CannotConnect);
+            EXPECT_TRUE(e.text().endsWith(QString::fromUtf8(c.words))) << e.text().toStdString();
+            EXPECT_FALSE(e.detail().isEmpty());
+            EXPECT_FALSE(e.text().contains(e.detail()));
+            EXPECT_EQ(db::textWithDetail(e),
+                      e.text() + "\n" + QString::fromUtf8(db::kDetailLabel) + e.detail());
+        }
+        EXPECT_FALSE(other.isOpen());
+    }
+}
+
+TEST(ErrorClassification, TheDriversWordsOfARefusedConnectionAreToldInOurs) {
+    const struct {
+        const char* driver;
+        const char* words;
+    } cases[] = {
+        {"connection to server at \"10.0.0.9\", port 5432 failed: Connection refused",
+         db::kServerUnreachableText},
+        {"could not translate host name \"dbhost\" to address: Name or service not known",
+         db::kServerUnreachableText},
+        {"connection to server at \"10.0.0.9\", port 5432 failed: timeout expired",
+         db::kServerUnreachableText},
+        {"FATAL:  password authentication failed for user \"c1000\"", db::kLoginRefusedText},
+        {"FATAL:  no pg_hba.conf entry for host \"10.0.0.5\", user \"c1000\", database \"vt\", SSL "
+         "encryption",
+         db::kLoginRefusedText},
+        {"FATAL:  too many connections for role \"c1000\"", db::kLoginRefusedText},
+        {"FATAL:  no pg_hba.conf entry for host \"10.0.0.5\", user \"c1000\", database \"vt\", no encryption",
+         db::kTlsRequiredText},
+        {"server does not support SSL, but SSL was required", db::kTlsUnavailableText},
+        {"root certificate file \"/home/u/.postgresql/root.crt\" does not exist", db::kTlsCertificateText},
+        {"SSL error: certificate verify failed", db::kTlsCertificateText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        const db::Error e = db::cannotConnectError("10.0.0.9", QString::fromUtf8(c.driver));
+        EXPECT_EQ(e.kind(), ErrorKind::CannotConnect);
+        EXPECT_EQ(e.text(), QStringLiteral("无法连接数据库【10.0.0.9】：") + QString::fromUtf8(c.words));
+        EXPECT_EQ(e.detail(), QString::fromUtf8(c.driver));
+    }
 }
 
 // The company's connection text can require TLS: its sslmode reaches the driver. A server without
@@ -291,9 +443,10 @@ TEST_P(ConnectionServerTest, TheSslModeOfTheConnectionTextReachesTheDriver) {
             if (std::string(c.mode) == "require") {
                 EXPECT_FALSE(serverHasTls) << e.text().toStdString();
             }
-            EXPECT_TRUE(e.text().contains("SSL", Qt::CaseInsensitive) ||
-                        e.text().contains("root certificate", Qt::CaseInsensitive))
-                << e.text().toStdString();
+            EXPECT_TRUE(e.detail().contains("SSL", Qt::CaseInsensitive) ||
+                        e.detail().contains("root certificate", Qt::CaseInsensitive))
+                << e.detail().toStdString();
+            EXPECT_TRUE(e.text().contains("TLS")) << e.text().toStdString();
         }
     }
     db::Connection other;

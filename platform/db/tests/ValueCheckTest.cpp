@@ -97,13 +97,13 @@ TEST_P(ValueCheckTest, ValuesBeyondTheirColumnsBoundsAreRefusedBeforeTheyAreWrit
         QVariant value;
         QString refusal; // empty: written
     } cases[] = {
-        {"Price", nan, "【Price】" + outOfRange},
-        {"Price", inf, "【Price】" + outOfRange},
-        {"Price", -inf, "【Price】" + outOfRange},
-        {"Price", 1e20, "【Price】" + outOfRange},
-        {"Price", -1.0000001e12, "【Price】" + outOfRange},
+        {"Price", nan, "【单价】" + outOfRange},
+        {"Price", inf, "【单价】" + outOfRange},
+        {"Price", -inf, "【单价】" + outOfRange},
+        {"Price", 1e20, "【单价】" + outOfRange},
+        {"Price", -1.0000001e12, "【单价】" + outOfRange},
         {"Price", 1e12, {}},
-        {"Price", qint64(2000000000000), "【Price】" + outOfRange},
+        {"Price", qint64(2000000000000), "【单价】" + outOfRange},
         {"RKAmount", 1e9 + 1, "【RKAmount】" + outOfRange},
         {"RKAmount", -1e9, {}},
         {"Day", QDate(9999, 12, 31), "【Day】" + dateOut},
@@ -144,6 +144,47 @@ TEST_P(ValueCheckTest, ValuesBeyondTheirColumnsBoundsAreRefusedBeforeTheyAreWrit
     EXPECT_THROW(cond.bind("P", nan).exec(), db::Error);
     // Inside a transaction the refusal is the statement's: the transaction rolls back as for any.
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM W WHERE Memo = 'y'").scalar().toInt(), 0);
+}
+
+// A statement outside any data set, a posting's, names a refused value's field by the caption its
+// window shows for that table's column, by the caption the column has everywhere when the table has
+// none of its own, and by the column itself when no caption is known.
+TEST_P(ValueCheckTest, ARefusedValueNamesItsFieldByTheCaptionOfItsTablesColumn) {
+    for (const char* table : {"FillCard", "AccountOrder", "StockOrderItem", "Other"})
+        Query(conn(),
+              QStringLiteral("CREATE TABLE %1 (ID integer, FillSum double precision, PayNumber1 double "
+                             "precision, RKAmount double precision, Amount double precision, "
+                             "Memo varchar(5), Odd double precision)")
+                  .arg(QLatin1String(table)))
+            .exec();
+    const QString outOfRange = QString::fromUtf8(db::kValueOutOfRangeText);
+    const struct {
+        const char* table;
+        const char* column;
+        QVariant value;
+        QString refusal;
+    } cases[] = {
+        {"FillCard", "FillSum", 1e20, "【充值金额】" + outOfRange},
+        {"AccountOrder", "PayNumber1", -1.5e12, "【付款金额】" + outOfRange},
+        {"StockOrderItem", "RKAmount", 2e9, "【入库数量】" + outOfRange},
+        {"Other", "RKAmount", 2e9, "【RKAmount】" + outOfRange},
+        {"Other", "Amount", 2e9, "【数量】" + outOfRange},
+        {"FillCard", "Memo", QStringLiteral("备注太长了啊"), "【备注】内容太长"},
+        {"AccountOrder", "Odd", 1e20, "【Odd】" + outOfRange},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2").arg(c.table, c.column).toStdString());
+        Query q(conn(), QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (1, :V)")
+                            .arg(QLatin1String(c.table), QLatin1String(c.column)));
+        q.bind("V", c.value);
+        try {
+            q.exec();
+            ADD_FAILURE() << "written";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+            EXPECT_EQ(e.field(), QLatin1String(c.column));
+        }
+    }
 }
 
 // SQLite keeps what it is given in these columns; PostgreSQL refuses it.

@@ -1,10 +1,12 @@
 #include "DBGrid.h"
 
+#include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
 #include "OrdersData.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -258,6 +260,73 @@ TEST_F(GridTest, VisibilityOrderAndFrozenColumns) {
     grid.setFrozenColumnCount(0);
     EXPECT_FALSE(grid.frozenView()->isVisible());
     EXPECT_FALSE(grid.view()->isColumnHidden(0));
+}
+
+// A date or date-time column is never narrower than its text, however narrow the window made it;
+// other columns, wide date columns and columns of no width keep their widths.
+TEST(GridDates, DateColumnsAreNeverCut) {
+    using db::FieldType;
+    db::ClientDataSet ds;
+    ds.setFieldDefs({{.name = "Name", .type = FieldType::String, .size = 20},
+                     {.name = "Day", .type = FieldType::Date},
+                     {.name = "BillDate", .type = FieldType::DateTime},
+                     {.name = "CreateTime", .type = FieldType::DateTime}});
+    ds.createDataSet();
+    ds.append();
+    ds.field(0)->setValue(QStringLiteral("王五"));
+    ds.field(1)->setValue(QDate(2026, 12, 16));
+    ds.field(2)->setValue(QDateTime(QDate(2026, 12, 16), QTime(18, 45, 59)));
+    ds.field(3)->setValue(QDateTime(QDate(2026, 12, 16), QTime(8, 5, 0)));
+    ds.post();
+    db::DataSource source;
+    source.setDataSet(&ds);
+    DBGrid grid;
+    grid.resize(900, 200);
+    grid.setDataSource(&source);
+    grid.show();
+    QApplication::processEvents();
+
+    const struct {
+        const char* field;
+        int width;
+        const char* format; // the column's own, or empty
+        bool widened;       // shown wider than its width
+    } cases[] = {
+        {"BillDate", 90, "", true}, // the walk-in list's date-time column
+        {"CreateTime", 60, "", true},
+        {"Day", 30, "", true},
+        {"CreateTime", 40, "yyyy-mm-dd", true}, // a date-time shown as a date needs the date's room
+        {"BillDate", 220, "", false},
+        {"Name", 40, "", false},
+        {"Day", 0, "", false}, // a column of no width stays out of sight
+    };
+    const QFontMetrics metrics = grid.view()->fontMetrics();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.width) + " " + c.format);
+        grid::DBGridColumn* column = grid.columns()->find(QString::fromLatin1(c.field));
+        ASSERT_NE(column, nullptr);
+        column->setDisplayFormat(QString::fromLatin1(c.format));
+        column->setWidth(c.width);
+        const int index = column->index();
+        const int shown = grid.view()->columnWidth(index);
+        EXPECT_EQ(shown, grid.shownWidth(index));
+        EXPECT_EQ(column->width(), c.width) << "the column keeps its own width for its layout";
+        if (!c.widened) {
+            EXPECT_EQ(shown, c.width);
+            continue;
+        }
+        const QString text = grid.model()->index(0, index).data().toString();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_GT(shown, c.width);
+        EXPECT_GE(shown, metrics.horizontalAdvance(text) + 4) << text.toStdString();
+    }
+    // The date alone needs less room than the date and time.
+    grid.columns()->find("CreateTime")->setDisplayFormat(QString());
+    grid.columns()->find("CreateTime")->setWidth(10);
+    grid.columns()->find("BillDate")->setDisplayFormat(QStringLiteral("yyyy-mm-dd"));
+    grid.columns()->find("BillDate")->setWidth(10);
+    EXPECT_LT(grid.shownWidth(grid.columns()->find("BillDate")->index()),
+              grid.shownWidth(grid.columns()->find("CreateTime")->index()));
 }
 
 TEST_F(GridTest, ArrowKeysCrossIntoAndOutOfTheFrozenColumns) {

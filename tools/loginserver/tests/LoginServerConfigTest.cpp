@@ -14,7 +14,7 @@ TEST(LoginServerConfig, ReadsServerValuesAndCompanies) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Server]\nListen=127.0.0.1\nPort=12121\nClientVersion=6.10\nUpdaterVersion=1.2\n"
-            "UpdaterFile=/srv/Updater.exe\n"
+            "UpdaterFile=/srv/Updater.exe\nLineSeconds=5\nMaxUnsentKB=8\nUnsentSeconds=7\n"
             "[1000]\nDRIVER=QPSQL\nSERVERNAME=db.example\nPORT=5432\nDATABASENAME=vt\nUSERNAME=vt\n"
             "PASSWORD=\"a;b,c\"\n"
             "[1001]\nCode=1\nMsg=该企业已停止服务\nNumericCode=true\n"
@@ -27,6 +27,9 @@ TEST(LoginServerConfig, ReadsServerValuesAndCompanies) {
     EXPECT_EQ(config.clientVersion, "6.10");
     EXPECT_EQ(config.updaterVersion, "1.2");
     EXPECT_EQ(config.updaterFile, "/srv/Updater.exe");
+    EXPECT_EQ(config.lineMilliseconds, 5000);
+    EXPECT_EQ(config.maxUnsentBytes, 8 * 1024);
+    EXPECT_EQ(config.unsentMilliseconds, 7000);
     EXPECT_EQ(config.companies.keys(), (QStringList{"1000", "1001"}));
     const db::ConnectionParams p =
         LoginParameters::Parse(LoginParameters::Join(config.companies["1000"].entries));
@@ -50,6 +53,37 @@ TEST(LoginServerConfig, CompaniesAreFoundByTheirNumber) {
     EXPECT_EQ(config.FindCompany("10A0"), nullptr);
     EXPECT_EQ(LoginParameters::Parse(LoginParameters::Join(config.FindCompany("1000")->entries)).database,
               "/srv/vt.db");
+}
+
+// A bound that is no positive number, or one whose milliseconds or bytes an int cannot hold, is a
+// problem and keeps its default.
+TEST(LoginServerConfig, BoundsMustBePositiveNumbersThatFit) {
+    const LoginServerConfig defaults;
+    const struct {
+        const char* key;
+        int LoginServerConfig::*value;
+        const char* tooLarge;
+    } bounds[] = {{"IdleSeconds", &LoginServerConfig::idleMilliseconds, "2147484"},
+                  {"MaxClients", &LoginServerConfig::maxClients, "2147483648"},
+                  {"LineSeconds", &LoginServerConfig::lineMilliseconds, "2147484"},
+                  {"MaxUnsentKB", &LoginServerConfig::maxUnsentBytes, "2097152"},
+                  {"UnsentSeconds", &LoginServerConfig::unsentMilliseconds, "2147484"}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bounds.ini");
+    for (const auto& bound : bounds) {
+        for (const char* text : {"0", "-1", "ten", bound.tooLarge}) {
+            SCOPED_TRACE(std::string(bound.key) + "=" + text);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("[Server]\n") + bound.key + "=" + text + "\n");
+            f.close();
+            QStringList problems;
+            const LoginServerConfig config = LoginServerConfig::Load(path, &problems);
+            ASSERT_EQ(problems.size(), 1);
+            EXPECT_TRUE(problems.first().contains(QLatin1String(bound.key)));
+            EXPECT_EQ(config.*bound.value, defaults.*bound.value);
+        }
+    }
 }
 
 TEST(LoginServerConfig, UnreadableFileIsAProblem) {

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,6 +46,15 @@ QByteArray readLine(QTcpSocket& s) {
     while (!s.canReadLine() && clock.elapsed() < 3000 && s.state() == QAbstractSocket::ConnectedState)
         s.waitForReadyRead(100);
     return s.canReadLine() ? s.readLine() : QByteArray();
+}
+
+// The next n bytes the server sent; fewer when it sent no more within a few seconds.
+QByteArray readBytes(QTcpSocket& s, qint64 n) {
+    QElapsedTimer clock;
+    clock.start();
+    while (s.bytesAvailable() < n && clock.elapsed() < 5000 && s.state() == QAbstractSocket::ConnectedState)
+        s.waitForReadyRead(100);
+    return s.read(n);
 }
 
 // True when the server hung up within a few seconds.
@@ -172,6 +182,100 @@ TEST(LoginServerBounds, ClientsBeyondTheCapAreClosedAndAPlaceFreedIsTakenAgain) 
     auto next = peer.connect();
     next->write("10004\r\n");
     EXPECT_EQ(readLine(*next), "6.10\r\n");
+}
+
+// A server that offers an updater of this many bytes, with the file in its own folder.
+struct UpdaterServer {
+    explicit UpdaterServer(qsizetype size, LoginServerConfig c = config()) {
+        for (qsizetype i = 0; i < size; ++i)
+            bytes += char('A' + i % 26);
+        QFile file(dir.filePath("Updater.exe"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        c.updaterFile = file.fileName();
+        peer = std::make_unique<ServerThread>(c);
+    }
+    QTemporaryDir dir;
+    QByteArray bytes;
+    std::unique_ptr<ServerThread> peer;
+};
+
+// What the updater client sends for one download.
+const QByteArray kUpdaterCycle = "10002\r\nvtapp\\Updater.exe\r\nDOWNLOAD_OK!\r\n";
+
+// A client that sends requests and takes none of the replies: the server stops reading its requests
+// while more than the bound of replies wait for it, and closes it when they wait too long, instead of
+// queueing every reply (each download the whole updater) without end.
+TEST(LoginServerBounds, AClientThatTakesNoRepliesHasAtMostTheBoundQueuedAndIsClosed) {
+    LoginServerConfig c = config();
+    c.maxUnsentBytes = 4096;
+    c.unsentMilliseconds = 200;
+    c.idleMilliseconds = 600000; // not what closes it
+    const qsizetype size = 256 * 1024;
+    UpdaterServer server(size, c);
+    ServerThread& peer = *server.peer;
+    ASSERT_TRUE(peer.Listening());
+    auto s = peer.connect();
+    ASSERT_TRUE(peer.clientsReach(1));
+    s->setReadBufferSize(1); // what the system holds for the client fills up and stays full
+    const int cycles = 200;
+    for (int i = 0; i < cycles; ++i)
+        s->write(kUpdaterCycle);
+    for (int i = 0; i < 100 && s->bytesToWrite() > 0; ++i)
+        s->waitForBytesWritten(100);
+    EXPECT_TRUE(peer.clientsReach(0)) << "closed while its replies wait";
+    // One download beyond the bound at most: the size line, the file and a prompt line.
+    EXPECT_LE(peer.Server().MostUnsent(), c.maxUnsentBytes + size + 64);
+    EXPECT_LT(peer.Server().Requests().size(), 3 * cycles) << "requests read while replies waited";
+}
+
+// Holding requests back changes nothing of the protocol for a client that takes its replies: every
+// reply comes, byte for byte and in order, however many requests it sends at once.
+TEST(LoginServerBounds, AClientThatSendsAheadAndTakesItsRepliesGetsEveryOneInOrder) {
+    LoginServerConfig c = config();
+    c.maxUnsentBytes = 16;
+    const qsizetype size = 64 * 1024;
+    UpdaterServer server(size, c);
+    ServerThread& peer = *server.peer;
+    ASSERT_TRUE(peer.Listening());
+    auto s = peer.connect();
+    const int cycles = 20;
+    QByteArray requests;
+    QByteArray expected;
+    for (int i = 0; i < cycles; ++i) {
+        requests += "10004\r\n" + kUpdaterCycle;
+        expected += "6.10\r\nFileName?\r\n" + QByteArray::number(size) + "\r\n" + server.bytes;
+    }
+    s->write(requests + "10004\r\n");
+    expected += "6.10\r\n";
+    const QByteArray received = readBytes(*s, expected.size());
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected) << "the replies differ";
+    EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(peer.Server().Requests().size(), 4 * cycles + 1);
+}
+
+// A request line must be complete within the line time from its first byte: a client that sends a
+// byte now and then, each time before the idle time runs out, does not hold its place without end.
+TEST(LoginServerBounds, ALineThatTricklesInPastTheLineTimeEndsItsConnection) {
+    LoginServerConfig c = config();
+    c.lineMilliseconds = 300;
+    c.idleMilliseconds = 600000; // not what closes it
+    ServerThread peer(c);
+    ASSERT_TRUE(peer.Listening());
+    auto s = peer.connect();
+    s->write("10004\r\n1"); // a line answered, and the first byte of the next
+    EXPECT_EQ(readLine(*s), "6.10\r\n");
+    // A few hundred bytes, far below the longest line, one every few milliseconds.
+    for (int i = 0; i < 150 && s->state() == QAbstractSocket::ConnectedState; ++i) {
+        s->write("0");
+        s->waitForBytesWritten(100);
+        s->waitForDisconnected(25);
+    }
+    EXPECT_TRUE(closedByServer(*s));
+    EXPECT_TRUE(peer.clientsReach(0));
+    EXPECT_EQ(peer.Server().Requests(), QStringList{"10004"});
 }
 
 // When accepting fails (no descriptors left) the server stops accepting for a while, longer after

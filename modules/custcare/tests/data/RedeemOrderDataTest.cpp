@@ -208,6 +208,7 @@ TEST_P(RedeemOrderDataTest, LinesAreCheckedAndTheHeaderSumsThem) {
         const char* message;
     } refusals[] = {
         {"quantity 0", [](db::ClientDataSet& l) { l.setValue("Amount", 0.0); }, "数量不允许等于零！"},
+        {"quantity -1", [](db::ClientDataSet& l) { l.setValue("Amount", -1.0); }, "数量必须大于零！"},
         {"no type", [](db::ClientDataSet& l) { l.setValue("GoodsTypeName", ""); }, "类型不允许为空！"},
         {"another type", [](db::ClientDataSet& l) { l.setValue("GoodsTypeName", "工时"); },
          "类型只允许为【商品】或者【项目】"},

@@ -227,6 +227,19 @@ TEST_P(RedeemPostingTest, ThePointsAndTheStockAreCheckedInsideThePosting) {
     ASSERT_TRUE(redeem(big).Done);
     EXPECT_EQ(onHand("G1"), -2);
 
+    // A line stored at zero or below (another program wrote it) would give goods back or hand out
+    // nothing for points: refused inside the posting, nothing written.
+    for (const double amount : {-1.0, 0.0}) {
+        SCOPED_TRACE(amount);
+        const qint64 turned =
+            redemption(QStringLiteral("DH-20240131-1%1").arg(amount < 0 ? 1 : 0), kNow, {{"I", "G2", 1, 10}});
+        run("UPDATE RedeemOrder SET Amount = :A WHERE CompID = 1 AND OrderID = :O",
+            {{"A", amount}, {"O", turned}});
+        const testsupport::DatabaseSnapshot stored(admin());
+        EXPECT_EQ(redeem(turned).Message, "兑换失败，原因：数量必须大于零！");
+        EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(stored).isEmpty());
+    }
+
     // A card of another company is not found.
     insertCard(7, "C7", {{"State", QStringLiteral("收讫")}, {"Activation", "Y"}}, kOther);
     const qint64 foreign = redemption("DH-20240131-0003", kNow, {{"S", "S1", 1, 0}}, 7);

@@ -1,6 +1,7 @@
 // The stock bills' data module without a window: new bills and lines, the goods lookup and the line
 // arithmetic on typed figures, the header totals, the checks of a save, and the state changes.
 #include "AssemblyUtils.h"
+#include "DisplayFormat.h"
 #include "LoginShell.h"
 #include "MessageRecorder.h"
 #include "StockFixture.h"
@@ -190,8 +191,8 @@ TEST_P(TdmlStockBillTest, OpeningStockLinesCarryTheTaxAndIssuesStartAtTheDepotsC
     EXPECT_EQ(out->TakeRefusal().text, "商品【ZZ】不存在或已停用，明细记录无法保存!");
 }
 
-// Goods come in on opening stock and other stock-in bills: a line below zero is refused, as it would
-// take goods out past the over-stock check; a line of an amount without quantity still goes in.
+// Goods come in on opening stock and other stock-in bills: a line at or below zero is refused, as a
+// negative one would take goods out past the over-stock check.
 TEST_P(TdmlStockBillTest, InFlowLinesAreNeverBelowZero) {
     const struct {
         const char* type;
@@ -199,9 +200,9 @@ TEST_P(TdmlStockBillTest, InFlowLinesAreNeverBelowZero) {
         double price;
         QString refusal; // empty: saved
     } cases[] = {
-        {"期初库存", -1, 5, "数量不允许小于零！"},
-        {"其它入库", -500, 5, "数量不允许小于零！"},
-        {"其它入库", -0.01, 0, "数量不允许小于零！"},
+        {"期初库存", -1, 5, "数量必须大于零！"},
+        {"其它入库", -500, 5, "数量必须大于零！"},
+        {"其它入库", -0.01, 0, "数量必须大于零！"},
         {"其它入库", 0, 0, "数量与金额不允许都为零！"},
         {"其它入库", 2, 5, {}},
     };
@@ -285,9 +286,17 @@ TEST_P(TdmlStockBillTest, TheBillsFieldsComeInTheGridsOrderWithTheirLabelsAndFla
         EXPECT_EQ(fieldsWhere(l, lookedUp), "InvName InvStd MrInvUnit PackUnit MrPackAmount");
         EXPECT_EQ(fieldsWhere(h, required), "");
         EXPECT_EQ(fieldsWhere(l, required), "");
-        EXPECT_EQ(fieldsWhere(h, amounts), "NoTaxTotalSum TaxTotalSum TotalSum");
-        EXPECT_EQ(fieldsWhere(l, amounts), "");
-        EXPECT_EQ(h.fieldByName("StockOrderDate").dataType(), db::FieldType::DateTime);
+        EXPECT_EQ(fieldsWhere(h, amounts),
+                  "CarrySum NoTaxTotalSum TaxTotalSum TaxSum TotalSum DisCount BalanceSum SettleSum "
+                  "RemainSum CostSum ProfitSum");
+        EXPECT_EQ(fieldsWhere(l, amounts),
+                  "NoTaxPrice TaxPrice TaxSum RKNoTaxTotalSum RKTaxTotalSum CKNoTaxTotalSum "
+                  "CKTaxTotalSum NoTaxTotalSum TaxTotalSum CostPrice CostSum ProfitSum "
+                  "RefrencePrice");
+        // Money shows one way in every field that holds money.
+        for (const char* money : {"CarrySum", "SettleSum", "RemainSum", "TotalSum"})
+            EXPECT_EQ(h.fieldByName(QLatin1String(money)).displayFormat(), db::kMoneyFormat) << money;
+        EXPECT_EQ(h.fieldByName(QStringLiteral("StockOrderDate")).dataType(), db::FieldType::DateTime);
         EXPECT_EQ(l.fieldByName("StockInDate").dataType(), db::FieldType::DateTime);
         EXPECT_EQ(h.fieldByName("TotalSumCaps").size(), 60);
         EXPECT_EQ(l.fieldByName("InvStd").size(), 40);

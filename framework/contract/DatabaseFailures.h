@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+class Error;
+} // namespace db
+
+// What the program does with a database error that a window, a dialog or the shell caught: one rule
+// for all of them.
+// - A lost connection is opened again (once: the connection knows whether it is still lost), and
+//   the user reads in words that what he asked for was not done, so that he does it again; what he
+//   typed stays where it was. A refresh that nobody asked for says nothing.
+// - A connection that cannot be opened again says why in words, the driver's text on a details line.
+// - Any other error shows its text.
+// The driver's own text of a lost connection goes to the log, never into a box.
+
+// What the user reads after a lost connection was opened again.
+inline constexpr char kActionNotDoneText[] =
+    "与数据库的连接曾经中断，现已重新连接。刚才的操作没有完成，请重新操作！";
+
+// The text for error after the rule has run; failureText (what was not done, "店铺信息保存出错，")
+// precedes it. connection may be none (nothing to open again).
+QString DatabaseErrorText(const db::Error& error, db::Connection* connection,
+                          const QString& failureText = {});
+// Shows DatabaseErrorText in the warning box.
+void ReportDatabaseError(const db::Error& error, db::Connection* connection, const QString& failureText = {});
+// The same for an error that reached a window as its text only (a grid's report of a failed edit).
+void ReportDatabaseErrorText(const QString& text, db::Connection* connection);
+// A refresh that nobody asked for (the reminders' timer): a lost connection is opened again
+// silently; true when the error was that. Any other error is the caller's to show.
+bool RecoverSilently(const db::Error& error, db::Connection* connection);
