@@ -169,7 +169,10 @@ BEGIN
   END IF;
 
   -- The documents, in order: for an incremental upkeep only the touched ones from the last one on,
-  -- for a recomputation all. Static statements, so the function keeps their plans from call to call.
+  -- for a recomputation all. Static statements, and the function runs with generic plans (its SET
+  -- below), so it keeps their plans from call to call: left to choose, the server plans the
+  -- incremental statement anew for every call, since its plan for the call's own values always looks
+  -- cheaper, and planning costs more than running it.
   IF incremental THEN
     OPEN docs FOR
       SELECT h.StockOrderDate, h.StockOrderID,
@@ -253,7 +256,7 @@ BEGIN
     SET LastDate = EXCLUDED.LastDate, LastOrderID = EXCLUDED.LastOrderID, PrevAmount = EXCLUDED.PrevAmount,
         PrevCost = EXCLUDED.PrevCost, PrevInDate = EXCLUDED.PrevInDate, PrevOutDate = EXCLUDED.PrevOutDate;
 END;
-$$ LANGUAGE plpgsql;
+$$ LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan;
 
 -- Takes the locks that the upkeep takes for a document and the keys of its lines (depot of the
 -- header, goods of each line), in the same order, so that a posting can read the stock on hand and
