@@ -41,7 +41,7 @@
 -- A recomputation leaves a mark every 64 documents in StockSumMark: the figures before that
 -- document. The figures before a place change only with a document before it, so a recomputation
 -- keeps the marks that lie before the first place it touches, drops the others and starts at the
--- last one kept: a document dated back reads the documents from shortly before its own place on,
+-- last dated one kept: a document dated back reads the documents from shortly before its own place on,
 -- not the key's whole history. Postings in order neither read nor write marks.
 --
 -- Every statement on StockOrder or StockOrderItem brings the keys it touched up to date. It first
@@ -189,13 +189,14 @@ BEGIN
       DELETE FROM StockSumMark
       WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode
         AND (coalesce(MarkDate, '-infinity'), MarkOrderID) >= (coalesce(pFirstDate, '-infinity'), pFirstID);
+      -- Dated marks only: the date bounds the headers read.
       SELECT * INTO mark FROM StockSumMark
-      WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode
-      ORDER BY coalesce(MarkDate, '-infinity') DESC, MarkOrderID DESC
+      WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode AND MarkDate IS NOT NULL
+      ORDER BY MarkDate DESC, MarkOrderID DESC
       LIMIT 1;
       IF FOUND THEN
         fromMark := true;
-        fromDate := coalesce(mark.MarkDate, '-infinity');
+        fromDate := mark.MarkDate;
         fromID := mark.MarkOrderID;
         q := mark.Amount; c := mark.Cost; inDate := mark.InDate; outDate := mark.OutDate;
       END IF;
@@ -252,10 +253,8 @@ BEGIN
         AND coalesce(h.State, '') NOT IN ('在制', '审核') %s
       GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
       ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID$sql$,
-      CASE WHEN NOT fromMark THEN ''
-           -- A dated mark: documents without a date lie before it, and the date bounds the headers read.
-           WHEN fromDate > '-infinity' THEN 'AND h.StockOrderDate >= $4 AND (h.StockOrderDate, h.StockOrderID) >= ($4, $5)'
-           ELSE 'AND (coalesce(h.StockOrderDate, ''-infinity''), h.StockOrderID) >= ($4, $5)' END)
+      CASE WHEN fromMark THEN 'AND h.StockOrderDate >= $4 AND (h.StockOrderDate, h.StockOrderID) >= ($4, $5)'
+           ELSE '' END)
       USING pCompID, pDepotID, pInvCode, fromDate, fromID;
   END IF;
   LOOP

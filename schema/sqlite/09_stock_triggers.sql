@@ -40,8 +40,8 @@
 --
 -- A recomputation leaves a mark every 64 documents in StockSumMark: the figures before that
 -- document. The figures before a place change only with a document before it, so a recomputation
--- keeps the marks that lie before the place queued, drops the others and starts at the last one
--- kept: a document dated back reads the documents from shortly before its own place on, not the
+-- keeps the marks that lie before the place queued, drops the others and starts at the last dated
+-- one kept whose document counts: a document dated back reads the documents from shortly before its own place on, not the
 -- key's whole history. A header that moves is queued at its old place and then at its new one, and
 -- a line that moves at its old document and then at its new one: when the second lies before the
 -- first, the first upkeep may start at a mark that the second then drops, and the second recomputes
@@ -149,13 +149,13 @@ BEGIN
     AND mk.MarkOrderID = (
       SELECT k.MarkOrderID FROM StockSumMark k
       WHERE k.CompID = NEW.CompID AND k.DepotID = NEW.DepotID AND k.InvCode = NEW.InvCode
-        AND EXISTS (
+        AND k.MarkDate IS NOT NULL AND EXISTS (
           SELECT 1 FROM StockOrder h
           JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
           WHERE h.CompID = NEW.CompID AND h.StockOrderID = k.MarkOrderID AND h.DepotID = NEW.DepotID
-            AND h.StockOrderDate IS k.MarkDate AND i.InvCode = NEW.InvCode
+            AND h.StockOrderDate = k.MarkDate AND i.InvCode = NEW.InvCode
             AND coalesce(h.State, '') NOT IN ('在制', '审核'))
-      ORDER BY coalesce(k.MarkDate, '') DESC, k.MarkOrderID DESC
+      ORDER BY k.MarkDate DESC, k.MarkOrderID DESC
       LIMIT 1)
   WHERE q.rowid = NEW.rowid AND q.Mode <> 0;
 
@@ -180,9 +180,9 @@ BEGIN
     AND i.InvCode = NEW.InvCode AND coalesce(h.State, '') NOT IN ('在制', '审核')
   GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType;
 
-  -- Every counting document of the key from the mark on (all without one), for a recomputation.
-  -- The queue row leads the join (CROSS JOIN keeps SQLite's planner to that order), so that no other
-  -- mode reads the key's history; a dated mark bounds the headers read by their date.
+  -- Every counting document of the key, for a recomputation without a mark. The queue row leads the
+  -- join (CROSS JOIN keeps SQLite's planner to that order), so that no other mode reads the key's
+  -- history.
   INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate, DocID, DocDate)
   SELECT row_number() OVER (ORDER BY d.StockOrderDate, d.StockOrderID),
          d.Kind, d.RQ, d.RV, d.CQ, d.AQ, d.AV, d.InDate, d.OutDate, d.StockOrderID, d.StockOrderDate
@@ -204,11 +204,40 @@ BEGIN
     CROSS JOIN StockSumWork b
     CROSS JOIN StockOrder h
     JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
-    WHERE g.rowid = NEW.rowid AND g.Mode = 3 AND b.Seq = 0
+    WHERE g.rowid = NEW.rowid AND g.Mode = 3 AND b.Seq = 0 AND b.DocID IS NULL
       AND h.CompID = NEW.CompID AND h.DepotID = NEW.DepotID AND i.InvCode = NEW.InvCode
       AND coalesce(h.State, '') NOT IN ('在制', '审核')
-      AND (b.DocDate IS NULL OR h.StockOrderDate >= b.DocDate)
-      AND (b.DocID IS NULL OR (coalesce(h.StockOrderDate, ''), h.StockOrderID) >= (coalesce(b.DocDate, ''), b.DocID))
+    GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType
+  ) d;
+
+  -- The documents from the mark on, for a recomputation from a mark (always dated): the headers of
+  -- the depot from the mark's date on lead, then their lines of the goods.
+  INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate, DocID, DocDate)
+  SELECT row_number() OVER (ORDER BY d.StockOrderDate, d.StockOrderID),
+         d.Kind, d.RQ, d.RV, d.CQ, d.AQ, d.AV, d.InDate, d.OutDate, d.StockOrderID, d.StockOrderDate
+  FROM (
+    SELECT h.StockOrderDate, h.StockOrderID,
+           CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
+           coalesce(sum(i.RKAmount), 0.0) AS RQ,
+           coalesce(sum(i.RKNoTaxTotalSum), 0.0) AS RV,
+           coalesce(sum(i.CKAmount), 0.0) AS CQ,
+           coalesce(sum(i.Amount), 0.0) AS AQ,
+           coalesce(sum(i.NoTaxTotalSum), 0.0) AS AV,
+           max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
+                    THEN CASE WHEN h.StockOrderType = '调拨入库'
+                              THEN coalesce(i.StockInDate, h.StockOrderDate)
+                              ELSE h.StockOrderDate END END) AS InDate,
+           max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
+                    THEN h.StockOrderDate END) AS OutDate
+    FROM StockSumQueue g
+    CROSS JOIN StockSumWork b
+    CROSS JOIN StockOrder h
+    CROSS JOIN StockOrderItem i
+    WHERE g.rowid = NEW.rowid AND g.Mode = 3 AND b.Seq = 0 AND b.DocID IS NOT NULL
+      AND h.CompID = NEW.CompID AND h.DepotID = NEW.DepotID AND h.StockOrderDate >= b.DocDate
+      AND (h.StockOrderDate, h.StockOrderID) >= (b.DocDate, b.DocID)
+      AND i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID AND i.InvCode = NEW.InvCode
+      AND coalesce(h.State, '') NOT IN ('在制', '审核')
     GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType
   ) d;
 
