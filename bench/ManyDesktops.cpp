@@ -260,24 +260,25 @@ int worker(int index, int seconds, bool ownShops) {
                     scalar(conn, "SELECT TotalMoney FROM SettleBill WHERE CompID = 1 AND BillID = :B",
                            {{"B", bill}})
                         .toDouble();
-                const TSettleBillOutcome paid = PaySettleBill(conn, user, bill, cash(total), false);
+                const TPostingOutcome paid = PaySettleBill(conn, user, bill, cash(total), false);
                 count(QStringLiteral("pay"), paid.Done, paid.Refused, paid.Message);
                 if (paid.Done && random.bounded(4) == 0) {
-                    const TSettleBillOutcome back = RefundSettleBill(conn, user, bill, false, true);
+                    const TPostingOutcome back = RefundSettleBill(conn, user, bill, false, true);
                     count(QStringLiteral("refund"), back.Done, back.Refused, back.Message);
                 }
             } else if (step < 7) { // a card bill on a shared card
                 const qint64 card = shop.card(random.bounded(kCards));
                 const qint64 bill =
                     draftBill(conn, shop, random.bounded(kGoods), 1 + random.bounded(3), card);
-                const TSettleBillOutcome paid =
+                const TPostingOutcome paid =
                     PayVipCardSettleBill(conn, user, bill, cash(0), false, TCardWindow::Editor);
                 count(QStringLiteral("card bill"), paid.Done, paid.Refused, paid.Message);
             } else if (step < 9) { // a top-up of a shared card
                 TTopUp topUp =
                     PrepareTopUp(conn, cardUser, shop.card(random.bounded(kCards)), QDate::currentDate());
                 topUp.FillSum = topUp.PaySum = 30;
-                const TCardOutcome out = PostTopUp(conn, cardUser, TCardPaymentSettings(), topUp, cash(30));
+                const TPostingOutcome out =
+                    PostTopUp(conn, cardUser, TCardPaymentSettings(), topUp, cash(30));
                 count(QStringLiteral("top-up"), out.Done, out.Refused, out.Message);
             } else { // the shop's oldest unpaid bill, which another desktop may be paying too
                 const QVariant bill = scalar(conn,
@@ -292,8 +293,7 @@ int worker(int index, int seconds, bool ownShops) {
                     scalar(conn, "SELECT TotalMoney FROM SettleBill WHERE CompID = 1 AND BillID = :B",
                            {{"B", bill}})
                         .toDouble();
-                const TSettleBillOutcome paid =
-                    PaySettleBill(conn, user, bill.toLongLong(), cash(total), false);
+                const TPostingOutcome paid = PaySettleBill(conn, user, bill.toLongLong(), cash(total), false);
                 count(QStringLiteral("shared bill"), paid.Done, paid.Refused, paid.Message);
             }
         } catch (const std::exception& e) {

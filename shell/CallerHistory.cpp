@@ -1,6 +1,7 @@
 #include "CallerHistory.h"
 
 #include "Query.h"
+#include "StateWords.h"
 
 #include <QHash>
 
@@ -10,7 +11,9 @@ namespace {
 void addDetails(db::Connection& connection, qint64 compId, const QString& mobilePhone,
                 const QString& linesSql, QHash<QString, QString>& details) {
     db::Query q(connection, linesSql);
-    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Phone"), mobilePhone);
+    q.bind(QStringLiteral("CompID"), compId)
+        .bind(QStringLiteral("Phone"), mobilePhone)
+        .bindNamed(billstate::Params());
     q.exec();
     while (q.next())
         details[q.value(0).toString()] +=
@@ -35,9 +38,11 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
                         LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID
                         LEFT JOIN Dept d ON d.CompID = b.CompID AND d.DeptID = b.SellDeptID
                         LEFT JOIN PERSON p ON p.CompID = b.CompID AND p.PERSON_ID = b.PersonID
-                        WHERE b.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone
+                        WHERE b.CompID = :CompID AND b.BillState IN (:Settled, :OnAccount) AND c.MobilePhone = :Phone
                         ORDER BY b.BillDate DESC, b.BillNumber DESC)"));
-    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Phone"), mobilePhone);
+    q.bind(QStringLiteral("CompID"), compId)
+        .bind(QStringLiteral("Phone"), mobilePhone)
+        .bindNamed(billstate::Params());
     q.exec();
     std::vector<Bill> bills;
     while (q.next()) {
@@ -68,7 +73,7 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
                 LEFT JOIN Service sv ON sv.CompID = s.CompID AND sv.ServiceID = s.ServiceID
                 LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
                 LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID
-                WHERE s.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone
+                WHERE s.CompID = :CompID AND b.BillState IN (:Settled, :OnAccount) AND c.MobilePhone = :Phone
                 ORDER BY s.BillID, s.BillItemID)"),
         services);
     addDetails(connection, compId, mobilePhone,
@@ -79,7 +84,7 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
                        LEFT JOIN Inventory i ON i.CompID = s.CompID AND i.InvCode = s.InvCode
                        LEFT JOIN Vehicle v ON v.CompID = b.CompID AND v.VehicleID = b.VehicleID
                        LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID
-                       WHERE s.CompID = :CompID AND b.BillState IN ('收讫', '入帐') AND c.MobilePhone = :Phone
+                       WHERE s.CompID = :CompID AND b.BillState IN (:Settled, :OnAccount) AND c.MobilePhone = :Phone
                        ORDER BY s.BillID, s.BillItemID)"),
                materials);
     for (Bill& bill : bills)

@@ -139,8 +139,7 @@ protected:
     QVariant value(const QString& sql, const QVariantMap& params = {}) {
         Query q(conn(), sql);
         q.bind("C", kComp);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bind(it.key(), it.value());
+        q.bindAll(params);
         return q.scalar();
     }
     double number(const QString& sql, const QVariantMap& params = {}) {
@@ -211,6 +210,10 @@ protected:
     // An appointment of the vehicle booked by telephone in the manager's shop.
     qint64 BookAppointment(const QString& plate) {
         TdmlBespeaks_D dm;
+        return BookAppointment(dm, plate);
+    }
+    // The same in the appointments' data module dm, which keeps it.
+    qint64 BookAppointment(TdmlBespeaks_D& dm, const QString& plate) {
         dm.SetConnection(&conn());
         dm.LoginDeptID = kShop;
         dm.LoginDeptName = QStringLiteral("总店");
@@ -221,10 +224,15 @@ protected:
         EXPECT_TRUE(Save(*dm.qryClientData)) << lastBox();
         return dm.CurrentBespeaksID();
     }
-    // A walk-in bill of the vehicle with service lines (code) and goods lines (code, quantity).
+    // A walk-in bill of the vehicle with service lines (code) and goods lines (code, quantity); each
+    // such step also has a form that writes into a data module the caller keeps, as an editor does.
     qint64 WalkInBill(const QString& plate, const QStringList& services,
                       const std::vector<std::pair<QString, double>>& goods) {
         TdmlSettleBill_D dm;
+        return WalkInBill(dm, plate, services, goods);
+    }
+    qint64 WalkInBill(TdmlSettleBill_D& dm, const QString& plate, const QStringList& services,
+                      const std::vector<std::pair<QString, double>>& goods) {
         dm.SetConnection(&conn());
         dm.OpenNone();
         dm.NewVehicleNumber = plate;
@@ -245,6 +253,9 @@ protected:
     }
     qint64 CardBill(const QString& cardNumber, const QStringList& services) {
         TdmlVipCardSettleBill_D dm;
+        return CardBill(dm, cardNumber, services);
+    }
+    qint64 CardBill(TdmlVipCardSettleBill_D& dm, const QString& cardNumber, const QStringList& services) {
         dm.SetConnection(&conn());
         dm.OpenNone();
         dm.qryClientData->append();
@@ -272,6 +283,10 @@ protected:
     }
     qint64 WorkOrderFor(qint64 billId, qint64 lineId, const QString& workItem, const QString& worker) {
         TdmlWorkOrder_D dm;
+        return WorkOrderFor(dm, billId, lineId, workItem, worker);
+    }
+    qint64 WorkOrderFor(TdmlWorkOrder_D& dm, qint64 billId, qint64 lineId, const QString& workItem,
+                        const QString& worker) {
         dm.SetConnection(&conn());
         dm.OpenForSource(billId, BillNumber(billId));
         dm.NewSettleBillID = double(billId);
@@ -295,6 +310,10 @@ protected:
     }
     qint64 RequisitionFor(qint64 billId, qint64 lineId, const QString& invCode, double quantity) {
         TdmlStoreRequisition_D dm;
+        return RequisitionFor(dm, billId, lineId, invCode, quantity);
+    }
+    qint64 RequisitionFor(TdmlStoreRequisition_D& dm, qint64 billId, qint64 lineId, const QString& invCode,
+                          double quantity) {
         dm.SetConnection(&conn());
         dm.OpenForLine(billId, lineId, BillNumber(billId));
         dm.NewBillID = double(billId);
@@ -337,7 +356,7 @@ protected:
         QVector<TVipCardItem> items = ApplyCardType(conn(), kComp, QStringLiteral("K01"), card, now);
         card.CardNumber = number;
         SetCardVehicle(conn(), kComp, card, plate);
-        TCardOutcome out = SaveVipCard(conn(), cardUser, card, items, true, false);
+        TPostingOutcome out = SaveVipCard(conn(), cardUser, card, items, true, false);
         EXPECT_TRUE(out.Done) << out.Message.toStdString();
         out = PostCardPayment(conn(), cardUser, TCardPaymentSettings(), card.CardID, Cash(500), now);
         EXPECT_TRUE(out.Done) << out.Message.toStdString();
@@ -358,7 +377,7 @@ protected:
     QDate today;
 };
 
-inline std::string Outcome(const TSettleBillOutcome& o) {
+inline std::string Outcome(const TPostingOutcome& o) {
     return o.Message.toStdString();
 }
 

@@ -47,7 +47,7 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
     card.CardNumber = QStringLiteral("V0001");
     SetCardVehicle(conn(), kComp, card, QStringLiteral("苏B54321"));
     ASSERT_EQ(card.ClientID, client);
-    TCardOutcome cardOut = SaveVipCard(conn(), cardUser, card, items, true, false);
+    TPostingOutcome cardOut = SaveVipCard(conn(), cardUser, card, items, true, false);
     ASSERT_TRUE(cardOut.Done) << cardOut.Message.toStdString();
     const TCardPaymentSettings cardSettings;
     cardOut = PostCardPayment(conn(), cardUser, cardSettings, card.CardID, Cash(500), now);
@@ -85,7 +85,7 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
     const qint64 order = WorkOrderFor(service, line, QStringLiteral("W002"), QStringLiteral("P001"));
     const qint64 requisition = RequisitionFor(service, line, QStringLiteral("G002"), 1);
     ASSERT_TRUE(IssueRequisition(conn(), settleUser, requisition, now).Done);
-    TSettleBillOutcome out = ConfirmWorkOrder(conn(), settleUser, order, false, now);
+    TPostingOutcome out = ConfirmWorkOrder(conn(), settleUser, order, false, now);
     ASSERT_TRUE(out.Done) << Outcome(out);
     out = PaySettleBill(conn(), settleUser, service, Cash(340), false, now);
     ASSERT_TRUE(out.Done) << Outcome(out);
@@ -116,7 +116,7 @@ TEST_P(ShopDayTest, TheReportsAgreeWithWhatTheDayMoved) {
             h.setValue("Style", QStringLiteral("现款结算"));
         },
         QStringLiteral("G003"), "RKAmount", 5, 40);
-    TStockBillResult trade = PayPurchaseReceipt(conn(), kComp, receipt, kManager, now, [] {
+    TPostingOutcome trade = PayPurchaseReceipt(conn(), kComp, receipt, kManager, now, [] {
         TPaymentInfo p = Cash(200);
         p.AccountType = QStringLiteral("应付付款");
         return p;

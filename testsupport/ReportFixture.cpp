@@ -23,8 +23,7 @@ void ReportFixture::Insert(db::Connection& conn, const QString& table, const QVa
     }
     db::Query q(conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(table, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(row);
     q.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -54,5 +55,24 @@ private:
 // of statements of the faultless run.
 int ForEachStatementFault(db::Connection& conn, const std::function<void()>& op,
                           const std::function<void(int)>& check);
+
+// ForEachStatementFault for an operation that answers an outcome (Done, Message): every failing run
+// ends not done, its message led by failureText, and every table (read through admin) as it was.
+// last receives the faultless run's outcome; returns its number of statements.
+template <class Outcome>
+int ExpectEachFaultChangesNothing(db::Connection& conn, db::Connection& admin,
+                                  const std::function<Outcome()>& op, const QString& failureText,
+                                  Outcome& last) {
+    const DatabaseSnapshot before(admin);
+    return ForEachStatementFault(
+        conn, [&] { last = op(); },
+        [&](int index) {
+            SCOPED_TRACE(index);
+            EXPECT_FALSE(last.Done);
+            EXPECT_TRUE(last.Message.startsWith(failureText)) << last.Message.toStdString();
+            const QStringList diff = DatabaseSnapshot(admin).differences(before);
+            EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+        });
+}
 
 } // namespace testsupport

@@ -25,23 +25,16 @@ std::vector<db::Engine> enginesOnly(db::Engine engine);
 //     testing::ValuesIn(testsupport::engines()), testsupport::engineName);
 std::string engineName(const testing::TestParamInfo<db::Engine>& info);
 
-// Binds every value by its name: a name the statement does not hold fails the test's set-up.
-inline db::Query& bindEach(db::Query& query, const QVariantMap& params) {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bind(it.key(), it.value());
-    return query;
-}
-
 // Runs a statement that returns no rows (a test's set-up).
 inline void execSql(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
     db::Query q(conn, sql);
-    bindEach(q, params).exec();
+    q.bindAll(params).exec();
 }
 
 // The first column of a statement's first row (a test's check).
 inline QVariant scalarSql(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
     db::Query q(conn, sql);
-    return bindEach(q, params).scalar();
+    return q.bindAll(params).scalar();
 }
 
 // The company a test database's connection acts for unless the test names another.

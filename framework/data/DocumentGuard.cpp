@@ -5,6 +5,7 @@
 #include "Query.h"
 
 #include <QVariantMap>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +32,54 @@ std::optional<TLoadedDocument> LoadedDocument(const TDocumentGuard& guard, const
     return loaded;
 }
 
+QVariantMap StoredDocument(db::Connection& conn, int compId, const TDocumentGuard& guard,
+                           const db::ClientDataSet& head) {
+    if (!head.active() || head.isEmpty())
+        return {};
+    // Column names come from the kind's declaration and the table's catalogue, never from input.
+    QStringList fields;
+    QStringList reads;
+    auto read = [&](const QString& field, const QString& expression) {
+        const qsizetype at = fields.indexOf(field, Qt::CaseInsensitive);
+        if (at >= 0) {
+            reads[at] = expression;
+            return;
+        }
+        fields << field;
+        reads << expression;
+    };
+    const QVector<db::ColumnInfo>& columns = conn.tableColumns(guard.Table);
+    for (int i = 0; i < head.fieldCount(); ++i) {
+        const db::FieldDef& def = head.field(i)->def();
+        if (!def.fromDatabase || !def.expression.isEmpty())
+            continue;
+        const bool column = std::any_of(columns.begin(), columns.end(), [&](const db::ColumnInfo& c) {
+            return c.name.compare(def.name, Qt::CaseInsensitive) == 0;
+        });
+        if (column)
+            read(def.name, def.name);
+    }
+    for (const TStateField& state : guard.StateFields)
+        read(state.Field, state.Column.isEmpty() ? state.Field : state.Column);
+    if (reads.isEmpty())
+        return {};
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE CompID = :CompID")
+                      .arg(reads.join(QStringLiteral(", ")), guard.Table);
+    for (int i = 0; i < guard.KeyFields.size(); ++i)
+        sql += QStringLiteral(" AND %1 = :K%2").arg(guard.KeyFields[i]).arg(i);
+    db::Query q(conn, sql);
+    q.bind(QStringLiteral("CompID"), compId);
+    for (int i = 0; i < guard.KeyFields.size(); ++i)
+        q.bind(QStringLiteral("K%1").arg(i), head.fieldByName(guard.KeyFields[i]).value());
+    q.exec();
+    if (!q.next())
+        return {};
+    QVariantMap stored;
+    for (int i = 0; i < fields.size(); ++i)
+        stored.insert(fields[i], q.value(i));
+    return stored;
+}
+
 void HoldLoadedDocument(db::Connection& conn, int compId, const TDocumentGuard& guard,
                         const TLoadedDocument& loaded) {
     // Column names come from the kind's declaration, never from input; every value is bound.
@@ -55,8 +104,7 @@ void HoldLoadedDocument(db::Connection& conn, int compId, const TDocumentGuard& 
     if (conn.engine() == db::Engine::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE");
     db::Query q(conn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     if (!q.next())
         throw TDocumentChanged{};

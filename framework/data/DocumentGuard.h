@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <optional>
 
 namespace db {
@@ -42,6 +43,14 @@ struct TDocumentChanged {};
 
 // The loaded values of head's current row; none for a row that was never saved.
 std::optional<TLoadedDocument> LoadedDocument(const TDocumentGuard& guard, const db::ClientDataSet& head);
+
+// What the database holds for the header row that head's current row names by its key fields: the
+// value of every field of head that reads a column of the table as it is, and of every state field
+// (through its expression, where it has one), keyed by field name. Read inside a save's transaction
+// after its statements, it is the row the editor holds once the save commits, columns the database
+// filled itself (defaults, triggers) included. Empty when there is no such row.
+QVariantMap StoredDocument(db::Connection& conn, int compId, const TDocumentGuard& guard,
+                           const db::ClientDataSet& head);
 
 // Locks the header row (FOR UPDATE on PostgreSQL; SQLite's write transaction already holds the
 // database) and throws TDocumentChanged unless it still holds every loaded value; money compares to

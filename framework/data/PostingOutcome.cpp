@@ -33,6 +33,10 @@ TPostingOutcome PostingFailSafe(const QString& failureText, const std::function<
     }
 }
 
+QString PostingBusyText(const db::Connection& conn) {
+    return conn.inTransaction() ? QStringLiteral("系统现在正忙，请稍后再重新做此操作...") : QString();
+}
+
 TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText,
                            const std::function<TPostingOutcome()>& work) {
     TPostingOutcome out;

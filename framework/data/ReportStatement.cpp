@@ -6,8 +6,7 @@
 
 QVector<QVariantMap> ReadReportRows(db::Connection& conn, const ReportStatement& statement) {
     db::Query q(conn, statement.Sql);
-    for (auto it = statement.Params.cbegin(); it != statement.Params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindNamed(statement.Params);
     q.exec();
     QVector<QVariantMap> rows;
     while (q.next()) {

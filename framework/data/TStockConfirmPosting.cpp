@@ -1,10 +1,10 @@
 #include "TStockConfirmPosting.h"
 
 #include "Connection.h"
+#include "PostingOutcome.h"
 #include "PublicUtils.h"
 #include "StateWords.h"
 #include "StockUtils.h"
-#include "vtTransaction.h"
 
 namespace {
 
@@ -60,15 +60,16 @@ void TStockConfirmPosting::PriceStockOut(db::Connection& conn) {
 }
 
 QStringList TStockConfirmPosting::Post(db::Connection& conn) {
-    TvtTransaction tx(&conn);
-    tx.OnExecute = [this, &conn](const QString&, QStringList& errors) { PostStockConfirm(conn, errors); };
-    tx.Execute();
-    if (!tx.Errors.isEmpty()) {
-        StockOrderID = 0;
-        StockOrderItemID = 0;
-        StockOrderNumber.clear();
-    }
-    return tx.Errors;
+    if (const QString busy = PostingBusyText(conn); !busy.isEmpty())
+        return {busy};
+    const TPostingOutcome out =
+        RunPosting(conn, QString(), QString(), [&](QStringList& errors) { PostStockConfirm(conn, errors); });
+    if (out.Done)
+        return {};
+    StockOrderID = 0;
+    StockOrderItemID = 0;
+    StockOrderNumber.clear();
+    return out.Errors;
 }
 
 void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& errors) {

@@ -290,8 +290,10 @@ bool TdmlBaseBDODataModule::SaveBill() {
             if (ds.active())
                 stopped = ds.applyUpdates(0) > 0;
         }
-        if (!stopped)
+        if (!stopped) {
             ApplyWithinSave(*Connection);
+            TakeStoredHeader(*Connection);
+        }
     } catch (const db::Error& error) {
         ErrorList.append(error);
     } catch (const db::Abort&) {

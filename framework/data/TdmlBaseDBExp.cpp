@@ -6,6 +6,7 @@
 #include "Transaction.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -77,8 +78,7 @@ void TdmlBaseDBExp::ReopenData(const QString& sql, const QVariantMap& params) {
     qryClientData->close();
     qryData().setSql(sql);
     qryData().bind(QStringLiteral("CompID"), GetCompID());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindNamed(params);
     if (Connection)
         qryClientData->open();
 }
@@ -188,13 +188,32 @@ void TdmlBaseDBExp::RefuseDocumentChanged() {
     Refuse(TRuleOutcome::Warning(m_guard ? m_guard->RefusalText : kDocumentChangedText));
 }
 
+void TdmlBaseDBExp::TakeStoredHeader(db::Connection& connection) {
+    if (!m_guard)
+        return;
+    const QVariantMap stored = StoredDocument(connection, GetCompID(), *m_guard, *qryClientData);
+    if (stored.isEmpty())
+        return;
+    QVariantList keys;
+    for (const QString& key : m_guard->KeyFields)
+        keys << qryClientData->value(key);
+    // After the data set's own merge of what the save wrote, which it registered first.
+    connection.afterCommit(
+        [head = QPointer<db::ClientDataSet>(qryClientData), fields = m_guard->KeyFields, keys, stored] {
+            if (head)
+                head->takeStoredValues(fields, keys, stored);
+        });
+}
+
 void TdmlBaseDBExp::ApplyHoldingHeader(db::ClientDataSet& dataSet,
-                                       const std::optional<TLoadedDocument>& loaded) {
+                                       const std::optional<TLoadedDocument>& loaded, bool saving) {
     if (!Connection)
         throw db::Error(QStringLiteral("Bad database Connection!"));
     db::Transaction transaction(*Connection);
     HoldHeader(*Connection, loaded);
     dataSet.applyUpdates(0);
+    if (saving)
+        TakeStoredHeader(*Connection);
     transaction.commit();
 }
 
@@ -248,7 +267,7 @@ void TdmlBaseDBExp::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
 void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     try {
         if (m_guard && &dataSet == qryClientData)
-            ApplyHoldingHeader(dataSet, LoadedHeader());
+            ApplyHoldingHeader(dataSet, LoadedHeader(), true);
         else
             dataSet.applyUpdates(0);
     } catch (const TDocumentChanged&) {
@@ -291,7 +310,7 @@ void TdmlBaseDBExp::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
     }
     const int pending = dataSet.changeCount();
     try {
-        ApplyHoldingHeader(dataSet, TakeDeletingHeader());
+        ApplyHoldingHeader(dataSet, TakeDeletingHeader(), false);
     } catch (const TDocumentChanged&) {
         // The row comes back as it was loaded.
         if (dataSet.changeCount() == pending)

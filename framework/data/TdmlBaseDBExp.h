@@ -100,6 +100,13 @@ protected:
     std::optional<TLoadedDocument> TakeDeletingHeader() { return std::exchange(m_deleting, std::nullopt); }
     // Inside the running transaction: throws TDocumentChanged unless the loaded header still holds.
     void HoldHeader(db::Connection& connection, const std::optional<TLoadedDocument>& loaded);
+    // Inside a save's transaction, after its statements: reads what the database now holds for the
+    // saved header (the guard's state fields and every column of its table the header reads, those
+    // the database filled itself included) and, once the transaction commits, makes it the values
+    // qryClientData's row holds and was loaded with, without counting as a change. So the desktop
+    // that saved a document can save, change, delete and post it at once: its guard compares
+    // against what was saved. Nothing without a guard.
+    void TakeStoredHeader(db::Connection& connection);
     // Refuses with the guard's text.
     void RefuseDocumentChanged();
 
@@ -110,8 +117,10 @@ protected:
     void SendLoadingMessage(int code);
 
 private:
-    // Applies dataSet's pending changes in one transaction that first holds the loaded header.
-    void ApplyHoldingHeader(db::ClientDataSet& dataSet, const std::optional<TLoadedDocument>& loaded);
+    // Applies dataSet's pending changes in one transaction that first holds the loaded header; a save
+    // takes back the stored header.
+    void ApplyHoldingHeader(db::ClientDataSet& dataSet, const std::optional<TLoadedDocument>& loaded,
+                            bool saving);
 
     std::optional<TDocumentGuard> m_guard;
     std::optional<TLoadedDocument> m_deleting;

@@ -29,6 +29,19 @@ void RunAsking(const std::function<TRuleOutcome(bool confirmed)>& rule) {
     ShowOutcome(outcome);
 }
 
+void ShowPostingOutcome(const TPostingOutcome& outcome, const std::function<void()>& reload,
+                        PostingMessages shown, TRuleOutcome::Kind refusedAs) {
+    if (outcome.Done) {
+        if (reload)
+            reload();
+        if (shown == PostingMessages::All)
+            ShowOutcome(TRuleOutcome::Refusal(outcome.Message));
+        return;
+    }
+    ShowOutcome(refusedAs == TRuleOutcome::Kind::Warning ? TRuleOutcome::Warning(outcome.Message)
+                                                         : TRuleOutcome::Refusal(outcome.Message));
+}
+
 bool ShowRefusalNotice(quint8 kind, const QString& text) {
     if (kind != nkRefusal && kind != nkWarning)
         return false;

@@ -208,8 +208,7 @@ void TfrmBaseReport::OpenDetail(const ReportStatement& statement) {
         return;
     detailProvider_->setConnection(GetConnection());
     detailProvider_->query().setSql(statement.Sql);
-    for (auto it = statement.Params.cbegin(); it != statement.Params.cend(); ++it)
-        detailProvider_->query().bind(it.key(), it.value());
+    detailProvider_->query().bindNamed(statement.Params);
     qryClientDetail->open();
 }
 

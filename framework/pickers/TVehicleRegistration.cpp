@@ -1,10 +1,10 @@
 #include "TVehicleRegistration.h"
 
 #include "Connection.h"
+#include "PostingOutcome.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SpellCode.h"
-#include "vtTransaction.h"
 
 QString TVehicleRegistration::ClientNumberText(qint64 serial) {
     return QStringLiteral("KH") + QString::number(serial).rightJustified(6, QLatin1Char('0'));
@@ -26,6 +26,8 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
     ClientID = 0;
     VehicleID = 0;
     ClientNumber.clear();
+    if (const QString busy = PostingBusyText(conn); !busy.isEmpty())
+        return {busy};
     qint64 clientId = 0;
     qint64 vehicleId = 0;
     QString clientNumber;
@@ -36,8 +38,7 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
     // Declared out here so that they are freed after the rollback, not inside an aborted transaction.
     db::Query c(conn);
     db::Query v(conn);
-    TvtTransaction tx(&conn);
-    tx.OnExecute = [&](const QString&, QStringList&) {
+    const TPostingOutcome out = RunPosting(conn, QString(), QString(), [&](QStringList&) {
         if (!name.isEmpty()) {
             clientId = NextID(conn, CompID, QStringLiteral("Client"));
             clientNumber = ClientNumberText(NextID(conn, CompID, QStringLiteral("ClientNumber")));
@@ -76,14 +77,13 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
             .bind(QStringLiteral("CreateTime"), Now)
             .bind(QStringLiteral("DriverContact"), phone)
             .exec();
-    };
-    tx.Execute();
-    if (tx.Errors.isEmpty()) {
-        ClientID = clientId;
-        VehicleID = vehicleId;
-        ClientNumber = clientNumber;
-    }
-    return tx.Errors;
+    });
+    if (!out.Done)
+        return out.Errors;
+    ClientID = clientId;
+    VehicleID = vehicleId;
+    ClientNumber = clientNumber;
+    return {};
 }
 
 QString TVehicleRegistration::FailureText(const QStringList& errors) {

@@ -76,8 +76,7 @@ void TdlgDeptSelector::LoadShops() {
     f.CompID = GetCompID();
     const TPickerQuery pq = ShopPickerQuery(f, AllowedDeptIDs);
     db::Query q(*conn, pq.Sql);
-    for (auto it = pq.Params.begin(); it != pq.Params.end(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(pq.Params);
     q.exec();
     while (q.next()) {
         Shop shop;

@@ -229,8 +229,7 @@ void TdlgRowSelector::Query() {
         m_provider->setConnection(conn);
         db::Query& query = m_provider->query();
         query.setSql(q.Sql);
-        for (auto it = q.Params.begin(); it != q.Params.end(); ++it)
-            query.bind(it.key(), it.value());
+        query.bindAll(q.Params);
         cdsEdit->close();
         cdsEdit->open();
     } catch (const std::exception& e) {

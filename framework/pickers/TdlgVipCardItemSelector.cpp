@@ -127,8 +127,7 @@ void TdlgVipCardItemSelector::SelectVipCardItems(qint64 cardId) {
     f.CardID = cardId;
     const TPickerQuery hq = VipCardHeaderQuery(f);
     db::Query q(*conn, hq.Sql);
-    for (auto it = hq.Params.begin(); it != hq.Params.end(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(hq.Params);
     q.exec();
     if (q.next()) {
         lblCardNumber->setText(text(q, "CardNumber"));
@@ -155,8 +154,7 @@ void TdlgVipCardItemSelector::loadItems() {
         m_provider->setConnection(GetConnection());
         db::Query& query = m_provider->query();
         query.setSql(q.Sql);
-        for (auto it = q.Params.begin(); it != q.Params.end(); ++it)
-            query.bind(it.key(), it.value());
+        query.bindAll(q.Params);
         cdsItems->close();
         cdsItems->open();
         m_loaded = true;

@@ -1,8 +1,10 @@
 #include "Connection.h"
+#include "DocumentGuard.h"
 #include "FakeModuleForm.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "StatementFault.h"
 #include "TAssembly.h"
 #include "TdmlBaseBDODataModule.h"
 #include "TestDatabase.h"
@@ -67,6 +69,14 @@ public:
     int feePosts = 0;
 };
 
+// The bill as a document: its saves and deletes hold the State the editor holds for its header.
+class GuardedBillModule : public BillModule {
+public:
+    explicit GuardedBillModule(QObject* owner) : BillModule(owner) {
+        GuardDocument({"Bill", {"BillNo"}, {{"State"}}});
+    }
+};
+
 class BillDataModuleTest : public testing::TestWithParam<Engine> {
 public:
     void SetUp() override {
@@ -74,7 +84,8 @@ public:
         Query(conn(),
               "CREATE TABLE Bill (BillNo varchar(20) NOT NULL PRIMARY KEY, CompID integer NOT NULL, "
               "Client varchar(40) NOT NULL, Seq integer, Amount double precision, BillDate timestamp, "
-              "Creator varchar(20), CreateTime timestamp, Updater varchar(20), UpdateTime timestamp)")
+              "Creator varchar(20), CreateTime timestamp, Updater varchar(20), UpdateTime timestamp, "
+              "State varchar(10) DEFAULT '在制')")
             .exec();
         Query(conn(), "CREATE TABLE BillLine (LineID integer NOT NULL PRIMARY KEY, "
                       "BillNo varchar(20) NOT NULL REFERENCES Bill (BillNo), CompID integer NOT NULL, "
@@ -125,6 +136,18 @@ public:
             if (kind == nkWarning || (kind == nkRefusal && !warningsOnly))
                 out << text;
         return out;
+    }
+    // A new guarded bill B3 with one line, being inserted (not saved yet).
+    void newGuardedBill() {
+        form.reset();
+        form = std::make_unique<FakeModuleForm>();
+        dm = new GuardedBillModule(form.get());
+        dm->SetConnection(&conn());
+        header().open();
+        header().append();
+        header().setValue("BillNo", "B3");
+        header().setValue("Client", "丙");
+        addLine(31, "机油", 1);
     }
     void addLine(int id, const QString& goods, double qty) {
         lines().append();
@@ -503,6 +526,61 @@ TEST_P(BillDataModuleTest, LinkColumnMissingFromADetailFailsTheHeaderPost) {
     EXPECT_THROW(header().post(), db::Error);
     EXPECT_EQ(header().state(), DataSetState::Edit);
     EXPECT_EQ(scalar("SELECT Client FROM Bill WHERE BillNo = 'B1'").toString(), "甲");
+}
+
+// A new bill takes its State from the column's default. The editor that saved it holds that State as
+// the database does, so it changes the bill and deletes it at once; another desktop's change is still
+// refused.
+TEST_P(BillDataModuleTest, TheEditorOfASavedDocumentHoldsWhatTheDatabaseFilledIn) {
+    newGuardedBill();
+    header().post();
+    EXPECT_EQ(header().value("State").toString(), "在制");
+    EXPECT_FALSE(header().hasChanges() || lines().hasChanges());
+
+    header().edit();
+    header().setValue("Client", "丁");
+    header().post();
+    EXPECT_EQ(scalar("SELECT Client FROM Bill WHERE BillNo = 'B3'").toString(), "丁");
+    EXPECT_EQ(refusals(), QStringList());
+
+    const std::unique_ptr<db::Connection> other = tdb->openAnother();
+    Query(*other, "UPDATE Bill SET State = '审核' WHERE BillNo = 'B3'").exec();
+    header().edit();
+    header().setValue("Client", "戊");
+    EXPECT_THROW(header().post(), db::Abort);
+    EXPECT_EQ(refusals(true), QStringList{kDocumentChangedText});
+    EXPECT_EQ(scalar("SELECT Client FROM Bill WHERE BillNo = 'B3'").toString(), "丁");
+    header().cancel();
+
+    Query(*other, "UPDATE Bill SET State = '在制' WHERE BillNo = 'B3'").exec();
+    header().remove();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Bill WHERE BillNo = 'B3'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM BillLine WHERE BillNo = 'B3'").toInt(), 0);
+    EXPECT_EQ(refusals(true), QStringList{kDocumentChangedText});
+}
+
+// The save reads the bill back inside its transaction: a fault at any of its statements, that read
+// included, writes nothing and keeps the new bill pending for another try.
+TEST_P(BillDataModuleTest, AFaultAtAnyStatementOfAGuardedSaveWritesNothingAndKeepsTheBillPending) {
+    newGuardedBill();
+    const testsupport::DatabaseSnapshot before(conn());
+    const auto save = [this] {
+        try {
+            header().post();
+        } catch (const db::Error&) {
+        } catch (const db::Abort&) {
+        }
+    };
+    const int statements = testsupport::ForEachStatementFault(conn(), save, [&](int at) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(testsupport::DatabaseSnapshot(conn()).differences(before), QStringList());
+        EXPECT_TRUE(header().isEditing());
+        EXPECT_EQ(header().value("Client").toString(), "丙");
+        EXPECT_TRUE(lines().hasChanges());
+    });
+    EXPECT_GE(statements, 3) << "the header, its line and the read back";
+    EXPECT_EQ(header().value("State").toString(), "在制");
+    EXPECT_FALSE(header().hasChanges() || lines().hasChanges());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BillDataModuleTest, testing::ValuesIn(testsupport::engines()),

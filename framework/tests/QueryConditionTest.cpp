@@ -77,8 +77,7 @@ protected:
         Query q(conn(), QStringLiteral("SELECT ID FROM QcItem%1 ORDER BY ID")
                             .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
         c.BindTo(q);
-        for (auto it = baseParams.begin(); it != baseParams.end(); ++it)
-            q.bind(it.key(), it.value());
+        q.bindAll(baseParams);
         q.exec();
         std::set<int> ids;
         while (q.next())

@@ -73,8 +73,7 @@ protected:
     static Query& run(db::Connection& c, const QString& sql, const QVariantMap& params = {}) {
         thread_local std::unique_ptr<Query> q;
         q = std::make_unique<Query>(c, sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q->bind(it.key(), it.value());
+        q->bindAll(params);
         q->exec();
         return *q;
     }

@@ -37,11 +37,6 @@ db::Connection* connectionOr(db::Connection* connection) {
     return connection ? connection : GetConnection();
 }
 
-void bindAll(db::Query& query, const QVariantMap& params) {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bind(it.key(), it.value());
-}
-
 } // namespace
 
 void FillColumnLists(grid::DBGridColumn* column, const QString& sql, const QVariantMap& params, bool addFirst,
@@ -53,7 +48,7 @@ void FillColumnLists(grid::DBGridColumn* column, const QString& sql, const QVari
     if (!conn)
         return;
     db::Query query(*conn, sql);
-    bindAll(query, params);
+    query.bindAll(params);
     query.exec();
     const int columns = query.record().count();
     QStringList keys;

@@ -27,8 +27,7 @@ void TReportDetailGrid::Open(db::Connection& conn, const ReportStatement& statem
     Data->close();
     m_provider->setConnection(&conn);
     m_provider->query().setSql(statement.Sql);
-    for (auto it = statement.Params.cbegin(); it != statement.Params.cend(); ++it)
-        m_provider->query().bind(it.key(), it.value());
+    m_provider->query().bindNamed(statement.Params);
     Data->open();
 }
 

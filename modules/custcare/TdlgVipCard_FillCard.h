@@ -35,7 +35,7 @@ public:
     // A new top-up of the card with one line per item of the card.
     void Prepare(qint64 cardId);
     TTopUp TopUp;
-    TCardOutcome Outcome;
+    TPostingOutcome Outcome;
 
     void btnSaveClick();
     void btnNewRowClick();

@@ -296,7 +296,7 @@ qint64 TfrmBespeaks::AllowedCurrent(TBespeakAction action) {
     return id;
 }
 
-void TfrmBespeaks::Finish(const TBespeakOutcome& outcome, qint64 bespeaksId) {
+void TfrmBespeaks::Finish(const TPostingOutcome& outcome, qint64 bespeaksId) {
     if (!outcome.Done && !outcome.Message.isEmpty())
         ShowInfoBox(outcome.Message);
     dml->Reload(bespeaksId);

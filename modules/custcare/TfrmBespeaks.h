@@ -94,7 +94,7 @@ private:
     void BuildToolbar();
     // The current appointment when the action is allowed on its saved state; 0 (refusal shown) else.
     qint64 AllowedCurrent(TBespeakAction action);
-    void Finish(const TBespeakOutcome& outcome, qint64 bespeaksId);
+    void Finish(const TPostingOutcome& outcome, qint64 bespeaksId);
     void UpdateNoShowCaption();
     bool Browsing() const;
 };

@@ -348,12 +348,11 @@ void TfrmRedeemOrder_Edit::btnPersonClick() {
     h.setValue(QStringLiteral("DeptID"), RecordText(r, "PERSON_RZBM"));
 }
 
-void TfrmRedeemOrder_Edit::Finish(const TSettleBillOutcome& outcome) {
-    if (outcome.Done)
+void TfrmRedeemOrder_Edit::Finish(const TPostingOutcome& outcome) {
+    ShowPostingOutcome(outcome, [this] {
         Dml()->Reload();
-    ApplyRights();
-    if (!outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
+        ApplyRights();
+    });
 }
 
 bool TfrmRedeemOrder_Edit::CheckRedeemStock() {

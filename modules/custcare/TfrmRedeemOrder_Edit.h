@@ -95,7 +95,7 @@ private:
     // The current redeemed service as the source line of a new work order or requisition.
     TSourceLine CurrentSourceLine() const;
     bool Draft(const QString& action);
-    void Finish(const TSettleBillOutcome& outcome);
+    void Finish(const TPostingOutcome& outcome);
     void Popup(QMenu* menu, QPushButton* button);
 
     QList<dbctrls::DBEdit*> m_readOnly;

@@ -11,6 +11,7 @@
 #include "DetailTabs.h"
 #include "MemberListReports.h"
 #include "MessageBoxes.h"
+#include "RuleOutcomes.h"
 #include "TCardDetailPanel.h"
 #include "TPeriodBox.h"
 #include "TReportDetailGrid.h"
@@ -568,11 +569,10 @@ bool TfrmVipCard::MayRun(TCardOperation op, const TVipCard& card) {
     return check.Allowed;
 }
 
-void TfrmVipCard::Finish(const TCardOutcome& outcome, bool messageOnSuccess) {
-    if ((!outcome.Done || messageOnSuccess) && !outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
-    if (outcome.Done)
-        dml->Reload();
+void TfrmVipCard::Finish(const TPostingOutcome& outcome, bool messageOnSuccess) {
+    ShowPostingOutcome(
+        outcome, [this] { dml->Reload(); },
+        messageOnSuccess ? PostingMessages::All : PostingMessages::Refusals);
 }
 
 void TfrmVipCard::RowMenuCommand(int code) {
@@ -628,7 +628,7 @@ void TfrmVipCard::Activate(const TVipCard& card) {
     dlg.LoadItems(card.CardID);
     if (ExecDialog(&dlg) != QDialog::Accepted)
         return;
-    const TCardOutcome outcome =
+    const TPostingOutcome outcome =
         ActivateCard(*dml->Connection, CardUser(), card.CardID, dlg.ActivationDate(), dlg.Items);
     if (outcome.Done)
         NotifyVehicleFollower(card.VehicleID, &SendCardOpenedMessage, [&](const QString& openId) {

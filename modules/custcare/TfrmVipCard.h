@@ -83,7 +83,7 @@ private:
     std::optional<TVipCard> CurrentCard();
     // Shows the precondition's refusal; true when the operation may go on.
     bool MayRun(TCardOperation op, const TVipCard& card);
-    void Finish(const TCardOutcome& outcome, bool messageOnSuccess = true);
+    void Finish(const TPostingOutcome& outcome, bool messageOnSuccess = true);
     void ApplyCardParams();
     // The editor on the current card (a new one when cardId is 0), shown modally; the list reloads
     // and goes to the card the editor showed last.

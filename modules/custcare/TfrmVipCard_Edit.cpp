@@ -8,11 +8,13 @@
 #include "MessageBoxes.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
+#include "RuleOutcomes.h"
 #include "TDictLink.h"
 #include "TVehicleLink.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgVipCardTypeSelect.h"
+#include "TopUpPostings.h"
 #include "VipCardEditing.h"
 #include "WeChatNotices.h"
 #include "WeChatUtils.h"
@@ -514,7 +516,7 @@ void TfrmVipCard_Edit::btnDeleteClick() {
         return;
     if (!ShowYesNoBox(QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？")))
         return;
-    const TCardOutcome out = DeleteVipCard(*GetConnection(), User, Card.CardID);
+    const TPostingOutcome out = DeleteVipCard(*GetConnection(), User, Card.CardID);
     if (!out.Done) {
         ShowInfoBox(out.Message);
         return;
@@ -531,7 +533,8 @@ void TfrmVipCard_Edit::btnSaveClick() {
     if (EditMode == 0)
         return;
     ReadCard();
-    const TCardOutcome out = SaveVipCard(*GetConnection(), User, Card, Items, EditMode == 1, SalerRequired);
+    const TPostingOutcome out =
+        SaveVipCard(*GetConnection(), User, Card, Items, EditMode == 1, SalerRequired);
     if (!out.Done) {
         ShowInfoBox(out.Message);
         return;
@@ -571,7 +574,7 @@ void TfrmVipCard_Edit::btnPaymentClick() {
     if (!payment.Confirmed)
         return;
     const bool cash = Card.CardStyle == QString::fromUtf8(kCashStyle);
-    const TCardOutcome out = PostCardPayment(*GetConnection(), User, Settings, Card.CardID, payment);
+    const TPostingOutcome out = PostCardPayment(*GetConnection(), User, Settings, Card.CardID, payment);
     ShowInfoBox(out.Message);
     if (out.Done) {
         emit CardChanged();
@@ -616,12 +619,12 @@ void TfrmVipCard_Edit::btnRPaymentClick() {
         return;
     }
     db::Connection& conn = *GetConnection();
-    const bool used = CardHasSettleBills(conn, User.CompID, Card.CardID);
-    if (used && !ShowYesNoBox(QStringLiteral("已经开消费结算单，是否需要退款？")))
+    const TRuleOutcome used = CardRefundQuestion(conn, User.CompID, Card.CardID);
+    if (!ShowOutcome(used))
         return;
     if (!ShowYesNoBox(QStringLiteral("是否确定需要退款？")))
         return;
-    const TCardOutcome out = PostCardRefund(conn, User, Card.CardID, used);
+    const TPostingOutcome out = PostCardRefund(conn, User, Card.CardID, used.isQuestion());
     ShowInfoBox(out.Message);
     if (out.Done) {
         emit CardChanged();
@@ -632,10 +635,8 @@ void TfrmVipCard_Edit::btnRPaymentClick() {
 void TfrmVipCard_Edit::btnNewRowClick() {
     if (EditMode == 0)
         return;
-    if (Card.CanEdit != QLatin1String("Y")) {
-        ShowInfoBox(QStringLiteral("该类型的卡不允许编辑，无法增加新的明细项目！"));
+    if (!ShowOutcome(TRuleOutcome::Refusal(TopUpAddLineRefusal(Card.CanEdit))))
         return;
-    }
     Items.append(NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()));
     ShowItems();
     grdDetail->setCurrentCell(int(Items.size()) - 1, colServiceID);

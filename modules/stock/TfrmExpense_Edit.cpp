@@ -17,7 +17,6 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "RuleOutcomes.h"
-#include "StateWords.h"
 #include "TdlgPayment.h"
 #include "TdmlExpense_D.h"
 
@@ -160,15 +159,11 @@ void TfrmExpense_Edit::ShowState() {
     ShowBillState(*this, Dml() ? Dml()->qryClientData : nullptr, lblCensor);
 }
 
-bool TfrmExpense_Edit::HasLines() {
+bool TfrmExpense_Edit::MayTake(TExpenseStep step) {
     TdmlExpense_D* dml = Dml();
     if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
         return false;
-    if (!dml->qryClientDetail->active() || dml->qryClientDetail->isEmpty()) {
-        ShowInfoBox(QStringLiteral("不能执行空单操作！"));
-        return false;
-    }
-    return true;
+    return ShowOutcome(dml->StepRefusal(step));
 }
 
 bool TfrmExpense_Edit::Draft(const QString& action) {
@@ -192,45 +187,27 @@ void TfrmExpense_Edit::Reload() {
 }
 
 void TfrmExpense_Edit::btnVettingClick() {
-    if (!HasLines())
+    if (!MayTake(TExpenseStep::Post))
         return;
     TdmlExpense_D& dml = *Dml();
     const db::ClientDataSet& h = *dml.qryClientData;
-    if (h.value(QStringLiteral("OrderState")).toString() != billstate::kInWork) {
-        ShowInfoBox(QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！"));
-        return;
-    }
     if (!ShowYesNoBox(QStringLiteral("是否确定\"入帐\"?")))
         return;
     const TPaymentInfo payment = AskPayment(h.value(QStringLiteral("OrderID")).toLongLong(),
                                             h.value(QStringLiteral("SettleSum")).toDouble());
     if (!payment.Confirmed)
         return;
-    const TStockBillResult r = dml.Post(payment);
-    if (!r.Done)
-        ShowInfoBox(r.Message);
-    Reload();
+    ShowPostingOutcome(
+        dml.Post(payment), [this] { Reload(); }, PostingMessages::Refusals);
 }
 
 void TfrmExpense_Edit::btnCheckoutClick() {
-    if (!HasLines())
+    if (!MayTake(TExpenseStep::Audit))
         return;
-    TdmlExpense_D& dml = *Dml();
-    const db::ClientDataSet& h = *dml.qryClientData;
-    if (h.value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")) {
-        ShowInfoBox(QStringLiteral("已经审核，不允许重复审核！"));
-        return;
-    }
-    if (h.value(QStringLiteral("OrderState")).toString() != billstate::kOnAccount) {
-        ShowInfoBox(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
-        return;
-    }
     if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
         return;
-    const TStockBillResult r = dml.Audit();
-    if (!r.Done)
-        ShowInfoBox(r.Message);
-    Reload();
+    ShowPostingOutcome(
+        Dml()->Audit(), [this] { Reload(); }, PostingMessages::Refusals);
 }
 
 #include "moc_TfrmExpense_Edit.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpenseBillPostings.h"
 #include "TPaymentInfo.h"
 #include "TfrmBaseBDOEdit.h"
 
@@ -54,8 +55,8 @@ private:
     TdmlExpense_D* Dml() const;
     void BuildControls();
     void ShowState();
-    // The bill shown, when there is one with lines; the message otherwise.
-    bool HasLines();
+    // Shows the refusal of the step on the current bill; true when it may be taken.
+    bool MayTake(TExpenseStep step);
     // Refuses an action on a bill that is not "在制".
     bool Draft(const QString& action);
     void Reload();

@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "ReportLinks.h"
+#include "RuleOutcomes.h"
 #include "SettleBillRecords.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdmlReceipts_D.h"
@@ -189,15 +190,8 @@ void TfrmReceipts::btnHKClick() {
     const TPaymentInfo pay = AskPayment(Bills->PaidTotal());
     if (!pay.Confirmed)
         return;
-    const TSettleBillOutcome out = Bills->CollectTicked(pay);
-    if (!out.Done) {
-        // Ticks and amounts stay for another try.
-        if (!out.Message.isEmpty())
-            ShowInfoBox(out.Message);
-        return;
-    }
-    Query(0);
-    ShowInfoBox(out.Message);
+    // Refused, the ticks and amounts stay for another try; done, the collected rows leave the list.
+    ShowPostingOutcome(Bills->CollectTicked(pay), [this] { Query(0); });
 }
 
 #include "moc_TfrmReceipts.cpp"

@@ -228,8 +228,7 @@ void TfrmSettleBill::Query(int mode) {
     }
     sql += QStringLiteral(" ORDER BY BillID");
     Bills->qryData().setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        Bills->qryData().bind(it.key(), it.value());
+    Bills->qryData().bindAll(params);
     condition.BindTo(Bills->qryData());
     ds.open();
 }

@@ -283,12 +283,9 @@ void TfrmVipCardSettleBill::RowCommand(int code) {
     }
     db::Connection* conn = GetConnection();
     const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
-    const TSettleBillOutcome out = code == 6 ? SuspendSettleBill(*conn, LoggedInSettleBillUser(), bill)
-                                             : ResumeSettleBill(*conn, LoggedInSettleBillUser(), bill);
-    if (!out.Message.isEmpty())
-        ShowInfoBox(out.Message);
-    if (out.Done)
-        Bills->ReloadKeepingPlace(QStringLiteral("BillID"));
+    const TPostingOutcome out = code == 6 ? SuspendSettleBill(*conn, LoggedInSettleBillUser(), bill)
+                                          : ResumeSettleBill(*conn, LoggedInSettleBillUser(), bill);
+    ShowPostingOutcome(out, [this] { Bills->ReloadKeepingPlace(QStringLiteral("BillID")); });
 }
 
 bool TfrmVipCardSettleBill::OpenEditor(bool walkIn, int mode, qint64 billId) {

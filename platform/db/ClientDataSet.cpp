@@ -1699,6 +1699,54 @@ void ClientDataSet::mergeChangeLog() {
     d->inflight.clear();
 }
 
+bool ClientDataSet::takeStoredValues(const QStringList& keyFields, const QVariantList& keyValues,
+                                     const QVariantMap& values) {
+    if (!active() || keyFields.isEmpty() || keyFields.size() != keyValues.size())
+        return false;
+    std::vector<std::pair<int, QVariant>> keys;
+    for (int i = 0; i < keyFields.size(); ++i) {
+        const int f = d->requireField(keyFields[i]);
+        keys.emplace_back(f, Field::convert(d->types[size_t(f)], keyValues[i]));
+    }
+    int r = -1;
+    for (int row = 0; row < d->rowCount() && r < 0; ++row) {
+        const auto& m = d->meta[size_t(row)];
+        if (m.dead || m.fresh)
+            continue;
+        bool match = true;
+        for (const auto& [f, v] : keys)
+            match = match && sameValue(d->cell(row, f), v);
+        if (match)
+            r = row;
+    }
+    if (r < 0 || d->meta[size_t(r)].status == UpdateStatus::Inserted ||
+        d->meta[size_t(r)].status == UpdateStatus::Deleted)
+        return false;
+    const auto original = d->originals.find(r);
+    const bool editingRow = isEditing() && d->editRow == r;
+    bool changed = false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int f = d->fieldIndex(it.key());
+        if (f < 0)
+            continue;
+        const QVariant v = Field::convert(d->types[size_t(f)], it.value());
+        QVariant& cell = d->cells[qsizetype(r) * d->nf + f];
+        // The value the row was loaded with: a cell that still holds it has no pending change.
+        const QVariant loaded = original != d->originals.end() ? original->second[size_t(f)] : cell;
+        if (original != d->originals.end())
+            original->second[size_t(f)] = v;
+        if (editingRow && sameValue(d->buffer[size_t(f)], cell))
+            d->buffer[size_t(f)] = v;
+        if (sameValue(cell, loaded) && !sameValue(cell, v)) {
+            cell = v;
+            changed = true;
+        }
+    }
+    if (changed)
+        d->emitRow(d->indexInView(r));
+    return true;
+}
+
 void ClientDataSet::cancelUpdates() {
     if (!active())
         return;

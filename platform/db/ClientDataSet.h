@@ -131,6 +131,13 @@ public:
     // number of failed rows.
     int applyUpdates(int maxErrors = 0);
     void mergeChangeLog();
+    // What the database holds for a row once the transaction that wrote it has committed (columns
+    // it filled itself: defaults, triggers): the row whose keyFields hold keyValues takes values
+    // (field name -> value; fields not named keep theirs) as its own and as the values it was
+    // loaded with, and no change is logged. A field with a change still pending keeps the pending
+    // value. False when there is no such row or its insert is still pending.
+    bool takeStoredValues(const QStringList& keyFields, const QVariantList& keyValues,
+                          const QVariantMap& values);
     void cancelUpdates();                   // discard every pending change
     bool undoLastChange(bool followChange); // false when nothing to undo
     void revertRecord();                    // discard the current row's pending change

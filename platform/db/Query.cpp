@@ -184,6 +184,12 @@ Query& Query::bindNamed(const QVariantMap& values) {
     return *this;
 }
 
+Query& Query::bindAll(const QVariantMap& values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bind(it.key(), it.value());
+    return *this;
+}
+
 QVariant Query::param(const QString& name) const {
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)

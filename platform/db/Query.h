@@ -50,6 +50,9 @@ public:
     // Binds each value whose name the statement holds; values it does not name are left aside, so
     // one map can feed several statements.
     Query& bindNamed(const QVariantMap& values);
+    // Binds every value by its name, as bind does: a name the statement does not hold throws, so a
+    // map made for this one statement cannot carry a misspelt name unnoticed.
+    Query& bindAll(const QVariantMap& values);
     QVariant param(const QString& name) const;
     void clearParams();
 

@@ -41,6 +41,12 @@ void FieldDataLink::connectDataSet() {
             onStateChanged();
         read();
     });
+    // The current row's values changed while browsing (such as the database's own values taken in
+    // after a save); while editing, the control's pending input stands.
+    m_connections[5] = connect(ds, &db::ClientDataSet::rowChanged, this, [this](int row) {
+        if (m_dataSet && !m_dataSet->isEditing() && row == m_dataSet->row())
+            read();
+    });
     m_connections[4] = connect(ds, &QObject::destroyed, this, [this] {
         m_dataSet = nullptr;
         if (onStateChanged)

@@ -55,7 +55,7 @@ private:
     QPointer<db::ClientDataSet> m_dataSet;
     QString m_fieldName;
     bool m_writing = false;
-    QMetaObject::Connection m_connections[5];
+    QMetaObject::Connection m_connections[6];
 };
 
 } // namespace dbctrls

@@ -16,8 +16,7 @@ bool TryExecSQL(const QString& sql, const QVariantMap& params, db::Connection* c
     try {
         db::Transaction transaction(*conn);
         db::Query query(*conn, sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query.bind(it.key(), it.value());
+        query.bindAll(params);
         query.exec();
         transaction.commit();
         return true;

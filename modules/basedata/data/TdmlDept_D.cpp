@@ -189,8 +189,7 @@ void TdmlDept_D::WriteDepot(const DepotWrite& write) {
                           StoreKeeper = :StoreKeeper, Updater = :Updater, UpdateTime = :UpdateTime
                       WHERE CompID = :CompID AND DepotID = :DepotID)");
     db::Query q(*Connection, sql);
-    for (auto it = write.values.cbegin(); it != write.values.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(write.values);
     q.exec();
 }
 

@@ -472,7 +472,7 @@ void TdmlMaintainProxy_D::ApplyWithinSave(db::Connection& connection) {
     user.CompID = GetCompID();
     user.UserID = GetUserID();
     user.UserName = GetUserName();
-    const TBespeakOutcome out = MarkBespeakWorked(connection, user, m_bespeaksId, TBespeakAction::Commission);
+    const TPostingOutcome out = MarkBespeakWorked(connection, user, m_bespeaksId, TBespeakAction::Commission);
     if (!out.Done)
         throw db::Error(out.Message);
 }

@@ -26,7 +26,7 @@ std::optional<TBespeakRow> loadRow(db::Connection& conn, int compId, qint64 besp
 
 // One state change: the row read again, the rule of the action on its state, then the update
 // `set` (binding its own values through bind) guarded by that state.
-TBespeakOutcome change(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+TPostingOutcome change(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                        TBespeakAction action, const QString& set,
                        const std::function<void(db::Query&, const TBespeakRow&)>& bind) {
     return RunPosting(conn, QString(), [&] {
@@ -68,7 +68,7 @@ QString LoadBespeakState(db::Connection& conn, int compId, qint64 bespeaksId) {
     return row ? row->State : QString();
 }
 
-TBespeakOutcome MarkBespeakWorked(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+TPostingOutcome MarkBespeakWorked(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                                   TBespeakAction action) {
     return change(
         conn, user, bespeaksId, action, QStringLiteral("OrderState = :State, WorkDatetime = :Now"),
@@ -77,7 +77,7 @@ TBespeakOutcome MarkBespeakWorked(db::Connection& conn, const TBespeakUser& user
         });
 }
 
-TBespeakOutcome CloseBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+TPostingOutcome CloseBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                              const QString& cause) {
     return change(conn, user, bespeaksId, TBespeakAction::NoShow,
                   QStringLiteral("OrderState = :State, CloseCause = :Cause, CloseDatetime = :Now,"
@@ -90,13 +90,13 @@ TBespeakOutcome CloseBespeak(db::Connection& conn, const TBespeakUser& user, qin
                   });
 }
 
-TBespeakOutcome RestoreBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId) {
+TPostingOutcome RestoreBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId) {
     return change(conn, user, bespeaksId, TBespeakAction::Restore,
                   QStringLiteral("OrderState = :State, CloseDatetime = NULL, ClosePersonID = NULL"),
                   [](db::Query& q, const TBespeakRow&) { q.bind(QStringLiteral("State"), kBespeakBooked); });
 }
 
-TBespeakOutcome AdjustBespeakTime(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+TPostingOutcome AdjustBespeakTime(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                                   const QDateTime& workTime) {
     if (!workTime.isValid())
         return PostingRefused(QStringLiteral("预约施工时间不允许为空！"));

@@ -21,24 +21,21 @@ struct TBespeakUser {
     QString UserName;
 };
 
-// What a change ended with (PostingOutcome.h); Message is the refusal or failure, empty when done.
-using TBespeakOutcome = TPostingOutcome;
-
 // The appointment's state as saved; empty when it does not exist.
 QString LoadBespeakState(db::Connection& conn, int compId, qint64 bespeaksId);
 
 // A settle bill or a commission order was made from the appointment: 预约 becomes 已施工 and
 // WorkDatetime the server time. action is SettleBill or Commission (its refusal text is used).
 // The commission order's saving calls it inside its own transaction.
-TBespeakOutcome MarkBespeakWorked(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+TPostingOutcome MarkBespeakWorked(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                                   TBespeakAction action);
 // A no-show: 预约 becomes 爽约 with the reason, the closing time (server time) and the user.
-TBespeakOutcome CloseBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+TPostingOutcome CloseBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                              const QString& cause);
 // Back from 爽约 to 预约: the closing time and person are cleared, the reason is kept.
-TBespeakOutcome RestoreBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId);
+TPostingOutcome RestoreBespeak(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId);
 // A new planned work time for a 预约; it may not lie before the booking time.
-TBespeakOutcome AdjustBespeakTime(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
+TPostingOutcome AdjustBespeakTime(db::Connection& conn, const TBespeakUser& user, qint64 bespeaksId,
                                   const QDateTime& workTime);
 
 // The texts of the refusals that do not come from the state table.

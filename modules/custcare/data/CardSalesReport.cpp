@@ -1,11 +1,13 @@
 #include "CardSalesReport.h"
 
 #include "CardSaleAmounts.h"
+#include "StateWords.h"
 
 ReportStatement CardSalesStatement(const db::Dialect& dialect, const CardSalesOptions& o) {
     ReportStatement s;
     QVariantMap& p = s.Params;
     p.insert(QStringLiteral("CompID"), o.CompID);
+    p.insert(billstate::Params());
     const ReportFilter& f = o.Filter;
     // The card type and the search, shared by both parts.
     QString common;
@@ -29,7 +31,7 @@ ReportStatement CardSalesStatement(const db::Dialect& dialect, const CardSalesOp
         parts << columns + QStringLiteral("K.CardDate AS CardDate, ") +
                      CardSaleTotalSql(QStringLiteral("K")) + QStringLiteral(" AS TotalSum, ") +
                      CardSalePaidSql(QStringLiteral("K")) + QStringLiteral(" AS CardSum, '售卡' AS Type") +
-                     from + QStringLiteral(" WHERE K.CompID = :CompID AND K.CardState = '收讫'") + common +
+                     from + QStringLiteral(" WHERE K.CompID = :CompID AND K.CardState = :Settled") + common +
                      f.ShopIn(QStringLiteral("K.Sector"), p) +
                      (f.Mode == 0 ? f.Period(QStringLiteral("K.CardDate"), p) : QString());
     if (o.Listed != CardSalesOptions::Sales)
@@ -39,7 +41,7 @@ ReportStatement CardSalesStatement(const db::Dialect& dialect, const CardSalesOp
                      from +
                      QStringLiteral(
                          R"( JOIN FillCard F ON F.CompID = K.CompID AND F.CardID = K.CardID
-                             WHERE K.CompID = :CompID AND K.CardState = '收讫')") +
+                             WHERE K.CompID = :CompID AND K.CardState = :Settled)") +
                      common + f.ShopIn(QStringLiteral("F.DeptID"), p) +
                      (f.Mode == 0 ? f.Period(QStringLiteral("F.FillDate"), p) : QString());
     s.Sql = QStringLiteral(

@@ -1,6 +1,7 @@
 #include "ClientSourceReport.h"
 
 #include "Dialect.h"
+#include "StateWords.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ const QString kSource =
 
 // The settled bills of the period and shops, alias B.
 QString SettledBills(const ReportFilter& f, QVariantMap& p) {
-    return QStringLiteral(" WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐')") +
+    p.insert(billstate::Params());
+    return QStringLiteral(" WHERE B.CompID = :CompID AND B.BillState IN (:Settled, :OnAccount)") +
            f.Period(QStringLiteral("B.BillDate"), p) + f.ShopIn(QStringLiteral("B.SellDeptID"), p);
 }
 

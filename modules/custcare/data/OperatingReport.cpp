@@ -3,6 +3,7 @@
 #include "CardSaleAmounts.h"
 #include "Connection.h"
 #include "Dialect.h"
+#include "StateWords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
                           const QString& shop) {
         ReportStatement s;
         s.Params.insert(QStringLiteral("CompID"), o.CompID);
+        s.Params.insert(billstate::Params());
         s.Sql = head + from + f.ShopIn(shop, s.Params) + f.Period(date, s.Params);
         return s;
     };
@@ -34,7 +36,7 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
     const QString member = QStringLiteral("COALESCE(BillStyle, '') <> '装饰结算'");
     const QString paid = QStringLiteral("COALESCE(PaidMoney, 0)");
     const QString paidBills =
-        QStringLiteral(" FROM SettleBill WHERE CompID = :CompID AND BillState = '收讫'");
+        QStringLiteral(" FROM SettleBill WHERE CompID = :CompID AND BillState = :Settled");
     out << make(QStringLiteral(R"(SELECT COUNT(1) AS iCount, COALESCE(SUM(PaidMoney), 0) AS PaidSum,
                 COALESCE(SUM(TotalCost), 0) AS TotalCost, %1 AS iVipCount, %2 AS VipPaidSum, %3 AS iSKCount,
                 %4 AS SKPaidSum)")
@@ -47,7 +49,7 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
     out << make(QStringLiteral(R"(SELECT COUNT(1) AS iCount, COALESCE(SUM(%5), 0) AS CardSum,
             %1 AS XMKCardCount, %2 AS XMKCardSum, %3 AS JEKCardCount, %4 AS JEKCardSum)")
                     .arg(Count(itemCard), Sum(card, itemCard), Count(valueCard), Sum(card, valueCard), card),
-                QStringLiteral(" FROM VipCard WHERE CompID = :CompID AND CardState = '收讫'"),
+                QStringLiteral(" FROM VipCard WHERE CompID = :CompID AND CardState = :Settled"),
                 QStringLiteral("BalanceDate"), QStringLiteral("Sector"));
     out << make(QStringLiteral("SELECT COUNT(1) AS iCount, COALESCE(SUM(PaySum), 0) AS PaySum"),
                 QStringLiteral(" FROM FillCard WHERE CompID = :CompID"), QStringLiteral("FillDate"),
@@ -56,6 +58,7 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
         ReportStatement s;
         QVariantMap& p = s.Params;
         p.insert(QStringLiteral("CompID"), o.CompID);
+        p.insert(billstate::Params());
         s.Sql = QStringLiteral(
                     R"(SELECT SUM(U.iBillCount) + SUM(U.iCardCount) AS iTotalCount,
                             SUM(U.BillBonusSum) + SUM(U.CardBonusSum) AS TotalBonusSum,
@@ -69,7 +72,7 @@ QVector<ReportStatement> OperatingFigureStatements(const db::Dialect& dialect,
                 QStringLiteral(
                     R"( UNION ALL SELECT 0, 0, COUNT(1), COALESCE(SUM(COALESCE(Bonus, 0)), 0)
                         FROM VipCard
-                        WHERE CompID = :CompID AND CardState = '收讫' AND COALESCE(Bonus, 0) <> 0)") +
+                        WHERE CompID = :CompID AND CardState = :Settled AND COALESCE(Bonus, 0) <> 0)") +
                 f.ShopIn(QStringLiteral("Sector"), p) + f.Period(QStringLiteral("BalanceDate"), p) +
                 QStringLiteral(") U");
         out << s;

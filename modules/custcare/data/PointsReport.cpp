@@ -1,5 +1,7 @@
 #include "PointsReport.h"
 
+#include "StateWords.h"
+
 ReportStatement PointsCardsStatement(const db::Dialect& dialect, const PointsReportOptions& o) {
     ReportStatement s;
     QVariantMap& p = s.Params;
@@ -53,8 +55,10 @@ ReportStatement PointsRedemptionsStatement(int compId, qint64 cardId) {
                 LEFT JOIN Inventory G ON G.CompID = O.CompID AND G.InvCode = L.GoodsID
                 LEFT JOIN Service S ON S.CompID = O.CompID AND S.ServiceID = L.GoodsID
                 LEFT JOIN Depot W ON W.CompID = O.CompID AND W.DepotID = L.DepotID
-                WHERE O.CompID = :CompID AND O.CardID = :CardID AND O.OrderState = '入帐'
+                WHERE O.CompID = :CompID AND O.CardID = :CardID AND O.OrderState = :OnAccount
                     AND O.OrderType = '积分兑换'
                 ORDER BY O.OrderDate, O.OrderID, L.RedeemOrderID)"),
-            {{QStringLiteral("CompID"), compId}, {QStringLiteral("CardID"), cardId}}};
+            {{QStringLiteral("CompID"), compId},
+             {QStringLiteral("CardID"), cardId},
+             {QStringLiteral("OnAccount"), billstate::kOnAccount}}};
 }

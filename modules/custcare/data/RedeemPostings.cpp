@@ -47,8 +47,7 @@ void guardedUpdate(db::Connection& conn, const TCardUser& user, qint64 orderId, 
         .bind(QStringLiteral("OrderID"), orderId)
         .bind(QStringLiteral("Type"), kRedemptionType)
         .bind(QStringLiteral("Updater"), user.UserName);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     if (!params.contains(QStringLiteral("UpdateTime")))
         q.bind(QStringLiteral("UpdateTime"), conn.serverNow());
     q.exec();
@@ -296,8 +295,7 @@ std::vector<TStockShortage> RedemptionStockShortages(db::Connection& conn, int c
         QStringLiteral("OrderID"), orderId);
 }
 
-TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
-                                  QDateTime now) {
+TPostingOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId, QDateTime now) {
     return PostingFailSafe(kRedeemFailed, [&] {
         return RunPosting(conn, kRedeemFailed, QStringLiteral("兑换已完成！"), [&](QStringList& errors) {
             if (!now.isValid())
@@ -331,8 +329,8 @@ TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, q
     });
 }
 
-TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
-                                         bool returnGoodsToStock, QDateTime now) {
+TPostingOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
+                                      bool returnGoodsToStock, QDateTime now) {
     return PostingFailSafe(kReverseRedeemFailed, [&] {
         return RunPosting(
             conn, kReverseRedeemFailed, QStringLiteral("该积分兑换单，反兑换完成"), [&](QStringList& errors) {
@@ -368,9 +366,9 @@ TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& 
     });
 }
 
-TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qint64 orderId, QDateTime now) {
+TPostingOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qint64 orderId, QDateTime now) {
     QString copyNumber;
-    TSettleBillOutcome out = PostingFailSafe(kChargeOffRedeemFailed, [&] {
+    TPostingOutcome out = PostingFailSafe(kChargeOffRedeemFailed, [&] {
         return RunPosting(
             conn, kChargeOffRedeemFailed, QStringLiteral("该积分兑换单，冲销完成"), [&](QStringList& errors) {
                 if (!now.isValid())
@@ -465,8 +463,7 @@ TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qi
     return out;
 }
 
-TSettleBillOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
-                                   QDateTime now) {
+TPostingOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId, QDateTime now) {
     return PostingFailSafe(QStringLiteral("审核失败，原因："), [&] {
         return RunPosting(
             conn, QStringLiteral("审核失败，原因："), QStringLiteral("该兑换单审核成功！"),
@@ -489,7 +486,7 @@ TSettleBillOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, 
     });
 }
 
-TSettleBillOutcome ReverseAuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId) {
+TPostingOutcome ReverseAuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId) {
     return PostingFailSafe(QStringLiteral("反审失败，原因："), [&] {
         return RunPosting(conn, QStringLiteral("反审失败，原因："), QStringLiteral("该兑换单反审成功！"),
                           [&](QStringList& errors) {

@@ -70,21 +70,21 @@ std::vector<TStockShortage> RedemptionStockShortages(db::Connection& conn, int c
 // 兑换: issues the goods lines not issued yet (setting 20002 checked against the stock inside the
 // transaction), takes the lines' points off the card (never below zero), and sets "入帐" with the
 // redeemer. The header's IntegralSum becomes the sum of its lines.
-TSettleBillOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
-                                  QDateTime now = {});
+TPostingOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
+                               QDateTime now = {});
 // 反兑换: gives the points back and, with returnGoods, returns per line the quantity still issued to it
 // over all of the redemption's stock documents (clearing "已出库" on those lines only); back to "在制".
-TSettleBillOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
-                                         bool returnGoods, QDateTime now = {});
+TPostingOutcome PostReverseRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
+                                      bool returnGoods, QDateTime now = {});
 // 冲销: a negated copy dated today ("冲销单据", the next "DH-" number of today) whose stock document
 // returns what is still issued to the redemption, the points back to the card, and both marked
 // charged off. The outcome's Number is the copy's number.
-TSettleBillOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qint64 orderId,
-                                 QDateTime now = {});
+TPostingOutcome PostChargeOff(db::Connection& conn, const TCardUser& user, qint64 orderId,
+                              QDateTime now = {});
 // 审核 and 反审.
-TSettleBillOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
-                                   QDateTime now = {});
-TSettleBillOutcome ReverseAuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId);
+TPostingOutcome AuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId,
+                                QDateTime now = {});
+TPostingOutcome ReverseAuditRedemption(db::Connection& conn, const TCardUser& user, qint64 orderId);
 
 // A work order was made for the redemption; a requisition was made for its line.
 bool RedemptionHasWorkOrders(db::Connection& conn, int compId, qint64 orderId, const QString& number);

@@ -201,8 +201,7 @@ void TdmlClient_D::Open(const ClientSearch& search) {
         }
     }
     qryData().setSql(sql + QStringLiteral(" ORDER BY c.ClientNumber, c.ClientID"));
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindAll(params);
     if (search.Mode != 0)
         search.Condition.BindTo(qryData());
     qryClientData->open();
@@ -235,8 +234,7 @@ void TdmlClient_D::FillVehicleScratch(const ClientSearch& search, const QDateTim
         params.insert(QStringLiteral("PriceTo"), search.PriceTo);
     }
     db::Query fill(*Connection, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        fill.bind(it.key(), it.value());
+    fill.bindAll(params);
     fill.exec();
 }
 

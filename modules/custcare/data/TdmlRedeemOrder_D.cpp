@@ -131,8 +131,7 @@ void TdmlRedeemOrder_D::Query(const QString& condition, const QVariantMap& param
     qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
                      QStringLiteral(") ORDER BY h.OrderID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Type"), kRedemptionType);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindAll(params);
     qryClientData->open();
 }
 

@@ -223,8 +223,8 @@ void applyLine(db::Connection& conn, const TCardUser& user, qint64 cardId, const
 
 } // namespace
 
-TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
-                       const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now) {
+TPostingOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
+                          const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now) {
     return RunCardPosting(
         conn, user, topUp.CardID, TCardOperation::TopUp, QString::fromUtf8(kTopUpFailed),
         [&](const TVipCard& card) {
@@ -236,7 +236,7 @@ TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardP
             if (refusal.isEmpty() && !SameCents(payment.Total(), topUp.PaySum))
                 refusal = QStringLiteral("【付款合计】必须与【实收合计】相等！");
             if (!refusal.isEmpty())
-                throw TCardRefusal{refusal};
+                throw TPostingRefusal{refusal};
             if (!now.isValid())
                 now = conn.serverNow();
             const QDate today = now.date();
@@ -289,7 +289,7 @@ TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardP
                 .bind(QStringLiteral("OldCardSum"), card.CardSum)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
             return QStringLiteral("会员卡【%1-%2】充值成功!").arg(card.CardNumber, card.ClientName);
         });
 }

@@ -76,5 +76,5 @@ inline constexpr auto kTopUpFailed = "充值失败，原因：";
 // others changed by ApplyTopUpLine, their erased flag recomputed), the points when the company earns them
 // on top-ups, and last the card's amounts (办卡金额 and 剩余金额 by FillSum, 实收金额 by PaySum),
 // guarded by what the card held. A failure leaves none of it.
-TCardOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
-                       const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now = {});
+TPostingOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
+                          const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now = {});

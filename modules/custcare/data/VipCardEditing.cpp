@@ -94,8 +94,7 @@ void saveItems(db::Connection& conn, const TCardUser& user, qint64 cardId, const
         QStringLiteral("DELETE FROM VipCardItem WHERE CompID = :CompID AND CardID = :CardID") +
             (keep.isEmpty() ? QString() : QStringLiteral(" AND CardItemID NOT IN (%1)").arg(keep.join(','))));
     del.bind(QStringLiteral("CompID"), user.CompID).bind(QStringLiteral("CardID"), cardId);
-    for (auto it = keepValues.cbegin(); it != keepValues.cend(); ++it)
-        del.bind(it.key(), it.value());
+    del.bindAll(keepValues);
     del.exec();
     for (const TVipCardItem& it : items) {
         const Columns columns = itemColumns(user, it, now);
@@ -177,8 +176,8 @@ QString VipCardRequiredRefusal(const TVipCard& card) {
     return {};
 }
 
-TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVipCard& card,
-                         const QVector<TVipCardItem>& items, bool isNew, bool salerRequired) {
+TPostingOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVipCard& card,
+                            const QVector<TVipCardItem>& items, bool isNew, bool salerRequired) {
     const QString failure = QString::fromUtf8(kCardSaveFailed);
     auto write = [&](const QDateTime& now) {
         QString refusal = VipCardRequiredRefusal(card);
@@ -187,8 +186,8 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
         for (int i = 0; refusal.isEmpty() && i < items.size(); ++i)
             refusal = VipCardItemRefusal(items[i]);
         if (!refusal.isEmpty())
-            throw TCardRefusal{refusal};
-        const QString inMaking = QString::fromUtf8(kCardInMaking);
+            throw TPostingRefusal{refusal};
+        const QString inMaking = billstate::kInWork;
         if (isNew) {
             newRow("VipCard",
                    {{"CompID", user.CompID},
@@ -217,7 +216,7 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
                 .bind(QStringLiteral("InMaking"), inMaking)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
         }
         saveItems(conn, user, card.CardID, items, now);
         MarkClientMember(conn, user.CompID, card.ClientID);
@@ -227,29 +226,25 @@ TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVip
             write(conn.serverNow());
             return QString();
         });
-    TCardOutcome out;
-    try {
-        db::Transaction tx(conn);
-        write(conn.serverNow());
-        tx.commit();
-        out.Done = true;
-    } catch (const TCardRefusal& r) {
-        out.Refused = true;
-        out.Message = r.Failure ? failure + r.Text : r.Text;
-    } catch (const db::Error& e) {
-        // Two desktops saving the same new number: the unique index stops the second.
-        out.Errors << e.text();
-        const bool numberTaken = e.kind() == db::ErrorKind::DuplicateKey &&
-                                 CardNumberExists(conn, user.CompID, card.CardNumber.trimmed(), card.CardID);
-        out.Message =
-            numberTaken
-                ? QStringLiteral("记录无法保存：卡号【%1】已存在，请输入其它卡号！").arg(card.CardNumber)
-                : failure + e.text();
-    }
+    // Two desktops saving the same new number: the unique index stops the second.
+    bool duplicateKey = false;
+    TPostingOutcome out = RunPosting(conn, failure, [&] {
+        duplicateKey = false;
+        try {
+            write(conn.serverNow());
+        } catch (const db::Error& e) {
+            duplicateKey = e.kind() == db::ErrorKind::DuplicateKey;
+            throw;
+        }
+        return PostingDone(QString());
+    });
+    if (duplicateKey && !out.Done &&
+        CardNumberExists(conn, user.CompID, card.CardNumber.trimmed(), card.CardID))
+        out.Message = QStringLiteral("记录无法保存：卡号【%1】已存在，请输入其它卡号！").arg(card.CardNumber);
     return out;
 }
 
-TCardOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
+TPostingOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Delete, QString::fromUtf8(kCardSaveFailed), [&](const TVipCard&) {
             db::Query items(conn, QStringLiteral(R"(DELETE FROM VipCardItem
@@ -259,10 +254,10 @@ TCardOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 c
                 WHERE CompID = :CompID AND CardID = :CardID AND CardState = :InMaking)"));
             q.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
-                .bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))
+                .bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
             return QString();
         });
 }

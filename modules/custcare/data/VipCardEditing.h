@@ -37,7 +37,7 @@ QString VipCardRequiredRefusal(const TVipCard& card);
 // Saves the card with exactly these items (items no longer listed are removed). isNew inserts the
 // card, otherwise it is changed only while it is "在制", not stopped and not erased. The required
 // fields, the card's and every item's validation run first; the card's client becomes a member.
-TCardOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVipCard& card,
-                         const QVector<TVipCardItem>& items, bool isNew, bool salerRequired);
+TPostingOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const TVipCard& card,
+                            const QVector<TVipCardItem>& items, bool isNew, bool salerRequired);
 // Deletes a card in "在制" with its items.
-TCardOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 cardId);
+TPostingOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint64 cardId);

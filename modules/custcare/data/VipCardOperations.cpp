@@ -15,7 +15,7 @@ namespace {
 void execGuarded(db::Query& q) {
     q.exec();
     if (q.numRowsAffected() != 1)
-        throw TCardRefusal{CardChangedText(), true};
+        throw TPostingRefusal{CardChangedText(), true};
 }
 
 db::Query cardUpdate(db::Connection& conn, const TCardUser& user, qint64 cardId, const QString& set,
@@ -36,17 +36,17 @@ QString CardChangedText() {
     return QStringLiteral("该会员卡已被其他用户修改，请刷新后重试！");
 }
 
-TCardOutcome RunCardPosting(db::Connection& conn, const TCardUser& user, qint64 cardId, TCardOperation op,
-                            const QString& failurePrefix,
-                            const std::function<QString(const TVipCard&)>& body) {
+TPostingOutcome RunCardPosting(db::Connection& conn, const TCardUser& user, qint64 cardId, TCardOperation op,
+                               const QString& failurePrefix,
+                               const std::function<QString(const TVipCard&)>& body) {
     return RunPosting(conn, failurePrefix, [&] {
         LockVipCardRow(conn, user.CompID, cardId);
         const std::optional<TVipCard> card = LoadVipCard(conn, user.CompID, cardId);
         if (!card)
-            throw TCardRefusal{QStringLiteral("会员卡不存在！")};
+            throw TPostingRefusal{QStringLiteral("会员卡不存在！")};
         const TCardOperationCheck check = CheckCardOperation(op, *card, user.Rights, true);
         if (!check.Allowed)
-            throw TCardRefusal{check.Message};
+            throw TPostingRefusal{check.Message};
         return PostingDone(body(*card));
     });
 }
@@ -62,8 +62,8 @@ void ShiftItemsToDate(QVector<TVipCardItem>& items, const QDate& openDate) {
     }
 }
 
-TCardOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 cardId, const QDate& openDate,
-                          const QVector<TVipCardItem>& items) {
+TPostingOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 cardId,
+                             const QDate& openDate, const QVector<TVipCardItem>& items) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Activate, QStringLiteral("开卡失败，原因："),
         [&](const TVipCard& card) {
@@ -108,7 +108,7 @@ TCardOutcome ActivateCard(db::Connection& conn, const TCardUser& user, qint64 ca
         });
 }
 
-TCardOutcome StopOrResumeCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
+TPostingOutcome StopOrResumeCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::StopOrResume, QStringLiteral("操作失败，原因："),
         [&](const TVipCard& card) {
@@ -123,7 +123,7 @@ TCardOutcome StopOrResumeCard(db::Connection& conn, const TCardUser& user, qint6
         });
 }
 
-TCardOutcome EraseCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
+TPostingOutcome EraseCard(db::Connection& conn, const TCardUser& user, qint64 cardId) {
     return RunCardPosting(conn, user, cardId, TCardOperation::Erase, QStringLiteral("作废失败，原因："),
                           [&](const TVipCard&) {
                               db::Query q = cardUpdate(conn, user, cardId, QStringLiteral("IsErase = 'Y'"),
@@ -148,8 +148,8 @@ QString TransferNote(const QString& plate, const QString& clientName) {
     return QStringLiteral("会员卡转让给【%1-%2】！").arg(plate.trimmed(), clientName.trimmed());
 }
 
-TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 cardId, qint64 newVehicleId,
-                          const QString& note) {
+TPostingOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 cardId, qint64 newVehicleId,
+                             const QString& note) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Transfer, QStringLiteral("转让失败，原因："),
         [&](const TVipCard& card) {
@@ -160,15 +160,15 @@ TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 ca
                 .bind(QStringLiteral("VehicleID"), newVehicleId)
                 .exec();
             if (!v.next())
-                throw TCardRefusal{QStringLiteral("车牌号不允许为空！")};
+                throw TPostingRefusal{QStringLiteral("车牌号不允许为空！")};
             const QString plate = v.value(0).toString();
             const qint64 clientId = v.value(1).toLongLong();
             if (clientId == 0)
-                throw TCardRefusal{QStringLiteral("客户名称不允许为空！")};
+                throw TPostingRefusal{QStringLiteral("客户名称不允许为空！")};
             const QString refusal = TransferRefusal(plate, QStringLiteral("-"), card.VehicleID, card.ClientID,
                                                     newVehicleId, clientId);
             if (!refusal.isEmpty())
-                throw TCardRefusal{refusal};
+                throw TPostingRefusal{refusal};
             db::Query q =
                 cardUpdate(conn, user, cardId,
                            QStringLiteral("VehicleID = :NewVehicle, ClientID = :NewClient, VehicleNumber ="
@@ -182,7 +182,7 @@ TCardOutcome TransferCard(db::Connection& conn, const TCardUser& user, qint64 ca
                 .bind(QStringLiteral("Memo"), (card.Memo + note.trimmed()).left(250))
                 .bind(QStringLiteral("OldVehicle"), card.VehicleID)
                 .bind(QStringLiteral("OldClient"), card.ClientID)
-                .bind(QStringLiteral("Paid"), QString::fromUtf8(kCardPaid));
+                .bind(QStringLiteral("Paid"), billstate::kSettled);
             execGuarded(q);
             MarkClientMember(conn, user.CompID, clientId);
             return QString();
@@ -197,8 +197,8 @@ QString PointsAdjustmentRefusal(double points, const QString& reason) {
     return {};
 }
 
-TCardOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint64 cardId, double points,
-                              const QString& reason, QDateTime now) {
+TPostingOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint64 cardId, double points,
+                                 const QString& reason, QDateTime now) {
     const QString refusal = PointsAdjustmentRefusal(points, reason);
     if (!refusal.isEmpty())
         return PostingRefused(refusal);
@@ -231,7 +231,7 @@ TCardOutcome AdjustCardPoints(db::Connection& conn, const TCardUser& user, qint6
                 .bind(QStringLiteral("CardID"), cardId)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！")};
+                throw TPostingRefusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！")};
             return QString();
         });
 }
@@ -247,8 +247,8 @@ QString AppendPlates(const QString& list, const QStringList& plates) {
     return out;
 }
 
-TCardOutcome SetCardSharing(db::Connection& conn, const TCardUser& user, qint64 cardId, bool shared,
-                            const QString& vehicleList) {
+TPostingOutcome SetCardSharing(db::Connection& conn, const TCardUser& user, qint64 cardId, bool shared,
+                               const QString& vehicleList) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::ShareVehicles, QStringLiteral("操作失败，原因："),
         [&](const TVipCard&) {
@@ -262,8 +262,8 @@ TCardOutcome SetCardSharing(db::Connection& conn, const TCardUser& user, qint64 
         });
 }
 
-TCardOutcome SetCardLimitDept(db::Connection& conn, const TCardUser& user, qint64 cardId,
-                              const QString& deptIds) {
+TPostingOutcome SetCardLimitDept(db::Connection& conn, const TCardUser& user, qint64 cardId,
+                                 const QString& deptIds) {
     return RunCardPosting(conn, user, cardId, TCardOperation::LimitShops, QStringLiteral("操作失败，原因："),
                           [&](const TVipCard&) {
                               db::Query q =

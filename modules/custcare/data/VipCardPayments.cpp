@@ -65,7 +65,7 @@ void GrantCardPoints(db::Connection& conn, const TCardUser& user, const TVipCard
         .bind(QStringLiteral("CardID"), card.CardID)
         .exec();
     if (q.numRowsAffected() != 1)
-        throw TCardRefusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！"), true};
+        throw TPostingRefusal{QStringLiteral("会员卡剩余积分不足，不允许扣减！"), true};
     IntegralOrderRow row;
     row.CompID = user.CompID;
     row.OrderID = NextID(conn, user.CompID, QStringLiteral("IntegralOrder"));
@@ -100,15 +100,21 @@ bool CardHasSettleBills(db::Connection& conn, int compId, qint64 cardId) {
     return q.scalar().isValid();
 }
 
-TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
-                             const TCardPaymentSettings& settings, qint64 cardId, const TPaymentInfo& payment,
-                             QDateTime now) {
+TRuleOutcome CardRefundQuestion(db::Connection& conn, int compId, qint64 cardId) {
+    return TRuleOutcome::Question(CardHasSettleBills(conn, compId, cardId)
+                                      ? QStringLiteral("已经开消费结算单，是否需要退款？")
+                                      : QString());
+}
+
+TPostingOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
+                                const TCardPaymentSettings& settings, qint64 cardId,
+                                const TPaymentInfo& payment, QDateTime now) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Payment, QString::fromUtf8(kPaymentFailed),
         [&](const TVipCard& card) {
             const bool cash = card.CardStyle != QString::fromUtf8(kAccountStyle);
             if (cash && !SameCents(payment.Total(), card.CardSum))
-                throw TCardRefusal{QStringLiteral("【付款合计】必须与【实收合计】相等！")};
+                throw TPostingRefusal{QStringLiteral("【付款合计】必须与【实收合计】相等！")};
             if (!now.isValid())
                 now = conn.serverNow();
             const QDate today = now.date();
@@ -154,7 +160,7 @@ TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                                           AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')")
                                   .arg(set));
             if (cash) {
-                q.bind(QStringLiteral("Paid"), QString::fromUtf8(kCardPaid));
+                q.bind(QStringLiteral("Paid"), billstate::kSettled);
                 if (settings.ActivateNewCards) {
                     q.bind(QStringLiteral("Today"), DateValue(today));
                     q.bind(QStringLiteral("End"),
@@ -162,30 +168,31 @@ TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                                                        : card.EndDate));
                 }
             } else {
-                q.bind(QStringLiteral("OnAccount"), QString::fromUtf8(kCardOnAccount));
+                q.bind(QStringLiteral("OnAccount"), billstate::kOnAccount);
             }
             q.bind(QStringLiteral("User"), user.UserName)
                 .bind(QStringLiteral("Now"), now)
                 .bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
-                .bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))
+                .bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
             MarkClientMember(conn, user.CompID, card.ClientID);
             return cash ? QStringLiteral("付款已完成！") : QStringLiteral("该会员卡挂帐结算完成！");
         });
 }
 
-TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 cardId,
-                            bool usedCardConfirmed, QDateTime now) {
+TPostingOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 cardId,
+                               bool usedCardConfirmed, QDateTime now) {
     return RunCardPosting(
         conn, user, cardId, TCardOperation::Refund, QString::fromUtf8(kRefundFailed),
         [&](const TVipCard& card) {
             if (!now.isValid())
                 now = conn.serverNow();
-            if (!usedCardConfirmed && CardHasSettleBills(conn, user.CompID, cardId))
-                throw TCardRefusal{QStringLiteral("已经开消费结算单，是否需要退款？")};
+            if (!usedCardConfirmed)
+                if (const TRuleOutcome used = CardRefundQuestion(conn, user.CompID, cardId); !used.isNone())
+                    throw TPostingRefusal{used.text};
 
             // What the card's vouchers still hold, per account type and pay types, in a fixed order.
             db::Query groups(conn, QStringLiteral(R"(SELECT o.AccountType, o.PayType1, o.PayType2, o.PayType3,
@@ -260,7 +267,7 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
                                   Updater = :User, UpdateTime = :Now
                               WHERE CompID = :CompID AND CardID = :CardID AND CardState = :State
                                   AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')"));
-            q.bind(QStringLiteral("InMaking"), QString::fromUtf8(kCardInMaking))
+            q.bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .bind(QStringLiteral("User"), user.UserName)
                 .bind(QStringLiteral("Now"), now)
                 .bind(QStringLiteral("CompID"), user.CompID)
@@ -268,7 +275,7 @@ TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 
                 .bind(QStringLiteral("State"), card.CardState)
                 .exec();
             if (q.numRowsAffected() != 1)
-                throw TCardRefusal{CardChangedText(), true};
+                throw TPostingRefusal{CardChangedText(), true};
             return QStringLiteral("该会员发卡，退款完成");
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TPaymentInfo.h"
+#include "TRuleOutcome.h"
 #include "VipCardOperations.h"
 
 #include <QDateTime>
@@ -55,17 +56,20 @@ void GrantCardPoints(db::Connection& conn, const TCardUser& user, const TVipCard
 QDate MaxItemEndDate(db::Connection& conn, int compId, qint64 cardId);
 // The company has settle bills paid with the card.
 bool CardHasSettleBills(db::Connection& conn, int compId, qint64 cardId);
+// Asked before a card's refund: "已经开消费结算单，是否需要退款？" when settle bills were paid with
+// the card, none otherwise. The refusal PostCardRefund answers without the user's yes.
+TRuleOutcome CardRefundQuestion(db::Connection& conn, int compId, qint64 cardId);
 
 // 收款: a "现款结算" card writes one "FK-" voucher of kind "发卡结算" for the payment (its amounts
 // must add up to the card's 实收金额), grants its points and becomes "收讫" (and opened, unless the
 // company opens cards by hand); a "挂帐结算" card becomes "入帐" without voucher. now: the server
 // time of the posting (read from the server when invalid).
-TCardOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
-                             const TCardPaymentSettings& settings, qint64 cardId, const TPaymentInfo& payment,
-                             QDateTime now = {});
+TPostingOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
+                                const TCardPaymentSettings& settings, qint64 cardId,
+                                const TPaymentInfo& payment, QDateTime now = {});
 // 退款: one negative voucher per pay-type group of what the card's vouchers still hold (groups that
 // net to zero write nothing), the points its payments granted taken back, and the card back to
 // "在制". A card already used by settle bills is refunded only when usedCardConfirmed (the user
 // answered "已经开消费结算单，是否需要退款？" with yes).
-TCardOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 cardId,
-                            bool usedCardConfirmed, QDateTime now = {});
+TPostingOutcome PostCardRefund(db::Connection& conn, const TCardUser& user, qint64 cardId,
+                               bool usedCardConfirmed, QDateTime now = {});

@@ -311,7 +311,7 @@ TCardOperationCheck CheckCardOperation(TCardOperation op, const TVipCard& card, 
     auto refuse = [](const QString& text) { return TCardOperationCheck{false, text}; };
     const TCardOperationCheck ok{true, {}};
     const TCardOperationCheck nothing{false, {}};
-    const bool paid = card.CardState == QString::fromUtf8(kCardPaid);
+    const bool paid = card.CardState == billstate::kSettled;
     switch (op) {
     case TCardOperation::Edit:
         if (!card.InMaking())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StateWords.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -16,9 +18,6 @@ class Connection;
 // share: copying a card type into a new card, the field rules, the validations and the refusals of
 // the card operations. Refusals return the text to show; empty means allowed.
 
-inline constexpr auto kCardInMaking = "在制";  // new, editable
-inline constexpr auto kCardPaid = "收讫";      // paid at once
-inline constexpr auto kCardOnAccount = "入帐"; // on account, collected by the receipts
 inline constexpr auto kItemCard = "项目卡";
 inline constexpr auto kValueCard = "金额卡";
 inline constexpr auto kCashStyle = "现款结算";
@@ -45,7 +44,7 @@ struct TVipCard {
     double RemainTotalSum = 0;
     double BalanceSum = 0;
     double RemainBlanceSum = 0;
-    QString CardState = QString::fromUtf8(kCardInMaking);
+    QString CardState = billstate::kInWork;
     QString IsComplete = QStringLiteral("N");
     QString IsErase = QStringLiteral("N");
     QString IsStop = QStringLiteral("N");
@@ -80,7 +79,7 @@ struct TVipCard {
     bool Opened() const { return Activation == QLatin1String("Y"); }
     bool Stopped() const { return IsStop == QLatin1String("Y"); }
     bool Erased() const { return IsErase == QLatin1String("Y"); }
-    bool InMaking() const { return CardState == QString::fromUtf8(kCardInMaking); }
+    bool InMaking() const { return CardState == billstate::kInWork; }
     bool IsItemCard() const { return CardType == QString::fromUtf8(kItemCard); }
     bool EarnsPoints() const { return SCIntegral == QLatin1String("Y"); }
 };

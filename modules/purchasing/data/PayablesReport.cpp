@@ -2,13 +2,15 @@
 
 #include "Dialect.h"
 #include "PeriodPresets.h"
+#include "StateWords.h"
 
 namespace {
 
 QString countedDocuments(const ReportFilter& f, QVariantMap& params) {
+    params.insert(billstate::Params());
     return QStringLiteral(
                "h.CompID = :CompID AND h.StockOrderType IN ('采购入库', '采购退货') AND h.State IN "
-               "('入帐', '付讫')") +
+               "(:OnAccount, :PaidOut)") +
            f.ShopIn(QStringLiteral("h.DeptID"), params);
 }
 

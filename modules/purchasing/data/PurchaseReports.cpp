@@ -1,6 +1,7 @@
 #include "PurchaseReports.h"
 
 #include "Dialect.h"
+#include "StateWords.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ const QString kCountedLines = QStringLiteral(
         LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
         LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID
         WHERE i.CompID = :CompID AND h.StockOrderType IN ('采购入库', '采购退货')
-            AND COALESCE(h.State, '') NOT IN ('在制', '审核'))");
+            AND COALESCE(h.State, '') NOT IN (:InWork, :Audited))");
 
 QString periodAndSearch(const db::Dialect& dialect, const ReportFilter& f, QVariantMap& params) {
     // The period asked of the lines' copy of the date too: a period's lines by their own index.
@@ -32,6 +33,7 @@ ReportStatement PurchaseDetailStatement(const db::Dialect& dialect, const Purcha
     const ReportFilter& f = o.Filter;
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), o.CompID);
+    s.Params.insert(billstate::Params());
     s.Sql = QStringLiteral(
                 R"(SELECT h.StockOrderDate, i.InvCode, v.InvName, v.InvStd, v.Invunit AS InvUnit, i.RKAmount,
                     i.TaxPrice, i.RKTaxTotalSum AS RKTaxTotalsum, i.NoTaxPrice, i.RKNoTaxTotalSum, i.Tax,
@@ -59,6 +61,7 @@ ReportStatement PurchaseSummaryStatement(const db::Dialect& dialect, const Purch
     const bool supplier = o.GroupBy.contains(QStringLiteral("供应商"));
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), o.CompID);
+    s.Params.insert(billstate::Params());
     QStringList groups;
     QString columns =
         goods ? QStringLiteral("i.InvCode, v.Invunit AS InvUnit, v.InvName, v.InvStd, v.InvClass, "

@@ -1,6 +1,7 @@
 #include "DeadStockReport.h"
 
 #include "Dialect.h"
+#include "StateWords.h"
 #include "StockDocuments.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@ ReportStatement DeadStockStatement(const db::Dialect& d, const DeadStockOptions&
                   {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))},
                   {QStringLiteral("Since"), QDateTime(o.ReferenceDate.addDays(-o.IdleDays), QTime(0, 0))},
                   {QStringLiteral("IdleDays"), o.IdleDays}};
+    p.insert(billstate::Params());
     QString sumDepot, lineDepot;
     if (o.DepotID != 0) {
         p.insert(QStringLiteral("DepotID"), o.DepotID);

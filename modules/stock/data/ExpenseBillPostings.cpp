@@ -39,19 +39,32 @@ Voucher loadVoucher(db::Connection& conn, int compId, qint64 id) {
     return v;
 }
 
+const QString kPostWrongState = QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！");
+const QString kAuditedTwice = QStringLiteral("已经审核，不允许重复审核！");
+
 } // namespace
 
-TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderId,
-                                 const TPaymentInfo& payment, const QString& user, const QDateTime& now) {
-    const QString wrongState = QStringLiteral("该单据不是\"在制\"状态，不允许入帐操作！");
-    return RunPosting(conn, QStringLiteral("入帐失败,原因："), [&]() -> TStockBillResult {
+TRuleOutcome ExpenseStepRefusal(TExpenseStep step, int lines, const QString& state, const QString& censored) {
+    if (lines == 0)
+        return TRuleOutcome::Refusal(QStringLiteral("不能执行空单操作！"));
+    if (step == TExpenseStep::Post)
+        return TRuleOutcome::Refusal(state != billstate::kInWork ? kPostWrongState : QString());
+    if (censored == QStringLiteral("Y"))
+        return TRuleOutcome::Refusal(kAuditedTwice);
+    if (state != billstate::kOnAccount)
+        return TRuleOutcome::Refusal(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
+    return {};
+}
+
+TPostingOutcome PostExpenseBill(db::Connection& conn, int compId, qint64 orderId, const TPaymentInfo& payment,
+                                const QString& user, const QDateTime& now) {
+    return RunPosting(conn, QStringLiteral("入帐失败,原因："), [&]() -> TPostingOutcome {
         const Voucher v = loadVoucher(conn, compId, orderId);
         if (!v.found)
             return PostingRefused(QStringLiteral("该单据不存在！"));
-        if (v.lines == 0)
-            return PostingRefused(QStringLiteral("不能执行空单操作！"));
-        if (v.state != billstate::kInWork)
-            return PostingRefused(wrongState);
+        if (const TRuleOutcome r = ExpenseStepRefusal(TExpenseStep::Post, v.lines, v.state, v.censored);
+            !r.isNone())
+            return PostingRefused(r.text);
         if (!SameCents(payment.Total(), v.lineSum))
             return PostingRefused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
         db::Query q(conn,
@@ -77,24 +90,20 @@ TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderI
             .exec();
         // Another desktop posted it first.
         if (q.numRowsAffected() != 1)
-            return PostingRefused(wrongState);
+            return PostingRefused(kPostWrongState);
         return PostingDone(QStringLiteral("该单据入帐成功！"));
     });
 }
 
-TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
-                                  const QDateTime& now) {
-    const QString twice = QStringLiteral("已经审核，不允许重复审核！");
-    return RunPosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
+                                 const QDateTime& now) {
+    return RunPosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TPostingOutcome {
         const Voucher v = loadVoucher(conn, compId, orderId);
         if (!v.found)
             return PostingRefused(QStringLiteral("该单据不存在！"));
-        if (v.lines == 0)
-            return PostingRefused(QStringLiteral("不能执行空单操作！"));
-        if (v.censored == QStringLiteral("Y"))
-            return PostingRefused(twice);
-        if (v.state != billstate::kOnAccount)
-            return PostingRefused(QStringLiteral("该单据不是\"入帐\"状态，不允许审核操作！"));
+        if (const TRuleOutcome r = ExpenseStepRefusal(TExpenseStep::Audit, v.lines, v.state, v.censored);
+            !r.isNone())
+            return PostingRefused(r.text);
         db::Query q(conn, QStringLiteral(R"(UPDATE AccountOrder SET IsCensor = 'Y', Censor = :U,
                             CheckOutDate = :Now, Updater = :U, UpdateTime = :Now
                         WHERE CompID = :C AND OrderID = :ID AND OrderState = :Posted
@@ -106,7 +115,7 @@ TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 order
             .bind(QStringLiteral("Posted"), billstate::kOnAccount)
             .exec();
         if (q.numRowsAffected() != 1)
-            return PostingRefused(twice);
+            return PostingRefused(kAuditedTwice);
         return PostingDone(QStringLiteral("该单据审核成功！"));
     });
 }

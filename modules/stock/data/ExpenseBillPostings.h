@@ -2,6 +2,7 @@
 
 #include "StockBillPostings.h"
 #include "TPaymentInfo.h"
+#include "TRuleOutcome.h"
 
 #include <QDateTime>
 
@@ -14,10 +15,17 @@ class Connection;
 // cannot both succeed: 入帐 (在制 -> 入帐, with the settlement accounts of the payment dialog) and
 // 审核 (the audit flag of a posted bill). There is no way back.
 
+// The steps the editor offers on a bill: 入帐 and 审核.
+enum class TExpenseStep { Post, Audit };
+
+// May the step be taken on a bill of `lines` lines in `state`, audited when `censored` is "Y"? The
+// refusal, or none; the posting asks the same again of the bill as it reads it in its transaction.
+TRuleOutcome ExpenseStepRefusal(TExpenseStep step, int lines, const QString& state, const QString& censored);
+
 // Posts the bill with the confirmed payment. The amount is the sum of the stored lines, written
 // into SettleSum; the payment must add up to it to the cent.
-TStockBillResult PostExpenseBill(db::Connection& conn, int compId, qint64 orderId,
-                                 const TPaymentInfo& payment, const QString& user, const QDateTime& now);
+TPostingOutcome PostExpenseBill(db::Connection& conn, int compId, qint64 orderId, const TPaymentInfo& payment,
+                                const QString& user, const QDateTime& now);
 // Marks a posted bill audited.
-TStockBillResult AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
-                                  const QDateTime& now);
+TPostingOutcome AuditExpenseBill(db::Connection& conn, int compId, qint64 orderId, const QString& user,
+                                 const QDateTime& now);

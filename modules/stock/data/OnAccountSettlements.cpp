@@ -18,9 +18,9 @@ struct Side {
     QString totalsDiffer; // the pay types do not add up to the amounts
 };
 
-TStockBillResult settle(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
-                        const QString& user, const QDateTime& now, const QDate& orderDate,
-                        const TPaymentInfo& pay, const Side& side) {
+TPostingOutcome settle(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
+                       const QString& user, const QDateTime& now, const QDate& orderDate,
+                       const TPaymentInfo& pay, const Side& side) {
     if (bills.isEmpty())
         return TradeRefusal(QStringLiteral("请选择需要还款的单据！"));
     double sum = 0;
@@ -28,7 +28,7 @@ TStockBillResult settle(db::Connection& conn, int compId, const QVector<TBillSet
         sum += s.Amount;
     if (!SameCents(sum, pay.Total()))
         return TradeRefusal(side.totalsDiffer);
-    return RunTradePosting(conn, side.failure, [&]() -> TStockBillResult {
+    return RunTradePosting(conn, side.failure, [&]() -> TPostingOutcome {
         QVector<TTradeBill> read;
         for (const TBillSettlement& s : bills) {
             const TTradeBill b = LoadTradeBill(conn, compId, s.StockOrderID);
@@ -82,9 +82,9 @@ TStockBillResult settle(db::Connection& conn, int compId, const QVector<TBillSet
 
 } // namespace
 
-TStockBillResult PaySupplierBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
-                                  const QString& user, const QDateTime& now, const QDate& payDate,
-                                  const TPaymentInfo& pay) {
+TPostingOutcome PaySupplierBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
+                                 const QString& user, const QDateTime& now, const QDate& payDate,
+                                 const TPaymentInfo& pay) {
     return settle(conn, compId, bills, user, now, payDate, pay,
                   {{QStringLiteral("采购入库"), QStringLiteral("采购退货")},
                    billstate::kPaidOut,
@@ -96,8 +96,8 @@ TStockBillResult PaySupplierBills(db::Connection& conn, int compId, const QVecto
                    QStringLiteral("【结算合计】必须与【实付合计】相等！")});
 }
 
-TStockBillResult CollectSalesBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
-                                   const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
+TPostingOutcome CollectSalesBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
+                                  const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
     return settle(conn, compId, bills, user, now, now.date(), pay,
                   {{QStringLiteral("销售出库")},
                    billstate::kSettled,

@@ -27,8 +27,8 @@ struct TBillSettlement {
 };
 
 // payDate is the date the user chose (the voucher's OrderDate); now numbers the voucher.
-TStockBillResult PaySupplierBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
-                                  const QString& user, const QDateTime& now, const QDate& payDate,
-                                  const TPaymentInfo& pay);
-TStockBillResult CollectSalesBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
-                                   const QString& user, const QDateTime& now, const TPaymentInfo& pay);
+TPostingOutcome PaySupplierBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
+                                 const QString& user, const QDateTime& now, const QDate& payDate,
+                                 const TPaymentInfo& pay);
+TPostingOutcome CollectSalesBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
+                                  const QString& user, const QDateTime& now, const TPaymentInfo& pay);

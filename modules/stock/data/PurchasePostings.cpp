@@ -71,8 +71,7 @@ std::map<GroupKey, GroupCents> heldPayments(db::Connection& conn, int compId, qi
     q.bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("ID"), billId)
         .bind(QStringLiteral("BT"), kBillType);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(binds);
     q.exec();
     std::map<GroupKey, GroupCents> groups;
     while (q.next()) {
@@ -139,17 +138,6 @@ double writeBackGroups(db::Connection& conn, int compId, const TTradeBill& b,
         WriteTradeVoucher(conn, compId, v, user, now);
     }
     return given;
-}
-
-// The refusals of 退款 and of a receipt's 冲销 (they share one button).
-QString refundRefusal(const TTradeBill& b) {
-    if (b.IsCancel == QStringLiteral("Y"))
-        return QStringLiteral("已经冲销，不允许退款！");
-    if (b.IsCensor == QStringLiteral("Y"))
-        return QStringLiteral("已经审核，不允许退款，若需要退款，请首先反审,再进行退款！");
-    if (!posted(b))
-        return QStringLiteral("单据没有付款，不允许退款！");
-    return {};
 }
 
 QString returnWriteOffRefusal(const TTradeBill& b) {
@@ -229,21 +217,18 @@ void writePayment(db::Connection& conn, int compId, const TTradeBill& b, const T
 
 namespace {
 
-TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                             const QDateTime& now, const TPaymentInfo& pay, bool ret) {
+TPostingOutcome payPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                            const QDateTime& now, const TPaymentInfo& pay, bool ret) {
     const QString failure =
         ret ? QStringLiteral("采购退货付款失败,原因：") : QStringLiteral("采购入库付款失败,原因：");
-    return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
+    return RunTradePosting(conn, failure, [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != (ret ? kPurchaseReturnType : kPurchaseReceiptType))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(ret ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
-                                    : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Pay, b); !r.isNone())
+            return TradeRefusal(r.text);
         if (ret) {
-            if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+            if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
                 return s;
         }
         if (b.Style == kCashSettlement) {
@@ -258,17 +243,17 @@ TStockBillResult payPurchase(db::Connection& conn, int compId, qint64 stockOrder
     });
 }
 
-TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                  const TBillRights& rights, const QDateTime& now, bool ret) {
+TPostingOutcome writeOffPurchase(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                 const TBillRights& rights, const QDateTime& now, bool ret) {
     const QString failure =
         ret ? QStringLiteral("采购退货冲销失败,原因：") : QStringLiteral("该采购入库单冲销失败,原因：");
-    return RunTradePosting(conn, failure, [&]() -> TStockBillResult {
+    return RunTradePosting(conn, failure, [&]() -> TPostingOutcome {
         if (!rights.MayRefund())
             return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != (ret ? kPurchaseReturnType : kPurchaseReceiptType))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        const QString refusal = ret ? returnWriteOffRefusal(b) : refundRefusal(b);
+        const QString refusal = ret ? returnWriteOffRefusal(b) : TradeStepRefusal(TTradeStep::Refund, b).text;
         if (!refusal.isEmpty())
             return TradeRefusal(refusal);
         const QString prefix = ret ? QStringLiteral("CT-") : QStringLiteral("CG-");
@@ -295,38 +280,35 @@ TStockBillResult writeOffPurchase(db::Connection& conn, int compId, qint64 stock
 
 } // namespace
 
-TStockBillResult PayPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
+TPostingOutcome PayPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now, const TPaymentInfo& pay) {
     return payPurchase(conn, compId, stockOrderId, user, now, pay, false);
 }
 
-TStockBillResult PayPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const QDateTime& now, const TPaymentInfo& pay) {
+TPostingOutcome PayPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const QDateTime& now, const TPaymentInfo& pay) {
     return payPurchase(conn, compId, stockOrderId, user, now, pay, true);
 }
 
-TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                         const QString& user, const TBillRights& rights,
-                                         const QDateTime& now) {
+TPostingOutcome WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
+                                        const QString& user, const TBillRights& rights,
+                                        const QDateTime& now) {
     return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, false);
 }
 
-TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const TBillRights& rights,
-                                        const QDateTime& now) {
+TPostingOutcome WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
+                                       const QString& user, const TBillRights& rights, const QDateTime& now) {
     return writeOffPurchase(conn, compId, stockOrderId, user, rights, now, true);
 }
 
-TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay) {
-    return RunTradePosting(conn, QStringLiteral("预付款失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("预付款失败,原因："), [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
-        if (b.Style != kOnAccountSettlement)
-            return TradeRefusal(QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Prepay, b); !r.isNone())
+            return TradeRefusal(r.text);
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预付款金额不能超出单据的未付金额！"));
         writePayment(conn, compId, b, pay, kPrepayment, user, now);
@@ -336,15 +318,15 @@ TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 sto
     });
 }
 
-TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const TBillRights& rights, const QDateTime& now) {
+TPostingOutcome AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const TBillRights& rights, const QDateTime& now) {
     return AuditTradeBill(
         conn, compId, stockOrderId, user, rights, now,
         [](const TTradeBill& b) -> QString {
             if (!isPurchase(b))
                 return QStringLiteral("该单据不存在！");
-            if (b.Lines == 0)
-                return QStringLiteral("不能执行空单操作！");
+            if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Audit, b); !r.isNone())
+                return r.text;
             if (b.IsCensor == QStringLiteral("Y"))
                 return QStringLiteral("已经审核，不允许重复审核！");
             if (!posted(b))
@@ -354,9 +336,9 @@ TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stoc
         [](const TTradeBill& b) { return billWord(b) + QStringLiteral("审核成功！"); });
 }
 
-TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                       const QString& user, const TBillRights& rights, const QDateTime& now) {
-    return RunTradePosting(conn, QStringLiteral("反审失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                      const QString& user, const TBillRights& rights, const QDateTime& now) {
+    return RunTradePosting(conn, QStringLiteral("反审失败,原因："), [&]() -> TPostingOutcome {
         if (!rights.MayReverseAudit())
             return TradeRefusal(rights.ReverseAuditDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
@@ -373,18 +355,16 @@ TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 
     });
 }
 
-TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const TBillRights& rights, const QDateTime& now,
-                                    bool withAdvance) {
-    return RunTradePosting(conn, QStringLiteral("该采购入库单退款失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const TBillRights& rights, const QDateTime& now, bool withAdvance) {
+    return RunTradePosting(conn, QStringLiteral("该采购入库单退款失败,原因："), [&]() -> TPostingOutcome {
         if (!rights.MayRefund())
             return TradeRefusal(rights.RefundDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!b.Found || b.Type != kPurchaseReceiptType)
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        const QString refusal = refundRefusal(b);
-        if (!refusal.isEmpty())
-            return TradeRefusal(refusal);
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Refund, b); !r.isNone())
+            return TradeRefusal(r.text);
         QStringList types{kPayable};
         if (withAdvance)
             types.append(kPrepayment);

@@ -26,31 +26,29 @@ class Connection;
 // account (入帐, nothing paid, no voucher). A return is checked for over-stock inside the posting
 // when company setting 20002 forbids it. Receipts' vouchers are numbered "CF-" with four digits,
 // returns' "CT-" with three.
-TStockBillResult PayPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay);
-TStockBillResult PayPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+TPostingOutcome PayPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
                                    const QDateTime& now, const TPaymentInfo& pay);
+TPostingOutcome PayPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const QDateTime& now, const TPaymentInfo& pay);
 // 预付款 of an on-account receipt in 在制: the advance is paid (voucher "预付款", item not completed),
 // raises SettleSum, lowers what stays open and puts the bill on account.
-TStockBillResult PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const QDateTime& now, const TPaymentInfo& pay);
+TPostingOutcome PrepayPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const QDateTime& now, const TPaymentInfo& pay);
 // 审核 and 反审 of a receipt or return: the flag IsCensor, the state stays.
-TStockBillResult AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const TBillRights& rights, const QDateTime& now);
-TStockBillResult WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                       const QString& user, const TBillRights& rights, const QDateTime& now);
+TPostingOutcome AuditPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const TBillRights& rights, const QDateTime& now);
+TPostingOutcome WithdrawPurchaseAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                      const QString& user, const TBillRights& rights, const QDateTime& now);
 // 退款 of a receipt: pays back what the bill still holds of its payments (with its advances when
 // withAdvance), one negative "CF-" voucher per account type and settlement accounts, each by the
 // bill's own share of the vouchers that settled it; the bill returns to 在制.
-TStockBillResult RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId,
-                                    const QString& user, const TBillRights& rights, const QDateTime& now,
-                                    bool withAdvance);
+TPostingOutcome RefundPurchaseBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                   const TBillRights& rights, const QDateTime& now, bool withAdvance);
 // 冲销 of a posted receipt or return: a negative copy in the same state (numbered from the bills'
 // counter; its number is the result's Number) and the payments written back on it (receipts: "CF-"
 // with three digits, payments and advances; returns: "CT-" with three digits, payments); the bill is
 // marked written off.
-TStockBillResult WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
-                                         const QString& user, const TBillRights& rights,
-                                         const QDateTime& now);
-TStockBillResult WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
+TPostingOutcome WriteOffPurchaseReceipt(db::Connection& conn, int compId, qint64 stockOrderId,
                                         const QString& user, const TBillRights& rights, const QDateTime& now);
+TPostingOutcome WriteOffPurchaseReturn(db::Connection& conn, int compId, qint64 stockOrderId,
+                                       const QString& user, const TBillRights& rights, const QDateTime& now);

@@ -1,11 +1,13 @@
 #include "PurchaseReturnSelection.h"
 
 #include "ReportFilter.h"
+#include "StateWords.h"
 
 ReportStatement ReturnableReceiptsStatement(int compId, const QString& clientNumber, const QDate& from,
                                             const QDate& to) {
     ReportStatement s;
     s.Params = {{QStringLiteral("CompID"), compId}, {QStringLiteral("ClientNumber"), clientNumber}};
+    s.Params.insert(billstate::Params());
     s.Sql = QStringLiteral(
         R"(SELECT h.StockOrderID, h.StockOrderNumber, h.StockOrderDate, h.ClientID, h.ClientNumber,
                 c.ClientName, c.ClientLinker, c.MobilePhone, c.Telephone, h.DeptID, d.DeptName, h.DepotID,
@@ -14,7 +16,7 @@ ReportStatement ReturnableReceiptsStatement(int compId, const QString& clientNum
             LEFT JOIN Client c ON c.CompID = h.CompID AND c.ClientID = h.ClientID AND c.ClientType = 'S'
             LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
             LEFT JOIN Depot p ON p.CompID = h.CompID AND p.DepotID = h.DepotID
-            WHERE h.CompID = :CompID AND h.StockOrderType = '采购入库' AND h.State IN ('入帐', '付讫')
+            WHERE h.CompID = :CompID AND h.StockOrderType = '采购入库' AND h.State IN (:OnAccount, :PaidOut)
                 AND COALESCE(h.IsCancel, 'N') <> 'Y' AND h.ClientNumber = :ClientNumber)");
     ReportFilter period;
     period.From = from;

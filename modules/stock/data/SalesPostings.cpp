@@ -24,17 +24,15 @@ void writeReceipt(db::Connection& conn, int compId, const TTradeBill& b, const T
 
 } // namespace
 
-TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                               const QDateTime& now, const TPaymentInfo& pay) {
-    return RunTradePosting(conn, QStringLiteral("销售出库入帐失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome PostSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                              const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("销售出库入帐失败,原因："), [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isSales(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！"));
-        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Pay, b); !r.isNone())
+            return TradeRefusal(r.text);
+        if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
         if (b.Style == kCashSettlement) {
             if (!SameCents(pay.Total(), b.RemainSum))
@@ -48,19 +46,15 @@ TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrd
     });
 }
 
-TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                 const QDateTime& now, const TPaymentInfo& pay) {
-    return RunTradePosting(conn, QStringLiteral("预收款失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const QDateTime& now, const TPaymentInfo& pay) {
+    return RunTradePosting(conn, QStringLiteral("预收款失败,原因："), [&]() -> TPostingOutcome {
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);
         if (!isSales(b))
             return TradeRefusal(QStringLiteral("该单据不存在！"));
-        if (b.Lines == 0)
-            return TradeRefusal(QStringLiteral("不能执行空单操作！"));
-        if (b.State != billstate::kInWork)
-            return TradeRefusal(QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！"));
-        if (b.Style != kOnAccountSettlement)
-            return TradeRefusal(QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!"));
-        if (TStockBillResult s = TradeStockRefusal(conn, compId, b); !s.Done)
+        if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Prepay, b); !r.isNone())
+            return TradeRefusal(r.text);
+        if (TPostingOutcome s = TradeStockRefusal(conn, compId, b); !s.Done)
             return s;
         if (!WithinOpenAmount(pay.Total(), b.RemainSum))
             return TradeRefusal(QStringLiteral("预收款金额不能超出单据的未收金额！"));
@@ -71,15 +65,15 @@ TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockO
     });
 }
 
-TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const TBillRights& rights, const QDateTime& now) {
+TPostingOutcome AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const TBillRights& rights, const QDateTime& now) {
     return AuditTradeBill(
         conn, compId, stockOrderId, user, rights, now,
         [](const TTradeBill& b) -> QString {
             if (!isSales(b))
                 return QStringLiteral("该单据不存在！");
-            if (b.Lines == 0)
-                return QStringLiteral("不能执行空单操作！");
+            if (const TRuleOutcome r = TradeStepRefusal(TTradeStep::Audit, b); !r.isNone())
+                return r.text;
             if (b.IsCensor == QStringLiteral("Y"))
                 return QStringLiteral("已经审核不允许重复审核！");
             if (b.State != billstate::kOnAccount && b.State != billstate::kSettled)

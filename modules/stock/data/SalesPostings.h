@@ -19,16 +19,16 @@ class Connection;
 
 // 收款: a cash bill is collected in full (voucher "应收收款", the bill 收讫); an on-account bill is put
 // on account (入帐, no voucher).
-TStockBillResult PostSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                               const QDateTime& now, const TPaymentInfo& pay);
+TPostingOutcome PostSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                              const QDateTime& now, const TPaymentInfo& pay);
 // 预收款 of an on-account bill in 在制: the advance is received (voucher "预收款", item not completed),
 // raises SettleSum, lowers what stays to collect and puts the bill on account.
-TStockBillResult PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                 const QDateTime& now, const TPaymentInfo& pay);
+TPostingOutcome PrepaySalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                const QDateTime& now, const TPaymentInfo& pay);
 // 审核: the flag IsCensor of a bill on account or collected; the state stays. Refused when rights do
 // not hold the audit switch.
-TStockBillResult AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const TBillRights& rights, const QDateTime& now);
+TPostingOutcome AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const TBillRights& rights, const QDateTime& now);
 
 // The totals of a sales bill, whatever the order of the edits: TotalSum = TaxTotalSum + CarrySum -
 // BalanceSum, RemainSum = TotalSum - SettleSum.

@@ -5,6 +5,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "ScratchRun.h"
+#include "StateWords.h"
 #include "StockDocuments.h"
 #include "Transaction.h"
 
@@ -301,6 +302,7 @@ static QString runStockAge(db::Connection& conn, const StockAgeOptions& o,
                   {QStringLiteral("TempID"), o.TempID},
                   {QStringLiteral("Stamp"), conn.serverNow()},
                   {QStringLiteral("Ref"), QDateTime(o.ReferenceDate, QTime(0, 0))}};
+    p.insert(billstate::Params());
     const QString depotParam = o.DepotID != 0 ? QStringLiteral("DepotID") : QString();
     if (o.DepotID != 0)
         p.insert(QStringLiteral("DepotID"), o.DepotID);

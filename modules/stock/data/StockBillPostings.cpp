@@ -172,8 +172,7 @@ bool moveState(db::Connection& conn, int compId, qint64 id, const QString& from,
         WHERE CompID = :C AND StockOrderID = :ID AND State = :From)")
                           .arg(sets));
     q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).bind(QStringLiteral("From"), from);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(values);
     q.exec();
     return q.numRowsAffected() == 1;
 }
@@ -249,63 +248,84 @@ void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId) 
         .exec();
 }
 
+TRuleOutcome StockBillStepRefusal(TStockBillStep step, int lines, const QString& state, const QString& word) {
+    if (lines == 0)
+        return TRuleOutcome::Warning(QStringLiteral("不能执行空单操作！"));
+    switch (step) {
+    case TStockBillStep::Audit:
+        if (state != billstate::kInWork)
+            return TRuleOutcome::Warning(QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！").arg(word));
+        break;
+    case TStockBillStep::WithdrawAudit:
+        if (state != billstate::kAudited)
+            return TRuleOutcome::Warning(QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(word));
+        break;
+    case TStockBillStep::Post:
+        if (state != billstate::kInWork && state != billstate::kAudited)
+            return TRuleOutcome::Warning(QStringLiteral("该%1已入帐，不允许入帐！").arg(word));
+        break;
+    }
+    return {};
+}
+
 namespace {
 
 // 审核 and its withdrawal: the bill must have lines and be in `from`; it moves to `to` with the
 // audit stamps given.
-TStockBillResult changeAudit(db::Connection& conn, int compId, qint64 id, const QString& user,
-                             const QDateTime& now, const QString& from, const QString& to,
-                             const QString& stamps, const QString& wrongState, const QString& done) {
-    db::Transaction tx(conn);
-    const Header h = loadHeader(conn, compId, id);
-    const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
-    if (!kind || !ownType(h.type))
-        return PostingRefused(QStringLiteral("该单据不存在！"));
-    if (lineCount(conn, compId, id) == 0)
-        return PostingRefused(QStringLiteral("不能执行空单操作！"));
-    if (h.state != from ||
-        !moveState(
-            conn, compId, id, from,
-            QStringLiteral("State = :To, ") + stamps + QStringLiteral(", Updater = :User, UpdateTime = :Now"),
-            {{QStringLiteral("To"), to}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
-        return PostingRefused(wrongState.arg(kind->Word));
-    tx.commit();
-    return {true, done.arg(kind->Word), {}};
+TPostingOutcome changeAudit(db::Connection& conn, int compId, qint64 id, const QString& user,
+                            const QDateTime& now, TStockBillStep step, const QString& from, const QString& to,
+                            const QString& stamps, const QString& failure, const QString& done) {
+    return RunPosting(conn, failure, [&] {
+        const Header h = loadHeader(conn, compId, id);
+        const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
+        if (!kind || !ownType(h.type))
+            return PostingRefused(QStringLiteral("该单据不存在！"));
+        const int lines = lineCount(conn, compId, id);
+        if (const TRuleOutcome r = StockBillStepRefusal(step, lines, h.state, kind->Word); !r.isNone())
+            return PostingRefused(r.text);
+        if (!moveState(
+                conn, compId, id, from,
+                QStringLiteral("State = :To, ") + stamps +
+                    QStringLiteral(", Updater = :User, UpdateTime = :Now"),
+                {{QStringLiteral("To"), to}, {QStringLiteral("User"), user}, {QStringLiteral("Now"), now}}))
+            // Another desktop moved it first: refused as the state it moved to would be.
+            return PostingRefused(StockBillStepRefusal(step, lines, to, kind->Word).text);
+        return PostingDone(done.arg(kind->Word));
+    });
 }
 
 } // namespace
 
-TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, billstate::kInWork, billstate::kAudited,
-                       QStringLiteral("Censor = :User, CheckoutDate = :Now"),
-                       QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！"),
-                       QStringLiteral("该%1审核成功！"));
+TPostingOutcome AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const QDateTime& now) {
+    return changeAudit(conn, compId, stockOrderId, user, now, TStockBillStep::Audit, billstate::kInWork,
+                       billstate::kAudited, QStringLiteral("Censor = :User, CheckoutDate = :Now"),
+                       QStringLiteral("审核失败,原因："), QStringLiteral("该%1审核成功！"));
 }
 
-TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const QDateTime& now) {
-    return changeAudit(conn, compId, stockOrderId, user, now, billstate::kAudited, billstate::kInWork,
-                       QStringLiteral("Censor = ' ', CheckoutDate = NULL"),
-                       QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！"),
+TPostingOutcome WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                       const QString& user, const QDateTime& now) {
+    return changeAudit(conn, compId, stockOrderId, user, now, TStockBillStep::WithdrawAudit,
+                       billstate::kAudited, billstate::kInWork,
+                       QStringLiteral("Censor = ' ', CheckoutDate = NULL"), QStringLiteral("反审失败,原因："),
                        QStringLiteral("该%1反审成功！"));
 }
 
 namespace {
 
 // The work of a posting inside its transaction.
-TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                   const QDateTime& now) {
+TPostingOutcome postStockBillWork(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                                  const QDateTime& now) {
     const Header h = loadHeader(conn, compId, stockOrderId);
     const TStockBillKind* kind = h.found ? FindStockBillKind(h.type) : nullptr;
     if (!kind || !ownType(h.type))
         return PostingRefused(QStringLiteral("该单据不存在！"));
     const int lines = lineCount(conn, compId, stockOrderId);
-    if (lines == 0)
-        return PostingRefused(QStringLiteral("不能执行空单操作！"));
-    const QString alreadyPosted = QStringLiteral("该%1已入帐，不允许入帐！").arg(kind->Word);
-    if (h.state != billstate::kInWork && h.state != billstate::kAudited)
-        return PostingRefused(alreadyPosted);
+    if (const TRuleOutcome r = StockBillStepRefusal(TStockBillStep::Post, lines, h.state, kind->Word);
+        !r.isNone())
+        return PostingRefused(r.text);
+    const QString alreadyPosted =
+        StockBillStepRefusal(TStockBillStep::Post, lines, billstate::kOnAccount, kind->Word).text;
     if (h.type == kTransferOutType) {
         if (namesNoDepot(h.depotId))
             return PostingRefused(QStringLiteral("调出仓库不允许为空！"));
@@ -344,8 +364,8 @@ TStockBillResult postStockBillWork(db::Connection& conn, int compId, qint64 stoc
 
 } // namespace
 
-TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                               const QDateTime& now) {
+TPostingOutcome PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                              const QDateTime& now) {
     return RunPosting(conn, QStringLiteral("入帐失败,原因："),
                       [&] { return postStockBillWork(conn, compId, stockOrderId, user, now); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostingOutcome.h"
+#include "TRuleOutcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,10 +20,6 @@ class Connection;
 // over-stock, posting checks the stock again inside its transaction, against what the database holds
 // (two desktops issuing the last units at once cannot both succeed).
 
-// The outcome of an action (PostingOutcome.h): done with its message, or refused with the reason
-// and, for over-stock, the goods short (nothing written); Number is a write-off copy's number.
-using TStockBillResult = TPostingOutcome;
-
 // The goods a stored bill would take below the stock on hand, in the form of its type: summed per
 // depot and goods over the stored lines (other stock-out, transfers, sales, purchase returns by the
 // size of their negative quantities; ordered by depot and goods), or
@@ -38,11 +35,17 @@ void LockStockOfBill(db::Connection& conn, int compId, qint64 stockOrderId);
 // and the amount column (or, with tax, the amount-with-tax column) into TaxTotalSum and TotalSum.
 void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId);
 
-TStockBillResult AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const QDateTime& now);
-TStockBillResult WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
-                                        const QString& user, const QDateTime& now);
+// The steps of the stock bill editor.
+enum class TStockBillStep { Audit, WithdrawAudit, Post };
+// May the step be taken on a bill (its kind's `word`, "入库单", ...) of `lines` lines in `state`, as
+// the editor holds it or as the posting reads it again? The refusal (a warning), or none.
+TRuleOutcome StockBillStepRefusal(TStockBillStep step, int lines, const QString& state, const QString& word);
+
+TPostingOutcome AuditStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const QDateTime& now);
+TPostingOutcome WithdrawStockBillAudit(db::Connection& conn, int compId, qint64 stockOrderId,
+                                       const QString& user, const QDateTime& now);
 // Posts the bill (a transfer-out bill with its transfer-in bill). now: the server time; its date
 // numbers a transfer-in bill.
-TStockBillResult PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                               const QDateTime& now);
+TPostingOutcome PostStockBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                              const QDateTime& now);

@@ -3,7 +3,7 @@
 namespace StockDocuments {
 
 QString CountsInStockSum(const QString& header) {
-    return QStringLiteral("COALESCE(%1.State, '') NOT IN ('在制', '审核')").arg(header);
+    return QStringLiteral("COALESCE(%1.State, '') NOT IN (:InWork, :Audited)").arg(header);
 }
 
 QString CountingLines(const QString& joins) {

@@ -1,6 +1,7 @@
 #include "StockLedgerReport.h"
 
 #include "Dialect.h"
+#include "StateWords.h"
 #include "StockDocuments.h"
 
 namespace {
@@ -76,6 +77,7 @@ QStringList StockLedgerPairs() {
 ReportStatement StockLedgerStatement(const db::Dialect& dialect, const StockLedgerOptions& options) {
     const ReportFilter& f = options.Filter;
     QVariantMap p{{QStringLiteral("CompID"), options.CompID}};
+    p.insert(billstate::Params());
     if (options.DepotID != 0)
         p.insert(QStringLiteral("DepotID"), options.DepotID);
     const auto depot = [&](const QString& column) {

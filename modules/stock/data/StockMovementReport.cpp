@@ -1,11 +1,13 @@
 #include "StockMovementReport.h"
 
 #include "Dialect.h"
+#include "StateWords.h"
 #include "StockDocuments.h"
 
 ReportStatement StockMovementStatement(const db::Dialect& d, const StockMovementOptions& o) {
     Q_UNUSED(d);
     QVariantMap p{{QStringLiteral("CompID"), o.CompID}, {QStringLiteral("InvCode"), o.InvCode.trimmed()}};
+    p.insert(billstate::Params());
     ReportStatement s;
     s.Sql = QStringLiteral(
                 R"(SELECT H.StockOrderNumber, H.StockOrderDate,
@@ -20,7 +22,7 @@ ReportStatement StockMovementStatement(const db::Dialect& d, const StockMovement
                         WHEN H.StockOrderType = '积分兑换' THEN G.OrderDate END AS BillDate)") +
             StockDocuments::CountingLines(QStringLiteral(
                 R"( LEFT JOIN StockOrder X ON X.CompID = H.CompID AND X.StockOrderID = H.DBCStockOrderID
-                    AND X.StockOrderType = '调拨出库' AND COALESCE(X.State, '') <> '在制'
+                    AND X.StockOrderType = '调拨出库' AND COALESCE(X.State, '') <> :InWork
                 LEFT JOIN Dept P ON P.CompID = H.CompID AND P.DeptID = H.DeptID
                 LEFT JOIN Depot T ON T.CompID = H.CompID AND T.DepotID = H.DepotID
                 LEFT JOIN SettleBill B ON B.CompID = H.CompID AND B.BillNumber = H.IndentNumber

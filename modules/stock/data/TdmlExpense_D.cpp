@@ -77,8 +77,7 @@ void TdmlExpense_D::Query(const QString& condition, const QVariantMap& params) {
     qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
                      QStringLiteral(") ORDER BY h.OrderNumber"));
     qryData().bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Type"), m_kind->AccountType);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindAll(params);
     qryClientData->open();
 }
 
@@ -135,13 +134,20 @@ void TdmlExpense_D::SyncTotals() {
         qryClientData->setValue(QStringLiteral("SettleSum"), total);
 }
 
-TStockBillResult TdmlExpense_D::Post(const TPaymentInfo& payment) {
+TRuleOutcome TdmlExpense_D::StepRefusal(TExpenseStep step) const {
+    const db::ClientDataSet& h = *qryClientData;
+    const int lines = qryClientDetail->active() ? qryClientDetail->recordCount() : 0;
+    return ExpenseStepRefusal(step, lines, h.value(QStringLiteral("OrderState")).toString(),
+                              h.value(QStringLiteral("IsCensor")).toString());
+}
+
+TPostingOutcome TdmlExpense_D::Post(const TPaymentInfo& payment) {
     return PostExpenseBill(*Connection, GetCompID(),
                            qryClientData->value(QStringLiteral("OrderID")).toLongLong(), payment,
                            GetUserName(), Connection->serverNow());
 }
 
-TStockBillResult TdmlExpense_D::Audit() {
+TPostingOutcome TdmlExpense_D::Audit() {
     return AuditExpenseBill(*Connection, GetCompID(),
                             qryClientData->value(QStringLiteral("OrderID")).toLongLong(), GetUserName(),
                             Connection->serverNow());

@@ -28,8 +28,10 @@ public:
     void SyncTotals() override;
 
     // 入帐 and 审核 of the current (saved) bill, each one transaction; the window reloads afterwards.
-    TStockBillResult Post(const TPaymentInfo& payment);
-    TStockBillResult Audit();
+    // May the step be taken on the bill held now, with the lines held now?
+    TRuleOutcome StepRefusal(TExpenseStep step) const;
+    TPostingOutcome Post(const TPaymentInfo& payment);
+    TPostingOutcome Audit();
 
 private:
     void HeaderFieldChanged(db::Field* field);

@@ -18,6 +18,7 @@ ReportStatement TdmlOnAccountBills_D::ListStatement(const db::Dialect& dialect, 
                                                     const ReportFilter& f) {
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), compId);
+    s.Params.insert(billstate::Params());
     s.Sql =
         QStringLiteral(
             R"(SELECT 'N' AS XZ, h.CompID, h.StockOrderID, h.StockOrderNumber, h.StockOrderDate, h.DeptID,
@@ -33,10 +34,12 @@ ReportStatement TdmlOnAccountBills_D::ListStatement(const db::Dialect& dialect, 
                 LEFT JOIN Dept d ON d.CompID = h.CompID AND d.DeptID = h.DeptID
                 LEFT JOIN PERSON pe ON pe.CompID = h.CompID AND pe.PERSON_ID = h.BusinessMan
                 WHERE h.CompID = :CompID AND h.Style = '挂帐结算' AND %3)")
-            .arg(dialect.castFloat(QStringLiteral("0")), paying ? QStringLiteral("S") : QStringLiteral("C"),
-                 paying ? QStringLiteral("h.State IN ('入帐', '付讫') AND h.StockOrderType IN ('采购入库', "
-                                         "'采购退货')")
-                        : QStringLiteral("h.State IN ('入帐', '收讫') AND h.StockOrderType = '销售出库'"));
+            .arg(
+                dialect.castFloat(QStringLiteral("0")), paying ? QStringLiteral("S") : QStringLiteral("C"),
+                paying
+                    ? QStringLiteral("h.State IN (:OnAccount, :PaidOut) AND h.StockOrderType IN ('采购入库', "
+                                     "'采购退货')")
+                    : QStringLiteral("h.State IN (:OnAccount, :Settled) AND h.StockOrderType = '销售出库'"));
     if (f.Mode == 1) {
         s.Sql += f.DialogCondition(s.Params);
     } else {
@@ -84,7 +87,7 @@ QVector<TBillSettlement> TdmlOnAccountBills_D::Ticked() const {
     return out;
 }
 
-TStockBillResult TdmlOnAccountBills_D::SettleTicked(const TPaymentInfo& pay, const QDate& payDate) {
+TPostingOutcome TdmlOnAccountBills_D::SettleTicked(const TPaymentInfo& pay, const QDate& payDate) {
     if (!Connection)
         return {};
     const QDateTime now = Connection->serverNow();
@@ -92,14 +95,14 @@ TStockBillResult TdmlOnAccountBills_D::SettleTicked(const TPaymentInfo& pay, con
                     : CollectSalesBills(*Connection, GetCompID(), Ticked(), GetUserName(), now, pay);
 }
 
-TStockBillResult TdmlOnAccountBills_D::SettleCurrent(const TPaymentInfo& pay) {
+TPostingOutcome TdmlOnAccountBills_D::SettleCurrent(const TPaymentInfo& pay) {
     if (!Connection || !CanTick())
         return {};
     const db::ClientDataSet& ds = *qryClientData;
     const QVector<TBillSettlement> one{{ds.value(QStringLiteral("StockOrderID")).toLongLong(),
                                         ds.value(QStringLiteral("RemainSum")).toDouble()}};
     const QDateTime now = Connection->serverNow();
-    const TStockBillResult r =
+    const TPostingOutcome r =
         m_paying ? PaySupplierBills(*Connection, GetCompID(), one, GetUserName(), now, now.date(), pay)
                  : CollectSalesBills(*Connection, GetCompID(), one, GetUserName(), now, pay);
     if (r.Done) {

@@ -37,9 +37,9 @@ public:
     QVector<TBillSettlement> Ticked() const;
 
     // Settles the ticked bills in one voucher (payDate: the voucher's date when paying).
-    TStockBillResult SettleTicked(const TPaymentInfo& pay, const QDate& payDate);
+    TPostingOutcome SettleTicked(const TPaymentInfo& pay, const QDate& payDate);
     // Collects the current bill alone, its whole open amount.
-    TStockBillResult SettleCurrent(const TPaymentInfo& pay);
+    TPostingOutcome SettleCurrent(const TPaymentInfo& pay);
 
 protected:
     double OpenAmount() const override;

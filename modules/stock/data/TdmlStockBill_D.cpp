@@ -95,8 +95,7 @@ void TdmlStockBill_D::Query(const QString& condition, const QVariantMap& params)
     qryData().setSql(m_baseSql + QStringLiteral(" AND (") + condition +
                      QStringLiteral(") ORDER BY h.StockOrderID"));
     qryData().bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("Type"), m_kind->Type);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryData().bind(it.key(), it.value());
+    qryData().bindAll(params);
     qryClientData->open();
 }
 
@@ -426,19 +425,25 @@ bool TdmlStockBill_D::SaveStockBill() {
     return !qryClientData->isEditing();
 }
 
-TStockBillResult TdmlStockBill_D::Audit() {
+TRuleOutcome TdmlStockBill_D::StepRefusal(TStockBillStep step) const {
+    const int lines = qryClientDetail->active() ? qryClientDetail->recordCount() : 0;
+    return StockBillStepRefusal(step, lines, qryClientData->value(QStringLiteral("State")).toString(),
+                                Kind().Word);
+}
+
+TPostingOutcome TdmlStockBill_D::Audit() {
     return AuditStockBill(*Connection, GetCompID(),
                           qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(), GetUserName(),
                           Connection->serverNow());
 }
 
-TStockBillResult TdmlStockBill_D::WithdrawAudit() {
+TPostingOutcome TdmlStockBill_D::WithdrawAudit() {
     return WithdrawStockBillAudit(*Connection, GetCompID(),
                                   qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(),
                                   GetUserName(), Connection->serverNow());
 }
 
-TStockBillResult TdmlStockBill_D::Post() {
+TPostingOutcome TdmlStockBill_D::Post() {
     return PostStockBill(*Connection, GetCompID(),
                          qryClientData->value(QStringLiteral("StockOrderID")).toLongLong(), GetUserName(),
                          Connection->serverNow());

@@ -36,9 +36,11 @@ public:
 
     // The state changes of the current bill (saved), each one transaction; the window queries its
     // list again afterwards.
-    TStockBillResult Audit();
-    TStockBillResult WithdrawAudit();
-    TStockBillResult Post();
+    // May the step be taken on the bill held now, with the lines held now?
+    TRuleOutcome StepRefusal(TStockBillStep step) const;
+    TPostingOutcome Audit();
+    TPostingOutcome WithdrawAudit();
+    TPostingOutcome Post();
     // Fills lines from the goods picker's result ({"Records":[{"InvCode","InvName","InvStd","InvUnit",
     // "StockPrice"},...]}), starting on the line being inserted: quantity 1 at the picked price (a
     // price adjustment: at price 0, the picked price kept as cost), without a look-up per line.

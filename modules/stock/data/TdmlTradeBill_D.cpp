@@ -46,6 +46,19 @@ bool TdmlTradeBill_D::IsReturn() const {
     return Kind().Type == kPurchaseReturnType;
 }
 
+TRuleOutcome TdmlTradeBill_D::StepRefusal(TTradeStep step) const {
+    const db::ClientDataSet& h = *qryClientData;
+    TTradeBill b;
+    b.Found = h.active() && !h.isEmpty();
+    b.Type = Kind().Type;
+    b.Style = h.value(QStringLiteral("Style")).toString();
+    b.State = h.value(QStringLiteral("State")).toString();
+    b.IsCensor = h.value(QStringLiteral("IsCensor")).toString();
+    b.IsCancel = h.value(QStringLiteral("IsCancel")).toString();
+    b.Lines = qryClientDetail->active() ? qryClientDetail->recordCount() : 0;
+    return TradeStepRefusal(step, b);
+}
+
 bool TdmlTradeBill_D::IsReceipt() const {
     return Kind().Type == kPurchaseReceiptType;
 }
@@ -257,7 +270,7 @@ qint64 TdmlTradeBill_D::CurrentID() const {
     return qryClientData->value(QStringLiteral("StockOrderID")).toLongLong();
 }
 
-TStockBillResult TdmlTradeBill_D::Pay(const TPaymentInfo& pay) {
+TPostingOutcome TdmlTradeBill_D::Pay(const TPaymentInfo& pay) {
     if (IsSales())
         return PostSalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), Connection->serverNow(),
                              pay);
@@ -268,7 +281,7 @@ TStockBillResult TdmlTradeBill_D::Pay(const TPaymentInfo& pay) {
                               pay);
 }
 
-TStockBillResult TdmlTradeBill_D::Prepay(const TPaymentInfo& pay) {
+TPostingOutcome TdmlTradeBill_D::Prepay(const TPaymentInfo& pay) {
     if (IsSales())
         return PrepaySalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), Connection->serverNow(),
                                pay);
@@ -276,7 +289,7 @@ TStockBillResult TdmlTradeBill_D::Prepay(const TPaymentInfo& pay) {
                               pay);
 }
 
-TStockBillResult TdmlTradeBill_D::Audit() {
+TPostingOutcome TdmlTradeBill_D::Audit() {
     const TBillRights rights = LoggedInBillRights();
     if (IsSales())
         return AuditSalesBill(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,
@@ -285,17 +298,17 @@ TStockBillResult TdmlTradeBill_D::Audit() {
                              Connection->serverNow());
 }
 
-TStockBillResult TdmlTradeBill_D::WithdrawAudit() {
+TPostingOutcome TdmlTradeBill_D::WithdrawAudit() {
     return WithdrawPurchaseAudit(*Connection, GetCompID(), CurrentID(), GetUserName(), LoggedInBillRights(),
                                  Connection->serverNow());
 }
 
-TStockBillResult TdmlTradeBill_D::Refund(bool withAdvance) {
+TPostingOutcome TdmlTradeBill_D::Refund(bool withAdvance) {
     return RefundPurchaseBill(*Connection, GetCompID(), CurrentID(), GetUserName(), LoggedInBillRights(),
                               Connection->serverNow(), withAdvance);
 }
 
-TStockBillResult TdmlTradeBill_D::WriteOff() {
+TPostingOutcome TdmlTradeBill_D::WriteOff() {
     const TBillRights rights = LoggedInBillRights();
     if (IsReturn())
         return WriteOffPurchaseReturn(*Connection, GetCompID(), CurrentID(), GetUserName(), rights,

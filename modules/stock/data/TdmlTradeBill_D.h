@@ -3,6 +3,7 @@
 #include "OnAccountSettlements.h"
 #include "TPaymentInfo.h"
 #include "TdmlStockBill_D.h"
+#include "TradeBillPostings.h"
 
 // The data module of a purchase receipt (采购入库), purchase return (采购退货) or sales outbound bill
 // (销售出库): a stock bill with its partner (supplier or customer, with name, contact and telephones
@@ -30,12 +31,14 @@ public:
     void RecalcHeaderTotals();
 
     // The postings of the current (saved) bill.
-    TStockBillResult Pay(const TPaymentInfo& pay);
-    TStockBillResult Prepay(const TPaymentInfo& pay);
-    TStockBillResult Audit();
-    TStockBillResult WithdrawAudit();
-    TStockBillResult Refund(bool withAdvance);
-    TStockBillResult WriteOff();
+    // May the step be taken on the bill held now, with the lines held now?
+    TRuleOutcome StepRefusal(TTradeStep step) const;
+    TPostingOutcome Pay(const TPaymentInfo& pay);
+    TPostingOutcome Prepay(const TPaymentInfo& pay);
+    TPostingOutcome Audit();
+    TPostingOutcome WithdrawAudit();
+    TPostingOutcome Refund(bool withAdvance);
+    TPostingOutcome WriteOff();
 
     // A return filled from a receipt (按历史单退货): the receipt's shop, depot and supplier and the
     // reference to it go into the header; each chosen receipt line becomes a return line with its

@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "StateWords.h"
+#include "StockBillKinds.h"
 #include "StockUtils.h"
 #include "Transaction.h"
 #include "VoucherUtils.h"
@@ -18,6 +20,48 @@ QDateTime dateTimeOf(const QVariant& v) {
 }
 
 } // namespace
+
+TRuleOutcome TradeStepRefusal(TTradeStep step, const TTradeBill& b) {
+    const bool sales = b.Type == kSalesType;
+    const bool open = b.State == billstate::kInWork;
+    switch (step) {
+    case TTradeStep::Audit:
+        return b.Lines == 0 ? TRuleOutcome::Warning(QStringLiteral("不能执行空单操作！")) : TRuleOutcome();
+    case TTradeStep::Pay:
+        if (b.Lines == 0)
+            return TRuleOutcome::Warning(QStringLiteral("不能执行空单操作！"));
+        if (open)
+            return {};
+        return TRuleOutcome::Refusal(
+            sales ? QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！")
+            : b.Type == kPurchaseReturnType
+                ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
+                : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
+    case TTradeStep::Prepay:
+        // A receipt may take an advance before its lines are written; a sales bill may not.
+        if (sales && b.Lines == 0)
+            return TRuleOutcome::Warning(QStringLiteral("不能执行空单操作！"));
+        if (!open)
+            return TRuleOutcome::Refusal(
+                sales ? QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！")
+                      : QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
+        if (b.Style != kOnAccountSettlement)
+            return TRuleOutcome::Refusal(
+                sales ? QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!")
+                      : QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
+        return {};
+    case TTradeStep::Refund:
+        if (b.IsCancel == QStringLiteral("Y"))
+            return TRuleOutcome::Refusal(QStringLiteral("已经冲销，不允许退款！"));
+        if (b.IsCensor == QStringLiteral("Y"))
+            return TRuleOutcome::Refusal(
+                QStringLiteral("已经审核，不允许退款，若需要退款，请首先反审,再进行退款！"));
+        if (b.State != billstate::kOnAccount && b.State != billstate::kPaidOut)
+            return TRuleOutcome::Refusal(QStringLiteral("单据没有付款，不允许退款！"));
+        return {};
+    }
+    return {};
+}
 
 TTradeBill LoadTradeBill(db::Connection& conn, int compId, qint64 stockOrderId) {
     QString sql = QStringLiteral(
@@ -134,8 +178,7 @@ bool UpdateTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
         .bind(QStringLiteral("ReadCensor"), read.IsCensor)
         .bind(QStringLiteral("ReadCancel"), read.IsCancel)
         .bind(QStringLiteral("ReadSettle"), read.SettleSum);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(values);
     q.exec();
     return q.numRowsAffected() == 1;
 }
@@ -165,7 +208,7 @@ void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
          {QStringLiteral("Now"), now}});
 }
 
-TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
+TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
     LockStockOfBill(conn, compId, bill.StockOrderID);
     if (IsSuperStockForbidden(conn, compId)) {
         const QVector<TStockShortage> shortages = CollectShortages(conn, compId, bill.StockOrderID);
@@ -175,11 +218,11 @@ TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTrad
     return {true, {}, {}, {}};
 }
 
-TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const TBillRights& rights, const QDateTime& now,
-                                const std::function<QString(const TTradeBill&)>& refusal,
-                                const std::function<QString(const TTradeBill&)>& done) {
-    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TStockBillResult {
+TPostingOutcome AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const TBillRights& rights, const QDateTime& now,
+                               const std::function<QString(const TTradeBill&)>& refusal,
+                               const std::function<QString(const TTradeBill&)>& done) {
+    return RunTradePosting(conn, QStringLiteral("审核失败,原因："), [&]() -> TPostingOutcome {
         if (!rights.MayAudit())
             return TradeRefusal(rights.AuditDenied());
         const TTradeBill b = LoadTradeBill(conn, compId, stockOrderId);

@@ -2,6 +2,7 @@
 
 #include "StockBillPostings.h"
 #include "TPaymentInfo.h"
+#include "TRuleOutcome.h"
 #include "UserRights.h"
 
 #include <QDateTime>
@@ -92,8 +93,8 @@ void UpdateTradeBillOrRefuse(db::Connection& conn, int compId, const TTradeBill&
 // a refusal (nothing is written) or the success, which commits. A database error is reported behind
 // failure (which body may change once it knows the bill), a bill changed by another desktop with its
 // own text; nothing is written either way.
-inline TStockBillResult RunTradePosting(db::Connection& conn, const QString& failure,
-                                        const std::function<TStockBillResult()>& body) {
+inline TPostingOutcome RunTradePosting(db::Connection& conn, const QString& failure,
+                                       const std::function<TPostingOutcome()>& body) {
     return RunPosting(conn, failure, body);
 }
 
@@ -106,20 +107,32 @@ void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
 // The stock check of a bill that takes goods out (sales, purchase returns), inside the posting: the
 // bill's stock rows locked, then, when over-stock is forbidden, the goods it would take below the
 // stock on hand refuse it ("不允许超库存出库！" with the shortages). Done when the posting may go on.
-TStockBillResult TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill);
+TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill);
 
 // The audit of a purchase or sales bill as one posting (failure "审核失败,原因："): the right to
 // audit, then refusal's text for the bill as read (empty: it may be audited), then the bill is
 // stamped audited (IsCensor, Censor, CheckoutDate) by user at now and done's text answers.
-TStockBillResult AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
-                                const TBillRights& rights, const QDateTime& now,
-                                const std::function<QString(const TTradeBill&)>& refusal,
-                                const std::function<QString(const TTradeBill&)>& done);
+TPostingOutcome AuditTradeBill(db::Connection& conn, int compId, qint64 stockOrderId, const QString& user,
+                               const TBillRights& rights, const QDateTime& now,
+                               const std::function<QString(const TTradeBill&)>& refusal,
+                               const std::function<QString(const TTradeBill&)>& done);
 
 // The settled amount lies between 0 and the open amount (either sign), compared in cents.
 bool WithinOpenAmount(double amount, double open);
 
+// The steps of the purchase and sales bill editors that a rule allows before any dialog opens.
+enum class TTradeStep {
+    Audit,  // 审核: the editor asks only for lines; the posting checks the rest
+    Pay,    // 付款 of a receipt or a return, 入帐 of a sales bill
+    Prepay, // 预付款 of a receipt on account, 预收款 of a sales bill on account
+    Refund, // 退款 or 冲销 of a paid receipt
+};
+
+// May the step be taken on the bill, as the editor holds it or as the posting reads it again inside
+// its transaction? The refusal, or none; an empty bill is refused as a warning.
+TRuleOutcome TradeStepRefusal(TTradeStep step, const TTradeBill& bill);
+
 // Refused with a message, nothing written.
-inline TStockBillResult TradeRefusal(const QString& message) {
+inline TPostingOutcome TradeRefusal(const QString& message) {
     return PostingRefused(message);
 }

@@ -29,8 +29,7 @@ void openOn(db::Provider* provider, db::ClientDataSet* data, const ReportStateme
     data->close();
     provider->setConnection(GetConnection());
     provider->query().setSql(s.Sql);
-    for (auto it = s.Params.cbegin(); it != s.Params.cend(); ++it)
-        provider->query().bind(it.key(), it.value());
+    provider->query().bindNamed(s.Params);
     if (GetConnection())
         data->open();
 }

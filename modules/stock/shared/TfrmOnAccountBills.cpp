@@ -7,6 +7,7 @@
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
 #include "PeriodPresets.h"
+#include "RuleOutcomes.h"
 #include "StateWords.h"
 #include "TPeriodBox.h"
 #include "TdlgDateTimeSelect.h"
@@ -206,15 +207,12 @@ void TfrmOnAccountBills::btnHKClick() {
     Settled(Bills->SettleTicked(pay, payDate), true);
 }
 
-void TfrmOnAccountBills::Settled(const TStockBillResult& r, bool requery) {
-    if (!r.Done) {
-        ShowInfoBox(r.Message);
-        return;
-    }
-    if (requery)
-        Query(0);
-    ShowPaidTotal();
-    ShowInfoBox(r.Message);
+void TfrmOnAccountBills::Settled(const TPostingOutcome& r, bool requery) {
+    ShowPostingOutcome(r, [&] {
+        if (requery)
+            Query(0);
+        ShowPaidTotal();
+    });
 }
 
 #include "moc_TfrmOnAccountBills.cpp"

@@ -52,5 +52,5 @@ protected:
     TfrmOnAccountBills(TdmlOnAccountBills_D* bills, QWidget* owner);
 
 private:
-    void Settled(const TStockBillResult& result, bool requery);
+    void Settled(const TPostingOutcome& result, bool requery);
 };

@@ -268,15 +268,9 @@ void TfrmStockBill_Edit::btnPreviewClick() {
     PresentReport(engine);
 }
 
-bool TfrmStockBill_Edit::HasLines() {
+bool TfrmStockBill_Edit::HoldsBill() const {
     TdmlStockBill_D* dml = Dml();
-    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
-        return false;
-    if (!dml->qryClientDetail->active() || dml->qryClientDetail->isEmpty()) {
-        ShowWarningBox(QStringLiteral("不能执行空单操作！"));
-        return false;
-    }
-    return true;
+    return dml && dml->qryClientData->active() && !dml->qryClientData->isEmpty();
 }
 
 bool TfrmStockBill_Edit::Draft(const QString& action) {
@@ -310,28 +304,16 @@ void TfrmStockBill_Edit::btnCheckoutClick() {
 }
 
 void TfrmStockBill_Edit::AuditOrWithdraw() {
-    if (!HasLines())
+    const bool withdraw = AuditButton()->text() == QStringLiteral("反审");
+    if (!HoldsBill() ||
+        !ShowOutcome(Dml()->StepRefusal(withdraw ? TStockBillStep::WithdrawAudit : TStockBillStep::Audit)))
         return;
     TdmlStockBill_D& dml = *Dml();
-    const bool withdraw = AuditButton()->text() == QStringLiteral("反审");
-    const QString state = dml.qryClientData->value(QStringLiteral("State")).toString();
-    if (withdraw && state != billstate::kAudited) {
-        ShowWarningBox(QStringLiteral("该%1不是\"审核\"状态,不允许反审操作！").arg(dml.Kind().Word));
-        return;
-    }
-    if (!withdraw && state != billstate::kInWork) {
-        ShowWarningBox(QStringLiteral("该%1不是\"在制\"状态，不允许审核操作！").arg(dml.Kind().Word));
-        return;
-    }
     if (!ShowYesNoBox(withdraw ? QStringLiteral("是否确定\"反审\"？") : QStringLiteral("是否确定\"审核\"?")))
         return;
-    const TStockBillResult r = withdraw ? dml.WithdrawAudit() : dml.Audit();
-    if (!r.Done) {
-        ShowWarningBox(r.Message);
-        return;
-    }
-    ReloadCurrent();
-    ShowInfoBox(r.Message);
+    ShowPostingOutcome(
+        withdraw ? dml.WithdrawAudit() : dml.Audit(), [this] { ReloadCurrent(); }, PostingMessages::All,
+        TRuleOutcome::Kind::Warning);
 }
 
 bool TfrmStockBill_Edit::ConfirmOverStock(TdmlStockBill_D& dml) {
@@ -341,24 +323,14 @@ bool TfrmStockBill_Edit::ConfirmOverStock(TdmlStockBill_D& dml) {
 }
 
 void TfrmStockBill_Edit::PostBill() {
-    if (!HasLines())
+    if (!HoldsBill() || !ShowOutcome(Dml()->StepRefusal(TStockBillStep::Post)))
         return;
     TdmlStockBill_D& dml = *Dml();
-    if (dml.qryClientData->value(QStringLiteral("State")).toString() == billstate::kOnAccount) {
-        ShowWarningBox(QStringLiteral("该%1已入帐，不允许入帐！").arg(dml.Kind().Word));
-        return;
-    }
     if (dml.Kind().Check != OverStockForm::None && !ConfirmOverStock(dml))
         return;
     if (!ShowYesNoBox(QStringLiteral("是否确定\"入帐\"?")))
         return;
-    const TStockBillResult r = dml.Post();
-    if (!r.Done) {
-        ShowInfoBox(r.Message);
-        return;
-    }
-    ReloadCurrent();
-    ShowInfoBox(r.Message);
+    ShowPostingOutcome(dml.Post(), [this] { ReloadCurrent(); });
 }
 
 QString TfrmStockBill_Edit::RunPersonPicker() {

@@ -84,7 +84,8 @@ protected:
     // The stamp and the captions that follow the bill's state.
     virtual void ShowState();
     // The bill shown, when there is one with lines; the warning otherwise.
-    bool HasLines();
+    // A bill is shown.
+    bool HoldsBill() const;
     void AuditOrWithdraw();
     void PostBill();
     // Reloads the bill shown after a posting.

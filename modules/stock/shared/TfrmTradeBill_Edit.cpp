@@ -12,7 +12,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
-#include "StateWords.h"
+#include "RuleOutcomes.h"
 #include "TDictLink.h"
 #include "TdlgPayment.h"
 #include "TdlgPurChaseReturnSelector.h"
@@ -223,13 +223,8 @@ void TfrmTradeBill_Edit::btnSelectPurchaseClick() {
         dml->FillFromReceipt(receiptId, lineIds);
 }
 
-void TfrmTradeBill_Edit::Finish(const TStockBillResult& r) {
-    if (!r.Done) {
-        ShowInfoBox(r.Message);
-        return;
-    }
-    ReloadCurrent();
-    ShowInfoBox(r.Message);
+void TfrmTradeBill_Edit::Finish(const TPostingOutcome& r) {
+    ShowPostingOutcome(r, [this] { ReloadCurrent(); });
 }
 
 void TfrmTradeBill_Edit::btnClientIDClick() {
@@ -253,7 +248,7 @@ void TfrmTradeBill_Edit::btnClientIDClick() {
 
 void TfrmTradeBill_Edit::btnVettingClick() {
     TdmlTradeBill_D* dml = Trade();
-    if (!dml || !dml->qryClientData->active() || dml->qryClientData->isEmpty() || !HasLines())
+    if (!HoldsBill() || !ShowOutcome(dml->StepRefusal(TTradeStep::Audit)))
         return;
     if (!ShowYesNoBox(QStringLiteral("是否确定\"审核\"?")))
         return;
@@ -271,16 +266,9 @@ void TfrmTradeBill_Edit::btnRCheckoutClick() {
 
 void TfrmTradeBill_Edit::btnCheckoutClick() {
     TdmlTradeBill_D* dml = Trade();
-    if (!dml || !HasLines())
+    if (!HoldsBill() || !ShowOutcome(dml->StepRefusal(TTradeStep::Pay)))
         return;
     const db::ClientDataSet& h = *dml->qryClientData;
-    const QString state = h.value(QStringLiteral("State")).toString();
-    if (state != billstate::kInWork) {
-        ShowInfoBox(dml->IsSales() ? QStringLiteral("该出库单已经\"收讫\"或\"入帐\"，不允许入帐！")
-                    : dml->IsReturn() ? QStringLiteral("该退货单已经\"付讫\"或\"入帐\"，不允许付款！")
-                                      : QStringLiteral("该入库单已经\"付讫\"或\"入帐\"，不允许重复付款！"));
-        return;
-    }
     if ((dml->IsSales() || dml->IsReturn()) && !ConfirmOverStock(*dml))
         return;
     if (!ShowYesNoBox(dml->IsSales() ? QStringLiteral("是否确定\"入帐\"?")
@@ -296,22 +284,10 @@ void TfrmTradeBill_Edit::btnCheckoutClick() {
 
 void TfrmTradeBill_Edit::btnPayPartClick() {
     TdmlTradeBill_D* dml = Trade();
-    if (!dml || dml->IsReturn() || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+    if (!HoldsBill() || dml->IsReturn() || !ShowOutcome(dml->StepRefusal(TTradeStep::Prepay)))
         return;
     const db::ClientDataSet& h = *dml->qryClientData;
     const bool sales = dml->IsSales();
-    if (sales && !HasLines())
-        return;
-    if (h.value(QStringLiteral("State")).toString() != billstate::kInWork) {
-        ShowInfoBox(sales ? QStringLiteral("该出库单不是【在制】状态，无法进行\"预收款\"操作！")
-                          : QStringLiteral("该采购入库单不是【在制】状态，无法进行\"预付款\"操作！"));
-        return;
-    }
-    if (h.value(QStringLiteral("Style")).toString() != QStringLiteral("挂帐结算")) {
-        ShowInfoBox(sales ? QStringLiteral("只有【挂帐结算】的出库单，才能进行\"预收款\"操作!")
-                          : QStringLiteral("只有【挂帐结算】的采购入库单，才能进行\"预付款\"操作!"));
-        return;
-    }
     if (sales && !ConfirmOverStock(*dml))
         return;
     if (!ShowYesNoBox(sales ? QStringLiteral("是否确定执行\"预收款\"操作?")
@@ -336,18 +312,8 @@ void TfrmTradeBill_Edit::btnRPayMentClick() {
         Finish(dml->WriteOff());
         return;
     }
-    const QString state = h.value(QStringLiteral("State")).toString();
-    const QString refusal = h.value(QStringLiteral("IsCancel")).toString() == QStringLiteral("Y")
-                                ? QStringLiteral("已经冲销，不允许退款！")
-                            : h.value(QStringLiteral("IsCensor")).toString() == QStringLiteral("Y")
-                                ? QStringLiteral("已经审核，不允许退款，若需要退款，请首先反审,再进行退款！")
-                            : state != billstate::kOnAccount && state != billstate::kPaidOut
-                                ? QStringLiteral("单据没有付款，不允许退款！")
-                                : QString();
-    if (!refusal.isEmpty()) {
-        ShowInfoBox(refusal);
+    if (!ShowOutcome(dml->StepRefusal(TTradeStep::Refund)))
         return;
-    }
     const QDate billDate = h.value(QStringLiteral("StockOrderDate")).toDateTime().date();
     const QDate today = Connection ? Connection->serverNow().date() : QDate::currentDate();
     bool withAdvance = false;

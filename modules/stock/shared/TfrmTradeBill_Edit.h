@@ -73,5 +73,5 @@ private:
     TdmlTradeBill_D* Trade() const;
     QFrame* m_selectPanel = nullptr;
     // Shows a posting's result: the refusal, or the reloaded bill and the success text.
-    void Finish(const TStockBillResult& result);
+    void Finish(const TPostingOutcome& result);
 };

@@ -288,6 +288,64 @@ TEST_P(StockBillWindowsTest, TheKeeperPickerSetsTheKeeperAndHisShopWhileEditingO
     w->SetCardEdit(w->frmEdit);
 }
 
+// An editor whose goods picker answers with one goods item.
+class GoodsPickingEditor : public TfrmStockBill_Edit {
+public:
+    using TfrmStockBill_Edit::TfrmStockBill_Edit;
+
+protected:
+    QString RunGoodsPicker(const QString&, const QString&) override {
+        return QStringLiteral(
+            R"({"Records":[{"InvCode":"A","InvName":"机油","InvUnit":"桶","StockPrice":5}]})");
+    }
+};
+
+// The clerk who wrote a bill goes on with it in the same editor, nothing read again in between.
+TEST_P(StockBillWindowsTest, ABillSavedInItsEditorIsChangedSavedAgainAndDeletedThere) {
+    Query(tdb->conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库')").exec();
+    Query(tdb->conn(),
+          "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) VALUES (1, 'A', '机油', "
+          "'桶', 5)")
+        .exec();
+    auto w = open<TfrmOtherStockOut>();
+    GoodsPickingEditor editor(QStringLiteral("其它出库"), w.get());
+    w->SetCardEdit(&editor);
+    editor.ApplyRights();
+    db::ClientDataSet& h = *w->dml->qryClientData;
+    const auto stored = [&](const char* column) {
+        return Query(tdb->conn(), QStringLiteral("SELECT %1 FROM StockOrder").arg(QLatin1String(column)))
+            .scalar()
+            .toString();
+    };
+    boxes.clear();
+    editor.btnNewClick();
+    editor.btnNewRowClick();
+    editor.btnSaveClick();
+    ASSERT_FALSE(h.isEditing()) << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+    EXPECT_EQ(stored("State"), "在制");
+    EXPECT_EQ(h.value("IsCensor").toString(), "N") << "the editor holds what the database filled in";
+
+    editor.btnEditClick();
+    ASSERT_TRUE(h.isEditing()) << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+    h.setValue("Memo", QStringLiteral("改过"));
+    editor.btnSaveClick();
+    EXPECT_FALSE(h.isEditing());
+    EXPECT_EQ(stored("Memo"), "改过");
+    editor.btnEditClick();
+    h.setValue("Memo", QStringLiteral("再改"));
+    editor.btnSaveClick();
+    EXPECT_EQ(stored("Memo"), "再改");
+    EXPECT_EQ(h.changeCount(), 0);
+
+    editor.btnDeleteClick();
+    EXPECT_EQ(Query(tdb->conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 0);
+    EXPECT_EQ(Query(tdb->conn(), "SELECT COUNT(*) FROM StockOrderItem").scalar().toInt(), 0);
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+    EXPECT_EQ(boxes.back().text, "记录删除后不可恢复，您确定要删除当前记录？")
+        << "asked, and nothing refused";
+    w->SetCardEdit(w->frmEdit);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockBillWindowsTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 

@@ -16,6 +16,7 @@ ReportStatement BusinessReportStatement(const db::Dialect& d, const BusinessRepo
     ReportStatement s;
     QVariantMap& p = s.Params;
     p.insert(QStringLiteral("CompID"), options.CompID);
+    p.insert(billstate::Params());
 
     struct Source {
         QString from;   // tables and fixed conditions, after FROM
@@ -24,27 +25,27 @@ ReportStatement BusinessReportStatement(const db::Dialect& d, const BusinessRepo
         QString amount; // summed column
     };
     const QString cardBill = QStringLiteral(R"(SettleBill B
-            WHERE B.CompID = :CompID AND B.BillStyle IN ('项目卡结算', '金额卡结算') AND B.BillState = '%1')");
+            WHERE B.CompID = :CompID AND B.BillStyle IN ('项目卡结算', '金额卡结算') AND B.BillState = %1)");
     const QString walkIn = QStringLiteral(R"(SettleBill B
-            WHERE B.CompID = :CompID AND B.BillStyle = '装饰结算' AND B.BillState = '%1')");
+            WHERE B.CompID = :CompID AND B.BillStyle = '装饰结算' AND B.BillState = %1)");
     const Source sources[] = {
-        {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = '收讫'"),
+        {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = :Settled"),
          QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), CardSalePaidSql(QStringLiteral("K"))},
-        {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = '入帐'"),
+        {QStringLiteral("VipCard K WHERE K.CompID = :CompID AND K.CardState = :OnAccount"),
          QStringLiteral("K.Sector"), QStringLiteral("K.BalanceDate"), CardSalePaidSql(QStringLiteral("K"))},
         {QStringLiteral(
              R"(FillCard F
                  JOIN VipCard K ON K.CompID = F.CompID AND K.CardID = F.CardID
-                 WHERE F.CompID = :CompID AND K.CardState = '收讫')"),
+                 WHERE F.CompID = :CompID AND K.CardState = :Settled)"),
          QStringLiteral("F.DeptID"), QStringLiteral("F.FillDate"), QStringLiteral("F.PaySum")},
-        {cardBill.arg(billstate::kSettled), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
-         QStringLiteral("B.PaidMoney")},
-        {cardBill.arg(billstate::kOnAccount), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
-         QStringLiteral("B.PaidMoney")},
-        {walkIn.arg(billstate::kSettled), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
-         QStringLiteral("B.PaidMoney")},
-        {walkIn.arg(billstate::kOnAccount), QStringLiteral("B.SellDeptID"), QStringLiteral("B.AccountDate"),
-         QStringLiteral("B.PaidMoney")},
+        {cardBill.arg(QStringLiteral(":Settled")), QStringLiteral("B.SellDeptID"),
+         QStringLiteral("B.AccountDate"), QStringLiteral("B.PaidMoney")},
+        {cardBill.arg(QStringLiteral(":OnAccount")), QStringLiteral("B.SellDeptID"),
+         QStringLiteral("B.AccountDate"), QStringLiteral("B.PaidMoney")},
+        {walkIn.arg(QStringLiteral(":Settled")), QStringLiteral("B.SellDeptID"),
+         QStringLiteral("B.AccountDate"), QStringLiteral("B.PaidMoney")},
+        {walkIn.arg(QStringLiteral(":OnAccount")), QStringLiteral("B.SellDeptID"),
+         QStringLiteral("B.AccountDate"), QStringLiteral("B.PaidMoney")},
     };
     QStringList parts;
     for (int i = 0; i < 7; ++i) {

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Query.h"
 #include "ScratchRun.h"
+#include "StateWords.h"
 #include "Transaction.h"
 
 namespace {
@@ -75,7 +76,7 @@ void FillTurnoverBills(TurnoverRun& run) {
                                      f.ShopIn(QStringLiteral("O.DeptID"), p);
     const QString onAccountOfPeriod =
         QStringLiteral(
-            "SELECT A.BillID FROM SettleBill A WHERE A.CompID = :CompID AND A.BillState = '入帐'") +
+            "SELECT A.BillID FROM SettleBill A WHERE A.CompID = :CompID AND A.BillState = :OnAccount") +
         f.Period(QStringLiteral("A.PaidDate"), p) + f.ShopIn(QStringLiteral("A.SellDeptID"), p);
     const QString detail =
         lineText(d, QStringLiteral("SettleService"), QStringLiteral("S.ServiceName"),
@@ -132,7 +133,7 @@ QStringList TurnoverBillEvents(const ReportFilter& f, QVariantMap& q) {
             R"(0 AS PaidMoney, CAST(NULL AS varchar(20)) AS PayType4, 0 AS JEKPaidMoney,
                     S.Accounter AS Creator, CAST(NULL AS varchar(10)) AS AccountType, '客户消费' AS BusinessType
                 FROM V_SettleBill S
-                WHERE S.CompID = :CompID AND S.TempID = :TempID AND S.BillState = '入帐')") +
+                WHERE S.CompID = :CompID AND S.TempID = :TempID AND S.BillState = :OnAccount)") +
         f.Period(QStringLiteral("S.PaidDate"), q) + f.ShopIn(QStringLiteral("S.SellDeptID"), q);
     return {receipts, onAccount};
 }
@@ -162,7 +163,7 @@ QStringList TurnoverCardEvents(const db::Dialect& d, const ReportFilter& f, QVar
                     K.Accounter AS Creator, CAST(NULL AS varchar(10)) AS AccountType, '客户办卡' AS BusinessType
                 FROM VipCard K
                 LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
-                WHERE K.CompID = :CompID AND K.CardState = '入帐')") +
+                WHERE K.CompID = :CompID AND K.CardState = :OnAccount)") +
         f.Period(QStringLiteral("K.BalanceDate"), q) + f.ShopIn(QStringLiteral("K.Sector"), q);
     // The receipts of the period's top-ups, summed per top-up (each item's share).
     const QString topUpsOfPeriod =
@@ -230,13 +231,13 @@ QString TurnoverGiftLines(const ReportFilter& f, QVariantMap& r) {
         R"(SELECT L.iMoney
             FROM SettleService L
             JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID
-            WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND L.SettleType = '赠送')");
+            WHERE B.CompID = :CompID AND B.BillState IN (:Settled, :OnAccount) AND L.SettleType = '赠送')");
     lines += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
     lines += QStringLiteral(
         R"( UNION ALL SELECT L.iMoney
             FROM SettleInv L
             JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID
-            WHERE B.CompID = :CompID AND B.BillState IN ('收讫', '入帐') AND L.SettleType = '赠送')");
+            WHERE B.CompID = :CompID AND B.BillState IN (:Settled, :OnAccount) AND L.SettleType = '赠送')");
     lines += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
     return lines;
 }
@@ -250,7 +251,7 @@ QString TurnoverWashCount(const ReportFilter& f, QVariantMap& r) {
             CROSS JOIN SettleService L
             JOIN Service S ON S.CompID = L.CompID AND S.ServiceID = L.ServiceID
             WHERE L.CompID = B.CompID AND L.BillID = B.BillID AND B.CompID = :CompID
-                AND B.BillState IN ('收讫', '入帐') AND S.ServiceType = '洗车')");
+                AND B.BillState IN (:Settled, :OnAccount) AND S.ServiceType = '洗车')");
     washes += f.Period(QStringLiteral("B.BillDate"), r) + f.ShopIn(QStringLiteral("B.SellDeptID"), r);
     return washes;
 }
@@ -261,6 +262,7 @@ ReportStatement TurnoverResult(const db::Dialect& d, const DailyTurnoverOptions&
     const int detailPx = options.TotalsBelow ? 1 : 7;
     const int firstBlock = options.TotalsBelow ? 2 : 1;
     QVariantMap r{{QStringLiteral("CompID"), options.CompID}, {QStringLiteral("TempID"), options.TempID}};
+    r.insert(billstate::Params());
     const QString run = QStringLiteral(" WHERE CompID = :CompID AND TempID = :TempID");
     // A summary row: label and value, every other column empty.
     const auto block = [&](int n, const QString& label, const QString& value, const QString& from) {
@@ -325,6 +327,7 @@ static void runDailyTurnover(db::Connection& conn, const DailyTurnoverOptions& o
                      {QStringLiteral("Stamp"), QDateTime(scratch.Stamp(), QTime(0, 0))}},
                     d.castBigInt(QStringLiteral(":TempID")),
                     d.castDateTime(QStringLiteral(":Stamp"))};
+    run.p.insert(billstate::Params());
     FillTurnoverBills(run);
     FillTurnoverEvents(run);
     open(TurnoverResult(d, options));

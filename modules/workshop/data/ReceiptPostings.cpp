@@ -242,9 +242,9 @@ QVector<TPayShare> SplitPayment(const TPaymentInfo& payment, const QVector<doubl
     return out;
 }
 
-TSettleBillOutcome PostCollection(db::Connection& conn, const TSettleBillUser& user,
-                                  const QVector<TCollection>& documents, const TPaymentInfo& payment,
-                                  QDateTime now) {
+TPostingOutcome PostCollection(db::Connection& conn, const TSettleBillUser& user,
+                               const QVector<TCollection>& documents, const TPaymentInfo& payment,
+                               QDateTime now) {
     if (documents.isEmpty())
         return PostingRefused(QStringLiteral("请选择需要还款的单据！"));
     QVector<double> amounts;
@@ -256,7 +256,7 @@ TSettleBillOutcome PostCollection(db::Connection& conn, const TSettleBillUser& u
     if (!SameCents(payment.Total(), total))
         return PostingRefused(QStringLiteral("【付款合计】必须与【实收合计】相等！"));
     const QVector<TPayShare> shares = SplitPayment(payment, amounts);
-    return PostingFailSafe(kFailure, [&]() -> TSettleBillOutcome {
+    return PostingFailSafe(kFailure, [&]() -> TPostingOutcome {
         if (!now.isValid())
             now = conn.serverNow();
         const int comp = user.CompID;

@@ -48,6 +48,6 @@ QVector<TPayShare> SplitPayment(const TPaymentInfo& payment, const QVector<doubl
 // Collects the documents in the order given. payment: the dialog's answer for the total of the
 // amounts (its pay types must add up to that total). now: the server time of the posting (read from
 // the server when invalid).
-TSettleBillOutcome PostCollection(db::Connection& conn, const TSettleBillUser& user,
-                                  const QVector<TCollection>& documents, const TPaymentInfo& payment,
-                                  QDateTime now = {});
+TPostingOutcome PostCollection(db::Connection& conn, const TSettleBillUser& user,
+                               const QVector<TCollection>& documents, const TPaymentInfo& payment,
+                               QDateTime now = {});

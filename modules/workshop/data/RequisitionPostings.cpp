@@ -21,11 +21,11 @@ const QString kChanged = QStringLiteral("该领料单已经被其他用户修改
 // (denied: its refusal, empty when none is needed), the requisition as the database holds it and the
 // refusal of the operation's checks; work runs when nothing refuses, and any error text it collects
 // rolls the whole operation back.
-TSettleBillOutcome onRequisition(db::Connection& conn, int compId, qint64 id, const QString& failure,
-                                 const QString& done, const QString& denied,
-                                 const std::function<QString(const TRequisitionHead&)>& refusal,
-                                 const std::function<void(const TRequisitionHead&, QStringList&)>& work) {
-    return RunPosting(conn, failure, [&]() -> TSettleBillOutcome {
+TPostingOutcome onRequisition(db::Connection& conn, int compId, qint64 id, const QString& failure,
+                              const QString& done, const QString& denied,
+                              const std::function<QString(const TRequisitionHead&)>& refusal,
+                              const std::function<void(const TRequisitionHead&, QStringList&)>& work) {
+    return RunPosting(conn, failure, [&]() -> TPostingOutcome {
         if (!denied.isEmpty())
             return PostingRefused(denied);
         const auto head = LoadRequisitionHead(conn, compId, id);
@@ -48,8 +48,7 @@ void guardedUpdate(db::Connection& conn, int compId, qint64 id, const QString& s
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("Type"), kType);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     if (q.numRowsAffected() != 1)
         errors.append(kChanged);
@@ -136,8 +135,8 @@ std::vector<TStockShortage> RequisitionStockShortages(db::Connection& conn, int 
         QStringLiteral("ID"), stockOrderId);
 }
 
-TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
-                                    QDateTime now) {
+TPostingOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                 QDateTime now) {
     return onRequisition(
         conn, user.CompID, stockOrderId, QStringLiteral("出库失败,原因："),
         QStringLiteral("该领料单出库成功！"), QString(), RequisitionIssueRefusal,
@@ -163,8 +162,8 @@ TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser&
         });
 }
 
-TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
-                                    QDateTime now) {
+TPostingOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                 QDateTime now) {
     return onRequisition(conn, user.CompID, stockOrderId, QStringLiteral("审核失败,原因："),
                          QStringLiteral("该领料单审核成功！"), user.AuditDenied(), RequisitionAuditRefusal,
                          [&](const TRequisitionHead&, QStringList& errors) {
@@ -179,8 +178,8 @@ TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser&
                          });
 }
 
-TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,
-                                           qint64 stockOrderId, QDateTime) {
+TPostingOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,
+                                        qint64 stockOrderId, QDateTime) {
     return onRequisition(conn, user.CompID, stockOrderId, QStringLiteral("反审失败,原因："),
                          QStringLiteral("该领料单已反审！"), user.ReverseAuditDenied(),
                          RequisitionReverseAuditRefusal, [&](const TRequisitionHead&, QStringList& errors) {
@@ -193,7 +192,7 @@ TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBi
 qint64 CopyRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
                        QDateTime now) {
     qint64 newId = 0;
-    const TSettleBillOutcome out = onRequisition(
+    const TPostingOutcome out = onRequisition(
         conn, user.CompID, stockOrderId, QStringLiteral("复制失败,原因："), QString(), QString(),
         [](const TRequisitionHead&) { return QString(); },
         [&](const TRequisitionHead& r, QStringList&) {

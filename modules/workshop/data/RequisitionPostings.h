@@ -61,16 +61,16 @@ QString RequisitionReverseAuditRefusal(const TRequisitionHead& r);
 // 出库. When issuing beyond stock is forbidden (setting 20002) the stock is checked again inside the
 // transaction, after the issue has drawn it, so that two desktops cannot both take the last pieces;
 // a shortage refuses the whole issue. With allowed the window has let the user confirm a shortage.
-TSettleBillOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
-                                    QDateTime now = {});
+TPostingOutcome IssueRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                 QDateTime now = {});
 // 审核 (only once issued) and 反审 (the issue itself stays). Each needs the user's switch (10008
 // CanCheckOut, 10010 CanRCheckOut; a manager holds both), checked first inside the transaction,
 // whatever the window enabled: without it the step is refused with the switch's text (TBillRights)
 // and nothing is written.
-TSettleBillOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
-                                    QDateTime now = {});
-TSettleBillOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,
-                                           qint64 stockOrderId, QDateTime now = {});
+TPostingOutcome AuditRequisition(db::Connection& conn, const TSettleBillUser& user, qint64 stockOrderId,
+                                 QDateTime now = {});
+TPostingOutcome ReverseAuditRequisition(db::Connection& conn, const TSettleBillUser& user,
+                                        qint64 stockOrderId, QDateTime now = {});
 // 复制: a new draft requisition with a new number, today's date, the source's depot, shop, vehicle,
 // requisitioner, memo and lines (line IDs drawn as one block); it is "在制", entered directly, and
 // carries no audit, issue or source-line stamps. Returns the new StockOrderID, 0 on failure.

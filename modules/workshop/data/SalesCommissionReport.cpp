@@ -3,11 +3,13 @@
 #include "CardSaleAmounts.h"
 #include "Dialect.h"
 #include "ReportGrouping.h"
+#include "StateWords.h"
 
 ReportStatement SalesCommissionStatement(const db::Dialect& dialect, const SalesCommissionOptions& o) {
     const ReportFilter& f = o.Filter;
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), o.CompID);
+    s.Params.insert(billstate::Params());
 
     // The parts the choice names: "按人员+项目类别+项目" names all three.
     QString choice = o.GroupBy.trimmed();
@@ -26,7 +28,7 @@ ReportStatement SalesCommissionStatement(const db::Dialect& dialect, const Sales
     const QString bills = QStringLiteral(
         R"( L
             JOIN SettleBill B ON B.CompID = L.CompID AND B.BillID = L.BillID %1
-            WHERE L.CompID = :CompID AND B.BillState = '收讫' AND COALESCE(L.Bonus, 0) <> 0)");
+            WHERE L.CompID = :CompID AND B.BillState = :Settled AND COALESCE(L.Bonus, 0) <> 0)");
     const QStringList sources{
         source(QStringLiteral("L.CompID, B.PaidDate AS PaidDate, B.SellDeptID AS DeptID, "
                               "L.ServiceID AS ItemID, S.ServiceName AS ItemName, S.ServiceType AS ItemClass, "
@@ -46,7 +48,7 @@ ReportStatement SalesCommissionStatement(const db::Dialect& dialect, const Sales
             QStringLiteral("K.CompID, K.BalanceDate, K.Sector, '', '办卡提成', K.CardType, K.BusinessMan, ") +
                 CardSalePaidSql(QStringLiteral("K")) + QStringLiteral(", K.Bonus"),
             QStringLiteral(R"(VipCard K
-                WHERE K.CompID = :CompID AND K.CardState = '收讫' AND COALESCE(K.Bonus, 0) <> 0)"),
+                WHERE K.CompID = :CompID AND K.CardState = :Settled AND COALESCE(K.Bonus, 0) <> 0)"),
             QStringLiteral("K.BalanceDate"), QStringLiteral("K.Sector")),
     };
 

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Query.h"
 #include "ScratchRun.h"
+#include "StateWords.h"
 #include "Transaction.h"
 
 namespace {
@@ -137,7 +138,7 @@ QStringList LedgerConsumptionSources(SalesLedgerRun& r) {
                            K.VehicleID, C.ClientSource, K.BusinessMan, CAST(NULL AS varchar(10)),
                            K.Memo, K.CardNumber, K.CardName, '销售' || K.CardType,
                            CAST(NULL AS varchar(10)), '客户办卡', 2, 0, SUM(COALESCE(V.PayNumberSum, 0)), 0,
-                           CASE WHEN K.CardState = '收讫' THEN COALESCE(K.Bonus, 0) ELSE 0 END, 'N', 'N'
+                           CASE WHEN K.CardState = :Settled THEN COALESCE(K.Bonus, 0) ELSE 0 END, 'N', 'N'
                        FROM V_AccountOrder V
                        JOIN VipCard K ON K.CompID = V.CompID AND K.CardID = V.BillID
                        LEFT JOIN Client C ON C.CompID = K.CompID AND C.ClientID = K.ClientID
@@ -398,6 +399,7 @@ static void runSalesLedger(db::Connection& conn, const SalesLedgerOptions& o,
                       {QStringLiteral("Stamp"), QDateTime(run.Stamp(), QTime(0, 0))}},
                      d.castBigInt(QStringLiteral(":TempID")),
                      d.castDateTime(QStringLiteral(":Stamp"))};
+    r.p.insert(billstate::Params());
     FillLedgerReceipts(r);
     FillLedgerEntries(r, o.PointsOnly ? LedgerPointsSources(r) : LedgerConsumptionSources(r));
     open(LedgerResult(o));

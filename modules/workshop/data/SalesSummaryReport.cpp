@@ -1,5 +1,7 @@
 #include "SalesSummaryReport.h"
 
+#include "StateWords.h"
+
 namespace {
 
 // What follows "SettleBill B JOIN": the bill lines of the kind with their item (alias S).
@@ -11,7 +13,7 @@ QString settledLines(SalesSummaryOptions::Lines kind) {
                    LEFT JOIN Inventory S ON S.CompID = L.CompID AND S.InvCode = L.InvCode)");
 }
 
-const QString kSettled = QStringLiteral(" B.BillState IN ('收讫', '入帐')");
+const QString kSettled = QStringLiteral(" B.BillState IN (:Settled, :OnAccount)");
 
 } // namespace
 
@@ -20,6 +22,7 @@ ReportStatement SalesSummaryStatement(const SalesSummaryOptions& o) {
     const bool services = o.Kind == SalesSummaryOptions::Services;
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), o.CompID);
+    s.Params.insert(billstate::Params());
     const QString groups = services ? QStringLiteral("L.ServiceID, S.ServiceName, S.ServiceType")
                                     : QStringLiteral("L.InvCode, S.InvName, S.InvStd, S.InvClass, L.InvUnit");
     const QString sums =
@@ -51,6 +54,7 @@ ReportStatement SalesSummaryDetailStatement(const SalesSummaryOptions& o, const 
     const bool services = o.Kind == SalesSummaryOptions::Services;
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), o.CompID);
+    s.Params.insert(billstate::Params());
     s.Params.insert(QStringLiteral("ItemKey"), itemKey);
     s.Sql = QStringLiteral(
                 R"(SELECT B.BillID, B.BillDate, B.SellDeptID, B.VehicleID, H.VehicleNumber, B.BillStyle,

@@ -49,11 +49,11 @@ QDateTime serverTime(db::Connection& conn, const QDateTime& now) {
 // The start every posting shares: the walk-in bill as the database holds it (kNoBill when there is
 // none) and the refusal of the operation's checks; body runs on the bill when nothing refuses. A
 // database error on the way ends the operation with failureText.
-TSettleBillOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId, TBillFamily family,
-                                 const QString& failureText,
-                                 const std::function<QString(const TSettleBillHead&)>& refusal,
-                                 const std::function<TSettleBillOutcome(const TSettleBillHead&)>& body) {
-    return PostingFailSafe(failureText, [&]() -> TSettleBillOutcome {
+TPostingOutcome onCheckedBill(db::Connection& conn, int compId, qint64 billId, TBillFamily family,
+                              const QString& failureText,
+                              const std::function<QString(const TSettleBillHead&)>& refusal,
+                              const std::function<TPostingOutcome(const TSettleBillHead&)>& body) {
+    return PostingFailSafe(failureText, [&]() -> TPostingOutcome {
         const auto head = LoadSettleBillHead(conn, compId, billId, family);
         if (!head)
             return PostingRefused(kNoBill);
@@ -74,8 +74,7 @@ void guardedBillUpdate(db::Connection& conn, int compId, qint64 billId, TBillFam
                           .arg(set, styleCondition(family), guard));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("BillID"), billId);
     bindStyles(q);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     if (q.numRowsAffected() == 1)
         return;
@@ -476,8 +475,8 @@ TSettleBillSteps WalkInSteps() {
     return steps;
 }
 
-TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                 const TPaymentInfo& payment, bool prePayment, QDateTime now) {
+TPostingOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                              const TPaymentInfo& payment, bool prePayment, QDateTime now) {
     TSettleBillSteps steps = WalkInSteps();
     steps.Refusal = [prePayment](db::Connection&, const TSettleBillHead& b) {
         return PaymentRefusal(b, prePayment);
@@ -501,15 +500,15 @@ bool refusedInside(db::Connection& conn, const TSettleBillSteps& steps, const TS
 
 } // namespace
 
-TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                     const TPaymentInfo& payment, bool prePayment, QDateTime now,
-                                     const TSettleBillSteps& steps) {
+TPostingOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                  const TPaymentInfo& payment, bool prePayment, QDateTime now,
+                                  const TSettleBillSteps& steps) {
     const QString failure =
         prePayment ? QStringLiteral("预收款失败,原因：") : QStringLiteral("付款失败,原因：");
     return onCheckedBill(
         conn, user.CompID, billId, steps.Family, failure,
         [&](const TSettleBillHead& b) { return steps.Refusal ? steps.Refusal(conn, b) : QString(); },
-        [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
+        [&](const TSettleBillHead& bill) -> TPostingOutcome {
             const bool cash = bill.SettleStyle == kCash;
             // The receipt dialog takes the part not drawn from the card.
             const double cashPart = bill.PaidMoney - (bill.IsCardBill() ? bill.JEKPaidMoney : 0.0);
@@ -679,14 +678,14 @@ struct TReversal {
 // The frame both reversals share: the bill checked by ReversalRefusal, then one posting that takes
 // the family's lock, writes what body writes, moves the card by the money taken back and changes the
 // header under kReversalGuard.
-TSettleBillOutcome
+TPostingOutcome
 postReversal(db::Connection& conn, const TSettleBillUser& user, qint64 billId, QDateTime now,
              const TSettleBillSteps& steps, const QString& failure, const QString& done,
              const std::function<TReversal(const TSettleBillHead& bill, const QDateTime& now)>& body) {
     return onCheckedBill(
         conn, user.CompID, billId, steps.Family, failure,
         [&](const TSettleBillHead& b) { return ReversalRefusal(user, b); },
-        [&](const TSettleBillHead& bill) -> TSettleBillOutcome {
+        [&](const TSettleBillHead& bill) -> TPostingOutcome {
             now = serverTime(conn, now);
             return RunPosting(conn, failure, done, [&](QStringList& errors) {
                 if (steps.Lock) {
@@ -713,14 +712,14 @@ postReversal(db::Connection& conn, const TSettleBillUser& user, qint64 billId, Q
 
 } // namespace
 
-TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                    bool refundPrePayment, bool returnGoodsToStock, QDateTime now) {
+TPostingOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                 bool refundPrePayment, bool returnGoodsToStock, QDateTime now) {
     return RefundSettleBillWith(conn, user, billId, refundPrePayment, returnGoodsToStock, now, WalkInSteps());
 }
 
-TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                        bool refundPrePayment, bool returnGoodsToStock, QDateTime now,
-                                        const TSettleBillSteps& steps) {
+TPostingOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                     bool refundPrePayment, bool returnGoodsToStock, QDateTime now,
+                                     const TSettleBillSteps& steps) {
     const int comp = user.CompID;
     return postReversal(
         conn, user, billId, now, steps, QStringLiteral("该%1结算单退款失败,原因：").arg(steps.Name),
@@ -757,16 +756,16 @@ TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillU
         });
 }
 
-TSettleBillOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                      QDateTime now) {
+TPostingOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                   QDateTime now) {
     return WriteOffSettleBillWith(conn, user, billId, now, WalkInSteps());
 }
 
-TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                          QDateTime now, const TSettleBillSteps& steps) {
+TPostingOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                       QDateTime now, const TSettleBillSteps& steps) {
     const int comp = user.CompID;
     QString redNumber;
-    TSettleBillOutcome out = postReversal(
+    TPostingOutcome out = postReversal(
         conn, user, billId, now, steps, QStringLiteral("该%1结算单冲销失败,原因：").arg(steps.Name),
         QStringLiteral("该%1结算单，冲销完成").arg(steps.Name),
         [&](const TSettleBillHead& bill, const QDateTime& now) {
@@ -904,10 +903,10 @@ QString ReverseAuditRefusal(const TSettleBillUser& user, const TSettleBillHead& 
 namespace {
 
 // A one-statement change of the bill's header, guarded; refusal gives the reason before and after.
-TSettleBillOutcome headerChange(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                const std::function<QString(const TSettleBillHead&)>& refusal,
-                                const QString& failure, const QString& done, const QString& set,
-                                const QString& guard, const QVariantMap& params, const QDateTime& now = {}) {
+TPostingOutcome headerChange(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                             const std::function<QString(const TSettleBillHead&)>& refusal,
+                             const QString& failure, const QString& done, const QString& set,
+                             const QString& guard, const QVariantMap& params, const QDateTime& now = {}) {
     return onCheckedBill(conn, user.CompID, billId, TBillFamily::Any, failure, refusal,
                          [&](const TSettleBillHead&) {
                              QVariantMap values = params;
@@ -922,8 +921,8 @@ TSettleBillOutcome headerChange(db::Connection& conn, const TSettleBillUser& use
 
 } // namespace
 
-TSettleBillOutcome AuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                   TAuditWindow window, QDateTime now) {
+TPostingOutcome AuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                TAuditWindow window, QDateTime now) {
     return headerChange(
         conn, user, billId, [&](const TSettleBillHead& b) { return AuditRefusal(user, b, window); },
         QStringLiteral("审核失败,原因："), QStringLiteral("该结算单已审核！"),
@@ -937,7 +936,7 @@ TSettleBillOutcome AuditSettleBill(db::Connection& conn, const TSettleBillUser& 
         now);
 }
 
-TSettleBillOutcome ReverseAuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId) {
+TPostingOutcome ReverseAuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId) {
     return headerChange(
         conn, user, billId, [&](const TSettleBillHead& b) { return ReverseAuditRefusal(user, b); },
         QStringLiteral("反审失败,原因："), QStringLiteral("该结算单已反审！"),
@@ -946,7 +945,7 @@ TSettleBillOutcome ReverseAuditSettleBill(db::Connection& conn, const TSettleBil
         QStringLiteral("IsCensor = 'Y'"), {{QStringLiteral("User"), user.UserName}}, QDateTime());
 }
 
-TSettleBillOutcome SuspendSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId) {
+TPostingOutcome SuspendSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId) {
     return headerChange(conn, user, billId,
                         [](const TSettleBillHead& b) {
                             return b.BillState == kInWork ? QString()
@@ -957,7 +956,7 @@ TSettleBillOutcome SuspendSettleBill(db::Connection& conn, const TSettleBillUser
                         {{QStringLiteral("To"), kSuspended}, {QStringLiteral("From"), kInWork}});
 }
 
-TSettleBillOutcome ResumeSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId) {
+TPostingOutcome ResumeSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId) {
     return headerChange(conn, user, billId,
                         [](const TSettleBillHead& b) {
                             return b.BillState == kSuspended

@@ -32,9 +32,6 @@ struct TSettleBillUser : TBillRights {
     QString UserName;
 };
 
-// What an operation ended with (PostingOutcome.h); a write-off's Number is its red bill.
-using TSettleBillOutcome = TPostingOutcome;
-
 // --- Shared by the workshop's postings -------------------------------------------------------
 
 // Inside a posting that has just issued the stock document's lines from the depot: when issuing
@@ -99,8 +96,8 @@ QString PaymentRefusal(const TSettleBillHead& bill, bool prePayment);
 // Takes the money of the receipt dialog's answer: the voucher, its ledger lines, the stock issue
 // of the goods not yet issued, and the bill's new state ("收讫" for cash, "入帐" on account) with
 // its payer and dates. now is the server time of the posting (read from the server when invalid).
-TSettleBillOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                 const TPaymentInfo& payment, bool prePayment, QDateTime now = {});
+TPostingOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                              const TPaymentInfo& payment, bool prePayment, QDateTime now = {});
 
 // Goods the bill has still to issue that its depot does not hold enough of: the bill's demand
 // against the stock on hand, by depot and goods. Empty when the stock covers the bill.
@@ -120,22 +117,22 @@ bool HasPrePayment(db::Connection& conn, int compId, qint64 billId);
 bool IsCrossMonth(const QDate& billDate, const QDate& today);
 // Pays back the money still taken for the bill (the pre-payments too with refundPrePayment), gives
 // the issued goods back to stock with returnGoods, and returns the bill to "在制".
-TSettleBillOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                    bool refundPrePayment, bool returnGoods, QDateTime now = {});
+TPostingOutcome RefundSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                 bool refundPrePayment, bool returnGoods, QDateTime now = {});
 // Writes the red bill with every amount negated, pays back all money taken, gives the issued goods
 // back and marks the bill written off; the bill keeps its state.
-TSettleBillOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                      QDateTime now = {});
+TPostingOutcome WriteOffSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                   QDateTime now = {});
 
 // --- Audit, reverse audit, suspension --------------------------------------------------------
 
 // The refusals of 审核 differ between the walk-in editor and the card windows.
 enum class TAuditWindow { WalkInEditor, CardWindow };
-TSettleBillOutcome AuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                   TAuditWindow window = TAuditWindow::WalkInEditor, QDateTime now = {});
-TSettleBillOutcome ReverseAuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
-TSettleBillOutcome SuspendSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
-TSettleBillOutcome ResumeSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
+TPostingOutcome AuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                TAuditWindow window = TAuditWindow::WalkInEditor, QDateTime now = {});
+TPostingOutcome ReverseAuditSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
+TPostingOutcome SuspendSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
+TPostingOutcome ResumeSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId);
 
 // The refusal text of the audit question step (no right, audited, not paid); empty when allowed.
 QString AuditRefusal(const TSettleBillUser& user, const TSettleBillHead& bill, TAuditWindow window);
@@ -172,14 +169,14 @@ struct TSettleBillSteps {
 };
 TSettleBillSteps WalkInSteps();
 
-TSettleBillOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                     const TPaymentInfo& payment, bool prePayment, QDateTime now,
+TPostingOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                  const TPaymentInfo& payment, bool prePayment, QDateTime now,
+                                  const TSettleBillSteps& steps);
+TPostingOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                     bool refundPrePayment, bool returnGoods, QDateTime now,
                                      const TSettleBillSteps& steps);
-TSettleBillOutcome RefundSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                        bool refundPrePayment, bool returnGoods, QDateTime now,
-                                        const TSettleBillSteps& steps);
-TSettleBillOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                          QDateTime now, const TSettleBillSteps& steps);
+TPostingOutcome WriteOffSettleBillWith(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                       QDateTime now, const TSettleBillSteps& steps);
 
 // --- Bill information --------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "FieldDefs.h"
 #include "SettleBillRecords.h"
+#include "StateWords.h"
 
 using namespace settlebill;
 
@@ -30,6 +31,7 @@ double TdmlReceipts_D::OpenAmount() const {
 ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int compId, const ReportFilter& f) {
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), compId);
+    s.Params.insert(billstate::Params());
     s.Sql =
         QStringLiteral("SELECT 'N' AS XZ, u.*, %1 AS BCSettleSum FROM ("
                        // Settle bills kept on account, with what their vouchers collected.
@@ -52,7 +54,7 @@ ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int co
                     FROM AccountOrderItem
                     WHERE CompID = :CompID AND BillType IN ('装饰结算', '消费结算')
                     GROUP BY CompID, BillID) k ON k.CompID = b.CompID AND k.BillID = b.BillID
-                WHERE b.CompID = :CompID AND b.SettleStyle = '挂帐结算' AND b.BillState IN ('入帐', '收讫')
+                WHERE b.CompID = :CompID AND b.SettleStyle = '挂帐结算' AND b.BillState IN (:OnAccount, :Settled)
                     AND COALESCE(b.IsCancel, 'N') <> 'Y'
                 UNION ALL )"
                        // Cards sold on account.
@@ -68,7 +70,7 @@ ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int co
                 LEFT JOIN Vehicle h ON h.CompID = v.CompID AND h.VehicleID = v.VehicleID
                 LEFT JOIN Card t ON t.CompID = v.CompID AND t.CardID = v.DefineCardID
                 LEFT JOIN PERSON p ON p.CompID = v.CompID AND p.PERSON_ID = v.BusinessMan
-                WHERE v.CompID = :CompID AND v.CardStyle = '挂帐结算' AND v.CardState IN ('入帐', '收讫')) u
+                WHERE v.CompID = :CompID AND v.CardStyle = '挂帐结算' AND v.CardState IN (:OnAccount, :Settled)) u
                 WHERE u.CompID = :CompID)")
             .arg(dialect.castFloat(QStringLiteral("0")),
                  dialect.castFloat(QStringLiteral("COALESCE(b.PaidMoney, 0) - COALESCE(b.JEKPaidMoney, 0)")));
@@ -107,7 +109,7 @@ QVector<TCollection> TdmlReceipts_D::Ticked() const {
     return out;
 }
 
-TSettleBillOutcome TdmlReceipts_D::CollectTicked(const TPaymentInfo& payment) {
+TPostingOutcome TdmlReceipts_D::CollectTicked(const TPaymentInfo& payment) {
     if (!Connection)
         return {};
     TSettleBillUser user;

@@ -31,7 +31,7 @@ public:
     // The ticked rows in list order with their amounts.
     QVector<TCollection> Ticked() const;
     // Collects the ticked rows with the payment dialog's answer for their total.
-    TSettleBillOutcome CollectTicked(const TPaymentInfo& payment);
+    TPostingOutcome CollectTicked(const TPaymentInfo& payment);
 
 protected:
     double OpenAmount() const override;

@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "SettleBillPostings.h"
 #include "SettleBillRecords.h"
+#include "StateWords.h"
 #include "StockUtils.h"
 #include "WorkshopFields.h"
 
@@ -87,10 +88,12 @@ QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
         joined(text("OpCell", 0), "'操作'"),
         joined(
             text("ActionCell", 0),
-            QStringLiteral(
-                "CASE WHEN BillState IN ('收讫', '入帐') THEN '退款' WHEN BillState %1 THEN '收款' "
-                "ELSE '' END")
-                .arg(suspendedPayable ? QStringLiteral("IN ('在制', '挂起')") : QStringLiteral("= '在制'")))};
+            // A column of the data set's own statement, which every list and editor opens with its
+            // own parameters: the state words are written in from their one definition.
+            QStringLiteral("CASE WHEN BillState IN ('%1', '%2') THEN '退款' WHEN BillState IN ('%3', '%4') "
+                           "THEN '收款' ELSE '' END")
+                .arg(billstate::kSettled, billstate::kOnAccount, billstate::kInWork,
+                     suspendedPayable ? billstate::kSuspended : billstate::kInWork))};
     return master;
 }
 

@@ -60,8 +60,7 @@ bool findCardItems(db::Connection& conn, int compId, QString& names, qint64 bill
     q.bind(QStringLiteral("CompID"), compId)
         .bind(QStringLiteral("BillID"), billId)
         .bind(QStringLiteral("CardLine"), kCardItem);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(params);
     q.exec();
     QStringList found;
     while (q.next())
@@ -342,9 +341,9 @@ void GrantConsumptionPoints(db::Connection& conn, const TSettleBillUser& user, c
     movePoints(conn, user, bill, points, bill.PaidMoney, now);
 }
 
-TSettleBillOutcome PayVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                        const TPaymentInfo& payment, bool prePayment, TCardWindow window,
-                                        QDateTime now) {
+TPostingOutcome PayVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                     const TPaymentInfo& payment, bool prePayment, TCardWindow window,
+                                     QDateTime now) {
     TSettleBillSteps steps = cardSteps();
     steps.Refusal = [prePayment, window, comp = user.CompID](db::Connection& c, const TSettleBillHead& b) {
         return CardPaymentRefusal(c, comp, b, prePayment, window);
@@ -367,13 +366,13 @@ TSettleBillOutcome PayVipCardSettleBill(db::Connection& conn, const TSettleBillU
     return PaySettleBillWith(conn, user, billId, payment, prePayment, now, steps);
 }
 
-TSettleBillOutcome RefundVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                           bool refundPrePayment, bool returnGoods, QDateTime now) {
+TPostingOutcome RefundVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                        bool refundPrePayment, bool returnGoods, QDateTime now) {
     return RefundSettleBillWith(conn, user, billId, refundPrePayment, returnGoods, now, reversalSteps(user));
 }
 
-TSettleBillOutcome WriteOffVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                             QDateTime now) {
+TPostingOutcome WriteOffVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                          QDateTime now) {
     return WriteOffSettleBillWith(conn, user, billId, now, reversalSteps(user));
 }
 

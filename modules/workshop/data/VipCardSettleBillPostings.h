@@ -43,13 +43,13 @@ double ConsumptionPointsRate(db::Connection& conn, int compId);
 void GrantConsumptionPoints(db::Connection& conn, const TSettleBillUser& user, const TSettleBillHead& bill,
                             const QString& accountType, const QDateTime& now);
 
-TSettleBillOutcome PayVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                        const TPaymentInfo& payment, bool prePayment, TCardWindow window,
-                                        QDateTime now = {});
-TSettleBillOutcome RefundVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                           bool refundPrePayment, bool returnGoods, QDateTime now = {});
-TSettleBillOutcome WriteOffVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
-                                             QDateTime now = {});
+TPostingOutcome PayVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                     const TPaymentInfo& payment, bool prePayment, TCardWindow window,
+                                     QDateTime now = {});
+TPostingOutcome RefundVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                        bool refundPrePayment, bool returnGoods, QDateTime now = {});
+TPostingOutcome WriteOffVipCardSettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
+                                          QDateTime now = {});
 
 // What the receipt dialog is opened with for a card bill: it collects the part not drawn from the
 // card.

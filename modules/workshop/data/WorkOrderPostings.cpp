@@ -9,6 +9,13 @@ using namespace workorder;
 
 namespace {
 
+const QString kConfirmedTwice = QStringLiteral("该施工单已确认完工，不能重复确认！");
+const QString kNotComplete = QStringLiteral("该施工单未完工，不允许取消完工！");
+
+} // namespace
+
+namespace {
+
 const QString kNoOrder = QStringLiteral("施工单不存在，或已经被其他用户删除，请刷新数据后重试！");
 
 // The table and key column of the source line of an order source; none for other sources.
@@ -89,8 +96,7 @@ void guardedOrderUpdate(db::Connection& conn, int compId, const TWorkOrderHead& 
         .bind(QStringLiteral("OrderID"), order.OrderID);
     q.exec();
     if (q.numRowsAffected() != 1)
-        errors.append(confirm ? QStringLiteral("该施工单已确认完工，不能重复确认！")
-                              : QStringLiteral("该施工单未完工，不允许取消完工！"));
+        errors.append(confirm ? kConfirmedTwice : kNotComplete);
 }
 
 } // namespace
@@ -160,8 +166,17 @@ TWorkOrderPrintValues LoadWorkOrderPrintValues(db::Connection& conn, int compId,
     return v;
 }
 
-bool SourceLineRequisitioned(db::Connection& conn, int compId, const TWorkOrderHead& order) {
-    return lineRequisitioned(conn, compId, order);
+TRuleOutcome ConfirmWorkOrderRefusal(db::Connection& conn, int compId, const TWorkOrderHead& order,
+                                     bool requisitionFirst) {
+    if (order.Confirmed())
+        return TRuleOutcome::Refusal(kConfirmedTwice);
+    if (requisitionFirst && order.HasSource() && !lineRequisitioned(conn, compId, order))
+        return TRuleOutcome::Refusal(QStringLiteral("对应的项目没有领料，不允许确认完工！"));
+    return {};
+}
+
+TRuleOutcome CancelCompletionRefusal(const TWorkOrderHead& order) {
+    return TRuleOutcome::Refusal(order.Confirmed() ? QString() : kNotComplete);
 }
 
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId) {
@@ -204,67 +219,67 @@ bool IsRequisitionFirst(db::Connection& conn, int compId) {
     return q.scalar().toString() == QLatin1String("Y");
 }
 
-TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
-                                    bool requisitionFirst, QDateTime now) {
+TPostingOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                 bool requisitionFirst, QDateTime now) {
     std::optional<TWorkOrderHead> order;
-    const TSettleBillOutcome unread = PostingFailSafe(QStringLiteral("施工单确认失败！"), [&] {
+    const TPostingOutcome unread = PostingFailSafe(QStringLiteral("施工单确认失败！"), [&] {
         order = LoadWorkOrderHead(conn, user.CompID, orderId);
-        return TSettleBillOutcome{};
+        return TPostingOutcome{};
     });
     if (!unread.Errors.isEmpty())
         return unread;
     const QString failure =
         QStringLiteral("施工单【%1】确认失败！").arg(order ? order->OrderNumber : QString());
-    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TSettleBillOutcome {
+    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TPostingOutcome {
         if (!order)
             return PostingRefused(kNoOrder);
-        if (order->Confirmed())
-            return PostingRefused(QStringLiteral("该施工单已确认完工，不能重复确认！"));
-        const QString notRequisitioned = QStringLiteral("对应的项目没有领料，不允许确认完工！");
-        if (requisitionFirst && order->HasSource() && !lineRequisitioned(conn, user.CompID, *order))
-            return PostingRefused(notRequisitioned);
+        if (const TRuleOutcome r = ConfirmWorkOrderRefusal(conn, user.CompID, *order, requisitionFirst);
+            !r.isNone())
+            return PostingRefused(r.text);
         const QDateTime at = now.isValid() ? now : conn.serverNow();
-        TSettleBillOutcome out = RunPosting(
-            conn, failure, QStringLiteral("施工单【%1】确认完成！").arg(order->OrderNumber),
-            [&](QStringList& errors) {
-                // The line may have lost its requisition since the check above.
-                if (requisitionFirst && order->HasSource() && !lineRequisitioned(conn, user.CompID, *order)) {
-                    errors.append(notRequisitioned);
-                    return;
-                }
-                guardedOrderUpdate(conn, user.CompID, *order, true, user.UserName, at, errors);
-                if (!errors.isEmpty() || !order->HasSource())
-                    return;
-                setLineFlag(conn, user.CompID, order->OrderSource, order->SettleBillItemID,
-                            QStringLiteral("IsComplete"), QStringLiteral("Y"));
-                if (order->OrderSource == kFromSettleBill)
-                    followLines(conn, user.CompID, order->SettleBillID, QStringLiteral("Completed"),
-                                QStringLiteral("IsComplete"));
-            });
+        TPostingOutcome out =
+            RunPosting(conn, failure, QStringLiteral("施工单【%1】确认完成！").arg(order->OrderNumber),
+                       [&](QStringList& errors) {
+                           // The line may have lost its requisition since the check above.
+                           if (const TRuleOutcome r =
+                                   ConfirmWorkOrderRefusal(conn, user.CompID, *order, requisitionFirst);
+                               !r.isNone()) {
+                               errors.append(r.text);
+                               return;
+                           }
+                           guardedOrderUpdate(conn, user.CompID, *order, true, user.UserName, at, errors);
+                           if (!errors.isEmpty() || !order->HasSource())
+                               return;
+                           setLineFlag(conn, user.CompID, order->OrderSource, order->SettleBillItemID,
+                                       QStringLiteral("IsComplete"), QStringLiteral("Y"));
+                           if (order->OrderSource == kFromSettleBill)
+                               followLines(conn, user.CompID, order->SettleBillID,
+                                           QStringLiteral("Completed"), QStringLiteral("IsComplete"));
+                       });
         if (!out.Done)
             out.Message = failure + QLatin1Char('\n') + out.Errors.join(QLatin1Char('\n'));
         return out;
     });
 }
 
-TSettleBillOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user,
-                                             qint64 orderId, QDateTime now) {
+TPostingOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                          QDateTime now) {
     std::optional<TWorkOrderHead> order;
-    const TSettleBillOutcome unread = PostingFailSafe(QStringLiteral("施工单取消完工失败！"), [&] {
+    const TPostingOutcome unread = PostingFailSafe(QStringLiteral("施工单取消完工失败！"), [&] {
         order = LoadWorkOrderHead(conn, user.CompID, orderId);
-        return TSettleBillOutcome{};
+        return TPostingOutcome{};
     });
     if (!unread.Errors.isEmpty())
         return unread;
     const QString failure =
         QStringLiteral("施工单【%1】取消完工失败！").arg(order ? order->OrderNumber : QString());
-    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TSettleBillOutcome {
+    return PostingFailSafe(failure + QLatin1Char('\n'), [&]() -> TPostingOutcome {
         if (!order)
             return PostingRefused(kNoOrder);
-        if (!order->Confirmed())
-            return PostingRefused(QStringLiteral("该施工单未完工，不允许取消完工！"));
+        if (const TRuleOutcome r = CancelCompletionRefusal(*order); !r.isNone())
+            return PostingRefused(r.text);
         const QDateTime at = now.isValid() ? now : conn.serverNow();
-        TSettleBillOutcome out =
+        TPostingOutcome out =
             RunPosting(conn, failure, QStringLiteral("施工单【%1】取消完工！").arg(order->OrderNumber),
                        [&](QStringList& errors) {
                            guardedOrderUpdate(conn, user.CompID, *order, false, user.UserName, at, errors);

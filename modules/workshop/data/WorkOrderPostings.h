@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettleBillPostings.h"
+#include "TRuleOutcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -92,9 +93,13 @@ struct TWorkOrderHead {
 };
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId);
 
-// The source line of the order's own source kind has been requisitioned (orders entered directly
-// always count as requisitioned).
-bool SourceLineRequisitioned(db::Connection& conn, int compId, const TWorkOrderHead& order);
+// May the order be confirmed complete: not confirmed yet and, with requisitionFirst, the source line
+// of its own source kind requisitioned (orders entered directly always count as requisitioned)? The
+// refusal, or none; the posting asks the same again.
+TRuleOutcome ConfirmWorkOrderRefusal(db::Connection& conn, int compId, const TWorkOrderHead& order,
+                                     bool requisitionFirst);
+// May the order's completion be cancelled: it is confirmed? The refusal, or none.
+TRuleOutcome CancelCompletionRefusal(const TWorkOrderHead& order);
 
 // Work items of the order's lines that name no worker, in line order (the question before a
 // confirmation lists them).
@@ -104,11 +109,11 @@ QStringList WorkOrderLinesWithoutWorker(db::Connection& conn, int compId, qint64
 // bill too when every service line is complete). With requisitionFirst (company setting 20012
 // "Requisitioned") an order whose source line has not been requisitioned is refused; the line
 // checked is the one of the order's own source.
-TSettleBillOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
-                                    bool requisitionFirst, QDateTime now = {});
+TPostingOutcome ConfirmWorkOrder(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                 bool requisitionFirst, QDateTime now = {});
 // 取消完工: the order is open again; its source line stays complete while another confirmed order
 // of the same source covers it, and the bill is no longer complete when a line is not.
-TSettleBillOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user,
-                                             qint64 orderId, QDateTime now = {});
+TPostingOutcome CancelWorkOrderCompletion(db::Connection& conn, const TSettleBillUser& user, qint64 orderId,
+                                          QDateTime now = {});
 // Company setting 20012: a work order may be confirmed only once its line was requisitioned.
 bool IsRequisitionFirst(db::Connection& conn, int compId);

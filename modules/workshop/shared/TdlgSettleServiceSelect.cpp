@@ -102,8 +102,7 @@ void TdlgSettleServiceSelect::btnQuery2Click() {
     try {
         m_provider->setConnection(conn);
         m_provider->query().setSql(q.Sql);
-        for (auto it = q.Params.cbegin(); it != q.Params.cend(); ++it)
-            m_provider->query().bind(it.key(), it.value());
+        m_provider->query().bindAll(q.Params);
         Lines->close();
         Lines->open();
     } catch (const std::exception& e) {

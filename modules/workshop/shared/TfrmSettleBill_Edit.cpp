@@ -938,13 +938,11 @@ void TfrmSettleBill_Edit::ReloadBill() {
     ApplyRights();
 }
 
-void TfrmSettleBill_Edit::Report(const TSettleBillOutcome& outcome) {
-    if (!outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
-    if (outcome.Done) {
+void TfrmSettleBill_Edit::Report(const TPostingOutcome& outcome) {
+    ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadBill();
-    }
+    });
 }
 
 std::optional<TSettleBillHead> TfrmSettleBill_Edit::LoadBill() {
@@ -961,13 +959,13 @@ TPaymentInfo TfrmSettleBill_Edit::AskForPayment(const TSettleBillHead& bill, boo
                                                  bill.PaidMoney, false, 0);
 }
 
-TSettleBillOutcome TfrmSettleBill_Edit::PostPayment(db::Connection& conn, const TSettleBillUser& user,
-                                                    const TSettleBillHead& bill, bool prePayment) {
+TPostingOutcome TfrmSettleBill_Edit::PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                                 const TSettleBillHead& bill, bool prePayment) {
     return PaySettleBill(conn, user, bill.BillID, PaymentInfo, prePayment);
 }
 
-TSettleBillOutcome TfrmSettleBill_Edit::PostReversal(db::Connection& conn, const TSettleBillUser& user,
-                                                     const TSettleBillHead& bill, bool refund) {
+TPostingOutcome TfrmSettleBill_Edit::PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                                  const TSettleBillHead& bill, bool refund) {
     return refund ? RefundSettleBill(conn, user, bill.BillID, RefundPrePayment, ReturnGoods)
                   : WriteOffSettleBill(conn, user, bill.BillID);
 }
@@ -988,7 +986,7 @@ void TfrmSettleBill_Edit::Pay(bool prePayment) {
     PaymentInfo = AskForPayment(*bill, prePayment);
     if (!PaymentInfo.Confirmed)
         return;
-    const TSettleBillOutcome outcome = PostPayment(*conn, LoggedInSettleBillUser(), *bill, prePayment);
+    const TPostingOutcome outcome = PostPayment(*conn, LoggedInSettleBillUser(), *bill, prePayment);
     Report(outcome);
     if (outcome.Done)
         AfterPayment(prePayment);
@@ -1037,7 +1035,7 @@ void TfrmSettleBill_Edit::btnRPayMentClick() {
     if (!ShowYesNoBox(refund ? QStringLiteral("确认【退款】本单据吗？")
                              : QStringLiteral("确认【冲销】本单据吗？")))
         return;
-    const TSettleBillOutcome out = PostReversal(*conn, user, *bill, refund);
+    const TPostingOutcome out = PostReversal(*conn, user, *bill, refund);
     if (out.Done && !refund)
         WriteOffBillNumber = out.Number;
     Report(out);

@@ -190,15 +190,15 @@ protected:
     virtual std::optional<TSettleBillHead> LoadBill();
     virtual QString PaymentCheck(db::Connection& conn, const TSettleBillHead& bill, bool prePayment);
     virtual TPaymentInfo AskForPayment(const TSettleBillHead& bill, bool prePayment);
-    virtual TSettleBillOutcome PostPayment(db::Connection& conn, const TSettleBillUser& user,
-                                           const TSettleBillHead& bill, bool prePayment);
-    virtual TSettleBillOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
-                                            const TSettleBillHead& bill, bool refund);
+    virtual TPostingOutcome PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                        const TSettleBillHead& bill, bool prePayment);
+    virtual TPostingOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                         const TSettleBillHead& bill, bool refund);
     virtual TAuditWindow AuditWindow() const { return TAuditWindow::WalkInEditor; }
     // After a payment was posted, its message shown and the bill reloaded.
     virtual void AfterPayment(bool prePayment) { Q_UNUSED(prePayment); }
     bool HeaderOpen() const;
-    void Report(const TSettleBillOutcome& outcome);
+    void Report(const TPostingOutcome& outcome);
     // Loads the template of an A4 entry (its caption names the file); false after saying why not.
     bool LoadPrintTemplate(report::ReportEngine& engine, const QString& name, const QString& caption);
     // The bill for a template: the header as dbMasterData (and its fields as variables), the service

@@ -17,6 +17,7 @@
 #include "ReportEngine.h"
 #include "ReportObject.h"
 #include "RequisitionPostings.h"
+#include "RuleOutcomes.h"
 #include "StockUtils.h"
 #include "TVehicleLink.h"
 #include "TdlgSettleServiceSelect.h"
@@ -354,13 +355,11 @@ void TfrmStoreRequisition_Edit::ReloadRequisition() {
     ApplyRights();
 }
 
-void TfrmStoreRequisition_Edit::Report(const TSettleBillOutcome& outcome) {
-    if (!outcome.Message.isEmpty())
-        ShowInfoBox(outcome.Message);
-    if (outcome.Done) {
+void TfrmStoreRequisition_Edit::Report(const TPostingOutcome& outcome) {
+    ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadRequisition();
-    }
+    });
 }
 
 bool TfrmStoreRequisition_Edit::ConfirmStockSufficient() {

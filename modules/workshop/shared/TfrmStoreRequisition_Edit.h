@@ -82,7 +82,7 @@ private:
     QString Refusal(QString (*rule)(const struct TRequisitionHead&)) const;
     bool DepotChosen();
     QString Pick(const QString& kind);
-    void Report(const TSettleBillOutcome& outcome);
+    void Report(const TPostingOutcome& outcome);
     void ReloadRequisition();
 
     TdmlStoreRequisition_D* m_dm = nullptr;

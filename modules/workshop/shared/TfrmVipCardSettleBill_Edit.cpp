@@ -308,13 +308,13 @@ TPaymentInfo TfrmVipCardSettleBill_Edit::AskForPayment(const TSettleBillHead& bi
                                     a.AmountCard, a.CardDeduction);
 }
 
-TSettleBillOutcome TfrmVipCardSettleBill_Edit::PostPayment(db::Connection& conn, const TSettleBillUser& user,
-                                                           const TSettleBillHead& bill, bool prePayment) {
+TPostingOutcome TfrmVipCardSettleBill_Edit::PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                                        const TSettleBillHead& bill, bool prePayment) {
     return PayVipCardSettleBill(conn, user, bill.BillID, PaymentInfo, prePayment, Window);
 }
 
-TSettleBillOutcome TfrmVipCardSettleBill_Edit::PostReversal(db::Connection& conn, const TSettleBillUser& user,
-                                                            const TSettleBillHead& bill, bool refund) {
+TPostingOutcome TfrmVipCardSettleBill_Edit::PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                                         const TSettleBillHead& bill, bool refund) {
     return refund ? RefundVipCardSettleBill(conn, user, bill.BillID, RefundPrePayment, ReturnGoods)
                   : WriteOffVipCardSettleBill(conn, user, bill.BillID);
 }

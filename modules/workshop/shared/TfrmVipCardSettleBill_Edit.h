@@ -45,10 +45,10 @@ protected:
     std::optional<TSettleBillHead> LoadBill() override;
     QString PaymentCheck(db::Connection& conn, const TSettleBillHead& bill, bool prePayment) override;
     TPaymentInfo AskForPayment(const TSettleBillHead& bill, bool prePayment) override;
-    TSettleBillOutcome PostPayment(db::Connection& conn, const TSettleBillUser& user,
-                                   const TSettleBillHead& bill, bool prePayment) override;
-    TSettleBillOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
-                                    const TSettleBillHead& bill, bool refund) override;
+    TPostingOutcome PostPayment(db::Connection& conn, const TSettleBillUser& user,
+                                const TSettleBillHead& bill, bool prePayment) override;
+    TPostingOutcome PostReversal(db::Connection& conn, const TSettleBillUser& user,
+                                 const TSettleBillHead& bill, bool refund) override;
     TAuditWindow AuditWindow() const override { return TAuditWindow::CardWindow; }
     // The card bill's A4 sheet ("消费卡结算单").
     void frxReportA4BeforePrint(report::ReportEngine& engine) override;

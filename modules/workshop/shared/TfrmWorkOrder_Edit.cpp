@@ -15,6 +15,7 @@
 #include "ParamUtils.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
+#include "RuleOutcomes.h"
 #include "TVehicleLink.h"
 #include "TdlgMaterialSelector.h"
 #include "TdlgWorkServiceSelector.h"
@@ -376,12 +377,11 @@ std::optional<TWorkOrderHead> TfrmWorkOrder_Edit::CurrentOrder() const {
                              m_dm->qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt());
 }
 
-void TfrmWorkOrder_Edit::Report(const TSettleBillOutcome& outcome) {
-    ShowInfoBox(outcome.Message);
-    if (outcome.Done) {
+void TfrmWorkOrder_Edit::Report(const TPostingOutcome& outcome) {
+    ShowPostingOutcome(outcome, [this] {
         Changed = true;
         ReloadOrder();
-    }
+    });
 }
 
 void TfrmWorkOrder_Edit::btnCheckOutClick() {
@@ -390,15 +390,9 @@ void TfrmWorkOrder_Edit::btnCheckOutClick() {
         return;
     db::Connection* conn = GetConnection();
     const qint64 id = order->OrderID;
-    if (order->Confirmed()) {
-        ShowInfoBox(QStringLiteral("该施工单已确认完工，不能重复确认！"));
-        return;
-    }
     const bool requisitionFirst = IsRequisitionFirst(*conn, GetCompID());
-    if (requisitionFirst && order->HasSource() && !SourceLineRequisitioned(*conn, GetCompID(), *order)) {
-        ShowInfoBox(QStringLiteral("对应的项目没有领料，不允许确认完工！"));
+    if (!ShowOutcome(ConfirmWorkOrderRefusal(*conn, GetCompID(), *order, requisitionFirst)))
         return;
-    }
     const QStringList noWorker = WorkOrderLinesWithoutWorker(*conn, GetCompID(), id);
     if (!noWorker.isEmpty() &&
         !ShowYesNoBox(
@@ -416,10 +410,8 @@ void TfrmWorkOrder_Edit::btnRCheckOutClick() {
         return;
     db::Connection* conn = GetConnection();
     const qint64 id = order->OrderID;
-    if (!order->Confirmed()) {
-        ShowInfoBox(QStringLiteral("该施工单未完工，不允许取消完工！"));
+    if (!ShowOutcome(CancelCompletionRefusal(*order)))
         return;
-    }
     if (!ShowYesNoBox(QStringLiteral("确认【取消完工】本单据吗？")))
         return;
     Report(CancelWorkOrderCompletion(*conn, LoggedInSettleBillUser(), id));

@@ -83,7 +83,7 @@ private:
     void MarkAllLines(const QString& mark);
     // The order shown, as the database holds it.
     std::optional<TWorkOrderHead> CurrentOrder() const;
-    void Report(const TSettleBillOutcome& outcome);
+    void Report(const TPostingOutcome& outcome);
 
     TdmlWorkOrder_D* m_dm = nullptr;
 };

@@ -581,6 +581,64 @@ TEST(DataSetChangeLog, MergeMakesTheChangesTheData) {
     EXPECT_EQ(ds->recordCount(), 2);
 }
 
+// What the database filled itself into a row it wrote: taken as the row's own values without a change.
+TEST(DataSetChangeLog, StoredValuesBecomeTheRowsOwnWithoutAChange) {
+    auto ds = makeParts(threeParts());
+    ds->next();
+    std::vector<int> changedRows;
+    QObject::connect(ds.get(), &ClientDataSet::rowChanged, [&](int row) { changedRows.push_back(row); });
+    EXPECT_TRUE(ds->takeStoredValues({"ID"}, {2}, {{"Qty", 12}, {"Price", "0.5"}, {"Unknown", 1}}));
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_EQ(ds->updateStatus(), UpdateStatus::Unmodified);
+    EXPECT_EQ(ds->value("Qty"), QVariant(12));
+    EXPECT_EQ(ds->fieldByName("Qty").oldValue(), QVariant(12));
+    EXPECT_EQ(ds->value("Price"), QVariant(0.5)) << "converted to the field's type";
+    EXPECT_EQ(changedRows, std::vector<int>{1});
+    ds->cancelUpdates();
+    EXPECT_EQ(column(*ds, "Qty"), (QVariantList{5, 12, QVariant()})) << "nothing to undo";
+    changedRows.clear();
+    EXPECT_TRUE(ds->takeStoredValues({"ID"}, {2}, {{"Qty", 12}}));
+    EXPECT_TRUE(changedRows.empty()) << "the same values change nothing";
+}
+
+TEST(DataSetChangeLog, StoredValuesLeaveAPendingChangeAndItsEditPending) {
+    auto ds = makeParts(threeParts());
+    ds->edit();
+    ds->setValue("Qty", 50);
+    ds->post();
+    EXPECT_TRUE(ds->takeStoredValues({"ID"}, {1}, {{"Qty", 6}, {"Name", "Bolt M6"}}));
+    EXPECT_EQ(ds->changeCount(), 1);
+    EXPECT_EQ(ds->value("Qty"), QVariant(50)) << "the pending change stands";
+    EXPECT_EQ(ds->fieldByName("Qty").oldValue(), QVariant(6)) << "against what the database holds";
+    EXPECT_EQ(ds->value("Name"), QVariant("Bolt M6"));
+    ds->cancelUpdates();
+    EXPECT_EQ(ds->value("Qty"), QVariant(6));
+    EXPECT_EQ(ds->value("Name"), QVariant("Bolt M6"));
+
+    // A row being edited: the fields the user has not touched follow the database.
+    ds->edit();
+    ds->setValue("Name", "Bolt M8");
+    EXPECT_TRUE(ds->takeStoredValues({"ID"}, {1}, {{"Qty", 7}, {"Name", "Bolt M10"}}));
+    EXPECT_EQ(ds->value("Qty"), QVariant(7));
+    EXPECT_EQ(ds->value("Name"), QVariant("Bolt M8"));
+    ds->post();
+    EXPECT_EQ(ds->fieldByName("Name").oldValue(), QVariant("Bolt M10"));
+}
+
+TEST(DataSetChangeLog, StoredValuesNeedASavedRowOfTheKey) {
+    auto ds = makeParts(threeParts());
+    ds->append();
+    ds->setValue("ID", 4);
+    ds->post();
+    EXPECT_FALSE(ds->takeStoredValues({"ID"}, {4}, {{"Qty", 1}})) << "its insert is still pending";
+    EXPECT_EQ(ds->value("Qty"), QVariant());
+    EXPECT_FALSE(ds->takeStoredValues({"ID"}, {9}, {{"Qty", 1}}));
+    ds->first();
+    ds->remove();
+    EXPECT_FALSE(ds->takeStoredValues({"ID"}, {1}, {{"Qty", 1}})) << "its delete is still pending";
+    EXPECT_EQ(column(*ds, "Qty"), (QVariantList{10, QVariant(), QVariant()}));
+}
+
 // --- filters, order, locate, aggregates
 
 TEST(DataSetView, FilterShowsMatchingRowsOnlyWhileFiltered) {

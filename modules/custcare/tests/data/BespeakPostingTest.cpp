@@ -37,7 +37,7 @@ protected:
     }
     TBespeakUser bespeakUser() const { return {kComp, QStringLiteral("U1"), QStringLiteral("张三")}; }
 
-    TBespeakOutcome act(TBespeakAction action, qint64 id) {
+    TPostingOutcome act(TBespeakAction action, qint64 id) {
         switch (action) {
         case TBespeakAction::SettleBill:
         case TBespeakAction::Commission:
@@ -112,7 +112,7 @@ TEST_P(BespeakPostingTest, EachStateChangeFromEachState) {
                        {"Cause", closed ? QVariant(QStringLiteral("旧原因")) : QVariant()},
                        {"Closed", closed ? QVariant(QDateTime(QDate(2024, 3, 2), QTime(18, 0))) : QVariant()},
                        {"Closer", closed ? QVariant(QStringLiteral("U9")) : QVariant()}});
-        const TBespeakOutcome out = act(c.action, id);
+        const TPostingOutcome out = act(c.action, id);
         const std::string what = std::to_string(int(c.action)) + " from " + c.from.toStdString();
         const bool allowed = BespeakActionRefusal(c.action, c.from).isEmpty();
         EXPECT_EQ(out.Done, allowed) << what;
@@ -164,14 +164,14 @@ TEST_P(BespeakPostingTest, RefusalsOfTimeMissingRowsAndOtherCompanies) {
     insertBespeak(2, kBooked, {}, kOther);
     // The planned time may equal the booking time, not lie before it.
     EXPECT_TRUE(AdjustBespeakTime(conn(), bespeakUser(), 1, QDateTime(QDate(2024, 3, 1), QTime(9, 0))).Done);
-    const TBespeakOutcome early =
+    const TPostingOutcome early =
         AdjustBespeakTime(conn(), bespeakUser(), 1, QDateTime(QDate(2024, 3, 1), QTime(8, 59)));
     EXPECT_FALSE(early.Done);
     EXPECT_EQ(early.Message, "预约时间不允许大于预约施工时间！");
     EXPECT_EQ(column(1, "BeWorkDatetime").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     EXPECT_EQ(AdjustBespeakTime(conn(), bespeakUser(), 1, QDateTime()).Message, "预约施工时间不允许为空！");
     // Another company's appointment of the same ID is out of reach.
-    const TBespeakOutcome other = CloseBespeak(conn(), bespeakUser(), 2, QStringLiteral("x"));
+    const TPostingOutcome other = CloseBespeak(conn(), bespeakUser(), 2, QStringLiteral("x"));
     EXPECT_FALSE(other.Done);
     EXPECT_EQ(other.Message, BespeakMissingText());
     EXPECT_EQ(column(2, "OrderState", kOther).toString(), kBooked);

@@ -25,7 +25,7 @@ TEST_P(CardOperationTest, OpeningLaterMovesTheItemsAndTheCardsEnd) {
     EXPECT_EQ(items[0].EndDate, d.addDays(374));
     EXPECT_FALSE(items[1].EndDate.isValid());
 
-    const TCardOutcome out = ActivateCard(conn(), user(), 1, d.addDays(9), items);
+    const TPostingOutcome out = ActivateCard(conn(), user(), 1, d.addDays(9), items);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(out.Message, "会员卡【C1-王五】已开卡!");
     EXPECT_EQ(cardValue(1, "Activation").toString(), "Y");
@@ -46,7 +46,7 @@ TEST_P(CardOperationTest, OpeningLaterMovesTheItemsAndTheCardsEnd) {
     EXPECT_TRUE(cardValue(3, "EndDate").isNull());
 
     // Opened already, or not paid: refused, nothing written.
-    const TCardOutcome again = ActivateCard(conn(), user(), 1, d.addDays(20), {});
+    const TPostingOutcome again = ActivateCard(conn(), user(), 1, d.addDays(20), {});
     EXPECT_TRUE(again.Refused);
     EXPECT_EQ(again.Message, "该卡已经是开卡状态，不需要重复开卡！");
     insertCard(4, "C4");
@@ -80,7 +80,7 @@ TEST_P(CardOperationTest, TransferMovesTheCardToTheVehicleAndItsClient) {
 
     EXPECT_EQ(TransferCard(conn(), user(), 1, 100, "x").Message, "车牌号、客户信息不允许与转让前一致！");
     const QString note = TransferNote(" 粤B67890 ", "赵六");
-    const TCardOutcome out = TransferCard(conn(), user(), 1, 101, note);
+    const TPostingOutcome out = TransferCard(conn(), user(), 1, 101, note);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(cardValue(1, "VehicleID").toLongLong(), 101);
     EXPECT_EQ(cardValue(1, "ClientID").toLongLong(), 11);
@@ -109,7 +109,7 @@ TEST_P(CardOperationTest, PointsAdjustmentWritesTheMovementAndTheTotalsTogether)
               1);
 
     // Below zero: refused, and the movement is not left behind.
-    const TCardOutcome out = AdjustCardPoints(conn(), user(), 1, -11, "多扣", now);
+    const TPostingOutcome out = AdjustCardPoints(conn(), user(), 1, -11, "多扣", now);
     EXPECT_TRUE(out.Refused);
     EXPECT_EQ(out.Message, "会员卡剩余积分不足，不允许扣减！");
     EXPECT_EQ(count("IntegralOrder"), 1);
@@ -141,7 +141,7 @@ TEST_P(CardOperationTest, AFaultAtAnyStatementLeavesTheCardAndItsMovementsAsThey
     run("UPDATE VipCard SET TotalIntegral = 100, RemainIntegral = 100 WHERE CardID = 1");
     struct Op {
         const char* what;
-        std::function<TCardOutcome()> run;
+        std::function<TPostingOutcome()> run;
     } ops[] = {
         {"open", [&] { return ActivateCard(conn(), user(), 1, d.addDays(3), {}); }},
         {"points", [&] { return AdjustCardPoints(conn(), user(), 1, -40, "扣减"); }},
@@ -186,7 +186,7 @@ TEST_P(CardOperationRaceTest, TwoDesktopsCannotBothTakeTheLastPoints) {
     auto desk = [&] {
         db::Connection c;
         c.open(database->params());
-        const TCardOutcome out = AdjustCardPoints(c, user(), 1, -50, "扣减");
+        const TPostingOutcome out = AdjustCardPoints(c, user(), 1, -50, "扣减");
         (out.Done ? done : refused)++;
     };
     std::thread a(desk), b(desk);

@@ -153,10 +153,10 @@ protected:
         return out;
     }
 
-    TSettleBillOutcome redeem(qint64 id, const QDateTime& now = kNow) {
+    TPostingOutcome redeem(qint64 id, const QDateTime& now = kNow) {
         return PostRedemption(conn(), user(), id, now);
     }
-    TSettleBillOutcome reverse(qint64 id, bool goods, const QDateTime& now = kNow) {
+    TPostingOutcome reverse(qint64 id, bool goods, const QDateTime& now = kNow) {
         return PostReverseRedemption(conn(), user(), id, goods, now);
     }
 
@@ -174,7 +174,7 @@ TEST_P(RedeemPostingTest, RedeemIssuesTheGoodsAndTakesThePoints) {
     EXPECT_EQ(RedeemRefusal(*before, 679), "剩余积分不足，不允许兑换！");
     EXPECT_EQ(RedeemRefusal(*before, 680), "");
 
-    const TSettleBillOutcome out = redeem(id);
+    const TPostingOutcome out = redeem(id);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(out.Message, "兑换已完成！");
     EXPECT_EQ(points(), 320);
@@ -193,7 +193,7 @@ TEST_P(RedeemPostingTest, RedeemIssuesTheGoodsAndTakesThePoints) {
     EXPECT_EQ(onHand("G1", kOther), 5);
 
     // Once redeemed: refused, nothing more written.
-    const TSettleBillOutcome again = redeem(id);
+    const TPostingOutcome again = redeem(id);
     EXPECT_FALSE(again.Done);
     EXPECT_EQ(again.Message, "兑换失败，原因：该兑换单已兑换，不允许重复兑换！")
         << again.Message.toStdString();
@@ -243,7 +243,7 @@ TEST_P(RedeemPostingTest, SequencesGiveBackExactlyWhatWasTaken) {
 
     // 1. Redeem, reverse without the goods: the points come back, the goods stay issued.
     ASSERT_TRUE(redeem(id).Done);
-    const TSettleBillOutcome back = reverse(id, false);
+    const TPostingOutcome back = reverse(id, false);
     ASSERT_TRUE(back.Done) << back.Message.toStdString();
     EXPECT_EQ(back.Message, "该积分兑换单，反兑换完成");
     EXPECT_EQ(points(), 1000);
@@ -264,7 +264,7 @@ TEST_P(RedeemPostingTest, SequencesGiveBackExactlyWhatWasTaken) {
     EXPECT_EQ(count("StockOrder", "CompID = 1 AND IndentNumber = 'DH-20240131-0001'"), 2);
 
     // 3. The return gives back, per line, what its issue documents net to.
-    const TSettleBillOutcome returned = reverse(id, true, kNow.addSecs(60));
+    const TPostingOutcome returned = reverse(id, true, kNow.addSecs(60));
     ASSERT_TRUE(returned.Done) << returned.Message.toStdString();
     EXPECT_EQ(points(), 1000);
     EXPECT_EQ(issued(id), QStringList({"G1:N", "G2:N", "G2:N"}));
@@ -298,7 +298,7 @@ TEST_P(RedeemPostingTest, ChargeOffAcrossAMonthEndAddsANegatedCopy) {
     EXPECT_FALSE(IsCrossMonth(jan.date(), QDate(2024, 1, 1)));
 
     const QDateTime feb(QDate(2024, 2, 1), QTime(9, 30));
-    const TSettleBillOutcome out = PostChargeOff(conn(), user(), id, feb);
+    const TPostingOutcome out = PostChargeOff(conn(), user(), id, feb);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(out.Message, "该积分兑换单，冲销完成");
     EXPECT_EQ(out.Number, "DH-20240201-0001");
@@ -356,7 +356,7 @@ TEST_P(RedeemPostingTest, AuditAndItsReversalFollowTheStates) {
               "审核失败，原因：该兑换单不是\"入帐\"状态，不允许审核操作！");
     EXPECT_EQ(ReverseRedemptionRefusal(*draft), "单据没有兑换，不允许反兑换！");
     ASSERT_TRUE(redeem(id).Done);
-    const TSettleBillOutcome audit = AuditRedemption(conn(), user(), id, kNow);
+    const TPostingOutcome audit = AuditRedemption(conn(), user(), id, kNow);
     ASSERT_TRUE(audit.Done);
     EXPECT_EQ(audit.Message, "该兑换单审核成功！");
     EXPECT_EQ(head(id, "IsCensor"), "Y");
@@ -366,7 +366,7 @@ TEST_P(RedeemPostingTest, AuditAndItsReversalFollowTheStates) {
     EXPECT_EQ(PostChargeOff(conn(), user(), id).Message,
               "该积分兑换单冲销失败,原因：已经审核，不允许反兑换，若需要反兑换，请首先反审,再进行反兑换！");
     EXPECT_EQ(points(), 920);
-    const TSettleBillOutcome undo = ReverseAuditRedemption(conn(), user(), id);
+    const TPostingOutcome undo = ReverseAuditRedemption(conn(), user(), id);
     ASSERT_TRUE(undo.Done);
     EXPECT_EQ(undo.Message, "该兑换单反审成功！");
     EXPECT_EQ(head(id, "IsCensor"), "N");
@@ -382,7 +382,7 @@ TEST_P(RedeemPostingTest, AFaultAtAnyStatementChangesNothing) {
     const qint64 other = redemption("DH-20240131-0002", kNow, {{"I", "G2", 1, 100}});
     struct Step {
         const char* what;
-        std::function<TSettleBillOutcome()> run;
+        std::function<TPostingOutcome()> run;
     } steps[] = {
         {"redeem", [&] { return redeem(id); }},
         {"reverse without goods", [&] { return reverse(id, false); }},
@@ -431,7 +431,7 @@ TEST_P(RedeemRaceTest, TwoDesktopsCannotBothSpendTheLastPoints) {
         auto desk = [&](qint64 id) {
             db::Connection c;
             c.open(database->params());
-            const TSettleBillOutcome out = PostRedemption(c, user(), id, kNow);
+            const TPostingOutcome out = PostRedemption(c, user(), id, kNow);
             (out.Done ? done : refused)++;
             std::lock_guard guard(lock);
             messages << out.Message;

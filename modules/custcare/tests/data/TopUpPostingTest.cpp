@@ -221,7 +221,7 @@ TEST_P(TopUpPostingTest, ATopUpRaisesTheCardItsItemsAndPointsTogether) {
         t.Lines.append(line);
     }
 
-    const TCardOutcome out = PostTopUp(conn(), user(), points(1.5), t, cash(450), now);
+    const TPostingOutcome out = PostTopUp(conn(), user(), points(1.5), t, cash(450), now);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(out.Message, "会员卡【C1-王五】充值成功!");
     EXPECT_EQ(cardValue(1, "TotalSum").toDouble(), 1500);
@@ -314,7 +314,7 @@ TEST_P(TopUpPostingTest, ATopUpAbortedForADeadlockRunsAgain) {
             if (sql.startsWith(QLatin1String("UPDATE VipCard SET TotalSum")) && ++seen <= c.deadlocks)
                 throw db::Error(QString::fromUtf8(db::kDeadlockText), db::ErrorKind::Deadlock);
         });
-        const TCardOutcome out = PostTopUp(conn(), user(), points(1), t, cash(200), now);
+        const TPostingOutcome out = PostTopUp(conn(), user(), points(1), t, cash(200), now);
         conn().setStatementHook({});
         EXPECT_EQ(out.Done, c.done) << out.Message.toStdString();
         if (c.done) {
@@ -348,7 +348,7 @@ TEST_P(TopUpWaitTest, ATopUpThatWaitsTooLongForTheCardWritesNothing) {
     db::Transaction holder(*other);
     db::Query(*other, "UPDATE VipCard SET Memo = 'x' WHERE CompID = 1 AND CardID = 1").exec();
     db::Query(conn(), "SET lock_timeout = '300ms'").exec();
-    const TCardOutcome out = PostTopUp(conn(), user(), points(1), t, cash(200), now);
+    const TPostingOutcome out = PostTopUp(conn(), user(), points(1), t, cash(200), now);
     db::Query(conn(), "SET lock_timeout = 0").exec();
     holder.rollback();
     EXPECT_FALSE(out.Done);

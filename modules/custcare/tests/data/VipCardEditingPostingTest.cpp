@@ -29,7 +29,7 @@ TEST_P(CardEditingTest, ANewCardIsSavedWithItsItemsAndItsClientBecomesAMember) {
     EXPECT_EQ(card.ClientName, "王五");
     EXPECT_EQ(card.VehicleID, 100);
     ASSERT_EQ(items.size(), 3);
-    const TCardOutcome out = SaveVipCard(conn(), user(), card, items, true, false);
+    const TPostingOutcome out = SaveVipCard(conn(), user(), card, items, true, false);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(cardValue(card.CardID, "CardState").toString(), "在制");
     EXPECT_EQ(cardValue(card.CardID, "CardName").toString(), "洗车卡");
@@ -81,7 +81,7 @@ TEST_P(CardEditingTest, RefusalsWriteNothing) {
         auto [card, items] = issued();
         c.change(card, items);
         const testsupport::DatabaseSnapshot before(admin());
-        const TCardOutcome out = SaveVipCard(conn(), user(), card, items, true, false);
+        const TPostingOutcome out = SaveVipCard(conn(), user(), card, items, true, false);
         EXPECT_FALSE(out.Done) << c.name;
         EXPECT_EQ(out.Message, c.message) << c.name;
         EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(before).isEmpty()) << c.name;
@@ -110,7 +110,7 @@ TEST_P(CardEditingTest, OnlyACardInMakingIsChangedOrDeleted) {
     EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(paid).isEmpty());
 
     ASSERT_TRUE(PostCardRefund(conn(), user(), card.CardID, false).Done);
-    const TCardOutcome removed = DeleteVipCard(conn(), user(), card.CardID);
+    const TPostingOutcome removed = DeleteVipCard(conn(), user(), card.CardID);
     ASSERT_TRUE(removed.Done) << removed.Message.toStdString();
     EXPECT_EQ(count("VipCard", "CompID = 1 AND CardID = :ID", {{"ID", card.CardID}}), 0);
     EXPECT_EQ(count("VipCardItem", "CompID = 1 AND CardID = :ID", {{"ID", card.CardID}}), 0);

@@ -49,7 +49,7 @@ protected:
 
 TEST_P(CardPaymentTest, ACashPaymentWritesItsVoucherPointsAndTheCardsState) {
     issue();
-    const TCardOutcome out =
+    const TPostingOutcome out =
         PostCardPayment(conn(), user(), points(), 1, pay("现金", 500, "刷卡", 400), kNow);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(out.Message, "付款已完成！");
@@ -98,7 +98,7 @@ TEST_P(CardPaymentTest, WhatIsPaidMustBeTheAmountReceivedAndNoPointsWithoutTheSe
 
 TEST_P(CardPaymentTest, OnAccountTheCardIsBookedWithoutVoucher) {
     issue({{"Style", "挂帐结算"}});
-    const TCardOutcome out = PostCardPayment(conn(), user(), points(), 1, TPaymentInfo{}, kNow);
+    const TPostingOutcome out = PostCardPayment(conn(), user(), points(), 1, TPaymentInfo{}, kNow);
     ASSERT_TRUE(out.Done);
     EXPECT_EQ(out.Message, "该会员卡挂帐结算完成！");
     EXPECT_EQ(count("AccountOrder"), 0);
@@ -113,7 +113,7 @@ TEST_P(CardPaymentTest, ARefundTakesBackExactlyWhatThePaymentsGave) {
     issue();
     ASSERT_TRUE(PostCardPayment(conn(), user(), points(), 1, pay("现金", 500, "刷卡", 400), kNow).Done);
     EXPECT_EQ(PostCardRefund(conn(), user(false), 1, false, kNow).Message, "没有退款的权限");
-    const TCardOutcome out = PostCardRefund(conn(), user(), 1, false, kNow);
+    const TPostingOutcome out = PostCardRefund(conn(), user(), 1, false, kNow);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(out.Message, "该会员发卡，退款完成");
     ASSERT_EQ(count("AccountOrder"), 2);
@@ -148,7 +148,7 @@ TEST_P(CardPaymentTest, ACardUsedBySettleBillsIsRefundedOnlyWhenConfirmed) {
     ASSERT_TRUE(PostCardPayment(conn(), user(), points(), 1, pay("现金", 900), kNow).Done);
     run("INSERT INTO SettleBill (CompID, BillID, VipCardID, BillStyle) VALUES (1, 5, 1, '项目卡结算')");
     EXPECT_TRUE(CardHasSettleBills(conn(), kComp, 1));
-    const TCardOutcome refusedOut = PostCardRefund(conn(), user(), 1, false, kNow);
+    const TPostingOutcome refusedOut = PostCardRefund(conn(), user(), 1, false, kNow);
     EXPECT_FALSE(refusedOut.Done);
     EXPECT_EQ(count("AccountOrder"), 1);
     EXPECT_EQ(cardValue(1, "CardState").toString(), "收讫");
@@ -159,7 +159,7 @@ TEST_P(CardPaymentTest, PointsAlreadySpentKeepTheRefundBack) {
     issue();
     ASSERT_TRUE(PostCardPayment(conn(), user(), points(), 1, pay("现金", 900), kNow).Done);
     run("UPDATE VipCard SET RemainIntegral = 100 WHERE CompID = 1 AND CardID = 1");
-    const TCardOutcome out = PostCardRefund(conn(), user(), 1, false, kNow);
+    const TPostingOutcome out = PostCardRefund(conn(), user(), 1, false, kNow);
     EXPECT_FALSE(out.Done);
     EXPECT_EQ(out.Message, "该会员发卡退款失败,原因：会员卡剩余积分不足，不允许扣减！");
     EXPECT_EQ(count("AccountOrder"), 1);

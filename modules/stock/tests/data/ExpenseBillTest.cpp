@@ -64,10 +64,10 @@ protected:
         p.Confirmed = true;
         return p;
     }
-    TStockBillResult post(qint64 id, const TPaymentInfo& p) {
+    TPostingOutcome post(qint64 id, const TPaymentInfo& p) {
         return PostExpenseBill(conn(), kComp, id, p, QStringLiteral("管理员"), kNow);
     }
-    TStockBillResult audit(qint64 id) {
+    TPostingOutcome audit(qint64 id) {
         return AuditExpenseBill(conn(), kComp, id, QStringLiteral("李四"), kNow);
     }
     QVariant header(qint64 id, const char* column) {
@@ -147,7 +147,7 @@ TEST_P(ExpenseBillTest, PostingAndAuditAreGuardedAndSayWhy) {
     const qint64 empty = expense->qryClientData->value("OrderID").toLongLong();
     struct Case {
         const char* name;
-        std::function<TStockBillResult()> act;
+        std::function<TPostingOutcome()> act;
         bool done;
         const char* message;
         const char* state;
@@ -168,7 +168,7 @@ TEST_P(ExpenseBillTest, PostingAndAuditAreGuardedAndSayWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TStockBillResult r = c.act();
+        const TPostingOutcome r = c.act();
         EXPECT_EQ(r.Done, c.done);
         EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
         EXPECT_EQ(header(id, "OrderState").toString(), QString::fromUtf8(c.state));
@@ -194,7 +194,7 @@ TEST_P(ExpenseBillTest, AFaultAtAnyStatementOfPostingOrAuditLeavesEveryTableAsIt
     for (const bool auditing : {false, true}) {
         SCOPED_TRACE(auditing ? "audit" : "post");
         const testsupport::DatabaseSnapshot before(tdb->admin());
-        TStockBillResult r;
+        TPostingOutcome r;
         const int statements = testsupport::ForEachStatementFault(
             conn(), [&] { r = auditing ? audit(id) : post(id, paid(80)); },
             [&](int index) {
@@ -221,7 +221,7 @@ TEST_P(ExpenseBillRaceTest, TwoDesktopsPayingOneBillCannotBothSucceed) {
     auto a = tdb->openAnother();
     auto b = tdb->openAnother();
     std::latch start(2);
-    TStockBillResult ra, rb;
+    TPostingOutcome ra, rb;
     std::thread ta([&] {
         start.arrive_and_wait();
         ra = PostExpenseBill(*a, kComp, id, paid(300), "甲", kNow);

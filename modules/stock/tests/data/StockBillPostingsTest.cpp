@@ -18,7 +18,7 @@ namespace {
 
 class StockBillPostingsTest : public StockFixture {
 protected:
-    TStockBillResult post(qint64 id) { return PostStockBill(conn(), kComp, id, "管理员", kNow); }
+    TPostingOutcome post(qint64 id) { return PostStockBill(conn(), kComp, id, "管理员", kNow); }
     static QDateTime day(int d) { return QDateTime(QDate(2024, 2, d), QTime(0, 0)); }
 };
 
@@ -30,7 +30,7 @@ TEST_P(StockBillPostingsTest, ARoundTripKeepsStockOnHandEqualToItsRecomputation)
         double quantity, cost;
     };
     const auto posted = [this](qint64 id, const char* message) {
-        const TStockBillResult r = post(id);
+        const TPostingOutcome r = post(id);
         ASSERT_TRUE(r.Done) << r.Message.toStdString();
         EXPECT_EQ(r.Message, QString::fromUtf8(message));
         EXPECT_EQ(state(id), "入帐");
@@ -133,7 +133,7 @@ TEST_P(StockBillPostingsTest, OverStockIsSummedForIssuesAndTransfersAndLineByLin
             // Posting checks again inside its transaction: refused only when short and forbidden.
             const bool refused = !c.shortages.empty() && setting == "N";
             conn().beginTransaction(); // taken back after the case
-            const TStockBillResult r = post(id);
+            const TPostingOutcome r = post(id);
             EXPECT_EQ(r.Done, !refused) << r.Message.toStdString();
             if (refused) {
                 EXPECT_EQ(r.Message, "不允许超库存出库！");
@@ -154,9 +154,9 @@ TEST_P(StockBillPostingsTest, ATransferPostsItsTransferInBillOnceAndCarriesTheRe
     const qint64 out =
         writeBill("调拨出库", "DB-", 11, {{"A", 2, 5}, {"B", 1, 2}, {"A", 3, 5}}, 12, billDate);
 
-    const TStockBillResult first = post(out);
+    const TPostingOutcome first = post(out);
     ASSERT_TRUE(first.Done) << first.Message.toStdString();
-    const TStockBillResult second = post(out);
+    const TPostingOutcome second = post(out);
     EXPECT_FALSE(second.Done);
     EXPECT_EQ(second.Message, "该调拨单已入帐，不允许入帐！");
 
@@ -207,7 +207,7 @@ TEST_P(StockBillPostingsTest, AFaultAtAnyStatementOfATransferPostingLeavesEveryT
     ASSERT_TRUE(post(writeBill("其它入库", "OI-", 11, {{"A", 10, 5}, {"B", 4, 2}})).Done);
     const qint64 out = writeBill("调拨出库", "DB-", 11, {{"A", 3, 5}, {"B", 1, 2}, {"A", 2, 5}}, 12);
     const testsupport::DatabaseSnapshot before(tdb->admin());
-    TStockBillResult r;
+    TPostingOutcome r;
     const int statements = testsupport::ForEachStatementFault(
         conn(), [&] { r = post(out); },
         [&](int index) {
@@ -224,13 +224,36 @@ TEST_P(StockBillPostingsTest, AFaultAtAnyStatementOfATransferPostingLeavesEveryT
     EXPECT_TRUE(stockAsRecomputed());
 }
 
+// The audit and its withdrawal run like every posting: a fault at any statement ends them with their
+// failure text and the bill as it was.
+TEST_P(StockBillPostingsTest, AFaultAtAnyStatementOfAnAuditChangeLeavesTheBillAsItWas) {
+    const qint64 id = writeBill("其它入库", "OI-", 11, {{"A", 1, 5}});
+    struct Case {
+        const char* name;
+        std::function<TPostingOutcome()> act;
+        const char* failure;
+        const char* stateAfter;
+    };
+    const std::vector<Case> cases = {
+        {"audit", [&] { return AuditStockBill(conn(), kComp, id, "李四", kNow); }, "审核失败,原因：", "审核"},
+        {"withdraw", [&] { return WithdrawStockBillAudit(conn(), kComp, id, "李四", kNow); },
+         "反审失败,原因：", "在制"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPostingOutcome r = FailEachStatement(c.act, c.failure);
+        EXPECT_TRUE(r.Done) << r.Message.toStdString();
+        EXPECT_EQ(state(id), QString::fromUtf8(c.stateAfter));
+    }
+}
+
 TEST_P(StockBillPostingsTest, StateChangesAreGuardedAndSayWhy) {
     const qint64 id = writeBill("其它入库", "OI-", 11, {{"A", 1, 5}});
     const auto audit = [&] { return AuditStockBill(conn(), kComp, id, "李四", kNow); };
     const auto withdraw = [&] { return WithdrawStockBillAudit(conn(), kComp, id, "李四", kNow); };
     struct Case {
         const char* name;
-        std::function<TStockBillResult()> act;
+        std::function<TPostingOutcome()> act;
         bool done;
         const char* message;
         const char* state;
@@ -247,7 +270,7 @@ TEST_P(StockBillPostingsTest, StateChangesAreGuardedAndSayWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TStockBillResult r = c.act();
+        const TPostingOutcome r = c.act();
         EXPECT_EQ(r.Done, c.done);
         EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
         EXPECT_EQ(state(id), QString::fromUtf8(c.state));
@@ -277,7 +300,7 @@ TEST_P(StockBillPostingsTest, BillsWithoutLinesOrDepotsAreRefusedAndWriteNothing
     setOverStock("Y");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TStockBillResult r = post(c.id);
+        const TPostingOutcome r = post(c.id);
         EXPECT_FALSE(r.Done);
         EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
         EXPECT_EQ(state(c.id), "在制");
@@ -317,11 +340,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, StockBillPostingsTest, testing::ValuesIn(tests
 class StockBillRaceTest : public StockBillPostingsTest {
 protected:
     // Posts the two bills from two more connections of the company at the same moment.
-    std::pair<TStockBillResult, TStockBillResult> postAtOnce(qint64 first, qint64 second) {
+    std::pair<TPostingOutcome, TPostingOutcome> postAtOnce(qint64 first, qint64 second) {
         auto a = tdb->openAnother();
         auto b = tdb->openAnother();
         std::latch start(2);
-        TStockBillResult ra, rb;
+        TPostingOutcome ra, rb;
         std::thread ta([&] {
             start.arrive_and_wait();
             ra = PostStockBill(*a, kComp, first, "甲", kNow);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Connection.h"
+#include "PostingOutcome.h"
 #include "Query.h"
+#include "StatementFault.h"
 #include "StockSumCheck.h"
 #include "TestDatabase.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -30,6 +33,19 @@ protected:
     }
 
     db::Connection& conn() { return tdb->conn(); }
+
+    // Runs act with each of its statements failing in turn: every failing run ends not done, its
+    // message led by failure, and every table as it was. Answers the faultless run's outcome;
+    // statements, when given, receives its number of statements.
+    TPostingOutcome FailEachStatement(const std::function<TPostingOutcome()>& act, const char* failure,
+                                      int* statements = nullptr) {
+        TPostingOutcome r;
+        const int count = testsupport::ExpectEachFaultChangesNothing(conn(), tdb->admin(), act,
+                                                                     QString::fromUtf8(failure), r);
+        if (statements)
+            *statements = count;
+        return r;
+    }
 
     void exec(const char* sql) { db::Query(conn(), QString::fromUtf8(sql)).exec(); }
 

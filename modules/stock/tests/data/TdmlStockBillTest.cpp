@@ -154,7 +154,7 @@ TEST_P(TdmlStockBillTest, TypedFiguresRunTheLineArithmeticAndTheTotalsFollowTheL
                   .scalar()
                   .toInt(),
               1);
-    const TStockBillResult posted = dm->Post();
+    const TPostingOutcome posted = dm->Post();
     EXPECT_TRUE(posted.Done) << posted.Message.toStdString();
     EXPECT_EQ(state(id), "入帐");
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 2);

@@ -289,7 +289,7 @@ TEST_P(TdmlTradeBillTest, AReturnFilledFromAReceiptTakesItsLinesNegatedAndIsPaid
                          .scalar()
                          .toDouble(),
                      -20);
-    const TStockBillResult r = dm->Pay(TPaymentInfo{});
+    const TPostingOutcome r = dm->Pay(TPaymentInfo{});
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(bill(id), (BillRow{"入帐", 0, -20, "N", "N"}));
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 6);

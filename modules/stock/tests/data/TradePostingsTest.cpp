@@ -27,7 +27,7 @@ protected:
     // receipt349 with an advance of 100 in cash and the rest (249) paid to the supplier by bank.
     qint64 prepaidAndPaid() {
         const qint64 id = receipt349();
-        TStockBillResult r = PrepayPurchaseBill(conn(), kComp, id, kUser, kNow, pay(100));
+        TPostingOutcome r = PrepayPurchaseBill(conn(), kComp, id, kUser, kNow, pay(100));
         EXPECT_TRUE(r.Done) << r.Message.toStdString();
         EXPECT_EQ(r.Message, "预付款完成！");
         EXPECT_EQ(bill(id), (BillRow{"入帐", 100, 249, "N", "N"}));
@@ -56,7 +56,7 @@ TEST_P(TradePostingsTest, AReceiptOnAccountIsPrepaidPaidAuditedAndRefundedWithIt
               QDate(2024, 2, 28))
         << "the supplier payment is dated as the user chose";
 
-    TStockBillResult r = AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow);
+    TPostingOutcome r = AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow);
     EXPECT_TRUE(r.Done);
     EXPECT_EQ(r.Message, "该采购入库单审核成功！");
     EXPECT_EQ(AuditPurchaseBill(conn(), kComp, id, "李四", kAllowed, kNow).Message,
@@ -86,7 +86,7 @@ TEST_P(TradePostingsTest, AReceiptOnAccountIsPrepaidPaidAuditedAndRefundedWithIt
 TEST_P(TradePostingsTest, ARefundWithoutAdvanceKeepsTheAdvanceAndANewAdvanceAddsToIt) {
     const qint64 id = receipt349();
     ASSERT_TRUE(PrepayPurchaseBill(conn(), kComp, id, kUser, kNow, pay(100)).Done);
-    TStockBillResult r = RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, false);
+    TPostingOutcome r = RefundPurchaseBill(conn(), kComp, id, kUser, kAllowed, kNow, false);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(bill(id), (BillRow{"在制", 100, 249, "N", "N"}));
     EXPECT_EQ(vouchers().size(), 1) << "nothing paid besides the advance: no refund voucher";
@@ -104,7 +104,7 @@ TEST_P(TradePostingsTest, ARefundWithoutAdvanceKeepsTheAdvanceAndANewAdvanceAdds
 TEST_P(TradePostingsTest, AWriteOffInALaterMonthCopiesTheBillNegativeAndWritesItsPaymentsBack) {
     const qint64 id = prepaidAndPaid();
     const QDateTime april(QDate(2024, 4, 2), QTime(9, 0));
-    const TStockBillResult r = WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, april);
+    const TPostingOutcome r = WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, april);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(r.Message, "该采购入库单，冲销完成");
     EXPECT_EQ(r.Number, "CG-20240402-0001");
@@ -136,7 +136,7 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
     const qint64 cash = tradeBill("采购入库", "现款结算", {{"A", 2, 100, 226}, {"B", 1, 100, 113}}, 10);
     EXPECT_EQ(PayPurchaseReceipt(conn(), kComp, cash, kUser, kNow, pay(300, 40)).Message,
               "【结算合计】必须与【实付合计】相等！");
-    TStockBillResult r = PayPurchaseReceipt(conn(), kComp, cash, kUser, kNow, pay(300, 49));
+    TPostingOutcome r = PayPurchaseReceipt(conn(), kComp, cash, kUser, kNow, pay(300, 49));
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(r.Message, "采购入库付款完成");
     EXPECT_EQ(bill(cash), (BillRow{"付讫", 349, 0, "N", "N"}));
@@ -152,7 +152,7 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
     const qint64 empty = tradeBill("采购入库", "挂帐结算", {});
     struct Case {
         const char* name;
-        std::function<TStockBillResult()> act;
+        std::function<TPostingOutcome()> act;
         QString message;
     };
     const std::vector<Case> cases = {
@@ -171,7 +171,7 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
              Query(conn(), "UPDATE StockOrder SET State = '在制' WHERE StockOrderID = :ID")
                  .bind("ID", cash)
                  .exec();
-             const TStockBillResult res = PrepayPurchaseBill(conn(), kComp, cash, kUser, kNow, pay(1));
+             const TPostingOutcome res = PrepayPurchaseBill(conn(), kComp, cash, kUser, kNow, pay(1));
              Query(conn(), "UPDATE StockOrder SET State = '付讫' WHERE StockOrderID = :ID")
                  .bind("ID", cash)
                  .exec();
@@ -200,7 +200,7 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
     const testsupport::DatabaseSnapshot before(tdb->admin());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TStockBillResult res = c.act();
+        const TPostingOutcome res = c.act();
         EXPECT_FALSE(res.Done);
         EXPECT_EQ(res.Message, c.message);
     }
@@ -214,7 +214,7 @@ TEST_P(TradePostingsTest, ASupplierPaymentOfTwoBillsThenARefundOfOneGivesBackTha
     ASSERT_TRUE(PayPurchaseReceipt(conn(), kComp, receipt, kUser, kNow, {}).Done);
     ASSERT_TRUE(PayPurchaseReturn(conn(), kComp, ret, kUser, kNow, {}).Done);
     EXPECT_DOUBLE_EQ(onHand(11, "A").first, 8);
-    TStockBillResult r =
+    TPostingOutcome r =
         PaySupplierBills(conn(), kComp, {{receipt, 500}, {ret, -120}}, kUser, kNow, kNow.date(), pay(380));
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(bill(receipt), (BillRow{"付讫", 500, 0, "N", "N"}));
@@ -248,7 +248,7 @@ TEST_P(TradePostingsTest, AReturnIsCheckedForStockPaidInCashAndWrittenOffOnlyOnc
     EXPECT_DOUBLE_EQ(shortages[0].DemandAmount, 12);
     EXPECT_DOUBLE_EQ(shortages[0].Amount, 10);
     EXPECT_DOUBLE_EQ(shortages[0].SuperAmount, 2);
-    TStockBillResult r = PayPurchaseReturn(conn(), kComp, ret, kUser, kNow, pay(-60));
+    TPostingOutcome r = PayPurchaseReturn(conn(), kComp, ret, kUser, kNow, pay(-60));
     EXPECT_FALSE(r.Done);
     EXPECT_EQ(r.Message, "不允许超库存出库！");
     EXPECT_EQ(r.Shortages.size(), 1);
@@ -290,7 +290,7 @@ TEST_P(TradePostingsTest, SalesOnAccountAreCollectedTogetherAndACashSaleAtOnce) 
     const qint64 first = tradeBill("销售出库", "挂帐结算", {{"A", 2, 50}}, 5);
     const qint64 second = tradeBill("销售出库", "挂帐结算", {{"A", 3, 40}});
     const qint64 cash = tradeBill("销售出库", "现款结算", {{"A", 1, 80}});
-    TStockBillResult r = PostSalesBill(conn(), kComp, first, kUser, kNow, {});
+    TPostingOutcome r = PostSalesBill(conn(), kComp, first, kUser, kNow, {});
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(r.Message, "销售出库入帐完成");
     EXPECT_EQ(bill(first), (BillRow{"入帐", 0, 105, "N", "N"}));
@@ -324,7 +324,7 @@ TEST_P(TradePostingsTest, SalesOnAccountAreCollectedTogetherAndACashSaleAtOnce) 
 
 TEST_P(TradePostingsTest, ASaleBeyondStockIsRefusedWhileOverStockIsForbidden) {
     const qint64 sale = tradeBill("销售出库", "挂帐结算", {{"A", 2, 50}});
-    TStockBillResult r = PostSalesBill(conn(), kComp, sale, kUser, kNow, {});
+    TPostingOutcome r = PostSalesBill(conn(), kComp, sale, kUser, kNow, {});
     EXPECT_FALSE(r.Done);
     EXPECT_EQ(r.Message, "不允许超库存出库！");
     EXPECT_EQ(PrepaySalesBill(conn(), kComp, sale, kUser, kNow, pay(10)).Message, "不允许超库存出库！");
@@ -361,7 +361,7 @@ TEST_P(TradePostingsTest, ReversibleStepsNeedTheUsersSwitchInsideThePosting) {
     struct Case {
         const char* name;
         std::function<qint64()> prepare;
-        std::function<TStockBillResult(qint64, const TBillRights&)> act;
+        std::function<TPostingOutcome(qint64, const TBillRights&)> act;
         TBillRights lacking;
         const char* refusal;
     };
@@ -401,12 +401,12 @@ TEST_P(TradePostingsTest, ReversibleStepsNeedTheUsersSwitchInsideThePosting) {
         SCOPED_TRACE(c.name);
         const qint64 id = c.prepare();
         const testsupport::DatabaseSnapshot before(tdb->admin());
-        const TStockBillResult refused = c.act(id, c.lacking);
+        const TPostingOutcome refused = c.act(id, c.lacking);
         EXPECT_FALSE(refused.Done);
         EXPECT_EQ(refused.Message, QString::fromUtf8(c.refusal));
         const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
         EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-        const TStockBillResult done = c.act(id, manager);
+        const TPostingOutcome done = c.act(id, manager);
         EXPECT_TRUE(done.Done) << done.Message.toStdString();
     }
 }
@@ -418,7 +418,7 @@ TEST_P(TradePostingsTest, AFaultAtAnyStatementOfAnyPostingLeavesEveryTableAsItWa
     struct Case {
         const char* name;
         std::function<qint64()> prepare;
-        std::function<TStockBillResult(qint64)> act;
+        std::function<TPostingOutcome(qint64)> act;
         const char* failure;
     };
     const std::vector<Case> cases = {
@@ -474,17 +474,8 @@ TEST_P(TradePostingsTest, AFaultAtAnyStatementOfAnyPostingLeavesEveryTableAsItWa
         SCOPED_TRACE(c.name);
         const qint64 id = c.prepare();
         const BillRow was = bill(id);
-        const testsupport::DatabaseSnapshot before(tdb->admin());
-        TStockBillResult r;
-        const int statements = testsupport::ForEachStatementFault(
-            conn(), [&] { r = c.act(id); },
-            [&](int index) {
-                SCOPED_TRACE(index);
-                EXPECT_FALSE(r.Done);
-                EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8(c.failure))) << r.Message.toStdString();
-                const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
-                EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-            });
+        int statements = 0;
+        const TPostingOutcome r = FailEachStatement([&] { return c.act(id); }, c.failure, &statements);
         EXPECT_TRUE(r.Done) << r.Message.toStdString();
         EXPECT_GT(statements, 2);
         EXPECT_NE(bill(id), was);
@@ -499,12 +490,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, TradePostingsTest, testing::ValuesIn(testsuppo
 // nothing.
 class TradeRaceTest : public TradePostingsTest {
 protected:
-    std::pair<TStockBillResult, TStockBillResult>
-    atOnce(const std::function<TStockBillResult(db::Connection&)>& act) {
+    std::pair<TPostingOutcome, TPostingOutcome>
+    atOnce(const std::function<TPostingOutcome(db::Connection&)>& act) {
         auto a = tdb->openAnother();
         auto b = tdb->openAnother();
         std::latch start(2);
-        TStockBillResult ra, rb;
+        TPostingOutcome ra, rb;
         std::thread ta([&] {
             start.arrive_and_wait();
             ra = act(*a);

@@ -47,7 +47,7 @@ public:
     qint64 onAccountBill(double first = 100, double second = 200) {
         const qint64 bill =
             makeBill({service("S1", first, 5), service("S2", second, 10)}, QStringLiteral("挂帐结算"));
-        const TSettleBillOutcome out = PaySettleBill(conn(), user, bill, OnAccount(), false, kJan5);
+        const TPostingOutcome out = PaySettleBill(conn(), user, bill, OnAccount(), false, kJan5);
         EXPECT_TRUE(out.Done) << out.Message.toStdString();
         return bill;
     }
@@ -61,7 +61,7 @@ public:
         run(QStringLiteral("UPDATE SettleBill SET BillStyle = '金额卡结算', VipCardID = 1, JEKPaidMoney = "
                            "PaidMoney / 2 WHERE CompID = :C AND BillID = :B"),
             {{QStringLiteral("B"), bill}});
-        const TSettleBillOutcome out =
+        const TPostingOutcome out =
             PayVipCardSettleBill(conn(), user, bill, OnAccount(), false, TCardWindow::List, kJan5);
         EXPECT_TRUE(out.Done) << out.Message.toStdString();
         return bill;
@@ -70,11 +70,11 @@ public:
     TCollection cardBill(qint64 id, double amount) { return {id, QStringLiteral("金额卡结算"), amount}; }
     TCollection cardSale(double amount) { return {kSoldCard, kCardSaleStyle, amount}; }
 
-    TSettleBillOutcome collect(const QVector<TCollection>& docs, const TPaymentInfo& pay,
-                               const QDateTime& now = kJan6Morning) {
+    TPostingOutcome collect(const QVector<TCollection>& docs, const TPaymentInfo& pay,
+                            const QDateTime& now = kJan6Morning) {
         return PostCollection(conn(), user, docs, pay, now);
     }
-    TSettleBillOutcome collect(const QVector<TCollection>& docs, const QDateTime& now = kJan6Morning) {
+    TPostingOutcome collect(const QVector<TCollection>& docs, const QDateTime& now = kJan6Morning) {
         double total = 0;
         for (const TCollection& d : docs)
             total += d.Amount;
@@ -152,7 +152,7 @@ TEST_P(Receipts, ABillCollectedInPartsBecomesSettledWithItsLastPart) {
     const qint64 b = onAccountBill();
     const QString number = billColumn(b, QStringLiteral("BillNumber"));
 
-    TSettleBillOutcome out = collect({bill(b, 100)});
+    TPostingOutcome out = collect({bill(b, 100)});
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(QStringLiteral("该消费结算单，现款结算付款完成"), out.Message);
     EXPECT_EQ(QStringLiteral("入帐"), billState(b));
@@ -207,8 +207,8 @@ TEST_P(Receipts, SeveralDocumentsAtOnceShareTheDialogsPayTypes) {
 
     // Two pay types over a card bill's open part and a card sale.
     const qint64 c = onAccountCardBill();
-    const TSettleBillOutcome out = collect({cardBill(c, 150), cardSale(400)},
-                                           Split(QStringLiteral("现金"), 200, QStringLiteral("微信"), 350));
+    const TPostingOutcome out = collect({cardBill(c, 150), cardSale(400)},
+                                        Split(QStringLiteral("现金"), 200, QStringLiteral("微信"), 350));
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(QStringLiteral("收讫"), billState(c));
     const QStringList onBill = vouchers(c, QStringLiteral("消费结算"));
@@ -340,7 +340,7 @@ TEST_P(Receipts, PayAndRefundNetToZero) {
     const qint64 b = onAccountBill();
     ASSERT_TRUE(collect({bill(b, 100)}).Done);
     ASSERT_TRUE(collect({bill(b, 200)}, Split(QStringLiteral("现金"), 50, QStringLiteral("微信"), 150)).Done);
-    const TSettleBillOutcome refund = RefundSettleBill(conn(), user, b, true, true, kJan6Morning);
+    const TPostingOutcome refund = RefundSettleBill(conn(), user, b, true, true, kJan6Morning);
     ASSERT_TRUE(refund.Done) << refund.Message.toStdString();
     EXPECT_EQ(QStringLiteral("在制"), billState(b));
     expectVouchersNetToZero(b, QStringLiteral("装饰结算"));
@@ -353,7 +353,7 @@ TEST_P(Receipts, PayAndRefundNetToZero) {
     cardUser.CompID = kComp;
     cardUser.UserName = user.UserName;
     cardUser.Rights.IsManager = true;
-    const TCardOutcome back = PostCardRefund(conn(), cardUser, kSoldCard, true, kJan6Morning);
+    const TPostingOutcome back = PostCardRefund(conn(), cardUser, kSoldCard, true, kJan6Morning);
     ASSERT_TRUE(back.Done) << back.Message.toStdString();
     expectVouchersNetToZero(kSoldCard, kCardSaleStyle);
     EXPECT_DOUBLE_EQ(0, card(kSoldCard, "RemainIntegral").toDouble());
@@ -409,7 +409,7 @@ TEST_P(Receipts, RefusalsWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::DatabaseSnapshot before(admin());
-        const TSettleBillOutcome out = collect(c.docs, c.pay);
+        const TPostingOutcome out = collect(c.docs, c.pay);
         EXPECT_FALSE(out.Done);
         EXPECT_EQ(c.message, out.Message);
         const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
@@ -450,8 +450,7 @@ TEST_P(Receipts, TheListShowsWhatIsOpenOnBothKinds) {
     const auto rows = [&](const ReportFilter& filter) {
         const ReportStatement s = TdmlReceipts_D::ListStatement(conn().dialect(), kComp, filter);
         db::Query q(conn(), s.Sql);
-        for (auto it = s.Params.cbegin(); it != s.Params.cend(); ++it)
-            q.bind(it.key(), it.value());
+        q.bindNamed(s.Params);
         q.exec();
         QStringList out;
         while (q.next())
@@ -496,7 +495,7 @@ TEST_P(ReceiptRaces, TwoDesktopsCollectingOneBillCannotBothSucceed) {
         std::promise<void> bReady;
         std::shared_future<void> ready = bReady.get_future().share();
         std::atomic<bool> signalled{false};
-        TSettleBillOutcome outA, outB;
+        TPostingOutcome outA, outB;
         const db::ConnectionParams params = database->params();
         const TSettleBillUser poster = user;
         std::thread ta([&] {

@@ -62,7 +62,7 @@ TEST_P(Requisitions, IssueTakesTheStockAndMarksTheLineAndTheBill) {
     EXPECT_FALSE(LineHasRequisitions(conn(), kComp, bill, lines[1]));
     EXPECT_DOUBLE_EQ(10, stockOnHand(QStringLiteral("G1"))); // a draft moves nothing
 
-    TSettleBillOutcome out = IssueRequisition(conn(), user, first, kJan6);
+    TPostingOutcome out = IssueRequisition(conn(), user, first, kJan6);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(QStringLiteral("该领料单出库成功！"), out.Message);
     EXPECT_EQ(QStringLiteral("入帐|张三"), column(first, "State || '|' || Accounter"));
@@ -92,7 +92,7 @@ TEST_P(Requisitions, ShortStockIsRefusedWhenForbiddenAndIssuedWhenAllowed) {
     EXPECT_DOUBLE_EQ(5, shortages[0].Amount);
 
     const testsupport::DatabaseSnapshot before(admin());
-    const TSettleBillOutcome out = IssueRequisition(conn(), user, id, kJan6);
+    const TPostingOutcome out = IssueRequisition(conn(), user, id, kJan6);
     EXPECT_FALSE(out.Done);
     EXPECT_EQ(QStringLiteral("出库失败,原因：不允许超库存出库！"), out.Message);
     EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(before).isEmpty());
@@ -110,9 +110,9 @@ TEST_P(Requisitions, TwoDesktopsCannotBothTakeTheLastPieces) {
     const qint64 a = requisition(lines[0], {{"G1", 6}});
     const qint64 b = requisition(lines[1], {{"G1", 6}});
     const db::ConnectionParams params = database->params();
-    TSettleBillOutcome first, second;
+    TPostingOutcome first, second;
     const TSettleBillUser poster = user;
-    auto issue = [&](qint64 id, TSettleBillOutcome& out) {
+    auto issue = [&](qint64 id, TPostingOutcome& out) {
         db::Connection c;
         c.open(params);
         out = IssueRequisition(c, poster, id, kJan6);
@@ -133,7 +133,7 @@ TEST_P(Requisitions, AuditNeedsTheIssueAndItsReversalKeepsIt) {
               AuditRequisition(conn(), user, id, kJan6).Message);
     EXPECT_EQ(QStringLiteral("单据未审核，不允许反审！"), ReverseAuditRequisition(conn(), user, id).Message);
     ASSERT_TRUE(IssueRequisition(conn(), user, id, kJan6).Done);
-    TSettleBillOutcome out = AuditRequisition(conn(), user, id, kJan6);
+    TPostingOutcome out = AuditRequisition(conn(), user, id, kJan6);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_EQ(QStringLiteral("该领料单审核成功！"), out.Message);
     EXPECT_EQ(QStringLiteral("Y|张三"), column(id, "IsCensor || '|' || Censor"));
@@ -178,7 +178,7 @@ TEST_P(Requisitions, AuditAndItsReversalNeedTheUsersSwitchInsideThePosting) {
     struct Case {
         const char* name;
         std::function<qint64()> prepare;
-        std::function<TSettleBillOutcome(qint64, const TSettleBillUser&)> act;
+        std::function<TPostingOutcome(qint64, const TSettleBillUser&)> act;
         const TSettleBillUser& who;
         QString message;
         QString isCensorAfter; // empty: refused, nothing written
@@ -203,7 +203,7 @@ TEST_P(Requisitions, AuditAndItsReversalNeedTheUsersSwitchInsideThePosting) {
         SCOPED_TRACE(c.name);
         const qint64 id = c.prepare();
         const testsupport::DatabaseSnapshot before(admin());
-        const TSettleBillOutcome out = c.act(id, c.who);
+        const TPostingOutcome out = c.act(id, c.who);
         EXPECT_EQ(c.message, out.Message);
         if (c.isCensorAfter.isEmpty()) {
             EXPECT_TRUE(out.Refused);
@@ -370,8 +370,7 @@ TEST_P(Requisitions, SourceLinesListRedemptionsFirstAndHideRequisitionedLines) {
     auto rows = [&](const TRequisitionSourceFilter& f) {
         const TBoundSql q = RequisitionSourceLinesSql(conn().dialect(), kComp, f);
         db::Query query(conn(), q.Sql);
-        for (auto it = q.Params.cbegin(); it != q.Params.cend(); ++it)
-            query.bind(it.key(), it.value());
+        query.bindAll(q.Params);
         query.exec();
         QStringList out;
         while (query.next())

@@ -16,7 +16,7 @@ struct FaultCase {
     const char* name;
     // Brings a fresh bill to where the posting starts; returns the bill.
     std::function<qint64(WorkshopFixture&)> prepare;
-    std::function<TSettleBillOutcome(WorkshopFixture&, qint64)> post;
+    std::function<TPostingOutcome(WorkshopFixture&, qint64)> post;
     QString failureText;
 };
 
@@ -117,7 +117,7 @@ TEST_P(SettleBillFaults, AFaultAtAnyStatementLeavesEverythingAsItWas) {
 TEST_P(SettleBillFaults, FailuresInsideThePostingCarryTheOperationsText) {
     const qint64 bill = fullBill();
     // The statement after the bill was read and the voucher counter drawn.
-    TSettleBillOutcome out;
+    TPostingOutcome out;
     {
         testsupport::StatementFault fault(conn(), 3);
         out = PaySettleBill(conn(), user, bill, Cash(215), false, kJan5);
@@ -135,7 +135,7 @@ TEST_P(SettleBillFaults, RefusalsWriteNothing) {
     const qint64 audited = paid(fullBill());
     ASSERT_TRUE(AuditSettleBill(conn(), user, audited, TAuditWindow::WalkInEditor, kJan5).Done);
     const qint64 cancelled = paid(fullBill());
-    const TSettleBillOutcome off = WriteOffSettleBill(conn(), user, cancelled, kFeb2);
+    const TPostingOutcome off = WriteOffSettleBill(conn(), user, cancelled, kFeb2);
     ASSERT_TRUE(off.Done);
     const qint64 red =
         scalar(QStringLiteral("SELECT BillID FROM SettleBill WHERE CompID = :C AND OldBillID = :B"),
@@ -148,7 +148,7 @@ TEST_P(SettleBillFaults, RefusalsWriteNothing) {
 
     struct Refusal {
         const char* name;
-        std::function<TSettleBillOutcome()> run;
+        std::function<TPostingOutcome()> run;
         QString text;
     };
     const std::vector<Refusal> refusals{
@@ -201,7 +201,7 @@ TEST_P(SettleBillFaults, RefusalsWriteNothing) {
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         const testsupport::DatabaseSnapshot before(admin());
-        const TSettleBillOutcome out = r.run();
+        const TPostingOutcome out = r.run();
         EXPECT_TRUE(out.Refused);
         EXPECT_FALSE(out.Done);
         EXPECT_EQ(r.text, out.Message);
@@ -220,7 +220,7 @@ TEST_P(SettleBillFaults, TwoDesktopsPayingOneBillCannotBothSucceed) {
     std::promise<void> secondHasReadTheBill;
     std::shared_future<void> read = secondHasReadTheBill.get_future().share();
     std::atomic<bool> signalled{false};
-    TSettleBillOutcome first, second;
+    TPostingOutcome first, second;
     const db::ConnectionParams params = database->params();
     const TSettleBillUser poster = user;
 
@@ -254,7 +254,7 @@ TEST_P(SettleBillFaults, TwoDesktopsPayingOneBillCannotBothSucceed) {
 
     EXPECT_NE(first.Done, second.Done)
         << first.Message.toStdString() << " / " << second.Message.toStdString();
-    const TSettleBillOutcome& loser = first.Done ? second : first;
+    const TPostingOutcome& loser = first.Done ? second : first;
     EXPECT_TRUE(
         loser.Message.contains(QStringLiteral("结算单不是【在制】或【挂起】状态，无法进行\"收款\"操作！")))
         << loser.Message.toStdString();

@@ -11,7 +11,7 @@ using Counts = std::map<QString, int>;
 
 struct Step {
     const char* name;
-    std::function<TSettleBillOutcome()> run;
+    std::function<TPostingOutcome()> run;
     QString expectMessage;
     Counts added; // rows each table gains; tables not named gain none
     qint64* bill; // whose state follows
@@ -110,7 +110,7 @@ TEST_P(SettleBillScenario, WalkInBillsThroughEveryPosting) {
          QStringLiteral("收讫")},
         {"write-off in a later month",
          [&] {
-             TSettleBillOutcome out = WriteOffSettleBill(conn(), user, cash, feb2);
+             TPostingOutcome out = WriteOffSettleBill(conn(), user, cash, feb2);
              redNumber = out.Number;
              red =
                  scalar(QStringLiteral("SELECT BillID FROM SettleBill WHERE CompID = :C AND OldBillID = :B"),
@@ -185,7 +185,7 @@ TEST_P(SettleBillScenario, WalkInBillsThroughEveryPosting) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const Counts before = rowCounts();
-        const TSettleBillOutcome out = step.run();
+        const TPostingOutcome out = step.run();
         EXPECT_EQ(step.expectMessage, out.Message);
         Counts want;
         for (const auto& [t, n] : step.added)
@@ -232,7 +232,7 @@ TEST_P(SettleBillScenario, PaymentWritesTheVoucherLedgerAndStockIssue) {
     const qint64 bill = makeBill({{TestLine::Other, QStringLiteral("停车费"), 1, 15, 1, 3, 0},
                                   {TestLine::Goods, QStringLiteral("G1"), 2, 50, 1, 20, 5},
                                   {TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}});
-    const TSettleBillOutcome out =
+    const TPostingOutcome out =
         PaySettleBill(conn(), user, bill, Split("现金", 100, "微信", 115), false, now);
     ASSERT_TRUE(out.Done) << out.Message.toStdString();
     const QVariantMap b{{QStringLiteral("B"), bill}};
@@ -302,8 +302,8 @@ TEST_P(SettleBillScenario, OnAccountPaymentCarriesNoCommission) {
 
 TEST_P(SettleBillScenario, AmountsAreComparedInCents) {
     const qint64 bill = makeBill({{TestLine::Other, QStringLiteral("杂费"), 1, 0.3, 1, 0, 0}});
-    const TSettleBillOutcome out = PaySettleBill(conn(), user, bill, Split("现金", 0.1, "微信", 0.2), false,
-                                                 QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
+    const TPostingOutcome out = PaySettleBill(conn(), user, bill, Split("现金", 0.1, "微信", 0.2), false,
+                                              QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
     EXPECT_TRUE(out.Done) << out.Message.toStdString();
     const qint64 short_ = makeBill({{TestLine::Other, QStringLiteral("杂费"), 1, 10, 1, 0, 0}});
     EXPECT_EQ(QStringLiteral("【付款合计】必须与【实收合计】相等！"),

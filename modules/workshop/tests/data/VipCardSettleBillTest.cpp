@@ -71,8 +71,8 @@ public:
                     {{QStringLiteral("I"), itemId}})
             .replace(QStringLiteral(".0"), QString());
     }
-    TSettleBillOutcome pay(qint64 bill, double cash = 0, bool pre = false,
-                           TCardWindow window = TCardWindow::Editor) {
+    TPostingOutcome pay(qint64 bill, double cash = 0, bool pre = false,
+                        TCardWindow window = TCardWindow::Editor) {
         return PayVipCardSettleBill(conn(), user, bill, Cash(cash), pre, window, kJan5);
     }
 };
@@ -81,7 +81,7 @@ public:
 // earns points; the refund gives back balance and points and returns the bill to "在制".
 TEST_P(VipCardBills, StoredValuePaymentAndRefundReturnTheCardToItsStart) {
     const qint64 bill = valueBill();
-    const TSettleBillOutcome paid = pay(bill);
+    const TPostingOutcome paid = pay(bill);
     ASSERT_TRUE(paid.Done) << paid.Message.toStdString();
     EXPECT_EQ(QStringLiteral("该消费结算单，现款结算付款完成"), paid.Message);
     EXPECT_EQ(QStringLiteral("收讫"), billState(bill));
@@ -108,7 +108,7 @@ TEST_P(VipCardBills, StoredValuePaymentAndRefundReturnTheCardToItsStart) {
                  {{QStringLiteral("B"), bill}}));
     expectAllInvariants(bill);
 
-    const TSettleBillOutcome back = RefundVipCardSettleBill(conn(), user, bill, true, true, kJan5);
+    const TPostingOutcome back = RefundVipCardSettleBill(conn(), user, bill, true, true, kJan5);
     ASSERT_TRUE(back.Done) << back.Message.toStdString();
     EXPECT_EQ(QStringLiteral("该消费结算单，退款完成"), back.Message);
     EXPECT_EQ(QStringLiteral("在制"), billState(bill));
@@ -128,7 +128,7 @@ TEST_P(VipCardBills, StoredValuePaymentAndRefundReturnTheCardToItsStart) {
 
     // Paid again and written off: the red bill carries the negated card part, the card is whole.
     ASSERT_TRUE(pay(bill).Done);
-    const TSettleBillOutcome off = WriteOffVipCardSettleBill(conn(), user, bill, kFeb2);
+    const TPostingOutcome off = WriteOffVipCardSettleBill(conn(), user, bill, kFeb2);
     ASSERT_TRUE(off.Done) << off.Message.toStdString();
     EXPECT_EQ(QStringLiteral("该消费结算单，冲销完成"), off.Message);
     const qint64 red =
@@ -148,7 +148,7 @@ TEST_P(VipCardBills, StoredValuePaymentAndRefundReturnTheCardToItsStart) {
 // at the last use and at expiry; the refund and the write-off give every use back.
 TEST_P(VipCardBills, ItemCardUsesComeBackAfterRefundAndWriteOff) {
     const qint64 bill = itemBill();
-    const TSettleBillOutcome paid = pay(bill, 50);
+    const TPostingOutcome paid = pay(bill, 50);
     ASSERT_TRUE(paid.Done) << paid.Message.toStdString();
     EXPECT_EQ(QStringLiteral("5/0/Y"), item(1)); // the last use voids the counted item
     EXPECT_EQ(QStringLiteral("1/0/N"), item(2)); // dated, still valid on the 5th
@@ -212,7 +212,7 @@ TEST_P(VipCardBills, PointsFollowSettleStyleCardKindAndSettings) {
         TPaymentInfo payment = cash && c.card == kItemCard ? Cash(50) : OnAccount();
         if (c.prePayment)
             payment.AccountType = QStringLiteral("预收款");
-        const TSettleBillOutcome out =
+        const TPostingOutcome out =
             PayVipCardSettleBill(conn(), user, bill, payment, c.prePayment, TCardWindow::Editor, kJan5);
         ASSERT_TRUE(out.Done) << out.Message.toStdString();
         EXPECT_DOUBLE_EQ(c.expected, cardColumn(c.card, "TotalIntegral").toDouble() - before);
@@ -258,7 +258,7 @@ TEST_P(VipCardBills, RefusalsWriteNothing) {
     struct Refusal {
         const char* name;
         std::function<void()> arrange;
-        std::function<TSettleBillOutcome()> post;
+        std::function<TPostingOutcome()> post;
         QString text;
         std::function<void()> undo;
     };
@@ -321,7 +321,7 @@ TEST_P(VipCardBills, RefusalsWriteNothing) {
         SCOPED_TRACE(r.name);
         r.arrange();
         const testsupport::DatabaseSnapshot before(admin());
-        const TSettleBillOutcome out = r.post();
+        const TPostingOutcome out = r.post();
         EXPECT_FALSE(out.Done);
         EXPECT_EQ(r.text, out.Message);
         const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
@@ -331,7 +331,7 @@ TEST_P(VipCardBills, RefusalsWriteNothing) {
     // A shared card that lists the plate, and a balance equal to the card part, pass.
     onVehicle(value, 2);
     card("RemainTotalSum = 200");
-    const TSettleBillOutcome out = pay(value);
+    const TPostingOutcome out = pay(value);
     EXPECT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_DOUBLE_EQ(0, cardColumn(kValueCard, "RemainTotalSum").toDouble());
     // A paid bill is refused by both windows.
@@ -342,7 +342,7 @@ TEST_P(VipCardBills, AFaultAtAnyStatementLeavesEverythingAsItWas) {
     struct FaultCase {
         const char* name;
         std::function<qint64()> prepare;
-        std::function<TSettleBillOutcome(qint64)> post;
+        std::function<TPostingOutcome(qint64)> post;
         QString failureText;
     };
     const std::vector<FaultCase> cases{
@@ -391,7 +391,7 @@ TEST_P(VipCardBillRaces, TwoDesktopsDrawingFromOneCardNeverTakeMoreThanItHolds) 
     std::promise<void> bHasChecked;
     std::shared_future<void> checked = bHasChecked.get_future().share();
     std::atomic<bool> signalled{false};
-    TSettleBillOutcome a, b;
+    TPostingOutcome a, b;
     const db::ConnectionParams params = database->params();
     const TSettleBillUser poster = user;
     std::thread ta([&] {
@@ -420,7 +420,7 @@ TEST_P(VipCardBillRaces, TwoDesktopsDrawingFromOneCardNeverTakeMoreThanItHolds) 
     if (!signalled.exchange(true))
         bHasChecked.set_value();
     EXPECT_NE(a.Done, b.Done) << a.Message.toStdString() << " / " << b.Message.toStdString();
-    const TSettleBillOutcome& loser = a.Done ? b : a;
+    const TPostingOutcome& loser = a.Done ? b : a;
     EXPECT_TRUE(loser.Message.contains(QStringLiteral("余额不足"))) << loser.Message.toStdString();
     EXPECT_DOUBLE_EQ(20, cardColumn(kValueCard, "RemainTotalSum").toDouble());
     EXPECT_EQ(1, count(QStringLiteral("AccountOrder")));

@@ -247,7 +247,7 @@ TEST_P(WorkOrders, CompletionFollowsTheRequisitionSwitchAndTheBillsLines) {
 
     // Requisition first: the line has no requisition yet.
     const testsupport::DatabaseSnapshot before(admin());
-    TSettleBillOutcome out = ConfirmWorkOrder(conn(), user, a, true, kJan6);
+    TPostingOutcome out = ConfirmWorkOrder(conn(), user, a, true, kJan6);
     EXPECT_TRUE(out.Refused);
     EXPECT_EQ(QStringLiteral("对应的项目没有领料，不允许确认完工！"), out.Message);
     EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(before).isEmpty());
@@ -306,7 +306,7 @@ TEST_P(WorkOrders, AFaultInACompletionLeavesOrderLineAndBillAsTheyWere) {
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "confirm" : "cancel");
         const testsupport::DatabaseSnapshot before(admin());
-        TSettleBillOutcome out;
+        TPostingOutcome out;
         const int statements = testsupport::ForEachStatementFault(
             conn(),
             [&] {

@@ -96,20 +96,12 @@ void WorkshopFixture::enterAssembly() {
     GetAssembly()->UserName = QStringLiteral("李四");
 }
 
-void WorkshopFixture::expectEachFaultChangesNothing(const std::function<TSettleBillOutcome()>& post,
+void WorkshopFixture::expectEachFaultChangesNothing(const std::function<TPostingOutcome()>& post,
                                                     const QString& failureText) {
-    const testsupport::DatabaseSnapshot before(admin());
-    TSettleBillOutcome out;
-    const int statements = testsupport::ForEachStatementFault(
-        conn(), [&] { out = post(); },
-        [&](int index) {
-            SCOPED_TRACE(index);
-            // Also a fault while reading the bill ends with the operation's failure text.
-            EXPECT_FALSE(out.Done);
-            EXPECT_TRUE(out.Message.startsWith(failureText)) << out.Message.toStdString();
-            const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
-            EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
-        });
+    // Also a fault while reading the bill ends with the operation's failure text.
+    TPostingOutcome out;
+    const int statements =
+        testsupport::ExpectEachFaultChangesNothing(conn(), admin(), post, failureText, out);
     EXPECT_TRUE(out.Done) << out.Message.toStdString();
     EXPECT_GT(statements, 1);
 }

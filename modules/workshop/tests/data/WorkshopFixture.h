@@ -95,7 +95,7 @@ public:
     void enterAssembly();
     // Fails each statement of post in turn: every failed run ends with failureText and leaves every
     // table as it was; the run without a fault succeeds.
-    void expectEachFaultChangesNothing(const std::function<TSettleBillOutcome()>& post,
+    void expectEachFaultChangesNothing(const std::function<TPostingOutcome()>& post,
                                        const QString& failureText);
     // Card settlement: a stored-value card 1 (balance 500, 10 points) and an item card 2 (S1 counted
     // with one use left, S2 dated 1 to 10 January), both of vehicle 1, of card types that earn points;
