@@ -5,7 +5,7 @@
 // duplicate ID or number, the stock on hand equal to its recomputation and never below zero, no card
 // balance or points below zero, each card's balance equal to what was put on it less what was drawn,
 // every voucher's amounts adding up, every paid bill paid exactly once. Prints the throughput and the
-// conflicts that were refused, with the reasons of the refusals. The goods and cards are seeded for the
+// conflicts that were refused or failed, with their reasons. The goods and cards are seeded for the
 // run's length, so that the figures measure the postings, not a seed used up. Figures, not a test.
 //
 // Two ways of working: "hot" (the default) has every desktop in one shop on the same few goods, cards
@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -197,8 +198,9 @@ TPaymentInfo cash(double amount) {
 
 struct Tally {
     std::map<QString, int> done, refused, failed, waited;
-    // Refusals by posting and reason (the message's first line).
-    std::map<std::pair<QString, QString>, int> reasons;
+    // Refusals and failures by posting, outcome ("refused" or "failed") and reason (the message's
+    // first line).
+    std::map<std::tuple<QString, QString, QString>, int> reasons;
 };
 
 QString reason(const QString& message) {
@@ -238,8 +240,9 @@ int worker(int index, int seconds, bool ownShops) {
     std::map<QString, bool> told;
     auto count = [&](const QString& kind, bool done, bool refused, const QString& message = {}) {
         (done ? tally.done : refused ? tally.refused : tally.failed)[kind]++;
-        if (!done && refused)
-            tally.reasons[{kind, reason(message)}]++;
+        if (!done)
+            tally.reasons[{kind, refused ? QStringLiteral("refused") : QStringLiteral("failed"),
+                           reason(message)}]++;
         if (!done && failedWaiting(message))
             tally.waited[kind]++;
         // The first refusal or failure of each kind, so that a figure can be read.
@@ -307,9 +310,11 @@ int worker(int index, int seconds, bool ownShops) {
     for (const auto& [k, unused] : kinds)
         std::printf("%s\t%d\t%d\t%d\t%d\n", k.toUtf8().constData(), tally.done[k], tally.refused[k],
                     tally.failed[k], tally.waited[k]);
-    for (const auto& [kindReason, n] : tally.reasons)
-        std::printf("refusal\t%s\t%s\t%d\n", kindReason.first.toUtf8().constData(),
-                    kindReason.second.toUtf8().constData(), n);
+    for (const auto& [key, n] : tally.reasons) {
+        const auto& [kind, outcome, why] = key;
+        std::printf("reason\t%s\t%s\t%s\t%d\n", kind.toUtf8().constData(), outcome.toUtf8().constData(),
+                    why.toUtf8().constData(), n);
+    }
     return 0;
 }
 
@@ -437,13 +442,13 @@ int main(int argc, char** argv) {
         desktops.push_back(std::move(p));
     }
     std::map<QString, std::array<int, 4>> total;
-    std::map<QString, std::map<QString, int>> reasons;
+    std::map<QString, std::map<std::pair<QString, QString>, int>> reasons;
     for (auto& p : desktops) {
         p->waitForFinished(-1);
         for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList f = line.split(QLatin1Char('\t'));
-            if (f.size() == 4 && f[0] == QLatin1String("refusal"))
-                reasons[f[1]][f[2]] += f[3].toInt();
+            if (f.size() == 5 && f[0] == QLatin1String("reason"))
+                reasons[f[1]][{f[2], f[3]}] += f[4].toInt();
             else if (f.size() == 5)
                 for (int k = 0; k < 4; ++k)
                     total[f[0]][k] += f[k + 1].toInt();
@@ -459,7 +464,8 @@ int main(int argc, char** argv) {
     for (const auto& [kind, n] : total) {
         std::printf("  %-12s %8d %8d %8d %8d\n", kind.toUtf8().constData(), n[0], n[1], n[2], n[3]);
         for (const auto& [why, count] : reasons[kind])
-            std::printf("  %-12s %8s %8d  refused: %s\n", "", "", count, why.toUtf8().constData());
+            std::printf("  %-12s %8s %8d  %s: %s\n", "", "", count, why.first.toUtf8().constData(),
+                        why.second.toUtf8().constData());
         done += n[0];
         waited += n[3];
     }
