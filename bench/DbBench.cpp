@@ -394,10 +394,12 @@ void run(db::Engine engine) {
     if (!wanted("load") && !wanted("counters") && !wanted("apply") && !wanted("rls"))
         return;
     scratchdb::ScratchDatabase tdb(engine);
-    // The bench table exists before the schema is applied, so it gets the policies and rights of
-    // every company table.
-    fill(tdb.admin());
     tdb.applySchema();
+    fill(tdb.admin());
+    // Applied again once the bench table exists, the schema gives it the policies and rights of every
+    // company table.
+    if (engine == db::Engine::PostgreSQL)
+        tdb.applySchema();
     db::Connection& conn = tdb.conn();
     const char* name = engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
     if (wanted("load"))

@@ -5,7 +5,8 @@
 // duplicate ID or number, the stock on hand equal to its recomputation and never below zero, no card
 // balance or points below zero, each card's balance equal to what was put on it less what was drawn,
 // every voucher's amounts adding up, every paid bill paid exactly once. Prints the throughput and the
-// conflicts that were refused. Figures, not a test.
+// conflicts that were refused or failed, with their reasons. The goods and cards are seeded for the
+// run's length, so that the figures measure the postings, not a seed used up. Figures, not a test.
 //
 // Two ways of working: "hot" (the default) has every desktop in one shop on the same few goods, cards
 // and bills, the worst case of contention; "own" gives each desktop its own shop, depot, goods and
@@ -35,14 +36,31 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace {
 
 constexpr int kComp = 1;
 constexpr int kGoods = 5;
 constexpr int kCards = 4;
-constexpr double kCardStart = 400;
-constexpr double kStockStart = 300;
+// The seed lasts the whole run: a desktop takes fewer steps a second than this (one desktop alone
+// takes about 90), and a step draws on average about 0.3 units of each goods item of its shop and 11
+// of value from each card (top-ups put back a little), so each goods item gets one unit and each
+// card 60 of value per step the shop's desktops may take. Refusals then come from the conflicts of
+// the desktops, not from a seed used up.
+constexpr int kStepsPerSecond = 150;
+constexpr double kStockPerStep = 1;
+constexpr double kCardValuePerStep = 60;
+
+struct Seed {
+    double stock = 0;     // of each goods item
+    double cardValue = 0; // on each card
+};
+
+Seed seedFor(int desktopsPerShop, int seconds) {
+    const double steps = double(desktopsPerShop) * seconds * kStepsPerSecond;
+    return {steps * kStockPerStep, steps * kCardValuePerStep};
+}
 const char* kWorkerEnv = "VT_DESKTOP_CONNECTION";
 
 using bench::exec;
@@ -60,7 +78,7 @@ struct Shop {
 
 // The company's settings and card type, then each shop with its depot, its goods in stock (no selling
 // below zero) and its stored-value cards.
-void seed(db::Connection& conn, int shops) {
+void seed(db::Connection& conn, int shops, const Seed& amounts) {
     db::Transaction tx(conn);
     exec(conn,
          "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P01', '李四', 'D01')");
@@ -99,7 +117,7 @@ void seed(db::Connection& conn, int shops) {
             p.Operator = QStringLiteral("李四");
             p.IsStockIn = true;
             p.StockOrderType = QStringLiteral("其它入库");
-            p.Amount = kStockStart;
+            p.Amount = amounts.stock;
             p.StockDate = QDate::currentDate();
             p.DeptID = shop.dept();
             p.DepotID = shop.depot();
@@ -117,7 +135,9 @@ void seed(db::Connection& conn, int shops) {
                         RemainIntegral)
                     VALUES (1, :ID, :N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S,
                         'K1', 'Y', '', 0, 0, 0))",
-                 {{"ID", shop.card(c)}, {"N", QStringLiteral("V%1").arg(shop.card(c))}, {"S", kCardStart}});
+                 {{"ID", shop.card(c)},
+                  {"N", QStringLiteral("V%1").arg(shop.card(c))},
+                  {"S", amounts.cardValue}});
     }
     tx.commit();
 }
@@ -178,7 +198,15 @@ TPaymentInfo cash(double amount) {
 
 struct Tally {
     std::map<QString, int> done, refused, failed, waited;
+    // Refusals and failures by posting, outcome ("refused" or "failed") and reason (the message's
+    // first line).
+    std::map<std::tuple<QString, QString, QString>, int> reasons;
 };
+
+QString reason(const QString& message) {
+    const QString line = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return line.isEmpty() ? QStringLiteral("(no message)") : line;
+}
 
 // Whether a failure was the server's: a deadlock or serialization failure that was still there after the
 // posting's last run, or a wait beyond a timeout (in the program's words, or the server's own text).
@@ -212,6 +240,9 @@ int worker(int index, int seconds, bool ownShops) {
     std::map<QString, bool> told;
     auto count = [&](const QString& kind, bool done, bool refused, const QString& message = {}) {
         (done ? tally.done : refused ? tally.refused : tally.failed)[kind]++;
+        if (!done)
+            tally.reasons[{kind, refused ? QStringLiteral("refused") : QStringLiteral("failed"),
+                           reason(message)}]++;
         if (!done && failedWaiting(message))
             tally.waited[kind]++;
         // The first refusal or failure of each kind, so that a figure can be read.
@@ -279,6 +310,11 @@ int worker(int index, int seconds, bool ownShops) {
     for (const auto& [k, unused] : kinds)
         std::printf("%s\t%d\t%d\t%d\t%d\n", k.toUtf8().constData(), tally.done[k], tally.refused[k],
                     tally.failed[k], tally.waited[k]);
+    for (const auto& [key, n] : tally.reasons) {
+        const auto& [kind, outcome, why] = key;
+        std::printf("reason\t%s\t%s\t%s\t%d\n", kind.toUtf8().constData(), outcome.toUtf8().constData(),
+                    why.toUtf8().constData(), n);
+    }
     return 0;
 }
 
@@ -288,7 +324,7 @@ struct Check {
     const char* sql;
 };
 
-int checkDatabase(db::Connection& owner) {
+int checkDatabase(db::Connection& owner, double cardStart) {
     const Check checks[] = {
         {"settle bill numbers unique",
          "SELECT BillNumber FROM SettleBill WHERE CompID = 1 GROUP BY BillNumber HAVING COUNT(*) > 1"},
@@ -320,7 +356,7 @@ int checkDatabase(db::Connection& owner) {
          R"(SELECT c.CardNumber
              FROM VipCard c
              WHERE c.CompID = 1
-                 AND ABS(c.RemainTotalSum - (400 + COALESCE((SELECT SUM(f.FillSum) FROM FillCard f WHERE f.CompID = 1 AND f.CardID = c.CardID), 0) - COALESCE((SELECT SUM(b.JEKPaidMoney)
+                 AND ABS(c.RemainTotalSum - (:CardStart + COALESCE((SELECT SUM(f.FillSum) FROM FillCard f WHERE f.CompID = 1 AND f.CardID = c.CardID), 0) - COALESCE((SELECT SUM(b.JEKPaidMoney)
                              FROM SettleBill b
                              WHERE b.CompID = 1 AND b.VipCardID = c.CardID
                                  AND b.BillState = '收讫'), 0))) > 0.001)"},
@@ -340,7 +376,7 @@ int checkDatabase(db::Connection& owner) {
     int failures = 0;
     for (const Check& c : checks) {
         db::Query q(owner, QString::fromUtf8(c.sql));
-        q.exec();
+        q.bindNamed({{"CardStart", cardStart}}).exec();
         QStringList rows;
         while (q.next() && rows.size() < 5)
             rows << q.value(0).toString();
@@ -387,7 +423,8 @@ int main(int argc, char** argv) {
 
     scratchdb::ScratchDatabase database(db::Engine::PostgreSQL, kComp);
     database.applySchema();
-    seed(database.conn(), ownShops ? processes : 1);
+    const Seed amounts = seedFor(ownShops ? 1 : processes, seconds);
+    seed(database.conn(), ownShops ? processes : 1, amounts);
 
     std::vector<std::unique_ptr<QProcess>> desktops;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -405,28 +442,36 @@ int main(int argc, char** argv) {
         desktops.push_back(std::move(p));
     }
     std::map<QString, std::array<int, 4>> total;
+    std::map<QString, std::map<std::pair<QString, QString>, int>> reasons;
     for (auto& p : desktops) {
         p->waitForFinished(-1);
         for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList f = line.split(QLatin1Char('\t'));
-            if (f.size() == 5)
+            if (f.size() == 5 && f[0] == QLatin1String("reason"))
+                reasons[f[1]][{f[2], f[3]}] += f[4].toInt();
+            else if (f.size() == 5)
                 for (int k = 0; k < 4; ++k)
                     total[f[0]][k] += f[k + 1].toInt();
         }
     }
     const double elapsed = clock.elapsed() / 1000.0;
     int done = 0, waited = 0;
-    std::printf("PostgreSQL, %d desktops for %d s, %s:\n", processes, seconds,
-                ownShops ? "each in its own shop" : "all in one shop");
+    std::printf("PostgreSQL, %d desktops for %d s, %s; each goods item seeded with %.0f, each card with "
+                "%.0f:\n",
+                processes, seconds, ownShops ? "each in its own shop" : "all in one shop", amounts.stock,
+                amounts.cardValue);
     std::printf("  %-12s %8s %8s %8s %8s\n", "posting", "done", "refused", "failed", "waited");
     for (const auto& [kind, n] : total) {
         std::printf("  %-12s %8d %8d %8d %8d\n", kind.toUtf8().constData(), n[0], n[1], n[2], n[3]);
+        for (const auto& [why, count] : reasons[kind])
+            std::printf("  %-12s %8s %8d  %s: %s\n", "", "", count, why.first.toUtf8().constData(),
+                        why.second.toUtf8().constData());
         done += n[0];
         waited += n[3];
     }
     std::printf("  %.1f postings a second in all\n", done / elapsed);
     std::printf("Afterwards:\n");
     std::printf("  %-75s %s\n", "no posting failed for a deadlock or a wait", waited == 0 ? "ok" : "FAILED");
-    const int failures = checkDatabase(database.admin()) + (waited == 0 ? 0 : 1);
+    const int failures = checkDatabase(database.admin(), amounts.cardValue) + (waited == 0 ? 0 : 1);
     return failures == 0 ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // The cost of keeping StockSum must not grow with a goods item's history: posting a 5-line stock
 // document (header written "在制" with its lines, then posted to "入帐", in one transaction) for an
 // item with 50,000 earlier lines in the depot, against the same posting for an item without any.
-// A document dated before the goods' last one recomputes the goods' whole history (by design): its
-// cost is printed beside the posting in date order.
+// A document dated before the goods' last one recomputes the goods' figures from there on (the first
+// one from the goods' first document, later ones from the last mark of the figures before their
+// place): its cost is printed beside the posting in date order.
 #include "Connection.h"
 #include "Query.h"
 #include "Transaction.h"
@@ -132,7 +133,8 @@ void RunStockHistoryBench(db::Connection& conn, db::Connection& owner, const cha
     std::printf("%-10s   ratio %.2f [%.2f - %.2f]  (goal: at most 1.2)\n", "", median(ratio),
                 *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
 
-    // Each back-dated document lies before the goods' last one, so each recomputes the history.
+    // Each back-dated document lies before the goods' last one, so each recomputes the figures from
+    // the last mark before it; the first finds none and recomputes the whole history.
     QDateTime before(QDate(2025, 12, 31), QTime(8, 0));
     std::vector<double> backDated;
     for (int r = 0; r < kBackDatedRuns; ++r) {
@@ -145,8 +147,8 @@ void RunStockHistoryBench(db::Connection& conn, db::Connection& owner, const cha
         backDated.push_back(double(t.nsecsElapsed()) / 1e6 / kBackDatedPerRun);
     }
     const double forward = median(with) / kPostingsPerRun;
-    std::printf("%-10s StockSum upkeep: a 5-line document dated before the goods' last one (recomputes "
-                "%d earlier lines and more)\n",
+    std::printf("%-10s StockSum upkeep: a 5-line document dated before the goods' last one, after %d "
+                "earlier lines (recomputes from there)\n",
                 engineName, kHistoryDocuments * kLinesPerDocument);
     std::printf("%-10s   %-34s %9.2f ms\n", "", "posting in date order, each", forward);
     std::printf("%-10s   %-34s %9.2f ms [%.2f - %.2f]\n", "", "back-dated posting, each", median(backDated),

@@ -38,6 +38,12 @@
 -- nothing after it recomputes the key from all its counting lines, which also rebuilds the state.
 -- Both ways apply the same steps in the same order, so they give the same figures.
 --
+-- A recomputation leaves a mark every 64 documents in StockSumMark: the figures before that
+-- document. The figures before a place change only with a document before it, so a recomputation
+-- keeps the marks that lie before the first place it touches, drops the others and starts at the
+-- last dated one kept: a document dated back reads the documents from shortly before its own place on,
+-- not the key's whole history. Postings in order neither read nor write marks.
+--
 -- Every statement on StockOrder or StockOrderItem brings the keys it touched up to date. It first
 -- takes a transaction-level lock on each document it touched, then one on each key, both in
 -- order, and reads headers, lines and figures only after that: postings of the same goods from
@@ -147,12 +153,17 @@ DECLARE
   incremental boolean := false;
   withLast boolean := false;
   seen boolean := false;
+  trusted boolean := false;
+  fromMark boolean := false;
+  mark record;
+  walked integer := 0;
 BEGIN
   PERFORM StockSum_LockKey(pCompID, pDepotID, pInvCode);
   IF pDocs IS NOT NULL THEN
     SELECT * INTO st FROM StockSumState WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
     IF FOUND THEN
       SELECT * INTO cur FROM StockSum WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
+      trusted := FOUND;
       IF FOUND AND (coalesce(pFirstDate, '-infinity'), pFirstID)
                    >= (coalesce(st.LastDate, '-infinity'), st.LastOrderID) THEN
         incremental := true;
@@ -168,8 +179,36 @@ BEGIN
     END IF;
   END IF;
 
+  -- A recomputation keeps the marks before the first place touched (the figures before them hold)
+  -- and starts at the last of them; a key without trusted figures, or recomputed as a whole, has its
+  -- marks dropped.
+  IF NOT incremental THEN
+    IF pDocs IS NULL OR NOT trusted THEN
+      DELETE FROM StockSumMark WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
+    ELSE
+      DELETE FROM StockSumMark
+      WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode
+        AND (coalesce(MarkDate, '-infinity'), MarkOrderID) >= (coalesce(pFirstDate, '-infinity'), pFirstID);
+      -- Dated marks only: the date bounds the headers read.
+      SELECT * INTO mark FROM StockSumMark
+      WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode AND MarkDate IS NOT NULL
+      ORDER BY MarkDate DESC, MarkOrderID DESC
+      LIMIT 1;
+      IF FOUND THEN
+        fromMark := true;
+        fromDate := mark.MarkDate;
+        fromID := mark.MarkOrderID;
+        q := mark.Amount; c := mark.Cost; inDate := mark.InDate; outDate := mark.OutDate;
+      END IF;
+    END IF;
+  END IF;
+
   -- The documents, in order: for an incremental upkeep only the touched ones from the last one on,
-  -- for a recomputation all. Static statements, so the function keeps their plans from call to call.
+  -- for a recomputation all from its mark on, or all. The incremental statement is static, and the
+  -- function runs with generic plans (its SET below), so it keeps its plan from call to call: left to
+  -- choose, the server plans it anew for every call, since its plan for the call's own values always
+  -- looks cheaper, and planning costs more than running it. A recomputation reads many lines and is
+  -- planned for its own values.
   IF incremental THEN
     OPEN docs FOR
       SELECT h.StockOrderDate, h.StockOrderID,
@@ -194,7 +233,7 @@ BEGIN
       GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
       ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID;
   ELSE
-    OPEN docs FOR
+    OPEN docs FOR EXECUTE format($sql$
       SELECT h.StockOrderDate, h.StockOrderID,
              CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
              coalesce(sum(i.RKAmount), 0) AS RQ,
@@ -210,14 +249,27 @@ BEGIN
                       THEN h.StockOrderDate END) AS OutDate
       FROM StockOrder h
       JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
-      WHERE h.CompID = pCompID AND h.DepotID = pDepotID AND i.InvCode = pInvCode
-        AND coalesce(h.State, '') NOT IN ('在制', '审核')
+      WHERE h.CompID = $1 AND h.DepotID = $2 AND i.InvCode = $3
+        AND coalesce(h.State, '') NOT IN ('在制', '审核') %s
       GROUP BY h.StockOrderDate, h.StockOrderID, h.StockOrderType
-      ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID;
+      ORDER BY h.StockOrderDate NULLS FIRST, h.StockOrderID$sql$,
+      CASE WHEN fromMark THEN 'AND h.StockOrderDate >= $4 AND (h.StockOrderDate, h.StockOrderID) >= ($4, $5)'
+           ELSE '' END)
+      USING pCompID, pDepotID, pInvCode, fromDate, fromID;
   END IF;
   LOOP
     FETCH docs INTO m;
     EXIT WHEN NOT FOUND;
+    IF NOT incremental THEN
+      IF walked > 0 AND walked % 64 = 0 THEN
+        INSERT INTO StockSumMark (CompID, DepotID, InvCode, MarkOrderID, MarkDate, Amount, Cost, InDate, OutDate)
+        VALUES (pCompID, pDepotID, pInvCode, m.StockOrderID, m.StockOrderDate, q, c, inDate, outDate)
+        ON CONFLICT (CompID, DepotID, InvCode, MarkOrderID) DO UPDATE
+          SET MarkDate = EXCLUDED.MarkDate, Amount = EXCLUDED.Amount, Cost = EXCLUDED.Cost,
+              InDate = EXCLUDED.InDate, OutDate = EXCLUDED.OutDate;
+      END IF;
+      walked := walked + 1;
+    END IF;
     seen := true;
     pq := q; pc := c; pIn := inDate; pOut := outDate;
     lastDate := m.StockOrderDate;
@@ -236,7 +288,13 @@ BEGIN
     END IF;
     RETURN;
   END IF;
+  IF NOT seen AND fromMark THEN
+    -- Nothing counts from the mark on: the key is recomputed as a whole.
+    PERFORM StockSum_Refresh(pCompID, pDepotID, pInvCode);
+    RETURN;
+  END IF;
   IF NOT seen THEN
+    DELETE FROM StockSumMark WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
     DELETE FROM StockSum WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
     DELETE FROM StockSumState WHERE CompID = pCompID AND DepotID = pDepotID AND InvCode = pInvCode;
     RETURN;
@@ -253,7 +311,7 @@ BEGIN
     SET LastDate = EXCLUDED.LastDate, LastOrderID = EXCLUDED.LastOrderID, PrevAmount = EXCLUDED.PrevAmount,
         PrevCost = EXCLUDED.PrevCost, PrevInDate = EXCLUDED.PrevInDate, PrevOutDate = EXCLUDED.PrevOutDate;
 END;
-$$ LANGUAGE plpgsql;
+$$ LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan;
 
 -- Takes the locks that the upkeep takes for a document and the keys of its lines (depot of the
 -- header, goods of each line), in the same order, so that a posting can read the stock on hand and

@@ -38,6 +38,15 @@
 -- its counting lines, which also rebuilds the state. Both ways apply the same steps in the same
 -- order, so they give the same figures.
 --
+-- A recomputation leaves a mark every 64 documents in StockSumMark: the figures before that
+-- document. The figures before a place change only with a document before it, so a recomputation
+-- keeps the marks that lie before the place queued, drops the others and starts at the last dated
+-- one kept whose document counts: a document dated back reads the documents from shortly before its own place on, not the
+-- key's whole history. A header that moves is queued at its old place and then at its new one, and
+-- a line that moves at its old document and then at its new one: when the second lies before the
+-- first, the first upkeep may start at a mark that the second then drops, and the second recomputes
+-- from before both. Postings in order neither read nor write marks.
+--
 -- Every change of StockOrder or StockOrderItem queues the keys it touched in StockSumQueue, each
 -- with the document and the place in the order it held (the old place of a header that changed,
 -- then the new one); the queue's trigger brings each key up to date and removes the queue row.
@@ -76,10 +85,13 @@ CREATE TABLE StockSumWork (
 );
 
 -- The figures after each document of StockSumWork; empty outside a trigger.
-CREATE TABLE IF NOT EXISTS StockSumFold (
+DROP TABLE IF EXISTS StockSumFold;
+CREATE TABLE StockSumFold (
   Seq integer PRIMARY KEY,
   Q double,
-  C double
+  C double,
+  InDate timestamp,
+  OutDate timestamp
 );
 
 DROP TRIGGER IF EXISTS StockSumQueue_Refresh;
@@ -109,17 +121,42 @@ BEGIN
     LEFT JOIN StockSum s ON s.CompID = NEW.CompID AND s.DepotID = NEW.DepotID AND s.InvCode = NEW.InvCode)
   WHERE rowid = NEW.rowid;
 
+  -- A recomputation keeps the marks before the place queued (the figures before them hold) and
+  -- starts at the last of them whose document counts; a key without figures has its marks dropped.
+  DELETE FROM StockSumMark
+  WHERE CompID = NEW.CompID AND DepotID = NEW.DepotID AND InvCode = NEW.InvCode
+    AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3
+    AND (NOT EXISTS (SELECT 1 FROM StockSumState st
+                     WHERE st.CompID = NEW.CompID AND st.DepotID = NEW.DepotID AND st.InvCode = NEW.InvCode)
+         OR NOT EXISTS (SELECT 1 FROM StockSum s
+                        WHERE s.CompID = NEW.CompID AND s.DepotID = NEW.DepotID AND s.InvCode = NEW.InvCode)
+         OR (coalesce(MarkDate, ''), MarkOrderID) >= (coalesce(NEW.DocDate, ''), NEW.DocID));
+
   DELETE FROM StockSumWork;
   DELETE FROM StockSumFold;
-  INSERT INTO StockSumWork (Seq, Kind, Q0, C0, InDate, OutDate)
+  INSERT INTO StockSumWork (Seq, Kind, Q0, C0, InDate, OutDate, DocID, DocDate)
   SELECT 0, 'B',
-         CASE q.Mode WHEN 1 THEN s.Amount WHEN 2 THEN st.PrevAmount ELSE 0.0 END,
-         CASE q.Mode WHEN 1 THEN s.ActualCost WHEN 2 THEN st.PrevCost ELSE 0.0 END,
-         CASE q.Mode WHEN 1 THEN s.StockInDate WHEN 2 THEN st.PrevInDate END,
-         CASE q.Mode WHEN 1 THEN s.StockOutDate WHEN 2 THEN st.PrevOutDate END
+         CASE q.Mode WHEN 1 THEN s.Amount WHEN 2 THEN st.PrevAmount WHEN 3 THEN coalesce(mk.Amount, 0.0) ELSE 0.0 END,
+         CASE q.Mode WHEN 1 THEN s.ActualCost WHEN 2 THEN st.PrevCost WHEN 3 THEN coalesce(mk.Cost, 0.0) ELSE 0.0 END,
+         CASE q.Mode WHEN 1 THEN s.StockInDate WHEN 2 THEN st.PrevInDate WHEN 3 THEN mk.InDate END,
+         CASE q.Mode WHEN 1 THEN s.StockOutDate WHEN 2 THEN st.PrevOutDate WHEN 3 THEN mk.OutDate END,
+         CASE q.Mode WHEN 3 THEN mk.MarkOrderID END,
+         CASE q.Mode WHEN 3 THEN mk.MarkDate END
   FROM StockSumQueue q
   LEFT JOIN StockSumState st ON st.CompID = NEW.CompID AND st.DepotID = NEW.DepotID AND st.InvCode = NEW.InvCode
   LEFT JOIN StockSum s ON s.CompID = NEW.CompID AND s.DepotID = NEW.DepotID AND s.InvCode = NEW.InvCode
+  LEFT JOIN StockSumMark mk ON mk.CompID = NEW.CompID AND mk.DepotID = NEW.DepotID AND mk.InvCode = NEW.InvCode
+    AND mk.MarkOrderID = (
+      SELECT k.MarkOrderID FROM StockSumMark k
+      WHERE k.CompID = NEW.CompID AND k.DepotID = NEW.DepotID AND k.InvCode = NEW.InvCode
+        AND k.MarkDate IS NOT NULL AND EXISTS (
+          SELECT 1 FROM StockOrder h
+          JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
+          WHERE h.CompID = NEW.CompID AND h.StockOrderID = k.MarkOrderID AND h.DepotID = NEW.DepotID
+            AND h.StockOrderDate = k.MarkDate AND i.InvCode = NEW.InvCode
+            AND coalesce(h.State, '') NOT IN ('在制', '审核'))
+      ORDER BY k.MarkDate DESC, k.MarkOrderID DESC
+      LIMIT 1)
   WHERE q.rowid = NEW.rowid AND q.Mode <> 0;
 
   -- The one document of an incremental upkeep.
@@ -143,8 +180,9 @@ BEGIN
     AND i.InvCode = NEW.InvCode AND coalesce(h.State, '') NOT IN ('在制', '审核')
   GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType;
 
-  -- Every counting document of the key, for a recomputation. The queue row leads the join (CROSS
-  -- JOIN keeps SQLite's planner to that order), so that no other mode reads the key's history.
+  -- Every counting document of the key, for a recomputation without a mark. The queue row leads the
+  -- join (CROSS JOIN keeps SQLite's planner to that order), so that no other mode reads the key's
+  -- history.
   INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate, DocID, DocDate)
   SELECT row_number() OVER (ORDER BY d.StockOrderDate, d.StockOrderID),
          d.Kind, d.RQ, d.RV, d.CQ, d.AQ, d.AV, d.InDate, d.OutDate, d.StockOrderID, d.StockOrderDate
@@ -163,17 +201,49 @@ BEGIN
            max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
                     THEN h.StockOrderDate END) AS OutDate
     FROM StockSumQueue g
+    CROSS JOIN StockSumWork b
     CROSS JOIN StockOrder h
     JOIN StockOrderItem i ON i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID
-    WHERE g.rowid = NEW.rowid AND g.Mode = 3
+    WHERE g.rowid = NEW.rowid AND g.Mode = 3 AND b.Seq = 0 AND b.DocID IS NULL
       AND h.CompID = NEW.CompID AND h.DepotID = NEW.DepotID AND i.InvCode = NEW.InvCode
       AND coalesce(h.State, '') NOT IN ('在制', '审核')
     GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType
   ) d;
 
-  INSERT INTO StockSumFold (Seq, Q, C)
-  WITH RECURSIVE r (Seq, q, c) AS (
-    SELECT 0, Q0, C0 FROM StockSumWork WHERE Seq = 0
+  -- The documents from the mark on, for a recomputation from a mark (always dated): the headers of
+  -- the depot from the mark's date on lead, then their lines of the goods.
+  INSERT INTO StockSumWork (Seq, Kind, RQ, RV, CQ, AQ, AV, InDate, OutDate, DocID, DocDate)
+  SELECT row_number() OVER (ORDER BY d.StockOrderDate, d.StockOrderID),
+         d.Kind, d.RQ, d.RV, d.CQ, d.AQ, d.AV, d.InDate, d.OutDate, d.StockOrderID, d.StockOrderDate
+  FROM (
+    SELECT h.StockOrderDate, h.StockOrderID,
+           CASE h.StockOrderType WHEN '库存盘点' THEN 'C' WHEN '库存调价' THEN 'A' ELSE 'M' END AS Kind,
+           coalesce(sum(i.RKAmount), 0.0) AS RQ,
+           coalesce(sum(i.RKNoTaxTotalSum), 0.0) AS RV,
+           coalesce(sum(i.CKAmount), 0.0) AS CQ,
+           coalesce(sum(i.Amount), 0.0) AS AQ,
+           coalesce(sum(i.NoTaxTotalSum), 0.0) AS AV,
+           max(CASE WHEN coalesce(i.RKAmount, 0) > 0 OR coalesce(i.CKAmount, 0) < 0
+                    THEN CASE WHEN h.StockOrderType = '调拨入库'
+                              THEN coalesce(i.StockInDate, h.StockOrderDate)
+                              ELSE h.StockOrderDate END END) AS InDate,
+           max(CASE WHEN coalesce(i.CKAmount, 0) > 0 OR coalesce(i.RKAmount, 0) < 0
+                    THEN h.StockOrderDate END) AS OutDate
+    FROM StockSumQueue g
+    CROSS JOIN StockSumWork b
+    CROSS JOIN StockOrder h
+    CROSS JOIN StockOrderItem i
+    WHERE g.rowid = NEW.rowid AND g.Mode = 3 AND b.Seq = 0 AND b.DocID IS NOT NULL
+      AND h.CompID = NEW.CompID AND h.DepotID = NEW.DepotID AND h.StockOrderDate >= b.DocDate
+      AND (h.StockOrderDate, h.StockOrderID) >= (b.DocDate, b.DocID)
+      AND i.CompID = h.CompID AND i.StockOrderID = h.StockOrderID AND i.InvCode = NEW.InvCode
+      AND coalesce(h.State, '') NOT IN ('在制', '审核')
+    GROUP BY h.StockOrderID, h.StockOrderDate, h.StockOrderType
+  ) d;
+
+  INSERT INTO StockSumFold (Seq, Q, C, InDate, OutDate)
+  WITH RECURSIVE r (Seq, q, c, i, o) AS (
+    SELECT 0, Q0, C0, InDate, OutDate FROM StockSumWork WHERE Seq = 0
     UNION ALL
     SELECT w.Seq,
            CASE w.Kind WHEN 'C' THEN w.AQ WHEN 'A' THEN r.q ELSE r.q + w.RQ - w.CQ END,
@@ -185,12 +255,30 @@ BEGIN
              ELSE CASE WHEN r.q > 1e-9 AND r.q + w.RQ > 1e-9 THEN (r.q * r.c + w.RV) / (r.q + w.RQ)
                        WHEN w.RQ > 1e-9 THEN w.RV / w.RQ
                        ELSE r.c END
-           END
+           END,
+           CASE WHEN w.Kind = 'M' AND w.InDate IS NOT NULL AND (r.i IS NULL OR w.InDate > r.i) THEN w.InDate
+                ELSE r.i END,
+           CASE WHEN w.Kind = 'M' AND w.OutDate IS NOT NULL AND (r.o IS NULL OR w.OutDate > r.o) THEN w.OutDate
+                ELSE r.o END
     FROM r JOIN StockSumWork w ON w.Seq = r.Seq + 1
   )
-  SELECT Seq, q, c FROM r;
+  SELECT Seq, q, c, i, o FROM r;
+
+  -- A recomputation leaves a mark before every 64th document it reads after its first.
+  INSERT INTO StockSumMark (CompID, DepotID, InvCode, MarkOrderID, MarkDate, Amount, Cost, InDate, OutDate)
+  SELECT NEW.CompID, NEW.DepotID, NEW.InvCode, w.DocID, w.DocDate, f.Q, f.C, f.InDate, f.OutDate
+  FROM StockSumWork w
+  JOIN StockSumFold f ON f.Seq = w.Seq - 1
+  WHERE (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3 AND w.Seq > 1 AND (w.Seq - 1) % 64 = 0
+  ON CONFLICT (CompID, DepotID, InvCode, MarkOrderID) DO UPDATE
+    SET MarkDate = excluded.MarkDate, Amount = excluded.Amount, Cost = excluded.Cost, InDate = excluded.InDate,
+        OutDate = excluded.OutDate;
 
   -- A recomputation without counting documents: the key has no figures.
+  DELETE FROM StockSumMark
+  WHERE CompID = NEW.CompID AND DepotID = NEW.DepotID AND InvCode = NEW.InvCode
+    AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3
+    AND NOT EXISTS (SELECT 1 FROM StockSumWork WHERE Seq > 0);
   DELETE FROM StockSum
   WHERE CompID = NEW.CompID AND DepotID = NEW.DepotID AND InvCode = NEW.InvCode
     AND (SELECT Mode FROM StockSumQueue WHERE rowid = NEW.rowid) = 3

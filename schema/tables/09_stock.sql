@@ -146,6 +146,22 @@ CREATE TABLE IF NOT EXISTS StockSumState (
   PRIMARY KEY (CompID, DepotID, InvCode)
 );
 
+-- Figures of a key before one of its documents (MarkOrderID at its place MarkDate), left every 64
+-- documents by a recomputation of the key, so that the next one starts at the last mark before the
+-- first place it touches instead of at the key's first document.
+CREATE TABLE IF NOT EXISTS StockSumMark (
+  CompID bigint NOT NULL,
+  DepotID bigint NOT NULL,
+  InvCode varchar(10) NOT NULL,
+  MarkOrderID bigint NOT NULL,
+  MarkDate timestamp,
+  Amount double precision DEFAULT 0,
+  Cost double precision DEFAULT 0,
+  InDate timestamp,
+  OutDate timestamp,
+  PRIMARY KEY (CompID, DepotID, InvCode, MarkOrderID)
+);
+
 -- Stock age brackets of a company: day limits (0 = none) and names.
 CREATE TABLE IF NOT EXISTS StockAge (
   CompID bigint NOT NULL,

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <map>
 #include <optional>
@@ -663,6 +664,168 @@ TEST_P(StockSumPropertyTest, RandomHistoriesLeaveStockSumEqualToARecomputation) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockSumPropertyTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// ---- Long histories: recomputations that start at a mark -------------------------------------
+
+// A goods item with 140 documents in one depot (receipts, issues and price adjustments, one a day), written
+// in date order, then one dated before them all: its recomputation leaves marks along the history. Each
+// change below then touches the history at or around the last mark, in turn, and the stored figures must
+// equal a recomputation after each.
+class StockSumMarkTest : public StockSumTest {
+protected:
+    static constexpr int kDocuments = 140;
+
+    // No stock counts: a count sets the figures anew, so it would hide a wrong start before it.
+    static Writer::Figures figuresOf(int i) {
+        if (i % 7 == 0)
+            return {{}, {}, {}, 3, 3.0 * (12 + i % 4)}; // part of the stock revalued
+        if (i % 3 == 0)
+            return {{}, {}, 2};         // issued
+        return {5, 5.0 * (10 + i % 7)}; // received
+    }
+    static QString typeOf(int i) {
+        return i % 7 == 0   ? QStringLiteral("库存调价")
+               : i % 3 == 0 ? QStringLiteral("销售出库")
+                            : QStringLiteral("采购入库");
+    }
+
+    void document(qint64 id, const QVariant& date, const QString& type, const Writer::Figures& f) {
+        Writer w{conn()};
+        w.header(1, id, date, qint64(1), type, QStringLiteral("入帐"));
+        w.line(1, id * 10, id, QStringLiteral("A"), f);
+    }
+
+    void writeHistory() {
+        conn().beginTransaction();
+        for (int i = 1; i <= kDocuments; ++i)
+            document(i, day(10 + i), typeOf(i), figuresOf(i));
+        conn().commit();
+    }
+
+    // The document of the key's last mark (the latest place), or 0 without marks.
+    qint64 lastMark() {
+        return Query(conn(),
+                     QStringLiteral("SELECT MarkOrderID FROM StockSumMark WHERE CompID = 1 AND DepotID = 1 "
+                                    "AND InvCode = 'A' ORDER BY MarkDate DESC, MarkOrderID DESC"))
+            .scalar()
+            .toLongLong();
+    }
+    // The date of a document.
+    QDateTime dateOf(qint64 id) {
+        return Query(conn(), QStringLiteral("SELECT StockOrderDate FROM StockOrder WHERE CompID = 1 AND "
+                                            "StockOrderID = :ID"))
+            .bind("ID", id)
+            .scalar()
+            .toDateTime();
+    }
+    void exec(const QString& sql, const QVariantMap& params) { Query(conn(), sql).bindNamed(params).exec(); }
+};
+
+TEST_P(StockSumMarkTest, ChangesAtAnyPlaceOfALongHistoryLeaveStockSumEqualToARecomputation) {
+    writeHistory();
+    document(1000, day(0), QStringLiteral("采购入库"), {8, 80});
+    ASSERT_NE(lastMark(), 0) << "a recomputation of a long history leaves marks";
+
+    struct Change {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Change> changes = {
+        {"a receipt dated between two marks",
+         [&] {
+             document(2001, day(10 + 100).addSecs(3600), QStringLiteral("采购入库"), {6, 90});
+         }},
+        {"the figures of the last mark's document changed",
+         [&] {
+             exec(
+                 QStringLiteral("UPDATE StockOrderItem SET RKAmount = 7, RKNoTaxTotalSum = 77, CKAmount = 1, "
+                                "Amount = 30, NoTaxTotalSum = 300 WHERE CompID = 1 AND StockOrderID = :ID"),
+                 {{"ID", lastMark()}});
+         }},
+        {"a stock count dated shortly after the last mark",
+         [&] {
+             document(2002, dateOf(lastMark()).addSecs(60), QStringLiteral("库存盘点"),
+                      {{}, {}, {}, 25, 250});
+         }},
+        {"the last mark's document moved later",
+         [&] {
+             exec(QStringLiteral(
+                      "UPDATE StockOrder SET StockOrderDate = :D WHERE CompID = 1 AND StockOrderID = :ID"),
+                  {{"D", dateOf(lastMark()).addDays(20)}, {"ID", lastMark()}});
+         }},
+        {"the last mark's document moved before the history",
+         [&] {
+             exec(QStringLiteral(
+                      "UPDATE StockOrder SET StockOrderDate = :D WHERE CompID = 1 AND StockOrderID = :ID"),
+                  {{"D", day(1)}, {"ID", lastMark()}});
+         }},
+        {"the last mark's document no longer counts",
+         [&] {
+             exec(QStringLiteral(
+                      "UPDATE StockOrder SET State = '在制' WHERE CompID = 1 AND StockOrderID = :ID"),
+                  {{"ID", lastMark()}});
+         }},
+        {"a document before the last mark counts again",
+         [&] {
+             exec(QStringLiteral("UPDATE StockOrder SET State = '入帐' WHERE CompID = 1 AND State = '在制'"),
+                  {});
+         }},
+        {"the line of the last document moved to a document just before the last mark",
+         [&] {
+             const qint64 mark = lastMark();
+             const qint64 before =
+                 Query(conn(), QStringLiteral("SELECT MAX(StockOrderID) FROM StockOrder WHERE CompID = 1 AND "
+                                              "StockOrderDate < :D AND StockOrderID < 1000"))
+                     .bind("D", dateOf(mark))
+                     .scalar()
+                     .toLongLong();
+             exec(QStringLiteral("UPDATE StockOrderItem SET StockOrderID = :To WHERE CompID = 1 AND "
+                                 "StockOrderID = :From"),
+                  {{"To", before}, {"From", kDocuments}});
+         }},
+        {"the last mark's document moved to another depot",
+         [&] {
+             exec(QStringLiteral("UPDATE StockOrder SET DepotID = 2 WHERE CompID = 1 AND StockOrderID = :ID"),
+                  {{"ID", lastMark()}});
+         }},
+        {"the document after the last mark deleted",
+         [&] {
+             exec(
+                 QStringLiteral(
+                     "DELETE FROM StockOrder WHERE CompID = 1 AND StockOrderID = (SELECT MIN(h.StockOrderID) "
+                     "FROM StockOrder h WHERE h.CompID = 1 AND h.DepotID = 1 AND h.StockOrderDate > :D)"),
+                 {{"D", dateOf(lastMark())}});
+         }},
+        {"a document without a date, which comes first",
+         [&] {
+             document(2003, QVariant(), QStringLiteral("采购入库"), {4, 44});
+         }},
+        {"the lines of the last mark's document deleted",
+         [&] {
+             exec(QStringLiteral("DELETE FROM StockOrderItem WHERE CompID = 1 AND StockOrderID = :ID"),
+                  {{"ID", lastMark()}});
+         }},
+        {"every line of the goods changed at once",
+         [&] {
+             exec(QStringLiteral(
+                      "UPDATE StockOrderItem SET CKAmount = coalesce(CKAmount, 0) + 0.5 WHERE CompID = 1 "
+                      "AND InvCode = 'A'"),
+                  {});
+         }},
+    };
+    for (const Change& change : changes) {
+        ASSERT_NE(lastMark(), 0) << "before " << change.name;
+        conn().beginTransaction();
+        change.run();
+        conn().commit();
+        const auto expected = RecomputeStockSum(tdb->admin());
+        ASSERT_TRUE(SameStock(expected, StoredStockSum(tdb->admin()))) << change.name;
+        ASSERT_TRUE(SameLastDocuments(expected, StoredLastDocuments(tdb->admin()))) << change.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockSumMarkTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
 // ---- Concurrent postings (PostgreSQL) --------------------------------------------------------
