@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "Provider.h"
 #include "Query.h"
 
 #include <QVariantMap>
@@ -16,6 +17,42 @@ bool isMoney(const QVariant& v) {
 
 QVariant oldValue(const db::ClientDataSet& head, const QString& field) {
     return head.fieldByName(field).oldValue();
+}
+
+// The fields head's own statement computes (joined names, link and action cells that follow the
+// state), read through that statement, with its bound values, for the row the key fields name: so
+// the saved row shows them as a reload would. Nothing when the statement's conditions leave the row
+// out.
+void readComputed(db::Connection& conn, const TDocumentGuard& guard, const db::ClientDataSet& head,
+                  QVariantMap& stored) {
+    db::Provider* provider = head.provider();
+    if (!provider)
+        return;
+    QStringList computed;
+    for (int i = 0; i < head.fieldCount(); ++i) {
+        const db::FieldDef& def = head.field(i)->def();
+        if (def.fromDatabase && !def.expression.isEmpty())
+            computed << def.name;
+    }
+    db::Query& source = provider->query();
+    if (computed.isEmpty() || source.sql().isEmpty())
+        return;
+    // Names come from the field definitions and the kind's declaration, never from input.
+    QStringList keys;
+    for (int i = 0; i < guard.KeyFields.size(); ++i)
+        keys << QStringLiteral("doc.%1 = :StoredKey%2").arg(guard.KeyFields[i]).arg(i);
+    db::Query q(conn, QStringLiteral("SELECT doc.%1 FROM (%2) doc WHERE %3")
+                          .arg(computed.join(QStringLiteral(", doc.")), source.sql(),
+                               keys.join(QStringLiteral(" AND "))));
+    for (const QString& name : source.paramNames())
+        q.bind(name, source.param(name));
+    for (int i = 0; i < guard.KeyFields.size(); ++i)
+        q.bind(QStringLiteral("StoredKey%1").arg(i), head.fieldByName(guard.KeyFields[i]).value());
+    q.exec();
+    if (!q.next())
+        return;
+    for (int i = 0; i < computed.size(); ++i)
+        stored.insert(computed[i], q.value(i));
 }
 
 } // namespace
@@ -77,6 +114,7 @@ QVariantMap StoredDocument(db::Connection& conn, int compId, const TDocumentGuar
     QVariantMap stored;
     for (int i = 0; i < fields.size(); ++i)
         stored.insert(fields[i], q.value(i));
+    readComputed(conn, guard, head, stored);
     return stored;
 }
 

@@ -220,5 +220,31 @@ TEST_P(SettleBillModule, SavesHeaderAndLinesAndRefusesToDeleteAPaidBill) {
     EXPECT_EQ(QStringLiteral("改顾问"), text(QStringLiteral("SELECT Memo FROM AccountMX")));
 }
 
+// A new bill saved in a list's data set shows the cells the list's statement computes (the row's
+// links, the action its state allows, joined names) at once, as a reload would show them.
+TEST_P(SettleBillModule, ANewBillSavedInTheListShowsItsComputedCellsAtOnce) {
+    dm->ReopenData(dm->BillSelect());
+    newBill();
+    services().append();
+    set(services(), "ServiceID", QStringLiteral("S1"));
+    ASSERT_TRUE(post(services()));
+    set(head(), "SellDeptID", QStringLiteral("D01"));
+    set(head(), "SettleDeptID", QStringLiteral("D01"));
+    ASSERT_TRUE(post(head()));
+    EXPECT_EQ(QStringLiteral("操作"), s(head(), "OpCell"));
+    EXPECT_EQ(QStringLiteral("收款"), s(head(), "ActionCell"));
+    EXPECT_FALSE(head().hasChanges());
+
+    QVariantMap shown;
+    for (const db::FieldDef& def : head().fieldDefs())
+        if (def.fromDatabase && !def.expression.isEmpty())
+            shown.insert(def.name, head().value(def.name));
+    const qint64 bill = head().value(QStringLiteral("BillID")).toLongLong();
+    head().refresh();
+    ASSERT_TRUE(head().locate(QStringLiteral("BillID"), bill));
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        EXPECT_EQ(it.value().toString(), head().value(it.key()).toString()) << it.key().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SettleBillModule, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
