@@ -139,7 +139,6 @@ void TSysTab::AddTab(const QString& caption, int id, QWidget* form) {
     entry.Panel = panel;
     tabs_.push_back(entry);
     SetLook(tabs_.back(), false);
-    Relayout();
     if (form)
         connect(form, &QObject::destroyed, this, &TSysTab::FormDestroyed);
     Activate(int(tabs_.size()) - 1);
@@ -174,11 +173,15 @@ int TSysTab::TabsRight(bool arrows) const {
     return hostPanel_->width() - (arrows ? 2 * kArrowWidth + 2 : 0);
 }
 
-void TSysTab::Relayout() {
+bool TSysTab::NeedsArrows() const {
     int total = 0;
     for (const Entry& entry : tabs_)
         total += entry.Panel->width();
-    const bool arrows = kFirstTabLeft + total > TabsRight(false);
+    return kFirstTabLeft + total > TabsRight(false);
+}
+
+void TSysTab::Relayout() {
+    const bool arrows = NeedsArrows();
     const int right = TabsRight(arrows);
     const int count = int(tabs_.size());
     // Scrolled no further than the row's end needs: the last tab stands at the right end.
@@ -225,10 +228,7 @@ void TSysTab::ScrollIntoView(int index) {
         first_ = index;
         return;
     }
-    int total = 0;
-    for (const Entry& entry : tabs_)
-        total += entry.Panel->width();
-    const int right = TabsRight(kFirstTabLeft + total > TabsRight(false));
+    const int right = TabsRight(NeedsArrows());
     auto widthFrom = [this, index](int from) {
         int w = 0;
         for (int i = from; i <= index; ++i)

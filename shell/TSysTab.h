@@ -72,6 +72,8 @@ private:
     void Relayout();
     // The right end of the room for tabs: the bar's width less the arrows while they are needed.
     int TabsRight(bool arrows) const;
+    // Whether the tabs are wider than the bar, so that the arrows show.
+    bool NeedsArrows() const;
     // Moves the first shown tab so that the tab at that position is shown whole.
     void ScrollIntoView(int index);
     // Drops the tab of a window that went away by itself.

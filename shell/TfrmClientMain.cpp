@@ -497,7 +497,7 @@ QString TfrmClientMain::GetValue(const QString& name, const QString& param) {
 }
 
 void TfrmClientMain::HandleException(const QString& message) {
-    HandleError(db::Error(message, db::kindOfText(message)));
+    ReportDatabaseErrorText(message, &sysConnection_);
 }
 
 void TfrmClientMain::HandleError(const db::Error& error) {

@@ -26,26 +26,6 @@ protected:
         DemoShopTest::TearDown();
     }
 
-    // Ends the desktop's session as the server would. On PostgreSQL another session of the company's
-    // role ends it (pg_terminate_backend); an embedded file cannot be cut off, so there the next
-    // statement fails as a lost session does.
-    void CutOff() {
-        db::Connection& desktop = conn();
-        if (GetParam() == db::Engine::PostgreSQL) {
-            const qint64 pid = Query(desktop, "SELECT pg_backend_pid()").scalar().toLongLong();
-            const std::unique_ptr<db::Connection> other = AnotherDesktop();
-            ASSERT_TRUE(Query(*other, "SELECT pg_terminate_backend(:P)").bind("P", pid).scalar().toBool());
-            return;
-        }
-        auto fired = std::make_shared<bool>(false);
-        desktop.setStatementHook([fired](const QString&) {
-            if (*fired)
-                return;
-            *fired = true;
-            throw db::lostConnectionError(QStringLiteral("disk I/O error"));
-        });
-    }
-
     // What the whole database holds, read as its owner (on SQLite through the desktop itself, so
     // only after the desktop's reconnection has been counted).
     testsupport::DatabaseSnapshot Snapshot() { return testsupport::DatabaseSnapshot(database->admin()); }
@@ -118,7 +98,7 @@ TEST_P(LostConnectionTest, AnEditorsSaveThatMeetsALostConnectionKeepsWhatWasType
         const auto before = Snapshot();
         const quint64 reconnects = conn().reconnects();
 
-        ASSERT_NO_FATAL_FAILURE(CutOff());
+        ASSERT_NO_FATAL_FAILURE(testsupport::EndSession(conn()));
         QString shown;
         try {
             editor.head->post();
@@ -160,7 +140,7 @@ TEST_P(LostConnectionTest, APaymentThatMeetsALostConnectionWritesNothingAndSaysS
     const auto before = Snapshot();
     const quint64 reconnects = conn().reconnects();
 
-    CutOff();
+    ASSERT_NO_FATAL_FAILURE(testsupport::EndSession(conn()));
     const TPostingOutcome failed = PaySettleBill(conn(), settleUser, bill, Cash(total), false, now);
     EXPECT_FALSE(failed.Done);
     EXPECT_TRUE(failed.Message.contains(QString::fromUtf8(db::kLostConnectionText)))

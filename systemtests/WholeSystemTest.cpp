@@ -17,6 +17,7 @@
 #include "ModuleRegistry.h"
 #include "Query.h"
 #include "SkinLibrary.h"
+#include "StatementFault.h"
 #include "TAssembly.h"
 #include "TSysTab.h"
 #include "TdlgLogin.h"
@@ -313,25 +314,6 @@ TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
 TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
     ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
     db::Connection& desktop = window->SysConnection();
-    const auto cutOff = [&] {
-        if (GetParam() == db::Engine::PostgreSQL) {
-            // A session of the company's own role ends it (the database's owner is no member of
-            // that role, and a server restart cannot be had in a test).
-            const qint64 pid =
-                db::Query(desktop, QStringLiteral("SELECT pg_backend_pid()")).scalar().toLongLong();
-            db::Connection other;
-            other.open(desktop.params());
-            db::Query kill(other, QStringLiteral("SELECT pg_terminate_backend(:P)"));
-            ASSERT_TRUE(kill.bind(QStringLiteral("P"), pid).scalar().toBool());
-            return;
-        }
-        // An embedded file is not cut off; its next statement fails as a lost session does.
-        auto fired = std::make_shared<bool>(false);
-        desktop.setStatementHook([fired](const QString&) {
-            if (!std::exchange(*fired, true))
-                throw db::lostConnectionError(QStringLiteral("disk I/O error"));
-        });
-    };
     const auto formOf = [&](int id) -> QWidget* {
         for (const ModuleRegistry::AssemblyEntry& a : window->Registry().Assemblies())
             if (a.Descriptor)
@@ -373,7 +355,7 @@ TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
         ASSERT_NO_FATAL_FAILURE(c.prepare());
         boxes.clear();
         const quint64 reconnects = desktop.reconnects();
-        ASSERT_NO_FATAL_FAILURE(cutOff());
+        ASSERT_NO_FATAL_FAILURE(testsupport::EndSession(desktop));
         c.act();
         EXPECT_EQ(boxes, c.shown);
         for (const QString& box : boxes)

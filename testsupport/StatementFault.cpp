@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -115,6 +117,22 @@ int ForEachStatementFault(db::Connection& conn, const std::function<void()>& op,
     }
     ADD_FAILURE() << "the operation never ran to its end";
     return 0;
+}
+
+void EndSession(db::Connection& conn) {
+    if (conn.engine() == db::Engine::PostgreSQL) {
+        const qint64 pid = db::Query(conn, QStringLiteral("SELECT pg_backend_pid()")).scalar().toLongLong();
+        db::Connection other;
+        other.open(conn.params());
+        db::Query kill(other, QStringLiteral("SELECT pg_terminate_backend(:P)"));
+        ASSERT_TRUE(kill.bind(QStringLiteral("P"), pid).scalar().toBool());
+        return;
+    }
+    auto fired = std::make_shared<bool>(false);
+    conn.setStatementHook([fired](const QString&) {
+        if (!std::exchange(*fired, true))
+            throw db::lostConnectionError(QStringLiteral("disk I/O error"));
+    });
 }
 
 } // namespace testsupport

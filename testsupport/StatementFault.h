@@ -35,6 +35,12 @@ private:
     QStringList m_sql;
 };
 
+// Ends conn's session as a server restart or a dropped network would. On PostgreSQL a second session
+// with conn's own parameters ends it (pg_terminate_backend: the database's owner is no member of the
+// company's role); an embedded file cannot be cut off, so there conn's next statement fails once as a
+// lost session does, through conn's statement hook (the caller clears it when done).
+void EndSession(db::Connection& conn);
+
 // Every row of every table of the connection's schema, as text, so that a test can tell that an
 // operation left the database exactly as it was (counters included).
 class DatabaseSnapshot {

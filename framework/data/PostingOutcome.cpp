@@ -33,10 +33,6 @@ TPostingOutcome PostingFailSafe(const QString& failureText, const std::function<
     }
 }
 
-QString PostingBusyText(const db::Connection& conn) {
-    return conn.inTransaction() ? QStringLiteral("系统现在正忙，请稍后再重新做此操作...") : QString();
-}
-
 TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText,
                            const std::function<TPostingOutcome()>& work) {
     TPostingOutcome out;
@@ -64,4 +60,14 @@ TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText, con
         work(errors);
         return errors.isEmpty() ? PostingDone(doneText) : PostingFailed(failureText, errors);
     });
+}
+
+QStringList RunOwnPosting(db::Connection& conn, const std::function<void(QStringList&)>& work) {
+    if (conn.inTransaction())
+        return {QStringLiteral("系统现在正忙，请稍后再重新做此操作...")};
+    const TPostingOutcome out = RunPosting(conn, QString(), QString(), work);
+    if (out.Done)
+        return {};
+    // A refusal the work threw carries its text as the message alone.
+    return out.Errors.isEmpty() ? QStringList{out.Message} : out.Errors;
 }

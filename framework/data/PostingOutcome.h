@@ -54,12 +54,12 @@ TPostingOutcome PostingFailSafe(const QString& failureText, const std::function<
 TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText,
                            const std::function<TPostingOutcome()>& work);
 
-// A posting a window starts on its own, outside any other (the quick stock-in and stock-out, the
-// quick vehicle registration), refuses to run while the connection's transaction is held by another:
-// the text it answers then, empty when the connection is free.
-QString PostingBusyText(const db::Connection& conn);
-
 // RunPosting for work that collects error texts: any text rolls the posting back and follows
 // failureText in the message; none commits it with doneText.
 TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText, const QString& doneText,
                            const std::function<void(QStringList&)>& work);
+
+// A posting a window starts on its own, outside any other (the quick stock-in and stock-out, the
+// quick vehicle registration): refused while the connection's transaction is held by another,
+// else RunPosting of work that collects error texts. The texts that stopped it; none when done.
+QStringList RunOwnPosting(db::Connection& conn, const std::function<void(QStringList&)>& work);

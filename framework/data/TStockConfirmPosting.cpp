@@ -61,16 +61,14 @@ void TStockConfirmPosting::PriceStockOut(db::Connection& conn) {
 }
 
 QStringList TStockConfirmPosting::Post(db::Connection& conn) {
-    if (const QString busy = PostingBusyText(conn); !busy.isEmpty())
-        return {busy};
-    const TPostingOutcome out =
-        RunPosting(conn, QString(), QString(), [&](QStringList& errors) { PostStockConfirm(conn, errors); });
-    if (out.Done)
-        return {};
-    StockOrderID = 0;
-    StockOrderItemID = 0;
-    StockOrderNumber.clear();
-    return out.Errors;
+    const QStringList errors =
+        RunOwnPosting(conn, [&](QStringList& stopped) { PostStockConfirm(conn, stopped); });
+    if (!errors.isEmpty()) {
+        StockOrderID = 0;
+        StockOrderItemID = 0;
+        StockOrderNumber.clear();
+    }
+    return errors;
 }
 
 void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& errors) {

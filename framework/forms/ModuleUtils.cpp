@@ -73,6 +73,21 @@ bool focusGridField(grid::DBGrid* grid, const QString& target) {
     return true;
 }
 
+// The window that opens the next dialog or editor: the modal window on top, else the active window,
+// else the main window; a pop-up stands for the window it belongs to. Never `self`, never a hidden
+// window; none without one.
+QWidget* OpenerWindow(const QWidget* self) {
+    for (QWidget* candidate :
+         {QApplication::activeModalWidget(), QApplication::activeWindow(), GetShellWindow()}) {
+        QWidget* w = candidate ? candidate->window() : nullptr;
+        while (w && w->windowType() == Qt::Popup && w->parentWidget())
+            w = w->parentWidget()->window();
+        if (w && w != self && w->isVisible() && w->windowType() != Qt::Popup)
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void SetPanelReadOnly(QWidget* panel, bool readOnly) {
@@ -172,18 +187,6 @@ void SetRoundedRegion(QWidget* window) {
 
 QWidget* GetShellWindow() {
     return qobject_cast<QWidget*>(GetShellObject());
-}
-
-QWidget* OpenerWindow(const QWidget* self) {
-    for (QWidget* candidate :
-         {QApplication::activeModalWidget(), QApplication::activeWindow(), GetShellWindow()}) {
-        QWidget* w = candidate ? candidate->window() : nullptr;
-        while (w && w->windowType() == Qt::Popup && w->parentWidget())
-            w = w->parentWidget()->window();
-        if (w && w != self && w->isVisible() && w->windowType() != Qt::Popup)
-            return w;
-    }
-    return nullptr;
 }
 
 void KeepAboveOpener(QWidget* window) {

@@ -38,10 +38,6 @@ void SetRoundedRegion(QWidget* window);
 
 // The program's main window as registered with SetShellWindow; none without one.
 QWidget* GetShellWindow();
-// The window that opens the next dialog or editor: the modal window on top, else the active window,
-// else the main window; a pop-up stands for the window it belongs to. Never `self`, never a hidden
-// window; none without one.
-QWidget* OpenerWindow(const QWidget* self);
 // For a window about to be shown: makes it transient for its opener (whatever its parent, which
 // stays its owner in memory), so that a window manager keeps it above the window it was opened
 // from and never hides a modal dialog behind that window. A window already above it, directly or

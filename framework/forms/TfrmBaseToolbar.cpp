@@ -521,7 +521,7 @@ bool TfrmBaseToolbar::FormCloseQuery() {
     const db::ClientDataSet* ds = RecordDataSet();
     if (!ds || !ds->isEditing())
         return true;
-    if (!ConfirmDiscardEdit())
+    if (!ShowYesNoBox(kDiscardQuestion))
         return false;
     Guarded([this] { btnCancelClick(); });
     return true;

@@ -26,8 +26,6 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
     ClientID = 0;
     VehicleID = 0;
     ClientNumber.clear();
-    if (const QString busy = PostingBusyText(conn); !busy.isEmpty())
-        return {busy};
     qint64 clientId = 0;
     qint64 vehicleId = 0;
     QString clientNumber;
@@ -38,7 +36,7 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
     // Declared out here so that they are freed after the rollback, not inside an aborted transaction.
     db::Query c(conn);
     db::Query v(conn);
-    const TPostingOutcome out = RunPosting(conn, QString(), QString(), [&](QStringList&) {
+    const QStringList errors = RunOwnPosting(conn, [&](QStringList&) {
         if (!name.isEmpty()) {
             clientId = NextID(conn, CompID, QStringLiteral("Client"));
             clientNumber = ClientNumberText(NextID(conn, CompID, QStringLiteral("ClientNumber")));
@@ -78,8 +76,8 @@ QStringList TVehicleRegistration::Post(db::Connection& conn) {
             .bind(QStringLiteral("DriverContact"), phone)
             .exec();
     });
-    if (!out.Done)
-        return out.Errors;
+    if (!errors.isEmpty())
+        return errors;
     ClientID = clientId;
     VehicleID = vehicleId;
     ClientNumber = clientNumber;

@@ -32,7 +32,6 @@ TfrmInventory::TfrmInventory(QWidget* owner) : TfrmBaseTreeCardGrid(owner) {
     dml = new TdmlInventory_D(this);
     SetDataModule(dml);
     frmEdit = new TfrmInventory_Edit(this);
-    frmEdit->setWindowFlag(Qt::Window);
     SetCardEdit(frmEdit);
 
     // The list has no query dialog and no Copy; New is narrower with the plain image.

@@ -38,7 +38,6 @@ TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(own
     VisibleDeptIDs = VisibleShopIDs();
 
     Editor = new TfrmStoreRequisition_Edit(this);
-    Editor->setWindowFlag(Qt::Window);
     SetCardEdit(Editor);
 
     cbxOrderDate = AddOrderDateBox(QStringLiteral("领料日期："));

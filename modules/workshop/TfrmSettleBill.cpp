@@ -61,7 +61,6 @@ TfrmSettleBill::TfrmSettleBill(QWidget* owner, TListKind kind) : TfrmBaseBDOGrid
     }
 
     Editor = new TfrmSettleBill_Edit(this);
-    Editor->setWindowFlag(Qt::Window);
     SetCardEdit(Editor);
 
     // Condition bar: period, shops, find.

@@ -30,7 +30,6 @@
 
 TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(owner, TListKind::Workbench) {
     CardEditor = new TfrmVipCardSettleBill_Edit(this);
-    CardEditor->setWindowFlag(Qt::Window);
     CardEditor->Window = TCardWindow::List;
     CardEditor->CanSeeCost = Editor->CanSeeCost;
     CardEditor->SetDataModule(Bills);

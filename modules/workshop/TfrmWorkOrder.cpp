@@ -32,7 +32,6 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     VisibleShops = VisibleShopIDs();
 
     Editor = new TfrmWorkOrder_Edit(this);
-    Editor->setWindowFlag(Qt::Window);
     SetCardEdit(Editor);
 
     cbxOrderDate = AddOrderDateBox(QStringLiteral("施工日期："));

@@ -220,8 +220,6 @@ void Connection::close() {
             QSqlQuery q(m_db);
             q.exec(QStringLiteral("ROLLBACK"));
         }
-        m_depth = 0;
-        m_levels.clear();
         statements->clear();
     }
     m_depth = 0;
@@ -232,8 +230,7 @@ void Connection::close() {
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
-    // A lost session's statements are let go after their driver: nothing is sent for them.
-    statements.reset();
+    // A lost session's statements are let go here, after their driver: nothing is sent for them.
     m_lost = false;
     m_sessionOpen = false;
 }

@@ -26,9 +26,7 @@ QString captioned(const QString& caption, const QString& words) {
 }
 
 Error valueError(const char* text, const QString& column, const QString& table, ErrorKind kind) {
-    return Error(
-        captioned(column.isEmpty() ? QString() : fieldCaption(table, column), QString::fromUtf8(text)), kind,
-        0, column);
+    return Error(captioned(fieldCaption(table, column), QString::fromUtf8(text)), kind, 0, column);
 }
 
 // SQLite's primary result codes (the low byte of an extended code).

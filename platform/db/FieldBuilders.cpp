@@ -28,7 +28,7 @@ db::FieldDef money(const char* name, const QString& label) {
 }
 
 db::FieldDef amount(const char* name, const QString& label) {
-    return formatted(number(name, label), db::kMoneyFormat);
+    return money(name, label);
 }
 
 db::FieldDef integer(const char* name, const QString& label) {

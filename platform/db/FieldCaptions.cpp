@@ -51,7 +51,6 @@ constexpr Caption kCaptions[] = {
     {"StockSum", "Amount", "库存数量"},
     {"StockSum", "NoTaxTotalSum", "库存金额"},
     {nullptr, "Amount", "数量"},
-    {nullptr, "AMount", "数量"},
     {nullptr, "NoTaxPrice", "单价"},
     {nullptr, "TaxPrice", "含税单价"},
     {nullptr, "Price", "单价"},

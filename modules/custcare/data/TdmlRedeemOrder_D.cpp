@@ -441,8 +441,8 @@ bool TdmlRedeemOrder_D::ValidateDetail(db::ClientDataSet& ds) {
     const QString code = ds.value(QStringLiteral("GoodsID")).toString().trimmed();
     if (num(ds, "Amount") == 0)
         refusal = QStringLiteral("数量不允许等于零！");
-    else if (!QuantityRefusal(num(ds, "Amount")).isEmpty())
-        refusal = QuantityRefusal(num(ds, "Amount"));
+    else if (const QString wrong = QuantityRefusal(num(ds, "Amount")); !wrong.isEmpty())
+        refusal = wrong;
     else if (typeName.isEmpty())
         refusal = QStringLiteral("类型不允许为空！");
     else if (typeName.trimmed() != kGoods && typeName.trimmed() != kService)

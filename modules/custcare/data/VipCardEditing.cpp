@@ -187,13 +187,12 @@ TPostingOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const T
             refusal = VipCardItemRefusal(items[i]);
         if (!refusal.isEmpty())
             throw TPostingRefusal{refusal};
-        const QString inMaking = billstate::kInWork;
         if (isNew) {
             newRow("VipCard",
                    {{"CompID", user.CompID},
                     {"CardID", card.CardID},
                     {"Activation", "N"},
-                    {"CardState", inMaking},
+                    {"CardState", billstate::kInWork},
                     {"IsComplete", "N"},
                     {"IsErase", "N"},
                     {"IsIC", "N"},
@@ -213,7 +212,7 @@ TPostingOutcome SaveVipCard(db::Connection& conn, const TCardUser& user, const T
                                          " <> 'Y'"));
             q.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), card.CardID)
-                .bind(QStringLiteral("InMaking"), inMaking)
+                .bind(QStringLiteral("InMaking"), billstate::kInWork)
                 .exec();
             if (q.numRowsAffected() != 1)
                 throw TPostingRefusal{CardChangedText(), true};

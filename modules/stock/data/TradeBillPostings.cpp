@@ -210,11 +210,16 @@ void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
 }
 
 TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill) {
-    if (const TStockBillKind* kind = FindStockBillKind(bill.Type))
-        if (const QString refusal =
-                StoredQuantityRefusal(conn, compId, bill.StockOrderID, StockLineQuantity(*kind));
-            !refusal.isEmpty())
-            return TradeRefusal(refusal);
+    const TStockBillKind* kind = FindStockBillKind(bill.Type);
+    if (!kind)
+        return {true, {}, {}, {}};
+    if (const QString refusal =
+            StoredQuantityRefusal(conn, compId, bill.StockOrderID, StockLineQuantity(*kind));
+        !refusal.isEmpty())
+        return TradeRefusal(refusal);
+    // Only a bill that takes goods out holds and checks the stock it takes.
+    if (kind->Check == OverStockForm::None)
+        return {true, {}, {}, {}};
     LockStockOfBill(conn, compId, bill.StockOrderID);
     if (IsSuperStockForbidden(conn, compId)) {
         const QVector<TStockShortage> shortages = CollectShortages(conn, compId, bill.StockOrderID);

@@ -105,9 +105,9 @@ void SettleTradeBill(db::Connection& conn, int compId, const TTradeBill& read, c
                      double settleSum, double remainSum, const QString& user, const QDateTime& now);
 
 // The stock check of a bill that moves goods, inside the posting: a stored line whose quantity breaks
-// the kind's sign refuses it (LineQuantities.h); then the bill's stock rows are locked and, for the
-// bills that take goods out (sales, purchase returns) when over-stock is forbidden, the goods it would
-// take below the stock on hand refuse it ("不允许超库存出库！" with the shortages). Done when the
+// the kind's sign refuses it (LineQuantities.h); then, for the bills that take goods out (sales,
+// purchase returns), the bill's stock rows are locked and, when over-stock is forbidden, the goods it
+// would take below the stock on hand refuse it ("不允许超库存出库！" with the shortages). Done when the
 // posting may go on.
 TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTradeBill& bill);
 

@@ -83,7 +83,6 @@ protected:
     virtual void BuildControls();
     // The stamp and the captions that follow the bill's state.
     virtual void ShowState();
-    // The bill shown, when there is one with lines; the warning otherwise.
     // A bill is shown.
     bool HoldsBill() const;
     void AuditOrWithdraw();

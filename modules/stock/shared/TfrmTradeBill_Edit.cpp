@@ -257,7 +257,7 @@ void TfrmTradeBill_Edit::btnVettingClick() {
 
 void TfrmTradeBill_Edit::btnRCheckoutClick() {
     TdmlTradeBill_D* dml = Trade();
-    if (!dml || dml->IsSales() || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+    if (!dml || !HoldsBill() || dml->IsSales())
         return;
     if (!ShowYesNoBox(QStringLiteral("是否确定\"反审\"?")))
         return;
@@ -303,7 +303,7 @@ void TfrmTradeBill_Edit::btnPayPartClick() {
 
 void TfrmTradeBill_Edit::btnRPayMentClick() {
     TdmlTradeBill_D* dml = Trade();
-    if (!dml || dml->IsSales() || !dml->qryClientData->active() || dml->qryClientData->isEmpty())
+    if (!dml || !HoldsBill() || dml->IsSales())
         return;
     const db::ClientDataSet& h = *dml->qryClientData;
     if (dml->IsReturn()) {

@@ -12,11 +12,6 @@ namespace {
 
 const QString kConfirmedTwice = QStringLiteral("该施工单已确认完工，不能重复确认！");
 const QString kNotComplete = QStringLiteral("该施工单未完工，不允许取消完工！");
-
-} // namespace
-
-namespace {
-
 const QString kNoOrder = QStringLiteral("施工单不存在，或已经被其他用户删除，请刷新数据后重试！");
 
 // The table and key column of the source line of an order source; none for other sources.
