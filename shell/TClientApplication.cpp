@@ -1,6 +1,10 @@
 #include "TClientApplication.h"
 
-TClientApplication::TClientApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+#include "TWindowPlacement.h"
+
+TClientApplication::TClientApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    TWindowPlacement::Install();
+}
 
 bool TClientApplication::notify(QObject* receiver, QEvent* event) {
     try {

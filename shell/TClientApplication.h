@@ -7,7 +7,8 @@
 
 // The program's application object. An exception that escapes an event handler reaches the
 // installed handler as a db::Error (another exception as an error of kind Other with its message)
-// instead of ending the program.
+// instead of ending the program. Every window it shows keeps the position the program gives it
+// (TWindowPlacement), whatever the window manager reports while it takes the window over.
 class TClientApplication : public QApplication {
     Q_OBJECT
 public:

@@ -1,0 +1,89 @@
+#include "TWindowPlacement.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// A window the window manager takes over: not a pop-up or tool tip, which the program places alone.
+bool ManagedWindow(const QWidget* widget) {
+    if (!widget->isWindow() || widget->testAttribute(Qt::WA_DontShowOnScreen))
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && !(widget->windowFlags() & Qt::BypassWindowManagerHint);
+}
+
+} // namespace
+
+void TWindowPlacement::Install() {
+    static QPointer<TWindowPlacement> watcher;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watcher || !app)
+        return;
+    watcher = new TWindowPlacement(app);
+    app->installEventFilter(watcher);
+}
+
+bool TWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!event->spontaneous() && watched->isWidgetType())
+            Shown(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Move:
+        // The program's moves are sent to the window at once; what the window system reports comes
+        // as a spontaneous event.
+        if (!event->spontaneous() && watched->isWidgetType())
+            MovedByProgram(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Expose:
+        if (watched->isWindowType())
+            Exposed(static_cast<QWindow*>(watched));
+        break;
+    case QEvent::Hide:
+        if (watched->isWidgetType())
+            if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle())
+                pending_.remove(handle);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TWindowPlacement::Shown(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || !ManagedWindow(window))
+        return;
+    // A window moved while hidden holds its new position itself; its native window takes it on show.
+    pending_.insert(handle, {window, window->geometry().topLeft(), window->testAttribute(Qt::WA_Moved)});
+}
+
+void TWindowPlacement::MovedByProgram(QWidget* window) {
+    if (!window->isWindow())
+        return;
+    const auto it = pending_.find(window->windowHandle());
+    if (it == pending_.end() || it->window != window)
+        return;
+    it->given = window->geometry().topLeft();
+    it->placed = true;
+}
+
+void TWindowPlacement::Exposed(QWindow* handle) {
+    const auto it = pending_.find(handle);
+    if (it == pending_.end() || !handle->isExposed())
+        return;
+    const Pending shown = *it;
+    pending_.erase(it);
+    if (!shown.window || !shown.placed ||
+        shown.window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    if (handle->position() != shown.given)
+        handle->setPosition(shown.given);
+    // The window's own record follows at once, whatever the window system says of the move later.
+    if (shown.window->geometry().topLeft() != shown.given)
+        shown.window->setGeometry(QRect(shown.given, shown.window->size()));
+}
+
+#include "moc_TWindowPlacement.cpp"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "vtVCLExport.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class QWidget;
+class QWindow;
+
+// Keeps the position the program gives its windows true for the whole program.
+//
+// A window manager that puts a window into a frame of its own reports the window's position while it
+// takes it over. A window placed after its native window was made and before it is mapped (a dialog
+// centred in its show event, as QDialog and our dialogs and editors do) may then be reported at the
+// frame's position of that moment, the screen's origin, and nothing later tells the program
+// otherwise: the window stands where it was put, but every pop-up placed from its controls (a
+// drop-down list, a balloon hint, a menu) opens shifted by the window's position, until the program
+// moves the window itself.
+//
+// So when a window the program placed is first exposed after it was shown, and the position known
+// for it is not the one the program gave last, it is given that position again, which puts the
+// window system's record and the program's in step. A window the program did not place (the window
+// manager chose its spot), a maximised or full-screen one, pop-ups and tool tips (placed by the
+// program alone) and a window moved after it was exposed are left alone.
+class VTVCL_EXPORT TWindowPlacement : public QObject {
+    Q_OBJECT
+public:
+    // One watcher for the application; further calls do nothing.
+    static void Install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+
+    struct Pending {
+        QPointer<QWidget> window;
+        QPoint given; // where the program put the window last (its client area's top-left corner)
+        bool placed = false;
+    };
+
+    void Shown(QWidget* window);
+    void MovedByProgram(QWidget* window);
+    void Exposed(QWindow* handle);
+
+    // Windows shown and not yet exposed, by their native window.
+    QHash<QWindow*, Pending> pending_;
+};
