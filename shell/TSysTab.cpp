@@ -60,16 +60,19 @@ TSysTab::TSysTab(QWidget* hostPanel) : QObject(hostPanel), hostPanel_(hostPanel)
     btnRight_ = arrow("btnTabsRight", Qt::RightArrow, QStringLiteral("向右滚动标签"), 1);
     hostPanel_->installEventFilter(this);
 
-    // The keys that go round the open functions, wherever the focus is in the main window.
+    // The keys that go round the open functions, wherever the focus is in the main window. Shift+Tab
+    // reaches the program as Backtab on some systems and as Tab with Shift on others (X11): the
+    // backward key takes both, in one shortcut, so that neither makes the other ambiguous.
     const struct {
-        QKeyCombination key;
+        QList<QKeySequence> keys;
         int step;
-    } keys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
-                {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
-                {Qt::CTRL | Qt::Key_PageDown, 1},
-                {Qt::CTRL | Qt::Key_PageUp, -1}};
+    } keys[] = {{{Qt::CTRL | Qt::Key_Tab}, 1},
+                {{Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab}, -1},
+                {{Qt::CTRL | Qt::Key_PageDown}, 1},
+                {{Qt::CTRL | Qt::Key_PageUp}, -1}};
     for (const auto& k : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(k.key), hostPanel_->window());
+        auto* shortcut = new QShortcut(hostPanel_->window());
+        shortcut->setKeys(k.keys);
         shortcut->setContext(Qt::WindowShortcut);
         const int step = k.step;
         connect(shortcut, &QShortcut::activated, this, [this, step] { ActivateNext(step); });

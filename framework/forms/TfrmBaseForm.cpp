@@ -7,6 +7,7 @@
 #include "PublicUtils.h"
 #include "RuleOutcomes.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -162,12 +163,22 @@ void TfrmBaseForm::ShowLoading() {
     pnlLoading->raise();
     lblInfo->repaint();
     pnlLoading->repaint();
+    // A disabled window gives its focus away, and a window docked in the main window loses it.
+    if (isEnabled()) {
+        QWidget* focus = QApplication::focusWidget();
+        focusBeforeLoading_ = focus && (focus == this || isAncestorOf(focus)) ? focus : nullptr;
+    }
     setEnabled(false);
 }
 
 void TfrmBaseForm::HideLoading() {
     pnlLoading->hide();
     setEnabled(true);
+    // (It held the focus before, so it takes it whatever its focus policy.)
+    if (QWidget* focus = focusBeforeLoading_;
+        focus && !QApplication::focusWidget() && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    focusBeforeLoading_ = nullptr;
 }
 
 #include "moc_TfrmBaseForm.cpp"

@@ -2,6 +2,7 @@
 
 #include "IModuleForm.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -57,11 +58,16 @@ protected:
     bool event(QEvent* event) override;
     // A window of its own (an editor, a function opened as a dialog) stays above its opener.
     void showEvent(QShowEvent* event) override;
-    // Messages 4027 (WM_LOADING_SHOW) and 4028 (WM_LOADING_HIDE).
+    // Messages 4027 (WM_LOADING_SHOW) and 4028 (WM_LOADING_HIDE). The window takes no input while
+    // the panel shows; the control that had the focus has it again afterwards, unless the focus went
+    // somewhere else meanwhile.
     virtual void ShowLoading();
     virtual void HideLoading();
 
     QFrame* pnlLoading = nullptr;
     QLabel* lblInfo = nullptr;
     QLabel* ImgWait = nullptr;
+
+private:
+    QPointer<QWidget> focusBeforeLoading_;
 };

@@ -118,7 +118,7 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
     auto* saveAndRepeat = new QAction(this);
     saveAndRepeat->setObjectName(QStringLiteral("miSaveAndRepeat"));
     saveAndRepeat->setShortcut(Qt::Key_F10);
-    saveAndRepeat->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    saveAndRepeat->setShortcutContext(Qt::WindowShortcut);
     addAction(saveAndRepeat);
     connect(saveAndRepeat, &QAction::triggered, this, [this] {
         if (btnSaveAndRepeat->isVisible() && btnSaveAndRepeat->isEnabled())

@@ -24,6 +24,7 @@ namespace {
 
 const QString kDeleteQuestion = QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？");
 const QString kDiscardQuestion = QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？");
+const QString kDiscardLineQuestion = QStringLiteral("明细行正在编辑，您确定放弃本行录入的内容吗？");
 
 // The toolbar window whose shortcuts a key pressed in this widget would reach: the nearest one up
 // the parents, through the pop-ups opened inside it, but not through another window.
@@ -216,7 +217,8 @@ QAction* TfrmBaseToolbar::AddShortcut(const QString& name, const QString& captio
     QAction* item = mnuSysKey->addAction(caption);
     item->setObjectName(name);
     item->setShortcut(key);
-    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // A window docked in the main window is the only one shown there; an editor is a window of its own.
+    item->setShortcutContext(Qt::WindowShortcut);
     addAction(item); // the menu itself is never shown; the window carries the shortcuts
     Q_UNUSED(panel); // it holds the button: a button shown to the window has its panel shown
     shortcutTargets_[item].append(button);
@@ -225,6 +227,13 @@ QAction* TfrmBaseToolbar::AddShortcut(const QString& name, const QString& captio
 }
 
 void TfrmBaseToolbar::ClickShortcutTarget(QAction* item) {
+    // Esc on a line holding what the clerk entered is about that line: asked first, the record stays.
+    if (item == miCancel)
+        if (db::ClientDataSet* lines = EditedLines(QApplication::focusWidget())) {
+            if (ShowYesNoBox(kDiscardLineQuestion))
+                Guarded([lines] { lines->cancel(); });
+            return;
+        }
     for (const QPointer<QPushButton>& target : shortcutTargets_[item])
         if (target && target->isVisibleTo(this) && target->isEnabled()) {
             // A key struck by mistake throws nothing away unasked.
@@ -241,17 +250,26 @@ bool TfrmBaseToolbar::ControlTakesKey(QWidget* focus, const QKeyEvent& key) cons
         return true;
     if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier)
         return false;
+    // (An open cell editor claims Esc itself.) A line grid whose line is being edited with nothing
+    // entered yet drops that line; a line that holds input is the 取消 key's to ask about.
+    const db::ClientDataSet* lines = LinesOf(focus);
+    return lines && lines->isEditing() && !lines->modified();
+}
+
+db::ClientDataSet* TfrmBaseToolbar::LinesOf(QWidget* focus) const {
     const db::ClientDataSet* record = RecordDataSet();
-    // (An open cell editor claims Esc itself.)
-    for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
-        // A line grid whose line is being edited drops the line's edit; a grid of the record itself
-        // leaves Esc to 取消.
-        if (const auto* lines = qobject_cast<grid::DBGrid*>(w)) {
-            const db::ClientDataSet* ds = lines->dataSource() ? lines->dataSource()->dataSet() : nullptr;
-            return ds && ds->isEditing() && ds != record;
+    for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+        if (const auto* grid = qobject_cast<grid::DBGrid*>(w)) {
+            // A grid of the record itself has no lines of its own.
+            db::ClientDataSet* ds = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+            return ds != record ? ds : nullptr;
         }
-    }
-    return false;
+    return nullptr;
+}
+
+db::ClientDataSet* TfrmBaseToolbar::EditedLines(QWidget* focus) const {
+    db::ClientDataSet* lines = focus && (focus == this || isAncestorOf(focus)) ? LinesOf(focus) : nullptr;
+    return lines && lines->modified() ? lines : nullptr;
 }
 
 void TfrmBaseToolbar::AddShortcutTarget(QAction* item, QPushButton* button) {

@@ -28,9 +28,10 @@ class Connection;
 // state and the user's rights, and the close query that protects unsaved edits.
 //
 // A key that a control inside the window uses itself (any key while a drop-down list or another
-// pop-up is open, Esc in an open cell editor or in a line grid whose line is being edited) goes to
-// that control and never clicks a toolbar button; Esc on a record being edited asks before it
-// throws the edit away, as closing the window does.
+// pop-up is open, Esc in an open cell editor, which drops what the cell holds, or in a line grid
+// whose new or edited line holds nothing entered yet) goes to that control and never clicks a
+// toolbar button. Esc on a line that holds input asks before it throws the line's input away, and
+// Esc on a record being edited before it throws the edit away, as closing the window does.
 //
 // Button handlers may throw db::Abort (a veto or a failed save): it ends the handler and every
 // handler that called it; the toolbar's buttons swallow it silently and show any other error.
@@ -146,7 +147,9 @@ protected:
     QFrame* AddButtonPanel(const QString& name, const QList<QPushButton*>& buttons);
     QPushButton* MakeButton(const QString& name, const QString& caption);
     // The shortcut item: clicks the button when it and its panel are shown and it is enabled. The key
-    // works wherever the focus is inside the window.
+    // works while the window is shown in the active window, whatever holds the focus there (a control
+    // of the window, the main window's own controls, or nothing after a search, a report run or a
+    // closed dialog).
     QAction* AddShortcut(const QString& name, const QString& caption, const QKeySequence& key,
                          QPushButton* button, QFrame* panel);
     // Another button that a shortcut item clicks when the first one is not shown (an editor page's
@@ -203,6 +206,10 @@ private:
     void ClickShortcutTarget(QAction* item);
     // The data set of the window's record (the data module's dsData); null without one.
     const db::ClientDataSet* RecordDataSet() const;
+    // The lines of the line grid that holds the focus (not a grid of the record); null elsewhere.
+    db::ClientDataSet* LinesOf(QWidget* focus) const;
+    // Those lines when the focus is inside this window and their line holds input being edited.
+    db::ClientDataSet* EditedLines(QWidget* focus) const;
 
     int buttonState_ = sbNoData;
     std::map<QAction*, QList<QPointer<QPushButton>>> shortcutTargets_;

@@ -24,6 +24,7 @@
 #include "TfrmBaseBDOGrid.h"
 #include "TfrmBaseCardEdit.h"
 #include "TfrmBaseCardGrid.h"
+#include "TfrmBaseDialog.h"
 #include "TfrmBaseGridEdit.h"
 #include "XlrdProbe.h"
 
@@ -43,6 +44,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -617,6 +620,67 @@ TEST_P(ListWindowTest, ToolbarKeysWorkWhereverTheFocusIsInTheWindow) {
     window.button("btnEdit")->click();
     press(combo, Qt::Key_Escape);
     EXPECT_EQ(window.EditMode, TfrmBaseToolbar::emBrowse) << "Esc in a combo box cancels";
+}
+
+// Docked in the main window, a list's keys work whatever holds the focus there: the main window's
+// own search box, nothing (a search's loading panel took the focus away and gives it back), or what
+// a closed dialog left.
+TEST_P(ListWindowTest, ToolbarKeysWorkWhateverHoldsTheFocusInTheMainWindow) {
+    enum class Before { MainSearchBox, Search, Nothing, ClosedDialog };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {{"the main window's search box", Before::MainSearchBox},
+                 {"a search from the grid", Before::Search},
+                 {"nothing", Before::Nothing},
+                 {"a closed dialog", Before::ClosedDialog}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        auto* searchBox = new QLineEdit(&main);
+        auto* dock = new QWidget(&main);
+        auto* mainLayout = new QVBoxLayout(&main);
+        mainLayout->addWidget(searchBox);
+        mainLayout->addWidget(dock, 1);
+        auto* list = new TfrmSampleList;
+        list->setParent(dock, Qt::Widget);
+        (new QVBoxLayout(dock))->addWidget(list);
+        open(*list, 99101, QStringLiteral("样例列表"));
+        list->SetCardEdit(list->editor);
+        list->onEditor = [](TfrmBaseCardEdit* editor) { editor->btnCancelClick(); };
+        main.resize(1000, 640);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QWidget* grid = list->Grid()->view();
+        grid->setFocus();
+        switch (c.before) {
+        case Before::MainSearchBox:
+            searchBox->setFocus();
+            break;
+        case Before::Search:
+            list->Query(0);
+            EXPECT_EQ(QApplication::focusWidget(), grid) << "the grid has the focus again";
+            break;
+        case Before::Nothing:
+            grid->clearFocus();
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
+            break;
+        case Before::ClosedDialog: {
+            TfrmBaseDialog dialog(list);
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+            dialog.exec();
+            // The window manager gives the main window back its activation.
+            main.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+            break;
+        }
+        }
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &main, Qt::Key_F2);
+        EXPECT_EQ(list->editorModes, std::vector<quint8>{TfrmBaseToolbar::emNew}) << "F2 opened a new card";
+    }
 }
 
 TEST_P(ListWindowTest, BillListShowsItsLinesReadOnlyUnderTheList) {

@@ -50,9 +50,13 @@ bool showActive(QWidget& window) {
 enum class Focus {
     OpenList,   // the drop-down list of a header combo box is open
     CellEditor, // a new line's cell editor is open
-    EditedLine, // the line grid has the focus while its new line is being edited
+    EditedLine, // the line grid has the focus while its new line is being edited, nothing entered
+    EnteredLine, // the same, with a quantity entered on the line (the cell editor closed by Enter)
     EditBox,    // a header edit box
 };
+
+const char* const kRecordQuestion = "数据正在编辑状态，您确定放弃正在编辑的内容吗？";
+const char* const kLineQuestion = "明细行正在编辑，您确定放弃本行录入的内容吗？";
 
 struct KeyCase {
     const char* name;
@@ -64,7 +68,7 @@ struct KeyCase {
     bool recordEditing;
     db::DataSetState line; // the new line's state (Browse: dropped; the record's 取消 leaves the lines
                            // to the data module)
-    bool asked;
+    const char* asked;     // the question asked, none when null
 };
 
 // A bill editor on a header and its lines, shown and active, editing its record; among the
@@ -125,6 +129,14 @@ TEST_P(ControlKeysTest, AKeyAControlUsesNeverReachesTheWindowsButtons) {
         grid->view()->setFocus();
         ASSERT_FALSE(grid->isEditorOpen());
         break;
+    case Focus::EnteredLine:
+        QApplication::focusWidget()->setProperty("text", QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_FALSE(grid->isEditorOpen());
+        ASSERT_TRUE(grid->view()->hasFocus());
+        ASSERT_TRUE(lines->modified()) << "the line holds what was entered";
+        break;
     case Focus::EditBox:
         edit->setFocus();
         break;
@@ -146,7 +158,7 @@ TEST_P(ControlKeysTest, AKeyAControlUsesNeverReachesTheWindowsButtons) {
     if (c.asked) {
         ASSERT_EQ(recorder.size(), 1u);
         EXPECT_EQ(recorder[0].kind, MessageKind::Question);
-        EXPECT_EQ(recorder[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));
+        EXPECT_EQ(recorder[0].text, QString::fromUtf8(c.asked));
     } else {
         EXPECT_TRUE(recorder.empty());
     }
@@ -155,17 +167,21 @@ TEST_P(ControlKeysTest, AKeyAControlUsesNeverReachesTheWindowsButtons) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlKeysTest,
     ::testing::Values(KeyCase{"EscClosesTheOpenListOnly", Focus::OpenList, Qt::Key_Escape, true, false, true,
-                              db::DataSetState::Insert, false},
+                              db::DataSetState::Insert, nullptr},
                       KeyCase{"F9InAnOpenListSavesNothing", Focus::OpenList, Qt::Key_F9, true, true, true,
-                              db::DataSetState::Insert, false},
+                              db::DataSetState::Insert, nullptr},
                       KeyCase{"EscClosesTheCellEditorOnly", Focus::CellEditor, Qt::Key_Escape, true, false,
-                              true, db::DataSetState::Insert, false},
-                      KeyCase{"EscDropsTheEditedLineOnly", Focus::EditedLine, Qt::Key_Escape, true, false,
-                              true, db::DataSetState::Browse, false},
+                              true, db::DataSetState::Insert, nullptr},
+                      KeyCase{"EscDropsALineWithNothingEnteredOnly", Focus::EditedLine, Qt::Key_Escape, true,
+                              false, true, db::DataSetState::Browse, nullptr},
+                      KeyCase{"EscOnAnEnteredLineAsksAndNoKeepsTheLine", Focus::EnteredLine, Qt::Key_Escape,
+                              false, false, true, db::DataSetState::Insert, kLineQuestion},
+                      KeyCase{"EscOnAnEnteredLineAsksAndYesDropsTheLineOnly", Focus::EnteredLine,
+                              Qt::Key_Escape, true, false, true, db::DataSetState::Browse, kLineQuestion},
                       KeyCase{"EscInAnEditBoxAsksAndNoKeepsTheRecord", Focus::EditBox, Qt::Key_Escape, false,
-                              false, true, db::DataSetState::Insert, true},
+                              false, true, db::DataSetState::Insert, kRecordQuestion},
                       KeyCase{"EscInAnEditBoxAsksAndYesCancelsIt", Focus::EditBox, Qt::Key_Escape, true,
-                              false, false, db::DataSetState::Insert, true}),
+                              false, false, db::DataSetState::Insert, kRecordQuestion}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the window a dialog stays above

@@ -230,6 +230,7 @@ struct ClientDataSet::Impl {
     int cur = -1;
 
     std::vector<QVariant> buffer; // the record being edited or inserted
+    bool bufferModified = false;  // a value of it was changed after the edit or the new record began
     int editRow = -1;
     int insertFrom = -1; // storage row that was current before an insert
     bool insertBof = true;
@@ -790,6 +791,8 @@ void ClientDataSet::Impl::insertRow(bool atEnd) {
     }
     notifyDetails();
     fire(q->afterInsert);
+    // What the new record's handlers filled in are its defaults, not input.
+    bufferModified = false;
     fire(q->afterScroll);
 }
 
@@ -831,6 +834,7 @@ void ClientDataSet::Impl::edit() {
         return;
     editRow = currentRow();
     buffer = rowValues(editRow);
+    bufferModified = false;
     setState(DataSetState::Edit);
     fire(q->afterEdit);
 }
@@ -1424,6 +1428,8 @@ void ClientDataSet::setFieldValue(int field, const QVariant& value) {
         !(value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
         throw Error(QStringLiteral("'%1' is not a valid value for field '%2'")
                         .arg(value.toString(), f->displayLabel()));
+    if (!sameValue(d->buffer[size_t(field)], converted))
+        d->bufferModified = true;
     d->buffer[size_t(field)] = converted;
     if (!d->quiet()) {
         emit fieldChanged(f);
@@ -1448,6 +1454,10 @@ int ClientDataSet::changeCount() const {
         if (!m.dead && !m.fresh && m.status != UpdateStatus::Unmodified)
             ++n;
     return n;
+}
+
+bool ClientDataSet::modified() const {
+    return isEditing() && d->bufferModified;
 }
 
 UpdateStatus ClientDataSet::updateStatus() const {

@@ -91,6 +91,9 @@ public:
     bool active() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    // Whether the record being edited or inserted holds a value changed since its edit began, or,
+    // for a new record, since its new-record and after-insert handlers filled in its defaults.
+    bool modified() const;
 
     // --- cursor (rows are 0-based among the visible rows: not deleted, filtered, in sort order)
     int recordCount() const;

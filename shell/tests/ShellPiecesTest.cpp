@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -104,6 +105,8 @@ TEST_F(TabRowTest, KeysGoRoundEveryTabAndScrollItIntoView) {
     } keys[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
                 {"Ctrl+PgDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
                 {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                // as X11 reports it to the shortcuts
+                {"Ctrl+Shift+Tab as Tab with Shift", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
                 {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
@@ -117,6 +120,53 @@ TEST_F(TabRowTest, KeysGoRoundEveryTabAndScrollItIntoView) {
             reached.insert(expected);
         }
         EXPECT_EQ(reached.size(), kCount) << "every tab reached";
+    }
+}
+
+// The keys go round the tabs from whatever holds the focus in the function window shown: a list's
+// grid and a filter field use Tab and Backtab themselves, yet with Ctrl they are the tab row's.
+TEST_F(TabRowTest, KeysGoRoundFromAGridAFilterFieldAndNothing) {
+    host->resize(900, 400);
+    dock->setGeometry(0, TSysTab::kTabHeight, 900, 370);
+    dock->show();
+    const int current = 5;
+    QWidget* form = tabs->Tabs()[size_t(current)].Form;
+    auto* filter = new QLineEdit(form);
+    auto* grid = new QTableWidget(3, 3, form);
+    grid->move(0, 40);
+    grid->setCurrentCell(1, 1);
+    enum class Holder { Grid, Filter, Nothing };
+    const struct {
+        const char* name;
+        Holder holder;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } cases[] = {{"grid, Ctrl+Shift+Tab", Holder::Grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                 {"grid, Ctrl+Shift+Tab as Tab with Shift", Holder::Grid, Qt::Key_Tab,
+                  Qt::ControlModifier | Qt::ShiftModifier, -1},
+                 {"grid, Ctrl+Tab", Holder::Grid, Qt::Key_Tab, Qt::ControlModifier, 1},
+                 {"filter, Ctrl+Shift+Tab", Holder::Filter, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+                  -1},
+                 {"filter, Ctrl+Shift+Tab as Tab with Shift", Holder::Filter, Qt::Key_Tab,
+                  Qt::ControlModifier | Qt::ShiftModifier, -1},
+                 {"nothing, Ctrl+Shift+Tab", Holder::Nothing, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+                  -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs->Activate(current);
+        ASSERT_TRUE(form->isVisible());
+        QWidget* holder = c.holder == Holder::Grid ? static_cast<QWidget*>(grid) : filter;
+        holder->setFocus();
+        if (c.holder == Holder::Nothing)
+            holder->clearFocus();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, c.holder == Holder::Nothing ? nullptr : holder);
+        QTest::keyClick(focus ? focus : host.get(), c.key, c.modifiers);
+        EXPECT_EQ(tabs->CurrentIndex(), current + c.step);
+        EXPECT_EQ(grid->currentRow(), 1) << "the grid's cell stays";
+        EXPECT_EQ(grid->currentColumn(), 1);
     }
 }
 

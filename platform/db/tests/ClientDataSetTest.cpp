@@ -306,6 +306,44 @@ TEST(DataSetEditing, NewRowIsPlacedWhereInsertOrAppendPutsIt) {
     EXPECT_EQ(ds->row(), 4);
 }
 
+// Whether a record holds input: defaults the new-record handlers fill in are none, a value written
+// back unchanged is none, any changed value is.
+TEST(DataSetEditing, ARecordIsModifiedOnlyByAValueChangedAfterItsEditOrItsDefaultsBegan) {
+    struct Case {
+        const char* name;
+        bool insert; // a new record, else the first row edited
+        std::function<void(ClientDataSet&)> input;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"new, nothing entered", true, [](ClientDataSet&) {}, false},
+        {"new, a value entered", true, [](ClientDataSet& ds) { ds.setValue("Qty", 2); }, true},
+        {"new, a value cleared that a default set", true, [](ClientDataSet& ds) { ds.setValue("Name", QVariant()); },
+         true},
+        {"edited, nothing entered", false, [](ClientDataSet&) {}, false},
+        {"edited, a value written back unchanged", false, [](ClientDataSet& ds) { ds.setValue("Name", "Bolt"); },
+         false},
+        {"edited, a value changed", false, [](ClientDataSet& ds) { ds.setValue("Price", 2.5); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ds = makeParts(threeParts());
+        ds->onNewRecord = [](ClientDataSet& d) { d.setValue("Name", "default"); };
+        ds->afterInsert = [](ClientDataSet& d) { d.setValue("Qty", 1); };
+        EXPECT_FALSE(ds->modified()) << "browsing";
+        if (c.insert)
+            ds->append();
+        else
+            ds->edit();
+        c.input(*ds);
+        EXPECT_EQ(ds->modified(), c.modified);
+        ds->post();
+        EXPECT_FALSE(ds->modified()) << "posted";
+        ds->edit();
+        EXPECT_FALSE(ds->modified()) << "a new edit starts clean";
+    }
+}
+
 TEST(DataSetEditing, CancelOfAnInsertReturnsToThePreviousRow) {
     auto ds = makeParts(threeParts());
     ds->next();
