@@ -231,7 +231,7 @@ int main(int argc, char* argv[]) {
         CompanyCreator creator(conn);
         const qint64 compId = creator.create(options);
         for (const QString& role : creator.completedRoles())
-            print(stdout, QStringLiteral("已有企业的数据库角色 %1 补上了缺省的连接数上限和超时。").arg(role));
+            print(stdout, CompanyCreator::completedRoleText(role));
         print(stdout, QStringLiteral("企业 %1 已创建：门店 %2，管理员 %3。")
                           .arg(compId)
                           .arg(options.shopId.trimmed(), options.userId.trimmed().toUpper()));
