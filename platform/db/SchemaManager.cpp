@@ -151,11 +151,10 @@ void SchemaManager::requireCurrent() {
     if (current > m_programVersion)
         throw schemaTooNewError(current, m_programVersion);
     if (current < m_programVersion)
-        throw Error(
-            QStringLiteral("数据库的结构版本（%1）比本程序（%2）旧，请管理员先升级数据库再连接此数据库。")
-                .arg(current)
-                .arg(m_programVersion),
-            ErrorKind::SchemaTooOld);
+        throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）旧，请管理员先升级数据库。")
+                        .arg(current)
+                        .arg(m_programVersion),
+                    ErrorKind::SchemaTooOld);
 }
 
 } // namespace db

@@ -318,11 +318,10 @@ TEST_P(LoginFlow, ADatabaseOfAnotherSchemaVersionIsRefusedUnlessItIsAnOlderEmbed
              .arg(program + 1)
              .arg(program)},
         {"older", testsupport::revertToPreviousSchema, program - 1,
-         embedded
-             ? QString()
-             : QStringLiteral("数据库的结构版本（%1）比本程序（%2）旧，请管理员先升级数据库再连接此数据库。")
-                   .arg(program - 1)
-                   .arg(program)},
+         embedded ? QString()
+                  : QStringLiteral("数据库的结构版本（%1）比本程序（%2）旧，请管理员先升级数据库。")
+                        .arg(program - 1)
+                        .arg(program)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

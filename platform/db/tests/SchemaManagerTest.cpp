@@ -88,9 +88,9 @@ TEST_P(SchemaManagerTest, RequireCurrentRefusesEveryOtherVersionInWordsAndWrites
         {"a newer database", 3, 2, db::ErrorKind::SchemaTooNew,
          "数据库的结构版本（3）比本程序（2）新，请先升级程序再连接此数据库。"},
         {"an older database", 1, 2, db::ErrorKind::SchemaTooOld,
-         "数据库的结构版本（1）比本程序（2）旧，请管理员先升级数据库再连接此数据库。"},
+         "数据库的结构版本（1）比本程序（2）旧，请管理员先升级数据库。"},
         {"no schema", 0, 2, db::ErrorKind::SchemaTooOld,
-         "数据库的结构版本（0）比本程序（2）旧，请管理员先升级数据库再连接此数据库。"},
+         "数据库的结构版本（0）比本程序（2）旧，请管理员先升级数据库。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
