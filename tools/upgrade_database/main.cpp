@@ -8,6 +8,7 @@
 // it is, so running the command again changes nothing. --lock-wait bounds, in seconds, the wait for
 // locks other sessions hold (PostgreSQL); the command then stops in words, having changed nothing.
 
+#include "AdminCommandLine.h"
 #include "CompanyCreator.h"
 #include "Connection.h"
 #include "DbError.h"
@@ -16,15 +17,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cstdio>
-
-namespace {
-
-void print(FILE* stream, const QString& text) {
-    std::fputs(qUtf8Printable(text + QLatin1Char('\n')), stream);
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -34,39 +26,28 @@ int main(int argc, char* argv[]) {
             "升级数据库：把已有的数据库升级到本程序的结构版本（%1），保留全部数据，不建立任何企业。")
             .arg(schema::programVersion()));
     parser.addHelpOption();
-    const QCommandLineOption dbOption(
-        QStringLiteral("db"),
-        QStringLiteral("连接参数，如 DRIVER=QSQLITE;DataBase=文件；PostgreSQL 须用管理角色"),
-        QStringLiteral("params"));
-    const QCommandLineOption lockWaitOption(
-        QStringLiteral("lock-wait"),
-        QStringLiteral("PostgreSQL：等待其他连接释放锁的最长秒数，超过即放弃（缺省 %1）")
-            .arg(CompanyCreator::kDefaultLockWaitSeconds),
-        QStringLiteral("seconds"));
+    const QCommandLineOption dbOption = AdminCommandLine::databaseOption();
+    const QCommandLineOption lockWaitOption = AdminCommandLine::lockWaitOption();
     parser.addOptions({dbOption, lockWaitOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption)) {
-        print(stderr, QStringLiteral("缺少 --db 连接参数。"));
+        AdminCommandLine::print(stderr, QStringLiteral("缺少 --db 连接参数。"));
         return 2;
     }
     const db::ConnectionParams params = db::ConnectionParams::parse(parser.value(dbOption));
     int lockWait = CompanyCreator::kDefaultLockWaitSeconds;
     if (parser.isSet(lockWaitOption)) {
         if (params.engine != db::Engine::PostgreSQL) {
-            print(stderr, QStringLiteral("--lock-wait 只用于 PostgreSQL。"));
+            AdminCommandLine::print(stderr, QStringLiteral("--lock-wait 只用于 PostgreSQL。"));
             return 2;
         }
-        bool ok = false;
-        lockWait = parser.value(lockWaitOption).toInt(&ok);
-        if (!ok) {
-            print(stderr, QStringLiteral("--lock-wait 必须是整数。"));
+        if (!AdminCommandLine::readWholeNumber(parser, lockWaitOption, &lockWait))
             return 2;
-        }
     }
     // Opening a file that is not there would make an empty one.
     if (params.engine == db::Engine::SQLite && !QFileInfo(params.database).isFile()) {
-        print(stderr, QStringLiteral("数据库文件不存在：%1").arg(params.database));
+        AdminCommandLine::print(stderr, QStringLiteral("数据库文件不存在：%1").arg(params.database));
         return 1;
     }
     try {
@@ -75,15 +56,17 @@ int main(int argc, char* argv[]) {
         CompanyCreator creator(conn);
         const CompanyCreator::Upgrade upgrade = creator.upgrade(lockWait);
         if (upgrade.before == upgrade.after)
-            print(stdout, QStringLiteral("数据库已是本程序的结构版本（%1），无需升级。").arg(upgrade.after));
+            AdminCommandLine::print(
+                stdout, QStringLiteral("数据库已是本程序的结构版本（%1），无需升级。").arg(upgrade.after));
         else
-            print(stdout,
-                  QStringLiteral("数据库已从结构版本 %1 升级到 %2。").arg(upgrade.before).arg(upgrade.after));
+            AdminCommandLine::print(
+                stdout,
+                QStringLiteral("数据库已从结构版本 %1 升级到 %2。").arg(upgrade.before).arg(upgrade.after));
         for (const QString& role : creator.completedRoles())
-            print(stdout, CompanyCreator::completedRoleText(role));
+            AdminCommandLine::print(stdout, CompanyCreator::completedRoleText(role));
         return 0;
     } catch (const db::Error& e) {
-        print(stderr, db::textWithDetail(e));
+        AdminCommandLine::print(stderr, db::textWithDetail(e));
         return 1;
     }
 }
