@@ -40,6 +40,22 @@ TRuleOutcome SettleBillChangeRefusal(const db::ClientDataSet& bills, TSettleBill
     return DraftChangeRefusal(bills, kSettleBillNoun, changeWord(change), kSettleBillDraft);
 }
 
+QStringList LineSettleTypes(db::Connection& conn, int compId, const QStringList& builtIn) {
+    QStringList types = builtIn;
+    db::Query q(conn, QStringLiteral(R"(SELECT DictContent
+                    FROM Dict
+                    WHERE CompID = :CompID AND SortName = '结算类型'
+                    ORDER BY OrderNum, DictID)"));
+    q.bind(QStringLiteral("CompID"), compId);
+    q.exec();
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        if (!type.trimmed().isEmpty() && !types.contains(type))
+            types << type;
+    }
+    return types;
+}
+
 QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
     QVector<db::FieldDef> master{
         compId(),

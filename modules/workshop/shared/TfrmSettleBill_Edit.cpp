@@ -104,19 +104,6 @@ grid::DBGrid* lineGrid(QWidget* parent, const char* name, db::DataSource* source
     return g;
 }
 
-QStringList settleTypes() {
-    QStringList types{kSelfPaid, kGift};
-    if (db::Connection* conn = GetConnection()) {
-        QStringList values, items;
-        FillStringLists(
-            *conn,
-            QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :CompID AND SortName = '结算类型'"),
-            &values, &items, {{QStringLiteral("CompID"), GetCompID()}});
-        types += items.isEmpty() ? values : items;
-    }
-    return types;
-}
-
 } // namespace
 
 TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner) {
@@ -216,13 +203,19 @@ void TfrmSettleBill_Edit::BuildControls() {
     BuildServicePage();
     BuildGoodsPage();
     BuildOtherPage();
-    const QStringList types = settleTypes();
-    for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
-        lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
+    SetSettleTypes({grdDetail, grdInv, grdOther}, {kSelfPaid, kGift});
     if (LoggedInParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
         pgc->setCurrentWidget(pagInv);
     BuildFooterPanel(src);
     BindLineButtons();
+}
+
+void TfrmSettleBill_Edit::SetSettleTypes(std::initializer_list<grid::DBGrid*> grids,
+                                         const QStringList& builtIn) {
+    db::Connection* conn = GetConnection();
+    const QStringList types = conn ? LineSettleTypes(*conn, GetCompID(), builtIn) : builtIn;
+    for (grid::DBGrid* lines : grids)
+        lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
 }
 
 // The header: bill number, cancel mark, sale and payment dates, and the bill state.

@@ -213,17 +213,14 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
     g->addWidget(caption(QStringLiteral("消费情况：")), row, 6);
     g->addWidget(edtCardInfo, row, 7);
 
-    // The card-paid column of every kind of line, and "消费卡" among the service lines' settle types.
+    // The card-paid column of every kind of line, and "消费卡" among the service lines' settle types
+    // (after "自付", before "赠送").
     for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther}) {
         grid::DBGridColumn* c = lines->columns()->add(kCardPaid, QStringLiteral("卡中扣除"), 80);
         c->setFooter({grid::FooterKind::Sum, {}});
         c->setDisplayFormat(db::kMoneyFormat);
     }
-    if (grid::DBGridColumn* type = grdDetail->columns()->find(QStringLiteral("SettleType"))) {
-        QStringList types = type->pickList();
-        types.insert(1, settlebill::kCardItem);
-        type->setPickList(types);
-    }
+    SetSettleTypes({grdDetail}, {settlebill::kSelfPaid, settlebill::kCardItem, settlebill::kGift});
     for (grid::DBGrid* lines : {grdDetail, grdInv})
         if (grid::DBGridColumn* bonus = lines->columns()->find(QStringLiteral("Bonus")))
             bonus->setVisible(false);

@@ -479,6 +479,32 @@ TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
     delete editor;
 }
 
+// Each settle type once in every line grid, whatever the dictionary of further types repeats.
+TEST_P(WorkshopWindows, LineGridsOfferEachSettleTypeOnce) {
+    run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum) VALUES "
+                       "(:C, 11, '结算类型', '自付', 1), (:C, 12, '结算类型', '赠送', 2), "
+                       "(:C, 13, '结算类型', '保险', 3)"),
+        {{QStringLiteral("C"), kComp}});
+    const QStringList lines{QStringLiteral("自付"), QStringLiteral("赠送"), QStringLiteral("保险")};
+    const QStringList cardServices{QStringLiteral("自付"), QStringLiteral("消费卡"), QStringLiteral("赠送"),
+                                   QStringLiteral("保险")};
+    auto offered = [](grid::DBGrid* grid) {
+        return grid->columns()->find(QStringLiteral("SettleType"))->pickList();
+    };
+    auto* walkIn = new TfrmSettleBill_Edit;
+    walkIn->SetDataModule(new TdmlSettleBill_D(walkIn));
+    for (grid::DBGrid* grid :
+         {walkIn->findChild<grid::DBGrid*>(QStringLiteral("grdDetail")), walkIn->grdInv, walkIn->grdOther})
+        EXPECT_EQ(offered(grid), lines);
+    delete walkIn;
+    auto* card = new TfrmVipCardSettleBill_Edit;
+    card->SetDataModule(new TdmlVipCardSettleBill_D(card));
+    EXPECT_EQ(offered(card->findChild<grid::DBGrid*>(QStringLiteral("grdDetail"))), cardServices);
+    EXPECT_EQ(offered(card->grdInv), lines);
+    EXPECT_EQ(offered(card->grdOther), lines);
+    delete card;
+}
+
 // The workbench lists bills of every kind and runs each row's postings with the editor of its kind.
 TEST_P(WorkshopWindows, WorkbenchPostsWalkInAndCardRows) {
     seedCards();
