@@ -71,7 +71,7 @@ QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
         def("VehicleID", db::FieldType::Float, "车辆编码", true),
         joined(text("ClientName", 50, "客户名称"), "Client.ClientName"),
         joined(text("MobilePhone", 30, "手机号码"), "Client.MobilePhone"),
-        joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber"),
+        lookedUp(joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber")),
         joined(text("VehicleBrand", 30, "品牌"), "Vehicle.VehicleBrand"),
         joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
         money("TotalMoney", "应收金额"),

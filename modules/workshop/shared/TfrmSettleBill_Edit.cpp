@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BillPrinting.h"
+#include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
@@ -258,8 +259,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
     cbxSellDeptID->bind(src, QStringLiteral("SellDeptID"));
     cbxSettleDeptID->bind(src, QStringLiteral("SettleDeptID"));
     edtPersonName = edit(pnlContent, src, "PERSON_NAME", "edtPersonName");
-    btnPerson = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnPerson->setObjectName(QStringLiteral("btnPerson"));
+    btnPerson = NewPickerButton(pnlContent, "btnPerson");
     chkBillStyle = new dbctrls::DBComboBox(pnlContent);
     chkBillStyle->setObjectName(QStringLiteral("chkBillStyle"));
     chkBillStyle->addItem(kCash);
@@ -271,8 +271,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
         Guarded([this, &v] { TakeRegisteredVehicle(v); });
     });
     edtVehicleNumber = edit(pnlContent, src, "VehicleNumber", "edtVehicleNumber");
-    btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
+    btnVehicleNumber = NewPickerButton(pnlContent, "btnVehicleNumber");
     edtVehicleBrand = edit(pnlContent, src, "VehicleBrand", "edtVehicleBrand");
     edtVehicleStyle = edit(pnlContent, src, "VehicleStyle", "edtVehicleStyle");
     edtClientName = edit(pnlContent, src, "ClientName", "edtClientName");

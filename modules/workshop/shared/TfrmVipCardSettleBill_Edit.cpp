@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BillPrinting.h"
+#include "CardControls.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
@@ -181,8 +182,7 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
         return e;
     };
     edtCardNumber = bound("CardNumber", "edtCardNumber");
-    btnSelectVipCard = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnSelectVipCard->setObjectName(QStringLiteral("btnSelectVipCard"));
+    btnSelectVipCard = NewPickerButton(pnlContent, "btnSelectVipCard");
     connect(btnSelectVipCard, &QPushButton::clicked, this,
             &TfrmVipCardSettleBill_Edit::btnSelectVipCardClick);
     edtCardName = bound("CardName", "edtCardName");
@@ -272,7 +272,9 @@ void TfrmVipCardSettleBill_Edit::btnSelectVipCardClick() {
     TdmlVipCardSettleBill_D* dm = CardBill();
     if (!dm || EditMode == emBrowse)
         return;
-    const QString result = AskCard ? AskCard() : SelectVipCards(false, true, false);
+    // What was typed into the card number starts the picker's search, as the plate does its picker's.
+    const QString typed = edtCardNumber->text().trimmed();
+    const QString result = AskCard ? AskCard(typed) : SelectVipCards(typed, false, true, false);
     const QJsonArray records =
         QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
     if (records.isEmpty())

@@ -479,6 +479,67 @@ TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
     delete editor;
 }
 
+// A card number is looked up once it is typed, not at each keystroke: part of it seeds the card
+// picker, Enter loads the card, and a number no card has is told once, when the box is left.
+TEST_P(WorkshopWindows, CardEditorLooksUpATypedCardNumberWhenTheTypingIsDone) {
+    seedCards();
+    auto* editor = new TfrmVipCardSettleBill_Edit;
+    editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    auto* dm = new TdmlVipCardSettleBill_D(editor);
+    editor->SetDataModule(dm);
+    dm->OpenNone();
+    editor->Initialise();
+    editor->show();
+    editor->activateWindow();
+    editor->btnNewClick();
+    db::ClientDataSet& head = *dm->qryClientData;
+    dbctrls::DBEdit* number = editor->edtCardNumber;
+    ASSERT_FALSE(number->isReadOnly());
+    number->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(number->hasFocus());
+    auto type = [&](const QString& text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(number, &press);
+        }
+    };
+    boxes.clear();
+    type(QStringLiteral("V"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(number->text(), QStringLiteral("V"));
+
+    // 选择 opens the picker on what was typed; closed without a choice, the typing stays to go on with.
+    QStringList seeds;
+    editor->AskCard = [&](const QString& searchText) {
+        seeds << searchText;
+        return QString();
+    };
+    QTest::mouseClick(editor->btnSelectVipCard, Qt::LeftButton);
+    EXPECT_EQ(seeds, QStringList{QStringLiteral("V")});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(number->hasFocus());
+    type(QStringLiteral("001"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(head.value(QStringLiteral("VipCardID")).isNull());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(number, &enter);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(head.value(QStringLiteral("VipCardID")).toLongLong(), 1);
+    EXPECT_EQ(head.value(QStringLiteral("VehicleNumber")).toString(), QStringLiteral("京A12345"));
+    EXPECT_TRUE(editor->grdInv->columns()->find(QStringLiteral("iJEKPaidMoney"))->isVisible());
+
+    // Another number, unknown: told once, when the clerk leaves the box.
+    number->selectAll();
+    type(QStringLiteral("X9"));
+    EXPECT_TRUE(boxes.empty());
+    editor->edtPersonName->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.back().text, QStringLiteral("该卡不存在，无法进行结算！"));
+    EXPECT_TRUE(head.value(QStringLiteral("VipCardID")).isNull());
+    delete editor;
+}
+
 // Each settle type once in every line grid, whatever the dictionary of further types repeats.
 TEST_P(WorkshopWindows, LineGridsOfferEachSettleTypeOnce) {
     run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum) VALUES "
