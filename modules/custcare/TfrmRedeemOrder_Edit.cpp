@@ -291,10 +291,7 @@ void TfrmRedeemOrder_Edit::btnDeleteClick() {
 }
 
 void TfrmRedeemOrder_Edit::btnNewRowClick() {
-    TfrmBaseBDOEdit::btnNewRowClick();
-    TdmlRedeemOrder_D* dml = Dml();
-    if (dml && dml->qryClientDetail->state() == db::DataSetState::Insert)
-        PickGoods();
+    NewRowThroughPicker([this] { PickGoods(); });
 }
 
 void TfrmRedeemOrder_Edit::PickGoods() {

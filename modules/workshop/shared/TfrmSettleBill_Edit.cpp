@@ -14,6 +14,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ParamUtils.h"
+#include "PickedLines.h"
 #include "Pickers.h"
 #include "PublicUtils.h"
 #include "ReportEngine.h"
@@ -783,10 +784,10 @@ void TfrmSettleBill_Edit::btnXGXXClick() {
 }
 
 void TfrmSettleBill_Edit::btnNewRowClick() {
-    TfrmBaseBDOEdit::btnNewRowClick();
-    if (grdDetail->isReadOnly())
-        return;
-    FillServices(SelectServices(QString(), true, false));
+    NewRowThroughPicker([this] {
+        if (!grdDetail->isReadOnly())
+            FillServices(SelectServices(QString(), true, false));
+    });
 }
 
 void TfrmSettleBill_Edit::FillServices(const QString& resultJson) {
@@ -823,11 +824,20 @@ void TfrmSettleBill_Edit::FillServices(const QString& resultJson) {
 void TfrmSettleBill_Edit::btnAddInvClick() {
     if (!m_dm->cdsInv->active())
         return;
-    m_dm->cdsInv->append();
-    grdInv->focusColumn(QString(), true);
-    const QString picked = SelectInventory(
-        QString(), true, false, true, m_dm->qryClientData->value(QStringLiteral("DepotID")).toString(),
-        m_dm->qryClientData->value(QStringLiteral("DepotName")).toString());
+    AppendLineThroughPicker(
+        *m_dm->cdsInv,
+        [this] {
+            m_dm->cdsInv->append();
+            grdInv->focusColumn(QString(), true);
+        },
+        [this] {
+            FillGoods(SelectInventory(QString(), true, false, true,
+                                      m_dm->qryClientData->value(QStringLiteral("DepotID")).toString(),
+                                      m_dm->qryClientData->value(QStringLiteral("DepotName")).toString()));
+        });
+}
+
+void TfrmSettleBill_Edit::FillGoods(const QString& picked) {
     const QJsonArray records =
         QJsonDocument::fromJson(picked.toUtf8()).object().value(QStringLiteral("Records")).toArray();
     db::ClientDataSet& ds = *m_dm->cdsInv;

@@ -84,6 +84,8 @@ public:
     void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
     // Fills the current service line (and further lines) from a picker's answer.
     void FillServices(const QString& resultJson);
+    // Fills the current goods line (and further lines) from the goods picker's answer.
+    void FillGoods(const QString& resultJson);
 
     // The postings; each shows its refusal, failure or completion text.
     void btnPaymentClick();

@@ -244,8 +244,7 @@ void TfrmStoreRequisition_Edit::btnSaveClick() {
 void TfrmStoreRequisition_Edit::btnNewRowClick() {
     if (!m_dm || !m_dm->qryClientData->isEditing() || !DepotChosen())
         return;
-    TfrmBaseBDOEdit::btnNewRowClick();
-    PickGoods();
+    NewRowThroughPicker([this] { PickGoods(); });
 }
 
 void TfrmStoreRequisition_Edit::grdDetailDblClick() {

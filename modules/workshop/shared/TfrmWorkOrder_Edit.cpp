@@ -224,8 +224,7 @@ void TfrmWorkOrder_Edit::btnSaveClick() {
 void TfrmWorkOrder_Edit::btnNewRowClick() {
     if (!LinesEditable())
         return;
-    TfrmBaseBDOEdit::btnNewRowClick();
-    PickWorkItems();
+    NewRowThroughPicker([this] { PickWorkItems(); });
 }
 
 void TfrmWorkOrder_Edit::grdDetailDblClick() {

@@ -16,6 +16,7 @@
 #include "TdlgBill_OptionMenu.h"
 #include "TdlgInsertVehicle.h"
 #include "TdlgReturnPayMent.h"
+#include "TdlgRowSelector.h"
 #include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgSuperStock.h"
@@ -564,6 +565,54 @@ TEST_P(WorkshopWindows, LineGridsOfferEachSettleTypeOnce) {
     EXPECT_EQ(offered(card->grdInv), lines);
     EXPECT_EQ(offered(card->grdOther), lines);
     delete card;
+}
+
+// 增加项目 and 增加商品 open their picker on a new line; closed without a choice, no line is added
+// (and the bill saves), a choice fills the line.
+TEST_P(WorkshopWindows, ALinePickerClosedWithoutAChoiceAddsNoLine) {
+    struct Case {
+        const char* name;
+        bool goods;
+        bool choose;
+    };
+    for (const Case& c : {Case{"ServiceCancelled", false, false}, Case{"ServiceChosen", false, true},
+                          Case{"GoodsCancelled", true, false}, Case{"GoodsChosen", true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto* editor = new TfrmSettleBill_Edit;
+        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                                   QStringLiteral("{}"));
+        auto* dm = new TdmlSettleBill_D(editor);
+        editor->SetDataModule(dm);
+        dm->OpenNone();
+        editor->Initialise();
+        editor->show();
+        editor->btnNewClick();
+        db::ClientDataSet& lines = c.goods ? *dm->cdsInv : *dm->qryClientDetail;
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* picker = qobject_cast<TdlgRowSelector*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, picker);
+            asked = true;
+            if (!c.choose) {
+                picker->reject(); // X or Esc
+                return;
+            }
+            picker->cdsEdit->first();
+            picker->grdEditDblClick();
+            picker->btnOKClick();
+        });
+        if (c.goods)
+            editor->btnAddInvClick();
+        else
+            editor->btnNewRowClick();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(lines.recordCount(), c.choose ? 1 : 0);
+        EXPECT_EQ(lines.isEditing(), c.choose);
+        if (c.choose)
+            EXPECT_FALSE(
+                lines.value(QString::fromLatin1(c.goods ? "InvCode" : "ServiceID")).toString().isEmpty());
+        delete editor;
+    }
 }
 
 // The workbench lists bills of every kind and runs each row's postings with the editor of its kind.
