@@ -107,6 +107,20 @@ public:
         editor.btnNewClick();
         dm.qryClientData->setValue(QStringLiteral("DeptID"), QStringLiteral("D01"));
     }
+    // The editor as NewRequisitionForLine leaves it: a new requisition for the bill's first line.
+    void newRequisition(TfrmStoreRequisition_Edit& editor, TdmlStoreRequisition_D& dm) {
+        editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+        editor.SetDataModule(&dm);
+        dm.NewBillID = double(bill);
+        dm.NewBillItemID = double(lines[0]);
+        dm.NewBillNumber = billNumber;
+        dm.NewVehicleNumber = QStringLiteral("京A12345");
+        dm.NewOrderSource = workorder::kFromSettleBill;
+        dm.NewDeptID = QStringLiteral("D01");
+        dm.OpenForLine(bill, lines[0], billNumber);
+        editor.Initialise();
+        editor.btnNewClick();
+    }
 
     FakeClientShell shell;
     qint64 bill = 0;
@@ -262,17 +276,7 @@ TEST_P(WorkshopEditors, APlateTypedIntoALineDocumentIsLookedUpWhenTheTypingIsDon
          [&] {
              auto* editor = new TfrmStoreRequisition_Edit;
              auto* module = new TdmlStoreRequisition_D(editor);
-             editor->SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
-             editor->SetDataModule(module);
-             module->NewBillID = double(bill);
-             module->NewBillItemID = double(lines[0]);
-             module->NewBillNumber = billNumber;
-             module->NewVehicleNumber = QStringLiteral("京A12345");
-             module->NewOrderSource = workorder::kFromSettleBill;
-             module->NewDeptID = QStringLiteral("D01");
-             module->OpenForLine(bill, lines[0], billNumber);
-             editor->Initialise();
-             editor->btnNewClick();
+             newRequisition(*editor, *module);
              dm = module;
              return editor;
          },
@@ -316,17 +320,7 @@ TEST_P(WorkshopEditors, APlateTypedIntoALineDocumentIsLookedUpWhenTheTypingIsDon
 TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited) {
     TfrmStoreRequisition_Edit editor;
     auto* dm = new TdmlStoreRequisition_D(&editor);
-    editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
-    editor.SetDataModule(dm);
-    dm->NewBillID = double(bill);
-    dm->NewBillItemID = double(lines[0]);
-    dm->NewBillNumber = billNumber;
-    dm->NewVehicleNumber = QStringLiteral("京A12345");
-    dm->NewOrderSource = workorder::kFromSettleBill;
-    dm->NewDeptID = QStringLiteral("D01");
-    dm->OpenForLine(bill, lines[0], billNumber);
-    editor.Initialise();
-    editor.btnNewClick();
+    newRequisition(editor, *dm);
     db::ClientDataSet& h = *dm->qryClientData;
     EXPECT_EQ(QStringLiteral("在制"), h.value(QStringLiteral("State")).toString());
 

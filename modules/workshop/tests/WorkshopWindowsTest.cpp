@@ -107,6 +107,20 @@ public:
         GetAssembly()->Connection = nullptr;
         WorkshopFixture::TearDown();
     }
+    // An editor of the kind on a new bill, shown and active; the editor owns its module.
+    template <class Editor, class Module> std::pair<Editor*, Module*> newBill() {
+        auto* editor = new Editor;
+        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                                   QStringLiteral("{}"));
+        auto* dm = new Module(editor);
+        editor->SetDataModule(dm);
+        dm->OpenNone();
+        editor->Initialise();
+        editor->show();
+        editor->activateWindow();
+        editor->btnNewClick();
+        return {editor, dm};
+    }
     FakeClientShell shell;
 };
 
@@ -444,14 +458,7 @@ TEST_P(WorkshopWindows, CardEditorPaysFromTheCardAndRefunds) {
 // and its choice fills the bill's vehicle.
 TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
     seedCards();
-    auto* editor = new TfrmVipCardSettleBill_Edit;
-    editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
-    auto* dm = new TdmlVipCardSettleBill_D(editor);
-    editor->SetDataModule(dm);
-    dm->OpenNone();
-    editor->Initialise();
-    editor->show();
-    editor->btnNewClick();
+    auto [editor, dm] = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
     ASSERT_FALSE(editor->edtVehicleNumber->isReadOnly());
     editor->edtVehicleNumber->setFocus();
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("粤A"));
@@ -484,15 +491,7 @@ TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
 // picker, Enter loads the card, and a number no card has is told once, when the box is left.
 TEST_P(WorkshopWindows, CardEditorLooksUpATypedCardNumberWhenTheTypingIsDone) {
     seedCards();
-    auto* editor = new TfrmVipCardSettleBill_Edit;
-    editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
-    auto* dm = new TdmlVipCardSettleBill_D(editor);
-    editor->SetDataModule(dm);
-    dm->OpenNone();
-    editor->Initialise();
-    editor->show();
-    editor->activateWindow();
-    editor->btnNewClick();
+    auto [editor, dm] = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
     db::ClientDataSet& head = *dm->qryClientData;
     dbctrls::DBEdit* number = editor->edtCardNumber;
     ASSERT_FALSE(number->isReadOnly());
@@ -578,15 +577,7 @@ TEST_P(WorkshopWindows, ALinePickerClosedWithoutAChoiceAddsNoLine) {
     for (const Case& c : {Case{"ServiceCancelled", false, false}, Case{"ServiceChosen", false, true},
                           Case{"GoodsCancelled", true, false}, Case{"GoodsChosen", true, true}}) {
         SCOPED_TRACE(c.name);
-        auto* editor = new TfrmSettleBill_Edit;
-        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
-                                   QStringLiteral("{}"));
-        auto* dm = new TdmlSettleBill_D(editor);
-        editor->SetDataModule(dm);
-        dm->OpenNone();
-        editor->Initialise();
-        editor->show();
-        editor->btnNewClick();
+        auto [editor, dm] = newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
         db::ClientDataSet& lines = c.goods ? *dm->cdsInv : *dm->qryClientDetail;
         bool asked = false;
         QTimer::singleShot(0, [&] {
