@@ -135,8 +135,13 @@ TEST_P(MaintainProxyWindow, AppointmentPlateLineButtonsAndExpandSwitch) {
     EXPECT_TRUE(w.btnVehicleNumber->isEnabled());
     EXPECT_FALSE(w.grdDetailEdit->isReadOnly());
     EXPECT_TRUE(w.ShownOnly.first()->property("readOnly").toBool());
-    // Deleting in empty lines does nothing; a row is appended and deleted without a question.
+    // Deleting in empty lines does nothing; a picker closed without a choice adds no row; a row picked
+    // is appended and deleted without a question.
     w.btnDeleteRowClick();
+    w.btnNewRowClick();
+    EXPECT_EQ(0, w.dml->qryClientDetail->recordCount());
+    EXPECT_FALSE(w.dml->qryClientDetail->isEditing());
+    w.services = QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"更换机油"}]})");
     w.btnNewRowClick();
     EXPECT_EQ(1, w.dml->qryClientDetail->recordCount());
     boxes.clear();

@@ -306,6 +306,10 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
         EXPECT_EQ(dlg->edtCardNumber->text(), "C1");
         dlg->edtFillSum->setValue(500);
         dlg->edtPaySum->setValue(450);
+        // The item picker closed without a choice (X, Esc) adds no line.
+        dlg->AskServices = [] { return QString(); };
+        dlg->btnNewRowClick();
+        EXPECT_EQ(dlg->TopUp.Lines.size(), 0);
         dlg->AskServices = [] {
             return QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"}]})");
         };
@@ -479,6 +483,19 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
         editor->edtVehicleNumber->setText(QStringLiteral("粤B67890"));
         emit editor->edtVehicleNumber->editingFinished();
         EXPECT_EQ(editor->edtClientName->text(), "赵六");
+        // 新增项目: the item picker closed without a choice adds no line; a choice adds its line.
+        const int items = editor->Items.size();
+        editor->AskServices = [] { return QString(); };
+        editor->btnNewRowClick();
+        EXPECT_EQ(editor->Items.size(), items);
+        editor->AskServices = [] {
+            return QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"}]})");
+        };
+        editor->btnNewRowClick();
+        EXPECT_EQ(editor->Items.size(), items + 1);
+        EXPECT_EQ(editor->Items.isEmpty() ? QString() : editor->Items.back().ServiceID, "S1");
+        editor->btnDeleteRowClick();
+        EXPECT_EQ(editor->Items.size(), items);
         editor->btnSaveClick();
         EXPECT_EQ(editor->EditMode, 0) << (boxes.empty() ? std::string() : boxes.back().toStdString());
         states.push_back(editor->lblStamp->text());

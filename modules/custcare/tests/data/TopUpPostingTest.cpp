@@ -3,6 +3,7 @@
 #include "CashPayment.h"
 #include "CustCareFixture.h"
 #include "CustCareValues.h"
+#include "PickedServices.h"
 #include "PublicUtils.h"
 #include "ReceiptPostings.h"
 #include "StatementFault.h"
@@ -53,6 +54,50 @@ TEST_P(TopUpTest, PrepareTakesOneLinePerItemOfTheCard) {
     EXPECT_EQ(added.ConsumeType, "时间次数");
     EXPECT_EQ(added.FillCount, 1);
     EXPECT_EQ(added.EndDate, d.addDays(365));
+}
+
+// The items a picker chose become the lines of a top-up (or of a card): into the line whose code was
+// double-clicked first, the rest into new lines; nothing chosen, no line.
+struct PickedServicesCase {
+    const char* name;
+    int row;            // the line written first; -1: new lines only (新增项目)
+    QStringList chosen; // the items' codes
+    QStringList codes;  // the lines' codes afterwards
+    int last;           // the row answered
+};
+
+TEST(PickedServices, ChosenItemsFillTheLinesAndNothingChosenAddsNone) {
+    const PickedServicesCase cases[] = {
+        {"NewRowCancelled", -1, {}, {"S1", "S2"}, -1},
+        {"NewRowOneItem", -1, {"S7"}, {"S1", "S2", "S7"}, 2},
+        {"NewRowTwoItems", -1, {"S7", "S8"}, {"S1", "S2", "S7", "S8"}, 3},
+        {"CodeCellCancelled", 0, {}, {"S1", "S2"}, -1},
+        {"CodeCellTwoItems", 0, {"S7", "S8"}, {"S7", "S2", "S8"}, 2},
+        {"CodeCellOfNoLine", 5, {"S7"}, {"S1", "S2", "S7"}, 2},
+    };
+    for (const PickedServicesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TTopUpLine> lines(2);
+        lines[0].ServiceID = "S1";
+        lines[1].ServiceID = "S2";
+        QJsonArray records;
+        for (const QString& code : c.chosen)
+            records.append(QJsonObject{{"ServiceID", code}, {"ServiceName", code + "名"}});
+        int made = 0;
+        const int last = PutPickedServices(lines, c.row, records, [&] {
+            TTopUpLine line;
+            line.FillItemID = ++made;
+            return line;
+        });
+        EXPECT_EQ(last, c.last);
+        QStringList codes;
+        for (const TTopUpLine& l : lines) {
+            codes << l.ServiceID;
+            EXPECT_EQ(l.ServiceName, c.chosen.contains(l.ServiceID) ? l.ServiceID + "名" : QString());
+        }
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(made, lines.size() - 2) << "a new line is made only for an item";
+    }
 }
 
 TEST_P(TopUpTest, Validation) {
