@@ -4,9 +4,10 @@
 // same cards, bills paid from two desktops at once). Afterwards the whole database is checked: no
 // duplicate ID or number, the stock on hand equal to its recomputation and never below zero, no card
 // balance or points below zero, each card's balance equal to what was put on it less what was drawn,
-// every voucher's amounts adding up, every paid bill paid exactly once. Prints the throughput and the
-// conflicts that were refused or failed, with their reasons. The goods and cards are seeded for the
-// run's length, so that the figures measure the postings, not a seed used up. Figures, not a test.
+// each card's collected and still owed amounts adding up to what it received, every voucher's
+// amounts adding up, every paid bill paid exactly once. Prints the throughput and the conflicts that
+// were refused or failed, with their reasons. The goods and cards are seeded for the run's length, so
+// that the figures measure the postings, not a seed used up. Figures, not a test.
 //
 // Two ways of working: "hot" (the default) has every desktop in one shop on the same few goods, cards
 // and bills, the worst case of contention; "own" gives each desktop its own shop, depot, goods and
@@ -131,10 +132,10 @@ void seed(db::Connection& conn, int shops, const Seed& amounts) {
             exec(conn,
                  R"(INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardState, ClientID,
                         VehicleID, VehicleNumber, Activation, IsStop, IsErase, TotalSum, CardSum,
-                        RemainTotalSum, DefineCardID, IsMulti, VehicleList, ConsumeCount, TotalIntegral,
-                        RemainIntegral)
+                        RemainTotalSum, BalanceSum, RemainBlanceSum, DefineCardID, IsMulti, VehicleList,
+                        ConsumeCount, TotalIntegral, RemainIntegral)
                     VALUES (1, :ID, :N, '储值卡', '金额卡', '收讫', 1, 1, '京A12345', 'Y', 'N', 'N', :S, :S, :S,
-                        'K1', 'Y', '', 0, 0, 0))",
+                        :S, 0, 'K1', 'Y', '', 0, 0, 0))",
                  {{"ID", shop.card(c)},
                   {"N", QStringLiteral("V%1").arg(shop.card(c))},
                   {"S", amounts.cardValue}});
@@ -360,6 +361,11 @@ int checkDatabase(db::Connection& owner, double cardStart) {
                              FROM SettleBill b
                              WHERE b.CompID = 1 AND b.VipCardID = c.CardID
                                  AND b.BillState = '收讫'), 0))) > 0.001)"},
+        {"a card's collected and still owed amounts add up to what it received",
+         R"(SELECT CardNumber
+             FROM VipCard
+             WHERE CompID = 1
+                 AND ABS(COALESCE(BalanceSum, 0) + COALESCE(RemainBlanceSum, 0) - COALESCE(CardSum, 0)) > 0.001)"},
         {"every voucher adds up",
          R"(SELECT OrderID
              FROM AccountOrder

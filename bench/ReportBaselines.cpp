@@ -34,8 +34,7 @@ ReportStatement Statement(const db::Dialect& d, const DailyTurnoverOptions& o) {
     const auto lineText = [&](const QString& table, const QString& name, const QString& join) {
         return QStringLiteral("COALESCE((SELECT ") +
                d.stringAgg(name + QStringLiteral(" || '(' || ") +
-                               d.numberText(QStringLiteral(
-                                   "COALESCE(L.iPaidMoney, 0) + COALESCE(L.iJEKPaidMoney, 0)")) +
+                               d.numberText(QStringLiteral("COALESCE(L.iPaidMoney, 0)")) +
                                QStringLiteral(" || '元)+'"),
                            QString()) +
                QStringLiteral(" FROM ") + table + QStringLiteral(" L ") + join +

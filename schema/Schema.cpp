@@ -9,16 +9,32 @@
 
 namespace schema {
 
+namespace {
+
+db::SchemaManager programSchema(db::Connection& connection) {
+    return db::SchemaManager(connection, QStringLiteral(":/schema"), programVersion());
+}
+
+} // namespace
+
 int programVersion() {
     return VT_SCHEMA_VERSION;
 }
 
 void apply(db::Connection& connection) {
-    db::SchemaManager(connection, QStringLiteral(":/schema"), programVersion()).apply();
+    programSchema(connection).apply();
 }
 
 void ensure(db::Connection& connection) {
-    db::SchemaManager(connection, QStringLiteral(":/schema"), programVersion()).ensure();
+    programSchema(connection).ensure();
+}
+
+void requireCurrent(db::Connection& connection) {
+    programSchema(connection).requireCurrent();
+}
+
+int databaseVersion(db::Connection& connection) {
+    return programSchema(connection).databaseVersion();
 }
 
 QString digest() {

@@ -12,8 +12,14 @@ namespace schema {
 int programVersion();
 // Creates or upgrades the whole schema of the system; refuses a database newer than the program.
 void apply(db::Connection& connection);
-// Applies only when the database is older than the program (first connect to the embedded file).
+// Applies only when the database is older than the program (the embedded file at login); refuses
+// a newer one.
 void ensure(db::Connection& connection);
+// Refuses, in words naming both versions, a database whose schema is not the program's; writes
+// nothing (a company's role on PostgreSQL, which may not change the schema, checks with it).
+void requireCurrent(db::Connection& connection);
+// The database's schema version; 0 when it has none.
+int databaseVersion(db::Connection& connection);
 // A digest of every schema file and the program's version (hex): equal digests apply equal schemas.
 QString digest();
 

@@ -5,6 +5,7 @@
 #include "Schema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QtGlobal>
@@ -32,9 +33,13 @@ bool databaseExists(db::Connection& maint, const QString& name) {
 
 // The template database of this program's schema: built under a lock when no test has built it yet,
 // under another name first, so that a half-built template (a test killed meanwhile) is never copied.
-// Nobody may connect to a template while it is copied: it is closed to connections once built.
+// Nobody may connect to a template while it is copied: it is closed to connections once built. Each
+// administration role has its own (only its owner may copy a database), so roles of one server that
+// test the same schema do not refuse each other's copies.
 QString templateDatabase(db::Connection& maint, const db::ConnectionParams& adminParams) {
-    const QString name = QStringLiteral("vt_tpl_") + schema::digest().left(20);
+    const QByteArray role = db::Query(maint, QStringLiteral("SELECT current_user")).scalar().toString().toUtf8();
+    const QString name = QStringLiteral("vt_tpl_") + schema::digest().left(20) + QLatin1Char('_') +
+                         QString::fromLatin1(QCryptographicHash::hash(role, QCryptographicHash::Md5).toHex().left(8));
     if (databaseExists(maint, name))
         return name;
     db::Query(maint, QStringLiteral("SELECT pg_advisory_lock(hashtext('vt scratch template'))")).exec();

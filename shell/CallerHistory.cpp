@@ -62,12 +62,14 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
     if (bills.empty())
         return bills;
 
+    // A line shows what it was paid (iPaidMoney): the part drawn from a stored-value card
+    // (iJEKPaidMoney) is within it, so adding the two would count that part twice.
     QHash<QString, QString> services;
     QHash<QString, QString> materials;
     addDetails(
         connection, compId, mobilePhone,
         QStringLiteral(
-            R"(SELECT s.BillID, sv.ServiceName, COALESCE(s.iPaidMoney, 0) + COALESCE(s.iJEKPaidMoney, 0)
+            R"(SELECT s.BillID, sv.ServiceName, COALESCE(s.iPaidMoney, 0)
                 FROM SettleService s
                 JOIN SettleBill b ON b.CompID = s.CompID AND b.BillID = s.BillID
                 LEFT JOIN Service sv ON sv.CompID = s.CompID AND sv.ServiceID = s.ServiceID
@@ -78,7 +80,7 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
         services);
     addDetails(connection, compId, mobilePhone,
                QStringLiteral(
-                   R"(SELECT s.BillID, i.InvName, COALESCE(s.iPaidMoney, 0) + COALESCE(s.iJEKPaidMoney, 0)
+                   R"(SELECT s.BillID, i.InvName, COALESCE(s.iPaidMoney, 0)
                        FROM SettleInv s
                        JOIN SettleBill b ON b.CompID = s.CompID AND b.BillID = s.BillID
                        LEFT JOIN Inventory i ON i.CompID = s.CompID AND i.InvCode = s.InvCode

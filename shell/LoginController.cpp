@@ -50,8 +50,13 @@ LoginOutcome LoginController::Login(const QString& compIdText, const QString& us
                                      why.isEmpty() ? QString::fromUtf8(kNoDatabase)
                                                    : QString::fromUtf8(kNoDatabase) + u'\n' + why);
     try {
+        // The program runs on its own schema only, read before anything else of the database. The
+        // embedded file is opened as its owner and brought up to date here; a server's database only
+        // by its administration role (upgrade_database), so a company's role refuses it in words.
         if (connection_.engine() == db::Engine::SQLite)
             schema::ensure(connection_);
+        else
+            schema::requireCurrent(connection_);
         LoginSession session;
         outcome = UserCheck::CheckUser(connection_, compIdText, userIdText, password, &session);
         if (!outcome.ok())

@@ -23,7 +23,6 @@ public:
 
     // Closes the connection when open and opens it with the parameter text; false on any error,
     // whose cause in words, with the driver's text on a details line, goes to why when given.
-    // The embedded SQLite database gets its tables when it has none or older ones.
     static bool ConnectDatabase(db::Connection& connection, const QString& parameters,
                                 QString* why = nullptr);
 

@@ -22,7 +22,10 @@ const char* const kDriverWords[] = {"SQLSTATE",      "08S01",
 class LostConnectionTest : public DemoShopTest {
 protected:
     void TearDown() override {
-        conn().setStatementHook({});
+        // A test that stopped between EndSession and its own clearing leaves the embedded file's hook
+        // behind; a set-up that skipped made no database at all.
+        if (database)
+            conn().setStatementHook({});
         DemoShopTest::TearDown();
     }
 

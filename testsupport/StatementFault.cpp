@@ -99,6 +99,13 @@ QStringList DatabaseSnapshot::differences(const DatabaseSnapshot& other) const {
     return out;
 }
 
+QStringList DatabaseSnapshot::changedTables(const DatabaseSnapshot& other) const {
+    QStringList tables;
+    for (const QString& d : differences(other))
+        tables << d.section(QLatin1Char(' '), 0, 0);
+    return tables;
+}
+
 int ForEachStatementFault(db::Connection& conn, const std::function<void()>& op,
                           const std::function<void(int)>& check) {
     constexpr int kLimit = 100000;

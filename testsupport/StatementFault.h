@@ -48,6 +48,8 @@ public:
     explicit DatabaseSnapshot(db::Connection& conn);
     // The tables whose rows differ from other's, each with its first differing row; empty when equal.
     QStringList differences(const DatabaseSnapshot& other) const;
+    // The names of those tables alone (lower case).
+    QStringList changedTables(const DatabaseSnapshot& other) const;
     bool operator==(const DatabaseSnapshot& other) const { return differences(other).isEmpty(); }
 
 private:

@@ -38,7 +38,8 @@ public:
     // Binds every value on a query whose text holds this condition.
     void BindTo(db::Query& query) const;
 
-    // The same text with the values written as literals, for showing ("查看条件"); never run.
+    // The condition as the user reads it ("查看条件"): each field by its caption, the values written
+    // as literals; never run.
     QString DisplayText() const;
 
     // Parameter names start with this prefix and a number; keep it out of the lists' own names.

@@ -191,6 +191,7 @@ std::optional<QueryPredicate> QueryPredicate::Make(const TFieldNode& field, Quer
 
     QueryPredicate p;
     p.m_field = field.FieldName;
+    p.m_caption = field.Caption.isEmpty() ? field.FieldName : field.Caption;
     p.m_type = field.DataType;
     p.m_op = op;
     const int count = QueryOperatorValueCount(op);
@@ -263,14 +264,22 @@ QString QueryPredicate::Sql(const db::Dialect& dialect, const QStringList& param
 }
 
 QString QueryPredicate::DisplayText() const {
+    return LiteralText(m_caption);
+}
+
+QString QueryPredicate::LiteralSql() const {
+    return LiteralText(m_field);
+}
+
+QString QueryPredicate::LiteralText(const QString& name) const {
     const QVector<QVariant> values = BoundValues();
     return compose(
-        m_op, kindOf(m_type), m_field, [&](int i) { return literal(values.value(i)); },
+        m_op, kindOf(m_type), name, [&](int i) { return literal(values.value(i)); },
         [&](int i) {
             // Shown as typed: the escapes that keep % and _ literal are the engine's business.
             const QString shown = m_op == QueryOperator::Contains || m_op == QueryOperator::NotContains
                                       ? QLatin1Char('%') + m_values.value(i).toString() + QLatin1Char('%')
                                       : m_values.value(i).toString();
-            return QStringLiteral("%1 like %2").arg(m_field, quoted(shown));
+            return QStringLiteral("%1 like %2").arg(name, quoted(shown));
         });
 }

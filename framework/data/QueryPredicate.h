@@ -40,8 +40,11 @@ public:
     QVector<QVariant> BoundValues() const;
     // The predicate over the field with one placeholder ":<name>" per bound value, in order.
     QString Sql(const db::Dialect& dialect, const QStringList& paramNames) const;
-    // The predicate with the values written as literals, for showing to the user; never run.
+    // The predicate with the values written as literals over the field's caption, as the user reads
+    // it ("查看条件"); never run.
     QString DisplayText() const;
+    // The same over the field's SQL name; never run either.
+    QString LiteralSql() const;
 
     // Messages for values that do not convert.
     static QString InvalidDateMessage();
@@ -50,7 +53,10 @@ public:
 private:
     QueryPredicate() = default;
 
+    QString LiteralText(const QString& name) const;
+
     QString m_field;
+    QString m_caption; // the field as the list shows it; its SQL name when it has no caption
     db::FieldType m_type = db::FieldType::String;
     QueryOperator m_op = QueryOperator::NotEmpty;
     QVector<QVariant> m_values;

@@ -45,6 +45,13 @@ QPushButton* NewAutoNumberButton(QWidget* parent) {
     return button;
 }
 
+QPushButton* NewPickerButton(QWidget* parent, const char* name) {
+    auto* button = new QPushButton(QStringLiteral("选择"), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
 dbctrls::DBCheckBox* NewDisabledCheckBox(QWidget* parent, db::DataSource* source) {
     auto* check = new dbctrls::DBCheckBox(QStringLiteral("停用"), parent);
     check->setObjectName(QStringLiteral("chkDisabled"));

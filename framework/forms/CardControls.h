@@ -35,6 +35,10 @@ dbctrls::DBEdit* NewCardEdit(QWidget* parent, db::DataSource* source, const char
 QWidget* NewEditBox(QWidget* parent, QWidget* control, QWidget* after);
 // The "自动编号" button beside a code edit; it takes no focus.
 QPushButton* NewAutoNumberButton(QWidget* parent);
+// The "选择" button named name beside an edit whose picker it opens, seeded with what was typed. A
+// click leaves the focus, and what was typed, in the edit (a card number or plate is looked up only
+// when the typing is done, not on the way to its picker); Tab still reaches it.
+QPushButton* NewPickerButton(QWidget* parent, const char* name);
 // The "停用" switch chkDisabled, bound to Disabled with the values "Y" and "N".
 dbctrls::DBCheckBox* NewDisabledCheckBox(QWidget* parent, db::DataSource* source);
 // The "备注：" row of a card's grid: the memo memMemo (of the given height) over columns 1 to 3.

@@ -121,12 +121,49 @@ private:
     db::ClientDataSet::Event handler_;
 };
 
+// A section of a display format with its thousands flag in the workbook's form. A display format
+// asks for thousands separators with a comma anywhere among its integer digits (",0.00"); a
+// workbook shows them only for a comma between digit placeholders ("#,##0.00"), shows a leading
+// comma as it stands and divides by 1000 for a comma after the digits. So such a section loses its
+// commas and takes "#,##" before its integer digits; a section without one stays as it is.
+QString WithWorkbookThousands(const QString& section) {
+    const auto isDigitChar = [](QChar c) {
+        return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
+    };
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        if (isDigitChar(section.at(i))) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return section;
+    const QString digits = section.mid(first, last - first + 1);
+    if (!digits.contains(QLatin1Char(',')))
+        return section;
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString integral = dot < 0 ? digits : digits.left(dot);
+    QString fraction = dot < 0 ? QString() : digits.mid(dot);
+    const bool thousands = integral.contains(QLatin1Char(','));
+    integral.remove(QLatin1Char(','));
+    fraction.remove(QLatin1Char(','));
+    if (thousands) {
+        // Leading '#' only mark places that "#,##" already stands for.
+        while (integral.startsWith(QLatin1Char('#')))
+            integral.remove(0, 1);
+        integral.prepend(QStringLiteral("#,##"));
+    }
+    return section.left(first) + integral + fraction + section.mid(last + 1);
+}
+
 } // namespace
 
 QString ConvertDisplayFormat(const QString& displayFormat) {
     if (displayFormat.isEmpty())
         return {};
-    QString result = displayFormat;
     if (displayFormat.startsWith(QLatin1String(";;;"))) {
         const QStringList items = displayFormat.mid(3).split(QLatin1Char(';'));
         bool decimalsOk = false;
@@ -142,6 +179,7 @@ QString ConvertDisplayFormat(const QString& displayFormat) {
             base = QStringLiteral("#,##") + base;
         if (flag(3))
             base += QStringLiteral("E+");
+        QString result;
         switch (kind) {
         case 0:
         case 1:
@@ -159,13 +197,13 @@ QString ConvertDisplayFormat(const QString& displayFormat) {
             return base;
         }
         result += flag(4) ? QLatin1Char('#') : QLatin1Char('0');
+        return result;
     }
-    int seen = 0;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        if (result.at(i) == QLatin1Char(';') && ++seen == 3)
-            return result.left(i);
-    }
-    return result;
+    // Only the first three sections remain: positive, negative, zero.
+    QStringList sections = displayFormat.split(QLatin1Char(';')).mid(0, 3);
+    for (QString& section : sections)
+        section = WithWorkbookThousands(section);
+    return sections.join(QLatin1Char(';'));
 }
 
 int NearestPaletteColor(const QColor& color) {

@@ -33,8 +33,9 @@ QString ExportFolder();
 void RememberExportFolder(const QString& fileName);
 
 // The Excel number format for a field's display format: the form ";;;D;K;F1;F2;F3" (decimals,
-// kind of negative numbers, thousands separators, scientific, '#' for zero) is built, any other
-// format is kept; only its first three sections remain.
+// kind of negative numbers, thousands separators, scientific, '#' for zero) is built; any other
+// format keeps its first three sections, each with a comma among its integer digits written in the
+// workbook's thousands form (",0.00;-,0.00" gives "#,##0.00;-#,##0.00").
 QString ConvertDisplayFormat(const QString& displayFormat);
 
 // The palette index among 8..63 nearest to a colour (sum of absolute differences of red, green

@@ -233,13 +233,18 @@ void TdlgQueryCondition::LoadFields(grid::DBGrid* grid) {
         const grid::DBGridColumns* columns = grid->columns();
         for (int i = 0; i < columns->count(); ++i) {
             const grid::DBGridColumn* column = columns->at(i);
-            if (!column->isVisible() || column->tag() == -1 || column->fieldName().isEmpty())
+            // An action column (操作, 停用) names a command on its row, not a value to compare.
+            if (!column->isVisible() || column->tag() == -1 || column->isAction() ||
+                column->fieldName().isEmpty())
                 continue;
             const db::Field* field = column->field();
             if (!field)
                 continue;
             QString name = field->fieldName();
-            QString caption = field->displayLabel();
+            // A field without a label of its own (a report's computed column) is called what the
+            // grid's title calls it, every level of a title in one line ("办卡|实收金额").
+            QString caption = field->def().displayLabel.isEmpty() ? column->titleLevels().join(QString())
+                                                                  : field->def().displayLabel;
             bool include = true;
             bool isPickList = column->isKeyList();
             db::FieldType type = field->dataType();
@@ -448,7 +453,7 @@ void TdlgQueryCondition::showRow(int row) {
     set(ColCompare, r.compare);
     const QueryOperator op = r.predicate->Operator();
     set(ColValue, isRange(op) ? QStringLiteral("%1,%2").arg(r.value, r.valueTo) : r.value);
-    set(ColPredicate, r.predicate->DisplayText());
+    set(ColPredicate, r.predicate->LiteralSql());
     set(ColShown, r.predicate->DisplayText());
 }
 

@@ -52,7 +52,8 @@ public:
     QueryFieldHook OnQueryField;
     QueryFieldValuesHook OnQueryFieldValues;
 
-    // Offers the grid's visible columns with a plain data field whose tag is not -1.
+    // Offers the grid's visible columns with a plain data field whose tag is not -1, action columns
+    // left out, each under its field's label, or, for a field without one, under the column's title.
     void LoadFields(grid::DBGrid* grid);
     // The fields offered, in list order.
     int FieldCount() const { return int(m_fields.size()); }

@@ -6,6 +6,7 @@
 #include "FormStyle.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
+#include "PickedLines.h"
 #include "ReportEngine.h"
 #include "TSkinImage.h"
 
@@ -115,6 +116,13 @@ void TfrmBaseBDOEdit::btnNewRowClick() {
         return;
     ds->append();
     grdDetail->focusColumn(QString(), true);
+}
+
+void TfrmBaseBDOEdit::NewRowThroughPicker(const std::function<void()>& pick) {
+    db::ClientDataSet* ds = detailSource_ ? detailSource_->dataSet() : nullptr;
+    if (ds)
+        AppendLineThroughPicker(
+            *ds, [this] { TfrmBaseBDOEdit::btnNewRowClick(); }, pick);
 }
 
 void TfrmBaseBDOEdit::btnDeleteRowClick() {

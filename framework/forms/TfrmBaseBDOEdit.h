@@ -48,6 +48,9 @@ public:
 protected:
     // The hook above when set, else the modal preview.
     void PresentReport(report::ReportEngine& engine);
+    // 插行 (btnNewRowClick of this base) through a picker: pick fills the new line from the picker's
+    // choice; a picker closed without a choice adds no line (AppendLineThroughPicker).
+    void NewRowThroughPicker(const std::function<void()>& pick);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -338,7 +338,7 @@ int TfrmBaseGrid::ExecDialog(QDialog* dialog) {
     return dialog->exec();
 }
 
-void TfrmBaseGrid::btnQueryClick() {
+TdlgQueryCondition* TfrmBaseGrid::PrepareQueryDialog() {
     if (!QueryDialog) {
         QueryDialog = new TdlgQueryCondition(this);
         QueryDialog->setObjectName(QStringLiteral("QueryDialog"));
@@ -352,9 +352,16 @@ void TfrmBaseGrid::btnQueryClick() {
         };
         if (Connection)
             QueryDialog->SetDialect(Connection->dialect());
-        QueryDialog->LoadFields(grdEdit);
     }
-    if (ExecDialog(QueryDialog) == QDialog::Accepted)
+    // A report's data set has its fields once it has run: a dialog first opened before offers them
+    // at the next opening.
+    if (QueryDialog->FieldCount() == 0)
+        QueryDialog->LoadFields(grdEdit);
+    return QueryDialog;
+}
+
+void TfrmBaseGrid::btnQueryClick() {
+    if (ExecDialog(PrepareQueryDialog()) == QDialog::Accepted)
         Query(1);
 }
 

@@ -61,6 +61,9 @@ public:
     // Applies the window's stored column scheme to grdEdit; a damaged scheme is skipped.
     void LoadColumnScheme();
 
+    // The query dialog as F5 shows it: created at the first query and kept with its conditions; it
+    // takes grdEdit's fields when it opens without any (a report that has not run yet has none).
+    TdlgQueryCondition* PrepareQueryDialog();
     void btnQueryClick() override;
     void btnNewClick() override;
     void btnEditClick() override;

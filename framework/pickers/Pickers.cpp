@@ -75,11 +75,12 @@ QString SelectPersons(bool multiSelect, bool showDeparted) {
     return run(dlg);
 }
 
-QString SelectVipCards(bool multiSelect, bool showNotOpened, bool onlyPointCards) {
+QString SelectVipCards(const QString& searchText, bool multiSelect, bool showNotOpened, bool onlyPointCards) {
     TdlgVipCardSelector dlg;
     dlg.SetMultiSelect(multiSelect);
     dlg.SetShowNotOpened(showNotOpened);
     dlg.OnlyPointCards = onlyPointCards;
+    dlg.SetSearchText(searchText);
     dlg.Query();
     return run(dlg);
 }
@@ -90,10 +91,9 @@ QString SelectVipCardItems(qint64 cardId) {
     return run(dlg);
 }
 
-bool PickVehicleInto(db::ClientDataSet& row, const QString& plateField,
+bool PickVehicleInto(db::ClientDataSet& row, const QString& typedPlate,
                      const QList<QPair<QString, QString>>& fieldsFromColumns) {
     if (!row.isEditing())
         return false;
-    return CopyFirstPickerRecord(SelectVehicles(row.value(plateField).toString().trimmed(), false, true), row,
-                                 fieldsFromColumns);
+    return CopyFirstPickerRecord(SelectVehicles(typedPlate.trimmed(), false, true), row, fieldsFromColumns);
 }

@@ -19,10 +19,11 @@ QString SelectClientsOrSuppliers(bool multiSelect, bool allowDisabled, bool supp
 QString SelectVehicleTypes(const QString& searchText, bool multiSelect);
 QString SelectVehicles(const QString& searchText, bool multiSelect, bool showDisabled);
 QString SelectPersons(bool multiSelect, bool showDeparted);
-// The vehicle picker for an editor's row: searches the plate in plateField (disabled vehicles
-// shown) and copies the first chosen vehicle into the row (see CopyFirstPickerRecord). Nothing
-// happens unless the data set is being edited; false when nothing was copied.
-bool PickVehicleInto(db::ClientDataSet& row, const QString& plateField,
+// The vehicle picker for an editor's row: searches the plate typed beside its button (disabled
+// vehicles shown) and copies the first chosen vehicle into the row (see CopyFirstPickerRecord).
+// Nothing happens unless the data set is being edited; false when nothing was copied.
+bool PickVehicleInto(db::ClientDataSet& row, const QString& typedPlate,
                      const QList<QPair<QString, QString>>& fieldsFromColumns);
-QString SelectVipCards(bool multiSelect, bool showNotOpened, bool onlyPointCards);
+// searchText (a card number typed beside the picker's button, say) starts the search; empty: none.
+QString SelectVipCards(const QString& searchText, bool multiSelect, bool showNotOpened, bool onlyPointCards);
 QString SelectVipCardItems(qint64 cardId);

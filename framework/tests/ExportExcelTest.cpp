@@ -5,6 +5,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "ExportExcelUtils.h"
+#include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "XlrdProbe.h"
@@ -52,7 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{";;;x;0;Y;N;N", ""}, FormatCase{";;;2;0", ""},
                       FormatCase{"#,##0.00", "#,##0.00"},
                       // only three sections remain
-                      FormatCase{"0.00;-0.00;0;@", "0.00;-0.00;0"}, FormatCase{"0.00;;", "0.00;;"}),
+                      FormatCase{"0.00;-0.00;0;@", "0.00;-0.00;0"}, FormatCase{"0.00;;", "0.00;;"},
+                      // a comma among the integer digits asks for thousands separators: the
+                      // workbook's form has it between digit placeholders, in every section
+                      FormatCase{",0.00;-,0.00", "#,##0.00;-#,##0.00"}, FormatCase{",0.00", "#,##0.00"},
+                      FormatCase{",0.000;-,0.000", "#,##0.000;-#,##0.000"}, FormatCase{",0", "#,##0"},
+                      FormatCase{",0.##", "#,##0.##"}, FormatCase{",.00", "#,##.00"},
+                      FormatCase{"0,.00", "#,##0.00"}, FormatCase{"#,###", "#,##"},
+                      FormatCase{"00,000", "#,##00000"}, FormatCase{",0.00;(,0.00);-", "#,##0.00;(#,##0.00);-"},
+                      FormatCase{"￥,0.00元", "￥#,##0.00元"}, FormatCase{",0.00;-,0.00;0;@", "#,##0.00;-#,##0.00;0"},
+                      // a comma among the decimals asks for nothing and is left out
+                      FormatCase{"0.0,0", "0.00"},
+                      // without a comma a format stays as it is
+                      FormatCase{"0.00", "0.00"}, FormatCase{"0.0", "0.0"}, FormatCase{"0.##;-0.##", "0.##;-0.##"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(NearestPaletteColor, PicksTheClosestDefaultEntry) {
@@ -240,6 +253,48 @@ TEST_F(ExportExcelTest, WritesTitleHeaderTypedRowsAndFooter) {
     const int w = QFontMetrics(grid->view()->font()).horizontalAdvance(QLatin1Char('W'));
     EXPECT_EQ(s.value("widths").toObject().value("0").toInt(), 80 * 200 / w);
     EXPECT_EQ(s.value("widths").toObject().value("1").toInt(), 150 * 200 / w);
+}
+
+// A list's money and quantity columns show thousands separators ("1,234.50"): the workbook gets them
+// in its own form, so a spreadsheet shows "1,234.50" too and never a leading comma; a column whose
+// format has no thousands flag keeps its format.
+TEST_F(ExportExcelTest, MoneyAndQuantityColumnsKeepTheirThousandsSeparators) {
+    ds.setFieldDefs({fielddefs::money("Price", QStringLiteral("价格")),
+                     fielddefs::amount("Amount", QStringLiteral("数量")),
+                     fielddefs::number("Counted", QStringLiteral("盘点数量")),
+                     fielddefs::formatted(fielddefs::number("ManHour", QStringLiteral("标准工时")),
+                                          QStringLiteral("0.0"))});
+    ds.createDataSet();
+    ds.append();
+    ds.setValue(QStringLiteral("Price"), 1234.5);
+    ds.setValue(QStringLiteral("Amount"), -40.0);
+    ds.setValue(QStringLiteral("Counted"), 12345.678);
+    ds.setValue(QStringLiteral("ManHour"), 1.5);
+    ds.post();
+    grid->setDataSource(&source);
+    grid::DBGridColumns* cols = grid->columns();
+    cols->clear();
+    for (const char* f : {"Price", "Amount", "Counted", "ManHour"})
+        cols->add(QString::fromLatin1(f));
+    cols->find(QStringLiteral("Counted"))->setDisplayFormat(QStringLiteral(",0.000;-,0.000"));
+
+    const QString file = path(QStringLiteral("格式.xls"));
+    ASSERT_TRUE(ExportGridToExcel(grid.get(), file));
+    const QJsonObject s = sheetOf(XlrdProbe::read(file));
+    const struct {
+        const char* format;
+        double value;
+    } cells[] = {{"#,##0.00;-#,##0.00", 1234.5},
+                 {"#,##0.00;-#,##0.00", -40.0},
+                 {"#,##0.000;-#,##0.000", 12345.678},
+                 {"0.0", 1.5}};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        const QJsonObject cell = cellOf(s, 2, c);
+        EXPECT_EQ(cell.value("type").toInt(), kXlNumber);
+        EXPECT_DOUBLE_EQ(cell.value("value").toDouble(), cells[c].value);
+        EXPECT_EQ(cell.value("xf").toObject().value("format").toString(), QString::fromUtf8(cells[c].format));
+    }
 }
 
 TEST_F(ExportExcelTest, AnEmptyListHasTitleHeaderAndTheFooterAtRowTwo) {

@@ -345,6 +345,65 @@ TEST_P(QueryConditionDialogTest, AClickedRowIsLoadedBackIntoTheInputs) {
     EXPECT_EQ(select(), std::set<int>{1});
 }
 
+// A report's fields have no labels: the grid's titles name them. The field list, the condition list's
+// "字段" and "查看条件" call such a field what its column's title says, never by its column name; an
+// action column is no field.
+TEST(QueryConditionDialogCaptions, AFieldWithoutALabelIsCalledWhatItsColumnShows) {
+    const struct {
+        const char* field;
+        const char* label;
+        const char* title;
+        const char* caption;
+    } cases[] = {
+        {"Name", "名称", "商品名称", "名称"}, // a label of its own stands
+        {"QCSL", "", "期初数量", "期初数量"},
+        {"PayMoney", "", "办卡|实收金额", "办卡实收金额"}, // every level of the title
+        {"Code", "", "", "Code"},                          // the grid shows the name too
+    };
+    db::ClientDataSet data;
+    QVector<db::FieldDef> defs;
+    for (const auto& c : cases)
+        defs.append({.name = c.field, .type = FieldType::Float, .displayLabel = QString::fromUtf8(c.label)});
+    data.setFieldDefs(defs);
+    data.createDataSet();
+    db::DataSource source;
+    source.setDataSet(&data);
+    grid::DBGrid grid;
+    grid.setDataSource(&source);
+    grid.columns()->clear();
+    for (const auto& c : cases)
+        grid.columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    // An action column names a command on its row ("停用"), not a field to compare.
+    grid.columns()->add("Name", " ")->setAction(true);
+
+    MessageRecorder shown;
+    TdlgQueryCondition dlg;
+    dlg.LoadFields(&grid);
+    ASSERT_EQ(dlg.FieldCount(), int(std::size(cases)));
+    for (int i = 0; i < dlg.FieldCount(); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        EXPECT_EQ(dlg.FieldAt(i).FieldName, QString::fromLatin1(cases[i].field));
+        EXPECT_EQ(dlg.FieldAt(i).Caption, QString::fromUtf8(cases[i].caption));
+        EXPECT_EQ(dlg.cbxFieldName->itemText(i), QString::fromUtf8(cases[i].caption));
+    }
+
+    dlg.cbxFieldName->setCurrentIndex(1);
+    dlg.edtSearchValue->setText("5");
+    dlg.btnAdd->click();
+    dlg.cbxFieldName->setCurrentIndex(2);
+    dlg.edtSearchValue->setText("100");
+    dlg.btnAdd->click();
+    ASSERT_EQ(dlg.ConditionCount(), 2);
+    EXPECT_EQ(dlg.grdConditions->item(0, 1)->text(), QStringLiteral("期初数量"));
+    EXPECT_EQ(dlg.grdConditions->item(1, 1)->text(), QStringLiteral("办卡实收金额"));
+    EXPECT_EQ(dlg.grdConditions->item(0, 4)->text(), QStringLiteral("QCSL = 5")) << "the predicate";
+    EXPECT_EQ(dlg.grdConditions->item(0, 5)->text(), QStringLiteral("期初数量 = 5")) << "as shown";
+    EXPECT_EQ(dlg.GetWhereText(), QStringLiteral("(QCSL = :QC_1 and PayMoney = :QC_2)"));
+    dlg.btnViewResultClick();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, QStringLiteral("(期初数量 = 5 and 办卡实收金额 = 100)"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryConditionDialogTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 

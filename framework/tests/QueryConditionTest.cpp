@@ -257,6 +257,10 @@ TEST(QueryPredicateText, ShowsTheConditionAsTheUserMeansIt) {
         n.DataType = type;
         return n;
     };
+    const auto captioned = [](TFieldNode n, const char* caption) {
+        n.Caption = QString::fromUtf8(caption);
+        return n;
+    };
     const struct {
         TFieldNode field;
         QueryOperator op;
@@ -274,6 +278,13 @@ TEST(QueryPredicateText, ShowsTheConditionAsTheUserMeansIt) {
         {node("Amount", FieldType::Float), QueryOperator::NotBetween, "1.5", "2",
          "not (Amount between 1.5 and 2)"},
         {node("Name", FieldType::String), QueryOperator::NotEmpty, "", "", "Name is not null"},
+        // a field with a caption is shown by it
+        {captioned(node("QCSL", FieldType::Float), "期初数量"), QueryOperator::Between, "1", "2",
+         "期初数量 between 1 and 2"},
+        {captioned(node("InvName", FieldType::String), "商品名称"), QueryOperator::NotContains, "油", "",
+         "not (商品名称 like '%油%')"},
+        {captioned(node("OrderDate", FieldType::DateTime), "日期"), QueryOperator::Equal, "2024-01-31", "",
+         "(日期 >= '2024-01-31' and 日期 < '2024-02-01')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -281,6 +292,10 @@ TEST(QueryPredicateText, ShowsTheConditionAsTheUserMeansIt) {
             c.field, c.op, QString::fromUtf8(c.value), QString::fromUtf8(c.valueTo), nullptr);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->DisplayText(), QString::fromUtf8(c.shown));
+        const QString overName = c.field.Caption.isEmpty()
+                                     ? QString::fromUtf8(c.shown)
+                                     : QString::fromUtf8(c.shown).replace(c.field.Caption, c.field.FieldName);
+        EXPECT_EQ(p->LiteralSql(), overName) << "over the SQL name";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "IntakeOrders.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
+#include "PickedLines.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "ReportFilter.h"
@@ -539,16 +540,18 @@ void TfrmMaintainProxy::grdInvEditColumns0EditButtonClick() {
 void TfrmMaintainProxy::btnNewRowClick() {
     if (grdDetailEdit->isReadOnly() || !dml->qryClientDetail->active())
         return;
-    TfrmBaseBDOGridEdit::btnNewRowClick();
-    // The new line starts with the item picker; cancelled, it waits for a typed code.
-    grdDetailEditColumns0EditButtonClick();
+    // The new line starts with the item picker; cancelled, it adds no line.
+    AppendLineThroughPicker(
+        *dml->qryClientDetail, [this] { TfrmBaseBDOGridEdit::btnNewRowClick(); },
+        [this] { grdDetailEditColumns0EditButtonClick(); });
 }
 
 void TfrmMaintainProxy::btnNewInvClick() {
     if (grdInvEdit->isReadOnly() || !dml->qryClientInv->active())
         return;
-    AppendLine(grdInvEdit);
-    grdInvEditColumns0EditButtonClick();
+    AppendLineThroughPicker(
+        *dml->qryClientInv, [this] { AppendLine(grdInvEdit); },
+        [this] { grdInvEditColumns0EditButtonClick(); });
 }
 
 void TfrmMaintainProxy::btnDelInvClick() {

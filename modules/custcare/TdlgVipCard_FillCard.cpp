@@ -4,6 +4,7 @@
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "MessageBoxes.h"
+#include "PickedServices.h"
 #include "Pickers.h"
 #include "PublicUtils.h"
 #include "ReportEngine.h"
@@ -164,7 +165,7 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     connect(grdDetail, &QTableWidget::cellChanged, this, [this](int r, int c) { LineEdited(r, c); });
     connect(grdDetail, &QTableWidget::cellDoubleClicked, this, [this](int, int c) {
         if (c == colServiceID && CanEdit == QLatin1String("Y"))
-            FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+            FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false), true);
     });
     connect(edtPersonName, &QLineEdit::editingFinished, this, [this] {
         if (edtPersonName->text() == TopUp.PersonName)
@@ -270,13 +271,8 @@ void TdlgVipCard_FillCard::btnNewRowClick() {
         ShowInfoBox(refusal);
         return;
     }
-    db::Connection* conn = GetConnection();
-    if (!conn)
-        return;
-    TopUp.Lines.append(NewTopUpLine(*conn, User.CompID, GetServerDate()));
-    ShowLines();
-    grdDetail->setCurrentCell(int(TopUp.Lines.size()) - 1, colServiceID);
-    FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+    // New lines come with the items chosen: a picker closed without a choice adds none.
+    FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false), false);
 }
 
 void TdlgVipCard_FillCard::btnDeleteRowClick() {
@@ -289,21 +285,15 @@ void TdlgVipCard_FillCard::btnDeleteRowClick() {
     ShowLines();
 }
 
-void TdlgVipCard_FillCard::FillServices(const QString& resultJson) {
-    const QJsonArray records = PickerRecords(resultJson);
+void TdlgVipCard_FillCard::FillServices(const QString& resultJson, bool intoCurrentLine) {
     db::Connection* conn = GetConnection();
-    if (records.isEmpty() || !conn)
+    if (!conn)
         return;
-    int row = grdDetail->currentRow();
-    for (int i = 0; i < records.size(); ++i) {
-        if (i > 0 || row < 0 || row >= TopUp.Lines.size()) {
-            TopUp.Lines.append(NewTopUpLine(*conn, User.CompID, GetServerDate()));
-            row = int(TopUp.Lines.size()) - 1;
-        }
-        const QJsonObject r = records[i].toObject();
-        TopUp.Lines[row].ServiceID = r.value(QLatin1String("ServiceID")).toString();
-        TopUp.Lines[row].ServiceName = r.value(QLatin1String("ServiceName")).toString();
-    }
+    const int row = PutPickedServices(TopUp.Lines, intoCurrentLine ? grdDetail->currentRow() : -1,
+                                      PickerRecords(resultJson),
+                                      [&] { return NewTopUpLine(*conn, User.CompID, GetServerDate()); });
+    if (row < 0)
+        return;
     ShowLines();
     grdDetail->setCurrentCell(row, colServiceID);
 }

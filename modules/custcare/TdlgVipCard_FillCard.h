@@ -43,7 +43,9 @@ public:
     void btnBusinessManClick();
     // 打印 and 预览: the receipt report/充值小票打印.fr3 over the top-up and its lines.
     void btnPreviewClick();
-    void FillServices(const QString& resultJson);
+    // The items a picker chose: into the current line first (intoCurrentLine: its code was
+    // double-clicked), the others into new lines.
+    void FillServices(const QString& resultJson, bool intoCurrentLine);
 
     // Seams of the modal steps (tests answer them): the receipt dialog (amount due, received) and the
     // sales-item picker.

@@ -139,8 +139,7 @@ void TfrmBespeaks::BuildEditor() {
     auto caption = [&](const QString& text) { return NewCardCaption(text, block); };
 
     edtVehicleNumber = NewCardEdit(block, source, "VehicleNumber");
-    btnVehicle = new QPushButton(QStringLiteral("选择"), block);
-    btnVehicle->setObjectName(QStringLiteral("btnVehicle"));
+    btnVehicle = NewPickerButton(block, "btnVehicle");
     lblVehicleNumber = caption(QStringLiteral("车牌号(*)："));
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
     put(lblVehicleNumber, NewEditBox(block, edtVehicleNumber, btnVehicle));
@@ -379,7 +378,7 @@ void TfrmBespeaks::btnNoShowClick() {
 }
 
 void TfrmBespeaks::btnVehicleClick() {
-    PickVehicleInto(*dml->qryClientData, QStringLiteral("VehicleNumber"),
+    PickVehicleInto(*dml->qryClientData, edtVehicleNumber->text(),
                     {{QStringLiteral("VehicleNumber"), QStringLiteral("VehicleNumber")},
                      {QStringLiteral("VehicleID"), QStringLiteral("VehicleID")},
                      {QStringLiteral("ClientID"), QStringLiteral("ClientID")},

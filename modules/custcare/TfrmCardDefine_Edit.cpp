@@ -216,10 +216,7 @@ void TfrmCardDefine_Edit::btnNewRowClick() {
     TdmlCardDefine_D* dml = Dml();
     if (!dml || EditMode == emBrowse)
         return;
-    const int before = dml->qryClientDetail->recordCount();
-    TfrmBaseBDOEdit::btnNewRowClick();
-    if (dml->qryClientDetail->isEditing() || dml->qryClientDetail->recordCount() > before)
-        FillServices(Pick(QStringLiteral("service")));
+    NewRowThroughPicker([this] { FillServices(Pick(QStringLiteral("service"))); });
 }
 
 void TfrmCardDefine_Edit::FillServices(const QString& resultJson) {

@@ -259,7 +259,7 @@ void TfrmClientVisit::OnQueryField(QString& fieldName, QString& caption, bool& i
 }
 
 void TfrmClientVisit::btnVehicleClick() {
-    PickVehicleInto(*dml->qryClientData, QStringLiteral("CVVehicleNumber"),
+    PickVehicleInto(*dml->qryClientData, edtVehicleNumber->text(),
                     {{QStringLiteral("CVVehicleNumber"), QStringLiteral("VehicleNumber")},
                      {QStringLiteral("CVVehicleID"), QStringLiteral("VehicleID")},
                      {QStringLiteral("CVVehicleStyle"), QStringLiteral("VehicleStyle")},

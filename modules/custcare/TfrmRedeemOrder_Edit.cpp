@@ -144,8 +144,7 @@ void TfrmRedeemOrder_Edit::BuildControls() {
         g->addWidget(control, row, column * 2 + 1, 1, span);
     };
     edtCardNumber = edit("CardNumber");
-    btnSelectVipCard = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnSelectVipCard->setObjectName(QStringLiteral("btnSelectVipCard"));
+    btnSelectVipCard = NewPickerButton(pnlContent, "btnSelectVipCard");
     BindButton(btnSelectVipCard, &TfrmRedeemOrder_Edit::btnSelectVipCardClick);
     cell(QStringLiteral("卡号(*)："), NewEditBox(pnlContent, edtCardNumber, btnSelectVipCard), 0);
     cell(QStringLiteral("卡名称："), edit("CardName", true), 1);
@@ -292,10 +291,7 @@ void TfrmRedeemOrder_Edit::btnDeleteClick() {
 }
 
 void TfrmRedeemOrder_Edit::btnNewRowClick() {
-    TfrmBaseBDOEdit::btnNewRowClick();
-    TdmlRedeemOrder_D* dml = Dml();
-    if (dml && dml->qryClientDetail->state() == db::DataSetState::Insert)
-        PickGoods();
+    NewRowThroughPicker([this] { PickGoods(); });
 }
 
 void TfrmRedeemOrder_Edit::PickGoods() {
@@ -328,7 +324,8 @@ void TfrmRedeemOrder_Edit::btnSelectVipCardClick() {
     TdmlRedeemOrder_D* dml = Dml();
     if (!dml || !dml->qryClientData->isEditing())
         return;
-    const QJsonArray records = PickerRecords(SelectVipCards(false, true, false));
+    const QJsonArray records =
+        PickerRecords(SelectVipCards(edtCardNumber->text().trimmed(), false, true, false));
     if (!records.isEmpty())
         dml->qryClientData->setValue(QStringLiteral("CardNumber"),
                                      RecordText(records.first().toObject(), "CardNumber"));

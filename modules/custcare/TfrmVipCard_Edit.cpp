@@ -6,6 +6,7 @@
 #include "DataFillers.h"
 #include "DictLinks.h"
 #include "MessageBoxes.h"
+#include "PickedServices.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
 #include "RuleOutcomes.h"
@@ -389,7 +390,7 @@ void TfrmVipCard_Edit::ConnectButtons() {
     connect(grdDetail, &QTableWidget::cellChanged, this, [this](int r, int c) { ItemEdited(r, c); });
     connect(grdDetail, &QTableWidget::cellDoubleClicked, this, [this](int, int c) {
         if (c == colServiceID && EditMode != 0 && Card.CanEdit == QLatin1String("Y"))
-            FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+            FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false), true);
     });
 }
 
@@ -637,10 +638,8 @@ void TfrmVipCard_Edit::btnNewRowClick() {
         return;
     if (!ShowOutcome(TRuleOutcome::Refusal(TopUpAddLineRefusal(Card.CanEdit))))
         return;
-    Items.append(NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()));
-    ShowItems();
-    grdDetail->setCurrentCell(int(Items.size()) - 1, colServiceID);
-    FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false));
+    // New lines come with the items chosen: a picker closed without a choice adds none.
+    FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false), false);
 }
 
 void TfrmVipCard_Edit::btnDeleteRowClick() {
@@ -657,24 +656,14 @@ void TfrmVipCard_Edit::btnDeleteRowClick() {
     ShowItems();
 }
 
-void TfrmVipCard_Edit::FillServices(const QString& resultJson) {
-    const QJsonArray records = PickerRecords(resultJson);
-    if (records.isEmpty() || EditMode == 0)
+void TfrmVipCard_Edit::FillServices(const QString& resultJson, bool intoCurrentLine) {
+    if (EditMode == 0)
         return;
-    int row = grdDetail->currentRow();
-    if (row < 0 || row >= Items.size()) {
-        Items.append(NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()));
-        row = int(Items.size()) - 1;
-    }
-    for (int i = 0; i < records.size(); ++i) {
-        const QJsonObject r = records[i].toObject();
-        if (i > 0) {
-            Items.append(NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()));
-            row = int(Items.size()) - 1;
-        }
-        Items[row].ServiceID = r.value(QLatin1String("ServiceID")).toString();
-        Items[row].ServiceName = r.value(QLatin1String("ServiceName")).toString();
-    }
+    const int row = PutPickedServices(
+        Items, intoCurrentLine ? grdDetail->currentRow() : -1, PickerRecords(resultJson),
+        [this] { return NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()); });
+    if (row < 0)
+        return;
     ShowItems();
     grdDetail->setCurrentCell(row, colServiceID);
 }

@@ -76,7 +76,9 @@ public:
     // After a cash payment: the WeChat notice "办卡提醒" to the follower of the card's vehicle.
     void SendIssueNotice();
     // Writes the chosen sales items (a picker's answer) into the current item and appended ones.
-    void FillServices(const QString& resultJson);
+    // The items a picker chose: into the current line first (intoCurrentLine: its code was
+    // double-clicked), the others into new lines.
+    void FillServices(const QString& resultJson, bool intoCurrentLine);
 
     // Seams of the modal steps (tests answer them): the card-type choice, the receipt dialog
     // (style, amount due, amount received) and the sales-item picker.

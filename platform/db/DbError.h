@@ -17,13 +17,14 @@ enum class ErrorKind {
     Other,
     DuplicateKey,
     InUse,
-    LostConnection, // the server ended the session, or the network dropped it
-    CannotConnect,  // the server cannot be reached, refused the login, or asks for other TLS
-    RecordChanged,  // an update or delete that hit no row
-    ClientKey,      // key violation inside a client data set (code 9729)
-    Busy,           // the connection is inside a transaction
-    NotADatabase,   // the file cannot be opened as a database
-    SchemaTooNew,
+    LostConnection,       // the server ended the session, or the network dropped it
+    CannotConnect,        // the server cannot be reached, refused the login, or asks for other TLS
+    RecordChanged,        // an update or delete that hit no row
+    ClientKey,            // key violation inside a client data set (code 9729)
+    Busy,                 // the connection is inside a transaction
+    NotADatabase,         // the file cannot be opened as a database
+    SchemaTooNew,         // the database's schema is newer than the program's
+    SchemaTooOld,         // the database's schema is older than the program's
     Deadlock,             // the server broke a deadlock by aborting this transaction
     SerializationFailure, // the server could not serialise this transaction with another
     LockTimeout,          // a lock was not granted within the lock timeout

@@ -12,6 +12,17 @@
 
 namespace db {
 
+namespace {
+
+Error schemaTooNewError(int current, int program) {
+    return Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请先升级程序再连接此数据库。")
+                     .arg(current)
+                     .arg(program),
+                 ErrorKind::SchemaTooNew);
+}
+
+} // namespace
+
 SchemaManager::SchemaManager(Connection& connection, QString root, int programVersion)
     : m_conn(connection), m_root(std::move(root)), m_programVersion(programVersion) {}
 
@@ -54,10 +65,7 @@ void SchemaManager::apply() {
                 .exec();
         const int current = databaseVersion();
         if (current > m_programVersion)
-            throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请先升级程序再连接此数据库。")
-                            .arg(current)
-                            .arg(m_programVersion),
-                        ErrorKind::SchemaTooNew);
+            throw schemaTooNewError(current, m_programVersion);
         Query(m_conn, QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaVersion (Version integer NOT NULL)"))
             .exec();
         if (current > 0) {
@@ -120,8 +128,33 @@ void SchemaManager::analyzeNewTables() {
 
 void SchemaManager::ensure() {
     const int current = databaseVersion();
-    if (current > m_programVersion || current < m_programVersion)
+    if (current == m_programVersion)
+        return;
+    if (current > m_programVersion)
+        throw schemaTooNewError(current, m_programVersion);
+    try {
         apply();
+    } catch (const Error& e) {
+        // Another desktop may have raised the version meanwhile: apply's own refusal stands.
+        if (e.kind() == ErrorKind::SchemaTooNew || current == 0)
+            throw;
+        throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）旧，升级未成功：%3")
+                        .arg(current)
+                        .arg(m_programVersion)
+                        .arg(e.text()),
+                    e.kind(), e.code(), e.field(), e.detail());
+    }
+}
+
+void SchemaManager::requireCurrent() {
+    const int current = databaseVersion();
+    if (current > m_programVersion)
+        throw schemaTooNewError(current, m_programVersion);
+    if (current < m_programVersion)
+        throw Error(QStringLiteral("数据库的结构版本（%1）比本程序（%2）旧，请管理员先升级数据库。")
+                        .arg(current)
+                        .arg(m_programVersion),
+                    ErrorKind::SchemaTooOld);
 }
 
 } // namespace db

@@ -23,8 +23,13 @@ public:
     int databaseVersion();
     // Throws Error (SchemaTooNew) when the database is newer than the program.
     void apply();
-    // Applies when the database is older than the program; refuses a newer one.
+    // Applies when the database is older than the program; refuses a newer one. A failed upgrade
+    // says which versions it was between.
     void ensure();
+    // Refuses a database whose version is not the program's, in words that name both versions:
+    // SchemaTooNew when it is newer, SchemaTooOld when it is older (or has no schema). Writes nothing,
+    // so a connection that may not change the schema checks with it.
+    void requireCurrent();
 
 private:
     void runFile(const QString& path);

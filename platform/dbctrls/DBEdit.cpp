@@ -3,12 +3,16 @@
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
 
+#include <QFocusEvent>
+
 namespace dbctrls {
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldDataLink(this)) {
     m_link->onRead = [this] { readField(); };
     m_link->onStateChanged = [this] { updateReadOnly(); };
+    m_link->onUpdateRecord = [this] { writeTyping(); };
     connect(this, &QLineEdit::textEdited, this, &DBEdit::textWasEdited);
+    connect(this, &QLineEdit::returnPressed, this, &DBEdit::writeTyping);
     updateReadOnly();
 }
 
@@ -55,6 +59,7 @@ void DBEdit::updateReadOnly() {
 }
 
 void DBEdit::readField() {
+    m_holding = false; // the field's own value replaces any typing held
     const db::Field* f = m_link->field();
     if (!f || !m_link->active()) {
         clear();
@@ -68,22 +73,49 @@ void DBEdit::readField() {
 void DBEdit::textWasEdited(const QString& text) {
     if (QLineEdit::isReadOnly())
         return;
+    const db::Field* f = m_link->field();
+    if (f && f->lookedUp()) {
+        // Held until the typing is done; the data set is editing meanwhile, as for any typing.
+        m_holding = m_link->hold();
+        return;
+    }
     const int cursor = cursorPosition();
-    if (!m_link->write(text.isEmpty() ? QVariant() : QVariant(text)))
+    if (!writeText(text))
         return; // an invalid number stays on screen until the focus leaves
     setCursorPosition(cursor);
+}
+
+bool DBEdit::writeText(const QString& text) {
+    return m_link->write(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+void DBEdit::writeTyping() {
+    if (!m_holding)
+        return;
+    m_holding = false;
+    if (writeText(text()))
+        readField();
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     updateReadOnly();
-    if (!QLineEdit::isReadOnly())
+    if (!QLineEdit::isReadOnly() && !m_holding)
         readField();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    readField();
+    // The window losing its activation (a picker or a message opened over it, another window
+    // chosen) or a pop-up leaves the typing where it is: the focus comes back to it.
+    const Qt::FocusReason reason = event->reason();
+    if (m_holding && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                      reason == Qt::MenuBarFocusReason))
+        return;
+    if (m_holding)
+        writeTyping();
+    else
+        readField();
 }
 
 } // namespace dbctrls

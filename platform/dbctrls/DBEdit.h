@@ -11,8 +11,12 @@ namespace dbctrls {
 class FieldDataLink;
 
 // A one-line edit bound to a field. It shows the field's display text, and its editing text while it
-// has the focus; typing puts the data set into edit state and writes the field at once. Read-only
-// while its own readOnly is set, the field is read-only or the data set is closed.
+// has the focus; typing puts the data set into edit state and writes the field at once. A field
+// declared looked up (a card number, a plate: its change looks up the record it names) is written
+// once the typing is done instead: on Enter, when the focus leaves the edit within its window, and
+// before the data set posts, saves or moves; until then the edit holds what was typed, and a value
+// the field takes from elsewhere (a picker, a cancel, another record) replaces it. Read-only while
+// its own readOnly is set, the field is read-only or the data set is closed.
 class DBEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QObject* dataSource READ dataSourceObject)
@@ -33,6 +37,12 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
 
+    // True while the edit holds typing that its looked-up field has not taken yet.
+    bool holdsTyping() const { return m_holding; }
+    // Writes the typing the edit holds into its looked-up field (the look-up runs); nothing when it
+    // holds none.
+    void writeTyping();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -41,9 +51,11 @@ private:
     void readField();
     void updateReadOnly();
     void textWasEdited(const QString& text);
+    bool writeText(const QString& text);
 
     FieldDataLink* m_link;
     bool m_readOnly = false;
+    bool m_holding = false;
 };
 
 } // namespace dbctrls

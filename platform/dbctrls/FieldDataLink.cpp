@@ -47,6 +47,10 @@ void FieldDataLink::connectDataSet() {
         if (m_dataSet && !m_dataSet->isEditing() && row == m_dataSet->row())
             read();
     });
+    m_connections[6] = connect(ds, &db::ClientDataSet::updateRecord, this, [this] {
+        if (onUpdateRecord)
+            onUpdateRecord();
+    });
     m_connections[4] = connect(ds, &QObject::destroyed, this, [this] {
         m_dataSet = nullptr;
         if (onStateChanged)
@@ -90,14 +94,20 @@ bool FieldDataLink::edit() {
     return m_dataSet->isEditing();
 }
 
-bool FieldDataLink::write(const QVariant& value) {
+bool FieldDataLink::hold() {
     // Entering edit state echoes state and record signals; the control keeps what was typed.
     m_writing = true;
-    if (!edit()) {
-        m_writing = false;
+    const bool editing = edit();
+    m_writing = false;
+    if (!editing)
         read(); // vetoed: show the field's value again
+    return editing;
+}
+
+bool FieldDataLink::write(const QVariant& value) {
+    if (!hold())
         return false;
-    }
+    m_writing = true;
     bool written = true;
     try {
         field()->setValue(value);

@@ -36,6 +36,9 @@ public:
     // Puts the data set into edit state unless it already is editing or inserting. False when the
     // data set vetoes (a silent abort) or fails.
     bool edit();
+    // Puts the data set into edit state for input the control holds and writes later, without
+    // showing the field again. False when vetoed (the field is shown again) or failed.
+    bool hold();
     // Writes the value into the field, entering edit state first. False when nothing was written: a
     // veto shows the field again, a value the field cannot take stays in the control.
     bool write(const QVariant& value);
@@ -46,6 +49,8 @@ public:
     std::function<void()> onRead;
     // Called when the data set's activity or state changed (read-only and enabled states).
     std::function<void()> onStateChanged;
+    // Called before the data set posts, saves or moves: the control writes the input it still holds.
+    std::function<void()> onUpdateRecord;
 
 private:
     void read();
@@ -55,7 +60,7 @@ private:
     QPointer<db::ClientDataSet> m_dataSet;
     QString m_fieldName;
     bool m_writing = false;
-    QMetaObject::Connection m_connections[6];
+    QMetaObject::Connection m_connections[7];
 };
 
 } // namespace dbctrls

@@ -115,8 +115,9 @@ TEST_P(CallerIdTest, HistoryListsThePaidBillsOfTheCallerInTheCompany) {
         "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, VehicleID, TotalMoney, BillState) "
         "VALUES "
         "(2000, 100, 'JS-OTHER', '2024-01-01 10:00:00', 10, 999, '收讫')",
+        // As a card bill writes its lines: what a line was paid holds the part drawn from the card.
         "INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, iPaidMoney, iJEKPaidMoney) VALUES "
-        "(1000, 1, 100, 'XM01', 30, 20), (1000, 2, 100, 'XM02', NULL, 80)",
+        "(1000, 1, 100, 'XM01', 50, 20), (1000, 2, 100, 'XM02', 80, 80)",
         "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, iPaidMoney, iJEKPaidMoney) VALUES "
         "(1000, 3, 100, 'CH01', 50, NULL)",
     };

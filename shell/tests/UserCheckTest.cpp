@@ -8,11 +8,15 @@
 #include "LoginParameters.h"
 #include "LoginPeer.h"
 #include "PasswordHash.h"
+#include "PreviousSchema.h"
 #include "QtPrinters.h"
 #include "Query.h"
+#include "Schema.h"
+#include "StatementFault.h"
 #include "TestDatabase.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -289,6 +293,62 @@ TEST_P(LoginFlow, ServerThatRefusesTheLoginSaysSoInTheBalloon) {
     EXPECT_TRUE(lines[2].contains(QStringLiteral("password authentication failed")))
         << lines[2].toStdString();
     EXPECT_FALSE(connection.isOpen());
+}
+
+// The program runs on its own schema version only, read before the user is looked up. A newer
+// database is refused in words naming both versions; so is an older one on a server, whose company
+// role may not change the schema, untouched; the embedded file, which the program opens as its
+// owner, is brought up to date at the login with every row kept.
+TEST_P(LoginFlow, ADatabaseOfAnotherSchemaVersionIsRefusedUnlessItIsAnOlderEmbeddedFile) {
+    const int program = schema::programVersion();
+    const bool embedded = GetParam() == db::Engine::SQLite;
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&)> make;
+        int version;
+        QString refusal; // empty: the login succeeds
+    };
+    const Case cases[] = {
+        {"newer",
+         [](db::Connection& owner) {
+             db::Query(owner, "UPDATE SchemaVersion SET Version = Version + 1").exec();
+         },
+         program + 1,
+         QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请先升级程序再连接此数据库。")
+             .arg(program + 1)
+             .arg(program)},
+        {"older", testsupport::revertToPreviousSchema, program - 1,
+         embedded ? QString()
+                  : QStringLiteral("数据库的结构版本（%1）比本程序（%2）旧，请管理员先升级数据库。")
+                        .arg(program - 1)
+                        .arg(program)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) { // a database of its own for each case
+            connection.close();
+            SetUp();
+        }
+        db::Connection& owner = database->admin();
+        c.make(owner);
+        const testsupport::DatabaseSnapshot before(owner);
+        LoginController controller(*client, connection, config);
+        const LoginOutcome outcome = controller.Login("1000", "admin", "secret", true);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(outcome.ok()) << outcome.text.toStdString();
+            EXPECT_EQ(testsupport::missingFromLatestSchema(owner), QStringList());
+            // The rows the file held, but for the version and the password the login moved to its
+            // current form.
+            EXPECT_EQ(testsupport::DatabaseSnapshot(owner).changedTables(before),
+                      (QStringList{"person", "schemaversion"}));
+            continue;
+        }
+        EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Warning);
+        EXPECT_EQ(outcome.text, c.refusal);
+        EXPECT_EQ(schema::databaseVersion(owner), c.version);
+        EXPECT_EQ(testsupport::DatabaseSnapshot(owner).differences(before), QStringList());
+        EXPECT_EQ(config.LoginUserID(), "OLD");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoginFlow, testing::ValuesIn(testsupport::engines()),

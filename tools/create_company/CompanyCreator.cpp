@@ -122,6 +122,10 @@ bool CompanyCreator::createDatabase(const db::ConnectionParams& params) {
     return !exists;
 }
 
+QString CompanyCreator::completedRoleText(const QString& role) {
+    return QStringLiteral("已有企业的数据库角色 %1 补上了缺省的连接数上限和超时。").arg(role);
+}
+
 QString CompanyCreator::defaultRoleName(const QString& database, const QString& schema, qint64 compId) {
     const QString name =
         QStringLiteral("%1_%2_%3")
@@ -225,21 +229,30 @@ qint64 CompanyCreator::create(const Options& o) {
             QStringLiteral("门店名称必须有 1 到 30 个字符。"));
     require(!o.password.isEmpty(), QStringLiteral("没有给出管理员密码。"));
     m_completedRoles.clear();
-    if (m_conn.engine() != db::Engine::PostgreSQL) {
+    qint64 compId = 0;
+    waitingForLocksAtMost(o.lockWaitSeconds, QStringLiteral("企业未创建"), [&] {
         schema::apply(m_conn);
-        return write(o, userId, shopId);
-    }
+        compId = write(o, userId, shopId);
+    });
+    return compId;
+}
 
+void CompanyCreator::waitingForLocksAtMost(int seconds, const QString& notDone,
+                                           const std::function<void()>& work) {
+    if (m_conn.engine() != db::Engine::PostgreSQL) {
+        work();
+        return;
+    }
     // Any role of the server can take the schema's version lock, and a company role can lock the
-    // tables it writes: every wait of the creator is bounded, and then it stops in words.
-    require(o.lockWaitSeconds >= 1 && o.lockWaitSeconds <= 3600,
+    // tables it writes: every wait is bounded, and then the work stops in words.
+    require(seconds >= 1 && seconds <= 3600,
             QStringLiteral("等待其他连接释放锁的时间必须在 1 到 3600 秒之间。"));
     const QString previous =
         Query(m_conn, QStringLiteral("SELECT current_setting('lock_timeout')")).scalar().toString();
     const auto setLockTimeout = [this](const QString& value) {
         Query(m_conn, QStringLiteral("SELECT set_config('lock_timeout', :V, false)")).bind("V", value).exec();
     };
-    setLockTimeout(QStringLiteral("%1s").arg(o.lockWaitSeconds));
+    setLockTimeout(QStringLiteral("%1s").arg(seconds));
     const auto restore = qScopeGuard([&] {
         try {
             setLockTimeout(previous);
@@ -248,17 +261,50 @@ qint64 CompanyCreator::create(const Options& o) {
         }
     });
     try {
-        schema::apply(m_conn);
-        return write(o, userId, shopId);
+        work();
     } catch (const db::Error& e) {
         if (e.kind() != db::ErrorKind::LockTimeout)
             throw;
-        throw db::Error(
-            QStringLiteral("其他连接占用着数据库结构或企业的数据表，等待 %1 秒后仍未释放，企业未创建。"
-                           "请稍后再试；如一直如此，请查看 pg_locks 中持有锁的连接。")
-                .arg(o.lockWaitSeconds),
-            db::ErrorKind::LockTimeout);
+        throw db::Error(QStringLiteral("其他连接占用着数据库结构或企业的数据表，等待 %1 秒后仍未释放，%2。"
+                                       "请稍后再试；如一直如此，请查看 pg_locks 中持有锁的连接。")
+                            .arg(seconds)
+                            .arg(notDone),
+                        db::ErrorKind::LockTimeout);
     }
+}
+
+CompanyCreator::Upgrade CompanyCreator::upgrade(int lockWaitSeconds) {
+    m_completedRoles.clear();
+    Upgrade result;
+    result.before = schema::databaseVersion(m_conn);
+    require(result.before > 0,
+            QStringLiteral("数据库中没有本系统的数据表，无从升级；新的数据库请用 create_company 建立企业。"));
+    const bool server = m_conn.engine() == db::Engine::PostgreSQL;
+    if (server) {
+        // Only the owner of the tables can change them; a company's role would fail halfway, in the
+        // server's words.
+        Query owner(m_conn, QStringLiteral(R"(SELECT t.tableowner, current_user
+            FROM pg_tables t
+            WHERE t.schemaname = current_schema() AND t.tablename = 'schemaversion')"));
+        owner.exec();
+        const QString tableOwner = owner.next() ? owner.value(0).toString() : QString();
+        const QString user = owner.value(1).toString();
+        require(!tableOwner.isEmpty() && tableOwner == user,
+                QStringLiteral("升级数据库须以管理角色（数据库结构的所有者 %1）连接，而不是 %2。")
+                    .arg(tableOwner, user));
+    }
+    waitingForLocksAtMost(lockWaitSeconds, QStringLiteral("数据库未升级"), [&] {
+        // An up-to-date database is left as it is: no statement of the schema runs on it.
+        if (result.before != schema::programVersion())
+            schema::apply(m_conn);
+        if (server) {
+            db::Transaction transaction(m_conn);
+            completeRoleLimits();
+            transaction.commit();
+        }
+    });
+    result.after = schema::databaseVersion(m_conn);
+    return result;
 }
 
 qint64 CompanyCreator::write(const Options& o, const QString& userId, const QString& shopId) {

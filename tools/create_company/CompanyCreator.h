@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QDateTime;
 namespace db {
@@ -69,8 +70,23 @@ public:
     // db::Error for invalid options, an existing company or a database failure; nothing is written
     // then.
     qint64 create(const Options& options);
-    // PostgreSQL: the roles of existing companies that create() gave the default limits they lacked.
+    // The schema versions a database had before upgrade() and has after it.
+    struct Upgrade {
+        int before = 0;
+        int after = 0;
+    };
+    // Brings an existing database up to date and creates nothing: applies the schema when the
+    // database is older than the program, every row kept, and on PostgreSQL gives the roles of
+    // existing companies the default limits they lack, as create() does. A database that is up to
+    // date is left as it is. Refuses (db::Error) a database without the system's tables, one newer
+    // than the program and, on PostgreSQL, a connection that is not the tables' owner; waits for
+    // locks at most lockWaitSeconds, as create() does, and then stops in words with nothing changed.
+    Upgrade upgrade(int lockWaitSeconds = kDefaultLockWaitSeconds);
+    // PostgreSQL: the roles of existing companies that create() or upgrade() gave the default limits
+    // they lacked.
     const QStringList& completedRoles() const { return m_completedRoles; }
+    // What the commands print for each of completedRoles().
+    static QString completedRoleText(const QString& role);
 
     // PostgreSQL: makes the database the parameters name, owned by their role (which needs
     // CREATEDB), and in it the schema they name, where these do not exist yet: a company that shares
@@ -86,6 +102,9 @@ public:
     static QString defaultRoleName(const QString& database, const QString& schema, qint64 compId);
 
 private:
+    // Runs work; on PostgreSQL waiting at most seconds for each lock other sessions hold, after which
+    // it stops with a LockTimeout error whose words end with notDone.
+    void waitingForLocksAtMost(int seconds, const QString& notDone, const std::function<void()>& work);
     // The company's rows and role in one transaction; the IDs as create() normalised them.
     qint64 write(const Options& options, const QString& userId, const QString& shopId);
     void createRole(qint64 compId, const Options& options);

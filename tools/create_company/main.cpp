@@ -15,6 +15,7 @@
 // --create-database first makes the database (and schema) --db names where it does not exist: a
 // company that shares its database with no other.
 
+#include "AdminCommandLine.h"
 #include "CompanyCreator.h"
 #include "Connection.h"
 #include "DbError.h"
@@ -26,15 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <cstdio>
-
-namespace {
-
-void print(FILE* stream, const QString& text) {
-    std::fputs(qUtf8Printable(text + QLatin1Char('\n')), stream);
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -42,9 +34,7 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(
         QStringLiteral("创建企业：企业资料、一个门店及其仓库、系统参数和一个管理员。"));
     parser.addHelpOption();
-    const QCommandLineOption dbOption(QStringLiteral("db"),
-                                      QStringLiteral("连接参数，如 DRIVER=QSQLITE;DataBase=文件"),
-                                      QStringLiteral("params"));
+    const QCommandLineOption dbOption = AdminCommandLine::databaseOption();
     const QCommandLineOption compOption(
         QStringLiteral("comp-id"), QStringLiteral("企业号（缺省为下一个空号）"), QStringLiteral("number"));
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("企业名称（缺省为门店名称）"),
@@ -98,11 +88,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("PostgreSQL：一个连接在未结束的事务中不执行语句的最长秒数，超过即断开（缺省 %1）")
             .arg(CompanyCreator::kDefaultIdleInTransactionSeconds),
         QStringLiteral("seconds"));
-    const QCommandLineOption lockWaitOption(
-        QStringLiteral("lock-wait"),
-        QStringLiteral("PostgreSQL：本命令等待其他连接释放锁的最长秒数，超过即放弃（缺省 %1）")
-            .arg(CompanyCreator::kDefaultLockWaitSeconds),
-        QStringLiteral("seconds"));
+    const QCommandLineOption lockWaitOption = AdminCommandLine::lockWaitOption();
     const QCommandLineOption createDatabaseOption(
         QStringLiteral("create-database"),
         QStringLiteral(
@@ -119,7 +105,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     if (!parser.isSet(dbOption)) {
-        print(stderr, QStringLiteral("缺少 --db 连接参数。"));
+        AdminCommandLine::print(stderr, QStringLiteral("缺少 --db 连接参数。"));
         return 2;
     }
     CompanyCreator::Options options;
@@ -127,7 +113,7 @@ int main(int argc, char* argv[]) {
         bool ok = false;
         options.compId = parser.value(compOption).toLongLong(&ok);
         if (!ok || options.compId <= 0) {
-            print(stderr, QStringLiteral("企业号必须是大于零的整数。"));
+            AdminCommandLine::print(stderr, QStringLiteral("企业号必须是大于零的整数。"));
             return 2;
         }
     }
@@ -137,11 +123,12 @@ int main(int argc, char* argv[]) {
     options.userId = parser.value(userIdOption);
     options.userName = parser.value(userNameOption);
     if (parser.isSet(passwordOption) && parser.isSet(passwordStdinOption)) {
-        print(stderr, QStringLiteral("--password 与 --password-stdin 只能用一个。"));
+        AdminCommandLine::print(stderr, QStringLiteral("--password 与 --password-stdin 只能用一个。"));
         return 2;
     }
     if (parser.isSet(passwordStdinOption) && parser.value(rolePasswordOption) == QLatin1String("-")) {
-        print(stderr, QStringLiteral("标准输入只能给出一个密码：请用文件给出数据库角色的密码。"));
+        AdminCommandLine::print(stderr,
+                                QStringLiteral("标准输入只能给出一个密码：请用文件给出数据库角色的密码。"));
         return 2;
     }
     const bool generated = !parser.isSet(passwordOption) && !parser.isSet(passwordStdinOption);
@@ -150,7 +137,7 @@ int main(int argc, char* argv[]) {
     } else if (parser.isSet(passwordStdinOption)) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly)) {
-            print(stderr, QStringLiteral("无法读取标准输入。"));
+            AdminCommandLine::print(stderr, QStringLiteral("无法读取标准输入。"));
             return 2;
         }
         QByteArray line = in.readLine();
@@ -169,7 +156,7 @@ int main(int argc, char* argv[]) {
             settingsFile =
                 QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("settings.ini"));
     } else if (!QFileInfo::exists(settingsFile)) {
-        print(stderr, QStringLiteral("设置文件不存在：%1").arg(settingsFile));
+        AdminCommandLine::print(stderr, QStringLiteral("设置文件不存在：%1").arg(settingsFile));
         return 2;
     }
     if (QFileInfo::exists(settingsFile))
@@ -186,7 +173,7 @@ int main(int argc, char* argv[]) {
                                     ? file.open(stdin, QIODevice::ReadOnly)
                                     : (file.setFileName(name), file.open(QIODevice::ReadOnly));
             if (!opened) {
-                print(stderr, QStringLiteral("无法读取数据库角色密码：%1").arg(name));
+                AdminCommandLine::print(stderr, QStringLiteral("无法读取数据库角色密码：%1").arg(name));
                 return 2;
             }
             // The first line; its line end is no part of the password.
@@ -203,53 +190,52 @@ int main(int argc, char* argv[]) {
               std::pair{&statementTimeoutOption, &options.statementTimeoutSeconds},
               std::pair{&idleTimeoutOption, &options.idleInTransactionSeconds},
               std::pair{&lockWaitOption, &options.lockWaitSeconds}}) {
-            if (!parser.isSet(*option))
-                continue;
-            bool ok = false;
-            *value = parser.value(*option).toInt(&ok);
-            if (!ok) {
-                print(stderr, QStringLiteral("--%1 必须是整数。").arg(option->names().constFirst()));
+            if (!AdminCommandLine::readWholeNumber(parser, *option, value))
                 return 2;
-            }
         }
     } else if (parser.isSet(roleOption) || parser.isSet(rolePasswordOption) ||
                parser.isSet(connectionLimitOption) || parser.isSet(lockTimeoutOption) ||
                parser.isSet(statementTimeoutOption) || parser.isSet(idleTimeoutOption) ||
                parser.isSet(lockWaitOption) || parser.isSet(createDatabaseOption)) {
-        print(stderr, QStringLiteral("--role、--role-password-file、--connection-limit、--lock-timeout、"
-                                     "--statement-timeout、--idle-in-transaction-timeout、--lock-wait 和 "
-                                     "--create-database 只用于 PostgreSQL。"));
+        AdminCommandLine::print(
+            stderr, QStringLiteral("--role、--role-password-file、--connection-limit、--lock-timeout、"
+                                   "--statement-timeout、--idle-in-transaction-timeout、--lock-wait 和 "
+                                   "--create-database 只用于 PostgreSQL。"));
         return 2;
     }
 
     options.demoData = parser.isSet(demoOption);
     try {
         if (parser.isSet(createDatabaseOption) && CompanyCreator::createDatabase(params))
-            print(stdout, QStringLiteral("数据库 %1 已建立。").arg(params.database));
+            AdminCommandLine::print(stdout, QStringLiteral("数据库 %1 已建立。").arg(params.database));
         db::Connection conn;
         conn.open(params);
         CompanyCreator creator(conn);
         const qint64 compId = creator.create(options);
         for (const QString& role : creator.completedRoles())
-            print(stdout, QStringLiteral("已有企业的数据库角色 %1 补上了缺省的连接数上限和超时。").arg(role));
-        print(stdout, QStringLiteral("企业 %1 已创建：门店 %2，管理员 %3。")
-                          .arg(compId)
-                          .arg(options.shopId.trimmed(), options.userId.trimmed().toUpper()));
+            AdminCommandLine::print(stdout, CompanyCreator::completedRoleText(role));
+        AdminCommandLine::print(stdout,
+                                QStringLiteral("企业 %1 已创建：门店 %2，管理员 %3。")
+                                    .arg(compId)
+                                    .arg(options.shopId.trimmed(), options.userId.trimmed().toUpper()));
         if (generated)
-            print(stdout, QStringLiteral("管理员密码（只显示这一次）：%1").arg(options.password));
+            AdminCommandLine::print(stdout,
+                                    QStringLiteral("管理员密码（只显示这一次）：%1").arg(options.password));
         if (params.engine == db::Engine::PostgreSQL) {
             const QString role = options.roleName.isEmpty()
                                      ? CompanyCreator::defaultRoleName(params.database, params.schema, compId)
                                      : options.roleName;
-            print(stdout, QStringLiteral("数据库角色：%1（登录服务器中企业 %2 的 USERNAME 与 PASSWORD）")
-                              .arg(role)
-                              .arg(compId));
+            AdminCommandLine::print(
+                stdout, QStringLiteral("数据库角色：%1（登录服务器中企业 %2 的 USERNAME 与 PASSWORD）")
+                            .arg(role)
+                            .arg(compId));
             if (roleGenerated)
-                print(stdout, QStringLiteral("数据库角色密码（只显示这一次）：%1").arg(options.rolePassword));
+                AdminCommandLine::print(
+                    stdout, QStringLiteral("数据库角色密码（只显示这一次）：%1").arg(options.rolePassword));
         }
         return 0;
     } catch (const db::Error& e) {
-        print(stderr, db::textWithDetail(e));
+        AdminCommandLine::print(stderr, db::textWithDetail(e));
         return 1;
     }
 }

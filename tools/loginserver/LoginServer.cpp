@@ -55,13 +55,26 @@ int LoginServer::Clients() const {
     return clients_;
 }
 
+int LoginServer::ClientsFrom(const QHostAddress& address) const {
+    QMutexLocker lock(&mutex_);
+    return clientsFrom_.value(AddressKey(address));
+}
+
+QString LoginServer::AddressKey(const QHostAddress& address) {
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
 LoginServer::~LoginServer() {
     delete server_;
 }
 
-void LoginServer::ConnectionEnded() {
+void LoginServer::ConnectionEnded(const QString& address) {
     QMutexLocker lock(&mutex_);
     --clients_;
+    if (--clientsFrom_[address] <= 0)
+        clientsFrom_.remove(address);
 }
 
 qint64 LoginServer::MostUnsent() const {
@@ -77,17 +90,20 @@ void LoginServer::NoteUnsent(qint64 bytes) {
 void LoginServer::acceptConnections() {
     backOffMs_ = 0;
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        const QString address = AddressKey(socket->peerAddress());
         {
             QMutexLocker lock(&mutex_);
-            if (clients_ >= config_.maxClients) {
+            if (clients_ >= config_.maxClients ||
+                clientsFrom_.value(address) >= config_.maxClientsPerAddress) {
                 lock.unlock();
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
             ++clients_;
+            ++clientsFrom_[address];
         }
-        new LoginServerConnection(*this, socket);
+        new LoginServerConnection(*this, socket, address);
     }
 }
 

@@ -3,10 +3,12 @@
 #include "LoginServerConfig.h"
 
 #include <QAbstractSocket>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
 
+class QHostAddress;
 class QTcpServer;
 class QTimer;
 
@@ -19,7 +21,8 @@ class QTimer;
 // kKeptRequests lines are kept; a connection silent for the configured idle time is closed; while
 // more of a connection's replies than the configured bound wait to be sent, its further requests are
 // not read (so what it has queued is at most the bound and one reply), and it is closed when they
-// wait longer than the configured time; connections beyond the configured number of clients are
+// wait longer than the configured time; connections beyond the configured number of clients, or
+// beyond the configured number from one address (so that one address cannot take every place), are
 // closed as they arrive; and when accepting fails (no descriptors left) it stops accepting for a
 // while, longer each time, instead of trying again at once.
 class LoginServer : public QObject {
@@ -42,10 +45,14 @@ public:
     // The last kKeptRequests lines received, in order; safe from any thread.
     QStringList Requests() const;
     void AddRequest(const QString& line);
-    // Connections open now; safe from any thread.
+    // Connections open now, in all and from one address; safe from any thread.
     int Clients() const;
-    // Called by a connection as it ends.
-    void ConnectionEnded();
+    int ClientsFrom(const QHostAddress& address) const;
+    // Called by a connection from that address (AddressKey) as it ends.
+    void ConnectionEnded(const QString& address);
+    // One text for each peer address: an IPv4 address the same whether it came as such or mapped
+    // into IPv6.
+    static QString AddressKey(const QHostAddress& address);
     // The most reply bytes any connection has had waiting to be sent, so far; safe from any thread.
     qint64 MostUnsent() const;
     // Called by a connection after it queued replies, with what waits to be sent now.
@@ -62,5 +69,6 @@ private:
     mutable QMutex mutex_;
     QStringList requests_;
     int clients_ = 0;
+    QHash<QString, int> clientsFrom_;
     qint64 mostUnsent_ = 0;
 };

@@ -59,6 +59,7 @@ LoginServerConfig LoginServerConfig::Load(const QString& fileName, QStringList* 
     };
     positive("IdleSeconds", 1000, config.idleMilliseconds);
     positive("MaxClients", 1, config.maxClients);
+    positive("MaxClientsPerAddress", 1, config.maxClientsPerAddress);
     positive("LineSeconds", 1000, config.lineMilliseconds);
     positive("MaxUnsentKB", 1024, config.maxUnsentBytes);
     positive("UnsentSeconds", 1000, config.unsentMilliseconds);

@@ -13,6 +13,8 @@
 //             a broken-off download for tests),
 //             IdleSeconds (30: a connection that sends nothing for that long is closed),
 //             MaxClients (100: connections beyond it are closed as they arrive),
+//             MaxClientsPerAddress (10: connections from one address beyond it are closed as they
+//             arrive, so that one address cannot take every place),
 //             LineSeconds (10: a request line must be complete this long after its first byte),
 //             MaxUnsentKB (64: while more of a connection's replies than this wait to be sent, its
 //             further requests are not read), UnsentSeconds (30: a connection whose requests have
@@ -42,6 +44,7 @@ public:
     qint64 announcedUpdaterSize = -1;
     int idleMilliseconds = 30000;
     int maxClients = 100;
+    int maxClientsPerAddress = 10;
     int lineMilliseconds = 10000;
     int maxUnsentBytes = 64 * 1024;
     int unsentMilliseconds = 30000;

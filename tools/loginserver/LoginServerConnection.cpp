@@ -12,12 +12,13 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-LoginServerConnection::LoginServerConnection(LoginServer& server, QTcpSocket* socket)
-    : QObject(socket), server_(server), socket_(socket), idle_(deadline(server.Config().idleMilliseconds)),
-      line_(deadline(server.Config().lineMilliseconds)),
+LoginServerConnection::LoginServerConnection(LoginServer& server, QTcpSocket* socket, QString address)
+    : QObject(socket), server_(server), socket_(socket), address_(std::move(address)),
+      idle_(deadline(server.Config().idleMilliseconds)), line_(deadline(server.Config().lineMilliseconds)),
       unsent_(deadline(server.Config().unsentMilliseconds)) {
-    // The socket holds at most one line with its CR LF of what the client sent; the rest waits in the
-    // system, and the client's sending waits with it, until lines are taken.
+    // The socket holds at most one line with its CR LF of what the client sent, and the connection
+    // one more; the rest waits in the system, and the client's sending waits with it, until lines
+    // are taken.
     socket_->setReadBufferSize(LoginServer::kMaxLine + 3);
     // Reading or a download going out is activity; silence past the interval ends the connection.
     connect(socket_, &QTcpSocket::bytesWritten, idle_, qOverload<>(&QTimer::start));
@@ -29,7 +30,7 @@ LoginServerConnection::LoginServerConnection(LoginServer& server, QTcpSocket* so
 }
 
 LoginServerConnection::~LoginServerConnection() {
-    server_.ConnectionEnded();
+    server_.ConnectionEnded(address_);
 }
 
 QTimer* LoginServerConnection::deadline(int milliseconds) {
@@ -48,7 +49,23 @@ void LoginServerConnection::drop() {
 void LoginServerConnection::readLines() {
     idle_->start();
     const qint64 maxUnsent = server_.Config().maxUnsentBytes;
-    while (socket_->state() == QAbstractSocket::ConnectedState && socket_->canReadLine()) {
+    // The longest request with its CR LF.
+    constexpr qsizetype longest = LoginServer::kMaxLine + 2;
+    while (socket_->state() == QAbstractSocket::ConnectedState) {
+        const qsizetype end = pending_.indexOf('\n');
+        if (end < 0) {
+            // A line that does not end within the longest is no request.
+            if (pending_.size() > longest) {
+                drop();
+                return;
+            }
+            if (socket_->bytesAvailable() == 0)
+                break;
+            // Taken out of the socket's buffer, so that it reads on once it is empty: the socket reads
+            // no further while what it holds is left in it.
+            pending_ += socket_->read(longest + 1 - pending_.size());
+            continue;
+        }
         // A client that sends requests without taking the replies gets no more queued for it: its
         // requests wait until the replies have gone out, and it is closed if they do not in time.
         if (socket_->bytesToWrite() > maxUnsent) {
@@ -57,14 +74,13 @@ void LoginServerConnection::readLines() {
                 unsent_->start();
             return;
         }
-        // At most the longest line with its CR LF; a line that does not end within it is no request.
-        QByteArray line = socket_->readLine(LoginServer::kMaxLine + 3);
         line_->stop();
-        if (!line.endsWith('\n')) {
+        if (end + 1 > longest) {
             drop();
             return;
         }
-        line.chop(1);
+        QByteArray line = pending_.left(end);
+        pending_.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
         handle(fromGbk(line));
@@ -72,12 +88,8 @@ void LoginServerConnection::readLines() {
     }
     if (socket_->state() != QAbstractSocket::ConnectedState)
         return;
-    if (socket_->bytesAvailable() > LoginServer::kMaxLine + 2) {
-        drop();
-        return;
-    }
     // A line begun must be complete within the line time, however its bytes trickle in.
-    if (socket_->bytesAvailable() > 0 && !line_->isActive())
+    if (!pending_.isEmpty() && !line_->isActive())
         line_->start();
 }
 

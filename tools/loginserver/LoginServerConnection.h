@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
 
 class LoginServer;
 class QTcpSocket;
@@ -13,7 +15,8 @@ class QTimer;
 class LoginServerConnection : public QObject {
     Q_OBJECT
 public:
-    LoginServerConnection(LoginServer& server, QTcpSocket* socket);
+    // address: the peer's, as the server counts it (LoginServer::AddressKey).
+    LoginServerConnection(LoginServer& server, QTcpSocket* socket, QString address);
     ~LoginServerConnection() override;
 
 private:
@@ -31,6 +34,9 @@ private:
 
     LoginServer& server_;
     QTcpSocket* socket_;
+    QString address_;
+    // What has been read of the request line not yet complete: at most the longest line and a byte.
+    QByteArray pending_;
     QTimer* idle_;
     QTimer* line_;
     QTimer* unsent_;

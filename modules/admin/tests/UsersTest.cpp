@@ -1,9 +1,16 @@
 // Users: a new user's rows, the refusals of the list's actions, passwords and the login.
 #include "PasswordHash.h"
+#include "QueryDialogCaptions.h"
 #include "StewardModuleFixture.h"
 #include "TdlgModifyPassword_New.h"
 #include "TdmlPerson_D.h"
+#include "TfrmAssemblyManager.h"
+#include "TfrmBULLETIN.h"
+#include "TfrmDept.h"
+#include "TfrmLockSystem.h"
+#include "TfrmModules.h"
 #include "TfrmPerson.h"
+#include "TfrmSystemSet.h"
 #include "UserCheck.h"
 
 #include <QLineEdit>
@@ -264,6 +271,18 @@ TEST_P(UsersTest, TheListFollowsTheShopTree) {
     EXPECT_ANY_THROW(ds().post());
     EXPECT_EQ(dml->TakeRefusal().text, QStringLiteral("请选择任职部门！"));
     ds().cancel();
+}
+
+// The query dialog of every list of the module names each field as the grid does, never by its column.
+TEST_P(UsersTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(shell, VT_STEWARD_MODULE,
+                                                        {{10001, &CreateForm<TfrmPerson>, "任职岗位"},
+                                                         {10002, &CreateForm<TfrmDept>, nullptr},
+                                                         {10005, &CreateForm<TfrmAssemblyManager>, nullptr},
+                                                         {10007, &CreateForm<TfrmModules>, nullptr},
+                                                         {10011, &CreateForm<TfrmBULLETIN>, nullptr},
+                                                         {10013, &CreateForm<TfrmLockSystem>, nullptr},
+                                                         {10015, &CreateForm<TfrmSystemSet>, nullptr}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UsersTest, testing::ValuesIn(testsupport::engines()),

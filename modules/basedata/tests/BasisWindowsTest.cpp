@@ -8,11 +8,20 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "IModuleForm.h"
+#include "QueryDialogCaptions.h"
 #include "TExcelImport.h"
 #include "TdlgDict_Edit.h"
 #include "TfrmDict.h"
+#include "TfrmEmployees.h"
 #include "TfrmInventory.h"
 #include "TfrmInventory_Edit.h"
+#include "TfrmMaterial.h"
+#include "TfrmService.h"
+#include "TfrmSupplier.h"
+#include "TfrmVehicleType.h"
+#include "TfrmWeChatHF.h"
+#include "TfrmWeChatMsgSet.h"
+#include "TfrmWorkService.h"
 #include "Workbook.h"
 
 #include <QAction>
@@ -377,6 +386,21 @@ TEST(InventoryCardTest, VehicleTypesAreAppendedAfterTheOldOnes) {
     EXPECT_EQ(TfrmInventory_Edit::AppendVehicleStyles(QString(), picked), QStringLiteral("凯美瑞,雅阁"));
     EXPECT_EQ(TfrmInventory_Edit::AppendVehicleStyles(QStringLiteral("卡罗拉"), QString()),
               QStringLiteral("卡罗拉"));
+}
+
+// The query dialog of every list of the module names each field as the grid does, never by its column.
+TEST_P(BasisWindowsTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(shell, VT_BASIS_MODULE,
+                                                        {{30001, &CreateForm<TfrmDict>, nullptr},
+                                                         {30003, &CreateForm<TfrmVehicleType>, nullptr},
+                                                         {30004, &CreateForm<TfrmService>, nullptr},
+                                                         {30005, &CreateForm<TfrmWorkService>, nullptr},
+                                                         {30008, &CreateForm<TfrmSupplier>, nullptr},
+                                                         {30009, &CreateForm<TfrmInventory>, nullptr},
+                                                         {30011, &CreateForm<TfrmEmployees>, "任职岗位"},
+                                                         {30012, &CreateForm<TfrmMaterial>, nullptr},
+                                                         {30013, &CreateForm<TfrmWeChatHF>, nullptr},
+                                                         {30014, &CreateForm<TfrmWeChatMsgSet>, nullptr}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BasisWindowsTest, testing::ValuesIn(testsupport::engines()),

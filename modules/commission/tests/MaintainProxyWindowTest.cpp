@@ -6,6 +6,7 @@
 #include "FakeClientShell.h"
 #include "IntakeFixture.h"
 #include "PdfText.h"
+#include "QueryDialogCaptions.h"
 #include "TAssembly.h"
 #include "TSkinImage.h"
 #include "TdmlSettleBill_D.h"
@@ -135,8 +136,13 @@ TEST_P(MaintainProxyWindow, AppointmentPlateLineButtonsAndExpandSwitch) {
     EXPECT_TRUE(w.btnVehicleNumber->isEnabled());
     EXPECT_FALSE(w.grdDetailEdit->isReadOnly());
     EXPECT_TRUE(w.ShownOnly.first()->property("readOnly").toBool());
-    // Deleting in empty lines does nothing; a row is appended and deleted without a question.
+    // Deleting in empty lines does nothing; a picker closed without a choice adds no row; a row picked
+    // is appended and deleted without a question.
     w.btnDeleteRowClick();
+    w.btnNewRowClick();
+    EXPECT_EQ(0, w.dml->qryClientDetail->recordCount());
+    EXPECT_FALSE(w.dml->qryClientDetail->isEditing());
+    w.services = QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"更换机油"}]})");
     w.btnNewRowClick();
     EXPECT_EQ(1, w.dml->qryClientDetail->recordCount());
     boxes.clear();
@@ -330,6 +336,12 @@ TEST_P(MaintainProxyWindow, PrintsTheOrderAndTheList) {
     EXPECT_TRUE(w.printed.contains(QStringLiteral("维修保养委托书"))) << w.printed.toStdString();
     EXPECT_TRUE(w.printed.contains(QStringLiteral("王五")));
     EXPECT_FALSE(w.printed.contains(QStringLiteral("维修委托书")));
+}
+
+// The query dialog of the module's list names each field as the grid does, never by its column.
+TEST_P(MaintainProxyWindow, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(
+        shell, VT_INTAKE_MODULE, {{80001, &CreateForm<TfrmMaintainProxy>, "协议编号"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MaintainProxyWindow, testing::ValuesIn(testsupport::engines()),

@@ -39,7 +39,7 @@ QVector<db::FieldDef> headerFields() {
          << id("OldOrderID", "原单据号");
     defs += StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
     return defs + QVector<db::FieldDef>{
-                      joined(text("CardNumber", 30, "卡号"), QStringLiteral("v.CardNumber")),
+                      lookedUp(joined(text("CardNumber", 30, "卡号"), QStringLiteral("v.CardNumber"))),
                       joined(text("CardName", 30, "卡名称"), QStringLiteral("v.CardName")),
                       joined(text("VehicleNumber", 20, "车牌号"), QStringLiteral("v.VehicleNumber")),
                       joined(number("RemainIntegral", "剩余积分"), QStringLiteral("v.RemainIntegral")),

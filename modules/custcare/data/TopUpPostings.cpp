@@ -270,21 +270,23 @@ TPostingOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCa
                 GrantCardPoints(conn, user, card, settings.GrantPointsRate * topUp.PaySum, topUp.PaySum,
                                 topUp.FillCardID, topUp.DeptID, topUp.PersonID, now);
 
-            // Last, the card's amounts, guarded by what it held when it was read.
+            // Last, the card's amounts, guarded by what it held when it was read. What was paid at the
+            // counter is collected: what the card still owes (RemainBlanceSum) stays as it was.
             TVipCard raised = card;
             raised.TotalSum += topUp.FillSum;
-            SetCardSum(raised, card.CardSum + topUp.PaySum);
+            AddCollectedCardSum(raised, topUp.PaySum);
             db::Query q(conn, QStringLiteral(
                                   R"(UPDATE VipCard SET TotalSum = :Total,
                             RemainTotalSum = COALESCE(RemainTotalSum, 0) + :Fill, CardSum = :CardSum,
-                            RemainBlanceSum = :Remain, Bonus = :Bonus, Updater = :User, UpdateTime = :Now
+                            BalanceSum = COALESCE(BalanceSum, 0) + :Paid, Bonus = :Bonus, Updater = :User,
+                            UpdateTime = :Now
                         WHERE CompID = :CompID AND CardID = :CardID AND COALESCE(TotalSum, 0) = :OldTotal
                             AND COALESCE(CardSum, 0) = :OldCardSum AND Activation = 'Y'
                             AND COALESCE(IsStop, 'N') <> 'Y' AND COALESCE(IsErase, 'N') <> 'Y')"));
             q.bind(QStringLiteral("Total"), raised.TotalSum)
                 .bind(QStringLiteral("Fill"), topUp.FillSum)
                 .bind(QStringLiteral("CardSum"), raised.CardSum)
-                .bind(QStringLiteral("Remain"), raised.RemainBlanceSum)
+                .bind(QStringLiteral("Paid"), topUp.PaySum)
                 .bind(QStringLiteral("Bonus"), raised.Bonus)
                 .bind(QStringLiteral("User"), user.UserName)
                 .bind(QStringLiteral("Now"), now)

@@ -75,6 +75,7 @@ inline constexpr auto kTopUpFailed = "充值失败，原因：";
 // "充值结算" (the payment must add up to PaySum), the card's items (new ones inserted not erased, the
 // others changed by ApplyTopUpLine, their erased flag recomputed), the points when the company earns them
 // on top-ups, and last the card's amounts (办卡金额 and 剩余金额 by FillSum, 实收金额 by PaySum),
-// guarded by what the card held. A failure leaves none of it.
+// guarded by what the card held; what was paid counts as collected (入帐金额 rises by PaySum, 未入帐金额
+// stays). A failure leaves none of it.
 TPostingOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCardPaymentSettings& settings,
                           const TTopUp& topUp, const TPaymentInfo& payment, QDateTime now = {});

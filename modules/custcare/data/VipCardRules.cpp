@@ -210,6 +210,12 @@ void SetCardSum(TVipCard& card, double cardSum) {
     card.Bonus = bonusFor(card, card.Bonus);
 }
 
+void AddCollectedCardSum(TVipCard& card, double paid) {
+    card.CardSum += paid;
+    card.BalanceSum += paid;
+    card.Bonus = bonusFor(card, card.Bonus);
+}
+
 void SetItemConsumeCount(TVipCardItem& item, double count) {
     item.ConsumeCount = count;
     item.RemainConsumeCount =

@@ -115,6 +115,10 @@ QVector<TVipCardItem> ApplyCardType(db::Connection& conn, int compId, const QStr
 // Field rules: what follows when a field is assigned.
 void SetCardTotalSum(TVipCard& card, double totalSum); // 办卡金额: 实收金额 and 剩余金额 follow
 void SetCardSum(TVipCard& card, double cardSum);       // 实收金额: 未入帐金额 and 奖金 follow
+// Money paid at the counter for a card that was already paid or put on account (a top-up): 实收金额
+// and 入帐金额 rise by it, for it is collected; 未入帐金额, what is still to be collected, stays as it
+// was; 奖金 follows 实收金额.
+void AddCollectedCardSum(TVipCard& card, double paid);
 void SetItemConsumeCount(TVipCardItem& item, double count);
 void SetItemConsumeType(TVipCardItem& item, const QString& consumeType);
 // typeDays: the validity of the same sales item in the card's type (GetTypeItemDays).

@@ -3,6 +3,7 @@
 // 反兑 through the editor, and the choices of the reverse dialog.
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
+#include "DBEdit.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "QtPrinters.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -190,6 +192,40 @@ TEST_P(RedeemWindowTest, ANewRedemptionFromTheGoodsPicker) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM RedeemOrder WHERE CompID = 1 AND GoodsID = 'S1' AND iCostPrice = 3")
                   .toInt(),
               1);
+}
+
+// The card number is looked up once typed (Enter), not at each keystroke; the goods picker closed
+// without a choice adds no line.
+TEST_P(RedeemWindowTest, ATypedCardNumberIsLookedUpOnceAndACancelledPickerAddsNoLine) {
+    open(QStringLiteral("{}"));
+    TfrmRedeemOrder_Edit* editor = list->frmEdit;
+    db::ClientDataSet& h = *list->dml->qryClientData;
+    h.append();
+    editor->SetEditMode(TfrmBaseToolbar::emNew);
+    dbctrls::DBEdit* number = editor->edtCardNumber;
+    ASSERT_FALSE(number->isReadOnly());
+    auto typeAndEnter = [&](const QString& text) {
+        number->selectAll();
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(number, &press);
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(number, &enter);
+    };
+    boxes.clear();
+    typeAndEnter(QStringLiteral("C9"));
+    EXPECT_EQ(boxes, std::vector<QString>({"该卡不存在，无法进行兑换！"}));
+    boxes.clear();
+    typeAndEnter(QStringLiteral("C1"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+    EXPECT_EQ(h.value(QStringLiteral("CardID")).toLongLong(), 1);
+
+    editor->AskGoods = [](qint64, double) { return QString(); };
+    editor->btnNewRowClick();
+    EXPECT_EQ(list->dml->qryClientDetail->recordCount(), 0);
+    EXPECT_FALSE(list->dml->qryClientDetail->isEditing());
 }
 
 TEST_P(RedeemWindowTest, TheReverseDialogsChoices) {

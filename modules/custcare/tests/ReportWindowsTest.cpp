@@ -12,6 +12,7 @@
 #include "IModuleForm.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "QueryDialogCaptions.h"
 #include "ReportFixture.h"
 #include "TAssembly.h"
 #include "TCardRecordPanel.h"
@@ -20,12 +21,23 @@
 #include "TShopPanel.h"
 #include "TdmlMemberList_D.h"
 #include "TestDatabase.h"
+#include "TfrmBespeaks.h"
 #include "TfrmCX_CardRemain.h"
 #include "TfrmCX_ClientSource.h"
 #include "TfrmCX_FillCard.h"
 #include "TfrmCX_VipCard.h"
 #include "TfrmCX_VipCardBirthday.h"
+#include "TfrmCX_VipCardIntegral.h"
+#include "TfrmCardDefine.h"
+#include "TfrmClient.h"
+#include "TfrmClientVisit.h"
 #include "TfrmExpiredCard.h"
+#include "TfrmExpiredServices.h"
+#include "TfrmLostClient.h"
+#include "TfrmLostVipCard.h"
+#include "TfrmRedeemOrder.h"
+#include "TfrmVehicle.h"
+#include "TfrmVipCard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -211,6 +223,30 @@ TEST_P(ReportWindowsTest, TheClientSourceDetailKeepsToItsSummary) {
     EXPECT_EQ(column(*w->grdDetail->Data, "BillNumber"), QStringList{"XF2"});
     w->pgc->setCurrentWidget(w->pagEdit);
     EXPECT_EQ(column(*w->Report->qryClientData, "rc"), QStringList{"1"});
+}
+
+// Report data sets' fields have no labels: the query dialog of every window of the module names them
+// by the grid's titles.
+TEST_P(ReportWindowsTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(
+        shell, VT_PATRON_MODULE,
+        {{20001, &CreateForm<TfrmCardDefine>, nullptr},
+         {20002, &CreateForm<TfrmVipCard>, nullptr},
+         {20003, &CreateForm<TfrmClient>, "客户编号"},
+         {20004, &CreateForm<TfrmVehicle>, "车牌号"},
+         {20008, &CreateForm<TfrmRedeemOrder>, nullptr},
+         {20009, &CreateForm<TfrmExpiredCard>, "失效日期"},
+         {20010, &CreateForm<TfrmLostClient>, "距今几日未到店"},
+         {20011, &CreateForm<TfrmLostVipCard>, "开卡日期"},
+         {20012, &CreateForm<TfrmCX_CardRemain>, "剩余金额"},
+         {20013, &CreateForm<TfrmCX_VipCardBirthday>, "生日"},
+         {20014, &CreateForm<TfrmCX_VipCard>, nullptr},
+         {20015, &CreateForm<TfrmCX_ClientSource>, "消费次数"},
+         {20016, &CreateForm<TfrmCX_FillCard>, "卡名称"},
+         {20017, &CreateForm<TfrmCX_VipCardIntegral>, "剩余积分"},
+         {20018, &CreateForm<TfrmExpiredServices>, "剩余次数"},
+         {20019, &CreateForm<TfrmBespeaks>, "预约编号"},
+         {20020, &CreateForm<TfrmClientVisit>, "回访编号"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowsTest, testing::ValuesIn(testsupport::engines()),

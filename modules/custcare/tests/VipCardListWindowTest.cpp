@@ -306,6 +306,10 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
         EXPECT_EQ(dlg->edtCardNumber->text(), "C1");
         dlg->edtFillSum->setValue(500);
         dlg->edtPaySum->setValue(450);
+        // The item picker closed without a choice (X, Esc) adds no line.
+        dlg->AskServices = [] { return QString(); };
+        dlg->btnNewRowClick();
+        EXPECT_EQ(dlg->TopUp.Lines.size(), 0);
         dlg->AskServices = [] {
             return QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"}]})");
         };
@@ -401,6 +405,51 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     EXPECT_EQ(boxes.back(), "该卡已经挂失停用，不需要重复作废！");
 }
 
+// 发卡充值 from the card editor on a card of 300 paid in cash, 450 taken at the counter: the editor
+// shows the money as collected (实收金额 750, 已结 750), nothing still owed (未结 0).
+TEST_P(VipCardListWindowTest, ATopUpFromTheEditorShowsWhatItTookAsCollected) {
+    db::Query(database->admin(),
+              QStringLiteral("UPDATE VipCard SET Activation = 'Y', TotalSum = 300, CardSum = 300,"
+                             " RemainTotalSum = 300, BalanceSum = 300, RemainBlanceSum = 0 WHERE CardID = 1"))
+        .exec();
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                             QStringLiteral(R"({"CardNumber":"C1","CardDate":"2024-03-01T00:00:00"})"));
+    list->Initialise();
+    list->show();
+    ASSERT_EQ(list->dml->qryClientData->recordCount(), 1);
+    QStringList shown;
+    list->answer = [&shown](QDialog* d) {
+        if (auto* dlg = qobject_cast<TdlgVipCard_FillCard*>(d)) {
+            dlg->edtFillSum->setValue(450);
+            dlg->edtPaySum->setValue(450);
+            dlg->AskPayment = [](double, double paid) { return CashPayment(paid); };
+            dlg->ShowReport = [](report::ReportEngine&) {};
+            dlg->btnSaveClick();
+            return dlg->result();
+        }
+        auto* editor = qobject_cast<TfrmVipCard_Edit*>(d);
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return int(QDialog::Rejected);
+        auto* topUp = editor->findChild<QPushButton*>(QStringLiteral("btnOperation3"));
+        EXPECT_TRUE(topUp && topUp->isEnabled());
+        if (topUp)
+            topUp->click();
+        shown = {editor->edtCardSum->text(), editor->lblBalanceSum->text(),
+                 editor->lblRemainBlanceSum->text()};
+        return int(QDialog::Accepted);
+    };
+    grid::DBGrid* cards = list->Grid();
+    const QModelIndex number = cards->view()->model()->index(0, cards->columns()->indexOf("CardNumber"));
+    emit cards->view()->doubleClicked(number);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "会员卡【C1-王五】充值成功!");
+    EXPECT_EQ(shown, (QStringList{"750.00", "750.00", "0.00"}));
+    EXPECT_EQ(card("BalanceSum").toDouble(), 750);
+    EXPECT_EQ(card("RemainBlanceSum").toDouble(), 0);
+}
+
 TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
     db::Query(
         database->admin(),
@@ -434,6 +483,19 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
         editor->edtVehicleNumber->setText(QStringLiteral("粤B67890"));
         emit editor->edtVehicleNumber->editingFinished();
         EXPECT_EQ(editor->edtClientName->text(), "赵六");
+        // 新增项目: the item picker closed without a choice adds no line; a choice adds its line.
+        const int items = editor->Items.size();
+        editor->AskServices = [] { return QString(); };
+        editor->btnNewRowClick();
+        EXPECT_EQ(editor->Items.size(), items);
+        editor->AskServices = [] {
+            return QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"}]})");
+        };
+        editor->btnNewRowClick();
+        EXPECT_EQ(editor->Items.size(), items + 1);
+        EXPECT_EQ(editor->Items.isEmpty() ? QString() : editor->Items.back().ServiceID, "S1");
+        editor->btnDeleteRowClick();
+        EXPECT_EQ(editor->Items.size(), items);
         editor->btnSaveClick();
         EXPECT_EQ(editor->EditMode, 0) << (boxes.empty() ? std::string() : boxes.back().toStdString());
         states.push_back(editor->lblStamp->text());

@@ -4,6 +4,7 @@
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "QueryDialogCaptions.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
 #include "TdmlBaseDBExp.h"
@@ -11,6 +12,9 @@
 #include "TfrmCX_PaymentOrder.h"
 #include "TfrmCX_Purchase.h"
 #include "TfrmCX_PurchaseHZ.h"
+#include "TfrmPaymentOrders.h"
+#include "TfrmPurchase.h"
+#include "TfrmPurchaseReturn.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -116,6 +120,19 @@ TEST_P(PurchaseReportWindowsTest, PayablesNeedBothDatesAndDetailTheFocusedSuppli
     EXPECT_TRUE(rows.isEmpty());
     w->pgc->setCurrentWidget(w->pagPurchase);
     EXPECT_EQ(w->pgc->currentWidget(), w->pagEdit) << "no documents' tab over an empty summary";
+}
+
+// Report data sets' fields have no labels: the query dialog of every window of the module names them
+// by the grid's titles.
+TEST_P(PurchaseReportWindowsTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(
+        shell, VT_PROCURE_MODULE,
+        {{50003, &CreateForm<TfrmPurchase>, nullptr},
+         {50004, &CreateForm<TfrmPurchaseReturn>, nullptr},
+         {50005, &CreateForm<TfrmPaymentOrders>, "欠款金额"},
+         {50006, &CreateForm<TfrmCX_Purchase>, "商品编码"},
+         {50007, &CreateForm<TfrmCX_PurchaseHZ>, "计量单位"},
+         {50008, &CreateForm<TfrmCX_PaymentOrder>, "期初余额"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseReportWindowsTest, testing::ValuesIn(testsupport::engines()),

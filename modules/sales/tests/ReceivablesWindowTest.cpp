@@ -4,10 +4,12 @@
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "QueryDialogCaptions.h"
 #include "TAssembly.h"
 #include "TdmlOnAccountBills_D.h"
 #include "TestDatabase.h"
 #include "TfrmReceivables.h"
+#include "TfrmSales.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -116,6 +118,14 @@ TEST_P(ReceivablesWindowTest, CollectsOneBillByItsLinkAndTheTickedOnesTogether) 
     EXPECT_EQ(bill(3), "入帐 430 70") << "another shop's bill is untouched";
     EXPECT_EQ(Query(tdb->conn(), "SELECT COUNT(*) FROM AccountOrder WHERE CompID = 1").scalar().toInt(), 2);
     EXPECT_EQ(w->edtPaidMoney->text(), "0.00");
+}
+
+// The receivables' fields have no labels: the query dialog of every window of the module names them
+// by the grid's titles.
+TEST_P(ReceivablesWindowTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(
+        shell, VT_RETAIL_MODULE,
+        {{60002, &CreateForm<TfrmSales>, nullptr}, {60003, &CreateForm<TfrmReceivables>, "收款期限"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceivablesWindowTest, testing::ValuesIn(testsupport::engines()),

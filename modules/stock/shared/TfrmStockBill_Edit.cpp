@@ -362,11 +362,12 @@ QString TfrmStockBill_Edit::RunGoodsPicker(const QString& depotId, const QString
 
 void TfrmStockBill_Edit::btnNewRowClick() {
     TdmlStockBill_D* dml = Dml();
-    TfrmBaseBDOEdit::btnNewRowClick();
     const QString type = dml ? dml->Kind().Type : QString();
-    if (dml && dml->qryClientDetail->isEditing() && type != QStringLiteral("期初库存") &&
-        type != QStringLiteral("库存调价"))
-        PickGoods();
+    // Opening stock and price changes are typed into their lines; the others start with the picker.
+    if (!dml || type == QStringLiteral("期初库存") || type == QStringLiteral("库存调价"))
+        TfrmBaseBDOEdit::btnNewRowClick();
+    else
+        NewRowThroughPicker([this] { PickGoods(); });
 }
 
 void TfrmStockBill_Edit::grdDetailDblClick() {

@@ -8,7 +8,9 @@
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "QueryDialogCaptions.h"
 #include "ReportFixture.h"
+#include "StockAgeReport.h"
 #include "StockReportCriteria.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
@@ -18,10 +20,22 @@
 #include "TdlgStockConfirm.h"
 #include "TdmlBaseDBExp.h"
 #include "TestDatabase.h"
+#include "TfrmAdjustmentPrice.h"
+#include "TfrmAllocateStock.h"
 #include "TfrmCX_DeadStock.h"
+#include "TfrmCX_InventoryPrice.h"
 #include "TfrmCX_Requisitions.h"
 #include "TfrmCX_StockAge.h"
 #include "TfrmCX_StockSum.h"
+#include "TfrmCX_StockTZ.h"
+#include "TfrmExpense.h"
+#include "TfrmOtherExpenses.h"
+#include "TfrmOtherIncome.h"
+#include "TfrmOtherStockIn.h"
+#include "TfrmOtherStockOut.h"
+#include "TfrmPriorStock.h"
+#include "TfrmStockCount.h"
+#include "TfrmStoreRequisition.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -206,6 +220,33 @@ TEST_P(StockReportWindowsTest, MovementDialogOpensTheSourceAndCloses) {
     EXPECT_EQ(shell.opened.first().first, 50003);
     EXPECT_TRUE(shell.opened.first().second.contains(QStringLiteral("\"StockOrderNumber\":\"ST1\"")));
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Report data sets' fields have no labels: the query dialog of every window of the module names them
+// by the grid's titles, also in the reports that open empty and under the stock age's own brackets.
+TEST_P(StockReportWindowsTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    StockAgeSettings brackets;
+    brackets.Days = {30, 0, 0, 0, 0};
+    brackets.Names = {QStringLiteral("一月内"), QStringLiteral("更早")};
+    SaveStockAgeSettings(tdb->conn(), 1, brackets);
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(
+        shell, VT_LARDER_MODULE,
+        {{70001, &CreateForm<TfrmPriorStock>, nullptr},
+         {70002, &CreateForm<TfrmOtherStockIn>, nullptr},
+         {70003, &CreateForm<TfrmOtherStockOut>, nullptr},
+         {70004, &CreateForm<TfrmAllocateStock>, nullptr},
+         {70005, &CreateForm<TfrmAdjustmentPrice>, nullptr},
+         {70006, &CreateForm<TfrmCX_InventoryPrice>, "成本对象"},
+         {70007, &CreateForm<TfrmCX_StockSum>, "金额"},
+         {70008, &CreateForm<TfrmExpense>, nullptr},
+         {70009, &CreateForm<TfrmOtherExpenses>, nullptr},
+         {70010, &CreateForm<TfrmOtherIncome>, nullptr},
+         {70011, &CreateForm<TfrmStockCount>, nullptr},
+         {70012, &CreateForm<TfrmCX_StockTZ>, "期初数量"},
+         {70013, &CreateForm<TfrmStoreRequisition>, nullptr},
+         {70014, &CreateForm<TfrmCX_StockAge>, "一月内数量"},
+         {70015, &CreateForm<TfrmCX_DeadStock>, "库存数量"},
+         {70016, &CreateForm<TfrmCX_Requisitions>, "领料日期"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockReportWindowsTest, testing::ValuesIn(testsupport::engines()),

@@ -12,14 +12,14 @@ namespace {
 const QString kBills = QStringLiteral("V_SettleBill");
 const QString kEvents = QStringLiteral("V_BillMX");
 
-// The bill's lines as one text: "name(amount元)+" per line of one table.
+// The bill's lines as one text: "name(amount元)+" per line of one table. The amount is what the line
+// was paid, iPaidMoney: the part drawn from a stored-value card (iJEKPaidMoney) is within it.
 QString lineText(const db::Dialect& d, const QString& table, const QString& nameSql, const QString& join) {
     return QStringLiteral("COALESCE((SELECT ") +
-           d.stringAgg(
-               nameSql + QStringLiteral(" || '(' || ") +
-                   d.numberText(QStringLiteral("COALESCE(L.iPaidMoney, 0) + COALESCE(L.iJEKPaidMoney, 0)")) +
-                   QStringLiteral(" || '元)+'"),
-               QString()) +
+           d.stringAgg(nameSql + QStringLiteral(" || '(' || ") +
+                           d.numberText(QStringLiteral("COALESCE(L.iPaidMoney, 0)")) +
+                           QStringLiteral(" || '元)+'"),
+                       QString()) +
            QStringLiteral(" FROM ") + table + QStringLiteral(" L ") + join +
            QStringLiteral(" WHERE L.CompID = B.CompID AND L.BillID = B.BillID), '')");
 }

@@ -40,6 +40,22 @@ TRuleOutcome SettleBillChangeRefusal(const db::ClientDataSet& bills, TSettleBill
     return DraftChangeRefusal(bills, kSettleBillNoun, changeWord(change), kSettleBillDraft);
 }
 
+QStringList LineSettleTypes(db::Connection& conn, int compId, const QStringList& builtIn) {
+    QStringList types = builtIn;
+    db::Query q(conn, QStringLiteral(R"(SELECT DictContent
+                    FROM Dict
+                    WHERE CompID = :CompID AND SortName = '结算类型'
+                    ORDER BY OrderNum, DictID)"));
+    q.bind(QStringLiteral("CompID"), compId);
+    q.exec();
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        if (!type.trimmed().isEmpty() && !types.contains(type))
+            types << type;
+    }
+    return types;
+}
+
 QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
     QVector<db::FieldDef> master{
         compId(),
@@ -55,7 +71,7 @@ QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
         def("VehicleID", db::FieldType::Float, "车辆编码", true),
         joined(text("ClientName", 50, "客户名称"), "Client.ClientName"),
         joined(text("MobilePhone", 30, "手机号码"), "Client.MobilePhone"),
-        joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber"),
+        lookedUp(joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber")),
         joined(text("VehicleBrand", 30, "品牌"), "Vehicle.VehicleBrand"),
         joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
         money("TotalMoney", "应收金额"),

@@ -22,6 +22,11 @@ enum class TSettleBillChange { Edit, Delete };
 QString SettleBillDraftRefusal(TSettleBillChange change);
 TRuleOutcome SettleBillChangeRefusal(const db::ClientDataSet& bills, TSettleBillChange change);
 
+// The settle types a bill line offers: the built-in ones in their order, then the company's further
+// types (the dictionary "结算类型") in their order; each text once, so a
+// dictionary that repeats a built-in type adds nothing twice.
+QStringList LineSettleTypes(db::Connection& conn, int compId, const QStringList& builtIn);
+
 // One walk-in settle bill (or the bills of the walk-in list) in memory: the header SettleBill and
 // its service, goods and extra-charge lines. It numbers a new bill, fills a line when an item,
 // goods or bar code is typed, keeps the line arithmetic consistent while the user edits (the rules

@@ -49,7 +49,7 @@ QVector<db::FieldDef> TdmlWorkOrder_D::MasterFields() {
     };
     master += stamps();
     master += QVector<db::FieldDef>{
-        joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber"),
+        lookedUp(joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber")),
         joined(text("VehicleBrand", 30, "品牌"), "Vehicle.VehicleBrand"),
         joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
         joined(id("ClientID", "客户编码"), "Vehicle.ClientID"),

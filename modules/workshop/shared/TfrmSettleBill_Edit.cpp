@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BillPrinting.h"
+#include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
@@ -13,6 +14,7 @@
 #include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ParamUtils.h"
+#include "PickedLines.h"
 #include "Pickers.h"
 #include "PublicUtils.h"
 #include "ReportEngine.h"
@@ -102,19 +104,6 @@ grid::DBGrid* lineGrid(QWidget* parent, const char* name, db::DataSource* source
             column->setCheckBoxes(true);
     }
     return g;
-}
-
-QStringList settleTypes() {
-    QStringList types{kSelfPaid, kGift};
-    if (db::Connection* conn = GetConnection()) {
-        QStringList values, items;
-        FillStringLists(
-            *conn,
-            QStringLiteral("SELECT DictContent FROM Dict WHERE CompID = :CompID AND SortName = '结算类型'"),
-            &values, &items, {{QStringLiteral("CompID"), GetCompID()}});
-        types += items.isEmpty() ? values : items;
-    }
-    return types;
 }
 
 } // namespace
@@ -216,13 +205,19 @@ void TfrmSettleBill_Edit::BuildControls() {
     BuildServicePage();
     BuildGoodsPage();
     BuildOtherPage();
-    const QStringList types = settleTypes();
-    for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
-        lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
+    SetSettleTypes({grdDetail, grdInv, grdOther}, {kSelfPaid, kGift});
     if (LoggedInParam(QStringLiteral("20001")) == QStringLiteral("商品为主"))
         pgc->setCurrentWidget(pagInv);
     BuildFooterPanel(src);
     BindLineButtons();
+}
+
+void TfrmSettleBill_Edit::SetSettleTypes(std::initializer_list<grid::DBGrid*> grids,
+                                         const QStringList& builtIn) {
+    db::Connection* conn = GetConnection();
+    const QStringList types = conn ? LineSettleTypes(*conn, GetCompID(), builtIn) : builtIn;
+    for (grid::DBGrid* lines : grids)
+        lines->columns()->find(QStringLiteral("SettleType"))->setPickList(types);
 }
 
 // The header: bill number, cancel mark, sale and payment dates, and the bill state.
@@ -265,8 +260,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
     cbxSellDeptID->bind(src, QStringLiteral("SellDeptID"));
     cbxSettleDeptID->bind(src, QStringLiteral("SettleDeptID"));
     edtPersonName = edit(pnlContent, src, "PERSON_NAME", "edtPersonName");
-    btnPerson = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnPerson->setObjectName(QStringLiteral("btnPerson"));
+    btnPerson = NewPickerButton(pnlContent, "btnPerson");
     chkBillStyle = new dbctrls::DBComboBox(pnlContent);
     chkBillStyle->setObjectName(QStringLiteral("chkBillStyle"));
     chkBillStyle->addItem(kCash);
@@ -278,8 +272,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
         Guarded([this, &v] { TakeRegisteredVehicle(v); });
     });
     edtVehicleNumber = edit(pnlContent, src, "VehicleNumber", "edtVehicleNumber");
-    btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
+    btnVehicleNumber = NewPickerButton(pnlContent, "btnVehicleNumber");
     edtVehicleBrand = edit(pnlContent, src, "VehicleBrand", "edtVehicleBrand");
     edtVehicleStyle = edit(pnlContent, src, "VehicleStyle", "edtVehicleStyle");
     edtClientName = edit(pnlContent, src, "ClientName", "edtClientName");
@@ -791,10 +784,10 @@ void TfrmSettleBill_Edit::btnXGXXClick() {
 }
 
 void TfrmSettleBill_Edit::btnNewRowClick() {
-    TfrmBaseBDOEdit::btnNewRowClick();
-    if (grdDetail->isReadOnly())
-        return;
-    FillServices(SelectServices(QString(), true, false));
+    NewRowThroughPicker([this] {
+        if (!grdDetail->isReadOnly())
+            FillServices(SelectServices(QString(), true, false));
+    });
 }
 
 void TfrmSettleBill_Edit::FillServices(const QString& resultJson) {
@@ -831,11 +824,20 @@ void TfrmSettleBill_Edit::FillServices(const QString& resultJson) {
 void TfrmSettleBill_Edit::btnAddInvClick() {
     if (!m_dm->cdsInv->active())
         return;
-    m_dm->cdsInv->append();
-    grdInv->focusColumn(QString(), true);
-    const QString picked = SelectInventory(
-        QString(), true, false, true, m_dm->qryClientData->value(QStringLiteral("DepotID")).toString(),
-        m_dm->qryClientData->value(QStringLiteral("DepotName")).toString());
+    AppendLineThroughPicker(
+        *m_dm->cdsInv,
+        [this] {
+            m_dm->cdsInv->append();
+            grdInv->focusColumn(QString(), true);
+        },
+        [this] {
+            FillGoods(SelectInventory(QString(), true, false, true,
+                                      m_dm->qryClientData->value(QStringLiteral("DepotID")).toString(),
+                                      m_dm->qryClientData->value(QStringLiteral("DepotName")).toString()));
+        });
+}
+
+void TfrmSettleBill_Edit::FillGoods(const QString& picked) {
     const QJsonArray records =
         QJsonDocument::fromJson(picked.toUtf8()).object().value(QStringLiteral("Records")).toArray();
     db::ClientDataSet& ds = *m_dm->cdsInv;

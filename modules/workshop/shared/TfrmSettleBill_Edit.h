@@ -84,6 +84,8 @@ public:
     void TakeRegisteredVehicle(const TRegisteredVehicle& vehicle);
     // Fills the current service line (and further lines) from a picker's answer.
     void FillServices(const QString& resultJson);
+    // Fills the current goods line (and further lines) from the goods picker's answer.
+    void FillGoods(const QString& resultJson);
 
     // The postings; each shows its refusal, failure or completion text.
     void btnPaymentClick();
@@ -198,6 +200,8 @@ protected:
     // After a payment was posted, its message shown and the bill reloaded.
     virtual void AfterPayment(bool prePayment) { Q_UNUSED(prePayment); }
     bool HeaderOpen() const;
+    // The settle types the grids' SettleType lists offer: builtIn, then the company's further types.
+    void SetSettleTypes(std::initializer_list<grid::DBGrid*> grids, const QStringList& builtIn);
     void Report(const TPostingOutcome& outcome);
     // Loads the template of an A4 entry (its caption names the file); false after saying why not.
     bool LoadPrintTemplate(report::ReportEngine& engine, const QString& name, const QString& caption);

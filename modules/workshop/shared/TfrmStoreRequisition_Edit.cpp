@@ -79,8 +79,7 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     db::DataSource* src = m_dm->dsData;
     auto edit = [&](const char* field, bool readOnly = false) { return FieldEdit(field, readOnly); };
     auto withButton = [&](QWidget* control, QPushButton** button, const char* name) {
-        *button = new QPushButton(QStringLiteral("选择"), pnlContent);
-        (*button)->setObjectName(QString::fromLatin1(name));
+        *button = NewPickerButton(pnlContent, name);
         return NewEditBox(pnlContent, control, *button);
     };
     QGridLayout* g = ContentLayout;
@@ -245,8 +244,7 @@ void TfrmStoreRequisition_Edit::btnSaveClick() {
 void TfrmStoreRequisition_Edit::btnNewRowClick() {
     if (!m_dm || !m_dm->qryClientData->isEditing() || !DepotChosen())
         return;
-    TfrmBaseBDOEdit::btnNewRowClick();
-    PickGoods();
+    NewRowThroughPicker([this] { PickGoods(); });
 }
 
 void TfrmStoreRequisition_Edit::grdDetailDblClick() {

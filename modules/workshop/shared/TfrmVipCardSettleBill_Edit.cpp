@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BillPrinting.h"
+#include "CardControls.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
@@ -181,8 +182,7 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
         return e;
     };
     edtCardNumber = bound("CardNumber", "edtCardNumber");
-    btnSelectVipCard = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnSelectVipCard->setObjectName(QStringLiteral("btnSelectVipCard"));
+    btnSelectVipCard = NewPickerButton(pnlContent, "btnSelectVipCard");
     connect(btnSelectVipCard, &QPushButton::clicked, this,
             &TfrmVipCardSettleBill_Edit::btnSelectVipCardClick);
     edtCardName = bound("CardName", "edtCardName");
@@ -213,17 +213,14 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
     g->addWidget(caption(QStringLiteral("消费情况：")), row, 6);
     g->addWidget(edtCardInfo, row, 7);
 
-    // The card-paid column of every kind of line, and "消费卡" among the service lines' settle types.
+    // The card-paid column of every kind of line, and "消费卡" among the service lines' settle types
+    // (after "自付", before "赠送").
     for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther}) {
         grid::DBGridColumn* c = lines->columns()->add(kCardPaid, QStringLiteral("卡中扣除"), 80);
         c->setFooter({grid::FooterKind::Sum, {}});
         c->setDisplayFormat(db::kMoneyFormat);
     }
-    if (grid::DBGridColumn* type = grdDetail->columns()->find(QStringLiteral("SettleType"))) {
-        QStringList types = type->pickList();
-        types.insert(1, settlebill::kCardItem);
-        type->setPickList(types);
-    }
+    SetSettleTypes({grdDetail}, {settlebill::kSelfPaid, settlebill::kCardItem, settlebill::kGift});
     for (grid::DBGrid* lines : {grdDetail, grdInv})
         if (grid::DBGridColumn* bonus = lines->columns()->find(QStringLiteral("Bonus")))
             bonus->setVisible(false);
@@ -275,7 +272,9 @@ void TfrmVipCardSettleBill_Edit::btnSelectVipCardClick() {
     TdmlVipCardSettleBill_D* dm = CardBill();
     if (!dm || EditMode == emBrowse)
         return;
-    const QString result = AskCard ? AskCard() : SelectVipCards(false, true, false);
+    // What was typed into the card number starts the picker's search, as the plate does its picker's.
+    const QString typed = edtCardNumber->text().trimmed();
+    const QString result = AskCard ? AskCard(typed) : SelectVipCards(typed, false, true, false);
     const QJsonArray records =
         QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("Records")).toArray();
     if (records.isEmpty())

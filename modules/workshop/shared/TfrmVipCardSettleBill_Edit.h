@@ -33,7 +33,7 @@ public:
     // The window whose checks and texts the postings use: the card list runs this editor too.
     TCardWindow Window = TCardWindow::Editor;
     // The card picker (tests answer it): the picker's result text.
-    std::function<QString()> AskCard;
+    std::function<QString(const QString& searchText)> AskCard;
 
     dbctrls::DBEdit* edtCardNumber = nullptr;
     QPushButton* btnSelectVipCard = nullptr;

@@ -105,8 +105,7 @@ void TfrmWorkOrder_Edit::BuildControls() {
     lblVehicleNumber->setObjectName(QStringLiteral("lblVehicleNumber"));
     LinkPlateCaption();
     edtVehicleNumber = edit("VehicleNumber");
-    btnVehicleNumber = new QPushButton(QStringLiteral("选择"), pnlContent);
-    btnVehicleNumber->setObjectName(QStringLiteral("btnVehicleNumber"));
+    btnVehicleNumber = NewPickerButton(pnlContent, "btnVehicleNumber");
     cell(lblVehicleNumber, NewEditBox(pnlContent, edtVehicleNumber, btnVehicleNumber), 0);
     cell(NewCardCaption(QStringLiteral("车型："), pnlContent), edit("VehicleStyle", true), 1);
     cell(NewCardCaption(QStringLiteral("客户名称："), pnlContent), edit("ClientName", true), 2);
@@ -225,8 +224,7 @@ void TfrmWorkOrder_Edit::btnSaveClick() {
 void TfrmWorkOrder_Edit::btnNewRowClick() {
     if (!LinesEditable())
         return;
-    TfrmBaseBDOEdit::btnNewRowClick();
-    PickWorkItems();
+    NewRowThroughPicker([this] { PickWorkItems(); });
 }
 
 void TfrmWorkOrder_Edit::grdDetailDblClick() {

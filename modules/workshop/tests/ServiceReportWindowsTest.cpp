@@ -6,6 +6,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
+#include "QueryDialogCaptions.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -14,9 +15,16 @@
 #include "TfrmCX_BillBonus.h"
 #include "TfrmCX_BillInv.h"
 #include "TfrmCX_BillService.h"
+#include "TfrmCX_Business.h"
 #include "TfrmCX_MaterialCS.h"
+#include "TfrmCX_SettleBill.h"
+#include "TfrmCX_SettleBillTZ.h"
 #include "TfrmCX_WorkOrder.h"
 #include "TfrmCX_WorkOrderBonus.h"
+#include "TfrmReceipts.h"
+#include "TfrmSettleBill.h"
+#include "TfrmVipCardSettleBill.h"
+#include "TfrmWorkOrder.h"
 #include "WorkshopFixture.h"
 
 #include <QApplication>
@@ -147,6 +155,26 @@ TEST_P(ServiceReportWindows, NonManagerSeesHisOwnShopAndGroupingsShowTheirColumn
     EXPECT_TRUE(visible(materials, "ServiceName"));
     EXPECT_FALSE(visible(materials, "ServiceType"));
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// Report data sets' fields have no labels: the query dialog of every window of the module, the daily
+// turnover's too, names them by the grid's titles.
+TEST_P(ServiceReportWindows, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
+    querycaptions::ExpectQueryDialogsWithoutColumnNames(
+        shell, VT_ATELIER_MODULE,
+        {{40001, &CreateForm<TfrmSettleBill>, "结算单号"},
+         {40002, &CreateForm<TfrmVipCardSettleBill>, "卡号"},
+         {40003, &CreateForm<TfrmReceipts>, "挂帐金额"},
+         {40004, &CreateForm<TfrmWorkOrder>, nullptr},
+         {40005, &CreateForm<TfrmCX_Business>, nullptr},
+         {40006, &CreateForm<TfrmCX_BillService>, "项目编码"},
+         {40007, &CreateForm<TfrmCX_BillInv>, "商品编码"},
+         {40008, &CreateForm<TfrmCX_BillBonus>, "项目类别"},
+         {40009, &CreateForm<TfrmCX_WorkOrderBonus>, "施工次数"},
+         {40010, &CreateForm<TfrmCX_SettleBill>, "日期"},
+         {40011, &CreateForm<TfrmCX_WorkOrder>, "施工单号"},
+         {40012, &CreateForm<TfrmCX_SettleBillTZ>, "结算单号"},
+         {40013, &CreateForm<TfrmCX_MaterialCS>, "材料号"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceReportWindows, testing::ValuesIn(testsupport::engines()),

@@ -3,6 +3,7 @@
 // beyond stock, issued and audited, the settle-bill editor's 派工 and 领料 menus with their history,
 // and the work-order list opened on a settle bill's number.
 #include "AssemblyUtils.h"
+#include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
@@ -26,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -104,6 +106,20 @@ public:
         editor.Initialise();
         editor.btnNewClick();
         dm.qryClientData->setValue(QStringLiteral("DeptID"), QStringLiteral("D01"));
+    }
+    // The editor as NewRequisitionForLine leaves it: a new requisition for the bill's first line.
+    void newRequisition(TfrmStoreRequisition_Edit& editor, TdmlStoreRequisition_D& dm) {
+        editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+        editor.SetDataModule(&dm);
+        dm.NewBillID = double(bill);
+        dm.NewBillItemID = double(lines[0]);
+        dm.NewBillNumber = billNumber;
+        dm.NewVehicleNumber = QStringLiteral("京A12345");
+        dm.NewOrderSource = workorder::kFromSettleBill;
+        dm.NewDeptID = QStringLiteral("D01");
+        dm.OpenForLine(bill, lines[0], billNumber);
+        editor.Initialise();
+        editor.btnNewClick();
     }
 
     FakeClientShell shell;
@@ -237,20 +253,74 @@ TEST_P(WorkshopEditors, WorkOrderDispatchedToThreeWorkersAndCompleted) {
     EXPECT_EQ(QStringLiteral("【无此格式】打印格式不存在，请联系管理员增加此打印格式！"), boxes.back().text);
 }
 
+// The plate of a work order or a requisition is looked up once typed (Enter), not at each keystroke:
+// the requisition names a plate no vehicle has, once; the work order clears the vehicle silently.
+TEST_P(WorkshopEditors, APlateTypedIntoALineDocumentIsLookedUpWhenTheTypingIsDone) {
+    struct Case {
+        const char* name;
+        std::function<TfrmLineDocumentEdit*()> open;
+        QStringList told; // the boxes of the unknown plate
+    };
+    TdmlBaseBDODataModule* dm = nullptr;
+    const Case cases[] = {
+        {"WorkOrder",
+         [&] {
+             auto* editor = new TfrmWorkOrder_Edit;
+             auto* module = new TdmlWorkOrder_D(editor);
+             newOrder(*editor, *module, lines[0]);
+             dm = module;
+             return editor;
+         },
+         {}},
+        {"Requisition",
+         [&] {
+             auto* editor = new TfrmStoreRequisition_Edit;
+             auto* module = new TdmlStoreRequisition_D(editor);
+             newRequisition(*editor, *module);
+             dm = module;
+             return editor;
+         },
+         {QStringLiteral("车辆[粤B]没有登记，请重新输入！")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmLineDocumentEdit> editor(c.open());
+        db::ClientDataSet& h = *dm->qryClientData;
+        ASSERT_EQ(h.value(QStringLiteral("VehicleID")).toLongLong(), 1);
+        dbctrls::DBEdit* plate = editor->edtVehicleNumber;
+        ASSERT_FALSE(plate->isReadOnly());
+        auto typeAndEnter = [&](const QString& text) {
+            const qint64 vehicle = h.value(QStringLiteral("VehicleID")).toLongLong();
+            plate->selectAll();
+            for (const QChar ch : text) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(plate, &press);
+                EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+                EXPECT_EQ(h.value(QStringLiteral("VehicleID")).toLongLong(), vehicle)
+                    << "nothing looked up yet";
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(plate, &enter);
+        };
+        boxes.clear();
+        typeAndEnter(QStringLiteral("粤B"));
+        QStringList told;
+        for (const MessageRequest& box : boxes)
+            told << box.text;
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(h.value(QStringLiteral("VehicleID")).toLongLong(), 0);
+        boxes.clear();
+        // Back to the known plate: found again.
+        typeAndEnter(QStringLiteral("京A12345"));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(h.value(QStringLiteral("VehicleID")).toLongLong(), 1);
+    }
+}
+
 TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited) {
     TfrmStoreRequisition_Edit editor;
     auto* dm = new TdmlStoreRequisition_D(&editor);
-    editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
-    editor.SetDataModule(dm);
-    dm->NewBillID = double(bill);
-    dm->NewBillItemID = double(lines[0]);
-    dm->NewBillNumber = billNumber;
-    dm->NewVehicleNumber = QStringLiteral("京A12345");
-    dm->NewOrderSource = workorder::kFromSettleBill;
-    dm->NewDeptID = QStringLiteral("D01");
-    dm->OpenForLine(bill, lines[0], billNumber);
-    editor.Initialise();
-    editor.btnNewClick();
+    newRequisition(editor, *dm);
     db::ClientDataSet& h = *dm->qryClientData;
     EXPECT_EQ(QStringLiteral("在制"), h.value(QStringLiteral("State")).toString());
 

@@ -16,6 +16,7 @@
 #include "TdlgBill_OptionMenu.h"
 #include "TdlgInsertVehicle.h"
 #include "TdlgReturnPayMent.h"
+#include "TdlgRowSelector.h"
 #include "TdlgSellBillSelect.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgSuperStock.h"
@@ -105,6 +106,20 @@ public:
         SetShellWindow(nullptr);
         GetAssembly()->Connection = nullptr;
         WorkshopFixture::TearDown();
+    }
+    // An editor of the kind on a new bill, shown and active; the editor owns its module.
+    template <class Editor, class Module> std::pair<Editor*, Module*> newBill() {
+        auto* editor = new Editor;
+        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                                   QStringLiteral("{}"));
+        auto* dm = new Module(editor);
+        editor->SetDataModule(dm);
+        dm->OpenNone();
+        editor->Initialise();
+        editor->show();
+        editor->activateWindow();
+        editor->btnNewClick();
+        return {editor, dm};
     }
     FakeClientShell shell;
 };
@@ -443,14 +458,7 @@ TEST_P(WorkshopWindows, CardEditorPaysFromTheCardAndRefunds) {
 // and its choice fills the bill's vehicle.
 TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
     seedCards();
-    auto* editor = new TfrmVipCardSettleBill_Edit;
-    editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
-    auto* dm = new TdmlVipCardSettleBill_D(editor);
-    editor->SetDataModule(dm);
-    dm->OpenNone();
-    editor->Initialise();
-    editor->show();
-    editor->btnNewClick();
+    auto [editor, dm] = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
     ASSERT_FALSE(editor->edtVehicleNumber->isReadOnly());
     editor->edtVehicleNumber->setFocus();
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("粤A"));
@@ -477,6 +485,125 @@ TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
     EXPECT_TRUE(head.value(QStringLiteral("VehicleNumber")).toString().startsWith(QStringLiteral("粤A1234")));
     EXPECT_GT(head.value(QStringLiteral("VehicleID")).toLongLong(), 1);
     delete editor;
+}
+
+// A card number is looked up once it is typed, not at each keystroke: part of it seeds the card
+// picker, Enter loads the card, and a number no card has is told once, when the box is left.
+TEST_P(WorkshopWindows, CardEditorLooksUpATypedCardNumberWhenTheTypingIsDone) {
+    seedCards();
+    auto [editor, dm] = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
+    db::ClientDataSet& head = *dm->qryClientData;
+    dbctrls::DBEdit* number = editor->edtCardNumber;
+    ASSERT_FALSE(number->isReadOnly());
+    number->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(number->hasFocus());
+    auto type = [&](const QString& text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(number, &press);
+        }
+    };
+    boxes.clear();
+    type(QStringLiteral("V"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(number->text(), QStringLiteral("V"));
+
+    // 选择 opens the picker on what was typed; closed without a choice, the typing stays to go on with.
+    QStringList seeds;
+    editor->AskCard = [&](const QString& searchText) {
+        seeds << searchText;
+        return QString();
+    };
+    QTest::mouseClick(editor->btnSelectVipCard, Qt::LeftButton);
+    EXPECT_EQ(seeds, QStringList{QStringLiteral("V")});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(number->hasFocus());
+    type(QStringLiteral("001"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(head.value(QStringLiteral("VipCardID")).isNull());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(number, &enter);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(head.value(QStringLiteral("VipCardID")).toLongLong(), 1);
+    EXPECT_EQ(head.value(QStringLiteral("VehicleNumber")).toString(), QStringLiteral("京A12345"));
+    EXPECT_TRUE(editor->grdInv->columns()->find(QStringLiteral("iJEKPaidMoney"))->isVisible());
+
+    // Another number, unknown: told once, when the clerk leaves the box.
+    number->selectAll();
+    type(QStringLiteral("X9"));
+    EXPECT_TRUE(boxes.empty());
+    editor->edtPersonName->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.back().text, QStringLiteral("该卡不存在，无法进行结算！"));
+    EXPECT_TRUE(head.value(QStringLiteral("VipCardID")).isNull());
+    delete editor;
+}
+
+// Each settle type once in every line grid, whatever the dictionary of further types repeats.
+TEST_P(WorkshopWindows, LineGridsOfferEachSettleTypeOnce) {
+    run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum) VALUES "
+                       "(:C, 11, '结算类型', '自付', 1), (:C, 12, '结算类型', '赠送', 2), "
+                       "(:C, 13, '结算类型', '保险', 3)"),
+        {{QStringLiteral("C"), kComp}});
+    const QStringList lines{QStringLiteral("自付"), QStringLiteral("赠送"), QStringLiteral("保险")};
+    const QStringList cardServices{QStringLiteral("自付"), QStringLiteral("消费卡"), QStringLiteral("赠送"),
+                                   QStringLiteral("保险")};
+    auto offered = [](grid::DBGrid* grid) {
+        return grid->columns()->find(QStringLiteral("SettleType"))->pickList();
+    };
+    auto* walkIn = new TfrmSettleBill_Edit;
+    walkIn->SetDataModule(new TdmlSettleBill_D(walkIn));
+    for (grid::DBGrid* grid :
+         {walkIn->findChild<grid::DBGrid*>(QStringLiteral("grdDetail")), walkIn->grdInv, walkIn->grdOther})
+        EXPECT_EQ(offered(grid), lines);
+    delete walkIn;
+    auto* card = new TfrmVipCardSettleBill_Edit;
+    card->SetDataModule(new TdmlVipCardSettleBill_D(card));
+    EXPECT_EQ(offered(card->findChild<grid::DBGrid*>(QStringLiteral("grdDetail"))), cardServices);
+    EXPECT_EQ(offered(card->grdInv), lines);
+    EXPECT_EQ(offered(card->grdOther), lines);
+    delete card;
+}
+
+// 增加项目 and 增加商品 open their picker on a new line; closed without a choice, no line is added
+// (and the bill saves), a choice fills the line.
+TEST_P(WorkshopWindows, ALinePickerClosedWithoutAChoiceAddsNoLine) {
+    struct Case {
+        const char* name;
+        bool goods;
+        bool choose;
+    };
+    for (const Case& c : {Case{"ServiceCancelled", false, false}, Case{"ServiceChosen", false, true},
+                          Case{"GoodsCancelled", true, false}, Case{"GoodsChosen", true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto [editor, dm] = newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
+        db::ClientDataSet& lines = c.goods ? *dm->cdsInv : *dm->qryClientDetail;
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* picker = qobject_cast<TdlgRowSelector*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, picker);
+            asked = true;
+            if (!c.choose) {
+                picker->reject(); // X or Esc
+                return;
+            }
+            picker->cdsEdit->first();
+            picker->grdEditDblClick();
+            picker->btnOKClick();
+        });
+        if (c.goods)
+            editor->btnAddInvClick();
+        else
+            editor->btnNewRowClick();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(lines.recordCount(), c.choose ? 1 : 0);
+        EXPECT_EQ(lines.isEditing(), c.choose);
+        if (c.choose)
+            EXPECT_FALSE(
+                lines.value(QString::fromLatin1(c.goods ? "InvCode" : "ServiceID")).toString().isEmpty());
+        delete editor;
+    }
 }
 
 // The workbench lists bills of every kind and runs each row's postings with the editor of its kind.

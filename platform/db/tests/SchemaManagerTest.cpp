@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using db::Engine;
@@ -70,6 +71,62 @@ TEST_P(SchemaManagerTest, ADatabaseNewerThanTheProgramIsRefused) {
         EXPECT_TRUE(e.text().contains("3")) << e.text().toStdString();
     }
     EXPECT_EQ(older.databaseVersion(), 3);
+}
+
+// A connection that may not change the schema runs on the program's version only, and is told in
+// words, naming both versions, why not; the check itself writes nothing.
+TEST_P(SchemaManagerTest, RequireCurrentRefusesEveryOtherVersionInWordsAndWritesNothing) {
+    struct Case {
+        const char* name;
+        int database; // 0: no schema at all
+        int program;
+        std::optional<db::ErrorKind> refusal;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the same version", 2, 2, std::nullopt, ""},
+        {"a newer database", 3, 2, db::ErrorKind::SchemaTooNew,
+         "数据库的结构版本（3）比本程序（2）新，请先升级程序再连接此数据库。"},
+        {"an older database", 1, 2, db::ErrorKind::SchemaTooOld,
+         "数据库的结构版本（1）比本程序（2）旧，请管理员先升级数据库。"},
+        {"no schema", 0, 2, db::ErrorKind::SchemaTooOld,
+         "数据库的结构版本（0）比本程序（2）旧，请管理员先升级数据库。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestDatabase database(GetParam());
+        if (c.database > 0)
+            SchemaManager(database.conn(), root.path(), c.database).apply();
+        SchemaManager program(database.conn(), root.path(), c.program);
+        try {
+            program.requireCurrent();
+            EXPECT_FALSE(c.refusal) << "accepted";
+        } catch (const db::Error& e) {
+            ASSERT_TRUE(c.refusal) << e.what();
+            EXPECT_EQ(e.kind(), *c.refusal);
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(program.databaseVersion(), c.database);
+        EXPECT_EQ(database.conn().tableColumns("SchemaVersion").isEmpty(), c.database == 0);
+    }
+}
+
+// An older database that the upgrade fails on stays at its version, and the words say which
+// versions the upgrade was between before the script's own error.
+TEST_P(SchemaManagerTest, AFailedUpgradeNamesBothVersionsAndLeavesTheOlderDatabase) {
+    SchemaManager(conn(), root.path(), 1).apply();
+    write(engineDir + "/upgrade/2.sql", "ALTER TABLE NoSuchTable ADD COLUMN Extra varchar(5);\n");
+    SchemaManager m(conn(), root.path(), 2);
+    try {
+        m.ensure();
+        FAIL() << "the failed upgrade was taken for done";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(
+            e.text().startsWith(QStringLiteral("数据库的结构版本（1）比本程序（2）旧，升级未成功：2.sql: ")))
+            << e.what();
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(m.databaseVersion(), 1);
 }
 
 TEST_P(SchemaManagerTest, AFailingScriptLeavesTheDatabaseAsItWas) {

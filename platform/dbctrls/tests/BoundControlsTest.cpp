@@ -358,3 +358,111 @@ TEST_F(BoundControlsTest, ADataSetFreedUnderTheControlLeavesItEmptyAndReadOnly) 
 }
 
 } // namespace
+
+// A looked-up code (a card number) is written once the typing is done: at Enter, when the focus
+// leaves the edit within its window, before a post or a move; never at a keystroke, nor when the
+// window only lost its activation (a picker or a message opened over it).
+struct TypingEndCase {
+    const char* name;
+    std::function<void(ClientDataSet& ds, dbctrls::DBEdit& code, QWidget& next)> end;
+    bool written;
+};
+
+class LookedUpTypingTest : public ::testing::TestWithParam<TypingEndCase> {};
+
+TEST_P(LookedUpTypingTest, IsWrittenOnceWhenTheTypingIsDone) {
+    const TypingEndCase& c = GetParam();
+    ClientDataSet ds;
+    ds.setFieldDefs({{.name = "ID", .type = FieldType::Integer, .inKey = true},
+                     {.name = "Code", .type = FieldType::String, .size = 10, .lookedUp = true},
+                     {.name = "Name", .type = FieldType::String, .size = 10}});
+    ds.createDataSet();
+    for (int id : {1, 2}) {
+        ds.append();
+        ds.setValue(QStringLiteral("ID"), id);
+        ds.setValue(QStringLiteral("Code"), QStringLiteral("OLD%1").arg(id));
+        ds.post();
+    }
+    ds.mergeChangeLog();
+    ds.first();
+    db::DataSource src(nullptr, &ds);
+    QStringList looked; // what the field's change handler saw, as a look-up would
+    QObject::connect(&ds, &ClientDataSet::fieldChanged, [&](db::Field* f) {
+        if (f->isNamed("Code"))
+            looked << f->asString();
+    });
+
+    QWidget window;
+    auto* code = new dbctrls::DBEdit(&window);
+    auto* next = new dbctrls::DBEdit(&window);
+    code->bind(&src, QStringLiteral("Code"));
+    next->bind(&src, QStringLiteral("Name"));
+    window.show();
+    window.activateWindow();
+    code->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(code->hasFocus());
+    code->selectAll();
+    for (const QChar ch : QStringLiteral("V001")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(code, &press);
+    }
+    EXPECT_TRUE(looked.isEmpty()) << "no keystroke is looked up";
+    EXPECT_EQ(ds.state(), DataSetState::Edit) << "typing starts the edit as in any edit";
+    EXPECT_EQ(ds.value(QStringLiteral("Code")).toString(), QStringLiteral("OLD1"));
+    EXPECT_TRUE(code->holdsTyping());
+
+    c.end(ds, *code, *next);
+    EXPECT_EQ(looked.count(QStringLiteral("V001")), c.written ? 1 : 0) << looked.join(u',').toStdString();
+    // The first row holds the typing: posted, or in the edit buffer.
+    const QString first =
+        ds.row() == 0 ? ds.value(QStringLiteral("Code")).toString() : ds.valueAt(0, 1).toString();
+    EXPECT_EQ(first == QStringLiteral("V001"), c.written);
+    // Typing not written stays on screen, to be finished, unless the field's own value replaced it.
+    EXPECT_EQ(code->holdsTyping(), !c.written && code->text() == QStringLiteral("V001"));
+}
+
+void focusOut(dbctrls::DBEdit& code, Qt::FocusReason reason) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(&code, &out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LookedUpTypingTest,
+    ::testing::Values(
+        TypingEndCase{"Enter",
+                      [](ClientDataSet&, dbctrls::DBEdit& code, QWidget&) {
+                          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                          QApplication::sendEvent(&code, &enter);
+                      },
+                      true},
+        TypingEndCase{
+            "TabToTheNextEdit",
+            [](ClientDataSet&, dbctrls::DBEdit&, QWidget& next) { next.setFocus(Qt::TabFocusReason); }, true},
+        TypingEndCase{
+            "ClickIntoTheNextEdit",
+            [](ClientDataSet&, dbctrls::DBEdit&, QWidget& next) { next.setFocus(Qt::MouseFocusReason); },
+            true},
+        TypingEndCase{"Post", [](ClientDataSet& ds, dbctrls::DBEdit&, QWidget&) { ds.post(); }, true},
+        TypingEndCase{"MoveToAnotherRow", [](ClientDataSet& ds, dbctrls::DBEdit&, QWidget&) { ds.next(); },
+                      true},
+        TypingEndCase{"WindowLosesItsActivation",
+                      [](ClientDataSet&, dbctrls::DBEdit& code, QWidget&) {
+                          focusOut(code, Qt::ActiveWindowFocusReason);
+                          QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+                          QApplication::sendEvent(&code, &back);
+                      },
+                      false},
+        TypingEndCase{
+            "PopupOpens",
+            [](ClientDataSet&, dbctrls::DBEdit& code, QWidget&) { focusOut(code, Qt::PopupFocusReason); },
+            false},
+        TypingEndCase{"Cancel", [](ClientDataSet& ds, dbctrls::DBEdit&, QWidget&) { ds.cancel(); }, false},
+        TypingEndCase{"ValueSetByAPicker",
+                      [](ClientDataSet& ds, dbctrls::DBEdit& code, QWidget&) {
+                          ds.setValue(QStringLiteral("Code"), QStringLiteral("P9"));
+                          EXPECT_EQ(code.text(), QStringLiteral("P9"));
+                          code.writeTyping(); // nothing held any more
+                      },
+                      false}),
+    [](const testing::TestParamInfo<TypingEndCase>& info) { return std::string(info.param.name); });

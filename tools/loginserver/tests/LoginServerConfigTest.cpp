@@ -15,6 +15,7 @@ TEST(LoginServerConfig, ReadsServerValuesAndCompanies) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Server]\nListen=127.0.0.1\nPort=12121\nClientVersion=6.10\nUpdaterVersion=1.2\n"
             "UpdaterFile=/srv/Updater.exe\nLineSeconds=5\nMaxUnsentKB=8\nUnsentSeconds=7\n"
+            "MaxClientsPerAddress=3\n"
             "[1000]\nDRIVER=QPSQL\nSERVERNAME=db.example\nPORT=5432\nDATABASENAME=vt\nUSERNAME=vt\n"
             "PASSWORD=\"a;b,c\"\n"
             "[1001]\nCode=1\nMsg=该企业已停止服务\nNumericCode=true\n"
@@ -30,6 +31,8 @@ TEST(LoginServerConfig, ReadsServerValuesAndCompanies) {
     EXPECT_EQ(config.lineMilliseconds, 5000);
     EXPECT_EQ(config.maxUnsentBytes, 8 * 1024);
     EXPECT_EQ(config.unsentMilliseconds, 7000);
+    EXPECT_EQ(config.maxClientsPerAddress, 3);
+    EXPECT_EQ(config.maxClients, 100);
     EXPECT_EQ(config.companies.keys(), (QStringList{"1000", "1001"}));
     const db::ConnectionParams p =
         LoginParameters::Parse(LoginParameters::Join(config.companies["1000"].entries));
@@ -65,6 +68,7 @@ TEST(LoginServerConfig, BoundsMustBePositiveNumbersThatFit) {
         const char* tooLarge;
     } bounds[] = {{"IdleSeconds", &LoginServerConfig::idleMilliseconds, "2147484"},
                   {"MaxClients", &LoginServerConfig::maxClients, "2147483648"},
+                  {"MaxClientsPerAddress", &LoginServerConfig::maxClientsPerAddress, "2147483648"},
                   {"LineSeconds", &LoginServerConfig::lineMilliseconds, "2147484"},
                   {"MaxUnsentKB", &LoginServerConfig::maxUnsentBytes, "2097152"},
                   {"UnsentSeconds", &LoginServerConfig::unsentMilliseconds, "2147484"}};

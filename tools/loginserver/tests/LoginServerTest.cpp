@@ -6,6 +6,7 @@
 #include "TextUtils.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
@@ -23,8 +24,10 @@ class ServerThread : public LoginServerThread {
 public:
     using LoginServerThread::LoginServerThread;
 
-    std::unique_ptr<QTcpSocket> connect() const {
+    // from: the local address to connect from (any of 127.0.0.0/8 is this machine's).
+    std::unique_ptr<QTcpSocket> connect(const char* from = "127.0.0.1") const {
         auto socket = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(from))));
         socket->connectToHost(QStringLiteral("127.0.0.1"), Port());
         EXPECT_TRUE(socket->waitForConnected(3000));
         return socket;
@@ -184,6 +187,65 @@ TEST(LoginServerBounds, ClientsBeyondTheCapAreClosedAndAPlaceFreedIsTakenAgain) 
     EXPECT_EQ(readLine(*next), "6.10\r\n");
 }
 
+// One address holds at most its share of the places: a client that takes every place it can, each
+// with a byte of a line it never ends, keeps no clerk at another address from logging in. The places
+// of an address follow its connections' ends, and all addresses together stay within the cap.
+TEST(LoginServerBounds, OneAddressHoldsAtMostItsShareOfThePlaces) {
+    LoginServerConfig c = config();
+    c.maxClients = 4;
+    c.maxClientsPerAddress = 2;
+    ServerThread peer(c);
+    ASSERT_TRUE(peer.Listening());
+    const auto hold = [&](const char* from) {
+        auto s = peer.connect(from);
+        s->write("1");
+        s->waitForBytesWritten(1000);
+        return s;
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < c.maxClients; ++i)
+        flood.push_back(hold("127.0.0.2"));
+    for (int i = c.maxClientsPerAddress; i < c.maxClients; ++i)
+        EXPECT_TRUE(closedByServer(*flood[i])) << i;
+    ASSERT_TRUE(peer.clientsReach(c.maxClientsPerAddress));
+    EXPECT_EQ(peer.Server().ClientsFrom(QHostAddress(QStringLiteral("127.0.0.2"))), c.maxClientsPerAddress);
+    for (int i = 0; i < c.maxClientsPerAddress; ++i)
+        EXPECT_EQ(flood[i]->state(), QAbstractSocket::ConnectedState) << i;
+
+    // The clerk's login from another address is answered, byte for byte as ever.
+    auto clerk = peer.connect("127.0.0.1");
+    clerk->write("10001\r\n1000\r\n");
+    EXPECT_EQ(readLine(*clerk), "{\"code\":\"0\",\"msg\":\"\"}\r\n");
+    EXPECT_EQ(LoginParameters::Parse(UnscrambleText(QString::fromLatin1(readLine(*clerk).trimmed()))).user,
+              "c1000");
+    EXPECT_TRUE(closedByServer(*clerk));
+    ASSERT_TRUE(peer.clientsReach(c.maxClientsPerAddress));
+
+    // A third address takes its share, up to the cap; beyond the cap a fourth gets no place.
+    std::vector<std::unique_ptr<QTcpSocket>> other;
+    for (int i = 0; i < c.maxClientsPerAddress; ++i)
+        other.push_back(hold("127.0.0.3"));
+    ASSERT_TRUE(peer.clientsReach(c.maxClients));
+    auto beyond = hold("127.0.0.4");
+    EXPECT_TRUE(closedByServer(*beyond));
+
+    // A place the flooding address gives up is its own to take again.
+    flood.front()->abort();
+    ASSERT_TRUE(peer.clientsReach(c.maxClients - 1));
+    auto again = hold("127.0.0.2");
+    ASSERT_TRUE(peer.clientsReach(c.maxClients));
+    EXPECT_EQ(again->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(peer.Server().ClientsFrom(QHostAddress(QStringLiteral("127.0.0.2"))), c.maxClientsPerAddress);
+}
+
+// An IPv4 peer is one address whether it came as such or mapped into IPv6.
+TEST(LoginServerBounds, AnIPv4AddressCountsAsOneHoweverItCame) {
+    EXPECT_EQ(LoginServer::AddressKey(QHostAddress(QStringLiteral("::ffff:10.0.0.7"))), "10.0.0.7");
+    EXPECT_EQ(LoginServer::AddressKey(QHostAddress(QStringLiteral("10.0.0.7"))), "10.0.0.7");
+    EXPECT_NE(LoginServer::AddressKey(QHostAddress(QStringLiteral("fd00::7"))),
+              LoginServer::AddressKey(QHostAddress(QStringLiteral("fd00::8"))));
+}
+
 // A server that offers an updater of this many bytes, with the file in its own folder.
 struct UpdaterServer {
     explicit UpdaterServer(qsizetype size, LoginServerConfig c = config()) {
@@ -206,32 +268,49 @@ const QByteArray kUpdaterCycle = "10002\r\nvtapp\\Updater.exe\r\nDOWNLOAD_OK!\r\
 
 // A client that sends requests and takes none of the replies: the server stops reading its requests
 // while more than the bound of replies wait for it, and closes it when they wait too long, instead of
-// queueing every reply (each download the whole updater) without end.
+// queueing every reply without end: downloads of the whole updater, or many replies of a few bytes
+// each (here the prompt of 10002 answered with a file it does not offer).
 TEST(LoginServerBounds, AClientThatTakesNoRepliesHasAtMostTheBoundQueuedAndIsClosed) {
-    LoginServerConfig c = config();
-    c.maxUnsentBytes = 4096;
-    c.unsentMilliseconds = 200;
-    c.idleMilliseconds = 600000; // not what closes it
     const qsizetype size = 256 * 1024;
-    UpdaterServer server(size, c);
-    ServerThread& peer = *server.peer;
-    ASSERT_TRUE(peer.Listening());
-    auto s = peer.connect();
-    ASSERT_TRUE(peer.clientsReach(1));
-    s->setReadBufferSize(1); // what the system holds for the client fills up and stays full
-    const int cycles = 200;
-    for (int i = 0; i < cycles; ++i)
-        s->write(kUpdaterCycle);
-    for (int i = 0; i < 100 && s->bytesToWrite() > 0; ++i)
-        s->waitForBytesWritten(100);
-    EXPECT_TRUE(peer.clientsReach(0)) << "closed while its replies wait";
-    // One download beyond the bound at most: the size line, the file and a prompt line.
-    EXPECT_LE(peer.Server().MostUnsent(), c.maxUnsentBytes + size + 64);
-    EXPECT_LT(peer.Server().Requests().size(), 3 * cycles) << "requests read while replies waited";
+    const QByteArray prompt(64 * 1024, 'P');
+    const struct {
+        const char* name;
+        QByteArray cycle;
+        int cycles;
+        qsizetype largestReply;
+    } floods[] = {
+        {"downloads", kUpdaterCycle, 200, size + 64},
+        {"prompts", "10002\r\nx\r\n", 450, prompt.size() + 2},
+    };
+    for (const auto& f : floods) {
+        SCOPED_TRACE(f.name);
+        LoginServerConfig c = config();
+        c.maxUnsentBytes = 4096;
+        c.unsentMilliseconds = 200;
+        c.idleMilliseconds = 600000; // not what closes it
+        c.lineMilliseconds = 600000; // nor this
+        c.downloadPrompt = QString::fromLatin1(prompt);
+        UpdaterServer server(size, c);
+        ServerThread& peer = *server.peer;
+        ASSERT_TRUE(peer.Listening());
+        auto s = peer.connect();
+        ASSERT_TRUE(peer.clientsReach(1));
+        s->setReadBufferSize(1); // what the system holds for the client fills up and stays full
+        for (int i = 0; i < f.cycles; ++i)
+            s->write(f.cycle);
+        for (int i = 0; i < 100 && s->bytesToWrite() > 0; ++i)
+            s->waitForBytesWritten(100);
+        EXPECT_TRUE(peer.clientsReach(0)) << "closed while its replies wait";
+        // One reply beyond the bound at most.
+        EXPECT_LE(peer.Server().MostUnsent(), c.maxUnsentBytes + f.largestReply);
+        EXPECT_LT(peer.Server().Requests().size(), f.cycles * f.cycle.count('\n'))
+            << "requests read while replies waited";
+    }
 }
 
 // Holding requests back changes nothing of the protocol for a client that takes its replies: every
-// reply comes, byte for byte and in order, however many requests it sends at once.
+// reply comes, byte for byte and in order, however many requests it sends at once, also more than
+// the socket holds of them.
 TEST(LoginServerBounds, AClientThatSendsAheadAndTakesItsRepliesGetsEveryOneInOrder) {
     LoginServerConfig c = config();
     c.maxUnsentBytes = 16;
@@ -240,7 +319,7 @@ TEST(LoginServerBounds, AClientThatSendsAheadAndTakesItsRepliesGetsEveryOneInOrd
     ServerThread& peer = *server.peer;
     ASSERT_TRUE(peer.Listening());
     auto s = peer.connect();
-    const int cycles = 20;
+    const int cycles = 60; // some 2.7 KB of requests at once
     QByteArray requests;
     QByteArray expected;
     for (int i = 0; i < cycles; ++i) {

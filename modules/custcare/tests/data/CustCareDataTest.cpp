@@ -223,6 +223,20 @@ TEST_P(VipCardModelTest, FieldRules) {
     SetCardSum(card, 300);
     EXPECT_EQ(card.Bonus, 5) << "no commission kind leaves the bonus as it is";
 
+    // Money taken at the counter for a card on account, part of it collected: collected with 实收金额,
+    // still owed as it was; the commission follows 实收金额.
+    TVipCard owed;
+    owed.CardSum = 300;
+    owed.BalanceSum = 100;
+    owed.RemainBlanceSum = 200;
+    owed.BonusType = "比例";
+    owed.BonusNumber = 10;
+    AddCollectedCardSum(owed, 450);
+    EXPECT_EQ(owed.CardSum, 750);
+    EXPECT_EQ(owed.BalanceSum, 550);
+    EXPECT_EQ(owed.RemainBlanceSum, 200);
+    EXPECT_EQ(owed.Bonus, 75);
+
     struct Case {
         QString type;
         double count, have;

@@ -3,7 +3,9 @@
 #include "CashPayment.h"
 #include "CustCareFixture.h"
 #include "CustCareValues.h"
+#include "PickedServices.h"
 #include "PublicUtils.h"
+#include "ReceiptPostings.h"
 #include "StatementFault.h"
 #include "TopUpPostings.h"
 #include "Transaction.h"
@@ -52,6 +54,50 @@ TEST_P(TopUpTest, PrepareTakesOneLinePerItemOfTheCard) {
     EXPECT_EQ(added.ConsumeType, "时间次数");
     EXPECT_EQ(added.FillCount, 1);
     EXPECT_EQ(added.EndDate, d.addDays(365));
+}
+
+// The items a picker chose become the lines of a top-up (or of a card): into the line whose code was
+// double-clicked first, the rest into new lines; nothing chosen, no line.
+struct PickedServicesCase {
+    const char* name;
+    int row;            // the line written first; -1: new lines only (新增项目)
+    QStringList chosen; // the items' codes
+    QStringList codes;  // the lines' codes afterwards
+    int last;           // the row answered
+};
+
+TEST(PickedServices, ChosenItemsFillTheLinesAndNothingChosenAddsNone) {
+    const PickedServicesCase cases[] = {
+        {"NewRowCancelled", -1, {}, {"S1", "S2"}, -1},
+        {"NewRowOneItem", -1, {"S7"}, {"S1", "S2", "S7"}, 2},
+        {"NewRowTwoItems", -1, {"S7", "S8"}, {"S1", "S2", "S7", "S8"}, 3},
+        {"CodeCellCancelled", 0, {}, {"S1", "S2"}, -1},
+        {"CodeCellTwoItems", 0, {"S7", "S8"}, {"S7", "S2", "S8"}, 2},
+        {"CodeCellOfNoLine", 5, {"S7"}, {"S1", "S2", "S7"}, 2},
+    };
+    for (const PickedServicesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TTopUpLine> lines(2);
+        lines[0].ServiceID = "S1";
+        lines[1].ServiceID = "S2";
+        QJsonArray records;
+        for (const QString& code : c.chosen)
+            records.append(QJsonObject{{"ServiceID", code}, {"ServiceName", code + "名"}});
+        int made = 0;
+        const int last = PutPickedServices(lines, c.row, records, [&] {
+            TTopUpLine line;
+            line.FillItemID = ++made;
+            return line;
+        });
+        EXPECT_EQ(last, c.last);
+        QStringList codes;
+        for (const TTopUpLine& l : lines) {
+            codes << l.ServiceID;
+            EXPECT_EQ(l.ServiceName, c.chosen.contains(l.ServiceID) ? l.ServiceID + "名" : QString());
+        }
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(made, lines.size() - 2) << "a new line is made only for an item";
+    }
 }
 
 TEST_P(TopUpTest, Validation) {
@@ -167,7 +213,8 @@ protected:
     void openCard() {
         insertCard(1, "C1",
                    {{"State", "收讫"}, {"Activation", "Y"}, {"TotalSum", 1000.0}, {"CardSum", 900.0}});
-        run("UPDATE VipCard SET RemainTotalSum = 300, RemainBlanceSum = 0 WHERE CompID = 1 AND CardID = 1");
+        run("UPDATE VipCard SET RemainTotalSum = 300, BalanceSum = 900, RemainBlanceSum = 0"
+            " WHERE CompID = 1 AND CardID = 1");
         run("UPDATE Card SET SCIntegral = 'Y' WHERE CompID = 1 AND CardID = 'T1'");
         insertCardItem(11, 1, "S1", "次数", 5, d, {});
         insertCardItem(12, 1, "S2", "时间", 0, d, d.addDays(30));
@@ -229,7 +276,8 @@ TEST_P(TopUpPostingTest, ATopUpRaisesTheCardItsItemsAndPointsTogether) {
     EXPECT_EQ(cardValue(1, "TotalSum").toDouble(), 1500);
     EXPECT_EQ(cardValue(1, "RemainTotalSum").toDouble(), 800);
     EXPECT_EQ(cardValue(1, "CardSum").toDouble(), 1350);
-    EXPECT_EQ(cardValue(1, "RemainBlanceSum").toDouble(), 1350);
+    EXPECT_EQ(cardValue(1, "BalanceSum").toDouble(), 1350);
+    EXPECT_EQ(cardValue(1, "RemainBlanceSum").toDouble(), 0);
     EXPECT_EQ(count("FillCard", "FillCardID = :F AND CardID = 1 AND FillSum = 500 AND PaySum = 450",
                     {{"F", t.FillCardID}}),
               1);
@@ -270,6 +318,62 @@ TEST_P(TopUpPostingTest, ATopUpRaisesTheCardItsItemsAndPointsTogether) {
                     "IntegralSum = 675 AND CodeID = :F AND Memo = '充值450.00元送675.00积分'",
                     {{"F", t.FillCardID}}),
               1);
+}
+
+// What a top-up takes at the counter is collected: 入帐金额 rises by it and what the card still owes
+// (未入帐金额) stays, so the two still add up to 实收金额. A card sold on account is then collected for
+// exactly what it owed before the top-up, not again for the money the top-up took.
+TEST_P(TopUpPostingTest, WhatATopUpTakesIsCollectedAndWhatTheCardOwesStays) {
+    const struct {
+        const char* name;
+        const char* style;
+        const char* state;
+        double balance, remain, paid;
+        double expectBalance, expectRemain;
+    } cases[] = {
+        {"paid in cash", "现款结算", "收讫", 300, 0, 450, 750, 0},
+        {"sold on account", "挂帐结算", "入帐", 0, 300, 450, 450, 300},
+        {"on account, part collected", "挂帐结算", "入帐", 100, 200, 450, 550, 200},
+        {"given free", "现款结算", "收讫", 300, 0, 0, 300, 0},
+    };
+    qint64 id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        insertCard(id, QStringLiteral("K%1").arg(id),
+                   {{"Style", QString::fromUtf8(c.style)},
+                    {"State", QString::fromUtf8(c.state)},
+                    {"Activation", "Y"},
+                    {"TotalSum", 300.0},
+                    {"CardSum", 300.0}});
+        run("UPDATE VipCard SET BalanceSum = :B, RemainBlanceSum = :R WHERE CompID = 1 AND CardID = :ID",
+            {{"B", c.balance}, {"R", c.remain}, {"ID", id}});
+        TTopUp t = PrepareTopUp(conn(), user(), id, now.date());
+        t.FillSum = 500;
+        t.PaySum = c.paid;
+        const TPostingOutcome out = PostTopUp(conn(), user(), TCardPaymentSettings(), t, cash(c.paid), now);
+        ASSERT_TRUE(out.Done) << out.Message.toStdString();
+        EXPECT_EQ(cardValue(id, "CardSum").toDouble(), 300 + c.paid);
+        EXPECT_EQ(cardValue(id, "TotalSum").toDouble(), 800);
+        EXPECT_EQ(cardValue(id, "BalanceSum").toDouble(), c.expectBalance);
+        EXPECT_EQ(cardValue(id, "RemainBlanceSum").toDouble(), c.expectRemain);
+        EXPECT_EQ(cardValue(id, "CardState").toString(), QString::fromUtf8(c.state));
+        if (QString::fromUtf8(c.state) != QStringLiteral("入帐"))
+            continue;
+        // The receipts refuse a cent more than was owed, and take what was owed in full.
+        TSettleBillUser clerk;
+        clerk.CompID = kComp;
+        clerk.UserName = QStringLiteral("张三");
+        const auto collect = [&](double amount) {
+            return PostCollection(conn(), clerk, {{id, kCardSaleStyle, amount}}, cash(amount), now);
+        };
+        EXPECT_FALSE(collect(c.expectRemain + 0.01).Done);
+        const TPostingOutcome collected = collect(c.expectRemain);
+        ASSERT_TRUE(collected.Done) << collected.Message.toStdString();
+        EXPECT_EQ(cardValue(id, "CardState").toString(), QStringLiteral("收讫"));
+        EXPECT_EQ(cardValue(id, "BalanceSum").toDouble(), 300 + c.paid);
+        EXPECT_EQ(cardValue(id, "RemainBlanceSum").toDouble(), 0);
+    }
 }
 
 TEST_P(TopUpPostingTest, RefusalsAndAFaultAtAnyStatementLeaveNoTopUp) {

@@ -170,6 +170,96 @@ TEST_P(ServiceReportsTest, DailyTurnoverBillTextAndShopFilters) {
     EXPECT_TRUE(turnover(period(QDate(2025, 1, 1), QDate(2025, 1, 2))).isEmpty());
 }
 
+// A line of a bill paid from a stored-value card carries its amount in iPaidMoney and, as the part of it
+// drawn from the card, again in iJEKPaidMoney: the bill's text shows each line's amount once, as it
+// does for a walk-in bill.
+TEST_P(ServiceReportsTest, DailyTurnoverShowsEachLineOfACardBillOnce) {
+    const QDate day(2026, 4, 1);
+    const auto put = [&](const char* table, QVariantMap row) {
+        row.insert(QStringLiteral("CompID"), kComp);
+        ReportFixture::Insert(conn(), QString::fromLatin1(table), row);
+    };
+    put("Inventory", {{"InvCode", "G9"}, {"InvName", "机油滤芯"}, {"Invunit", "个"}});
+    const struct {
+        qint64 id;
+        const char* number;
+        const char* style;
+        QVariant card;
+        double jek; // the part of each line drawn from the card
+        double cash;
+    } bills[] = {
+        {81, "XF81", "装饰结算", QVariant(), 0, 100},
+        {82, "XF82", "金额卡结算", 11, 1, 0},
+    };
+    for (const auto& b : bills) {
+        put("SettleBill", {{"BillID", b.id},
+                           {"BillNumber", b.number},
+                           {"BillDate", QDateTime(day, QTime(9, 0))},
+                           {"SellDeptID", "S1"},
+                           {"SettleDeptID", "S1"},
+                           {"PersonID", "P1"},
+                           {"VehicleID", 1},
+                           {"VipCardID", b.card},
+                           {"BillStyle", b.style},
+                           {"BillState", "收讫"},
+                           {"TotalMoney", 100.0},
+                           {"PaidMoney", 100.0},
+                           {"JEKPaidMoney", 100.0 * b.jek},
+                           {"PaidDate", QDateTime(day, QTime(9, 30))}});
+        put("SettleService", {{"BillID", b.id},
+                              {"BillItemID", b.id * 10 + 1},
+                              {"ServiceID", "W1"},
+                              {"iMoney", 30.0},
+                              {"iPaidMoney", 30.0},
+                              {"iJEKPaidMoney", 30.0 * b.jek},
+                              {"SettleType", "自付"}});
+        put("SettleInv", {{"BillID", b.id},
+                          {"BillItemID", b.id * 10 + 2},
+                          {"InvCode", "G9"},
+                          {"AMount", 1.0},
+                          {"iMoney", 60.0},
+                          {"iPaidMoney", 60.0},
+                          {"iJEKPaidMoney", 60.0 * b.jek},
+                          {"SettleType", "自付"}});
+        put("SettleOther", {{"BillID", b.id},
+                            {"BillItemID", b.id * 10 + 3},
+                            {"OtherService", "拖车费"},
+                            {"iMoney", 10.0},
+                            {"iPaidMoney", 10.0},
+                            {"iJEKPaidMoney", 10.0 * b.jek}});
+        QVariantMap order{{"OrderID", b.id},
+                          {"OrderNumber", QStringLiteral("SK%1").arg(b.id)},
+                          {"OrderDate", QDateTime(day, QTime(9, 30))},
+                          {"DeptID", "S1"},
+                          {"OrderState", "入帐"},
+                          {"AccountType", "应收收款"},
+                          {"PayNumberSum", b.cash}};
+        if (b.cash != 0)
+            order.insert({{"PayType1", "现金"}, {"PayNumber1", b.cash}});
+        else
+            order.insert({{"PayType4", "金额卡"}, {"JEKPaidMoney", 100.0}});
+        put("AccountOrder", order);
+        put("AccountOrderItem", {{"OrderID", b.id},
+                                 {"OrderItemID", b.id},
+                                 {"BillID", b.id},
+                                 {"BillType", b.card.isNull() ? "装饰结算" : "消费结算"},
+                                 {"SettleSum", b.cash},
+                                 {"JEKPaidMoney", 100.0 * b.jek}});
+    }
+    // Each bill's money once: 100 in cash, 100 from the card (counted apart as 金额卡消费).
+    EXPECT_EQ(sorted(RowTexts(turnover(period(day, day)),
+                              {"PX", "BillNumber", "DeptName", "BillDetail", "PaidMoney"})),
+              sorted({
+                  "1 | XF81 | 一店 | 洗车(30元)+机油滤芯(60元)+拖车费(10元)+ | 100",
+                  "1 | XF82 | 一店 | 洗车(30元)+机油滤芯(60元)+拖车费(10元)+ | 100",
+                  "2 |  | 现金 |  | 100",
+                  "3 |  | 支付方式总合计 |  | 100",
+                  "4 |  | 客户消费 |  | 100",
+                  "5 |  | 金额卡消费 |  | 100",
+                  "7 |  | 洗车台数 |  | 2",
+              }));
+}
+
 TEST_P(ServiceReportsTest, DailyTurnoverLeavesNoScratchRowsWhenAStatementFails) {
     const auto op = [&] {
         try {

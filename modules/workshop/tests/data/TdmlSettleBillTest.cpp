@@ -71,6 +71,50 @@ TEST_P(SettleBillModule, NewBillIsNumberedAndPreset) {
     EXPECT_EQ(QStringLiteral("老客户"), s(head(), "ClientSource"));
 }
 
+// The lines' settle types: the built-in ones first, then the company's further types, each once,
+// whatever the dictionary repeats; another company's entries stay its own.
+struct SettleTypeCase {
+    const char* name;
+    QStringList builtIn;
+    QStringList dictionary; // the company's "结算类型" entries, in their order
+    QStringList offered;
+};
+
+TEST_P(SettleBillModule, LinesOfferEachSettleTypeOnce) {
+    const QStringList walkIn{QStringLiteral("自付"), QStringLiteral("赠送")};
+    const QStringList card{QStringLiteral("自付"), QStringLiteral("消费卡"), QStringLiteral("赠送")};
+    const SettleTypeCase cases[] = {
+        {"NoFurtherTypes", walkIn, {}, walkIn},
+        {"TheBuiltInTypesRepeated", walkIn, {QStringLiteral("自付"), QStringLiteral("赠送")}, walkIn},
+        {"FurtherTypesAfterTheBuiltIn",
+         walkIn,
+         {QStringLiteral("保险"), QStringLiteral("赠送"), QStringLiteral("索赔")},
+         {QStringLiteral("自付"), QStringLiteral("赠送"), QStringLiteral("保险"), QStringLiteral("索赔")}},
+        {"TheCardTypeRepeated",
+         card,
+         {QStringLiteral("消费卡"), QStringLiteral("自付"), QStringLiteral("赠送"), QStringLiteral("保险")},
+         {QStringLiteral("自付"), QStringLiteral("消费卡"), QStringLiteral("赠送"), QStringLiteral("保险")}},
+        {"ABlankEntry", walkIn, {QStringLiteral(" ")}, walkIn},
+    };
+    db::Query(admin(), QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum) "
+                                      "VALUES (:N, 900, '结算类型', '他店类型', 1)"))
+        .bind(QStringLiteral("N"), kNeighbour)
+        .exec();
+    for (const SettleTypeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM Dict WHERE CompID = :C AND SortName = '结算类型'"),
+            {{QStringLiteral("C"), kComp}});
+        for (int i = 0; i < c.dictionary.size(); ++i)
+            run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum) "
+                               "VALUES (:C, :ID, '结算类型', :Text, :Order)"),
+                {{QStringLiteral("C"), kComp},
+                 {QStringLiteral("ID"), 100 - i}, // the order is the entries', not their numbers'
+                 {QStringLiteral("Text"), c.dictionary[i]},
+                 {QStringLiteral("Order"), i + 1}});
+        EXPECT_EQ(LineSettleTypes(conn(), kComp, c.builtIn), c.offered);
+    }
+}
+
 struct ServiceCase {
     const char* name;
     std::function<void(db::ClientDataSet&)> type; // what the user types
