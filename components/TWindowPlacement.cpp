@@ -56,6 +56,8 @@ void TWindowPlacement::Shown(QWidget* window) {
     QWindow* handle = window->windowHandle();
     if (!handle || !ManagedWindow(window))
         return;
+    // (Windows destroyed before they were exposed leave nothing behind.)
+    pending_.removeIf([](const auto& entry) { return !entry.value().window; });
     // A window moved while hidden holds its new position itself; its native window takes it on show.
     pending_.insert(handle, {window, window->geometry().topLeft(), window->testAttribute(Qt::WA_Moved)});
 }
