@@ -588,9 +588,7 @@ bool TfrmSettleBill_Edit::LoadPrintTemplate(report::ReportEngine& engine, const 
 }
 
 void TfrmSettleBill_Edit::BindBillData(report::ReportEngine& engine) {
-    SetRowVariables(engine, *m_dm->qryClientData);
-    engine.bindDataSource(QStringLiteral("dbMasterData"),
-                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
+    BindBillHeader(engine, QStringLiteral("dbMasterData"), *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
     engine.bindDataSource(QStringLiteral("dsInv"),

@@ -1138,6 +1138,46 @@ TEST_P(SettleBillPrinting, WalkInBillPrintsItsReceiptAndItsA4Sheet) {
     delete editor;
 }
 
+// The editor shares the list's data module, whose header data set holds every bill of the list:
+// each printout is the bill on screen, its number, remark and totals above its own lines.
+TEST_P(SettleBillPrinting, EachBillOfTheListPrintsItsOwnHeader) {
+    const qint64 first = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100}});
+    const qint64 second = makeBill(
+        {{TestLine::Service, QStringLiteral("S2"), 1, 80}, {TestLine::Goods, QStringLiteral("G1"), 1, 90}});
+    run(QStringLiteral("UPDATE SettleBill SET Memo = '下次保养提醒客户' WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), first}});
+    auto* editor = open<TfrmSettleBill_Edit, TdmlSettleBill_D>(first);
+    TdmlSettleBill_D& dm = *editor->SettleBill();
+    dm.ReopenData(dm.BillSelect());
+    ASSERT_EQ(dm.qryClientData->recordCount(), 2);
+    const struct {
+        qint64 shown, other;
+        QStringList printed, notPrinted;
+    } cases[] = {
+        {second, first, {"打蜡", "机油", "170.00"}, {"下次保养提醒客户", "100.00"}},
+        {first, second, {"洗车", "100.00", "下次保养提醒客户"}, {"打蜡", "170.00"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dm.qryClientData->locate(QStringLiteral("BillID"), c.shown));
+        const QString shown = billColumn(c.shown, QStringLiteral("BillNumber"));
+        const QString other = billColumn(c.other, QStringLiteral("BillNumber"));
+        for (QAction* print : {editor->A421, editor->MenuItem1}) {
+            SCOPED_TRACE(print->text().toStdString());
+            printed.clear();
+            print->trigger();
+            EXPECT_TRUE(printed.contains(shown)) << printed.toStdString();
+            EXPECT_FALSE(printed.contains(other)) << printed.toStdString();
+            if (print != editor->A421)
+                continue;
+            for (const QString& part : c.printed)
+                EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+            for (const QString& part : c.notPrinted)
+                EXPECT_FALSE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+        }
+    }
+    delete editor;
+}
+
 // A bill written and saved in the editor prints the company's telephone at once, as one read back
 // from the list does.
 TEST_P(SettleBillPrinting, ABillJustSavedPrintsTheCompanysTelephone) {
