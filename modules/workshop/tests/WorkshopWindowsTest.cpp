@@ -1197,6 +1197,53 @@ TEST_P(SettleBillPrinting, ABillJustSavedPrintsTheCompanysTelephone) {
     delete editor;
 }
 
+// Lines picked in the editor take the line rules: a discounted price is held to the cent, and so are
+// the bill's totals, in the database and on the receipt (never "652.3000000000001").
+TEST_P(SettleBillPrinting, PickedLinesSumToTheCentOnTheReceipt) {
+    auto* editor = open<TfrmSettleBill_Edit, TdmlSettleBill_D>(0);
+    TdmlSettleBill_D& dm = *editor->SettleBill();
+    dm.NewVehicleNumber = QStringLiteral("京A12345");
+    editor->btnNewClick();
+    db::ClientDataSet& services = *dm.qryClientDetail;
+    services.append();
+    editor->FillServices(QStringLiteral(
+        R"({"Records":[{"ServiceID":"S2","ServiceName":"打蜡","ServicePrice":"120","ServiceCost":"30","BonusType":"比例","BonusNumber":"10"},)"
+        R"({"ServiceID":"S1","ServiceName":"普通洗车","ServicePrice":"30","ServiceCost":"5","BonusType":"金额","BonusNumber":"3"}]})"));
+    services.post();
+    ASSERT_EQ(services.recordCount(), 2);
+    ASSERT_TRUE(services.locate(QStringLiteral("ServiceID"), QStringLiteral("S2")));
+    const auto value = [](const db::ClientDataSet& ds, const char* field) {
+        return ds.value(QString::fromLatin1(field)).toDouble();
+    };
+    EXPECT_EQ(value(services, "iMoney"), 120);
+    EXPECT_EQ(value(services, "Bonus"), 12);
+    services.edit();
+    services.setValue(QStringLiteral("Agio"), 0.88);
+    services.post();
+    EXPECT_EQ(value(services, "iMoney"), 105.6);
+    EXPECT_EQ(value(services, "iPaidMoney"), 105.6);
+    EXPECT_NEAR(value(services, "Bonus"), 10.56, 1e-9);
+    ASSERT_TRUE(services.locate(QStringLiteral("ServiceID"), QStringLiteral("S1")));
+    EXPECT_EQ(value(services, "iMoney"), 30);
+    EXPECT_EQ(value(services, "Bonus"), 3);
+    db::ClientDataSet& goods = *dm.cdsInv;
+    goods.append();
+    goods.setValue(QStringLiteral("InvCode"), QStringLiteral("G1"));
+    goods.setValue(QStringLiteral("AMount"), 2);
+    goods.setValue(QStringLiteral("InvPrice"), 258.35);
+    goods.post();
+    dm.qryClientData->setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+    dm.qryClientData->setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+    editor->btnSaveClick();
+    ASSERT_FALSE(dm.qryClientData->isEditing()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+    const qint64 bill = dm.qryClientData->value(QStringLiteral("BillID")).toLongLong();
+    EXPECT_EQ(billColumn(bill, QStringLiteral("TotalMoney")).toDouble(), 652.3);
+    editor->MenuItem1->trigger();
+    expectPrinted({QStringLiteral("652.3"), QStringLiteral("￥105.60"), QStringLiteral("×2.00 = ￥516.70")});
+    EXPECT_FALSE(printed.contains(QStringLiteral("652.30000"))) << printed.toStdString();
+    delete editor;
+}
+
 TEST_P(SettleBillPrinting, CardBillsPrintTheReceiptOfTheirCardKindAndTheA4Sheet) {
     seedCards();
     const qint64 valueBill = cardBill(
