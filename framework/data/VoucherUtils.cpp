@@ -2,30 +2,42 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "DisplayFormat.h"
 #include "InsertRow.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
 
-#include <QLocale>
 #include <cmath>
+
+double RoundCents(double amount) {
+    // The amount as typed is a decimal: 1.005 is held as 1.00499999999999989..., and 105.6 * 100 as
+    // 10560.000000000002. The decimal and the product are each within half a unit in the last place,
+    // so a nudge of two units away from zero rounds the decimal's half up as staff expect, and moves
+    // nothing else across a half. Beyond 2^52 cents a double holds whole cents only.
+    const double cents = amount * 100.0;
+    if (!std::isfinite(cents) || std::fabs(cents) >= 4503599627370496.0)
+        return amount;
+    const double ulp = std::nextafter(std::fabs(cents), HUGE_VAL) - std::fabs(cents);
+    const double rounded = std::round(cents + std::copysign(2 * ulp, cents)) / 100.0;
+    return rounded == 0 ? 0.0 : rounded;
+}
 
 bool SameCents(double a, double b) {
     // Rounded as doubles: a whole number of cents beyond the range of an integer stays exact enough
     // to tell 1e20 from 3e20, and a value that is no number equals nothing.
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
-    return std::round(a * 100.0) == std::round(b * 100.0);
+    return RoundCents(a) == RoundCents(b);
 }
 
 QString MoneyText(double amount) {
     // Rounded to cents first, so that -0.001 is written 0.00 and not -0.00.
-    const double cents = std::round(amount * 100.0) / 100.0;
-    return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
+    return QString::number(RoundCents(amount), 'f', 2);
 }
 
 QString NumberText(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return db::DisplayFormat::plainNumber(value);
 }
 
 QString PayTypeMemo(const QString& payType1, double payNumber1, const QString& payType2, double payNumber2,

@@ -17,11 +17,15 @@ class Connection;
 // (settle bills, card sales and top-ups, collections, expenses, supplier payments, sales
 // collections) writes its rows through these functions, inside its own posting transaction.
 
+// An amount held to the cent, the decimal's half rounded away from zero (1.005 -> 1.01, 105.6 stays
+// 105.6, -0.001 -> 0): money computed from other figures (a line's price times its discount, a
+// bill's totals from its lines) is kept so, and the database never holds a binary rest.
+double RoundCents(double amount);
 // Amounts are equal when they agree to the cent.
 bool SameCents(double a, double b);
 // A money amount as the voucher texts write it: fixed notation with two decimals.
 QString MoneyText(double amount);
-// A number as printouts and notices write it: its shortest general form (120, 99.5).
+// A number as printouts and notices write it: at most 15 significant digits (120, 99.5, 652.3).
 QString NumberText(double value);
 // "%s:%f元;%s:%f元;%s:%f元" with the three pay types and amounts (two decimals).
 QString PayTypeMemo(const QString& payType1, double payNumber1, const QString& payType2, double payNumber2,

@@ -1,6 +1,7 @@
 #include "BillPrinting.h"
 
 #include "ClientDataSet.h"
+#include "ClientDataSetSource.h"
 #include "MessageBoxes.h"
 #include "ReportEngine.h"
 
@@ -15,9 +16,12 @@ constexpr int kLogoEdge = 70;
 
 } // namespace
 
-void SetRowVariables(report::ReportEngine& engine, const db::ClientDataSet& row) {
-    for (int i = 0; i < row.fieldCount(); ++i)
-        engine.setVariable(row.field(i)->fieldName(), row.field(i)->displayText());
+void BindBillHeader(report::ReportEngine& engine, const QString& dataSetName,
+                    const db::ClientDataSet& header) {
+    for (int i = 0; i < header.fieldCount(); ++i)
+        engine.setVariable(header.field(i)->fieldName(), header.field(i)->displayText());
+    engine.bindDataSource(dataSetName, std::make_shared<report::ClientDataSetSource>(
+                                           &header, report::ClientDataSetSource::Rows::Current));
 }
 
 QSize FitLogoBox(const QSize& image, const QSize& box) {

@@ -13,11 +13,15 @@ namespace report {
 class ReportEngine;
 }
 
-// What every bill printout shares: the header row as variables, the company's print title in front
-// of the title memo and the company's logo in its picture box.
+// What every bill printout shares: the header of the document on screen, the company's print title
+// in front of the title memo and the company's logo in its picture box.
 
-// Every field of the data set's current row as a report variable of the same name (its display text).
-void SetRowVariables(report::ReportEngine& engine, const db::ClientDataSet& row);
+// The document a window shows is the current row of its header data set, which may hold a whole
+// list of documents: that row alone is bound under dataSetName, so the template's header fields,
+// which read its first row, are the document's own, and every field of it is a report variable of
+// the same name (its display text).
+void BindBillHeader(report::ReportEngine& engine, const QString& dataSetName,
+                    const db::ClientDataSet& header);
 
 // The size a logo's picture box takes, in the designer's pixels, from the image's own size and the
 // box as designed: an image lower than the box keeps its own size; a square image at least as high

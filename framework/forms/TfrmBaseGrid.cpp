@@ -387,9 +387,12 @@ void TfrmBaseGrid::btnColumnClick() {
     delete dialog;
 }
 
+QString TfrmBaseGrid::ProposedFileBase() const {
+    return windowTitle() + QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
+
 QString TfrmBaseGrid::ProposedExportName() const {
-    return windowTitle() + QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral(".xls");
+    return ProposedFileBase() + QStringLiteral(".xls");
 }
 
 QString TfrmBaseGrid::ExportFileName(const QString& chosen) {
@@ -424,7 +427,8 @@ bool TfrmBaseGrid::BuildGridReport(report::ReportEngine& engine) {
     grid::DBGridColumns* gridColumns = grdEdit->columns();
     for (int i = 0; i < gridColumns->count(); ++i) {
         const grid::DBGridColumn* c = gridColumns->at(i);
-        if (!c->isVisible() || c->width() <= 0 || c->fieldName().isEmpty())
+        // The columns the export writes: action cells (操作, 退款, 停用) are no data.
+        if (!c->isVisible() || c->isAction() || c->width() <= 0 || c->fieldName().isEmpty())
             continue;
         report::GridColumn column;
         column.title = c->titleCaption();
@@ -448,6 +452,7 @@ bool TfrmBaseGrid::BuildGridReport(report::ReportEngine& engine) {
         ShowInfoBox(error);
         return false;
     }
+    engine.setTitle(ProposedFileBase());
     return true;
 }
 

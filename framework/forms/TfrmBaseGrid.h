@@ -73,7 +73,10 @@ public:
     virtual void btnExpandClick();
     virtual void miPrintViewClick();
 
-    // The proposed export file name: caption, "_", today as yyyyMMdd, ".xls".
+    // The name proposed for the list's files: caption, "_", today as yyyyMMdd; the export adds
+    // ".xls", the print's PDF ".pdf".
+    QString ProposedFileBase() const;
+    // The proposed export file name: ProposedFileBase() and ".xls".
     QString ProposedExportName() const;
     // The chosen export name with ".xls" appended unless it ends in ".xls" (any case).
     static QString ExportFileName(const QString& chosen);

@@ -2,6 +2,9 @@
 // front of the title memo, both on a small template read back from its PDF.
 #include "BillPrinting.h"
 
+#include "ClientDataSet.h"
+#include "DisplayFormat.h"
+#include "FieldBuilders.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
 #include "ReportTemplate.h"
@@ -87,6 +90,53 @@ TEST(BillPrintingTest, TheHeadingGetsThePrintTitleAndTheLogo) {
         EXPECT_EQ(picture->file.isEmpty(), !QFile::exists(c.logoPath));
         EXPECT_TRUE(testsupport::printedText(engine).contains(QString::fromUtf8(c.title)))
             << testsupport::printedText(engine).toStdString();
+    }
+}
+
+// An editor's header data set holds every bill of its list; the printout is the bill on screen, its
+// current row, in the template's header fields and in the variables alike.
+TEST(BillPrintingTest, TheHeaderIsTheDocumentOnScreenNotTheListsFirst) {
+    db::ClientDataSet bills;
+    bills.setFieldDefs({fielddefs::text("BillNumber", 20), fielddefs::text("ClientName", 40),
+                        fielddefs::money("TotalMoney")});
+    bills.createDataSet();
+    const std::tuple<const char*, const char*, double> rows[] = {{"JS-20260105-0001", "张先生", 652.3},
+                                                                 {"JS-20260105-0003", "王女士", 170},
+                                                                 {"JS-20260105-0004", "李四", 88}};
+    for (const auto& [number, client, total] : rows) {
+        bills.append();
+        bills.setValue(QStringLiteral("BillNumber"), QString::fromUtf8(number));
+        bills.setValue(QStringLiteral("ClientName"), QString::fromUtf8(client));
+        bills.setValue(QStringLiteral("TotalMoney"), total);
+        bills.post();
+    }
+    const QByteArray xml = R"(<report name="t" version="1" font-family="WenQuanYi Micro Hei" font-size="9">
+  <band type="ReportTitle" height="12">
+    <text left="0" top="0" width="150" height="6">单号：[dbMasterData."BillNumber"] 客户：[dbMasterData."ClientName"]</text>
+    <text left="0" top="6" width="150" height="6">应收：[TotalMoney]</text>
+  </band>
+  <data dataset="dbMasterData">
+    <band type="MasterData" height="6"><text left="0" top="0" width="150" height="6">行：[BillNumber]</text></band>
+  </data>
+</report>)";
+    for (int current : {1, 0, 2}) {
+        bills.moveTo(current);
+        report::ReportEngine engine;
+        ASSERT_TRUE(engine.loadXml(xml, QStringLiteral("t"))) << engine.errorText().toStdString();
+        BindBillHeader(engine, QStringLiteral("dbMasterData"), bills);
+        const QString text = testsupport::printedText(engine);
+        for (int row = 0; row < 3; ++row) {
+            const QString number = QString::fromUtf8(std::get<0>(rows[row]));
+            const QString client = QString::fromUtf8(std::get<1>(rows[row]));
+            EXPECT_EQ(text.contains(number), row == current) << number.toStdString() << "\n"
+                                                             << text.toStdString();
+            EXPECT_EQ(text.contains(client), row == current) << client.toStdString();
+        }
+        EXPECT_EQ(text.count(QStringLiteral("行：")), 1) << "one document, one row";
+        EXPECT_TRUE(text.contains(QStringLiteral("应收：") +
+                                  db::DisplayFormat::plainNumber(std::get<2>(rows[current]))))
+            << text.toStdString();
+        EXPECT_TRUE(engine.warnings().isEmpty()) << engine.warnings().join('\n').toStdString();
     }
 }
 

@@ -138,6 +138,7 @@ public:
     }
     void ShowReport(report::ReportEngine& engine) override {
         ++reportsShown;
+        reportTitle = engine.title();
         ASSERT_TRUE(engine.exportPdf(pdfPath));
     }
     void ShowCardEdit() override {
@@ -159,6 +160,7 @@ public:
     QString exportChoice;
     QString proposedName;
     QString pdfPath;
+    QString reportTitle;
     int reportsShown = 0;
     std::vector<quint8> editorModes;
 };
@@ -516,11 +518,17 @@ TEST_P(ListWindowTest, PreviewPrintsTheRowsWithTheStandardGridTemplate) {
     open(list, 99107, QStringLiteral("样例列表"));
     list.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
     list.button("btnQuery")->click();
+    // An action column is a command on its row, no data: the print leaves it out, as the export does.
+    list.Grid()->columns()->add(QStringLiteral("ItemName"), QStringLiteral("操作"), 60)->setAction(true);
     list.pdfPath = dir.filePath(QStringLiteral("list.pdf"));
     list.button("btnPreview")->click();
     ASSERT_EQ(list.reportsShown, 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    // The document is named as the export names its file: the list's caption and the day.
+    EXPECT_EQ(list.reportTitle,
+              QStringLiteral("样例列表_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     const QString text = testsupport::pdfText(list.pdfPath);
+    EXPECT_FALSE(text.contains(QStringLiteral("操作"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("样例列表"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("编号\\s+名称\\s+单价\\s+建立时间"))))
         << text.toStdString();

@@ -8,6 +8,8 @@
 #include "VoucherUtils.h"
 
 #include <atomic>
+#include <cmath>
+#include <iomanip>
 #include <limits>
 #include <set>
 #include <thread>
@@ -233,6 +235,50 @@ TEST(VoucherAmounts, SameCentsHoldsForEveryMagnitude) {
         EXPECT_EQ(SameCents(c.a, c.b), c.same) << c.a << " " << c.b;
     EXPECT_EQ(MoneyText(1e20), QStringLiteral("100000000000000000000.00"));
     EXPECT_EQ(MoneyText(-0.001), QStringLiteral("0.00"));
+}
+
+// Money computed from other figures is held to the cent as the decimal the clerk typed rounds, so
+// no binary rest of a sum reaches the database or a printout.
+TEST(VoucherAmounts, RoundCentsRoundsTheTypedDecimal) {
+    const struct {
+        double amount;
+        double cents;
+    } cases[] = {
+        {105.6 + 30 + 2 * 258.35, 652.3}, // 652.3000000000001 before
+        {120 * 0.88, 105.6},
+        {105.59999999999999, 105.6},
+        {1.005, 1.01}, // held as 1.00499999999999989...
+        {-1.005, -1.01},
+        {2.675, 2.68},
+        {0.125, 0.13},
+        {10.004, 10.0},
+        {49.9666666666667, 49.97},
+        {1e12 + 0.004, 1e12},
+        {1e20, 1e20}, // beyond whole cents: as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundCents(c.amount), c.cents) << std::setprecision(17) << c.amount;
+    EXPECT_FALSE(std::signbit(RoundCents(-0.004))) << "no -0 to print as -0.00";
+}
+
+// A number written as text shows at most 15 significant digits, as the fields show it.
+TEST(VoucherAmounts, NumberTextShowsNoBinaryRest) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {105.6 + 30 + 2 * 258.35, "652.3"},
+        {105.59999999999999, "105.6"},
+        {120, "120"},
+        {0.88, "0.88"},
+        {99.5, "99.5"},
+        {1000000, "1000000"},
+        {1234567.891, "1234567.891"},
+        {-40, "-40"},
+        {0, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText(c.value), QString::fromLatin1(c.text)) << std::setprecision(17) << c.value;
 }
 
 } // namespace

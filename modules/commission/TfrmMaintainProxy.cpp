@@ -606,11 +606,9 @@ void TfrmMaintainProxy::PrintOrder() {
     report::ReportEngine engine;
     if (!LoadBillTemplate(engine, kPrintName))
         return;
-    SetRowVariables(engine, h);
-    const std::pair<const char*, db::ClientDataSet*> sources[] = {{"dsData", dml->qryClientData},
-                                                                  {"dsDetail", dml->qryClientDetail},
-                                                                  {"dsInv", dml->qryClientInv},
-                                                                  {"dsOther", dml->qryClientOther}};
+    BindBillHeader(engine, QStringLiteral("dsData"), h);
+    const std::pair<const char*, db::ClientDataSet*> sources[] = {
+        {"dsDetail", dml->qryClientDetail}, {"dsInv", dml->qryClientInv}, {"dsOther", dml->qryClientOther}};
     for (const auto& [name, rows] : sources)
         engine.bindDataSource(QString::fromLatin1(name), std::make_shared<report::ClientDataSetSource>(rows));
     engine.setObjectText(QStringLiteral("lblReportTitle"),

@@ -6,6 +6,10 @@
 
 namespace db {
 
+QString DisplayFormat::plainNumber(double value) {
+    return QString::number(value, 'g', 15);
+}
+
 QString DisplayFormat::number(double value, const QString& format, NumberSyntax syntax) {
     const bool extended = syntax == NumberSyntax::Extended;
     const QStringList sections = format.split(QLatin1Char(';'));

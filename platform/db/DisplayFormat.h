@@ -26,6 +26,9 @@ public:
     };
 
     static QString number(double value, const QString& format, NumberSyntax syntax = NumberSyntax::Basic);
+    // A number without a format: at most 15 significant digits, so the binary rest of a decimal sum
+    // never shows ("652.3", not "652.3000000000001"); trailing zeros dropped ("120", "0.88").
+    static QString plainNumber(double value);
     static QString dateTime(const QDateTime& dt, const QString& format);
 };
 

@@ -203,7 +203,7 @@ QVariant toDate(const QVariant& v) {
 }
 
 QString floatText(double d) {
-    return QString::number(d, 'g', 15);
+    return DisplayFormat::plainNumber(d);
 }
 
 } // namespace

@@ -171,7 +171,7 @@ void ReportEngine::setReportTime(const QDateTime& when) {
 }
 
 QString ReportEngine::title() const {
-    return m_displayName;
+    return m_title.isEmpty() ? m_displayName : m_title;
 }
 
 bool ReportEngine::prepare() {

@@ -77,7 +77,10 @@ public:
     bool print(QPrinter* printer);
     // Shows the modal preview; returns the dialog's result.
     int preview(QWidget* parent = nullptr);
+    // The document's name: the print job's name and the file name the preview proposes for a PDF
+    // (without ".pdf"); the template's name unless the program names the document.
     QString title() const;
+    void setTitle(const QString& title) { m_title = title; }
 
 private:
     bool ensurePrepared();
@@ -85,6 +88,7 @@ private:
 
     std::optional<ReportTemplate> m_template;
     QString m_displayName;
+    QString m_title;
     QString m_baseDir;
     QString m_error;
     QHash<QString, QVariant> m_variables;

@@ -273,12 +273,8 @@ void ReportLayout::finishPage() {
 
 QFont ReportLayout::fontOf(const ReportObject& o) {
     auto it = m_fonts.find(&o);
-    if (it == m_fonts.end()) {
-        const ReportTemplate& t = *m_in.report;
-        it = m_fonts.insert(&o, TextMeasurer::makeFont(o.fontFamily.isEmpty() ? t.fontFamily : o.fontFamily,
-                                                       o.fontSize > 0 ? o.fontSize : t.fontSize, o.bold,
-                                                       o.italic, o.underline));
-    }
+    if (it == m_fonts.end())
+        it = m_fonts.insert(&o, m_in.report->fontOf(o));
     return it.value();
 }
 
@@ -363,7 +359,7 @@ ReportLayout::Built ReportLayout::build(const ReportBand& band, const Scope& sco
         Pending p{&o, {}, o.rect.height()};
         if (o.kind == ReportObject::Kind::Text) {
             const QString text = o.expressions ? m_eval.evaluate(o.text, *this, o.format) : o.text;
-            p.text = m_measurer.measure(text, fontOf(o), o.rect.width() - 2 * o.padding, o.wordWrap);
+            p.text = m_measurer.fit(text, fontOf(o), o.rect.width() - 2 * o.padding, o.wordWrap);
             if (o.stretch != ReportObject::Stretch::None) {
                 p.height = std::max(p.height, p.text.height + 2 * o.padding);
                 out.height = std::max(out.height, o.rect.top() + p.height);
@@ -397,7 +393,7 @@ ReportLayout::Built ReportLayout::build(const ReportBand& band, const Scope& sco
         case ReportObject::Kind::Text: {
             item.kind = PreparedItem::Kind::Text;
             item.rect = QRectF(o.rect.left() + left, o.rect.top(), o.rect.width(), p.height);
-            item.font = fontOf(o);
+            item.font = p.text.lines.isEmpty() ? fontOf(o) : p.text.font;
             item.alignment = o.alignment;
             const QRectF inner = item.rect.adjusted(o.padding, o.padding, -o.padding, -o.padding);
             double top = inner.top();

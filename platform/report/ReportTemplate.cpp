@@ -1,5 +1,7 @@
 #include "ReportTemplate.h"
 
+#include "TextMeasurer.h"
+
 namespace report {
 
 namespace {
@@ -69,6 +71,11 @@ ReportObject* ReportTemplate::findObject(const QString& name) {
 
 DataBand* ReportTemplate::findDataBand(const QString& name) {
     return findData(data, name);
+}
+
+QFont ReportTemplate::fontOf(const ReportObject& o) const {
+    return TextMeasurer::makeFont(o.fontFamily.isEmpty() ? fontFamily : o.fontFamily,
+                                  o.fontSize > 0 ? o.fontSize : fontSize, o.bold, o.italic, o.underline);
 }
 
 } // namespace report

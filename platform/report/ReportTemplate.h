@@ -4,6 +4,7 @@
 #include "PageSetup.h"
 #include "ReportBand.h"
 
+#include <QFont>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -30,6 +31,8 @@ struct ReportTemplate {
     // Names compare case-insensitively; nullptr when absent.
     ReportBand* findBand(const QString& name);
     ReportObject* findObject(const QString& name);
+    // The font a text object prints in: its own family and size, else the report's.
+    QFont fontOf(const ReportObject& o) const;
     DataBand* findDataBand(const QString& name);
 };
 

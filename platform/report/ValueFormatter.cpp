@@ -2,7 +2,6 @@
 
 #include "DisplayFormat.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace report {
@@ -34,7 +33,7 @@ QString ValueFormatter::plain(const QVariant& value) {
             return {};
         if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
             return value.toString();
-        return QString::number(d, 'f', QLocale::FloatingPointShortest);
+        return db::DisplayFormat::plainNumber(d);
     }
     switch (value.typeId()) {
     case QMetaType::QDate:

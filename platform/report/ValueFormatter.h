@@ -16,7 +16,7 @@ public:
     static QString format(const QVariant& value, const QString& displayFormat = {});
     static QString formatNumber(double value, const QString& displayFormat);
     static QString formatDateTime(const QDateTime& value, const QString& displayFormat);
-    // Without a format: the shortest decimal form of a number, yyyy-MM-dd for a date, and
+    // Without a format: a number with at most 15 significant digits, yyyy-MM-dd for a date, and
     // yyyy-MM-dd hh:mm:ss for a date-time that is not at midnight.
     static QString plain(const QVariant& value);
     static bool isNumber(const QVariant& value);

@@ -465,7 +465,7 @@ void TdmlMaintainProxy_D::RecalcTotals() {
         if (num(h, field) != value)
             put(h, field, value);
     // Gift lines pay nothing, so they do not count in the order's total.
-    const double total = totals[1].second + totals[3].second + totals[5].second;
+    const double total = RoundCents(totals[1].second + totals[3].second + totals[5].second);
     if (num(h, "IntakePMoney") != total)
         put(h, "IntakePMoney", total);
 }

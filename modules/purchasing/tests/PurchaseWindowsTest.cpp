@@ -348,6 +348,54 @@ TEST_P(PurchaseWindowsTest, ReceiptsAndReturnsPrintTheirTemplateWithTheCompanysT
     EXPECT_TRUE(returnText.contains("-25.00")) << returnText.toStdString();
 }
 
+// The editor's data set holds every receipt of the list: the printout is the receipt on screen, its
+// number, remark and totals above its own lines, never the first receipt's.
+TEST_P(PurchaseWindowsTest, TheSecondReceiptOfTheListPrintsItsOwnHeader) {
+    auto w =
+        ShowSavedReceipt(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanPrint":"Y"})"), 3, 160.3, 0);
+    TdmlTradeBill_D& dml = *w->Trade();
+    db::ClientDataSet& h = *dml.qryClientData;
+    h.edit();
+    h.setValue("Memo", "首单备注");
+    ASSERT_TRUE(dml.SaveStockBill());
+    const QString first = h.value("StockOrderNumber").toString();
+    h.append();
+    h.setValue("ClientID", 501);
+    db::ClientDataSet& l = *dml.qryClientDetail;
+    l.append();
+    l.setValue("InvCode", "A");
+    l.setValue("RKAmount", 3);
+    l.setValue("TaxPrice", 150);
+    l.post();
+    ASSERT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+    const QString second = h.value("StockOrderNumber").toString();
+    ASSERT_EQ(h.recordCount(), 2);
+    ASSERT_NE(first, second);
+
+    QString text;
+    w->frmTradeEdit->ShowReport = [&](report::ReportEngine& engine) {
+        text = testsupport::printedText(engine);
+    };
+    const struct {
+        QString shown, other;
+        QStringList printed, notPrinted;
+    } cases[] = {
+        {second, first, {QStringLiteral("450.00")}, {QStringLiteral("首单备注"), QStringLiteral("480.90")}},
+        {first, second, {QStringLiteral("首单备注"), QStringLiteral("480.90")}, {QStringLiteral("450.00")}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(h.locate(QStringLiteral("StockOrderNumber"), c.shown));
+        text.clear();
+        w->frmTradeEdit->btnPreviewClick();
+        EXPECT_TRUE(text.contains(c.shown)) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.other)) << text.toStdString();
+        for (const QString& part : c.printed)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+        for (const QString& part : c.notPrinted)
+            EXPECT_FALSE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 TEST_P(PurchaseWindowsTest, ReturnsAreAlsoQueriedForTheStyleOfReturnsKeptAsAdvancePayments) {
     TfrmPurchase receipts(&shell);
     TfrmPurchaseReturn returns(&shell);

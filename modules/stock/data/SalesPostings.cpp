@@ -84,6 +84,6 @@ TPostingOutcome AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrd
 }
 
 TSalesTotals SalesBillTotals(double taxTotalSum, double carrySum, double balanceSum, double settleSum) {
-    const double total = taxTotalSum + carrySum - balanceSum;
-    return {total, total - settleSum};
+    const double total = RoundCents(taxTotalSum + carrySum - balanceSum);
+    return {total, RoundCents(total - settleSum)};
 }

@@ -31,7 +31,7 @@ TPostingOutcome AuditSalesBill(db::Connection& conn, int compId, qint64 stockOrd
                                const TBillRights& rights, const QDateTime& now);
 
 // The totals of a sales bill, whatever the order of the edits: TotalSum = TaxTotalSum + CarrySum -
-// BalanceSum, RemainSum = TotalSum - SettleSum.
+// BalanceSum, RemainSum = TotalSum - SettleSum, both held to the cent.
 struct TSalesTotals {
     double TotalSum = 0;
     double RemainSum = 0;

@@ -7,6 +7,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
+#include "VoucherUtils.h"
 
 #include <QScopeGuard>
 
@@ -128,7 +129,7 @@ void TdmlExpense_D::SyncTotals() {
     if (!qryClientData->isEditing() || !qryClientDetail->active())
         return;
     const QVariant sum = qryClientDetail->aggregate(QStringLiteral("SettleSum"), db::AggregateKind::Sum);
-    const double total = sum.isNull() ? 0.0 : sum.toDouble();
+    const double total = sum.isNull() ? 0.0 : RoundCents(sum.toDouble());
     const QVariant held = qryClientData->value(QStringLiteral("SettleSum"));
     if (held.isNull() || held.toDouble() != total)
         qryClientData->setValue(QStringLiteral("SettleSum"), total);

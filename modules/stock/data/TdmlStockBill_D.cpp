@@ -10,6 +10,7 @@
 #include "StockBillFields.h"
 #include "StockBillKinds.h"
 #include "StockUtils.h"
+#include "VoucherUtils.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -398,7 +399,7 @@ void TdmlStockBill_D::SyncTotals() {
     if (!qryClientData->isEditing() || !qryClientDetail->active())
         return;
     const auto sum = [this](StockLineField f) {
-        return qryClientDetail->aggregate(LineColumn(f), db::AggregateKind::Sum).toDouble();
+        return RoundCents(qryClientDetail->aggregate(LineColumn(f), db::AggregateKind::Sum).toDouble());
     };
     const double amount = sum(StockLineField::Amount);
     const double withTax = m_kind->WithTax ? sum(StockLineField::TaxAmount) : amount;

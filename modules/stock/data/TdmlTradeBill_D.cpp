@@ -9,6 +9,7 @@
 #include "SalesPostings.h"
 #include "StockBillFields.h"
 #include "StockBillKinds.h"
+#include "VoucherUtils.h"
 
 #include <QScopeGuard>
 
@@ -123,7 +124,7 @@ void TdmlTradeBill_D::SyncTotals() {
     if (!qryClientData->isEditing() || !qryClientDetail->active())
         return;
     const auto sum = [this](StockLineField f) {
-        return qryClientDetail->aggregate(LineColumn(f), db::AggregateKind::Sum).toDouble();
+        return RoundCents(qryClientDetail->aggregate(LineColumn(f), db::AggregateKind::Sum).toDouble());
     };
     db::ClientDataSet& h = *qryClientData;
     const std::pair<const char*, double> sums[] = {{"NoTaxTotalSum", sum(StockLineField::Amount)},

@@ -259,8 +259,7 @@ void TfrmStockBill_Edit::btnPreviewClick() {
     if (!LoadBillTemplate(engine, name,
                           name + QStringLiteral("打印格式不存在，请联系管理员增加此打印格式！")))
         return;
-    engine.bindDataSource(QStringLiteral("dsData"),
-                          std::make_shared<report::ClientDataSetSource>(dml->qryClientData));
+    BindBillHeader(engine, QStringLiteral("dsData"), *dml->qryClientData);
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(dml->qryClientDetail));
     FillBillHeading(engine, name, GetParam(QStringLiteral("20009")),

@@ -827,10 +827,13 @@ void TdmlSettleBill_D::RecalcTotals() {
         return;
     auto sum = [](const db::ClientDataSet* ds, const char* field) { return lineSum(*ds, field); };
     db::ClientDataSet& h = *qryClientData;
-    const double total =
-        sum(qryClientDetail, "iPaidMoney") + sum(cdsInv, "iPaidMoney") + sum(qryClientOther, "iPaidMoney");
-    const double cost = sum(qryClientDetail, "Cost") + sum(cdsInv, "iCost") + sum(qryClientOther, "iCost");
-    const double bonus = sum(qryClientDetail, "Bonus") + sum(cdsInv, "Bonus") + sum(qryClientOther, "Bonus");
+    // Money totals are held to the cent, so that no binary rest of the sum reaches the database.
+    const double total = RoundCents(sum(qryClientDetail, "iPaidMoney") + sum(cdsInv, "iPaidMoney") +
+                                    sum(qryClientOther, "iPaidMoney"));
+    const double cost =
+        RoundCents(sum(qryClientDetail, "Cost") + sum(cdsInv, "iCost") + sum(qryClientOther, "iCost"));
+    const double bonus =
+        RoundCents(sum(qryClientDetail, "Bonus") + sum(cdsInv, "Bonus") + sum(qryClientOther, "Bonus"));
     const std::pair<const char*, double> totals[] = {
         {"TotalMoney", total}, {"TotalCost", cost}, {"BonusSum", bonus}};
     for (const auto& [field, value] : totals)

@@ -1,6 +1,7 @@
 #include "TdmlVipCardSettleBill_D.h"
 
 #include "AssemblyUtils.h"
+#include "DisplayFormat.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "RequisitionPostings.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 
 using namespace settlebill;
 using namespace workshopfields;
@@ -21,10 +21,6 @@ namespace {
 
 const QString kVipCardSettleBillItemCardType = QStringLiteral("项目卡");
 const QString kVipCardSettleBillValueCardType = QStringLiteral("金额卡");
-
-QString plain(double v) {
-    return QString::number(v, 'f', QLocale::FloatingPointShortest);
-}
 
 } // namespace
 
@@ -386,9 +382,11 @@ QString TdmlVipCardSettleBill_D::CardInfo() const {
     const QString date =
         end.isValid() ? end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("无");
     if (IsItemCard())
-        return QStringLiteral("消费次数:%1;最近项目到期:%2").arg(plain(num(ds, "ConsumeCount")), date);
+        return QStringLiteral("消费次数:%1;最近项目到期:%2")
+            .arg(db::DisplayFormat::plainNumber(num(ds, "ConsumeCount")), date);
     if (IsValueCard())
-        return QStringLiteral("剩余金额:%1;有效期:%2").arg(plain(num(ds, "RemainTotalSum")), date);
+        return QStringLiteral("剩余金额:%1;有效期:%2")
+            .arg(db::DisplayFormat::plainNumber(num(ds, "RemainTotalSum")), date);
     return {};
 }
 
@@ -499,8 +497,8 @@ void TdmlVipCardSettleBill_D::RecalcTotals() {
         return;
     double card = 0;
     for (db::ClientDataSet* lines : {qryClientDetail, cdsInv, qryClientOther})
-        if (lines->active())
-            card += lines->aggregate(QStringLiteral("iJEKPaidMoney"), db::AggregateKind::Sum).toDouble();
+        card += lineSum(*lines, "iJEKPaidMoney");
+    card = RoundCents(card);
     if (qryClientData->value(QStringLiteral("JEKPaidMoney")).toDouble() != card)
         qryClientData->setValue(QStringLiteral("JEKPaidMoney"), card);
 }

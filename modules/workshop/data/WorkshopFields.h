@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "FieldDefs.h"
 #include "SettleBillRecords.h"
+#include "VoucherUtils.h"
 
 #include <QString>
 #include <QVariant>
@@ -54,8 +55,8 @@ inline void put(db::ClientDataSet& ds, const char* field, const QVariant& v) {
     ds.fieldByName(QString::fromLatin1(field)).setValue(v);
 }
 
-// The money columns of one kind of bill line: the receivable is the product of its factors, the
-// paid amount the receivable unless the line is a gift.
+// The money columns of one kind of bill line: the receivable is the product of its factors held to
+// the cent, the paid amount the receivable unless the line is a gift.
 struct LineMoney {
     std::vector<const char*> factors;
     const char* receivable;
@@ -67,16 +68,17 @@ inline void putReceivable(db::ClientDataSet& ds, const LineMoney& m) {
     double product = 1;
     for (const char* f : m.factors)
         product *= num(ds, f);
-    put(ds, m.receivable, product);
+    put(ds, m.receivable, RoundCents(product));
 }
 inline void putPaid(db::ClientDataSet& ds, const LineMoney& m) {
     put(ds, m.paid, str(ds, m.settleType) == settlebill::kGift ? 0.0 : num(ds, m.receivable));
 }
 
-// A column's total over the lines; 0 while they are not open.
+// A column's total over the lines, held to the cent; 0 while they are not open.
 inline double lineSum(const db::ClientDataSet& lines, const char* field) {
-    return lines.active() ? lines.aggregate(QString::fromLatin1(field), db::AggregateKind::Sum).toDouble()
-                          : 0.0;
+    return lines.active()
+               ? RoundCents(lines.aggregate(QString::fromLatin1(field), db::AggregateKind::Sum).toDouble())
+               : 0.0;
 }
 
 // The guard of the line arithmetic: false while a rule writes.

@@ -581,9 +581,7 @@ bool TfrmSettleBill_Edit::LoadPrintTemplate(report::ReportEngine& engine, const 
 }
 
 void TfrmSettleBill_Edit::BindBillData(report::ReportEngine& engine) {
-    SetRowVariables(engine, *m_dm->qryClientData);
-    engine.bindDataSource(QStringLiteral("dbMasterData"),
-                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
+    BindBillHeader(engine, QStringLiteral("dbMasterData"), *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
     engine.bindDataSource(QStringLiteral("dsInv"),
@@ -809,13 +807,10 @@ void TfrmSettleBill_Edit::FillServices(const QString& resultJson) {
         ds.setValue(QStringLiteral("ServiceName"), text("ServiceName"));
         ds.setValue(QStringLiteral("BonusType"), text("BonusType"));
         ds.setValue(QStringLiteral("BonusNumber"), num("BonusNumber"));
+        // The line's rules make its money (price times discount, to the cent), paid amount and
+        // commission from the price.
         ds.setValue(QStringLiteral("Price"), num("ServicePrice"));
         ds.setValue(QStringLiteral("Cost"), num("ServiceCost"));
-        const double money = ds.value(QStringLiteral("Agio")).toDouble() * num("ServicePrice");
-        ds.setValue(QStringLiteral("iMoney"), money);
-        ds.setValue(QStringLiteral("Bonus"), text("BonusType") == QStringLiteral("金额")
-                                                 ? num("BonusNumber")
-                                                 : money * num("BonusNumber") / 100);
         if (records.size() > 1)
             ds.post();
     }
@@ -853,10 +848,8 @@ void TfrmSettleBill_Edit::FillGoods(const QString& picked) {
             ds.setValue(QString::fromLatin1(f), text(f));
         ds.setValue(QStringLiteral("BonusNumber"), text("BonusNumber").toDouble());
         ds.setValue(QStringLiteral("iCostPrice"), text("StockPrice").toDouble());
+        // The line's rules make its money, paid amount and commission from the price.
         ds.setValue(QStringLiteral("InvPrice"), text("SellPrice").toDouble());
-        const double n = text("BonusNumber").toDouble();
-        ds.setValue(QStringLiteral("Bonus"),
-                    text("BonusType") == QStringLiteral("金额") ? n : text("SellPrice").toDouble() * n / 100);
         if (records.size() > 1)
             ds.post();
     }

@@ -411,9 +411,7 @@ void TfrmStoreRequisition_Edit::btnPreviewClick() {
     report::ReportEngine engine;
     if (!LoadBillTemplate(engine, kTemplate))
         return;
-    SetRowVariables(engine, *m_dm->qryClientData);
-    engine.bindDataSource(QStringLiteral("dsMasterData"),
-                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
+    BindBillHeader(engine, QStringLiteral("dsMasterData"), *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
     FillBillHeading(engine, QStringLiteral("装潢领料单"), PrintTitle, LogoPath, FitA4LogoBox);

@@ -438,9 +438,7 @@ void TfrmWorkOrder_Edit::PrintWith(const QString& templateName) {
     if (!LoadBillTemplate(engine, templateName))
         return;
     LoadPrintValues();
-    SetRowVariables(engine, *m_dm->qryClientData);
-    engine.bindDataSource(QStringLiteral("dsMasterData"),
-                          std::make_shared<report::ClientDataSetSource>(m_dm->qryClientData));
+    BindBillHeader(engine, QStringLiteral("dsMasterData"), *m_dm->qryClientData);
     engine.bindDataSource(QStringLiteral("dsDetail"),
                           std::make_shared<report::ClientDataSetSource>(m_dm->qryClientDetail));
     const db::ClientDataSet& h = *m_dm->qryClientData;

@@ -1265,6 +1265,46 @@ TEST_P(SettleBillPrinting, WalkInBillPrintsItsReceiptAndItsA4Sheet) {
     delete editor;
 }
 
+// The editor shares the list's data module, whose header data set holds every bill of the list:
+// each printout is the bill on screen, its number, remark and totals above its own lines.
+TEST_P(SettleBillPrinting, EachBillOfTheListPrintsItsOwnHeader) {
+    const qint64 first = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100}});
+    const qint64 second = makeBill(
+        {{TestLine::Service, QStringLiteral("S2"), 1, 80}, {TestLine::Goods, QStringLiteral("G1"), 1, 90}});
+    run(QStringLiteral("UPDATE SettleBill SET Memo = '下次保养提醒客户' WHERE CompID = :C AND BillID = :B"),
+        {{QStringLiteral("B"), first}});
+    auto* editor = open<TfrmSettleBill_Edit, TdmlSettleBill_D>(first);
+    TdmlSettleBill_D& dm = *editor->SettleBill();
+    dm.ReopenData(dm.BillSelect());
+    ASSERT_EQ(dm.qryClientData->recordCount(), 2);
+    const struct {
+        qint64 shown, other;
+        QStringList printed, notPrinted;
+    } cases[] = {
+        {second, first, {"打蜡", "机油", "170.00"}, {"下次保养提醒客户", "100.00"}},
+        {first, second, {"洗车", "100.00", "下次保养提醒客户"}, {"打蜡", "170.00"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dm.qryClientData->locate(QStringLiteral("BillID"), c.shown));
+        const QString shown = billColumn(c.shown, QStringLiteral("BillNumber"));
+        const QString other = billColumn(c.other, QStringLiteral("BillNumber"));
+        for (QAction* print : {editor->A421, editor->MenuItem1}) {
+            SCOPED_TRACE(print->text().toStdString());
+            printed.clear();
+            print->trigger();
+            EXPECT_TRUE(printed.contains(shown)) << printed.toStdString();
+            EXPECT_FALSE(printed.contains(other)) << printed.toStdString();
+            if (print != editor->A421)
+                continue;
+            for (const QString& part : c.printed)
+                EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+            for (const QString& part : c.notPrinted)
+                EXPECT_FALSE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+        }
+    }
+    delete editor;
+}
+
 // A bill written and saved in the editor prints the company's telephone at once, as one read back
 // from the list does.
 TEST_P(SettleBillPrinting, ABillJustSavedPrintsTheCompanysTelephone) {
@@ -1281,6 +1321,53 @@ TEST_P(SettleBillPrinting, ABillJustSavedPrintsTheCompanysTelephone) {
     ASSERT_FALSE(dm.qryClientData->isEditing());
     editor->MenuItem1->trigger();
     expectPrinted({QStringLiteral("洗车"), QStringLiteral("客服电话"), QStringLiteral("020-12345678")});
+    delete editor;
+}
+
+// Lines picked in the editor take the line rules: a discounted price is held to the cent, and so are
+// the bill's totals, in the database and on the receipt (never "652.3000000000001").
+TEST_P(SettleBillPrinting, PickedLinesSumToTheCentOnTheReceipt) {
+    auto* editor = open<TfrmSettleBill_Edit, TdmlSettleBill_D>(0);
+    TdmlSettleBill_D& dm = *editor->SettleBill();
+    dm.NewVehicleNumber = QStringLiteral("京A12345");
+    editor->btnNewClick();
+    db::ClientDataSet& services = *dm.qryClientDetail;
+    services.append();
+    editor->FillServices(QStringLiteral(
+        R"({"Records":[{"ServiceID":"S2","ServiceName":"打蜡","ServicePrice":"120","ServiceCost":"30","BonusType":"比例","BonusNumber":"10"},)"
+        R"({"ServiceID":"S1","ServiceName":"普通洗车","ServicePrice":"30","ServiceCost":"5","BonusType":"金额","BonusNumber":"3"}]})"));
+    services.post();
+    ASSERT_EQ(services.recordCount(), 2);
+    ASSERT_TRUE(services.locate(QStringLiteral("ServiceID"), QStringLiteral("S2")));
+    const auto value = [](const db::ClientDataSet& ds, const char* field) {
+        return ds.value(QString::fromLatin1(field)).toDouble();
+    };
+    EXPECT_EQ(value(services, "iMoney"), 120);
+    EXPECT_EQ(value(services, "Bonus"), 12);
+    services.edit();
+    services.setValue(QStringLiteral("Agio"), 0.88);
+    services.post();
+    EXPECT_EQ(value(services, "iMoney"), 105.6);
+    EXPECT_EQ(value(services, "iPaidMoney"), 105.6);
+    EXPECT_NEAR(value(services, "Bonus"), 10.56, 1e-9);
+    ASSERT_TRUE(services.locate(QStringLiteral("ServiceID"), QStringLiteral("S1")));
+    EXPECT_EQ(value(services, "iMoney"), 30);
+    EXPECT_EQ(value(services, "Bonus"), 3);
+    db::ClientDataSet& goods = *dm.cdsInv;
+    goods.append();
+    goods.setValue(QStringLiteral("InvCode"), QStringLiteral("G1"));
+    goods.setValue(QStringLiteral("AMount"), 2);
+    goods.setValue(QStringLiteral("InvPrice"), 258.35);
+    goods.post();
+    dm.qryClientData->setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+    dm.qryClientData->setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+    editor->btnSaveClick();
+    ASSERT_FALSE(dm.qryClientData->isEditing()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+    const qint64 bill = dm.qryClientData->value(QStringLiteral("BillID")).toLongLong();
+    EXPECT_EQ(billColumn(bill, QStringLiteral("TotalMoney")).toDouble(), 652.3);
+    editor->MenuItem1->trigger();
+    expectPrinted({QStringLiteral("652.3"), QStringLiteral("￥105.60"), QStringLiteral("×2.00 = ￥516.70")});
+    EXPECT_FALSE(printed.contains(QStringLiteral("652.30000"))) << printed.toStdString();
     delete editor;
 }
 

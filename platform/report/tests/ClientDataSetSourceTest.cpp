@@ -60,6 +60,43 @@ TEST(ClientDataSetSource, AClosedOrDestroyedDataSetHasNoRows) {
     EXPECT_TRUE(source.fieldNames().isEmpty());
 }
 
+// A window's data set may hold a whole list of documents; the one on screen is its current row.
+TEST(ClientDataSetSource, TheCurrentRowAloneFollowsTheDataSetsPosition) {
+    auto ds = cardsDataSet();
+    ClientDataSetSource current(ds.get(), ClientDataSetSource::Rows::Current);
+    const struct {
+        int row;
+        const char* cardNo;
+    } cases[] = {{1, "A"}, {2, "C"}, {0, "B"}};
+    for (const auto& c : cases) {
+        ds->moveTo(c.row);
+        EXPECT_EQ(current.rowCount(), 1);
+        EXPECT_EQ(current.value(0, QStringLiteral("CardNo")).toString(), QString::fromLatin1(c.cardNo));
+        EXPECT_FALSE(current.value(1, QStringLiteral("CardNo")).isValid());
+    }
+
+    // A row being edited shows its edited values.
+    ds->moveTo(1);
+    ds->edit();
+    ds->setValue(QStringLiteral("CardNo"), QStringLiteral("A2"));
+    EXPECT_EQ(current.value(0, QStringLiteral("CardNo")).toString(), QStringLiteral("A2"));
+    ds->cancel();
+
+    ReportEngine engine;
+    ASSERT_TRUE(engine.loadXml(R"(<report><band type="ReportTitle" height="5">
+        <text left="0" top="0" width="80" height="5">[dsData."CardNo"] [dsData."Money"]</text></band></report>)",
+                               QStringLiteral("t")));
+    engine.bindDataSource(QStringLiteral("dsData"), std::make_shared<ClientDataSetSource>(
+                                                        ds.get(), ClientDataSetSource::Rows::Current));
+    EXPECT_EQ(engine.pages().first().text(), QStringLiteral("A 10.25"));
+
+    while (!ds->isEmpty())
+        ds->remove();
+    EXPECT_EQ(current.rowCount(), 0);
+    ds->close();
+    EXPECT_EQ(current.rowCount(), 0);
+}
+
 TEST(ClientDataSetSource, FeedsAReportWithSums) {
     auto ds = cardsDataSet();
     ReportEngine engine;

@@ -5,6 +5,7 @@
 #include "ReportEngine.h"
 #include "TableDataSource.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -140,6 +141,146 @@ TEST_F(GridReportTest, AGridWiderThanThePageTurnsItAndNarrowsTheColumns) {
     const auto title = itemsOnFirstPage(QStringLiteral("宽表"));
     ASSERT_EQ(title.size(), 1);
     EXPECT_NEAR(title.first()->rect.width(), 277, 1e-6) << "the title stays centred on the wider page";
+}
+
+// Columns narrower on screen than their values widen to them: no cell breaks a number, a code, a
+// plate, a telephone number or a date. A long text keeps its width and wraps between its words.
+TEST_F(GridReportTest, ColumnsWidenToTheirValuesSoNoValueBreaks) {
+    const QString detail =
+        QStringLiteral("普通洗车(30元)+打蜡(105.6元)+机油(516.7元)+雨刷(90元)+小保养(80元)+");
+    const QVector<QVariantMap> rows = {
+        {{"Money", 1237.8},
+         {"Number", "JS-20261216-0001"},
+         {"Plate", "苏A12345"},
+         {"Tel", "13800138000"},
+         {"Born", QDate(1990, 5, 20)},
+         {"Detail", detail}},
+        {{"Money", 1576.6},
+         {"Number", "JS-20261216-0012"},
+         {"Plate", "苏B6688W"},
+         {"Tel", "13900139000"},
+         {"Born", QDate(1985, 12, 31)},
+         {"Detail", QStringLiteral("洗车(30元)+")}},
+    };
+    const QVector<GridColumn> columns = {
+        {QStringLiteral("实收"),
+         30,
+         QStringLiteral("Money"),
+         Qt::AlignRight,
+         QStringLiteral("#,##0.00"),
+         {},
+         {},
+         {}},
+        {QStringLiteral("单据编号"), 40, QStringLiteral("Number"), Qt::AlignLeft, {}, {}, {}, {}},
+        {QStringLiteral("车牌号"), 20, QStringLiteral("Plate"), Qt::AlignLeft, {}, {}, {}, {}},
+        {QStringLiteral("电话"), 30, QStringLiteral("Tel"), Qt::AlignLeft, {}, {}, {}, {}},
+        {QStringLiteral("生日"),
+         30,
+         QStringLiteral("Born"),
+         Qt::AlignLeft,
+         QStringLiteral("yyyy-mm-dd"),
+         {},
+         {},
+         {}},
+        {QStringLiteral("销售明细"), 120, QStringLiteral("Detail"), Qt::AlignLeft, {}, {}, {}, {}},
+    };
+    ASSERT_TRUE(GridReport::build(engine, columns, std::make_shared<TableDataSource>(rows),
+                                  QStringLiteral("t"), QString()));
+    const QStringList whole = {"1,237.80",   "1,576.60",  "JS-20261216-0001", "JS-20261216-0012",
+                               "苏A12345",   "苏B6688W",  "13800138000",      "13900139000",
+                               "1990-05-20", "1985-12-31"};
+    for (const QString& value : whole) {
+        const auto found = itemsOnFirstPage(value);
+        ASSERT_EQ(found.size(), 1) << value.toStdString() << " printed on one line";
+        EXPECT_DOUBLE_EQ(found.first()->font.pointSizeF(), 9) << "in the grid's own size";
+    }
+    const PreparedItem* wrapped = nullptr;
+    for (const PreparedItem& item : engine.pages().first().items)
+        if (item.lines.join(QString()) == detail)
+            wrapped = &item;
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_GT(wrapped->lines.size(), 1) << "the long text wraps";
+    EXPECT_NEAR(wrapped->rect.width(), 120 * 25.4 / 96, 1e-6) << "and keeps its width";
+    EXPECT_DOUBLE_EQ(engine.pages().first().size.width(), 210);
+
+    const QString pdf = dir.filePath(QStringLiteral("widths.pdf"));
+    ASSERT_TRUE(engine.exportPdf(pdf));
+    const QString text = testsupport::pdfText(pdf);
+    for (const QString& value : whole)
+        EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+}
+
+// A grid whose columns' texts do not fit the turned page on one line first shrinks its text; when they
+// do not fit even at 60% of its size, Chinese labels wrap between their characters while codes stay
+// whole, and the shortest texts (a name) keep their line.
+TEST_F(GridReportTest, TextsShrinkBeforeChineseLabelsWrapAndCodesNeverBreak) {
+    const struct {
+        int labels;
+        bool labelsWrap;
+    } cases[] = {{3, false}, {12, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labels);
+        ReportEngine grid;
+        ASSERT_TRUE(grid.loadTemplate(GridReport::templateName()));
+        QVector<QVariantMap> rows{{}};
+        QVector<GridColumn> columns;
+        for (int i = 0; i < 8; ++i) {
+            const QString field = QStringLiteral("N%1").arg(i);
+            rows.first().insert(field, QStringLiteral("JS-20261216-%1").arg(i, 4, 10, QLatin1Char('0')));
+            columns.append({QStringLiteral("编号"), 30, field, Qt::AlignLeft, {}, {}, {}, {}});
+        }
+        for (int i = 0; i < c.labels; ++i) {
+            const QString field = QStringLiteral("T%1").arg(i);
+            rows.first().insert(field, QStringLiteral("支付方式总合计"));
+            columns.append({QStringLiteral("门店"), 10, field, Qt::AlignLeft, {}, {}, {}, {}});
+        }
+        rows.first().insert(QStringLiteral("Name"), QStringLiteral("张先生"));
+        columns.append({QStringLiteral("客户"), 10, QStringLiteral("Name"), Qt::AlignLeft, {}, {}, {}, {}});
+        ASSERT_TRUE(GridReport::build(grid, columns, std::make_shared<TableDataSource>(rows),
+                                      QStringLiteral("t"), QString()));
+        const PreparedPage& page = grid.pages().first();
+        EXPECT_DOUBLE_EQ(page.size.width(), 297);
+        QMap<QString, QVector<const PreparedItem*>> printed;
+        for (const PreparedItem& item : page.items)
+            printed[item.lines.join(QString())].append(&item);
+        for (int i = 0; i < 8; ++i) {
+            const QString code = QStringLiteral("JS-20261216-%1").arg(i, 4, 10, QLatin1Char('0'));
+            ASSERT_EQ(printed.value(code).size(), 1) << code.toStdString();
+            EXPECT_EQ(printed.value(code).first()->lines.size(), 1) << code.toStdString();
+            EXPECT_LT(printed.value(code).first()->font.pointSizeF(), 9);
+            EXPECT_GE(printed.value(code).first()->font.pointSizeF(), 9 * 0.6 - 1e-9);
+        }
+        ASSERT_EQ(printed.value(QStringLiteral("张先生")).size(), 1);
+        EXPECT_EQ(printed.value(QStringLiteral("张先生")).first()->lines.size(), 1);
+        const auto labels = printed.value(QStringLiteral("支付方式总合计"));
+        ASSERT_EQ(labels.size(), c.labels);
+        for (const PreparedItem* label : labels)
+            EXPECT_EQ(label->lines.size() > 1, c.labelsWrap);
+    }
+}
+
+// Columns whose values do not fit the page even turned shrink the grid's text rather than break them.
+TEST_F(GridReportTest, AGridTooWideForItsValuesShrinksItsText) {
+    QVector<QVariantMap> rows{{}};
+    QVector<GridColumn> columns;
+    for (int i = 0; i < 14; ++i) {
+        const QString field = QStringLiteral("N%1").arg(i);
+        rows.first().insert(field, QStringLiteral("JS-20261216-%1").arg(i, 4, 10, QLatin1Char('0')));
+        columns.append({QStringLiteral("编号%1").arg(i), 30, field, Qt::AlignLeft, {}, {}, {}, {}});
+    }
+    ASSERT_TRUE(GridReport::build(engine, columns, std::make_shared<TableDataSource>(rows),
+                                  QStringLiteral("t"), QString()));
+    const PreparedPage& page = engine.pages().first();
+    EXPECT_DOUBLE_EQ(page.size.width(), 297);
+    double right = 0;
+    for (int i = 0; i < 14; ++i) {
+        const auto found = itemsOnFirstPage(QStringLiteral("JS-20261216-%1").arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_EQ(found.size(), 1) << i;
+        EXPECT_LT(found.first()->font.pointSizeF(), 9);
+        EXPECT_GE(found.first()->font.pointSizeF(), 9 * 0.6 - 1e-9);
+        right = std::max(right, found.first()->rect.right());
+    }
+    EXPECT_LE(right, 297 - 10 + 1e-6) << "within the right margin";
 }
 
 TEST_F(GridReportTest, NoFooterRowWithoutSums) {

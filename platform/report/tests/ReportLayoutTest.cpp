@@ -168,6 +168,48 @@ TEST_F(ReportLayoutTest, LongTextStretchesItsBandAndTheCellsBesideIt) {
     EXPECT_DOUBLE_EQ(a1.rect.height(), 6.0);
 }
 
+// A cell breaks only at a space or between two Chinese characters, never inside a number, a code, a
+// plate, a telephone number or a date: a word wider than the cell shrinks the text until it fits, down
+// to half its size; only a word too wide even then is broken.
+TEST_F(ReportLayoutTest, ACellNeverBreaksInsideAWordButShrinksIt) {
+    const struct {
+        const char* text;
+        double width; // mm, the cell's padding 0.5 on each side
+        bool wrap;
+        int lines;    // as printed; 0: several
+        bool shrunk;  // in a smaller font than the report's 9 points
+        bool atFloor; // at half the size
+    } cases[] = {
+        {"1,237.80", 10, true, 1, true, false},
+        {"JS-20261216-0001", 20, true, 1, true, false},
+        {"13800138000", 16, true, 1, true, false},
+        {"1990-05-20", 14, true, 1, true, false},
+        {"苏A12345", 10, true, 1, true, false},
+        {"2026年1月5日", 14, true, 1, true, false},
+        {"1,237.80", 40, true, 1, false, false},
+        {"很长很长很长很长很长很长的名称", 20, true, 3, false, false}, // wraps between characters
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJ", 10, true, 0, true, true},
+        {"JS-20261216-0001", 20, false, 1, false, false}, // one line, cut off at the edge
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReportEngine cell;
+        ASSERT_TRUE(cell.loadXml(report(QStringLiteral(R"(<band type="ReportTitle" height="6">
+            <text name="cell" left="0" top="0" width="%1" height="6" stretch="text" wrap="%2">%3</text></band>)")
+                                            .arg(c.width)
+                                            .arg(c.wrap ? "true" : "false", QString::fromUtf8(c.text))),
+                                 QStringLiteral("t")));
+        const PreparedItem& item = cell.pages().first().items.first();
+        if (c.lines > 0)
+            EXPECT_EQ(item.lines.size(), c.lines) << item.lines.join('|').toStdString();
+        else
+            EXPECT_GT(item.lines.size(), 1) << item.lines.join('|').toStdString();
+        EXPECT_EQ(item.lines.join(QString()), QString::fromUtf8(c.text));
+        EXPECT_EQ(item.font.pointSizeF() < 9, c.shrunk) << item.font.pointSizeF();
+        EXPECT_EQ(item.font.pointSizeF() <= 4.5, c.atFloor) << item.font.pointSizeF();
+    }
+}
+
 TEST_F(ReportLayoutTest, EndlessPageGrowsWithItsContents) {
     ASSERT_TRUE(engine.loadXml(
         report(

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"short year and month", Afternoon, "yy/m/d", "24/3/1"},
         FormatCase{"quoted date text", QDate(2024, 3, 1), "yyyy\"年\"m\"月\"d\"日\"", "2024年3月1日"},
         FormatCase{"plain double", 0.1, "", "0.1"},
+        FormatCase{"plain sum of decimals without its binary rest", 105.6 + 30 + 516.7, "", "652.3"},
         FormatCase{"plain large double", 1234567.0, "", "1234567"}, FormatCase{"plain integer", 42, "", "42"},
         FormatCase{"plain date-time at midnight", QDateTime(QDate(2024, 3, 1), QTime(0, 0)), "",
                    "2024-03-01"},

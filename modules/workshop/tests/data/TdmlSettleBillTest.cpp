@@ -213,6 +213,58 @@ TEST_P(SettleBillModule, GoodsAndExtraChargeArithmetic) {
     EXPECT_TRUE(post(others()));
 }
 
+// A line's money is its price times its discount (and quantity) held to the cent, and the bill's
+// totals are its lines' sums held to the cent: the database and every printout read 652.3, never
+// 652.3000000000001.
+TEST_P(SettleBillModule, MoneyComputedFromLinesIsHeldToTheCent) {
+    newBill();
+    const struct {
+        double price, agio, money;
+        bool kept; // on the bill, or only tried
+    } serviceCases[] = {
+        {120, 0.88, 105.6, true},      // 打蜡 at 折扣 0.88
+        {30, 1, 30, true},             // 普通洗车
+        {33.333, 0.7, 23.33, false},   // 23.3331
+        {258.35, 0.95, 245.43, false}, // 245.4325
+        {0.5, 0.01, 0.01, false},      // 0.005: the half goes up
+    };
+    for (const auto& c : serviceCases) {
+        services().append();
+        set(services(), "ServiceID", QStringLiteral("S2"));
+        set(services(), "Price", c.price);
+        set(services(), "Agio", c.agio);
+        EXPECT_EQ(c.money, v(services(), "iMoney")) << c.price << " x " << c.agio;
+        EXPECT_EQ(c.money, v(services(), "iPaidMoney"));
+        if (c.kept)
+            ASSERT_TRUE(post(services()));
+        else
+            services().cancel();
+    }
+    goods().append();
+    set(goods(), "InvCode", QStringLiteral("G1"));
+    set(goods(), "InvPrice", 258.35);
+    set(goods(), "AMount", 2);
+    EXPECT_EQ(516.7, v(goods(), "iMoney"));
+    set(goods(), "iCostPrice", 49.9666666666667); // a unit cost keeps its decimals
+    ASSERT_TRUE(post(goods()));
+    EXPECT_EQ(49.9666666666667, v(goods(), "iCostPrice"));
+
+    // 105.6 + 30 + 516.7 is 652.3000000000001 as doubles; the bill holds 652.3.
+    ASSERT_NE(105.6 + 30 + 516.7, 652.3);
+    EXPECT_EQ(652.3, v(head(), "TotalMoney"));
+    EXPECT_EQ(652.3, v(head(), "PaidMoney"));
+    EXPECT_EQ(179.93, v(head(), "TotalCost")); // 40 + 40 + 2 x 49.9666666666667
+    set(head(), "SellDeptID", QStringLiteral("D01"));
+    set(head(), "SettleDeptID", QStringLiteral("D01"));
+    ASSERT_TRUE(post(head()));
+    const QVariantMap company{{QStringLiteral("C"), kComp}};
+    EXPECT_EQ(652.3, number(QStringLiteral("SELECT TotalMoney FROM SettleBill WHERE CompID = :C"), company));
+    EXPECT_EQ(652.3, number(QStringLiteral("SELECT PaidMoney FROM SettleBill WHERE CompID = :C"), company));
+    EXPECT_EQ(105.6,
+              number(QStringLiteral("SELECT iMoney FROM SettleService WHERE CompID = :C AND Price = 120"),
+                     company));
+}
+
 TEST_P(SettleBillModule, ANewDepotRecostsTheGoodsButNotTheirDepot) {
     run(QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 2, '二号仓')"),
         {{QStringLiteral("C"), kComp}});
