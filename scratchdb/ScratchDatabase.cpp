@@ -37,9 +37,11 @@ bool databaseExists(db::Connection& maint, const QString& name) {
 // administration role has its own (only its owner may copy a database), so roles of one server that
 // test the same schema do not refuse each other's copies.
 QString templateDatabase(db::Connection& maint, const db::ConnectionParams& adminParams) {
-    const QByteArray role = db::Query(maint, QStringLiteral("SELECT current_user")).scalar().toString().toUtf8();
-    const QString name = QStringLiteral("vt_tpl_") + schema::digest().left(20) + QLatin1Char('_') +
-                         QString::fromLatin1(QCryptographicHash::hash(role, QCryptographicHash::Md5).toHex().left(8));
+    const QByteArray role =
+        db::Query(maint, QStringLiteral("SELECT current_user")).scalar().toString().toUtf8();
+    const QString name =
+        QStringLiteral("vt_tpl_") + schema::digest().left(20) + QLatin1Char('_') +
+        QString::fromLatin1(QCryptographicHash::hash(role, QCryptographicHash::Md5).toHex().left(8));
     if (databaseExists(maint, name))
         return name;
     db::Query(maint, QStringLiteral("SELECT pg_advisory_lock(hashtext('vt scratch template'))")).exec();

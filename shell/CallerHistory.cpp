@@ -66,10 +66,9 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
     // (iJEKPaidMoney) is within it, so adding the two would count that part twice.
     QHash<QString, QString> services;
     QHash<QString, QString> materials;
-    addDetails(
-        connection, compId, mobilePhone,
-        QStringLiteral(
-            R"(SELECT s.BillID, sv.ServiceName, COALESCE(s.iPaidMoney, 0)
+    addDetails(connection, compId, mobilePhone,
+               QStringLiteral(
+                   R"(SELECT s.BillID, sv.ServiceName, COALESCE(s.iPaidMoney, 0)
                 FROM SettleService s
                 JOIN SettleBill b ON b.CompID = s.CompID AND b.BillID = s.BillID
                 LEFT JOIN Service sv ON sv.CompID = s.CompID AND sv.ServiceID = s.ServiceID
@@ -77,7 +76,7 @@ std::vector<CallerHistory::Bill> CallerHistory::Load(db::Connection& connection,
                 LEFT JOIN Client c ON c.CompID = b.CompID AND c.ClientID = v.ClientID
                 WHERE s.CompID = :CompID AND b.BillState IN (:Settled, :OnAccount) AND c.MobilePhone = :Phone
                 ORDER BY s.BillID, s.BillItemID)"),
-        services);
+               services);
     addDetails(connection, compId, mobilePhone,
                QStringLiteral(
                    R"(SELECT s.BillID, i.InvName, COALESCE(s.iPaidMoney, 0)

@@ -87,14 +87,17 @@ TEST_P(TWindowPlacementTest, AWindowStandsWhereTheProgramPutItForEveryPopUpPlace
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, TWindowPlacementTest,
-    ::testing::Values(
-        PlacementCase{"PlacedInItsShowEvent", std::nullopt, QPoint(300, 200), false, QPoint(0, 0), QPoint(300, 200)},
-        PlacementCase{"PlacedBeforeItWasShown", QPoint(300, 200), std::nullopt, false, QPoint(0, 0), QPoint(300, 200)},
-        PlacementCase{"ShownAgainAtANewPlace", QPoint(420, 260), std::nullopt, true, QPoint(0, 0), QPoint(420, 260)},
-        PlacementCase{"ShownAgainAndCentredInItsShowEvent", std::nullopt, QPoint(420, 260), true, QPoint(0, 0),
-                      QPoint(420, 260)},
-        // Nobody asked for a place: where the window manager put it is where it is.
-        PlacementCase{"NotPlacedByTheProgram", std::nullopt, std::nullopt, false, QPoint(120, 50), QPoint(120, 50)}),
+    ::testing::Values(PlacementCase{"PlacedInItsShowEvent", std::nullopt, QPoint(300, 200), false,
+                                    QPoint(0, 0), QPoint(300, 200)},
+                      PlacementCase{"PlacedBeforeItWasShown", QPoint(300, 200), std::nullopt, false,
+                                    QPoint(0, 0), QPoint(300, 200)},
+                      PlacementCase{"ShownAgainAtANewPlace", QPoint(420, 260), std::nullopt, true,
+                                    QPoint(0, 0), QPoint(420, 260)},
+                      PlacementCase{"ShownAgainAndCentredInItsShowEvent", std::nullopt, QPoint(420, 260),
+                                    true, QPoint(0, 0), QPoint(420, 260)},
+                      // Nobody asked for a place: where the window manager put it is where it is.
+                      PlacementCase{"NotPlacedByTheProgram", std::nullopt, std::nullopt, false,
+                                    QPoint(120, 50), QPoint(120, 50)}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 TEST(TWindowPlacementMoves, AWindowMovedAfterItWasExposedStaysWhereItWasMoved) {

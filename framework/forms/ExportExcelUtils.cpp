@@ -128,7 +128,8 @@ private:
 // commas and takes "#,##" before its integer digits; a section without one stays as it is.
 QString WithWorkbookThousands(const QString& section) {
     const auto isDigitChar = [](QChar c) {
-        return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
+        return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') ||
+               c == QLatin1Char('.');
     };
     qsizetype first = -1;
     qsizetype last = -1;

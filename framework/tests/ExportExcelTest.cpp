@@ -39,33 +39,32 @@ TEST_P(ConvertDisplayFormatTest, GivesTheExcelFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ConvertDisplayFormatTest,
-    ::testing::Values(FormatCase{"", ""},
-                      // thousands, two decimals, negatives in parentheses, 0 for zero
-                      FormatCase{";;;2;0;Y;N;N", "#,##0.00;(#,##0.00);0"},
-                      FormatCase{";;;2;1;Yes;N;Y", "#,##0.00;(#,##0.00);#"},
-                      FormatCase{";;;0;2;N;N;Y", "0;0;#"}, FormatCase{";;;3;3;N;N;N", "0.000;-0.000;0"},
-                      FormatCase{";;;1;4;N;N;N", "0.0;-0.0;0"},
-                      // scientific wins over thousands separators
-                      FormatCase{";;;1;4;Y;Y;N", "0.0E+;-0.0E+;0"},
-                      // a kind beyond 4 names no negative form
-                      FormatCase{";;;2;7;Y;N;N", "#,##0.00"},
-                      // damaged built formats fall back to the general format
-                      FormatCase{";;;x;0;Y;N;N", ""}, FormatCase{";;;2;0", ""},
-                      FormatCase{"#,##0.00", "#,##0.00"},
-                      // only three sections remain
-                      FormatCase{"0.00;-0.00;0;@", "0.00;-0.00;0"}, FormatCase{"0.00;;", "0.00;;"},
-                      // a comma among the integer digits asks for thousands separators: the
-                      // workbook's form has it between digit placeholders, in every section
-                      FormatCase{",0.00;-,0.00", "#,##0.00;-#,##0.00"}, FormatCase{",0.00", "#,##0.00"},
-                      FormatCase{",0.000;-,0.000", "#,##0.000;-#,##0.000"}, FormatCase{",0", "#,##0"},
-                      FormatCase{",0.##", "#,##0.##"}, FormatCase{",.00", "#,##.00"},
-                      FormatCase{"0,.00", "#,##0.00"}, FormatCase{"#,###", "#,##"},
-                      FormatCase{"00,000", "#,##00000"}, FormatCase{",0.00;(,0.00);-", "#,##0.00;(#,##0.00);-"},
-                      FormatCase{"￥,0.00元", "￥#,##0.00元"}, FormatCase{",0.00;-,0.00;0;@", "#,##0.00;-#,##0.00;0"},
-                      // a comma among the decimals asks for nothing and is left out
-                      FormatCase{"0.0,0", "0.00"},
-                      // without a comma a format stays as it is
-                      FormatCase{"0.00", "0.00"}, FormatCase{"0.0", "0.0"}, FormatCase{"0.##;-0.##", "0.##;-0.##"}),
+    ::testing::Values(
+        FormatCase{"", ""},
+        // thousands, two decimals, negatives in parentheses, 0 for zero
+        FormatCase{";;;2;0;Y;N;N", "#,##0.00;(#,##0.00);0"},
+        FormatCase{";;;2;1;Yes;N;Y", "#,##0.00;(#,##0.00);#"}, FormatCase{";;;0;2;N;N;Y", "0;0;#"},
+        FormatCase{";;;3;3;N;N;N", "0.000;-0.000;0"}, FormatCase{";;;1;4;N;N;N", "0.0;-0.0;0"},
+        // scientific wins over thousands separators
+        FormatCase{";;;1;4;Y;Y;N", "0.0E+;-0.0E+;0"},
+        // a kind beyond 4 names no negative form
+        FormatCase{";;;2;7;Y;N;N", "#,##0.00"},
+        // damaged built formats fall back to the general format
+        FormatCase{";;;x;0;Y;N;N", ""}, FormatCase{";;;2;0", ""}, FormatCase{"#,##0.00", "#,##0.00"},
+        // only three sections remain
+        FormatCase{"0.00;-0.00;0;@", "0.00;-0.00;0"}, FormatCase{"0.00;;", "0.00;;"},
+        // a comma among the integer digits asks for thousands separators: the
+        // workbook's form has it between digit placeholders, in every section
+        FormatCase{",0.00;-,0.00", "#,##0.00;-#,##0.00"}, FormatCase{",0.00", "#,##0.00"},
+        FormatCase{",0.000;-,0.000", "#,##0.000;-#,##0.000"}, FormatCase{",0", "#,##0"},
+        FormatCase{",0.##", "#,##0.##"}, FormatCase{",.00", "#,##.00"}, FormatCase{"0,.00", "#,##0.00"},
+        FormatCase{"#,###", "#,##"}, FormatCase{"00,000", "#,##00000"},
+        FormatCase{",0.00;(,0.00);-", "#,##0.00;(#,##0.00);-"}, FormatCase{"￥,0.00元", "￥#,##0.00元"},
+        FormatCase{",0.00;-,0.00;0;@", "#,##0.00;-#,##0.00;0"},
+        // a comma among the decimals asks for nothing and is left out
+        FormatCase{"0.0,0", "0.00"},
+        // without a comma a format stays as it is
+        FormatCase{"0.00", "0.00"}, FormatCase{"0.0", "0.0"}, FormatCase{"0.##;-0.##", "0.##;-0.##"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(NearestPaletteColor, PicksTheClosestDefaultEntry) {

@@ -48,11 +48,11 @@ bool showActive(QWidget& window) {
 
 // Where the focus is when the key comes.
 enum class Focus {
-    OpenList,   // the drop-down list of a header combo box is open
-    CellEditor, // a new line's cell editor is open
-    EditedLine, // the line grid has the focus while its new line is being edited, nothing entered
+    OpenList,    // the drop-down list of a header combo box is open
+    CellEditor,  // a new line's cell editor is open
+    EditedLine,  // the line grid has the focus while its new line is being edited, nothing entered
     EnteredLine, // the same, with a quantity entered on the line (the cell editor closed by Enter)
-    EditBox,    // a header edit box
+    EditBox,     // a header edit box
 };
 
 const char* const kRecordQuestion = "数据正在编辑状态，您确定放弃正在编辑的内容吗？";

@@ -102,12 +102,13 @@ TEST_F(TabRowTest, KeysGoRoundEveryTabAndScrollItIntoView) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int step;
-    } keys[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
-                {"Ctrl+PgDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
-                {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-                // as X11 reports it to the shortcuts
-                {"Ctrl+Shift+Tab as Tab with Shift", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-                {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1}};
+    } keys[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+PgDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        // as X11 reports it to the shortcuts
+        {"Ctrl+Shift+Tab as Tab with Shift", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         QSet<int> reached;
@@ -142,16 +143,17 @@ TEST_F(TabRowTest, KeysGoRoundFromAGridAFilterFieldAndNothing) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int step;
-    } cases[] = {{"grid, Ctrl+Shift+Tab", Holder::Grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-                 {"grid, Ctrl+Shift+Tab as Tab with Shift", Holder::Grid, Qt::Key_Tab,
-                  Qt::ControlModifier | Qt::ShiftModifier, -1},
-                 {"grid, Ctrl+Tab", Holder::Grid, Qt::Key_Tab, Qt::ControlModifier, 1},
-                 {"filter, Ctrl+Shift+Tab", Holder::Filter, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
-                  -1},
-                 {"filter, Ctrl+Shift+Tab as Tab with Shift", Holder::Filter, Qt::Key_Tab,
-                  Qt::ControlModifier | Qt::ShiftModifier, -1},
-                 {"nothing, Ctrl+Shift+Tab", Holder::Nothing, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
-                  -1}};
+    } cases[] = {
+        {"grid, Ctrl+Shift+Tab", Holder::Grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"grid, Ctrl+Shift+Tab as Tab with Shift", Holder::Grid, Qt::Key_Tab,
+         Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"grid, Ctrl+Tab", Holder::Grid, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"filter, Ctrl+Shift+Tab", Holder::Filter, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         -1},
+        {"filter, Ctrl+Shift+Tab as Tab with Shift", Holder::Filter, Qt::Key_Tab,
+         Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"nothing, Ctrl+Shift+Tab", Holder::Nothing, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tabs->Activate(current);

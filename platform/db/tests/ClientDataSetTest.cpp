@@ -318,11 +318,11 @@ TEST(DataSetEditing, ARecordIsModifiedOnlyByAValueChangedAfterItsEditOrItsDefaul
     const Case cases[] = {
         {"new, nothing entered", true, [](ClientDataSet&) {}, false},
         {"new, a value entered", true, [](ClientDataSet& ds) { ds.setValue("Qty", 2); }, true},
-        {"new, a value cleared that a default set", true, [](ClientDataSet& ds) { ds.setValue("Name", QVariant()); },
-         true},
+        {"new, a value cleared that a default set", true,
+         [](ClientDataSet& ds) { ds.setValue("Name", QVariant()); }, true},
         {"edited, nothing entered", false, [](ClientDataSet&) {}, false},
-        {"edited, a value written back unchanged", false, [](ClientDataSet& ds) { ds.setValue("Name", "Bolt"); },
-         false},
+        {"edited, a value written back unchanged", false,
+         [](ClientDataSet& ds) { ds.setValue("Name", "Bolt"); }, false},
         {"edited, a value changed", false, [](ClientDataSet& ds) { ds.setValue("Price", 2.5); }, true},
     };
     for (const Case& c : cases) {
