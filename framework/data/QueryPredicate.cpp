@@ -1,6 +1,7 @@
 #include "QueryPredicate.h"
 
 #include "Dialect.h"
+#include "DisplayFormat.h"
 #include "TextUtils.h"
 
 #include <QDate>
@@ -111,7 +112,7 @@ QString literal(const QVariant& v) {
     case QMetaType::QDate:
         return quoted(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
+        return db::DisplayFormat::plainNumber(v.toDouble());
     case QMetaType::LongLong:
     case QMetaType::Int:
         return v.toString();

@@ -1,6 +1,7 @@
 #include "PickerResult.h"
 
 #include "ClientDataSet.h"
+#include "DisplayFormat.h"
 #include "Field.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@ QString PickerValueText(db::FieldType type, const QVariant& value) {
     switch (type) {
     case db::FieldType::Float:
     case db::FieldType::Currency:
-        return QString::number(v.toDouble(), 'g', 15);
+        return db::DisplayFormat::plainNumber(v.toDouble());
     case db::FieldType::Date:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case db::FieldType::DateTime: {

@@ -1,5 +1,7 @@
 #include "VipCardItemRules.h"
 
+#include "DisplayFormat.h"
+
 namespace {
 
 // The old platform stored "no date" as day 0.
@@ -12,7 +14,7 @@ QString endDateText(const QDate& date) {
 }
 
 QString numberText(double value) {
-    return QString::number(value, 'g', 15);
+    return db::DisplayFormat::plainNumber(value);
 }
 
 } // namespace

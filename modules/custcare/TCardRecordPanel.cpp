@@ -1,6 +1,7 @@
 #include "TCardRecordPanel.h"
 
 #include "ClientDataSet.h"
+#include "DisplayFormat.h"
 #include "Field.h"
 #include "MemberListReports.h"
 #include "OperatingReport.h"
@@ -76,7 +77,7 @@ void TCardRecordPanel::Load(db::Connection& conn, int compId, const db::ClientDa
     lblBillSum->setText(OperatingAmountText(text("TotalPaidMoney").toDouble()));
     lblRemainSum->setText(OperatingAmountText(text("RemainTotalSum").toDouble()));
     lblBillCount->setText(QString::number(text("CS").toLongLong()) + QStringLiteral(" 笔"));
-    lblRemainIntegral->setText(QString::number(text("RemainIntegral").toDouble(), 'g', 15) +
+    lblRemainIntegral->setText(db::DisplayFormat::plainNumber(text("RemainIntegral").toDouble()) +
                                QStringLiteral(" 分"));
     const qint64 card = text("CardID").toLongLong();
     grdSettleBill->Open(conn, CardServiceRecordStatement(compId, card));

@@ -4,6 +4,7 @@
 #include "BasisDataUtils.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "DisplayFormat.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "Transaction.h"
@@ -173,7 +174,7 @@ QString TExcelImport::CellText(const QVariant& cell) {
         // Whole numbers (telephone numbers, codes) read as Excel shows them.
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
             return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
+        return db::DisplayFormat::plainNumber(d);
     }
     case QMetaType::Bool:
         return cell.toBool() ? QStringLiteral("True") : QStringLiteral("False");

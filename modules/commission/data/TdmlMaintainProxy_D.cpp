@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BespeakPostings.h"
+#include "DisplayFormat.h"
 #include "IntakeOrders.h"
 #include "LineQuantities.h"
 #include "PublicUtils.h"
@@ -32,7 +33,7 @@ const LineMoney kOtherMoney{{"IntakePOMount", "IntakePOPrice", "IntakePOAgio"},
 // A picker's value as text (numbers without a trailing ".0").
 QString recordText(const QJsonObject& record, const char* key) {
     const QJsonValue v = record.value(QString::fromLatin1(key));
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+    return v.isDouble() ? db::DisplayFormat::plainNumber(v.toDouble()) : v.toString();
 }
 
 // A picker's date text ("yyyy-MM-dd", with a time unless midnight); invalid when empty.

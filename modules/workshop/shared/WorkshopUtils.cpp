@@ -5,6 +5,7 @@
 #include "DBEdit.h"
 #include "DataFillers.h"
 #include "DeptUtils.h"
+#include "DisplayFormat.h"
 #include "ParamUtils.h"
 #include "PublicUtils.h"
 #include "TdlgDeptSelector.h"
@@ -70,7 +71,7 @@ QJsonArray PickerRecords(const QString& result) {
 
 QString RecordText(const QJsonObject& record, const char* key) {
     const QJsonValue v = record.value(QString::fromLatin1(key));
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+    return v.isDouble() ? db::DisplayFormat::plainNumber(v.toDouble()) : v.toString();
 }
 
 void FillLinesFromRecords(db::ClientDataSet& lines, const QJsonArray& records,
