@@ -1,10 +1,14 @@
 #include "Schema.h"
 
+#include "Connection.h"
+#include "DbError.h"
 #include "SchemaManager.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace schema {
@@ -35,6 +39,25 @@ void requireCurrent(db::Connection& connection) {
 
 int databaseVersion(db::Connection& connection) {
     return programSchema(connection).databaseVersion();
+}
+
+int requireSystemFile(const db::ConnectionParams& params) {
+    // Opening a file that is not there would make an empty one (a missing folder the connection
+    // names in its own words).
+    const QFileInfo file(params.database);
+    if (file.dir().exists() && !file.isFile())
+        throw db::Error(QStringLiteral("数据库文件不存在：%1").arg(params.database),
+                        db::ErrorKind::NotADatabase);
+    db::ConnectionParams reading = params;
+    reading.readOnly = true;
+    db::Connection connection;
+    connection.open(reading);
+    const int version = databaseVersion(connection);
+    if (version <= 0)
+        throw db::Error(QStringLiteral("数据库文件【%1】不是本系统的数据库：其中没有本系统的数据表。")
+                            .arg(params.database),
+                        db::ErrorKind::NotADatabase);
+    return version;
 }
 
 QString digest() {

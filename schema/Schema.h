@@ -4,7 +4,8 @@
 
 namespace db {
 class Connection;
-}
+struct ConnectionParams;
+} // namespace db
 
 namespace schema {
 
@@ -20,6 +21,10 @@ void ensure(db::Connection& connection);
 void requireCurrent(db::Connection& connection);
 // The database's schema version; 0 when it has none.
 int databaseVersion(db::Connection& connection);
+// Reads an SQLite file, writing nothing to it, and answers its schema version; refuses in words,
+// naming the file, one that is not there, is no database or holds none of this system's tables.
+// Whatever opens a file for writing asks this first, so no other file is ever changed.
+int requireSystemFile(const db::ConnectionParams& params);
 // A digest of every schema file and the program's version (hex): equal digests apply equal schemas.
 QString digest();
 

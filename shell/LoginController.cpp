@@ -25,6 +25,10 @@ bool LoginController::ConnectDatabase(db::Connection& connection, const QString&
         const db::ConnectionParams params = LoginParameters::Parse(parameters);
         if (params.database.isEmpty())
             return false;
+        // The embedded file is written (its journal, an upgrade) only once it is known to be this
+        // system's database: a path that names another file leaves that file as it was.
+        if (params.engine == db::Engine::SQLite)
+            schema::requireSystemFile(params);
         connection.open(params);
         return true;
     } catch (const db::Error& e) {

@@ -155,7 +155,8 @@ void Connection::open(const ConnectionParams& params) {
             throw Error(QStringLiteral("无法打开数据库文件【%1】：文件夹不存在。").arg(params.database),
                         ErrorKind::NotADatabase);
         m_db.setDatabaseName(params.database);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000") +
+                               (params.readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     } else {
         if (!params.schema.isEmpty() && !isIdentifier(params.schema))
             throw Error(QStringLiteral("连接参数中的 Schema 名称无效。"));
@@ -191,8 +192,12 @@ void Connection::open(const ConnectionParams& params) {
     try {
         if (sqlite) {
             // The first statement reads the file header: a file that is not a database fails here.
-            execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
-            execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+            if (params.readOnly) {
+                execRaw(QStringLiteral("PRAGMA schema_version"));
+            } else {
+                execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
+                execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+            }
             execRaw(QStringLiteral("PRAGMA foreign_keys=ON"));
         } else {
             execRaw(QStringLiteral("SET client_min_messages TO warning"));

@@ -36,6 +36,9 @@ struct ConnectionParams {
     // PostgreSQL's sslmode (disable, allow, prefer, require, verify-ca, verify-full), handed to the
     // driver; empty for the driver's default. "require" or stronger makes the connection encrypted.
     QString sslMode;
+    // SQLite: the file is only read. Nothing is written to it, not even the switch of its journal
+    // mode, so a file can be looked at before it is known to be this system's. Not part of the text.
+    bool readOnly = false;
 
     static ConnectionParams parse(const QString& text);
     QString toString() const;

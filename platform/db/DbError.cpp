@@ -167,6 +167,9 @@ Error cannotConnectError(const QString& where, const QString& driverMessage) {
         words = kTlsUnavailableText;
     else if (has("certificate") || has("SSL error") || has("SSL SYSCALL"))
         words = kTlsCertificateText;
+    // The server names a missing database only to a login it accepted.
+    else if (has("database \"") && has("\" does not exist"))
+        words = kNoSuchDatabaseText;
     else if (has("password authentication failed") || has("authentication failed") ||
              has("no pg_hba.conf entry") || has("does not exist") || has("not permitted to log in") ||
              has("too many connections") || has("permission denied") || has("no password supplied"))

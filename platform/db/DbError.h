@@ -113,6 +113,8 @@ inline constexpr auto kServerUnreachableText =
     "数据库服务器无法访问，请检查网络是否通畅、服务器是否已启动，或与管理员联系！";
 inline constexpr auto kLoginRefusedText =
     "数据库服务器拒绝了登录（用户、密码或访问权限不符），请与管理员联系！";
+inline constexpr auto kNoSuchDatabaseText =
+    "数据库服务器上没有连接参数所指的数据库，请检查数据库名称，或与管理员联系！";
 inline constexpr auto kTlsRequiredText =
     "数据库服务器只接受加密（TLS）连接，本机的连接设置未加密，请与管理员联系！";
 inline constexpr auto kTlsUnavailableText =

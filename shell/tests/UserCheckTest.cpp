@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DigestPassword.h"
+#include "ForeignFiles.h"
 #include "LoginController.h"
 #include "LoginParameters.h"
 #include "LoginPeer.h"
@@ -15,6 +16,7 @@
 #include "StatementFault.h"
 #include "TestDatabase.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -354,19 +356,41 @@ TEST_P(LoginFlow, ADatabaseOfAnotherSchemaVersionIsRefusedUnlessItIsAnOlderEmbed
 INSTANTIATE_TEST_SUITE_P(Engines, LoginFlow, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
-TEST(LoginFlowEmbedded, FreshEmbeddedDatabaseGetsItsTables) {
+// The login server may name a file that is not there or is not this system's database: the login
+// is refused in words naming the file, and nothing is made or written there.
+TEST(LoginFlowEmbedded, AFileThatIsNotThisSystemsDatabaseIsRefusedAndLeftAsItWas) {
     QTemporaryDir dir;
-    LoginServerConfig server;
-    LoginServerConfig::Company company;
-    company.entries = {{"DRIVER", "QSQLITE"}, {"DATABASENAME", dir.filePath("new.db")}};
-    server.companies.insert("1000", company);
-    LoginPeer peer(server);
-    const LoginClient client = peer.Client();
-    ConfigIni config(dir.filePath("Config.ini"));
-    db::Connection connection;
-    LoginController controller(client, connection, config);
-    // No user yet, but the tables are there: the check runs and finds nobody.
-    EXPECT_EQ(controller.Login("1000", "admin", "secret", true).text, kNoUser);
+    struct Case {
+        QString name;
+        QString path;
+        std::function<bool()> leftAsItWas;
+        const char* words;
+    };
+    std::vector<Case> cases;
+    const QString missing = dir.filePath("new.db");
+    cases.push_back({"a file that is not there", missing, [missing] { return !QFileInfo::exists(missing); },
+                     "数据库文件不存在"});
+    const std::vector<testsupport::ForeignFile> foreign = testsupport::makeForeignFiles(dir.path());
+    for (const testsupport::ForeignFile& file : foreign)
+        cases.push_back({file.name, file.path, [&file] { return file.unchanged(); }, "不是本系统"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        LoginServerConfig server;
+        LoginServerConfig::Company company;
+        company.entries = {{"DRIVER", "QSQLITE"}, {"DATABASENAME", c.path}};
+        server.companies.insert("1000", company);
+        LoginPeer peer(server);
+        const LoginClient client = peer.Client();
+        ConfigIni config(dir.filePath("Config.ini"));
+        db::Connection connection;
+        LoginController controller(client, connection, config);
+        const LoginOutcome outcome = controller.Login("1000", "admin", "secret", true);
+        EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Balloon);
+        EXPECT_TRUE(outcome.text.contains(c.path)) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(QString::fromUtf8(c.words))) << outcome.text.toStdString();
+        EXPECT_FALSE(connection.isOpen());
+        EXPECT_TRUE(c.leftAsItWas());
+    }
 }
 
 } // namespace

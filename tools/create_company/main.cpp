@@ -20,6 +20,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DigestPassword.h"
+#include "Schema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -208,6 +209,10 @@ int main(int argc, char* argv[]) {
     try {
         if (parser.isSet(createDatabaseOption) && CompanyCreator::createDatabase(params))
             AdminCommandLine::print(stdout, QStringLiteral("数据库 %1 已建立。").arg(params.database));
+        // A new or empty file becomes the system's database; a file that holds anything else is
+        // written only once it is known to be this system's.
+        if (params.engine == db::Engine::SQLite && QFileInfo(params.database).size() > 0)
+            schema::requireSystemFile(params);
         db::Connection conn;
         conn.open(params);
         CompanyCreator creator(conn);

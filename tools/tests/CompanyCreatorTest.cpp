@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "ForeignFiles.h"
 #include "PasswordHash.h"
 #include "Query.h"
 #include "TestDatabase.h"
@@ -567,6 +568,27 @@ TEST(CreateCompanyCommand, RefusesPostgreSqlOptionsOnSqlite) {
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("只用于 PostgreSQL"));
         EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// A file that holds another program's data is refused in words and left as it was; an empty file is
+// a new database.
+TEST(CreateCompanyCommand, WritesOnlyANewFileOrThisSystemsDatabase) {
+    QTemporaryDir dir;
+    for (const testsupport::ForeignFile& file : testsupport::makeForeignFiles(dir.path())) {
+        SCOPED_TRACE(file.name.toStdString());
+        QProcess process;
+        process.start(VT_CREATE_COMPANY, {"--db", "DRIVER=QSQLITE;DataBase=" + file.path, "--password", "x"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (file.bytes.isEmpty()) {
+            EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_TRUE(err.contains(file.path) && err.contains(QStringLiteral("不是本系统")))
+            << err.toStdString();
+        EXPECT_TRUE(file.unchanged());
     }
 }
 

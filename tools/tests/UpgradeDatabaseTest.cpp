@@ -1,6 +1,7 @@
 #include "CompanyCreator.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "ForeignFiles.h"
 #include "PreviousSchema.h"
 #include "QtPrinters.h"
 #include "Query.h"
@@ -178,12 +179,19 @@ TEST_P(UpgradeDatabaseTest, RefusesWhatItCannotUpgradeInWordsChangingNothing) {
          },
          "比本程序"},
         {"a database without the system's tables", std::nullopt, [this] { return ownerArguments(); },
-         "数据库中没有本系统的数据表"},
+         "没有本系统的数据表"},
         {"a file that is not there", Engine::SQLite,
          [this] {
              return QStringList{"--db", "DRIVER=QSQLITE;DataBase=" + tdb->adminParams().database + ".none"};
          },
          "数据库文件不存在"},
+        {"a database that does not exist", Engine::PostgreSQL,
+         [this] {
+             db::ConnectionParams p = tdb->adminParams();
+             p.database += "_none";
+             return QStringList{"--db", p.toString()};
+         },
+         "数据库服务器上没有连接参数所指的数据库"},
         {"a company's role", Engine::PostgreSQL,
          [this] {
              makeCompanies();
@@ -274,6 +282,20 @@ TEST(UpgradeDatabaseCommand, RefusesTheLockWaitOnSqliteWithoutOpeningTheFile) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("只用于 PostgreSQL"))) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A file that is not this system's database is refused in words before anything is written to it:
+// its bytes stay as they were, and no journal or log is made beside it.
+TEST(UpgradeDatabaseCommand, RefusesAFileThatIsNotThisSystemsDatabaseWritingNothing) {
+    QTemporaryDir dir;
+    for (const testsupport::ForeignFile& file : testsupport::makeForeignFiles(dir.path())) {
+        SCOPED_TRACE(file.name.toStdString());
+        const CommandRun run = runUpgradeCommand({"--db", "DRIVER=QSQLITE;DataBase=" + file.path});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(file.path)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("不是本系统"))) << run.err.toStdString();
+        EXPECT_TRUE(file.unchanged());
+    }
 }
 
 } // namespace

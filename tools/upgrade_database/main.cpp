@@ -16,7 +16,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -45,12 +44,10 @@ int main(int argc, char* argv[]) {
         if (!AdminCommandLine::readWholeNumber(parser, lockWaitOption, &lockWait))
             return 2;
     }
-    // Opening a file that is not there would make an empty one.
-    if (params.engine == db::Engine::SQLite && !QFileInfo(params.database).isFile()) {
-        AdminCommandLine::print(stderr, QStringLiteral("数据库文件不存在：%1").arg(params.database));
-        return 1;
-    }
     try {
+        // A file is written only once it is known to be this system's database.
+        if (params.engine == db::Engine::SQLite)
+            schema::requireSystemFile(params);
         db::Connection conn;
         conn.open(params);
         CompanyCreator creator(conn);

@@ -359,7 +359,7 @@ TEST_P(ConnectionServerTest, AConnectionThatCannotBeOpenedSaysWhyInWords) {
         {"wrong password", [](db::ConnectionParams& p) { p.password += "-wrong"; }, db::kLoginRefusedText},
         {"no such role", [](db::ConnectionParams& p) { p.user = "vt_no_such_role"; }, db::kLoginRefusedText},
         {"no such database", [](db::ConnectionParams& p) { p.database = "vt_no_such_database"; },
-         db::kLoginRefusedText},
+         db::kNoSuchDatabaseText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,6 +397,8 @@ TEST(ErrorClassification, TheDriversWordsOfARefusedConnectionAreToldInOurs) {
          "encryption",
          db::kLoginRefusedText},
         {"FATAL:  too many connections for role \"c1000\"", db::kLoginRefusedText},
+        {"FATAL:  database \"carservice\" does not exist", db::kNoSuchDatabaseText},
+        {"FATAL:  role \"c1000\" does not exist", db::kLoginRefusedText},
         {"FATAL:  no pg_hba.conf entry for host \"10.0.0.5\", user \"c1000\", database \"vt\", no encryption",
          db::kTlsRequiredText},
         {"server does not support SSL, but SSL was required", db::kTlsUnavailableText},
