@@ -82,9 +82,9 @@ public:
     CancelBillModule* dml = nullptr;
 };
 
-enum class How { Button, Esc };
-enum class Entered { Nothing, Header, Line };
-enum class Opened {
+enum class CancelKey { Button, Esc };
+enum class Typed { Nothing, Header, Line };
+enum class ShownFor {
     ForNew,        // shown for the new bill by a list on its last bill (B2)
     ForNewOnEmpty, // the same on a list that holds no bill
     OnBill,        // showing B2 when 新增 was pressed
@@ -93,9 +93,9 @@ enum class Opened {
 
 struct CancelCase {
     const char* name;
-    How how;
-    Entered entered;
-    Opened opened;
+    CancelKey how;
+    Typed entered;
+    ShownFor opened;
     bool answer; // to the question, when asked
     // afterwards:
     bool asked;
@@ -151,14 +151,14 @@ protected:
 TEST_P(EditorCancelTest, CancelAsksOnlyAboutInputAndGoesBackToWhatWasShown) {
     const CancelCase& c = std::get<1>(GetParam());
     CancelBillEditor editor;
-    const bool emptyList = c.opened == Opened::ForNewOnEmpty || c.opened == Opened::OnNothing;
+    const bool emptyList = c.opened == ShownFor::ForNewOnEmpty || c.opened == ShownFor::OnNothing;
     editor.dml->Open(emptyList);
-    if (c.opened == Opened::ForNew || c.opened == Opened::ForNewOnEmpty) {
+    if (c.opened == ShownFor::ForNew || c.opened == ShownFor::ForNewOnEmpty) {
         editor.btnNewClick(); // as a list does before it shows its editor
         ASSERT_TRUE(ShowActive(editor));
     } else {
         ASSERT_TRUE(ShowActive(editor));
-        if (c.opened == Opened::OnBill) {
+        if (c.opened == ShownFor::OnBill) {
             EXPECT_TRUE(editor.CommandsOn());
         } else {
             EXPECT_TRUE(editor.CommandsOff()) << "nothing shown: nothing to act on";
@@ -169,19 +169,19 @@ TEST_P(EditorCancelTest, CancelAsksOnlyAboutInputAndGoesBackToWhatWasShown) {
     EXPECT_TRUE(editor.CommandsOff()) << "a bill being written takes no command";
     db::ClientDataSet& head = *editor.dml->qryClientData;
     switch (c.entered) {
-    case Entered::Nothing:
+    case Typed::Nothing:
         break;
-    case Entered::Header:
+    case Typed::Header:
         head.setValue("Client", QStringLiteral("丙"));
         break;
-    case Entered::Line:
+    case Typed::Line:
         editor.dml->qryClientDetail->append();
         editor.dml->qryClientDetail->setValue("Goods", QStringLiteral("雨刮"));
         editor.dml->qryClientDetail->post();
         break;
     }
     boxes.defaultAnswer = c.answer;
-    if (c.how == How::Button)
+    if (c.how == CancelKey::Button)
         editor.button("btnCancel")->click();
     else
         QTest::keyClick(&editor, Qt::Key_Escape);
@@ -219,25 +219,25 @@ TEST_P(EditorCancelTest, CancelAsksOnlyAboutInputAndGoesBackToWhatWasShown) {
 
 const CancelCase kCancelCases[] = {
     // name, how, entered, opened, answer, asked, stillNew, closed, shown
-    {"ButtonOfAnUntouchedBillGoesBackToTheBillShown", How::Button, Entered::Nothing, Opened::OnBill, false,
+    {"ButtonOfAnUntouchedBillGoesBackToTheBillShown", CancelKey::Button, Typed::Nothing, ShownFor::OnBill, false,
      false, false, false, "B2"},
-    {"EscOfAnUntouchedBillGoesBackToTheBillShown", How::Esc, Entered::Nothing, Opened::OnBill, false, false,
+    {"EscOfAnUntouchedBillGoesBackToTheBillShown", CancelKey::Esc, Typed::Nothing, ShownFor::OnBill, false, false,
      false, false, "B2"},
-    {"ButtonAsksAboutAHeaderTypedAndYesGoesBack", How::Button, Entered::Header, Opened::OnBill, true, true,
+    {"ButtonAsksAboutAHeaderTypedAndYesGoesBack", CancelKey::Button, Typed::Header, ShownFor::OnBill, true, true,
      false, false, "B2"},
-    {"EscAsksAboutALineEnteredAndNoKeepsTheNewBill", How::Esc, Entered::Line, Opened::OnBill, false, true,
+    {"EscAsksAboutALineEnteredAndNoKeepsTheNewBill", CancelKey::Esc, Typed::Line, ShownFor::OnBill, false, true,
      true, false, nullptr},
-    {"ButtonAsksAboutALineEnteredAndNoKeepsTheNewBill", How::Button, Entered::Line, Opened::ForNew, false,
+    {"ButtonAsksAboutALineEnteredAndNoKeepsTheNewBill", CancelKey::Button, Typed::Line, ShownFor::ForNew, false,
      true, true, false, nullptr},
-    {"EscAsksAboutAHeaderTypedAndYesClosesTheEditorOpenedForIt", How::Esc, Entered::Header, Opened::ForNew,
+    {"EscAsksAboutAHeaderTypedAndYesClosesTheEditorOpenedForIt", CancelKey::Esc, Typed::Header, ShownFor::ForNew,
      true, true, false, true, "B2"},
-    {"ButtonOfAnUntouchedBillClosesTheEditorOpenedForIt", How::Button, Entered::Nothing, Opened::ForNew,
+    {"ButtonOfAnUntouchedBillClosesTheEditorOpenedForIt", CancelKey::Button, Typed::Nothing, ShownFor::ForNew,
      false, false, false, true, "B2"},
-    {"EscOfAnUntouchedBillClosesTheEditorOpenedForItOnAnEmptyList", How::Esc, Entered::Nothing,
-     Opened::ForNewOnEmpty, false, false, false, true, nullptr},
-    {"ButtonAsksAboutALineAndYesLeavesNothingShownAndNoCommand", How::Button, Entered::Line,
-     Opened::OnNothing, true, true, false, false, nullptr},
-    {"EscOfAnUntouchedBillLeavesNothingShownAndNoCommand", How::Esc, Entered::Nothing, Opened::OnNothing,
+    {"EscOfAnUntouchedBillClosesTheEditorOpenedForItOnAnEmptyList", CancelKey::Esc, Typed::Nothing,
+     ShownFor::ForNewOnEmpty, false, false, false, true, nullptr},
+    {"ButtonAsksAboutALineAndYesLeavesNothingShownAndNoCommand", CancelKey::Button, Typed::Line,
+     ShownFor::OnNothing, true, true, false, false, nullptr},
+    {"EscOfAnUntouchedBillLeavesNothingShownAndNoCommand", CancelKey::Esc, Typed::Nothing, ShownFor::OnNothing,
      false, false, false, false, nullptr},
 };
 
