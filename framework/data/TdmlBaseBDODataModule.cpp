@@ -71,6 +71,20 @@ void TdmlBaseBDODataModule::SetConnection(db::Connection* connection) {
             provider->setConnection(connection ? connection : &connTool);
 }
 
+bool TdmlBaseBDODataModule::HoldsInput() const {
+    if (TdmlBaseDBExp::HoldsInput())
+        return true;
+    const db::ClientDataSet* header = dsData->dataSet();
+    if (!header || !header->isEditing())
+        return false;
+    for (const TDataSourceData& detail : Details) {
+        const db::ClientDataSet* lines = detail.DataSource->dataSet();
+        if (lines && lines->active() && (lines->modified() || lines->hasChanges()))
+            return true;
+    }
+    return false;
+}
+
 void TdmlBaseBDODataModule::SaveValues() {
     TdmlBaseDBExp::SaveValues();
 }

@@ -31,6 +31,8 @@ public:
     db::Query& qryDetail() { return prvDetail.query(); }
 
     void SetConnection(db::Connection* connection) override;
+    // The header's input, or a line entered, changed or deleted since the bill was loaded.
+    bool HoldsInput() const override;
     void SaveValues() override;
     void RestoreValues() override;
 

@@ -73,4 +73,12 @@ void TdmlBaseDataModule::RestoreValues() {
             ds->field(i)->setAsString(CopyBuffer->at(i));
 }
 
+bool TdmlBaseDataModule::HoldsInput() const {
+    const db::ClientDataSet* ds = dsData->dataSet();
+    if (!ds || !ds->isEditing())
+        return false;
+    return ds->modified() ||
+           (ds->state() == db::DataSetState::Edit && ds->updateStatus() != db::UpdateStatus::Unmodified);
+}
+
 #include "moc_TdmlBaseDataModule.cpp"

@@ -62,6 +62,10 @@ public:
     virtual void SaveValues();
     // Writes the non-empty saved texts back into the current row, field by field.
     virtual void RestoreValues();
+    // Whether the record being edited holds what the user entered: a value changed since its edit
+    // began (the defaults a new record starts with do not count) or a change of it that a failed
+    // save left pending. False while the record is not being edited.
+    virtual bool HoldsInput() const;
 
 private:
     TRuleOutcome m_refusal;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,6 +141,8 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     editLayout->addWidget(pnlFooterToolBar);
     MainLayout->addWidget(pnlClient, 1);
 
+    AddDocumentCommand(btnPrint, [this] { return CanPrint; });
+    AddDocumentCommand(btnPreview, [this] { return CanPrint; });
     UpdateButtons(NavLink);
 }
 
@@ -210,6 +213,18 @@ void TfrmBaseCardEdit::btnCopyClick() {
     FocusFirstEdit();
 }
 
+void TfrmBaseCardEdit::btnSaveClick() {
+    TfrmBaseToolbar::btnSaveClick(); // a failed save ends here (db::Abort)
+    openedForNew_ = false;           // the document now exists: the editor shows it
+}
+
+void TfrmBaseCardEdit::btnCancelClick() {
+    const bool newDocument = EditMode == emNew || EditMode == emCopy;
+    TfrmBaseToolbar::btnCancelClick(); // the data set goes back to the row it was on before 新增
+    if (newDocument && openedForNew_ && !CancelAgreed())
+        close();
+}
+
 void TfrmBaseCardEdit::btnPriorClick() {
     DoAction(naPrior);
     UpdateButtons(NavLink); // staying on the first row sets BOF without a move to report it
@@ -225,6 +240,8 @@ void TfrmBaseCardEdit::btnCloseClick() {
 }
 
 void TfrmBaseCardEdit::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        openedForNew_ = EditMode == emNew || EditMode == emCopy;
     TfrmBaseToolbar::showEvent(event);
     FocusFirstEdit();
     if (QWidget* main = GetShellWindow()) {

@@ -14,6 +14,10 @@ class TSkinImage;
 //
 // Editors put their controls into pnlHeader (a single row) or pnlContent (its layout is
 // ContentLayout, below the big caption).
+//
+// 取消 of a new document goes back to the document the editor showed before 新增; an editor that was
+// shown for that new document (opened in 新增 or 复制 by a list, a workbench or another window) closes.
+// 打印 and 预览 act on the document shown (AddDocumentCommand).
 class TfrmBaseCardEdit : public TfrmBaseToolbar {
     Q_OBJECT
 public:
@@ -34,12 +38,17 @@ public:
 
     void btnNewClick() override;
     void btnCopyClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
     virtual void btnPriorClick();
     virtual void btnNextClick();
     virtual void btnCloseClick();
 
     // The caption bar's colour: 10501376 while the editor is active, 12086848 otherwise.
     QColor CaptionColor() const { return captionColor_; }
+    // Whether the editor was shown for the new document it holds (it was in 新增 or 复制 when shown)
+    // and that document is not saved yet.
+    bool OpenedForNew() const { return openedForNew_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,4 +81,5 @@ private:
     void PlaceCaptionItems();
 
     QColor captionColor_;
+    bool openedForNew_ = false;
 };

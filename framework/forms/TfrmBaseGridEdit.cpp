@@ -139,8 +139,10 @@ void TfrmBaseGridEdit::ApplyRights() {
     btnSaveAndRepeat->setEnabled(btnSave->isEnabled());
     btnCancel2->setEnabled(btnCancel->isEnabled());
     SetPanelReadOnly(pnlEditor, EditMode == emBrowse);
-    if (EditMode != emBrowse && !EditorShown())
+    if (EditMode != emBrowse && !EditorShown()) {
+        newFromList_ = EditMode == emNew || EditMode == emCopy;
         pgc->setCurrentWidget(pagEditor); // runs ApplyRights again for the page
+    }
     if (EditorShown()) {
         btnColumn->setEnabled(false);
         btnExport->setEnabled(false);
@@ -149,6 +151,19 @@ void TfrmBaseGridEdit::ApplyRights() {
         btnColumn->setEnabled(true);
         btnQuery->setEnabled(true);
     }
+}
+
+void TfrmBaseGridEdit::btnSaveClick() {
+    TfrmBaseGrid::btnSaveClick(); // a failed save ends here (db::Abort)
+    newFromList_ = false;
+}
+
+void TfrmBaseGridEdit::btnCancelClick() {
+    const bool backToList = newFromList_ && (EditMode == emNew || EditMode == emCopy);
+    TfrmBaseGrid::btnCancelClick();
+    newFromList_ = false;
+    if (backToList)
+        pgc->setCurrentWidget(pagEdit);
 }
 
 void TfrmBaseGridEdit::btnSave2Click() {

@@ -6,7 +6,9 @@ class QLabel;
 
 // A list and its editor in one window: the list page pagEdit and the editor page pagEditor (tabs
 // hidden). The editor page shows while a row is being edited; "返回列表" goes back to the list
-// unless an edit is in progress. Editors put their controls into pnlBody.
+// unless an edit is in progress. 取消 of a new row that the list page started goes back to the list;
+// one started on the editor page goes back to the row it showed. Editors put their controls into
+// pnlBody.
 class TfrmBaseGridEdit : public TfrmBaseGrid {
     Q_OBJECT
 public:
@@ -14,6 +16,8 @@ public:
 
     void ApplyRights() override;
 
+    void btnSaveClick() override;
+    void btnCancelClick() override;
     virtual void btnSave2Click();
     virtual void btnSaveAndRepeatClick();
     // Shows the editor page when the data set is not empty.
@@ -48,4 +52,7 @@ protected:
     QFrame* pnlEditorFooter = nullptr;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool newFromList_ = false; // the editor page was shown for the new row being edited
 };

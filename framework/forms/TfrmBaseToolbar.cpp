@@ -18,7 +18,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -236,9 +239,6 @@ void TfrmBaseToolbar::ClickShortcutTarget(QAction* item) {
         }
     for (const QPointer<QPushButton>& target : shortcutTargets_[item])
         if (target && target->isVisibleTo(this) && target->isEnabled()) {
-            // A key struck by mistake throws nothing away unasked.
-            if (item == miCancel && !ConfirmDiscardEdit())
-                return;
             target->click();
             return;
         }
@@ -408,6 +408,37 @@ void TfrmBaseToolbar::ApplyRights() {
     const bool print = CanPrint && EditMode == emBrowse;
     btnPrint->setEnabled(print);
     btnPreview->setEnabled(print);
+    for (const DocumentCommand& command : std::as_const(documentCommands_))
+        EnableDocumentCommand(command);
+}
+
+void TfrmBaseToolbar::AddDocumentCommand(QPushButton* button, std::function<bool()> allowed) {
+    auto same = [button](const DocumentCommand& c) { return c.button == button; };
+    auto it = std::find_if(documentCommands_.begin(), documentCommands_.end(), same);
+    if (it == documentCommands_.end()) {
+        documentCommands_.append(DocumentCommand{button, {}});
+        it = std::prev(documentCommands_.end());
+    }
+    it->allowed = std::move(allowed);
+    EnableDocumentCommand(*it);
+}
+
+void TfrmBaseToolbar::EnableDocumentCommand(const DocumentCommand& command) const {
+    if (!command.button)
+        return;
+    const bool browsed = EditMode == emBrowse && DocumentShown() && !NavLink->Editing();
+    command.button->setEnabled(browsed && (!command.allowed || command.allowed()));
+}
+
+bool TfrmBaseToolbar::DocumentShown() const {
+    // The link's data set: it forgets a data set as soon as that goes, also while a data module
+    // the window owns is being destroyed.
+    const db::ClientDataSet* ds = NavLink ? NavLink->DataSet() : nullptr;
+    return ds && ds->active() && !ds->isEmpty();
+}
+
+bool TfrmBaseToolbar::EditHoldsInput() const {
+    return DataModule && DataModule->HoldsInput();
 }
 
 void TfrmBaseToolbar::DataStateChanged() {
@@ -513,6 +544,9 @@ void TfrmBaseToolbar::btnSaveClick() {
 }
 
 void TfrmBaseToolbar::btnCancelClick() {
+    // A click or a key struck by mistake throws nothing entered away unasked.
+    if (!cancelAgreed_ && !ConfirmDiscardEdit())
+        throw db::Abort();
     DoAction(naCancel);
     SetEditMode(emBrowse);
 }
@@ -531,8 +565,7 @@ const db::ClientDataSet* TfrmBaseToolbar::RecordDataSet() const {
 }
 
 bool TfrmBaseToolbar::ConfirmDiscardEdit() {
-    const db::ClientDataSet* ds = RecordDataSet();
-    return !ds || !ds->isEditing() || ShowYesNoBox(kDiscardQuestion);
+    return !EditHoldsInput() || ShowYesNoBox(kDiscardQuestion);
 }
 
 bool TfrmBaseToolbar::FormCloseQuery() {
@@ -541,6 +574,7 @@ bool TfrmBaseToolbar::FormCloseQuery() {
         return true;
     if (!ShowYesNoBox(kDiscardQuestion))
         return false;
+    const QScopedValueRollback agreed(cancelAgreed_, true);
     Guarded([this] { btnCancelClick(); });
     return true;
 }

@@ -30,8 +30,14 @@ class Connection;
 // A key that a control inside the window uses itself (any key while a drop-down list or another
 // pop-up is open, Esc in an open cell editor, which drops what the cell holds, or in a line grid
 // whose new or edited line holds nothing entered yet) goes to that control and never clicks a
-// toolbar button. Esc on a line that holds input asks before it throws the line's input away, and
-// Esc on a record being edited before it throws the edit away, as closing the window does.
+// toolbar button. Esc on a line that holds input asks before it throws the line's input away.
+//
+// 取消 (its button and Esc alike) asks before it throws away what was entered: a value typed into the
+// record or a line entered, changed or deleted; an edit that holds nothing entered yet goes unasked.
+// Closing the window while the record is being edited always asks.
+//
+// A command that acts on the document the window shows (打印, 预览 of an editor, 收款, 审核, 派工, ...)
+// is registered with AddDocumentCommand: it is offered only while a document is shown and browsed.
 //
 // Button handlers may throw db::Abort (a veto or a failed save): it ends the handler and every
 // handler that called it; the toolbar's buttons swallow it silently and show any other error.
@@ -101,6 +107,10 @@ public:
     void SetAttachVisible(bool value);
     // The state bits UpdateButtons computed last.
     int ButtonState() const { return buttonState_; }
+    // Whether the window shows a document: its record's data set is open and has a current row.
+    bool DocumentShown() const;
+    // Whether the record being edited holds what the user entered (TdmlBaseDataModule::HoldsInput).
+    bool EditHoldsInput() const;
     // The name of an edit mode ("浏览", "新增", "复制", "修改", "定位").
     static QString EditModeName(quint8 mode);
     // Whether the control with the focus uses this key of the window's shortcuts itself (see the
@@ -152,6 +162,13 @@ protected:
     // closed dialog).
     QAction* AddShortcut(const QString& name, const QString& caption, const QKeySequence& key,
                          QPushButton* button, QFrame* panel);
+    // A command on the shown document: enabled exactly while a document is shown and browsed (edit
+    // mode 浏览, its record not being edited) and allowed says yes (always without allowed). ApplyRights
+    // sets it; a window does not enable it itself. Registering a button again replaces its allowed.
+    void AddDocumentCommand(QPushButton* button, std::function<bool()> allowed = {});
+    // True while 取消 runs for a close the user already agreed to: nothing more is asked, and an
+    // editor does not close itself again.
+    bool CancelAgreed() const { return cancelAgreed_; }
     // Another button that a shortcut item clicks when the first one is not shown (an editor page's
     // own 保存(F9) while the toolbar's is hidden); the first shown and enabled one is clicked.
     void AddShortcutTarget(QAction* item, QPushButton* button);
@@ -161,8 +178,8 @@ protected:
     // Closing while the data module's data set is editing asks first.
     void closeEvent(QCloseEvent* event) override;
     virtual bool FormCloseQuery();
-    // True when the record is not being edited, else the answer to the question whether to throw the
-    // edit away.
+    // True when the edit holds nothing entered, else the answer to the question whether to throw it
+    // away.
     bool ConfirmDiscardEdit();
 
     QVBoxLayout* MainLayout = nullptr; // the toolbar, then the window's own content
@@ -202,7 +219,8 @@ protected:
     QAction* miQuery = nullptr;
 
 private:
-    // The shortcut item's first shown and enabled button is clicked; 取消 asks first.
+    // The shortcut item's first shown and enabled button is clicked; Esc on a line that holds input
+    // asks about that line first.
     void ClickShortcutTarget(QAction* item);
     // The data set of the window's record (the data module's dsData); null without one.
     const db::ClientDataSet* RecordDataSet() const;
@@ -211,6 +229,14 @@ private:
     // Those lines when the focus is inside this window and their line holds input being edited.
     db::ClientDataSet* EditedLines(QWidget* focus) const;
 
+    struct DocumentCommand {
+        QPointer<QPushButton> button;
+        std::function<bool()> allowed;
+    };
+    void EnableDocumentCommand(const DocumentCommand& command) const;
+
+    QList<DocumentCommand> documentCommands_;
+    bool cancelAgreed_ = false;
     int buttonState_ = sbNoData;
     std::map<QAction*, QList<QPointer<QPushButton>>> shortcutTargets_;
 };

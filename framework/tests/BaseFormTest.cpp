@@ -333,7 +333,12 @@ TEST_F(ToolbarFixture, ShortcutsClickOnlyShownEnabledButtons) {
     auto trigger = [this](const char* item) { form.findChild<QAction*>(item)->trigger(); };
     trigger("miNew");
     EXPECT_EQ(form.EditMode, 1);
-    trigger("miCancel"); // Esc asks before it throws the new record away
+    trigger("miCancel"); // nothing entered: Esc throws the new record away unasked
+    EXPECT_EQ(form.EditMode, 0);
+    EXPECT_TRUE(recorder.empty());
+    trigger("miNew");
+    ds->setValue(QStringLiteral("Name"), QStringLiteral("typed"));
+    trigger("miCancel"); // Esc asks before it throws what was entered away
     EXPECT_EQ(form.EditMode, 0);
     ASSERT_EQ(recorder.size(), 1u);
     EXPECT_EQ(recorder[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));

@@ -587,6 +587,36 @@ TEST_P(ListWindowTest, GridEditWindowKeepsTheEditorPageWhileEditing) {
     EXPECT_EQ(window.EditMode, TfrmBaseToolbar::emBrowse);
 }
 
+// 取消 of a new row goes back to where 新增 was pressed: the list page, or the row the editor page
+// showed; it asks only when something was typed.
+TEST_P(ListWindowTest, GridEditWindowCancelsANewRowBackToWhereItWasStarted) {
+    TfrmSampleGridEdit window;
+    open(window, 99108, QStringLiteral("样例维护"),
+         QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y"})"));
+    window.btnQueryClick();
+    db::ClientDataSet& ds = *window.dml->qryClientData;
+    ds.moveTo(2);
+    const QString row = ds.value(QStringLiteral("ItemID")).toString();
+
+    window.button("btnNew")->click();
+    ASSERT_TRUE(window.editorShown());
+    window.button("btnCancel2")->click();
+    EXPECT_TRUE(boxes.empty()) << "nothing typed";
+    EXPECT_FALSE(window.editorShown()) << "started on the list page";
+    EXPECT_EQ(ds.value(QStringLiteral("ItemID")).toString(), row);
+
+    window.doubleClick();
+    window.button("btnNew")->click();
+    ds.setValue(QStringLiteral("ItemName"), QStringLiteral("新"));
+    window.button("btnCancel2")->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));
+    EXPECT_TRUE(window.editorShown()) << "started on the editor page";
+    EXPECT_EQ(window.EditMode, TfrmBaseToolbar::emBrowse);
+    EXPECT_EQ(ds.value(QStringLiteral("ItemID")).toString(), row);
+    EXPECT_EQ(ds.recordCount(), 5);
+}
+
 // A button's key works wherever the focus is inside its window: a list just opened takes the focus,
 // and on a grid-edit window, whose toolbar hides 保存 and 取消, F9 and Esc reach the editor page's
 // own buttons from an edit box and from a combo box alike.

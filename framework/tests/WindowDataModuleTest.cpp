@@ -97,7 +97,8 @@ TEST_P(WindowDataModuleTest, CancelSendsGridReadOnlyAfterCancelToTheWindow) {
     EXPECT_EQ(window.dml->qryClientData->value(QStringLiteral("ItemName")).toString(),
               QStringLiteral("扳手"));
     EXPECT_EQ(window.EditMode, 0);
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u) << "what was typed is thrown away only when the clerk says so";
+    EXPECT_EQ(boxes[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));
 }
 
 TEST_P(WindowDataModuleTest, FieldErrorOfAMissingNameReachesTheWindowAsKindThree) {

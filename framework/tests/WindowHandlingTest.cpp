@@ -48,11 +48,12 @@ bool showActive(QWidget& window) {
 
 // Where the focus is when the key comes.
 enum class Focus {
-    OpenList,    // the drop-down list of a header combo box is open
-    CellEditor,  // a new line's cell editor is open
-    EditedLine,  // the line grid has the focus while its new line is being edited, nothing entered
-    EnteredLine, // the same, with a quantity entered on the line (the cell editor closed by Enter)
-    EditBox,     // a header edit box
+    OpenList,     // the drop-down list of a header combo box is open
+    CellEditor,   // a new line's cell editor is open
+    EditedLine,   // the line grid has the focus while its new line is being edited, nothing entered
+    EnteredLine,  // the same, with a quantity entered on the line (the cell editor closed by Enter)
+    EditBox,      // a header edit box, after a value was typed into the record
+    UntouchedBox, // the same, with nothing typed
 };
 
 const char* const kRecordQuestion = "数据正在编辑状态，您确定放弃正在编辑的内容吗？";
@@ -138,6 +139,10 @@ TEST_P(ControlKeysTest, AKeyAControlUsesNeverReachesTheWindowsButtons) {
         ASSERT_TRUE(lines->modified()) << "the line holds what was entered";
         break;
     case Focus::EditBox:
+        header->setValue(QStringLiteral("Name"), QStringLiteral("N2"));
+        edit->setFocus();
+        break;
+    case Focus::UntouchedBox:
         edit->setFocus();
         break;
     }
@@ -181,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"EscInAnEditBoxAsksAndNoKeepsTheRecord", Focus::EditBox, Qt::Key_Escape, false,
                               false, true, db::DataSetState::Insert, kRecordQuestion},
                       KeyCase{"EscInAnEditBoxAsksAndYesCancelsIt", Focus::EditBox, Qt::Key_Escape, true,
-                              false, false, db::DataSetState::Insert, kRecordQuestion}),
+                              false, false, db::DataSetState::Insert, kRecordQuestion},
+                      KeyCase{"EscWithNothingTypedCancelsUnasked", Focus::UntouchedBox, Qt::Key_Escape, false,
+                              false, false, db::DataSetState::Insert, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the window a dialog stays above

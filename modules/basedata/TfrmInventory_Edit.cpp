@@ -198,8 +198,10 @@ TfrmInventory_Edit::TfrmInventory_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
     const bool ownFooter = !footer;
     if (ownFooter)
         footer = new QHBoxLayout(pnlFooterToolBar);
-    for (QPushButton* b : {btnStockIn, btnStockOut, btnStockLedger})
+    for (QPushButton* b : {btnStockIn, btnStockOut, btnStockLedger}) {
         footer->addWidget(b);
+        AddDocumentCommand(b); // they act on the goods shown
+    }
     if (ownFooter)
         footer->addStretch(1);
 
@@ -257,9 +259,6 @@ void TfrmInventory_Edit::ApplyRights() {
     const bool editing = EditMode != emBrowse;
     btnAutoCode->setEnabled(editing);
     btnSelectVehicle->setEnabled(editing);
-    btnStockIn->setEnabled(!editing);
-    btnStockOut->setEnabled(!editing);
-    btnStockLedger->setEnabled(!editing);
     for (const auto& [sort, link] : links_)
         link->SetEditing(editing);
     lblStockprice->setVisible(ShowCost);

@@ -96,6 +96,8 @@ TfrmMaintainProxy::TfrmMaintainProxy(QWidget* owner) : TfrmBaseBDOGridEdit(owner
     AddButtonPanel(QStringLiteral("pnlBtnHandOver"), {btnMTSettleBill, btnLL});
     BindButton(btnMTSettleBill, &TfrmMaintainProxy::btnMTSettleBillClick);
     BindButton(btnLL, &TfrmMaintainProxy::btnLLClick);
+    AddDocumentCommand(btnMTSettleBill);
+    AddDocumentCommand(btnLL);
 
     BuildCriteria();
     BuildListColumns();
@@ -462,8 +464,6 @@ void TfrmMaintainProxy::ApplyRights() {
         e->setReadOnly(true);
     btnVehicleNumber->setEnabled(editing);
     btnPerson->setEnabled(editing);
-    btnMTSettleBill->setEnabled(!editing);
-    btnLL->setEnabled(!editing);
     lnkVehicleNumber->SetEditing(editing);
 }
 

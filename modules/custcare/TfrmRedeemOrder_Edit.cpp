@@ -93,6 +93,9 @@ TfrmRedeemOrder_Edit::TfrmRedeemOrder_Edit(QWidget* owner) : TfrmBaseBDOEdit(own
     connect(llList, &QAction::triggered, this, [this] { Guarded([this] { mnuLLlistClick(); }); });
     BindButton(btnDispatching, &TfrmRedeemOrder_Edit::btnDispatchingClick);
     BindButton(btnLL, &TfrmRedeemOrder_Edit::btnLLClick);
+    // The postings and the line documents act on the redemption shown.
+    for (QPushButton* b : {btnVetting, btnCheckOut, btnRVetting, btnRCheckOut, btnLL, btnDispatching})
+        AddDocumentCommand(b);
 
     AskReturn = [](TdlgReturnRedeem& dialog) { return dialog.exec() == QDialog::Accepted; };
     AskOverStock = [this](const std::vector<TStockShortage>& shortages, bool forbidden) {
@@ -257,8 +260,6 @@ void TfrmRedeemOrder_Edit::ApplyRights() {
     const bool browsing = EditMode == emBrowse;
     btnPerson->setEnabled(!browsing);
     btnSelectVipCard->setEnabled(!browsing);
-    for (QPushButton* b : {btnVetting, btnCheckOut, btnRVetting, btnRCheckOut, btnLL, btnDispatching})
-        b->setEnabled(browsing);
     ShowState();
 }
 

@@ -38,6 +38,8 @@ TfrmExpense_Edit::TfrmExpense_Edit(const QString& title, QWidget* owner) : TfrmB
     AddButtonPanel(QStringLiteral("pnlBtnState"), {btnVetting, btnCheckout});
     connect(btnVetting, &QPushButton::clicked, this, [this] { Guarded([this] { btnVettingClick(); }); });
     connect(btnCheckout, &QPushButton::clicked, this, [this] { Guarded([this] { btnCheckoutClick(); }); });
+    AddDocumentCommand(btnVetting);
+    AddDocumentCommand(btnCheckout);
     AskPayment = [](qint64 billId, double amount) {
         TPaymentInfo info;
         ConfirmPayment(QStringLiteral("现款结算"), false, true, billId, amount, amount, info);
@@ -150,8 +152,6 @@ void TfrmExpense_Edit::ApplyRights() {
     for (dbctrls::DBEdit* e : pnlContent->findChildren<dbctrls::DBEdit*>())
         if (e->property("stamp").toBool())
             e->setReadOnly(true);
-    btnVetting->setEnabled(EditMode == emBrowse);
-    btnCheckout->setEnabled(EditMode == emBrowse);
     ShowState();
 }
 

@@ -118,9 +118,10 @@ TEST_P(MaintainProxyWindow, AppointmentPlateLineButtonsAndExpandSwitch) {
     w.SetRightsAndParams(kAllRights, QStringLiteral(R"({"VehicleNumber":"京A12345"})"));
     w.Initialise();
     w.show();
-    // Browsing: hand-over buttons on, row buttons and cells off.
-    EXPECT_TRUE(w.btnMTSettleBill->isEnabled());
-    EXPECT_TRUE(w.btnLL->isEnabled());
+    // Browsing an empty list: no order to hand over, so no hand-over button; row buttons and cells off.
+    EXPECT_TRUE(w.dml->qryClientData->isEmpty());
+    EXPECT_FALSE(w.btnMTSettleBill->isEnabled());
+    EXPECT_FALSE(w.btnLL->isEnabled());
     EXPECT_FALSE(w.btnNewRow->isEnabled());
     EXPECT_FALSE(w.btnDelInv->isEnabled());
     EXPECT_TRUE(w.grdDetailEdit->isReadOnly());
@@ -247,6 +248,8 @@ TEST_P(MaintainProxyWindow, HandOverOpensTheSettleBillEditorWithTheUsersOwnRight
     int kind = 1;
     w.AskBillKind = [&] { return kind; };
 
+    EXPECT_TRUE(w.btnMTSettleBill->isEnabled()) << "an order is shown";
+    EXPECT_TRUE(w.btnLL->isEnabled());
     w.btnMTSettleBillClick();
     ASSERT_EQ(1u, runs.size());
     EXPECT_TRUE(runs[0].walkIn);

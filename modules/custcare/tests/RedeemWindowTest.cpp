@@ -16,9 +16,12 @@
 #include "TfrmRedeemOrder.h"
 #include "TfrmRedeemOrder_Edit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -41,7 +44,7 @@ protected:
         SetShellWindow(&shell);
         previous = SetMessageAnswerer([this](const MessageRequest& r) {
             boxes.push_back(r.text);
-            return true;
+            return answer;
         });
         for (const char* sql :
              {"INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', "
@@ -93,6 +96,7 @@ protected:
     FakeClientShell shell;
     MessageAnswerer previous;
     std::vector<QString> boxes;
+    bool answer = true; // to every question
     std::unique_ptr<TfrmRedeemOrder> list;
 };
 
@@ -226,6 +230,108 @@ TEST_P(RedeemWindowTest, ATypedCardNumberIsLookedUpOnceAndACancelledPickerAddsNo
     editor->btnNewRowClick();
     EXPECT_EQ(list->dml->qryClientDetail->recordCount(), 0);
     EXPECT_FALSE(list->dml->qryClientDetail->isEditing());
+}
+
+// 取消 of a new redemption, by its button or by Esc: asked only when something was entered; the
+// editor the list opened for it closes, the one that showed a redemption goes back to it; its
+// postings and line documents are offered only on a redemption shown.
+TEST_P(RedeemWindowTest, CancelOfANewRedemptionAsksOnlyAboutInputAndGoesBackToWhatWasShown) {
+    enum class By { Button, Esc };
+    enum class Input { Nothing, Header, Line };
+    const struct {
+        const char* name;
+        By by;
+        Input input;
+        bool openedForNew; // by the list's 新增 (its list empty), else 新增 in the editor on redemption 7
+        bool answer;
+        // afterwards:
+        bool asked;
+        bool stillNew;
+        bool closed;
+    } cases[] = {
+        {"button, nothing, opened for it", By::Button, Input::Nothing, true, true, false, false, true},
+        {"Esc, header, opened for it, yes", By::Esc, Input::Header, true, true, true, false, true},
+        {"button, line, opened for it, no", By::Button, Input::Line, true, false, true, true, false},
+        {"Esc, nothing, on a redemption", By::Esc, Input::Nothing, false, true, false, false, false},
+        {"button, header, on a redemption, yes", By::Button, Input::Header, false, true, true, false, false},
+        {"Esc, line, on a redemption, no", By::Esc, Input::Line, false, false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.openedForNew
+                 ? QStringLiteral("{}")
+                 : QStringLiteral(R"({"IntegralBH":"DH-20240305-0001","OrderDate":"2024-03-05"})"));
+        TfrmRedeemOrder_Edit* editor = list->frmEdit;
+        db::ClientDataSet& h = *list->dml->qryClientData;
+        const auto commandsEnabled = [&](bool on) {
+            for (const char* name :
+                 {"btnVetting", "btnCheckOut", "btnRVetting", "btnRCheckOut", "btnLL", "btnDispatching"}) {
+                auto* b = editor->findChild<QPushButton*>(QString::fromLatin1(name));
+                ASSERT_NE(b, nullptr) << name;
+                EXPECT_EQ(b->isEnabled(), on) << name;
+            }
+        };
+        bool ran = false;
+        bool timedOut = false;
+        QTimer::singleShot(0, editor, [&] {
+            ran = true;
+            if (!c.openedForNew) {
+                commandsEnabled(true);
+                editor->findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
+            }
+            ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emNew);
+            commandsEnabled(false);
+            if (c.input == Input::Header)
+                h.setValue(QStringLiteral("Memo"), QStringLiteral("会员自取"));
+            if (c.input == Input::Line) {
+                list->dml->qryClientDetail->append();
+                list->dml->qryClientDetail->setValue(QStringLiteral("Memo"), QStringLiteral("加一次"));
+            }
+            boxes.clear();
+            answer = c.answer;
+            if (c.by == By::Button)
+                editor->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+            else
+                editor->findChild<QAction*>(QStringLiteral("miCancel"))->trigger();
+            answer = true;
+            EXPECT_EQ(boxes.size(), c.asked ? 1u : 0u);
+            if (c.asked && !boxes.empty())
+                EXPECT_EQ(boxes[0], "数据正在编辑状态，您确定放弃正在编辑的内容吗？");
+            EXPECT_EQ(editor->isVisible(), !c.closed);
+            if (c.stillNew) {
+                EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emNew);
+                EXPECT_TRUE(h.isEditing());
+            } else if (!c.closed) {
+                EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse);
+                ASSERT_EQ(h.recordCount(), 1);
+                EXPECT_EQ(h.value(QStringLiteral("OrderID")).toLongLong(), 7)
+                    << "the redemption shown before";
+                EXPECT_EQ(list->dml->qryClientDetail->recordCount(), 1) << "with its own line";
+                commandsEnabled(true);
+            }
+            if (editor->isVisible())
+                editor->close(); // asks (yes) when still writing
+        });
+        QTimer::singleShot(5000, editor, [&] {
+            if (editor->isVisible()) {
+                timedOut = true;
+                editor->hide();
+            }
+        });
+        if (c.openedForNew)
+            list->findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
+        else
+            list->grdEditDblClick();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(timedOut);
+        EXPECT_FALSE(h.isEditing());
+        EXPECT_EQ(h.recordCount(), c.openedForNew ? 0 : 1) << "no new redemption";
+        if (c.openedForNew) {
+            EXPECT_TRUE(h.isEmpty());
+            commandsEnabled(false); // nothing shown: nothing to act on
+        }
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM IntegralOrder WHERE CompID = 1")).toInt(), 2);
+    }
 }
 
 TEST_P(RedeemWindowTest, TheReverseDialogsChoices) {

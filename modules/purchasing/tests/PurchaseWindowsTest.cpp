@@ -499,9 +499,10 @@ TEST_P(PurchaseWindowsTest, CancellingANewReceiptLeavesNoPostingButtonOnAnEmptyR
     w.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
     w.Initialise();
     TfrmTradeBill_Edit& editor = *w.frmTradeEdit;
-    editor.show();
+    // As the list's 新增 opens it: a new receipt, then the editor shown for it.
     editor.SetEditMode(TfrmBaseToolbar::emNew);
     w.Trade()->qryClientData->append();
+    editor.show();
     EXPECT_FALSE(editor.btnCheckout->isEnabled());
     editor.btnCancelClick();
     EXPECT_TRUE(w.Trade()->qryClientData->isEmpty());

@@ -58,6 +58,8 @@ TfrmStockBill_Edit::TfrmStockBill_Edit(const QString& title, QWidget* owner, boo
     AddButtonPanel(QStringLiteral("pnlBtnState"), {btnVetting, btnCheckout});
     connect(btnVetting, &QPushButton::clicked, this, [this] { Guarded([this] { btnVettingClick(); }); });
     connect(btnCheckout, &QPushButton::clicked, this, [this] { Guarded([this] { btnCheckoutClick(); }); });
+    AddDocumentCommand(btnVetting);
+    AddDocumentCommand(btnCheckout);
     for (QPushButton* b : {btnPrint, btnPreview})
         connect(b, &QPushButton::clicked, this, [this] { Guarded([this] { btnPreviewClick(); }); });
     pnlBtnPrint->hide();
@@ -218,22 +220,8 @@ void TfrmStockBill_Edit::ApplyRights() {
         return;
     edtStockOrderNumber->setReadOnly(true);
     edtTotalSum->setReadOnly(true);
-    btnVetting->setEnabled(EditMode == emBrowse && BillShown());
-    btnCheckout->setEnabled(EditMode == emBrowse && BillShown());
     btnPerson->setEnabled(EditMode != emBrowse);
     ShowState();
-}
-
-bool TfrmStockBill_Edit::BillShown() const {
-    const db::ClientDataSet* h = Dml() ? Dml()->qryClientData : nullptr;
-    return h && h->active() && !h->isEmpty() && !h->isEditing();
-}
-
-void TfrmStockBill_Edit::btnCancelClick() {
-    const bool wasNew = EditMode == emNew || EditMode == emCopy;
-    TfrmBaseBDOEdit::btnCancelClick();
-    if (wasNew && !BillShown())
-        close();
 }
 
 void TfrmStockBill_Edit::ShowState() {

@@ -28,10 +28,6 @@ public:
     void ApplyRights() override;
     void btnEditClick() override;
     void btnDeleteClick() override;
-    // Cancelling a new bill that leaves no bill to show closes the editor.
-    void btnCancelClick() override;
-    // Whether a saved bill is shown (the posting buttons need one).
-    bool BillShown() const;
 
     // 插行: a new line, then the goods picker (opening stock and price adjustments only append).
     void btnNewRowClick() override;

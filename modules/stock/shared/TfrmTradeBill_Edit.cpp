@@ -43,6 +43,11 @@ TfrmTradeBill_Edit::TfrmTradeBill_Edit(const QString& title, QWidget* owner)
     connect(btnSelectPurchase, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnSelectPurchaseClick(); }); });
     connect(btnPayPart, &QPushButton::clicked, this, [this] { Guarded([this] { btnPayPartClick(); }); });
+    // Audit, its withdrawal and the refund also need the user's switch.
+    AddDocumentCommand(btnPayPart);
+    AddDocumentCommand(btnVetting, [this] { return Rights.MayAudit(); });
+    AddDocumentCommand(btnRCheckout, [this] { return Rights.MayReverseAudit(); });
+    AddDocumentCommand(btnRPayMent, [this] { return Rights.MayRefund(); });
     connect(btnRPayMent, &QPushButton::clicked, this, [this] { Guarded([this] { btnRPayMentClick(); }); });
     AskPayment = [](const QString& settleType, bool isPrepay, bool isPaying, qint64 billId, double due,
                     double paid) {
@@ -162,11 +167,6 @@ void TfrmTradeBill_Edit::ApplyRights() {
     if (!btnClientID)
         return;
     btnClientID->setEnabled(EditMode != emBrowse);
-    const bool browsing = EditMode == emBrowse && BillShown();
-    btnPayPart->setEnabled(browsing);
-    btnVetting->setEnabled(browsing && Rights.MayAudit());
-    btnRCheckout->setEnabled(browsing && Rights.MayReverseAudit());
-    btnRPayMent->setEnabled(browsing && Rights.MayRefund());
     btnSelectPurchase->setEnabled(EditMode != emBrowse);
     if (lnkInvoiceTyoe)
         lnkInvoiceTyoe->SetEditing(EditMode != emBrowse);

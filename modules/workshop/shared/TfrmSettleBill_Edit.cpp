@@ -170,6 +170,12 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
     PrintTitle = LoggedInParam(QStringLiteral("20009"));
     PrintFoot = LoggedInParam(QStringLiteral("20010"));
     LogoPath = LoggedInParam(QStringLiteral("20011"));
+    // The postings act on the bill shown; three of them also need the user's switch.
+    AddDocumentCommand(btnPayment);
+    AddDocumentCommand(btnPayPart);
+    AddDocumentCommand(btnCheckOut, [this] { return CanCheckOut; });
+    AddDocumentCommand(btnRPayMent, [this] { return CanRPayMent; });
+    AddDocumentCommand(btnRCheckOut, [this] { return CanRCheckOut; });
 }
 
 TfrmSettleBill_Edit::~TfrmSettleBill_Edit() {
@@ -210,6 +216,9 @@ void TfrmSettleBill_Edit::BuildControls() {
         pgc->setCurrentWidget(pagInv);
     BuildFooterPanel(src);
     BindLineButtons();
+    // 派工 and 领料 act on a service line of the bill shown.
+    AddDocumentCommand(btnDispatching);
+    AddDocumentCommand(btnLL);
 }
 
 void TfrmSettleBill_Edit::SetSettleTypes(std::initializer_list<grid::DBGrid*> grids,
@@ -675,13 +684,6 @@ void TfrmSettleBill_Edit::ApplyRights() {
         HideStamp();
         chkCancel->hide();
     }
-    btnPayment->setEnabled(!editing);
-    btnPayPart->setEnabled(!editing);
-    btnDispatching->setEnabled(!editing);
-    btnLL->setEnabled(!editing);
-    btnCheckOut->setEnabled(!editing && CanCheckOut);
-    btnRPayMent->setEnabled(!editing && CanRPayMent);
-    btnRCheckOut->setEnabled(!editing && CanRCheckOut);
     for (QPushButton* b : {btnAddInv, btnDeleteInv, btnAddOther, btnDeleteOther, btnBarCode})
         b->setEnabled(editing);
     if (!editing)

@@ -61,6 +61,9 @@ TfrmStoreRequisition_Edit::TfrmStoreRequisition_Edit(QWidget* owner) : TfrmLineD
     CanCheckOut = user.MayAudit();
     CanRCheckOut = user.MayReverseAudit();
     PrintTitle = LoggedInParam(QStringLiteral("20009"));
+    AddDocumentCommand(btnAccount);
+    AddDocumentCommand(btnCheckout, [this] { return CanCheckOut; });
+    AddDocumentCommand(btnRCheckout, [this] { return CanRCheckOut; });
 }
 
 TfrmStoreRequisition_Edit::~TfrmStoreRequisition_Edit() {
@@ -194,9 +197,6 @@ void TfrmStoreRequisition_Edit::ApplyRights() {
     const bool editing = EditMode != emBrowse;
     for (QPushButton* b : {btnPerson, btnBillNumber})
         b->setEnabled(editing);
-    btnAccount->setEnabled(!editing);
-    btnCheckout->setEnabled(!editing && CanCheckOut);
-    btnRCheckout->setEnabled(!editing && CanRCheckOut);
     lblCaption->setText(QStringLiteral("内部领料单(%1)").arg(EditModeName(EditMode)));
     if (HeaderOpen()) {
         const db::ClientDataSet& h = *m_dm->qryClientData;

@@ -49,6 +49,8 @@ TfrmWorkOrder_Edit::TfrmWorkOrder_Edit(QWidget* owner) : TfrmLineDocumentEdit(ow
     AddButtonPanel(QStringLiteral("pnlBtnCheckOut"), {btnCheckOut, btnRCheckOut});
     BindButton(btnCheckOut, &TfrmWorkOrder_Edit::btnCheckOutClick);
     BindButton(btnRCheckOut, &TfrmWorkOrder_Edit::btnRCheckOutClick);
+    AddDocumentCommand(btnCheckOut);
+    AddDocumentCommand(btnRCheckOut);
 
     // Print and preview both open the menu of the work-order sheets, below the button.
     pnlBtnPrint->show();
@@ -191,8 +193,6 @@ void TfrmWorkOrder_Edit::ApplyRights() {
     btnAll->setEnabled(editing);
     btnNo->setEnabled(editing);
     btnBathDisp->setEnabled(editing);
-    btnCheckOut->setEnabled(!editing);
-    btnRCheckOut->setEnabled(!editing);
     lblCaption->setText(QStringLiteral("施工单(%1)").arg(EditModeName(EditMode)));
     if (m_dm && m_dm->qryClientData->active() && !m_dm->qryClientData->isEmpty())
         ShowStamp(m_dm->qryClientData->value(QStringLiteral("IsCensor")).toString() == QLatin1String("Y")

@@ -36,6 +36,7 @@
 #include "WindowLayoutCheck.h"
 #include "WorkshopFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1484,6 +1485,157 @@ TEST_P(SettleBillPrinting, PaymentSendsTheConsumptionReminderToTheFollower) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, SettleBillPrinting, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
+
+// 取消 of a new settle bill, walk-in and card alike, by its button or by Esc: asked only when
+// something was entered; back on the bill shown before 新增, or, for the editor opened for the new
+// bill, closed; no posting, print or line command offered while no bill is shown.
+enum class CancelBy { Button, Esc };
+enum class CancelInput { Nothing, Header, Line };
+
+struct SettleCancelCase {
+    const char* name;
+    bool card;
+    CancelBy by;
+    CancelInput input;
+    bool openedForNew; // else the editor showed a saved bill when 新增 was pressed
+    bool answer;       // to the question, when asked
+    // afterwards:
+    bool asked;
+    bool stillNew;
+    bool closed;
+};
+
+TEST_P(WorkshopWindows, CancelOfANewSettleBillAsksOnlyAboutInputAndGoesBackToTheBillShown) {
+    const SettleCancelCase cases[] = {
+        // name, card, by, input, openedForNew, answer, asked, stillNew, closed
+        {"walk-in, button, nothing, on a bill", false, CancelBy::Button, CancelInput::Nothing, false, true,
+         false, false, false},
+        {"walk-in, Esc, header, on a bill, yes", false, CancelBy::Esc, CancelInput::Header, false, true, true,
+         false, false},
+        {"walk-in, button, line, opened for it, no", false, CancelBy::Button, CancelInput::Line, true, false,
+         true, true, false},
+        {"walk-in, Esc, nothing, opened for it", false, CancelBy::Esc, CancelInput::Nothing, true, true,
+         false, false, true},
+        {"card, Esc, nothing, on a bill", true, CancelBy::Esc, CancelInput::Nothing, false, true, false,
+         false, false},
+        {"card, button, line, on a bill, yes", true, CancelBy::Button, CancelInput::Line, false, true, true,
+         false, false},
+        {"card, Esc, header, opened for it, no", true, CancelBy::Esc, CancelInput::Header, true, false, true,
+         true, false},
+        {"card, button, nothing, opened for it", true, CancelBy::Button, CancelInput::Nothing, true, true,
+         false, false, true},
+        {"card, button, header, opened for it, yes", true, CancelBy::Button, CancelInput::Header, true, true,
+         true, false, true},
+    };
+    seedCards();
+    const qint64 walkInBill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}});
+    for (const SettleCancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmSettleBill_Edit> editor(c.card ? new TfrmVipCardSettleBill_Edit
+                                                           : new TfrmSettleBill_Edit);
+        editor->SetRightsAndParams(
+            QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y"})"),
+            QStringLiteral("{}"));
+        TdmlSettleBill_D* dm =
+            c.card ? new TdmlVipCardSettleBill_D(editor.get()) : new TdmlSettleBill_D(editor.get());
+        editor->SetDataModule(dm);
+        db::ClientDataSet& head = *dm->qryClientData;
+        const auto commands = [&] {
+            QList<QPushButton*> list;
+            for (const char* name : {"btnPayment", "btnPayPart", "btnRPayMent", "btnCheckOut", "btnRCheckOut",
+                                     "btnPrint", "btnPreview", "btnLL", "btnDispatching"})
+                list.append(editor->findChild<QPushButton*>(QString::fromLatin1(name)));
+            return list;
+        };
+        const auto commandsEnabled = [&](bool on) {
+            for (QPushButton* b : commands()) {
+                ASSERT_NE(b, nullptr);
+                EXPECT_EQ(b->isEnabled(), on) << b->objectName().toStdString();
+            }
+        };
+        qint64 shown = 0;
+        if (c.openedForNew || c.card) {
+            dm->OpenNone();
+            editor->Initialise();
+            editor->btnNewClick();
+            editor->show();        // as the list, the workbench and the other windows open a new bill
+            if (!c.openedForNew) { // the card bill the workbench opened for it, saved
+                head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+                dm->qryClientDetail->append();
+                dm->qryClientDetail->setValue(QStringLiteral("ServiceID"), QStringLiteral("S1"));
+                dm->qryClientDetail->post();
+                head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+                head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+                editor->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+                ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse);
+                shown = head.value(QStringLiteral("BillID")).toLongLong();
+            }
+        } else {
+            dm->OpenBill(walkInBill);
+            editor->Initialise();
+            editor->show();
+            shown = walkInBill;
+        }
+        if (!c.openedForNew) {
+            commandsEnabled(true);
+            editor->findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
+        }
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emNew);
+        commandsEnabled(false);
+        switch (c.input) {
+        case CancelInput::Nothing:
+            break;
+        case CancelInput::Header:
+            head.setValue(QStringLiteral("Memo"), QStringLiteral("顾客自带机油"));
+            break;
+        case CancelInput::Line:
+            if (c.card) // a card bill takes lines once it has its card
+                head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+            dm->cdsInv->append();
+            dm->cdsInv->setValue(QStringLiteral("InvCode"), QStringLiteral("G1"));
+            dm->cdsInv->post();
+            break;
+        }
+        boxes.clear();
+        const MessageAnswerer answerer = SetMessageAnswerer([&](const MessageRequest& r) {
+            boxes.push_back(r);
+            return c.answer;
+        });
+        if (c.by == CancelBy::Button)
+            editor->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        else
+            editor->findChild<QAction*>(QStringLiteral("miCancel"))->trigger();
+        SetMessageAnswerer(answerer);
+        if (c.asked) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].kind, MessageKind::Question);
+            EXPECT_EQ(boxes[0].text, QStringLiteral("数据正在编辑状态，您确定放弃正在编辑的内容吗？"));
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        }
+        EXPECT_EQ(editor->isVisible(), !c.closed);
+        if (c.stillNew) {
+            EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emNew);
+            EXPECT_TRUE(head.isEditing());
+            continue;
+        }
+        EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse);
+        EXPECT_FALSE(head.isEditing());
+        if (shown) {
+            ASSERT_EQ(head.recordCount(), 1);
+            EXPECT_EQ(head.value(QStringLiteral("BillID")).toLongLong(), shown) << "the bill shown before";
+            EXPECT_EQ(dm->qryClientDetail->recordCount(), 1) << "with its own lines";
+            EXPECT_EQ(dm->cdsInv->recordCount(), 0);
+            EXPECT_TRUE(editor->findChild<QLabel*>(QStringLiteral("lblCaption"))
+                            ->text()
+                            .endsWith(QStringLiteral("(浏览)")));
+            commandsEnabled(true);
+        } else {
+            EXPECT_TRUE(head.isEmpty());
+            commandsEnabled(false);
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
