@@ -135,20 +135,17 @@ TdlgUserRightSet::TdlgUserRightSet(QWidget* owner) : TfrmBaseDialog2(owner) {
     pnlAllowSeeDept->setStyleSheet(
         QStringLiteral("#pnlAllowSeeDept { background: white; border: 1px solid rgb(206,206,206); "
                        "padding: 0 %1px 0 6px; }")
-            .arg(kShopArrow + 8));
+            .arg(kShopArrow + 12));
     pnlAllowSeeDept->setMinimumSize(320, QComboBox().sizeHint().height());
     pnlAllowSeeDept->setCursor(Qt::PointingHandCursor);
     pnlAllowSeeDept->installEventFilter(this);
-    auto* arrowLayout = new QHBoxLayout(pnlAllowSeeDept);
-    arrowLayout->setContentsMargins(0, 0, 6, 0);
-    arrowLayout->addStretch(1);
-    auto* arrow = new QLabel(pnlAllowSeeDept);
-    arrow->setObjectName(QStringLiteral("imgShopArrow"));
-    arrow->setFixedSize(kShopArrow, kShopArrow);
-    arrow->setScaledContents(true);
-    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    LoadSkinImage(arrow, QStringLiteral("arrow_down"));
-    arrowLayout->addWidget(arrow);
+    // The arrow stands in the box's right padding, placed as the box is laid out.
+    imgShopArrow = new QLabel(pnlAllowSeeDept);
+    imgShopArrow->setObjectName(QStringLiteral("imgShopArrow"));
+    imgShopArrow->setFixedSize(kShopArrow, kShopArrow);
+    imgShopArrow->setScaledContents(true);
+    imgShopArrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LoadSkinImage(imgShopArrow, QStringLiteral("arrow_down"));
     grid->addWidget(pnlAllowSeeDept, row++, 1, 1, 2);
     for (int i = 1; i < 9; ++i)
         addSwitch(i);
@@ -497,8 +494,11 @@ void TdlgUserRightSet::SelectTab(int index) {
 }
 
 bool TdlgUserRightSet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnlAllowSeeDept && event->type() == QEvent::Resize)
+    if (watched == pnlAllowSeeDept && event->type() == QEvent::Resize) {
+        imgShopArrow->move(pnlAllowSeeDept->width() - kShopArrow - 6,
+                           (pnlAllowSeeDept->height() - kShopArrow) / 2);
         ShowSeeDeptNames();
+    }
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (size_t i = 0; i < UserPanels.size(); ++i)

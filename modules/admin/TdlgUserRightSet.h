@@ -66,6 +66,7 @@ public:
     QPushButton* btnExpand = nullptr;
     QLabel* lblRestoreDefault = nullptr;
     QLabel* pnlAllowSeeDept = nullptr;
+    QLabel* imgShopArrow = nullptr;
     std::vector<QLabel*> UserPanels;
     std::vector<TSkinImage*> SwitchImages;
 

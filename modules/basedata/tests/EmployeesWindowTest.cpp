@@ -223,7 +223,7 @@ TEST_P(EmployeesWindowTest, TheManagerStampCoversNoFieldOfTheCard) {
         SCOPED_TRACE(page);
         card->pgcEmployee->setCurrentIndex(page);
         QApplication::processEvents();
-        EXPECT_EQ(testsupport::ControlsUnder(*stamp), QStringList());
+        EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
     }
     card->hide();
 }

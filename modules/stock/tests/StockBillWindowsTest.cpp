@@ -427,13 +427,13 @@ TEST_P(StockBillWindowsTest, EveryHeaderBoxOfABillEditorHasItsFullHeight) {
         QApplication::processEvents();
         auto* header = editor->findChild<QFrame*>(QStringLiteral("pnlContent"));
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(testsupport::SqueezedControls(*header), QStringList());
+        EXPECT_EQ(testsupport::SqueezedControls(*header).join(QStringLiteral(", ")).toStdString(), "");
         // The state stamp covers none of the header's fields.
         editor->ShowStamp(QStringLiteral("已入帐"));
         QApplication::processEvents();
         auto* stamp = editor->findChild<QLabel*>(QStringLiteral("imgStamp"));
         ASSERT_NE(stamp, nullptr);
-        EXPECT_EQ(testsupport::ControlsUnder(*stamp), QStringList());
+        EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
         EXPECT_TRUE(
             testsupport::ShowsWholeText(*editor->edtStockOrderNumber, QStringLiteral("RK-20261216-0001")));
         editor->hide();

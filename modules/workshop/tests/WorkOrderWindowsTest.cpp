@@ -331,13 +331,13 @@ TEST_P(WorkshopEditors, TheRequisitionsHeaderGivesEveryBoxItsHeightAndTheMemoTwo
     QApplication::processEvents();
     auto* header = editor.findChild<QFrame*>(QStringLiteral("pnlContent"));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(testsupport::SqueezedControls(*header), QStringList());
+    EXPECT_EQ(testsupport::SqueezedControls(*header).join(QStringLiteral(", ")).toStdString(), "");
     auto* memo = editor.findChild<QWidget*>(QStringLiteral("memMemo"));
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->isVisible());
     auto* stamp = editor.findChild<QLabel*>(QStringLiteral("imgStamp"));
     ASSERT_NE(stamp, nullptr);
-    EXPECT_EQ(testsupport::ControlsUnder(*stamp), QStringList());
+    EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited) {

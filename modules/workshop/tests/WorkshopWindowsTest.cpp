@@ -3,9 +3,9 @@
 #include "AssemblyUtils.h"
 #include "ControlFit.h"
 #include "DBEdit.h"
-#include "DBMemo.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DBMemo.h"
 #include "FakeClientShell.h"
 #include "LoopbackHttpServer.h"
 #include "PdfText.h"
@@ -509,11 +509,11 @@ TEST_P(WorkshopWindows, SettleBillEditorsGiveEveryHeaderBoxItsHeightAndTheMemoTw
         QApplication::processEvents();
         auto* header = editor->findChild<QFrame*>(QStringLiteral("pnlContent"));
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(testsupport::SqueezedControls(*header), QStringList());
+        EXPECT_EQ(testsupport::SqueezedControls(*header).join(QStringLiteral(", ")).toStdString(), "");
         EXPECT_TRUE(editor->memMemo->isVisible());
         auto* stamp = editor->findChild<QLabel*>(QStringLiteral("imgStamp"));
         ASSERT_NE(stamp, nullptr);
-        EXPECT_EQ(testsupport::ControlsUnder(*stamp), QStringList());
+        EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
     }
 }
 
