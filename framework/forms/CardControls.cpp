@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -67,6 +68,12 @@ void AddCardMemoRow(QGridLayout* grid, int row, QWidget* parent, db::DataSource*
     memo->bind(source, QStringLiteral("Memo"));
     grid->addWidget(NewCardCaption(QStringLiteral("备注："), parent), row, 0);
     grid->addWidget(memo, row, 1, 1, 3);
+}
+
+void FitMemoLines(QPlainTextEdit* memo, int lines) {
+    const QMargins m = memo->contentsMargins();
+    const int text = memo->fontMetrics().lineSpacing() * lines + int(2 * memo->document()->documentMargin());
+    memo->setFixedHeight(text + m.top() + m.bottom());
 }
 
 dbctrls::DBText* NewCardText(QWidget* parent, db::DataSource* source, const char* field) {
@@ -145,6 +152,14 @@ void AddCardStamps(QWidget* footer, db::DataSource* source) {
         t->bind(source, QLatin1String(field));
         layout->addWidget(t, 1);
     }
+}
+
+void FitBillNumber(QLineEdit* box) {
+    // The box's own hint is a frame around room for seventeen "x"; the same frame around the widest
+    // two-letter number, and a pixel for the cursor.
+    const QFontMetrics fm = box->fontMetrics();
+    const int frame = box->sizeHint().width() - fm.horizontalAdvance(QLatin1Char('x')) * 17;
+    box->setMinimumWidth(frame + fm.horizontalAdvance(QStringLiteral("WW-00000000-0000")) + 2);
 }
 
 QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {

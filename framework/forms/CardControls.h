@@ -21,6 +21,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class TfrmBaseCardEdit;
@@ -43,6 +44,8 @@ QPushButton* NewPickerButton(QWidget* parent, const char* name);
 dbctrls::DBCheckBox* NewDisabledCheckBox(QWidget* parent, db::DataSource* source);
 // The "备注：" row of a card's grid: the memo memMemo (of the given height) over columns 1 to 3.
 void AddCardMemoRow(QGridLayout* grid, int row, QWidget* parent, db::DataSource* source, int height);
+// Sizes a memo to show lines lines of its text without scrolling.
+void FitMemoLines(QPlainTextEdit* memo, int lines);
 // A read-only text named "lbl" + field, bound to the field.
 dbctrls::DBText* NewCardText(QWidget* parent, db::DataSource* source, const char* field);
 // Puts a caption and its control into the next free pair of a two-pair-a-row grid (columns 0-1 and
@@ -64,6 +67,10 @@ void AddEditorStamps(QWidget* footer, db::DataSource* source,
 bool ShowBillState(TfrmBaseCardEdit& editor, const db::ClientDataSet* head, QLabel* censor);
 // The creator and updater stamps (lblCreator ... lblUpdateTime) in a row across the card's footer.
 void AddCardStamps(QWidget* footer, db::DataSource* source);
+
+// Keeps a bill-number box (a condition bar's or an editor's) at least as wide as a whole number of
+// two letters, the day and a four-digit serial ("RK-20261216-0001"), however a bar or grid squeezes it.
+void FitBillNumber(QLineEdit* box);
 
 // The "查找(F5)" button btnSearch after a list's search box, at the end of the box's condition
 // layout (before its closing stretch): F5 presses it, so does Enter in the box.

@@ -28,12 +28,12 @@ const QString kBaseBDOEditShrinkHint = QStringLiteral("表格收缩为正常大�
 
 TfrmBaseBDOEdit::TfrmBaseBDOEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     setObjectName(QStringLiteral("frmBaseBDOEdit"));
-    pnlContent->setFixedHeight(185);
-    // A bill's state stamp sits at the header's right; the header's fields stay left of it, so that
-    // it covers none of them.
-    const QMargins margins = pnlContent->layout()->contentsMargins();
-    pnlContent->layout()->setContentsMargins(margins.left(), margins.top(),
-                                             margins.right() + imgStamp->width() + 8, margins.bottom());
+    // The header keeps its height whatever room the lines below take: 185 pixels, or more where its
+    // rows need more, so that no box of a long header is squeezed.
+    pnlContent->setMinimumHeight(185);
+    pnlContent->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A bill's state stamp sits at the header's right from the start.
+    ReserveStampRoom();
 
     pgc = new QTabWidget(pnlContextEx);
     pgc->setObjectName(QStringLiteral("pgc"));

@@ -31,16 +31,21 @@ QFrame* makeCardPanel(const QString& name, QWidget* parent, int color = -1) {
     return panel;
 }
 
-// The stamp picture: a red double ring.
+// The stamp picture: a red double ring; its text keeps inside the inner ring.
+constexpr int kStampSide = 96;
+constexpr int kStampInnerRing = 76;
+constexpr int kStampTextRoom = kStampInnerRing - 10;
+
 QPixmap stampPicture() {
-    QPixmap pixmap(96, 96);
+    QPixmap pixmap(kStampSide, kStampSide);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::red, 3));
     p.drawEllipse(QRectF(4, 4, 88, 88));
     p.setPen(QPen(Qt::red, 1));
-    p.drawEllipse(QRectF(10, 10, 76, 76));
+    const qreal inner = (kStampSide - kStampInnerRing) / 2.0;
+    p.drawEllipse(QRectF(inner, inner, kStampInnerRing, kStampInnerRing));
     return pixmap;
 }
 
@@ -117,14 +122,14 @@ TfrmBaseCardEdit::TfrmBaseCardEdit(QWidget* owner) : TfrmBaseToolbar(owner) {
     imgStamp = new QLabel(pnlContent);
     imgStamp->setObjectName(QStringLiteral("imgStamp"));
     imgStamp->setPixmap(stampPicture());
-    imgStamp->setFixedSize(96, 96);
+    imgStamp->setFixedSize(kStampSide, kStampSide);
     imgStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblStamp = new QLabel(QStringLiteral("审核"), pnlContent);
     lblStamp->setObjectName(QStringLiteral("lblStamp"));
-    lblStamp->setFont(QFont(QStringLiteral("隶书"), 20));
+    lblStamp->setFont(StampFont(QStringLiteral("审核")));
     lblStamp->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
     lblStamp->setAlignment(Qt::AlignCenter);
-    lblStamp->setFixedSize(96, 96);
+    lblStamp->setFixedSize(kStampSide, kStampSide);
     lblStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     HideStamp();
 
@@ -174,7 +179,29 @@ void TfrmBaseCardEdit::UpdateButtons(TNavDataLink* link) {
     ApplyRights();
 }
 
+void TfrmBaseCardEdit::ReserveStampRoom() {
+    if (stampRoom_)
+        return;
+    stampRoom_ = true;
+    const QMargins margins = pnlContent->layout()->contentsMargins();
+    pnlContent->layout()->setContentsMargins(margins.left(), margins.top(),
+                                             margins.right() + imgStamp->width() + 8, margins.bottom());
+}
+
+QFont TfrmBaseCardEdit::StampFont(const QString& text) {
+    // 20 points (27 pixels on a 96-dpi screen), smaller for a word too wide for the inner ring.
+    QFont font(QStringLiteral("隶书"));
+    for (int pixels = 27; pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= kStampTextRoom)
+            break;
+    }
+    return font;
+}
+
 void TfrmBaseCardEdit::ShowStamp(const QString& text) {
+    ReserveStampRoom();
+    lblStamp->setFont(StampFont(text));
     lblStamp->setText(text);
     imgStamp->show();
     lblStamp->show();

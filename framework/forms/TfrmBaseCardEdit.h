@@ -2,6 +2,8 @@
 
 #include "TfrmBaseToolbar.h"
 
+#include <QFont>
+
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -28,8 +30,12 @@ public:
     void ApplyRights() override;
     void UpdateButtons(TNavDataLink* link) override;
 
+    // The stamp at the content's top right; from its first showing on, the content's controls keep
+    // left of it (ReserveStampRoom).
     void ShowStamp(const QString& text);
     void HideStamp();
+    // The stamp's lettering for text: as large as fits inside the stamp's inner ring.
+    static QFont StampFont(const QString& text);
     // In an editing mode: focuses the first editable control of pnlHeader when it is shown, else
     // of pnlContent when that is shown.
     void FocusFirstEdit();
@@ -57,6 +63,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SetCaptionColor(int platformColor);
     void UpdateCaption();
+    // Widens the content's right margin by the stamp's width once, so that the stamp covers none of
+    // the content's controls; editors that show a stamp from the start call it when they are built.
+    void ReserveStampRoom();
 
     QFrame* pnlCaption = nullptr;
     QLabel* lblCaption = nullptr;
@@ -82,4 +91,5 @@ private:
 
     QColor captionColor_;
     bool openedForNew_ = false;
+    bool stampRoom_ = false;
 };

@@ -119,6 +119,26 @@ void TfrmBaseDialog::SetCaptionColors(const QColor& top, const QColor& bottom, c
     applyFrameStyle();
 }
 
+void TfrmBaseDialog::ApplyCaptionScheme(int scheme) {
+    struct Scheme {
+        int caption;
+        int text;
+        const char* closeImage;
+        int closeHeight;
+    };
+    static constexpr Scheme kSchemes[] = {{14474460, 666666, "dialog_close1", 26},
+                                          {16426240, 16777215, "dialog_close2", 20}};
+    const Scheme& s = kSchemes[scheme == 0 ? 0 : 1];
+    const QColor caption = PlatformColor(s.caption);
+    SetCaptionColors(caption, caption, caption);
+    captionText_ = PlatformColor(s.text);
+    lblCaption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(captionText_.name()));
+    btnClose->setStyleSheet(lblCaption->styleSheet());
+    btnClose->setFixedSize(28, s.closeHeight);
+    LoadSkinImage(btnClose, QLatin1String(s.closeImage), TSkinImage::Glyph::Close);
+    PlaceCaptionButtons();
+}
+
 void TfrmBaseDialog::applyFrameStyle() {
     pnlCaption->setStyleSheet(
         QStringLiteral(

@@ -39,6 +39,7 @@ public:
     static QRegion RoundedRegion(const QSize& size, bool maximised);
 
     QColor CaptionColor() const { return captionTop_; }
+    QColor CaptionTextColor() const { return captionText_; }
     int CloseButtonMargin() const { return closeMargin_; }
 
     bool RoundRegion = true;
@@ -52,6 +53,10 @@ protected:
     void PresentReport(report::ReportEngine& engine);
     // Colours of the caption bar (a vertical gradient) and of the frame around the window.
     void SetCaptionColors(const QColor& top, const QColor& bottom, const QColor& frame);
+    // The two caption schemes of OK/cancel dialogs: 0 a light grey bar with dark text and the close
+    // image "dialog_close1" (28 x 26 pixels), 1 a blue bar with white text and "dialog_close2" (28 x 20);
+    // the close button centred in the bar.
+    void ApplyCaptionScheme(int scheme);
     // Background of the dialog's body; the window colour when not set.
     void SetBodyColor(const QColor& color);
     void SetCaptionHeight(int height);
@@ -91,5 +96,6 @@ private:
     QColor captionBottom_;
     QColor frame_;
     QColor body_;
+    QColor captionText_ = Qt::white;
     int closeMargin_ = 6;
 };

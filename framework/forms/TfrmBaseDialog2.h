@@ -11,19 +11,14 @@ class TfrmBaseDialog2 : public TfrmBaseDialog {
 public:
     explicit TfrmBaseDialog2(QWidget* owner = nullptr);
 
-    // 0 grey caption with dark text, 1 blue caption with white text; applied when shown.
+    // 0 grey caption with dark text, 1 blue caption with white text (ApplyCaptionScheme); applied when
+    // shown.
     int ColorScheme = 0;
-
-    QColor CaptionTextColor() const { return captionText_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void ApplyColorScheme();
 
     QFrame* pnlButtons = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnNO = nullptr;
-
-private:
-    QColor captionText_;
 };

@@ -1,5 +1,6 @@
 #include "TfrmBaseGrid.h"
 
+#include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "ColumnSchemeFile.h"
 #include "Connection.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -239,6 +241,15 @@ void TfrmBaseGrid::showEvent(QShowEvent* event) {
 
 void TfrmBaseGrid::AddCondition(QWidget* widget) {
     ConditionLayout->insertWidget(ConditionLayout->count() - 1, widget);
+}
+
+QLineEdit* TfrmBaseGrid::AddNumberBox(const QString& caption, const QString& name) {
+    AddCondition(new QLabel(caption, pnlConditionBody));
+    auto* box = new QLineEdit(pnlConditionBody);
+    box->setObjectName(name);
+    FitBillNumber(box);
+    AddCondition(box);
+    return box;
 }
 
 TPeriodBox* TfrmBaseGrid::AddPeriodBox(const QString& caption) {

@@ -9,6 +9,7 @@
 class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class TPeriodBox;
 class TSearchEdit;
@@ -95,6 +96,9 @@ protected:
     TSearchEdit* AddSearchBox(const QString& prompt);
     // Puts a widget at the end of the condition bar's filters (before the space that closes it).
     void AddCondition(QWidget* widget);
+    // A caption and, named name, a bill-number box that shows a whole number (FitBillNumber) in the
+    // condition area.
+    QLineEdit* AddNumberBox(const QString& caption, const QString& name);
 
     // Seams for the modal steps (a test's answers, or the program's dialogs).
     virtual int ExecDialog(QDialog* dialog);

@@ -11,14 +11,17 @@
 #include "TdmlBaseDataModule.h"
 #include "TestDatabase.h"
 #include "TfrmBaseBDOEdit.h"
+#include "TfrmBaseCardEdit.h"
 #include "TfrmBaseForm.h"
 #include "TfrmBaseToolbar.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -545,6 +548,26 @@ TEST(BillEditorTest, LineButtonsWorkOnlyWhileEditingAndExpandTogglesTheHeader) {
     EXPECT_FALSE(content->isHidden());
     EXPECT_EQ(editor.findChild<QWidget*>("imgExpand")->toolTip(),
               QStringLiteral("展开表格明细，查看更多内容"));
+}
+
+// --- card editor's stamp
+
+// Every word a stamp carries stays inside the stamp's inner ring (76 pixels across): two characters
+// at the full size, three made smaller.
+TEST(CardEditorStampTest, EveryWordStaysInsideTheInnerRing) {
+    TfrmBaseCardEdit editor;
+    auto* text = editor.findChild<QLabel*>(QStringLiteral("lblStamp"));
+    ASSERT_NE(text, nullptr);
+    for (const char* word : {"在制", "入帐", "收讫", "未审核", "已审核", "管理员"}) {
+        SCOPED_TRACE(word);
+        editor.ShowStamp(QString::fromUtf8(word));
+        EXPECT_EQ(text->text(), QString::fromUtf8(word));
+        const QRect inked = text->fontMetrics().tightBoundingRect(text->text());
+        const double halfWidth = inked.width() / 2.0;
+        const double halfHeight = inked.height() / 2.0;
+        EXPECT_LE(std::hypot(halfWidth, halfHeight), 38.0) << inked.width() << " x " << inked.height();
+        EXPECT_GE(inked.height(), 16) << "still a stamp's lettering";
+    }
 }
 
 } // namespace

@@ -24,10 +24,7 @@ TdlgModifyPassword_New::TdlgModifyPassword_New(QWidget* owner) : TfrmBaseDialog(
     lblCaption->setText(QStringLiteral("密码修改"));
     RoundRegion = false;
     CaptionScheme = int(QRandomGenerator::global()->bounded(2));
-    if (CaptionScheme == 0)
-        SetCaptionColors(QColor(220, 220, 220), QColor(220, 220, 220), QColor(200, 200, 200));
-    else
-        SetCaptionColors(QColor(0, 165, 250), QColor(0, 165, 250), QColor(0, 140, 220));
+    ApplyCaptionScheme(CaptionScheme);
     resize(380, 260);
 
     auto* layout = new QVBoxLayout(pnlClient);
@@ -83,6 +80,7 @@ void TdlgModifyPassword_New::Initialise() {
 
 void TdlgModifyPassword_New::showEvent(QShowEvent* event) {
     TfrmBaseDialog::showEvent(event);
+    ApplyCaptionScheme(CaptionScheme);
     edtOldPassword->setReadOnly(ResetMode);
     (ResetMode ? edtNewPassword : edtOldPassword)->setFocus();
 }

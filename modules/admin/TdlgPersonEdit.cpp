@@ -31,6 +31,8 @@ TdlgPersonEdit::TdlgPersonEdit(QWidget* owner) : TfrmBaseCardEdit(owner) {
     if (pnlBtnPrint)
         pnlBtnPrint->hide();
     resize(562, 384);
+    // A manager's card shows the "管理员" stamp; the fields keep left of it.
+    ReserveStampRoom();
 }
 
 void TdlgPersonEdit::Initialise() {

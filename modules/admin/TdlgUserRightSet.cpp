@@ -10,6 +10,7 @@
 #include "TdmlBasePerson_D.h"
 #include "TextFit.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@ using UserRightUtils::TRightRow;
 namespace {
 
 constexpr int kPanelHeight = 32;
+// The side of the arrow picture of the shop box.
+constexpr int kShopArrow = 16;
 // Item data: the function ID of group and function nodes, the right's index of check nodes.
 constexpr int kMDIDRole = Qt::UserRole;
 constexpr int kRightRole = Qt::UserRole + 1;
@@ -125,13 +128,25 @@ TdlgUserRightSet::TdlgUserRightSet(QWidget* owner) : TfrmBaseDialog2(owner) {
     };
     addSwitch(0);
     grid->addWidget(new QLabel(QStringLiteral("允许查看哪些店面经营数据"), switchPage), row, 0);
+    // The chosen shops in a box as high as a drop-down list and as wide as the rest of the row, with
+    // the list's arrow at its right.
     pnlAllowSeeDept = new QLabel(switchPage);
     pnlAllowSeeDept->setObjectName(QStringLiteral("pnlAllowSeeDept"));
-    pnlAllowSeeDept->setFrameShape(QFrame::Box);
-    pnlAllowSeeDept->setMinimumWidth(240);
+    pnlAllowSeeDept->setStyleSheet(
+        QStringLiteral("#pnlAllowSeeDept { background: white; border: 1px solid rgb(206,206,206); "
+                       "padding: 0 %1px 0 6px; }")
+            .arg(kShopArrow + 12));
+    pnlAllowSeeDept->setMinimumSize(320, QComboBox().sizeHint().height());
     pnlAllowSeeDept->setCursor(Qt::PointingHandCursor);
     pnlAllowSeeDept->installEventFilter(this);
-    grid->addWidget(pnlAllowSeeDept, row++, 1);
+    // The arrow stands in the box's right padding, placed as the box is laid out.
+    imgShopArrow = new QLabel(pnlAllowSeeDept);
+    imgShopArrow->setObjectName(QStringLiteral("imgShopArrow"));
+    imgShopArrow->setFixedSize(kShopArrow, kShopArrow);
+    imgShopArrow->setScaledContents(true);
+    imgShopArrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LoadSkinImage(imgShopArrow, QStringLiteral("arrow_down"));
+    grid->addWidget(pnlAllowSeeDept, row++, 1, 1, 2);
     for (int i = 1; i < 9; ++i)
         addSwitch(i);
     grid->setRowStretch(row, 1);
@@ -318,9 +333,7 @@ void TdlgUserRightSet::LoadSwitches() {
     if (s.HasRow && !SeeDeptIDs.isEmpty())
         if (db::Connection* conn = GetConnection())
             SeeDeptNames = UserRightUtils::GetDeptNames(*conn, GetCompID(), SeeDeptIDs);
-    pnlAllowSeeDept->setText(
-        FitTextToWidth(SeeDeptNames, pnlAllowSeeDept->font(), pnlAllowSeeDept->width() - 8));
-    pnlAllowSeeDept->setToolTip(QString(SeeDeptNames).replace(QLatin1Char(','), QLatin1Char('\n')));
+    ShowSeeDeptNames();
     for (size_t i = 0; i < SwitchImages.size(); ++i)
         SwitchImages[i]->SetCentered(switches_[i]);
 }
@@ -350,10 +363,15 @@ void TdlgUserRightSet::pnlAllowSeeDeptClick() {
         return;
     SeeDeptNames = names;
     SeeDeptIDs = ids;
-    pnlAllowSeeDept->setText(
-        FitTextToWidth(SeeDeptNames, pnlAllowSeeDept->font(), pnlAllowSeeDept->width() - 8));
-    pnlAllowSeeDept->setToolTip(QString(SeeDeptNames).replace(QLatin1Char(','), QLatin1Char('\n')));
+    ShowSeeDeptNames();
     SwitchesChanged = true;
+}
+
+void TdlgUserRightSet::ShowSeeDeptNames() {
+    // Cut to the room left of the arrow, again whenever the box is laid out anew.
+    const int room = pnlAllowSeeDept->contentsRect().width() - pnlAllowSeeDept->margin() * 2;
+    pnlAllowSeeDept->setText(FitTextToWidth(SeeDeptNames, pnlAllowSeeDept->font(), qMax(0, room)));
+    pnlAllowSeeDept->setToolTip(QString(SeeDeptNames).replace(QLatin1Char(','), QLatin1Char('\n')));
 }
 
 bool TdlgUserRightSet::RefuseOwnRights() {
@@ -476,6 +494,11 @@ void TdlgUserRightSet::SelectTab(int index) {
 }
 
 bool TdlgUserRightSet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlAllowSeeDept && event->type() == QEvent::Resize) {
+        imgShopArrow->move(pnlAllowSeeDept->width() - kShopArrow - 6,
+                           (pnlAllowSeeDept->height() - kShopArrow) / 2);
+        ShowSeeDeptNames();
+    }
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (size_t i = 0; i < UserPanels.size(); ++i)

@@ -49,6 +49,8 @@ public:
     void SelectTab(int index);
     void ToggleSwitch(int index);
     void pnlAllowSeeDeptClick();
+    // The chosen shops' names in the shop box, cut to its width; every name in its hint.
+    void ShowSeeDeptNames();
 
     // The rows the tree stands for now (every group and function node, in tree order).
     std::vector<UserRightUtils::TRightRow> TreeRows() const;
@@ -64,6 +66,7 @@ public:
     QPushButton* btnExpand = nullptr;
     QLabel* lblRestoreDefault = nullptr;
     QLabel* pnlAllowSeeDept = nullptr;
+    QLabel* imgShopArrow = nullptr;
     std::vector<QLabel*> UserPanels;
     std::vector<TSkinImage*> SwitchImages;
 

@@ -137,6 +137,8 @@ TfrmEmployees_Edit::TfrmEmployees_Edit(QWidget* owner) : TfrmBaseCardEdit(owner)
     pnlHeader->hide();
     btnCopy->hide();
     resize(760, 520);
+    // A manager's card shows the "管理员" stamp; the pages keep left of it.
+    ReserveStampRoom();
 
     pgcEmployee = new QTabWidget(pnlContent);
     pgcEmployee->setObjectName(QStringLiteral("pgcEmployee"));

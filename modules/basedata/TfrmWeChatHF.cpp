@@ -22,32 +22,38 @@ TfrmWeChatHF::TfrmWeChatHF(QWidget* owner) : TfrmBaseForm(owner) {
     pal.setColor(QPalette::Window, PlatformColor(16710908));
     setPalette(pal);
 
+    // The skin's two pictures are backgrounds: "SystemSet_Back" behind the two replies,
+    // "SystemSet_back2" behind the bar of the save button.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     imgBack = new QLabel(this);
     imgBack->setObjectName(QStringLiteral("imgBack"));
+    imgBack->setScaledContents(true);
     LoadSkinImage(imgBack, QStringLiteral("SystemSet_Back"));
-    layout->addWidget(imgBack);
+    layout->addWidget(imgBack, 1);
+    auto* replies = new QVBoxLayout(imgBack);
+    replies->setContentsMargins(24, 16, 24, 16);
     auto addBox = [&](const QString& caption, const char* name) {
-        auto* label = new QLabel(caption, this);
-        layout->addWidget(label);
-        auto* box = new QPlainTextEdit(this);
+        replies->addWidget(new QLabel(caption, imgBack));
+        auto* box = new QPlainTextEdit(imgBack);
         box->setObjectName(QLatin1String(name));
-        layout->addWidget(box, 1);
+        replies->addWidget(box, 1);
         return box;
     };
     memYZHF = addBox(QStringLiteral("验证成功回复"), "memYZHF");
     memYYHF = addBox(QStringLiteral("预约成功回复"), "memYYHF");
-    auto* bottom = new QHBoxLayout;
     imgBack2 = new QLabel(this);
     imgBack2->setObjectName(QStringLiteral("imgBack2"));
+    imgBack2->setScaledContents(true);
     LoadSkinImage(imgBack2, QStringLiteral("SystemSet_back2"));
-    bottom->addWidget(imgBack2);
+    layout->addWidget(imgBack2);
+    auto* bottom = new QHBoxLayout(imgBack2);
+    bottom->setContentsMargins(24, 8, 24, 8);
     bottom->addStretch(1);
-    btnSave = new QPushButton(QStringLiteral("保存"), this);
+    btnSave = new QPushButton(QStringLiteral("保存"), imgBack2);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     bottom->addWidget(btnSave);
-    layout->addLayout(bottom);
     connect(btnSave, &QPushButton::clicked, this, &TfrmWeChatHF::SaveReplies);
 
     dml = new TdmlWeChatHF_D(this);

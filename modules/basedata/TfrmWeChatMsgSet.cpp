@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "BasisUtils.h"
+#include "CardControls.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBDateEdit.h"
@@ -14,6 +15,7 @@
 #include "TDictLink.h"
 #include "TdmlWeChatMsgSet_D.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,18 +39,22 @@ TfrmWeChatMsgSet::TfrmWeChatMsgSet(QWidget* owner) : TfrmBaseCardGrid(owner) {
     outer->setContentsMargins(8, 8, 8, 8);
     auto* row = new QHBoxLayout;
     outer->addLayout(row);
-    auto makePanel = [&](const char* name) {
-        auto* panel = new QFrame(pnlEditPanel);
+    // Each panel holds a caption beside its box on the first line and a caption beside its memo below;
+    // the lines of the three panels line up, and the panel keeps to its contents' height.
+    auto makePanel = [&](const char* name, QFrame*& panel) {
+        panel = new QFrame(pnlEditPanel);
         panel->setObjectName(QLatin1String(name));
-        auto* layout = new QVBoxLayout(panel);
+        auto* layout = new QGridLayout(panel);
         layout->setContentsMargins(4, 0, 4, 0);
+        layout->setColumnStretch(1, 1);
+        layout->setRowStretch(2, 1);
         // pnl1 and pnl2 a third of the width each, pnl3 the rest, also after a resize.
         row->addWidget(panel, 1);
-        return panel;
+        return layout;
     };
-    pnl1 = makePanel("pnl1");
-    pnl2 = makePanel("pnl2");
-    pnl3 = makePanel("pnl3");
+    QGridLayout* grid1 = makePanel("pnl1", pnl1);
+    QGridLayout* grid2 = makePanel("pnl2", pnl2);
+    QGridLayout* grid3 = makePanel("pnl3", pnl3);
     auto memo = [&](QFrame* panel, const char* name, const char* field) {
         auto* m = new dbctrls::DBMemo(panel);
         m->setObjectName(QLatin1String(name));
@@ -56,45 +62,46 @@ TfrmWeChatMsgSet::TfrmWeChatMsgSet(QWidget* owner) : TfrmBaseCardGrid(owner) {
         m->bind(source, QLatin1String(field));
         return m;
     };
-    auto label = [](QFrame* panel, const QString& caption) {
-        auto* l = new QLabel(caption, panel);
-        panel->layout()->addWidget(l);
+    auto put = [](QGridLayout* grid, int line, const QString& caption, QWidget* box) {
+        auto* l = new QLabel(caption, grid->parentWidget());
+        // A memo's caption stands at its first line, a box's in the middle of the box.
+        const bool tall = qobject_cast<dbctrls::DBMemo*>(box) != nullptr;
+        grid->addWidget(l, line, 0, tall ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(box, line, 1);
         return l;
     };
 
-    lblType = label(pnl1, QStringLiteral("消息类型："));
     cboType = new dbctrls::DBComboBox(pnl1);
     cboType->setObjectName(QStringLiteral("cboType"));
     cboType->bind(source, QStringLiteral("Type"));
-    pnl1->layout()->addWidget(cboType);
-    label(pnl1, QStringLiteral("消息标准模板："));
+    lblType = put(grid1, 0, QStringLiteral("消息类型："), cboType);
     memMsgContent = memo(pnl1, "memMsgContent", "MsgContent");
-    pnl1->layout()->addWidget(memMsgContent);
+    put(grid1, 1, QStringLiteral("消息标准模板："), memMsgContent);
 
-    label(pnl2, QStringLiteral("模板ID："));
     edtID = new dbctrls::DBEdit(pnl2);
     edtID->setObjectName(QStringLiteral("edtID"));
     edtID->bind(source, QStringLiteral("ID"));
-    pnl2->layout()->addWidget(edtID);
-    label(pnl2, QStringLiteral("消息头："));
+    put(grid2, 0, QStringLiteral("模板ID："), edtID);
     memMsgTitle = memo(pnl2, "memMsgTitle", "MsgTitle");
-    pnl2->layout()->addWidget(memMsgTitle);
+    put(grid2, 1, QStringLiteral("消息头："), memMsgTitle);
 
-    auto* line = new QHBoxLayout;
     chkEnabled = new dbctrls::DBCheckBox(QStringLiteral("启用"), pnl3);
     chkEnabled->setObjectName(QStringLiteral("chkEnabled"));
     chkEnabled->setValues(QStringLiteral("Y"), QStringLiteral("N"));
     chkEnabled->bind(source, QStringLiteral("Enabled"));
-    line->addWidget(chkEnabled);
-    line->addWidget(new QLabel(QStringLiteral("启用时间："), pnl3));
     dtpEnabledTime = new dbctrls::DBDateEdit(pnl3);
     dtpEnabledTime->setObjectName(QStringLiteral("dtpEnabledTime"));
     dtpEnabledTime->bind(source, QStringLiteral("EnabledTime"));
-    line->addWidget(dtpEnabledTime, 1);
-    static_cast<QVBoxLayout*>(pnl3->layout())->addLayout(line);
-    label(pnl3, QStringLiteral("消息尾："));
+    put(grid3, 0, QStringLiteral("启用时间："), NewEditBox(pnl3, dtpEnabledTime, chkEnabled));
     memMsgFooter = memo(pnl3, "memMsgFooter", "MsgFooter");
-    pnl3->layout()->addWidget(memMsgFooter);
+    put(grid3, 1, QStringLiteral("消息尾："), memMsgFooter);
+    // The first lines are as high as the highest of their boxes in all three panels.
+    int line = 0;
+    for (QWidget* box : {static_cast<QWidget*>(cboType), static_cast<QWidget*>(edtID),
+                         static_cast<QWidget*>(dtpEnabledTime), static_cast<QWidget*>(chkEnabled)})
+        line = qMax(line, box->sizeHint().height());
+    for (QGridLayout* grid : {grid1, grid2, grid3})
+        grid->setRowMinimumHeight(0, line);
 
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
@@ -105,6 +112,7 @@ TfrmWeChatMsgSet::TfrmWeChatMsgSet(QWidget* owner) : TfrmBaseCardGrid(owner) {
     foot->addWidget(btnPanelSave);
     foot->addWidget(btnPanelCancel);
     outer->addLayout(foot);
+    pnlEditPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     BindButton(btnPanelSave, &TfrmBaseToolbar::btnSaveClick);
     BindButton(btnPanelCancel, &TfrmBaseToolbar::btnCancelClick);
 

@@ -53,10 +53,7 @@ TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(own
     AddCondition(pnlDepts);
     edtCondition = AddSearchBox(kPrompt);
     edtCondition->setObjectName(QStringLiteral("edtCondition"));
-    AddCondition(new QLabel(QStringLiteral("入库单号："), pnlConditionBody));
-    edtStockOrderNumber = new QLineEdit(pnlConditionBody);
-    edtStockOrderNumber->setObjectName(QStringLiteral("edtStockOrderNumber"));
-    AddCondition(edtStockOrderNumber);
+    edtStockOrderNumber = AddNumberBox(QStringLiteral("入库单号："), QStringLiteral("edtStockOrderNumber"));
     btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
     btnQuery2->setShortcut(QKeySequence(Qt::Key_F5));

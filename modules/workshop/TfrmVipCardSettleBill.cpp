@@ -1,6 +1,7 @@
 #include "TfrmVipCardSettleBill.h"
 
 #include "AssemblyUtils.h"
+#include "CardControls.h"
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
@@ -45,10 +46,10 @@ TfrmVipCardSettleBill::TfrmVipCardSettleBill(QWidget* owner) : TfrmSettleBill(ow
     ConditionLayout->insertWidget(at, cbxSellBillType);
     edtBillNumber = new QLineEdit(pnlConditionBody);
     edtBillNumber->setObjectName(QStringLiteral("edtBillNumber"));
-    // The bar holds eleven conditions: the text boxes give way first, so that at 1400 pixels the dates
-    // keep their calendar buttons.
-    edtBillNumber->setMinimumWidth(120);
-    edtBillNumber->setMaximumWidth(170);
+    // The bar holds eleven conditions: the search box gives way first, so that at 1400 pixels the dates
+    // keep their calendar buttons; the number box still shows a whole number.
+    FitBillNumber(edtBillNumber);
+    edtBillNumber->setMaximumWidth(qMax(170, edtBillNumber->minimumWidth()));
     edtCondition = new TSearchEdit(pnlConditionBody);
     edtCondition->setObjectName(QStringLiteral("edtCondition"));
     edtCondition->SetPrompt(QStringLiteral("请输入卡号、车牌号、客户名称或手机号"));

@@ -35,9 +35,7 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     SetCardEdit(Editor);
 
     cbxOrderDate = AddOrderDateBox(QStringLiteral("施工日期："));
-    AddCondition(new QLabel(QStringLiteral("结算单号："), pnlConditionBody));
-    edtBillNumber = new QLineEdit(pnlConditionBody);
-    edtBillNumber->setObjectName(QStringLiteral("edtBillNumber"));
+    edtBillNumber = AddNumberBox(QStringLiteral("结算单号："), QStringLiteral("edtBillNumber"));
     connect(edtBillNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toUpper()) {
             const int at = edtBillNumber->cursorPosition();
@@ -45,7 +43,6 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
             edtBillNumber->setCursorPosition(at);
         }
     });
-    AddCondition(edtBillNumber);
     edtCondition = AddSearchBox(QStringLiteral("请输入车牌号、客户名称或手机号"));
     edtCondition->setObjectName(QStringLiteral("edtCondition"));
     btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);

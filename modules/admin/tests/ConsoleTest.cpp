@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -199,6 +202,39 @@ TEST_P(ConsoleTest, LinksAndTilesOpenFunctionsThroughTheRightCheck) {
     shell.values.insert(QStringLiteral("MODULERIGHT:30001"), QStringLiteral("Y"));
     QTest::mouseClick(tiles[0], Qt::LeftButton);
     EXPECT_EQ(shell.opened.size(), 3);
+}
+
+// Docked in the shell, the console is the screen's width less the shell's side bar (52 pixels) and
+// its frame; on a 1366- or 1440-pixel screen its menu page and tile pages fit without scrolling
+// sideways.
+TEST_P(ConsoleTest, EveryPageFitsTheConsoleOfA1366And1440PixelScreen) {
+    for (const int screen : {1366, 1440}) {
+        SCOPED_TRACE(screen);
+        TfrmModules console;
+        console.resize(screen - 52 - 8, 620);
+        console.Browser->Navigate(QStringLiteral(VT_MENU_PAGE));
+        console.show();
+        for (int group = 0; group < int(TfrmModules::Groups().size()); ++group) {
+            SCOPED_TRACE(group);
+            console.SelectGroup(group);
+            QApplication::processEvents();
+            if (group == TfrmModules::kMenuGroup) {
+                EXPECT_EQ(console.Browser->horizontalScrollBar()->maximum(), 0)
+                    << "the page is " << console.Browser->document()->size().width() << " wide in "
+                    << console.Browser->viewport()->width();
+                continue;
+            }
+            auto* scroller =
+                qobject_cast<QScrollArea*>(console.findChild<QStackedWidget*>()->currentWidget());
+            ASSERT_NE(scroller, nullptr);
+            EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+            for (QWidget* tile : console.TileAreas(group)) {
+                const QRect shown(tile->mapTo(scroller->viewport(), QPoint(0, 0)), tile->size());
+                EXPECT_GE(shown.left(), 0);
+                EXPECT_LE(shown.right(), scroller->viewport()->width());
+            }
+        }
+    }
 }
 
 TEST_P(ConsoleTest, TheLeftBarSwitchesPages) {

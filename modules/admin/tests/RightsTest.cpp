@@ -115,6 +115,43 @@ TEST_P(RightsTest, TheDialogShowsItsUsersTreeAndSwitchesLaidOut) {
     EXPECT_EQ(d->tvTree->topLevelItemCount(), 2);
 }
 
+// The shops a user may see stand in a box as high as a drop-down list: a short list whole, a long
+// one cut to the box with every name in its hint, also when the page is laid out after loading.
+TEST_P(RightsTest, TheShopBoxShowsTheChosenShopsAtTheSizeOfADropDownList) {
+    struct Case {
+        const char* ids;
+        bool whole;
+    };
+    const Case cases[] = {{"D01,D02", true},
+                          {"D01,D02,D01,D02,D01,D02,D01,D02,D01,D02,D01,D02,D01,D02", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids);
+        run(QStringLiteral("UPDATE UserParam SET CanSeeDept = '%1' WHERE CompID = 7 AND UserID = 'S1'")
+                .arg(QLatin1String(c.ids)));
+        auto d = dialog("S1");
+        d->resize(760, 560);
+        d->show();
+        d->SelectTab(1);
+        QCoreApplication::processEvents();
+        QLabel* box = d->pnlAllowSeeDept;
+        EXPECT_GE(box->height(), box->fontMetrics().height() + 8);
+        EXPECT_GE(box->width(), 300);
+        const QString names = d->SeeDeptNames;
+        EXPECT_EQ(box->toolTip(), QString(names).replace(QLatin1Char(','), QLatin1Char('\n')));
+        if (c.whole) {
+            EXPECT_EQ(box->text(), QStringLiteral("总店,二店"));
+        } else {
+            EXPECT_NE(box->text(), names);
+            EXPECT_FALSE(box->text().isEmpty());
+        }
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->contentsRect().width())
+            << "the text keeps clear of the arrow";
+        auto* arrow = box->findChild<QLabel*>(QStringLiteral("imgShopArrow"));
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_GE(arrow->x(), box->contentsRect().right());
+    }
+}
+
 // A switch shows one whole state: the skin's picture is three of its boxes wide (off, on, spare), so
 // that top-left shows off and centred shows on.
 TEST_P(RightsTest, EachSwitchShowsOneWholeState) {

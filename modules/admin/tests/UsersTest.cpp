@@ -2,6 +2,7 @@
 #include "PasswordHash.h"
 #include "QueryDialogCaptions.h"
 #include "StewardModuleFixture.h"
+#include "TSkinImage.h"
 #include "TdlgModifyPassword_New.h"
 #include "TdmlPerson_D.h"
 #include "TfrmAssemblyManager.h"
@@ -13,8 +14,11 @@
 #include "TfrmSystemSet.h"
 #include "UserCheck.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -141,6 +145,43 @@ TEST_P(UsersTest, ThePasswordDialogRefusesMismatchesEmptyPasswordsAndAWrongOldOn
     self.btnOK->click();
     EXPECT_EQ(lastBox(), QStringLiteral("密码修改成功!"));
     EXPECT_TRUE(login(QStringLiteral("U1"), QStringLiteral("new")).ok());
+}
+
+// The title reads on either caption scheme: dark text on the light grey bar, white on the blue one.
+TEST_P(UsersTest, ThePasswordDialogsTitleReadsOnEitherCaptionScheme) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    struct Case {
+        int scheme;
+        QColor bar;
+        const char* closeImage;
+    };
+    const Case cases[] = {{0, QColor(220, 220, 220), "dialog_close1"},
+                          {1, QColor(0, 165, 250), "dialog_close2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        TdlgModifyPassword_New dialog;
+        dialog.CaptionScheme = c.scheme;
+        dialog.Initialise();
+        dialog.show();
+        EXPECT_EQ(dialog.CaptionColor(), c.bar);
+        auto* title = dialog.findChild<QLabel*>(QStringLiteral("lblCaption"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("密码修改"));
+        const QColor text = title->palette().color(title->foregroundRole());
+        const double lighter = std::max(luminance(text), luminance(c.bar));
+        const double darker = std::min(luminance(text), luminance(c.bar));
+        EXPECT_GE((lighter + 0.05) / (darker + 0.05), 2.5) << text.name().toStdString();
+        auto* close = dialog.findChild<TSkinImage*>(QStringLiteral("btnClose"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->ImageName(), QString::fromLatin1(c.closeImage));
+        dialog.hide();
+    }
 }
 
 TEST_P(UsersTest, AResetNeedsTheRightToEditUsersAndAManagerForAManager) {

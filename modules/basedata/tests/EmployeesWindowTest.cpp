@@ -1,6 +1,7 @@
 // The employee list and card offscreen: the department tree, the filters, the system-user button
 // with its password, and the card's lists, on every engine.
 #include "Connection.h"
+#include "ControlFit.h"
 #include "MessageBoxes.h"
 #include "PasswordHash.h"
 #include "Query.h"
@@ -11,7 +12,9 @@
 #include "TfrmEmployees.h"
 #include "TfrmEmployees_Edit.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -204,6 +207,25 @@ TEST_P(EmployeesWindowTest, TheCardListsDepartmentsPostsAndShowsTheManagerStamp)
     EXPECT_TRUE(person("W2", "PERSON_PASSWORD").isEmpty());
     if (GetParam() == db::Engine::SQLite)
         card->grab().save(QStringLiteral("/tmp/basis-employee-card.png"));
+}
+
+// A manager's card carries the "管理员" stamp at its top right; no field of any page lies under it.
+TEST_P(EmployeesWindowTest, TheManagerStampCoversNoFieldOfTheCard) {
+    TfrmEmployees_Edit* card = form->frmEdit;
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(ds().locate(QStringLiteral("PERSON_ID"), QStringLiteral("M1")));
+    card->show();
+    QApplication::processEvents();
+    auto* stamp = card->findChild<QLabel*>(QStringLiteral("imgStamp"));
+    ASSERT_NE(stamp, nullptr);
+    ASSERT_TRUE(stamp->isVisible());
+    for (int page = 0; page < card->pgcEmployee->count(); ++page) {
+        SCOPED_TRACE(page);
+        card->pgcEmployee->setCurrentIndex(page);
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
+    }
+    card->hide();
 }
 
 TEST_P(EmployeesWindowTest, TheCardsDepartmentLinkKeepsTheEmployeeBeingTyped) {

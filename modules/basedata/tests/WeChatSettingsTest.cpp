@@ -2,7 +2,9 @@
 // the windows, on every engine.
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
+#include "DBMemo.h"
 #include "TdmlWeChatHF_D.h"
 #include "TdmlWeChatMsgSet_D.h"
 #include "TfrmWeChatHF.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,6 +142,75 @@ TEST_P(WeChatSettingsTest, TheMessageWindowEditsInItsPanel) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM WXMsgSet WHERE ID = 'T-X'").toInt(), 0);
     if (GetParam() == db::Engine::SQLite)
         w->grab().save(QStringLiteral("/tmp/basis-wechat-msgset.png"));
+}
+
+TEST_P(WeChatSettingsTest, TheReplyWindowsPicturesLieBehindItsRepliesAndItsSaveButton) {
+    // The two skin pictures are backgrounds, not boxes of their own beside the replies.
+    auto* w = open<TfrmWeChatHF>();
+    w->resize(1100, 600);
+    QApplication::processEvents();
+    const auto inside = [&](const char* back, QWidget* control) {
+        auto* picture = child<QLabel>(back);
+        const QRect area(picture->mapTo(w, QPoint(0, 0)), picture->size());
+        return area.contains(QRect(control->mapTo(w, QPoint(0, 0)), control->size()));
+    };
+    EXPECT_TRUE(inside("imgBack", w->memYZHF));
+    EXPECT_TRUE(inside("imgBack", w->memYYHF));
+    EXPECT_TRUE(inside("imgBack2", child<QPushButton>("btnSave")));
+    for (QPlainTextEdit* reply : {w->memYZHF, w->memYYHF})
+        EXPECT_GE(reply->height(), 3 * reply->fontMetrics().lineSpacing());
+}
+
+TEST_P(WeChatSettingsTest, EveryCaptionOfTheMessagePanelStandsBesideItsBoxAndTheFirstLinesLineUp) {
+    auto* w = open<TfrmWeChatMsgSet>();
+    w->resize(1180, 640);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->pnlEditPanel->isVisible());
+    const auto rect = [&](const QWidget* c) {
+        return QRect(c->mapTo(w->pnlEditPanel, QPoint(0, 0)), c->size());
+    };
+    const auto caption = [&](const char* text) -> QLabel* {
+        for (QLabel* l : w->pnlEditPanel->findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(text))
+                return l;
+        ADD_FAILURE() << text;
+        return nullptr;
+    };
+    struct Case {
+        const char* caption;
+        QWidget* box;
+        bool memo; // a memo's caption stands at its top line
+    };
+    const Case cases[] = {{"消息类型：", w->cboType, false},
+                          {"消息标准模板：", w->memMsgContent, true},
+                          {"模板ID：", w->edtID, false},
+                          {"消息头：", w->memMsgTitle, true},
+                          {"启用时间：", w->dtpEnabledTime, false},
+                          {"消息尾：", w->memMsgFooter, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QLabel* label = caption(c.caption);
+        ASSERT_NE(label, nullptr);
+        const QRect l = rect(label);
+        const QRect b = rect(c.box);
+        EXPECT_LE(l.right(), b.left()) << "left of its box";
+        EXPECT_GE(l.left(), b.left() - 200) << "near its box";
+        const int textTop = l.center().y() - label->fontMetrics().height() / 2;
+        if (c.memo)
+            EXPECT_NEAR(textTop, b.top(), 6);
+        else
+            EXPECT_NEAR(l.center().y(), b.center().y(), 2);
+    }
+    // 启用 beside the date it dates, not on a line of its own.
+    const QRect enabled = rect(w->chkEnabled);
+    const QRect date = rect(w->dtpEnabledTime);
+    EXPECT_NEAR(enabled.center().y(), date.center().y(), 2);
+    EXPECT_GE(enabled.left(), date.right());
+    // The three panels' first lines and memos line up.
+    EXPECT_NEAR(rect(w->cboType).center().y(), rect(w->edtID).center().y(), 2);
+    EXPECT_NEAR(rect(w->edtID).center().y(), date.center().y(), 2);
+    EXPECT_EQ(rect(w->memMsgContent).top(), rect(w->memMsgTitle).top());
+    EXPECT_EQ(rect(w->memMsgTitle).top(), rect(w->memMsgFooter).top());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WeChatSettingsTest, ::testing::ValuesIn(testsupport::engines()),

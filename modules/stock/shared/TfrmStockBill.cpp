@@ -47,10 +47,8 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
         });
     });
     if (numberFilter) {
-        AddCondition(new QLabel(QStringLiteral("单据编号："), this));
-        edtStockOrderNumber = new QLineEdit(pnlConditionBody);
-        edtStockOrderNumber->setObjectName(QStringLiteral("edtStockOrderNumber"));
-        AddCondition(edtStockOrderNumber);
+        edtStockOrderNumber =
+            AddNumberBox(QStringLiteral("单据编号："), QStringLiteral("edtStockOrderNumber"));
     }
     auto* btnQuery2 = new QPushButton(QStringLiteral("查找(F5)"), pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));

@@ -1,5 +1,6 @@
 #include "TfrmTradeBill.h"
 
+#include "CardControls.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DBGrid.h"
@@ -74,6 +75,7 @@ TfrmTradeBill::TfrmTradeBill(TdmlTradeBill_D* dataModule, const QString& caption
     edtReference = new QLineEdit(pnlConditionBody);
     edtReference->setObjectName(isReturn ? QStringLiteral("edtOStockOrderNumber")
                                          : QStringLiteral("edtIndentNumber"));
+    FitBillNumber(edtReference);
     ConditionLayout->insertWidget(number + 1, edtReference);
     ConditionLayout->insertWidget(number + 1, new QLabel(isReturn ? QStringLiteral("原入库单号：")
                                                          : sales  ? QStringLiteral("销售订单号：")

@@ -1,5 +1,7 @@
 // The stock bill lists of the module Larder, opened offscreen as the shell opens them.
 #include "AssemblyUtils.h"
+#include "ControlFit.h"
+#include "DBEdit.h"
 #include "DBGrid.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
@@ -8,6 +10,9 @@
 #include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
+#include "TdmlPurchaseReturn_D.h"
+#include "TdmlPurchase_D.h"
+#include "TdmlSales_D.h"
 #include "TdmlStockBill_D.h"
 #include "TestDatabase.h"
 #include "TfrmAdjustmentPrice.h"
@@ -17,10 +22,16 @@
 #include "TfrmPriorStock.h"
 #include "TfrmStockBill_Edit.h"
 #include "TfrmStockCount.h"
+#include "TfrmTradeBill.h"
+#include "TfrmTradeBill_Edit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <functional>
 #include <memory>
 
@@ -344,6 +355,89 @@ TEST_P(StockBillWindowsTest, ABillSavedInItsEditorIsChangedSavedAgainAndDeletedT
     EXPECT_EQ(boxes.back().text, "记录删除后不可恢复，您确定要删除当前记录？")
         << "asked, and nothing refused";
     w->SetCardEdit(w->frmEdit);
+}
+
+// A trade list over its type's data module, as the purchase and sales modules open it.
+template <class D> class TradeList : public TfrmTradeBill {
+public:
+    TradeList(const QString& caption, QWidget* owner) : TfrmTradeBill(new D, caption, owner) {}
+};
+
+// The windows of the bill types, docked in a 1366-pixel screen's shell.
+std::vector<std::pair<const char*, std::function<std::unique_ptr<TfrmStockBill>(FakeClientShell*)>>>
+BillLists() {
+    const auto list = [](auto make) {
+        return [make](FakeClientShell* shell) {
+            std::unique_ptr<TfrmStockBill> w = make(shell);
+            w->SetRightsAndParams(
+                QStringLiteral(
+                    R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+                QStringLiteral("{}"));
+            w->Initialise();
+            w->resize(1366 - 60, 640);
+            w->show();
+            QApplication::processEvents();
+            return w;
+        };
+    };
+    return {
+        {"其它入库", list([](FakeClientShell* s) { return std::make_unique<TfrmOtherStockIn>(s); })},
+        {"调拨出库", list([](FakeClientShell* s) { return std::make_unique<TfrmAllocateStock>(s); })},
+        {"采购入库", list([](FakeClientShell* s) {
+             return std::make_unique<TradeList<TdmlPurchase_D>>(QStringLiteral("采购入库"), s);
+         })},
+        {"采购退货", list([](FakeClientShell* s) {
+             return std::make_unique<TradeList<TdmlPurchaseReturn_D>>(QStringLiteral("采购退货"), s);
+         })},
+        {"销售出库", list([](FakeClientShell* s) {
+             return std::make_unique<TradeList<TdmlSales_D>>(QStringLiteral("销售出库"), s);
+         })},
+    };
+}
+
+// The bill and order numbers of a list's criteria bar show a whole number however the bar is
+// squeezed.
+TEST_P(StockBillWindowsTest, EveryBillNumberBoxOfAListShowsAWholeNumber) {
+    for (const auto& [type, make] : BillLists()) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<TfrmStockBill> w = make(&shell);
+        const QList<QLineEdit*> numbers = w->findChildren<QLineEdit*>(
+            QRegularExpression(QStringLiteral("^edt(StockOrderNumber|IndentNumber|"
+                                              "OStockOrderNumber)$")));
+        ASSERT_FALSE(numbers.isEmpty());
+        for (QLineEdit* box : numbers)
+            if (box->window() == w.get()) {
+                EXPECT_TRUE(testsupport::ShowsWholeText(*box, QStringLiteral("RK-20261216-0001")))
+                    << box->objectName().toStdString() << " is " << box->width() << " wide";
+            }
+    }
+}
+
+// An editor's header gives every box its full height and shows a whole bill number, however many
+// rows the bill type's header has (a sales bill's has seven); its stamp covers none of them.
+TEST_P(StockBillWindowsTest, EveryHeaderBoxOfABillEditorHasItsFullHeight) {
+    for (const auto& [type, make] : BillLists()) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<TfrmStockBill> w = make(&shell);
+        TfrmStockBill_Edit* editor = w->frmEdit;
+        if (auto* trade = dynamic_cast<TfrmTradeBill*>(w.get()))
+            editor = trade->frmTradeEdit;
+        ASSERT_NE(editor, nullptr);
+        editor->show();
+        QApplication::processEvents();
+        auto* header = editor->findChild<QFrame*>(QStringLiteral("pnlContent"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(testsupport::SqueezedControls(*header).join(QStringLiteral(", ")).toStdString(), "");
+        // The state stamp covers none of the header's fields.
+        editor->ShowStamp(QStringLiteral("已入帐"));
+        QApplication::processEvents();
+        auto* stamp = editor->findChild<QLabel*>(QStringLiteral("imgStamp"));
+        ASSERT_NE(stamp, nullptr);
+        EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
+        EXPECT_TRUE(
+            testsupport::ShowsWholeText(*editor->edtStockOrderNumber, QStringLiteral("RK-20261216-0001")));
+        editor->hide();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockBillWindowsTest, testing::ValuesIn(testsupport::engines()),

@@ -299,7 +299,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
     memMemo = new dbctrls::DBMemo(pnlContent);
     memMemo->setObjectName(QStringLiteral("memMemo"));
     memMemo->bind(src, QStringLiteral("Memo"));
-    memMemo->setMaximumHeight(48);
+    FitMemoLines(memMemo, 2);
 }
 
 // The bill's fields on the content grid, row by row, with their captions.

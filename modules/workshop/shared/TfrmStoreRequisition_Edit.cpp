@@ -135,7 +135,7 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     auto* memo = new dbctrls::DBMemo(pnlContent);
     memo->setObjectName(QStringLiteral("memMemo"));
     memo->bind(src, QStringLiteral("Memo"));
-    memo->setMaximumHeight(40);
+    FitMemoLines(memo, 2);
     if (column > 0) {
         column = 0;
         ++row;

@@ -3,6 +3,7 @@
 // beyond stock, issued and audited, the settle-bill editor's 派工 and 领料 menus with their history,
 // and the work-order list opened on a settle bill's number.
 #include "AssemblyUtils.h"
+#include "ControlFit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
@@ -24,10 +25,12 @@
 #include "WorkshopFixture.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -315,6 +318,26 @@ TEST_P(WorkshopEditors, APlateTypedIntoALineDocumentIsLookedUpWhenTheTypingIsDon
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(h.value(QStringLiteral("VehicleID")).toLongLong(), 1);
     }
+}
+
+// The requisition's header: every box at its full height, the memo two lines high, the audit stamp
+// over none of them.
+TEST_P(WorkshopEditors, TheRequisitionsHeaderGivesEveryBoxItsHeightAndTheMemoTwoLines) {
+    TfrmStoreRequisition_Edit editor;
+    auto* dm = new TdmlStoreRequisition_D(&editor);
+    newRequisition(editor, *dm);
+    editor.show();
+    editor.ShowStamp(QStringLiteral("未审核"));
+    QApplication::processEvents();
+    auto* header = editor.findChild<QFrame*>(QStringLiteral("pnlContent"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(testsupport::SqueezedControls(*header).join(QStringLiteral(", ")).toStdString(), "");
+    auto* memo = editor.findChild<QWidget*>(QStringLiteral("memMemo"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->isVisible());
+    auto* stamp = editor.findChild<QLabel*>(QStringLiteral("imgStamp"));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 TEST_P(WorkshopEditors, RequisitionPickedSavedRefusedBeyondStockIssuedAndAudited) {

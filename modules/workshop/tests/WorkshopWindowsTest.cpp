@@ -1,9 +1,11 @@
 // The module's registration, and its windows offscreen: the receipt and refund dialogs, the row
 // menu, and the walk-in list whose cells and row menu run the embedded editor's postings.
 #include "AssemblyUtils.h"
+#include "ControlFit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DBMemo.h"
 #include "FakeClientShell.h"
 #include "LoopbackHttpServer.h"
 #include "PdfText.h"
@@ -56,6 +58,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 TEST(AtelierRegistration, RegistersTheFunctionTableOnce) {
     QLibrary library(QStringLiteral(VT_ATELIER_MODULE));
@@ -486,6 +490,32 @@ TEST_P(WorkshopWindows, CardEditorPlateSeedsTheVehiclePicker) {
     EXPECT_TRUE(head.value(QStringLiteral("VehicleNumber")).toString().startsWith(QStringLiteral("粤A1234")));
     EXPECT_GT(head.value(QStringLiteral("VehicleID")).toLongLong(), 1);
     delete editor;
+}
+
+// The headers of the walk-in and card bills' editors: every box at its full height, the memo two
+// lines high, the state stamp over none of them.
+TEST_P(WorkshopWindows, SettleBillEditorsGiveEveryHeaderBoxItsHeightAndTheMemoTwoLines) {
+    struct Case {
+        const char* name;
+        std::function<TfrmSettleBill_Edit*()> open;
+    };
+    const Case cases[] = {
+        {"walk-in", [this] { return newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>().first; }},
+        {"card", [this] { return newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>().first; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmSettleBill_Edit> editor(c.open());
+        editor->ShowStamp(QStringLiteral("未审核"));
+        QApplication::processEvents();
+        auto* header = editor->findChild<QFrame*>(QStringLiteral("pnlContent"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(testsupport::SqueezedControls(*header).join(QStringLiteral(", ")).toStdString(), "");
+        EXPECT_TRUE(editor->memMemo->isVisible());
+        auto* stamp = editor->findChild<QLabel*>(QStringLiteral("imgStamp"));
+        ASSERT_NE(stamp, nullptr);
+        EXPECT_EQ(testsupport::ControlsUnder(*stamp).join(QStringLiteral(", ")).toStdString(), "");
+    }
 }
 
 // A card number is looked up once it is typed, not at each keystroke: part of it seeds the card

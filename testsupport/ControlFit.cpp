@@ -1,0 +1,80 @@
+#include "ControlFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextEdit>
+
+namespace testsupport {
+
+bool ShowsWholeText(QLineEdit& box, const QString& text) {
+    const auto cursor = [&box](int position) {
+        box.setCursorPosition(position);
+        box.grab(); // the box scrolls to its cursor as it paints
+        return box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    };
+    box.setText(text);
+    const int start = cursor(0).center().x();
+    const QRect end = cursor(int(text.size()));
+    return end.center().x() - start >= box.fontMetrics().horizontalAdvance(text) - 1 &&
+           end.right() <= box.width();
+}
+
+QStringList SqueezedControls(QWidget& area) {
+    QStringList squeezed;
+    for (QWidget* w : area.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&area))
+            continue;
+        const bool memo = qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+        const bool box = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                         (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                          !qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
+        if (!memo && !box)
+            continue;
+        const QString name =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        const QRect shown(w->mapTo(&area, QPoint(0, 0)), w->size());
+        if (!area.rect().contains(shown))
+            squeezed << name + QStringLiteral(" reaches past its area");
+        else if (memo ? static_cast<QAbstractScrollArea*>(w)->viewport()->height() <
+                            2 * w->fontMetrics().lineSpacing()
+                      : w->height() < w->minimumSizeHint().height())
+            squeezed << name + QStringLiteral(" is %1 pixels high").arg(w->height());
+    }
+    return squeezed;
+}
+
+QStringList ControlsUnder(QWidget& cover) {
+    QStringList under;
+    QWidget* parent = cover.parentWidget();
+    if (!parent)
+        return under;
+    const QRect covered = cover.geometry();
+    for (QWidget* w : parent->findChildren<QWidget*>()) {
+        if (w == &cover || !w->isVisibleTo(parent) || w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        QRect drawn;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty())
+                continue;
+            drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                        label->fontMetrics().size(0, label->text()), label->contentsRect());
+        } else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                   qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                   qobject_cast<QAbstractScrollArea*>(w)) {
+            drawn = w->rect();
+        } else {
+            continue;
+        }
+        if (QRect(w->mapTo(parent, drawn.topLeft()), drawn.size()).intersects(covered))
+            under << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+    }
+    return under;
+}
+
+} // namespace testsupport

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+class QLineEdit;
+class QString;
+class QWidget;
+
+namespace testsupport {
+
+// Whether the box, as laid out, shows text whole: with the text in it, moving the cursor from its
+// first character to its last scrolls nothing out of sight.
+bool ShowsWholeText(QLineEdit& box, const QString& text);
+
+// The shown boxes of area (line edits, drop-down lists, date and number boxes, memos) that its layout
+// squeezed: lower than a line of text needs (a memo: two lines), or reaching past area's edges. Each
+// is named by its object name (or class).
+QStringList SqueezedControls(QWidget& area);
+
+// The controls that cover, a picture laid over its parent's controls (a stamp), hides: shown labels
+// whose text it overlaps, and shown buttons, boxes and memos it overlaps, anywhere in its parent.
+// Controls that let the mouse through (cover's own parts) are not counted.
+QStringList ControlsUnder(QWidget& cover);
+
+} // namespace testsupport
