@@ -319,11 +319,16 @@ TPostingOutcome TfrmVipCardSettleBill_Edit::PostReversal(db::Connection& conn, c
                   : WriteOffVipCardSettleBill(conn, user, bill.BillID);
 }
 
-bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {
+bool TfrmVipCardSettleBill_Edit::ShowsStyle(const QString& billStyle) const {
+    return settlebill::IsCardStyle(billStyle);
+}
+
+bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                           const TSettleBillBrowse& steps) {
     // A vehicle parameter is not used: the vehicle comes from the card.
     return RunSettleBillEditor(
         new TfrmVipCardSettleBill_Edit, rights, params, mode, billId,
-        [](TfrmSettleBill_Edit* editor) { return new TdmlVipCardSettleBill_D(editor); });
+        [](TfrmSettleBill_Edit* editor) { return new TdmlVipCardSettleBill_D(editor); }, steps);
 }
 
 #include "moc_TfrmVipCardSettleBill_Edit.cpp"

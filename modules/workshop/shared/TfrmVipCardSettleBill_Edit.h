@@ -19,6 +19,7 @@ public:
     void SetDataModule(TdmlBaseDataModule* dataModule) override;
     void ShowMessage(quint8 kind, const QString& text) override;
     void RecalcTotals() override;
+    bool ShowsStyle(const QString& billStyle) const override;
 
     TdmlVipCardSettleBill_D* CardBill() const;
     void btnSelectVipCardClick();
@@ -73,4 +74,5 @@ private:
 
 // Opens the editor modally on one card bill (mode 1 show, 2 edit, 3 new) and answers whether the bill
 // was saved or posted while it was open.
-bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId);
+bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                           const TSettleBillBrowse& steps = {});
