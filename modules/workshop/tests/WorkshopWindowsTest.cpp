@@ -1711,62 +1711,71 @@ TEST_P(SettleBillOpening, PriorAndNextStepThroughTheListedBillsOfTheEditorsKind)
         }));
 }
 
-// A paid card bill opened by a double click: 收款 refuses a paid bill, 审核 and 反审 audit it, 退款
-// gives the card back what the bill took and 收款 takes it again, each through its button; the
-// editor shows each new state and the list reads the bill again when the editor closes.
-TEST_P(SettleBillOpening, CardEditorBrowsingAPaidBillPostsItsButtons) {
-    const QString valueLeft = QStringLiteral("SELECT CAST(RemainTotalSum AS varchar(20)) FROM VipCard WHERE "
-                                             "CompID = :C AND CardID = 1");
-    const QString itemLeft = QStringLiteral("SELECT CAST(RemainConsumeCount AS varchar(20)) FROM VipCardItem "
-                                            "WHERE CompID = :C AND CardItemID = 1");
-    for (const bool value : {true, false}) {
-        const QString style = value ? QStringLiteral("金额卡结算") : QStringLiteral("项目卡结算");
-        SCOPED_TRACE(style.toStdString());
-        const auto left = [&] { return number(value ? valueLeft : itemLeft); };
+// A paid bill opened by a double click, of each style: 收款 refuses a paid bill, 审核 and 反审 audit
+// it, 退款 gives back what the bill took (the card's value or use) and 收款 takes it again, each
+// through its button, in the editor of the bill's kind; the editor shows each new state and the
+// list reads the bill again when the editor closes.
+TEST_P(SettleBillOpening, BrowsingAPaidBillPostsItsButtons) {
+    struct Case {
+        const char* style;
+        const char* paidRefusal;
+        const char* kindWord; // in the completion texts
+        const char* left;     // what the bill draws on, before and after (none for walk-in)
+    };
+    const Case cases[] = {
+        {"装饰结算", "结算单不是【在制】或【挂起】状态，无法进行\"收款\"操作！", "装饰", nullptr},
+        {"金额卡结算", "结算单已经\"付讫\"或\"入帐\"，无法进行\"收款\"操作！", "消费",
+         "SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1"},
+        {"项目卡结算", "结算单已经\"付讫\"或\"入帐\"，无法进行\"收款\"操作！", "消费",
+         "SELECT RemainConsumeCount FROM VipCardItem WHERE CompID = :C AND CardItemID = 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const QString style = QString::fromUtf8(c.style);
+        const auto left = [&] { return c.left ? number(QString::fromUtf8(c.left)) : 0.0; };
         const double full = left();
         const qint64 bill = paidBill(style);
         const double afterPay = left();
-        ASSERT_LT(afterPay, full);
+        if (c.left)
+            ASSERT_LT(afterPay, full);
         TfrmVipCardSettleBill list;
         openWorkbench(list);
         db::ClientDataSet& rows = *list.Bills->qryClientData;
         ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), bill));
+        const QString kind = QString::fromUtf8(c.kindWord);
         EXPECT_TRUE(whileEditorShown(
             [&] { doubleClickRow(list, rows.row()); },
-            [&](TfrmSettleBill_Edit& editor) {
-                auto* e = qobject_cast<TfrmVipCardSettleBill_Edit*>(&editor);
-                ASSERT_NE(nullptr, e);
-                for (QPushButton* b : {e->btnPayment, e->btnCheckOut, e->btnRCheckOut, e->btnRPayMent})
+            [&](TfrmSettleBill_Edit& e) {
+                EXPECT_EQ(style != QStringLiteral("装饰结算"),
+                          qobject_cast<TfrmVipCardSettleBill_Edit*>(&e) != nullptr);
+                for (QPushButton* b : {e.btnPayment, e.btnCheckOut, e.btnRCheckOut, e.btnRPayMent})
                     EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
                 boxes.clear();
-                e->btnPayment->click();
+                e.btnPayment->click();
                 ASSERT_FALSE(boxes.empty());
-                EXPECT_EQ(QStringLiteral("结算单已经\"付讫\"或\"入帐\"，无法进行\"收款\"操作！"),
-                          boxes.back().text);
+                EXPECT_EQ(QString::fromUtf8(c.paidRefusal), boxes.back().text);
 
-                e->btnCheckOut->click();
+                e.btnCheckOut->click();
                 EXPECT_EQ(QStringLiteral("Y"), billColumn(bill, QStringLiteral("IsCensor")));
-                EXPECT_EQ(QStringLiteral("已审核"),
-                          e->findChild<QLabel*>(QStringLiteral("lblStamp"))->text());
-                e->btnRCheckOut->click();
+                EXPECT_EQ(QStringLiteral("已审核"), e.findChild<QLabel*>(QStringLiteral("lblStamp"))->text());
+                e.btnRCheckOut->click();
                 EXPECT_EQ(QStringLiteral("N"), billColumn(bill, QStringLiteral("IsCensor")));
 
-                e->AskReversal = [](bool, bool, bool, bool* refund, bool* pre, bool* goods) {
+                e.AskReversal = [](bool, bool, bool, bool* refund, bool* pre, bool* goods) {
                     *refund = true;
                     *pre = false;
                     *goods = true;
                     return true;
                 };
-                e->btnRPayMent->click();
-                EXPECT_EQ(QStringLiteral("该消费结算单，退款完成"), boxes.back().text);
+                e.btnRPayMent->click();
+                EXPECT_EQ(QStringLiteral("该%1结算单，退款完成").arg(kind), boxes.back().text);
                 EXPECT_EQ(QStringLiteral("在制"), billState(bill));
-                EXPECT_EQ(QStringLiteral("在制"), e->lblBillState->text());
+                EXPECT_EQ(QStringLiteral("在制"), e.lblBillState->text());
                 EXPECT_DOUBLE_EQ(full, left());
 
-                e->AskPayment = [](const QString&, bool, double, double) { return Cash(0); };
-                e->btnPayment->click();
-                EXPECT_EQ(QStringLiteral("该消费结算单，现款结算付款完成"), boxes.back().text);
-                EXPECT_EQ(QStringLiteral("收讫"), e->lblBillState->text());
+                e.AskPayment = [](const QString&, bool, double, double received) { return Cash(received); };
+                e.btnPayment->click();
+                EXPECT_EQ(QStringLiteral("该%1结算单，现款结算付款完成").arg(kind), boxes.back().text);
+                EXPECT_EQ(QStringLiteral("收讫"), e.lblBillState->text());
                 EXPECT_DOUBLE_EQ(afterPay, left());
             }));
         EXPECT_EQ(QStringLiteral("收讫"), rows.value(QStringLiteral("BillState")).toString());
