@@ -236,7 +236,13 @@ void TfrmVipCardSettleBill_Edit::ShowCardColumns() {
     for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
         if (grid::DBGridColumn* c = lines->columns()->find(kCardPaid))
             c->setVisible(value);
-    edtCardInfo->setText(dm->CardInfo());
+    ShowCardInfo();
+}
+
+void TfrmVipCardSettleBill_Edit::ShowCardInfo() {
+    edtCardInfo->setText(CardBill()->CardInfo());
+    // The text reads from its start (what is left on the card), not from its end.
+    edtCardInfo->setCursorPosition(0);
 }
 
 void TfrmVipCardSettleBill_Edit::ApplyRights() {
@@ -265,7 +271,7 @@ void TfrmVipCardSettleBill_Edit::RecalcTotals() {
     TdmlVipCardSettleBill_D* dm = CardBill();
     if (!dm || !dm->qryClientData->isEditing())
         return;
-    edtCardInfo->setText(dm->CardInfo());
+    ShowCardInfo();
 }
 
 void TfrmVipCardSettleBill_Edit::btnSelectVipCardClick() {

@@ -70,6 +70,8 @@ private:
     void frxReportXFKBeforePrint(report::ReportEngine& engine);
     // The card-paid columns show only for a stored-value card.
     void ShowCardColumns();
+    // 消费情况: what the bill's card holds.
+    void ShowCardInfo();
 };
 
 // Opens the editor modally on one card bill (mode 1 show, 2 edit, 3 new) and answers whether the bill
