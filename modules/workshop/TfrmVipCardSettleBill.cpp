@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "ReportLinks.h"
 #include "RuleOutcomes.h"
+#include "SettleBillHandOver.h"
 #include "SettleBillRecords.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -288,30 +289,44 @@ void TfrmVipCardSettleBill::RowCommand(int code) {
     ShowPostingOutcome(out, [this] { Bills->ReloadKeepingPlace(QStringLiteral("BillID")); });
 }
 
-bool TfrmVipCardSettleBill::OpenEditor(bool walkIn, int mode, qint64 billId) {
-    if (RunEditor)
-        return RunEditor(walkIn, mode, billId);
-    return walkIn ? EditSettleBill(Rights, Params, mode, billId)
-                  : EditVipCardSettleBill(Rights, Params, mode, billId);
-}
-
 void TfrmVipCardSettleBill::btnNewClick() {
     const int kind = AskBillKind ? AskBillKind() : AskSellBillKind(this);
-    if (kind == 0 || !OpenEditor(kind == 1, 3, 0))
+    if (kind == 0)
+        return;
+    const bool walkIn = kind == 1;
+    const bool saved = RunNewEditor ? RunNewEditor(walkIn)
+                       : walkIn     ? EditSettleBill(Rights, Params, 3, 0)
+                                    : EditVipCardSettleBill(Rights, Params, 3, 0);
+    if (!saved)
         return;
     Query(LastQueryMode);
     Bills->qryClientData->last();
 }
 
 void TfrmVipCardSettleBill::btnEditClick() {
-    if (!FocusedInWork())
-        return;
+    if (FocusedInWork())
+        OpenFocusedBill(2);
+}
+
+void TfrmVipCardSettleBill::grdEditDblClick() {
     const db::ClientDataSet& ds = *Bills->qryClientData;
+    if (ds.active() && !ds.isEmpty())
+        OpenFocusedBill(1);
+}
+
+void TfrmVipCardSettleBill::OpenFocusedBill(int mode) {
+    db::ClientDataSet& ds = *Bills->qryClientData;
+    const int idField = ds.fieldIndex(QStringLiteral("BillID"));
+    const int styleField = ds.fieldIndex(QStringLiteral("BillStyle"));
+    TSettleBillBrowse steps;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        steps.Listed.append({ds.valueAt(r, idField).toLongLong(), ds.valueAt(r, styleField).toString()});
     const qint64 bill = ds.value(QStringLiteral("BillID")).toLongLong();
-    if (!OpenEditor(FocusedIsWalkIn(), 2, bill))
-        return;
-    Query(LastQueryMode);
-    Bills->qryClientData->locate(QStringLiteral("BillID"), bill);
+    qint64 shown = 0;
+    steps.Shown = &shown;
+    if (OpenSettleBill(Rights, Params, mode, bill, steps))
+        Query(LastQueryMode);
+    ds.locate(QStringLiteral("BillID"), shown != 0 ? shown : bill);
 }
 
 #include "moc_TfrmVipCardSettleBill.cpp"

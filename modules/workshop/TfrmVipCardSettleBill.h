@@ -14,7 +14,8 @@ class TfrmVipCardSettleBill_Edit;
 
 // "消费结算": the counter workbench of settle bills of every kind (walk-in, stored-value card, item
 // card). A new bill starts with the choice of its kind; each row's postings run the editor of its
-// kind (the card editor with the list's checks and texts); a bill in "在制" opens in its editor.
+// kind (the card editor with the list's checks and texts); a double click shows a bill, and 修改
+// edits one in "在制", in the editor of its kind on its own data module (OpenSettleBill).
 class TfrmVipCardSettleBill : public TfrmSettleBill {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
     void btnNewClick() override;
     void btnEditClick() override;
     void btnDeleteClick() override;
+    // The focused bill shown in the editor of its kind, which steps through the listed bills.
+    void grdEditDblClick() override;
     // The extra conditions: 更多 shows them, 确认 applies them, 取消 hides them.
     void imgMoreClick();
     void vtFlatButton1Click();
@@ -57,11 +60,10 @@ public:
     int LastQueryMode = 0;
 
     TfrmVipCardSettleBill_Edit* CardEditor = nullptr;
-    // Seams of the modal steps (tests answer them): the kind of a new bill (0 none, 1 walk-in,
-    // 2 card), and the editor run on a bill (walk-in or card, mode, bill) answering whether it
-    // changed.
+    // Seams of a new bill (tests answer them): its kind (0 none, 1 walk-in, 2 card), and the editor
+    // run on it (walk-in or card) answering whether it was saved.
     std::function<int()> AskBillKind;
-    std::function<bool(bool walkIn, int mode, qint64 billId)> RunEditor;
+    std::function<bool(bool walkIn)> RunNewEditor;
 
 protected:
     TfrmSettleBill_Edit* RowEditor() const override;
@@ -76,7 +78,9 @@ private:
     // that is not "在制".
     bool FocusedInWork();
     bool FocusedIsWalkIn() const;
-    bool OpenEditor(bool walkIn, int mode, qint64 billId);
+    // The focused bill in its editor (mode 1 show, 2 edit); the list is read again when a bill
+    // changed, and focuses the bill the editor showed last.
+    void OpenFocusedBill(int mode);
     void AddRequisitionPage();
     // Reads the requisitioned materials again for the focused bill while their page shows.
     void ReloadShownRequisitions();

@@ -387,7 +387,7 @@ QString stateRefusal(const TSettleBillHead& bill, const QString& operation) {
 } // namespace
 
 bool TSettleBillHead::IsCardBill() const {
-    return BillStyle == kItemCard || BillStyle == kValueCard;
+    return IsCardStyle(BillStyle);
 }
 
 QString TSettleBillHead::DocumentType() const {

@@ -50,6 +50,11 @@ inline const QString kBillPrefix = QStringLiteral("JS-");
 inline const QString kVoucherPrefix = QStringLiteral("SK-");
 inline const QString kStockPrefix = QStringLiteral("XC-");
 
+// A bill paid from a member card: it opens in the card editor, every other style in the walk-in one.
+inline bool IsCardStyle(const QString& style) {
+    return style == kItemCard || style == kValueCard;
+}
+
 inline bool IsPaidState(const QString& state) {
     return state == kOnAccount || state == kSettled;
 }

@@ -1,9 +1,27 @@
 #include "SettleBillHandOver.h"
 
+#include "AssemblyUtils.h"
 #include "FunctionRights.h"
+#include "PublicUtils.h"
+#include "SettleBillRecords.h"
 #include "TdlgSellBillSelect.h"
-#include "TfrmSettleBill_Edit.h"
 #include "TfrmVipCardSettleBill_Edit.h"
+
+bool OpenSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                    const TSettleBillBrowse& steps) {
+    db::Connection* conn = GetConnection();
+    if (!conn)
+        return false;
+    const QString style =
+        GetSQLValue(*conn,
+                    QStringLiteral("SELECT BillStyle FROM SettleBill WHERE CompID = :CompID "
+                                   "AND BillID = :BillID"),
+                    {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("BillID"), billId}});
+    if (style.isEmpty())
+        return false;
+    return settlebill::IsCardStyle(style) ? EditVipCardSettleBill(rights, params, mode, billId, steps)
+                                          : EditSettleBill(rights, params, mode, billId, steps);
+}
 
 bool OpenSettleBillOnBehalf(bool walkIn, const QString& params, const SettleBillEditorRun& run) {
     const int function = walkIn ? kWalkInSettleFunction : kCardSettleFunction;

@@ -1,9 +1,22 @@
 #pragma once
 
+#include "TfrmSettleBill_Edit.h"
+
 #include <QString>
 #include <functional>
 
 class QWidget;
+
+// Settle bills handed to their editors from other windows.
+//
+// A stored bill opens in the editor its style chooses: the card editor for a bill paid from a
+// member card, the walk-in editor for every other bill. True when a bill was saved or posted while
+// the editor was open (the caller reads its list again). mode 1 shows the bill, 2 starts editing
+// it. steps: the bills of the list it was opened from, which 上一条/下一条 step through (those of the
+// editor's kind), and where the editor tells the bill it showed last. A bill no longer stored opens
+// nothing.
+bool OpenSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                    const TSettleBillBrowse& steps = {});
 
 // A new settle bill opened from another function's window (an appointment, a commission order).
 // The editor gets the logged-in user's own rights of the function that owns it, walk-in 40001 or

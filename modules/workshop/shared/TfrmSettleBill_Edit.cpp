@@ -927,11 +927,69 @@ void TfrmSettleBill_Edit::ReloadBill() {
     const qint64 id = BillID();
     m_dm->ReloadKeepingPlace(QStringLiteral("BillID"));
     // A bill created in this editor is not in the query it was opened with: reopened by its key.
-    if (!HeaderOpen() || BillID() != id) {
-        m_dm->OpenBill(id);
-        m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
-    }
-    ApplyRights();
+    if (!HeaderOpen() || BillID() != id)
+        ShowBill(id);
+    else
+        ApplyRights();
+}
+
+void TfrmSettleBill_Edit::ShowBill(qint64 billId) {
+    m_dm->OpenBill(billId);
+    m_dm->qryClientDataAfterScroll(*m_dm->qryClientData);
+    UpdateButtons(NavLink);
+}
+
+void TfrmSettleBill_Edit::StepThrough(const QVector<TListedSettleBill>& listed) {
+    m_listed = listed;
+    pnlBtnPrior->setVisible(!m_listed.isEmpty());
+    UpdateButtons(NavLink);
+}
+
+bool TfrmSettleBill_Edit::ShowsStyle(const QString& billStyle) const {
+    return billStyle == kWalkIn;
+}
+
+qint64 TfrmSettleBill_Edit::ListedNeighbour(int step) const {
+    const qint64 shown = BillID();
+    int at = -1;
+    for (int i = 0; i < m_listed.size() && at < 0; ++i)
+        if (m_listed[i].BillID == shown)
+            at = i;
+    if (at < 0)
+        return 0;
+    for (int i = at + step; i >= 0 && i < m_listed.size(); i += step)
+        if (ShowsStyle(m_listed[i].BillStyle))
+            return m_listed[i].BillID;
+    return 0;
+}
+
+void TfrmSettleBill_Edit::StepListed(int step) {
+    const qint64 next = EditMode == emBrowse ? ListedNeighbour(step) : 0;
+    if (next != 0)
+        ShowBill(next);
+}
+
+void TfrmSettleBill_Edit::btnPriorClick() {
+    if (m_listed.isEmpty())
+        TfrmBaseBDOEdit::btnPriorClick();
+    else
+        StepListed(-1);
+}
+
+void TfrmSettleBill_Edit::btnNextClick() {
+    if (m_listed.isEmpty())
+        TfrmBaseBDOEdit::btnNextClick();
+    else
+        StepListed(1);
+}
+
+void TfrmSettleBill_Edit::UpdateButtons(TNavDataLink* link) {
+    TfrmBaseBDOEdit::UpdateButtons(link);
+    if (m_listed.isEmpty() || !btnPrior)
+        return;
+    // The list's bills, not the editor's one row: a step is there while browsing a listed bill.
+    btnPrior->setEnabled(EditMode == emBrowse && ListedNeighbour(-1) != 0);
+    btnNext->setEnabled(EditMode == emBrowse && ListedNeighbour(1) != 0);
 }
 
 void TfrmSettleBill_Edit::Report(const TPostingOutcome& outcome) {
@@ -1177,7 +1235,8 @@ void TfrmSettleBill_Edit::OpenLineHistory(int functionId) {
 
 bool RunSettleBillEditor(TfrmSettleBill_Edit* editor, const QString& rights, const QString& params, int mode,
                          qint64 billId,
-                         const std::function<TdmlSettleBill_D*(TfrmSettleBill_Edit*)>& makeModule) {
+                         const std::function<TdmlSettleBill_D*(TfrmSettleBill_Edit*)>& makeModule,
+                         const TSettleBillBrowse& steps) {
     editor->SetRightsAndParams(rights, params);
     TdmlSettleBill_D* dm = makeModule(editor);
     const bool required = LoggedInParam(QStringLiteral("20007")) == QLatin1String("Y");
@@ -1190,23 +1249,29 @@ bool RunSettleBillEditor(TfrmSettleBill_Edit* editor, const QString& rights, con
     else
         dm->OpenBill(billId);
     editor->Initialise();
+    editor->StepThrough(steps.Listed);
     if (mode == 3)
         editor->btnNewClick();
     else if (mode == 2)
         editor->btnEditClick();
     editor->ShowModal();
     const bool changed = editor->Changed;
+    if (steps.Shown)
+        *steps.Shown = editor->BillID();
     delete editor;
     return changed;
 }
 
-bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {
-    return RunSettleBillEditor(new TfrmSettleBill_Edit, rights, params, mode, billId,
-                               [](TfrmSettleBill_Edit* editor) {
-                                   auto* dm = new TdmlSettleBill_D(editor);
-                                   dm->NewVehicleNumber = editor->GetParam(QStringLiteral("VehicleNumber"));
-                                   return dm;
-                               });
+bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                    const TSettleBillBrowse& steps) {
+    return RunSettleBillEditor(
+        new TfrmSettleBill_Edit, rights, params, mode, billId,
+        [](TfrmSettleBill_Edit* editor) {
+            auto* dm = new TdmlSettleBill_D(editor);
+            dm->NewVehicleNumber = editor->GetParam(QStringLiteral("VehicleNumber"));
+            return dm;
+        },
+        steps);
 }
 
 #include "moc_TfrmSettleBill_Edit.cpp"

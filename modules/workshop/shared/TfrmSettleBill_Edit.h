@@ -5,6 +5,7 @@
 #include "TPaymentInfo.h"
 #include "TfrmBaseBDOEdit.h"
 
+#include <QVector>
 #include <functional>
 #include <optional>
 
@@ -15,6 +16,7 @@ class QMenu;
 class QPushButton;
 class TdmlSettleBill_D;
 class TdlgSuperStock;
+class TNavDataLink;
 class TVehicleLink;
 struct TRegisteredVehicle;
 namespace dbctrls {
@@ -29,6 +31,13 @@ namespace report {
 class ReportEngine;
 }
 
+// One bill of the list a bill editor was opened from: its key, and its style, which says the editor
+// that shows it.
+struct TListedSettleBill {
+    qint64 BillID = 0;
+    QString BillStyle;
+};
+
 // "消费结算": the editor of one walk-in settle bill with its service, goods and extra-charge lines,
 // and the bill's posting buttons (收款, 预收款, 退款, 审核, 反审). The walk-in list embeds one on its
 // own data module; other windows open a bill modally through EditSettleBill.
@@ -40,6 +49,18 @@ public:
 
     void ApplyRights() override;
     void SetDataModule(TdmlBaseDataModule* dataModule) override;
+    void UpdateButtons(TNavDataLink* link) override;
+
+    // A bill opened on its own steps with 上一条/下一条 through the list it was opened from: the bills
+    // of that list this editor shows, in the list's order. Without a list the two buttons are hidden;
+    // an editor on a list's own data module (listed empty, never set) steps through its rows.
+    void StepThrough(const QVector<TListedSettleBill>& listed);
+    void btnPriorClick() override;
+    void btnNextClick() override;
+    // The bills of the editor's kind: walk-in bills here, card bills in the card editor.
+    virtual bool ShowsStyle(const QString& billStyle) const;
+    // The bill shown (0 when none).
+    qint64 BillID() const;
 
     TPaymentInfo PaymentInfo;
     bool CanCheckOut = false;
@@ -238,20 +259,36 @@ private:
     // The list of the bill's work orders or requisitions (the function's number), in place of the editor.
     void OpenLineHistory(int functionId);
     void LineAfterPost(db::ClientDataSet& lines);
-    qint64 BillID() const;
     // After a posting: the bill as the database now holds it.
     void ReloadBill();
+    // Opens the bill by its key, with its lines, and sets the toolbar for it.
+    void ShowBill(qint64 billId);
+    // The bill step places away from the shown one among the listed bills of this editor's kind
+    // (0 when there is none).
+    qint64 ListedNeighbour(int step) const;
+    void StepListed(int step);
     void Pay(bool prePayment);
 
     TdmlSettleBill_D* m_dm = nullptr;
     db::ClientDataSet::Event m_savedAfterPost[3];
+    QVector<TListedSettleBill> m_listed;
+};
+
+// What an editor opened on one bill steps through: the bills of the list it was opened from (none:
+// 上一条/下一条 hidden), and where it tells the bill it showed last (when set).
+struct TSettleBillBrowse {
+    QVector<TListedSettleBill> Listed;
+    qint64* Shown = nullptr;
 };
 
 // Opens the editor modally on one walk-in bill (mode 1 show, 2 edit, 3 new) and answers whether the
 // bill was saved or posted while it was open.
-bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId);
+bool EditSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                    const TSettleBillBrowse& steps = {});
 // The opening every settle-bill editor shares: rights and parameters, the data module makeModule
-// gives (owned by the editor), the bill or a new one, the modal run. Frees the editor.
+// gives (owned by the editor), the bill or a new one, the list to step through, the modal run. Frees
+// the editor.
 bool RunSettleBillEditor(TfrmSettleBill_Edit* editor, const QString& rights, const QString& params, int mode,
                          qint64 billId,
-                         const std::function<TdmlSettleBill_D*(TfrmSettleBill_Edit*)>& makeModule);
+                         const std::function<TdmlSettleBill_D*(TfrmSettleBill_Edit*)>& makeModule,
+                         const TSettleBillBrowse& steps = {});

@@ -236,7 +236,13 @@ void TfrmVipCardSettleBill_Edit::ShowCardColumns() {
     for (grid::DBGrid* lines : {grdDetail, grdInv, grdOther})
         if (grid::DBGridColumn* c = lines->columns()->find(kCardPaid))
             c->setVisible(value);
-    edtCardInfo->setText(dm->CardInfo());
+    ShowCardInfo();
+}
+
+void TfrmVipCardSettleBill_Edit::ShowCardInfo() {
+    edtCardInfo->setText(CardBill()->CardInfo());
+    // The text reads from its start (what is left on the card), not from its end.
+    edtCardInfo->setCursorPosition(0);
 }
 
 void TfrmVipCardSettleBill_Edit::ApplyRights() {
@@ -265,7 +271,7 @@ void TfrmVipCardSettleBill_Edit::RecalcTotals() {
     TdmlVipCardSettleBill_D* dm = CardBill();
     if (!dm || !dm->qryClientData->isEditing())
         return;
-    edtCardInfo->setText(dm->CardInfo());
+    ShowCardInfo();
 }
 
 void TfrmVipCardSettleBill_Edit::btnSelectVipCardClick() {
@@ -319,11 +325,16 @@ TPostingOutcome TfrmVipCardSettleBill_Edit::PostReversal(db::Connection& conn, c
                   : WriteOffVipCardSettleBill(conn, user, bill.BillID);
 }
 
-bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId) {
+bool TfrmVipCardSettleBill_Edit::ShowsStyle(const QString& billStyle) const {
+    return settlebill::IsCardStyle(billStyle);
+}
+
+bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                           const TSettleBillBrowse& steps) {
     // A vehicle parameter is not used: the vehicle comes from the card.
     return RunSettleBillEditor(
         new TfrmVipCardSettleBill_Edit, rights, params, mode, billId,
-        [](TfrmSettleBill_Edit* editor) { return new TdmlVipCardSettleBill_D(editor); });
+        [](TfrmSettleBill_Edit* editor) { return new TdmlVipCardSettleBill_D(editor); }, steps);
 }
 
 #include "moc_TfrmVipCardSettleBill_Edit.cpp"

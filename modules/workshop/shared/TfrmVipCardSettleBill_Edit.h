@@ -19,6 +19,7 @@ public:
     void SetDataModule(TdmlBaseDataModule* dataModule) override;
     void ShowMessage(quint8 kind, const QString& text) override;
     void RecalcTotals() override;
+    bool ShowsStyle(const QString& billStyle) const override;
 
     TdmlVipCardSettleBill_D* CardBill() const;
     void btnSelectVipCardClick();
@@ -69,8 +70,11 @@ private:
     void frxReportXFKBeforePrint(report::ReportEngine& engine);
     // The card-paid columns show only for a stored-value card.
     void ShowCardColumns();
+    // 消费情况: what the bill's card holds.
+    void ShowCardInfo();
 };
 
 // Opens the editor modally on one card bill (mode 1 show, 2 edit, 3 new) and answers whether the bill
 // was saved or posted while it was open.
-bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId);
+bool EditVipCardSettleBill(const QString& rights, const QString& params, int mode, qint64 billId,
+                           const TSettleBillBrowse& steps = {});

@@ -10,6 +10,7 @@
 #include "LoopbackHttpServer.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
+#include "ReportLinks.h"
 #include "SettleBillPrinting.h"
 #include "StatementFault.h"
 #include "TAssembly.h"
@@ -683,16 +684,15 @@ TEST_P(WorkshopWindows, WorkbenchPostsWalkInAndCardRows) {
     EXPECT_EQ(1, count(QStringLiteral("AccountOrderItem"), QStringLiteral("BillType = '装饰结算'")));
 
     // A new bill starts with its kind; editing a paid bill is refused.
-    std::vector<std::pair<bool, int>> opened;
-    list.RunEditor = [&](bool walk, int mode, qint64) {
-        opened.emplace_back(walk, mode);
+    std::vector<bool> opened;
+    list.RunNewEditor = [&](bool walk) {
+        opened.push_back(walk);
         return false;
     };
     list.AskBillKind = [] { return 2; };
     list.btnNewClick();
     ASSERT_EQ(1u, opened.size());
-    EXPECT_FALSE(opened[0].first);
-    EXPECT_EQ(3, opened[0].second);
+    EXPECT_FALSE(opened[0]);
     list.btnEditClick();
     EXPECT_EQ(QStringLiteral("该结算单不是在制状态，不允许编辑！"), boxes.back().text);
 
@@ -1513,6 +1513,306 @@ TEST_P(SettleBillPrinting, PaymentSendsTheConsumptionReminderToTheFollower) {
     delete editor;
 }
 
+// The counter workbench opens each bill in the editor of its kind, on its own data module, and
+// that editor steps through the listed bills of its kind and posts the bill it shows.
+class SettleBillOpening : public WorkshopWindows {
+public:
+    void SetUp() override {
+        WorkshopWindows::SetUp();
+        seedCards();
+    }
+    // A bill of today of the style, in "在制": walk-in, or on card V001 (stored value, paid from it) or
+    // V002 (items, its counted item).
+    qint64 todaysBill(const QString& style) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (style == QStringLiteral("装饰结算"))
+            return makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}},
+                            QStringLiteral("现款结算"), now);
+        const bool value = style == QStringLiteral("金额卡结算");
+        const qint64 bill = value ? makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}},
+                                             QStringLiteral("现款结算"), now)
+                                  : makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 0, 1, 10, 0,
+                                               QStringLiteral("消费卡")}},
+                                             QStringLiteral("现款结算"), now);
+        const QVariantMap p{{QStringLiteral("B"), bill},
+                            {QStringLiteral("S"), style},
+                            {QStringLiteral("V"), value ? 1 : 2},
+                            {QStringLiteral("Share"), value ? 1.0 : 0.0}};
+        run(QStringLiteral(
+                "UPDATE SettleService SET iJEKPaidMoney = iPaidMoney * :Share WHERE CompID = :C AND "
+                "BillID = :B"),
+            p);
+        run(QStringLiteral("UPDATE SettleBill SET BillStyle = :S, VipCardID = :V, JEKPaidMoney = PaidMoney * "
+                           ":Share WHERE CompID = :C AND BillID = :B"),
+            p);
+        return bill;
+    }
+    // The bill paid in full, the card part from its card.
+    qint64 paidBill(const QString& style) {
+        const qint64 bill = todaysBill(style);
+        const TPostingOutcome out =
+            style == QStringLiteral("装饰结算")
+                ? PaySettleBill(conn(), user, bill, Cash(100), false)
+                : PayVipCardSettleBill(conn(), user, bill, Cash(0), false, TCardWindow::Editor);
+        EXPECT_TRUE(out.Done) << out.Errors.join('\n').toStdString();
+        return bill;
+    }
+    void openWorkbench(TfrmVipCardSettleBill& list, const QString& params = QStringLiteral("{}")) {
+        list.SetRightsAndParams(SettleBillPrinting::kAllRights, params);
+        list.Initialise();
+        list.show();
+    }
+    // Runs open and, while the settle-bill editor it opened is shown, inspect on it; then closes the
+    // editor. False when no editor was shown.
+    bool whileEditorShown(const std::function<void()>& open,
+                          const std::function<void(TfrmSettleBill_Edit&)>& inspect) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* editor = qobject_cast<TfrmSettleBill_Edit*>(top); editor && editor->isVisible()) {
+                    shown = true;
+                    inspect(*editor);
+                    editor->close();
+                    return;
+                }
+        });
+        open();
+        QApplication::processEvents();
+        return shown;
+    }
+    // A double click on the row's bill number, as the mouse gives it.
+    static void doubleClickRow(TfrmVipCardSettleBill& list, int row) {
+        auto* grid = list.findChild<grid::DBGrid*>(QStringLiteral("grdEdit"));
+        const int column = grid->columns()->indexOf(QStringLiteral("BillNumber"));
+        QTableView* view = grid->viewForColumn(column);
+        const QPoint at = view->visualRect(grid->model()->index(row, column)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+    static QString caption(TfrmSettleBill_Edit& editor) {
+        return editor.findChild<QLabel*>(QStringLiteral("lblCaption"))->text();
+    }
+    static bool cardPaidColumnShown(TfrmSettleBill_Edit& editor) {
+        const grid::DBGridColumn* c = editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"))
+                                          ->columns()
+                                          ->find(QStringLiteral("iJEKPaidMoney"));
+        return c && c->isVisible();
+    }
+};
+
+// Each way the workbench opens a bill (a double click on today's list, a double click on the list a
+// link's {"BillNumber", "BillDate"} opened it on, 修改 of a bill still being written), for each style:
+// the editor of the bill's kind on that bill, with the card's number, name, consumption and, for a
+// stored-value card, the card-paid column.
+TEST_P(SettleBillOpening, EachWayOfOpeningShowsTheBillInTheEditorOfItsStyle) {
+    enum class Way { ListDoubleClick, LinkDoubleClick, Edit };
+    struct Case {
+        Way way;
+        const char* style;
+    };
+    const Case cases[] = {{Way::ListDoubleClick, "装饰结算"},
+                          {Way::ListDoubleClick, "金额卡结算"},
+                          {Way::ListDoubleClick, "项目卡结算"},
+                          {Way::LinkDoubleClick, "装饰结算"},
+                          {Way::LinkDoubleClick, "金额卡结算"},
+                          {Way::LinkDoubleClick, "项目卡结算"},
+                          {Way::Edit, "装饰结算"},
+                          {Way::Edit, "金额卡结算"},
+                          {Way::Edit, "项目卡结算"}};
+    for (const Case& c : cases) {
+        const QString style = QString::fromUtf8(c.style);
+        SCOPED_TRACE(std::to_string(int(c.way)) + " " + c.style);
+        // Another bill of today before it, so that the bill is not simply the only row.
+        todaysBill(QStringLiteral("装饰结算"));
+        const qint64 bill = c.way == Way::Edit ? todaysBill(style) : paidBill(style);
+        TfrmVipCardSettleBill list;
+        openWorkbench(list,
+                      c.way == Way::LinkDoubleClick
+                          ? ReportLinkParams(QStringLiteral("BillNumber"),
+                                             billColumn(bill, QStringLiteral("BillNumber")),
+                                             QStringLiteral("BillDate"),
+                                             scalar(QStringLiteral("SELECT BillDate FROM SettleBill WHERE "
+                                                                   "CompID = :C AND BillID = :B"),
+                                                    {{QStringLiteral("B"), bill}}))
+                          : QStringLiteral("{}"));
+        db::ClientDataSet& rows = *list.Bills->qryClientData;
+        ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), bill));
+        const bool card = style != QStringLiteral("装饰结算");
+        const bool opened = whileEditorShown(
+            [&] {
+                if (c.way == Way::Edit)
+                    list.btnEditClick();
+                else
+                    doubleClickRow(list, rows.row());
+            },
+            [&](TfrmSettleBill_Edit& editor) {
+                auto* cardEditor = qobject_cast<TfrmVipCardSettleBill_Edit*>(&editor);
+                EXPECT_EQ(card, cardEditor != nullptr);
+                EXPECT_EQ(bill, editor.BillID());
+                const QString mode = c.way == Way::Edit ? QStringLiteral("修改") : QStringLiteral("浏览");
+                EXPECT_EQ(
+                    (card ? QStringLiteral("消费卡结算(%1)") : QStringLiteral("装饰结算单(%1)")).arg(mode),
+                    caption(editor));
+                if (!cardEditor)
+                    return;
+                const bool value = style == QStringLiteral("金额卡结算");
+                EXPECT_EQ(value ? QStringLiteral("V001") : QStringLiteral("V002"),
+                          cardEditor->edtCardNumber->text());
+                EXPECT_EQ(value ? QStringLiteral("储值卡") : QStringLiteral("洗车卡"),
+                          cardEditor->edtCardName->text());
+                EXPECT_TRUE(cardEditor->edtCardInfo->text().startsWith(value ? QStringLiteral("剩余金额:")
+                                                                             : QStringLiteral("消费次数:")))
+                    << cardEditor->edtCardInfo->text().toStdString();
+                EXPECT_EQ(value, cardPaidColumnShown(editor));
+                EXPECT_NE(nullptr, cardEditor->mnuXPDY);
+            });
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(bill, rows.value(QStringLiteral("BillID")).toLongLong());
+        // The item card's counted item has its one use again for the next case.
+        run(QStringLiteral(
+            "UPDATE VipCardItem SET RemainConsumeCount = 1 WHERE CompID = :C AND CardItemID = 1"));
+    }
+}
+
+// 上一条 and 下一条 of an editor opened from the workbench step through the listed bills of its kind,
+// in the list's order, with their lines and card; at either end the step is off; the list then
+// focuses the bill shown last. An editor opened on a new bill, without a list, shows no steps.
+TEST_P(SettleBillOpening, PriorAndNextStepThroughTheListedBillsOfTheEditorsKind) {
+    const qint64 value1 = todaysBill(QStringLiteral("金额卡结算"));
+    const qint64 walkIn1 = todaysBill(QStringLiteral("装饰结算"));
+    const qint64 item = todaysBill(QStringLiteral("项目卡结算"));
+    const qint64 walkIn2 = todaysBill(QStringLiteral("装饰结算"));
+    const qint64 value2 = todaysBill(QStringLiteral("金额卡结算"));
+    TfrmVipCardSettleBill list;
+    openWorkbench(list);
+    db::ClientDataSet& rows = *list.Bills->qryClientData;
+    ASSERT_EQ(5, rows.recordCount());
+
+    struct Step {
+        const char* button; // "" the bill opened
+        qint64 shown;
+        bool prior, next;
+        const char* cardNumber;
+    };
+    const auto walk = [&](qint64 start, const std::vector<Step>& steps) {
+        ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), start));
+        EXPECT_TRUE(whileEditorShown(
+            [&] { doubleClickRow(list, rows.row()); },
+            [&](TfrmSettleBill_Edit& editor) {
+                auto* prior = editor.findChild<QPushButton*>(QStringLiteral("btnPrior"));
+                auto* next = editor.findChild<QPushButton*>(QStringLiteral("btnNext"));
+                EXPECT_TRUE(prior->isVisible());
+                for (const Step& s : steps) {
+                    SCOPED_TRACE(std::string(s.button) + " to " + std::to_string(s.shown));
+                    if (qstrcmp(s.button, "btnPrior") == 0)
+                        prior->click();
+                    else if (qstrcmp(s.button, "btnNext") == 0)
+                        next->click();
+                    EXPECT_EQ(s.shown, editor.BillID());
+                    EXPECT_EQ(s.prior, prior->isEnabled());
+                    EXPECT_EQ(s.next, next->isEnabled());
+                    // The lines are the shown bill's.
+                    const db::ClientDataSet& lines = *editor.SettleBill()->qryClientDetail;
+                    ASSERT_EQ(1, lines.recordCount());
+                    EXPECT_EQ(s.shown, lines.value(QStringLiteral("BillID")).toLongLong());
+                    if (auto* c = qobject_cast<TfrmVipCardSettleBill_Edit*>(&editor)) {
+                        EXPECT_EQ(QString::fromLatin1(s.cardNumber), c->edtCardNumber->text());
+                        EXPECT_EQ(QString::fromLatin1(s.cardNumber) == QLatin1String("V001"),
+                                  cardPaidColumnShown(editor));
+                    }
+                }
+            }));
+    };
+    // The card editor passes over the walk-in bills between its own.
+    walk(item, {{"", item, true, true, "V002"},
+                {"btnPrior", value1, false, true, "V001"},
+                {"btnNext", item, true, true, "V002"},
+                {"btnNext", value2, true, false, "V001"}});
+    EXPECT_EQ(value2, rows.value(QStringLiteral("BillID")).toLongLong());
+    walk(walkIn1, {{"", walkIn1, false, true, ""}, {"btnNext", walkIn2, true, false, ""}});
+    EXPECT_EQ(walkIn2, rows.value(QStringLiteral("BillID")).toLongLong());
+
+    // A new bill has no list to step through.
+    list.AskBillKind = [] { return 2; };
+    EXPECT_TRUE(whileEditorShown(
+        [&] { list.btnNewClick(); },
+        [](TfrmSettleBill_Edit& editor) {
+            EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("btnPrior"))->isVisible());
+            EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("btnNext"))->isVisible());
+        }));
+}
+
+// A paid bill opened by a double click, of each style: 收款 refuses a paid bill, 审核 and 反审 audit
+// it, 退款 gives back what the bill took (the card's value or use) and 收款 takes it again, each
+// through its button, in the editor of the bill's kind; the editor shows each new state and the
+// list reads the bill again when the editor closes.
+TEST_P(SettleBillOpening, BrowsingAPaidBillPostsItsButtons) {
+    struct Case {
+        const char* style;
+        const char* paidRefusal;
+        const char* kindWord; // in the completion texts
+        const char* left;     // what the bill draws on, before and after (none for walk-in)
+    };
+    const Case cases[] = {
+        {"装饰结算", "结算单不是【在制】或【挂起】状态，无法进行\"收款\"操作！", "装饰", nullptr},
+        {"金额卡结算", "结算单已经\"付讫\"或\"入帐\"，无法进行\"收款\"操作！", "消费",
+         "SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1"},
+        {"项目卡结算", "结算单已经\"付讫\"或\"入帐\"，无法进行\"收款\"操作！", "消费",
+         "SELECT RemainConsumeCount FROM VipCardItem WHERE CompID = :C AND CardItemID = 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const QString style = QString::fromUtf8(c.style);
+        const auto left = [&] { return c.left ? number(QString::fromUtf8(c.left)) : 0.0; };
+        const double full = left();
+        const qint64 bill = paidBill(style);
+        const double afterPay = left();
+        if (c.left)
+            ASSERT_LT(afterPay, full);
+        TfrmVipCardSettleBill list;
+        openWorkbench(list);
+        db::ClientDataSet& rows = *list.Bills->qryClientData;
+        ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), bill));
+        const QString kind = QString::fromUtf8(c.kindWord);
+        EXPECT_TRUE(whileEditorShown(
+            [&] { doubleClickRow(list, rows.row()); },
+            [&](TfrmSettleBill_Edit& e) {
+                EXPECT_EQ(style != QStringLiteral("装饰结算"),
+                          qobject_cast<TfrmVipCardSettleBill_Edit*>(&e) != nullptr);
+                for (QPushButton* b : {e.btnPayment, e.btnCheckOut, e.btnRCheckOut, e.btnRPayMent})
+                    EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+                boxes.clear();
+                e.btnPayment->click();
+                ASSERT_FALSE(boxes.empty());
+                EXPECT_EQ(QString::fromUtf8(c.paidRefusal), boxes.back().text);
+
+                e.btnCheckOut->click();
+                EXPECT_EQ(QStringLiteral("Y"), billColumn(bill, QStringLiteral("IsCensor")));
+                EXPECT_EQ(QStringLiteral("已审核"), e.findChild<QLabel*>(QStringLiteral("lblStamp"))->text());
+                e.btnRCheckOut->click();
+                EXPECT_EQ(QStringLiteral("N"), billColumn(bill, QStringLiteral("IsCensor")));
+
+                e.AskReversal = [](bool, bool, bool, bool* refund, bool* pre, bool* goods) {
+                    *refund = true;
+                    *pre = false;
+                    *goods = true;
+                    return true;
+                };
+                e.btnRPayMent->click();
+                EXPECT_EQ(QStringLiteral("该%1结算单，退款完成").arg(kind), boxes.back().text);
+                EXPECT_EQ(QStringLiteral("在制"), billState(bill));
+                EXPECT_EQ(QStringLiteral("在制"), e.lblBillState->text());
+                EXPECT_DOUBLE_EQ(full, left());
+
+                e.AskPayment = [](const QString&, bool, double, double received) { return Cash(received); };
+                e.btnPayment->click();
+                EXPECT_EQ(QStringLiteral("该%1结算单，现款结算付款完成").arg(kind), boxes.back().text);
+                EXPECT_EQ(QStringLiteral("收讫"), e.lblBillState->text());
+                EXPECT_DOUBLE_EQ(afterPay, left());
+            }));
+        EXPECT_EQ(QStringLiteral("收讫"), rows.value(QStringLiteral("BillState")).toString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SettleBillPrinting, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
@@ -1668,4 +1968,7 @@ TEST_P(WorkshopWindows, CancelOfANewSettleBillAsksOnlyAboutInputAndGoesBackToThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, SettleBillOpening, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
