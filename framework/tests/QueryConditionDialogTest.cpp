@@ -247,6 +247,38 @@ TEST_P(QueryConditionDialogTest, RowsAddedAndConfirmedYieldTheBoundCondition) {
     EXPECT_EQ(dlg->ConditionCount(), 4);
 }
 
+// A field the list window maps to an expression of its statement is offered and queried through it;
+// a field a hook turns into any other expression is not offered.
+TEST_P(QueryConditionDialogTest, OffersMappedExpressionsAndNoOtherExpression) {
+    TdlgQueryCondition mapped;
+    mapped.SetDialect(conn().dialect());
+    mapped.OnQueryField = [](QString& name, QString&, bool&, bool&, FieldType&) {
+        if (name == "Name")
+            name = "Name || 'x'"; // no expression of the window's map
+    };
+    mapped.FieldSql = std::make_shared<const QueryFieldMap>(
+        QueryFieldMap{{"Amount", QStringLiteral("COALESCE(Amount, 0) * Kind")}});
+    mapped.LoadFields(&grid);
+    EXPECT_EQ(items(mapped.cbxFieldName), QStringList({"金额", "日期", "启用", "类别", "内部"}));
+    EXPECT_EQ(mapped.FieldAt(0).FieldName, QStringLiteral("COALESCE(Amount, 0) * Kind"));
+    mapped.cbxFieldName->setCurrentIndex(0);
+    mapped.cbxFieldNameChange();
+    mapped.cbxCompare->setCurrentIndex(mapped.cbxCompare->findText(QStringLiteral("大于")));
+    mapped.cbxCompareChange();
+    mapped.edtSearchValue->setText(QStringLiteral("25"));
+    mapped.btnAddClick();
+    ASSERT_EQ(mapped.ConditionCount(), 1);
+    // Amount × Kind: 10, 40, 30.
+    const QueryCondition c = mapped.GetQueryCondition();
+    Query q(conn(), "SELECT ID FROM QdItem WHERE " + c.Text() + " ORDER BY ID");
+    c.BindTo(q);
+    q.exec();
+    std::set<int> ids;
+    while (q.next())
+        ids.insert(q.value(0).toInt());
+    EXPECT_EQ(ids, (std::set<int>{2, 3}));
+}
+
 TEST_P(QueryConditionDialogTest, HostileTextsAreValuesNotSql) {
     add("名称", "等于", "x'; DROP TABLE QdItem; --");
     EXPECT_EQ(select(), std::set<int>{});

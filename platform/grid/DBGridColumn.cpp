@@ -54,6 +54,14 @@ QString DBGridColumn::titleCaption() const {
     return titleLevels().constLast();
 }
 
+QString DBGridColumn::fieldCaption() const {
+    const db::Field* f = field();
+    if (!f)
+        return {};
+    const QString& label = f->def().displayLabel;
+    return label.isEmpty() ? titleLevels().join(QString()) : label;
+}
+
 void DBGridColumn::setTitleAlignment(Qt::Alignment alignment) {
     if (m_titleAlignment == alignment)
         return;
