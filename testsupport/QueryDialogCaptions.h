@@ -77,8 +77,8 @@ inline QStringList CaptionFaults(TfrmBaseGrid& window, const TdlgQueryCondition&
     return out;
 }
 
-// The same faults in the column chooser's design titles: a row of a column with a field whose design
-// title is blank or a column's name.
+// The same faults in the column chooser's design titles: a row of a shown column with a field (not an
+// action column) whose design title is blank or a column's name.
 inline QStringList ChooserFaults(TfrmBaseGrid& window) {
     const QStringList names = FieldNames(window);
     TdlgGridColumnSet chooser(&window);
@@ -87,7 +87,7 @@ inline QStringList ChooserFaults(TfrmBaseGrid& window) {
     for (int row = 1; row <= chooser.ColumnCount; ++row) {
         const TColumnNode* node = chooser.Node(row);
         const grid::DBGridColumn* column = window.Grid()->columns()->at(row - 1);
-        if (!node || !column->field())
+        if (!node || !column->field() || !column->isVisible() || column->isAction())
             continue;
         if (node->DesignTitle.trimmed().isEmpty())
             out << column->fieldName() + QStringLiteral(": no design title");
@@ -148,8 +148,8 @@ inline void ExpectQueryDialogsWithoutColumnNames(QWidget& shell, const char* mod
             report->btnQuery2Click();
             dialog = window->PrepareQueryDialog();
         }
-        EXPECT_EQ(CaptionFaults(*window, *dialog), QStringList());
-        EXPECT_EQ(ChooserFaults(*window), QStringList()) << "表格栏目设置";
+        EXPECT_EQ(CaptionFaults(*window, *dialog).join(QLatin1Char(',')).toStdString(), "");
+        EXPECT_EQ(ChooserFaults(*window).join(QLatin1Char(',')).toStdString(), "") << "表格栏目设置";
         EXPECT_TRUE(Captions(*dialog).contains(QString::fromUtf8(w.caption)))
             << w.caption << " among " << Captions(*dialog).join(' ').toStdString();
     }

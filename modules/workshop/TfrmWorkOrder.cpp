@@ -127,7 +127,7 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     cbxOrderDate->SetPreset(QStringLiteral("今天"));
 
     // The list's statement joins the work order with its vehicle, shop and source lines.
-    const std::pair<const char*, const char*> columns[] = {{"CompID", "WorkOrder.CompID"},
+    const std::pair<const char*, const char*> sqlNames[] = {{"CompID", "WorkOrder.CompID"},
                                                            {"VehicleID", "WorkOrder.VehicleID"},
                                                            {"DeptID", "WorkOrder.DeptID"},
                                                            {"ClientID", "Vehicle.ClientID"},
@@ -144,7 +144,7 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
                                                            {"WorkDate", "WorkOrder.WorkDate"},
                                                            {"OrderSource", "WorkOrder.OrderSource"},
                                                            {"IsCensor", "COALESCE(WorkOrder.IsCensor, 'N')"}};
-    for (const auto& [field, sql] : columns)
+    for (const auto& [field, sql] : sqlNames)
         QueryFieldSql.Add(QString::fromLatin1(field), QString::fromLatin1(sql));
     AddSourceFields(QueryFieldSql, {{"ServiceID", "ServiceID", "ServiceID", "''"},
                                     {"ServiceName", "ServiceName", "ServiceName", "''"},

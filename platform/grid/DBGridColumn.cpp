@@ -55,11 +55,7 @@ QString DBGridColumn::titleCaption() const {
 }
 
 QString DBGridColumn::fieldCaption() const {
-    const db::Field* f = field();
-    if (!f)
-        return {};
-    const QString& label = f->def().displayLabel;
-    return label.isEmpty() ? titleLevels().join(QString()) : label;
+    return field() ? titleLevels().join(QString()) : QString();
 }
 
 void DBGridColumn::setTitleAlignment(Qt::Alignment alignment) {
