@@ -127,23 +127,24 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
     cbxOrderDate->SetPreset(QStringLiteral("今天"));
 
     // The list's statement joins the work order with its vehicle, shop and source lines.
-    const std::pair<const char*, const char*> sqlNames[] = {{"CompID", "WorkOrder.CompID"},
-                                                           {"VehicleID", "WorkOrder.VehicleID"},
-                                                           {"DeptID", "WorkOrder.DeptID"},
-                                                           {"ClientID", "Vehicle.ClientID"},
-                                                           {"BonusSum", "WorkOrder.BonusSum"},
-                                                           {"BillNumber", "WorkOrder.BillNumber"},
-                                                           {"CheckOutDate", "WorkOrder.CheckOutDate"},
-                                                           {"Memo", "WorkOrder.Memo"},
-                                                           {"Creator", "WorkOrder.Creator"},
-                                                           {"CreateTime", "WorkOrder.CreateTime"},
-                                                           {"Updater", "WorkOrder.Updater"},
-                                                           {"UpdateTime", "WorkOrder.UpdateTime"},
-                                                           {"DeptName", "Dept.DeptName"},
-                                                           {"OrderNumber", "WorkOrder.OrderNumber"},
-                                                           {"WorkDate", "WorkOrder.WorkDate"},
-                                                           {"OrderSource", "WorkOrder.OrderSource"},
-                                                           {"IsCensor", "COALESCE(WorkOrder.IsCensor, 'N')"}};
+    const std::pair<const char*, const char*> sqlNames[] = {
+        {"CompID", "WorkOrder.CompID"},
+        {"VehicleID", "WorkOrder.VehicleID"},
+        {"DeptID", "WorkOrder.DeptID"},
+        {"ClientID", "Vehicle.ClientID"},
+        {"BonusSum", "WorkOrder.BonusSum"},
+        {"BillNumber", "WorkOrder.BillNumber"},
+        {"CheckOutDate", "WorkOrder.CheckOutDate"},
+        {"Memo", "WorkOrder.Memo"},
+        {"Creator", "WorkOrder.Creator"},
+        {"CreateTime", "WorkOrder.CreateTime"},
+        {"Updater", "WorkOrder.Updater"},
+        {"UpdateTime", "WorkOrder.UpdateTime"},
+        {"DeptName", "Dept.DeptName"},
+        {"OrderNumber", "WorkOrder.OrderNumber"},
+        {"WorkDate", "WorkOrder.WorkDate"},
+        {"OrderSource", "WorkOrder.OrderSource"},
+        {"IsCensor", "COALESCE(WorkOrder.IsCensor, 'N')"}};
     for (const auto& [field, sql] : sqlNames)
         QueryFieldSql.Add(QString::fromLatin1(field), QString::fromLatin1(sql));
     AddSourceFields(QueryFieldSql, {{"ServiceID", "ServiceID", "ServiceID", "''"},
