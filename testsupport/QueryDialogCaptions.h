@@ -1,11 +1,15 @@
 #pragma once
 
-// The query dialog ("查询(F5)") of a module's list and report windows, read as the clerk reads it:
-// each field under a caption, never under a database column's name. Header only: the test programs
-// that use it link the framework through their module.
+// The query dialog ("查询(F5)") and the column chooser ("表格栏目设置") of a module's list and report
+// windows, read as the clerk reads them: each field under the caption its column shows, never under a
+// database column's name. Header only: the test programs that use it link the framework through their
+// module.
 #include "ClientDataSet.h"
 #include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
 #include "TAssembly.h"
+#include "TdlgGridColumnSet.h"
 #include "TdlgQueryCondition.h"
 #include "TdmlBaseDBExp.h"
 #include "TfrmBaseGrid.h"
@@ -36,14 +40,25 @@ inline QStringList Captions(const TdlgQueryCondition& dialog) {
     return out;
 }
 
-// What keeps the clerk from telling the fields apart: a caption that is a column's name (the name of a
-// field of the grid's data set, or the name the dialog uses for the field without its table,
-// compared without regard to case), a blank caption, or one caption for two fields.
-inline QStringList CaptionFaults(TfrmBaseGrid& window, const TdlgQueryCondition& dialog) {
+inline QStringList FieldNames(TfrmBaseGrid& window) {
     QStringList names;
     if (const db::ClientDataSet* ds = window.Grid()->dataSet())
         for (int i = 0; i < ds->fieldCount(); ++i)
             names << ds->field(i)->fieldName();
+    return names;
+}
+
+// What keeps the clerk from telling the fields apart: a caption that is a column's name (the name of a
+// field of the grid's data set, or the name the dialog uses for the field without its table,
+// compared without regard to case), a caption no shown column of the grid has as its title, a blank
+// caption, or one caption for two fields.
+inline QStringList CaptionFaults(TfrmBaseGrid& window, const TdlgQueryCondition& dialog) {
+    const QStringList names = FieldNames(window);
+    QStringList titles;
+    const grid::DBGridColumns* columns = window.Grid()->columns();
+    for (int i = 0; i < columns->count(); ++i)
+        if (columns->at(i)->isVisible())
+            titles << columns->at(i)->titleLevels().join(QString());
     QStringList seen;
     QStringList out;
     for (int i = 0; i < dialog.FieldCount(); ++i) {
@@ -51,11 +66,33 @@ inline QStringList CaptionFaults(TfrmBaseGrid& window, const TdlgQueryCondition&
         if (names.contains(f.Caption, Qt::CaseInsensitive) ||
             f.Caption.compare(f.FieldName.section(QLatin1Char('.'), -1), Qt::CaseInsensitive) == 0)
             out << f.Caption + QStringLiteral(": a column's name");
+        else if (!titles.contains(f.Caption))
+            out << f.Caption + QStringLiteral(": no column is titled so");
         if (f.Caption.trimmed().isEmpty())
             out << f.FieldName + QStringLiteral(": no caption");
         else if (seen.contains(f.Caption))
             out << f.Caption + QStringLiteral(": twice");
         seen << f.Caption;
+    }
+    return out;
+}
+
+// The same faults in the column chooser's design titles: a row of a shown column with a field (not an
+// action column) whose design title is blank or a column's name.
+inline QStringList ChooserFaults(TfrmBaseGrid& window) {
+    const QStringList names = FieldNames(window);
+    TdlgGridColumnSet chooser(&window);
+    chooser.LoadColumns(window.Grid());
+    QStringList out;
+    for (int row = 1; row <= chooser.ColumnCount; ++row) {
+        const TColumnNode* node = chooser.Node(row);
+        const grid::DBGridColumn* column = window.Grid()->columns()->at(row - 1);
+        if (!node || !column->field() || !column->isVisible() || column->isAction())
+            continue;
+        if (node->DesignTitle.trimmed().isEmpty())
+            out << column->fieldName() + QStringLiteral(": no design title");
+        else if (names.contains(node->DesignTitle, Qt::CaseInsensitive))
+            out << node->DesignTitle + QStringLiteral(": a column's name as design title");
     }
     return out;
 }
@@ -79,7 +116,8 @@ inline std::vector<int> RegisteredWindows(const char* moduleFile) {
 // The table names every window the module library registers. Each is opened as the shell opens it,
 // with every right; a window with a caption offers the query dialog: a report that has not run yet
 // runs once, then the dialog opens as F5 opens it and offers fields, the caption among them, each
-// under a caption of its own that is no column's name.
+// under a caption of its own that is no column's name but its column's title; the column chooser
+// gives each field a design title that is no column's name.
 inline void ExpectQueryDialogsWithoutColumnNames(QWidget& shell, const char* moduleFile,
                                                  const std::vector<Window>& windows) {
     std::vector<int> listed;
@@ -110,7 +148,8 @@ inline void ExpectQueryDialogsWithoutColumnNames(QWidget& shell, const char* mod
             report->btnQuery2Click();
             dialog = window->PrepareQueryDialog();
         }
-        EXPECT_EQ(CaptionFaults(*window, *dialog), QStringList());
+        EXPECT_EQ(CaptionFaults(*window, *dialog).join(QLatin1Char(',')).toStdString(), "");
+        EXPECT_EQ(ChooserFaults(*window).join(QLatin1Char(',')).toStdString(), "") << "表格栏目设置";
         EXPECT_TRUE(Captions(*dialog).contains(QString::fromUtf8(w.caption)))
             << w.caption << " among " << Captions(*dialog).join(' ').toStdString();
     }

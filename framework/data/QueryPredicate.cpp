@@ -183,7 +183,7 @@ std::optional<QueryPredicate> QueryPredicate::Make(const TFieldNode& field, Quer
             *error = message;
         return std::nullopt;
     };
-    if (!TFieldNode::IsValidSqlName(field.FieldName))
+    if (!field.HasSafeSqlName())
         return fail(QStringLiteral("字段名不合法：%1").arg(field.FieldName));
     const Kind kind = kindOf(field.DataType);
     if (!allowed(kind, op))

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "FieldType.h"
+#include "QueryFieldMap.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 // One field the query dialog offers: a queryable column of the list's grid after the list window's
 // hook has qualified, renamed or retyped it.
 class TFieldNode {
 public:
-    // The name used in the condition ("CardID" or "VipCard.CardID"); never typed by a user.
+    // The name used in the condition ("CardID", "VipCard.CardID", or an expression of the window's
+    // own statement that its field map supplies); never typed by a user.
     QString FieldName;
+    // The window's field map the name came from; none when the window has none.
+    std::shared_ptr<const QueryFieldMap> Known;
     // The name shown in the field list.
     QString Caption;
     db::FieldType DataType = db::FieldType::String;
@@ -34,4 +39,7 @@ public:
     // Whether a name may stand in a condition: an identifier, optionally qualified by one table
     // name ("Table.Column").
     static bool IsValidSqlName(const QString& name);
+    // Whether FieldName may stand in a condition: a plain (qualified) name, or an expression that the
+    // window's own field map supplies.
+    bool HasSafeSqlName() const { return IsValidSqlName(FieldName) || (Known && Known->Supplies(FieldName)); }
 };

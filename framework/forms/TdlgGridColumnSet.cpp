@@ -132,7 +132,7 @@ void TdlgGridColumnSet::LoadColumns(grid::DBGrid* grid) {
         node.Visible = column->isVisible();
         node.Fixed = frozen > 0 && i + 1 == frozen;
         node.Sort = false;
-        node.DesignTitle = column->field() ? column->field()->displayLabel() : QString();
+        node.DesignTitle = column->fieldCaption();
         node.Width = column->width();
         node.CustomTitle.clear();
         node.Changeable = column->tag() != -1;

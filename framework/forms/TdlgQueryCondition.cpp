@@ -241,20 +241,21 @@ void TdlgQueryCondition::LoadFields(grid::DBGrid* grid) {
             if (!field)
                 continue;
             QString name = field->fieldName();
-            // A field without a label of its own (a report's computed column) is called what the
-            // grid's title calls it, every level of a title in one line ("办卡|实收金额").
-            QString caption = field->def().displayLabel.isEmpty() ? column->titleLevels().join(QString())
-                                                                  : field->def().displayLabel;
+            QString caption = column->fieldCaption();
             bool include = true;
             bool isPickList = column->isKeyList();
             db::FieldType type = field->dataType();
             if (OnQueryField)
                 OnQueryField(name, caption, include, isPickList, type);
-            // Only names that are plain (qualified) identifiers reach the condition text.
-            if (!include || !TFieldNode::IsValidSqlName(name))
-                continue;
+            if (FieldSql)
+                if (const std::optional<QString> sql = FieldSql->SqlOf(field->fieldName()))
+                    name = *sql;
             auto node = std::make_shared<TFieldNode>();
             node->FieldName = name;
+            node->Known = FieldSql;
+            // Only plain (qualified) names and the window's own expressions reach the condition text.
+            if (!include || !node->HasSafeSqlName())
+                continue;
             node->Caption = caption;
             node->DataType = type;
             node->IsPickList = isPickList;

@@ -51,9 +51,14 @@ public:
     grid::DBGrid* Grid = nullptr;
     QueryFieldHook OnQueryField;
     QueryFieldValuesHook OnQueryFieldValues;
+    // The list window's own SQL for some of its fields (qualified columns, expressions of its
+    // statement), taken after the hook; the only source of an expression in a condition.
+    std::shared_ptr<const QueryFieldMap> FieldSql;
 
     // Offers the grid's visible columns with a plain data field whose tag is not -1, action columns
-    // left out, each under its field's label, or, for a field without one, under the column's title.
+    // left out, each under its column's title (DBGridColumn::fieldCaption), and under the SQL the hook and
+    // the field map give it: a plain (qualified) name or an expression of the map; a field given any other
+    // text is not offered.
     void LoadFields(grid::DBGrid* grid);
     // The fields offered, in list order.
     int FieldCount() const { return int(m_fields.size()); }

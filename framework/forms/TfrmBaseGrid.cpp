@@ -364,6 +364,8 @@ TdlgQueryCondition* TfrmBaseGrid::PrepareQueryDialog() {
         if (Connection)
             QueryDialog->SetDialect(Connection->dialect());
     }
+    if (!QueryFieldSql.IsEmpty() && !QueryDialog->FieldSql)
+        QueryDialog->FieldSql = std::make_shared<const QueryFieldMap>(QueryFieldSql);
     // A report's data set has its fields once it has run: a dialog first opened before offers them
     // at the next opening.
     if (QueryDialog->FieldCount() == 0)

@@ -55,6 +55,9 @@ public:
     virtual void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                               db::FieldType& dataType);
     virtual void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items);
+    // The window's own SQL for fields of its grid that its statement names otherwise (a qualified
+    // column or an expression), filled by the window's code; the query dialog takes it after the hook.
+    QueryFieldMap QueryFieldSql;
 
     // "1<>1" (no rows) while the query dialog has never been created; then the dialog's condition,
     // empty when it has none. Its values are bound parameters: use AndTo and BindTo.

@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "TdlgGridColumnSet.h"
 #include "TdlgQueryCondition.h"
 #include "TestDatabase.h"
 
@@ -247,6 +248,38 @@ TEST_P(QueryConditionDialogTest, RowsAddedAndConfirmedYieldTheBoundCondition) {
     EXPECT_EQ(dlg->ConditionCount(), 4);
 }
 
+// A field the list window maps to an expression of its statement is offered and queried through it;
+// a field a hook turns into any other expression is not offered.
+TEST_P(QueryConditionDialogTest, OffersMappedExpressionsAndNoOtherExpression) {
+    TdlgQueryCondition mapped;
+    mapped.SetDialect(conn().dialect());
+    mapped.OnQueryField = [](QString& name, QString&, bool&, bool&, FieldType&) {
+        if (name == "Name")
+            name = "Name || 'x'"; // no expression of the window's map
+    };
+    mapped.FieldSql = std::make_shared<const QueryFieldMap>(
+        QueryFieldMap{{"Amount", QStringLiteral("COALESCE(Amount, 0) * Kind")}});
+    mapped.LoadFields(&grid);
+    EXPECT_EQ(items(mapped.cbxFieldName), QStringList({"金额", "日期", "启用", "类别", "内部"}));
+    EXPECT_EQ(mapped.FieldAt(0).FieldName, QStringLiteral("COALESCE(Amount, 0) * Kind"));
+    mapped.cbxFieldName->setCurrentIndex(0);
+    mapped.cbxFieldNameChange();
+    mapped.cbxCompare->setCurrentIndex(mapped.cbxCompare->findText(QStringLiteral("大于")));
+    mapped.cbxCompareChange();
+    mapped.edtSearchValue->setText(QStringLiteral("25"));
+    mapped.btnAddClick();
+    ASSERT_EQ(mapped.ConditionCount(), 1);
+    // Amount × Kind: 10, 40, 30.
+    const QueryCondition c = mapped.GetQueryCondition();
+    Query q(conn(), "SELECT ID FROM QdItem WHERE " + c.Text() + " ORDER BY ID");
+    c.BindTo(q);
+    q.exec();
+    std::set<int> ids;
+    while (q.next())
+        ids.insert(q.value(0).toInt());
+    EXPECT_EQ(ids, (std::set<int>{2, 3}));
+}
+
 TEST_P(QueryConditionDialogTest, HostileTextsAreValuesNotSql) {
     add("名称", "等于", "x'; DROP TABLE QdItem; --");
     EXPECT_EQ(select(), std::set<int>{});
@@ -345,17 +378,18 @@ TEST_P(QueryConditionDialogTest, AClickedRowIsLoadedBackIntoTheInputs) {
     EXPECT_EQ(select(), std::set<int>{1});
 }
 
-// A report's fields have no labels: the grid's titles name them. The field list, the condition list's
-// "字段" and "查看条件" call such a field what its column's title says, never by its column name; an
-// action column is no field.
-TEST(QueryConditionDialogCaptions, AFieldWithoutALabelIsCalledWhatItsColumnShows) {
+// A field is called what its column's title says, also where the window titled the column otherwise
+// than the field's label, and a report's fields, which have no labels, never by their column names:
+// in the field list, the condition list's "字段" and "查看条件", and as the column chooser's design
+// title; an action column is no field of the query dialog.
+TEST(QueryConditionDialogCaptions, AFieldIsCalledWhatItsColumnShows) {
     const struct {
         const char* field;
         const char* label;
         const char* title;
         const char* caption;
     } cases[] = {
-        {"Name", "名称", "商品名称", "名称"}, // a label of its own stands
+        {"Name", "名称", "商品名称", "商品名称"}, // the window's title, not the label
         {"QCSL", "", "期初数量", "期初数量"},
         {"PayMoney", "", "办卡|实收金额", "办卡实收金额"}, // every level of the title
         {"Code", "", "", "Code"},                          // the grid shows the name too
@@ -375,6 +409,13 @@ TEST(QueryConditionDialogCaptions, AFieldWithoutALabelIsCalledWhatItsColumnShows
         grid.columns()->add(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
     // An action column names a command on its row ("停用"), not a field to compare.
     grid.columns()->add("Name", " ")->setAction(true);
+
+    TdlgGridColumnSet chooser;
+    chooser.LoadColumns(&grid);
+    for (int row = 1; row <= int(std::size(cases)); ++row) {
+        SCOPED_TRACE(cases[row - 1].field);
+        EXPECT_EQ(chooser.Node(row)->DesignTitle, QString::fromUtf8(cases[row - 1].caption)) << "设计标题";
+    }
 
     MessageRecorder shown;
     TdlgQueryCondition dlg;

@@ -218,6 +218,44 @@ TEST_P(QueryConditionTest, ValuesThatDoNotConvertAreRefusedWithTheirMessage) {
     EXPECT_TRUE(QueryPredicate::Make(field("QcItem.Name", FieldType::String), Op::Equal, "a", "", &error));
 }
 
+// An expression stands in a condition only when the window's own field map supplies it exactly; the
+// rows it selects are those the expression selects.
+TEST_P(QueryConditionTest, OnlyTheWindowsOwnExpressionsStandInACondition) {
+    const auto known = std::make_shared<const QueryFieldMap>(
+        QueryFieldMap{{"Amount", QStringLiteral("COALESCE(Amount, 0) * COALESCE(Qty, 0)")},
+                      {"Name", QStringLiteral("QcItem.Name")}});
+    const struct {
+        const char* name;
+        const char* sql;
+        bool withMap;
+        bool accepted;
+    } cases[] = {
+        {"the map's expression", "COALESCE(Amount, 0) * COALESCE(Qty, 0)", true, true},
+        {"a plain name beside the map", "Qty", true, true},
+        {"the expression without the map", "COALESCE(Amount, 0) * COALESCE(Qty, 0)", false, false},
+        {"an expression the map lacks", "COALESCE(Amount, 0) * 100", true, false},
+        {"the map's expression altered", "COALESCE(Amount, 0) * COALESCE(Qty, 0) OR 1=1", true, false},
+        {"a crafted name", "Qty) OR (1=1", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFieldNode f = field(c.sql, FieldType::Float);
+        if (c.withMap)
+            f.Known = known;
+        QString error;
+        const std::optional<QueryPredicate> p =
+            QueryPredicate::Make(f, QueryOperator::Greater, "50", "", &error);
+        EXPECT_EQ(p.has_value(), c.accepted) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.accepted);
+    }
+    // Amount × Qty above 50: rows 3 (90), 6 (160) and 7 (250); row 5 has no Qty.
+    TFieldNode f = field("COALESCE(Amount, 0) * COALESCE(Qty, 0)", FieldType::Float);
+    f.Known = known;
+    QueryCondition c;
+    c.Add(*QueryPredicate::Make(f, QueryOperator::Greater, "50", "", nullptr), false, conn().dialect());
+    EXPECT_EQ(select(c), (std::set<int>{3, 6, 7}));
+}
+
 TEST_P(QueryConditionTest, ConditionsJoinAndBindBesideTheListsOwnWhere) {
     const auto make = [](const TFieldNode& f, QueryOperator op, const QString& v, const QString& t = {}) {
         return *QueryPredicate::Make(f, op, v, t, nullptr);

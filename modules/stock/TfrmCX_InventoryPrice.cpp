@@ -60,6 +60,12 @@ TfrmCX_InventoryPrice::TfrmCX_InventoryPrice(QWidget* owner) : TfrmBaseReport(ow
     grdEdit->columns()->find(QStringLiteral("InvSpellCode"))->setVisible(false);
     grdEdit->setFooterRowCount(0);
     grdEdit->setFrozenColumnCount(2);
+
+    // A condition on the notional profit tests the prices at the stock on hand.
+    QueryFieldSql = {
+        {"InvCode", QStringLiteral("Inventory.InvCode")},
+        {"ProfitSum", QStringLiteral("(COALESCE(Inventory.SellPrice, 0) - "
+                                     "COALESCE(Inventory.Stockprice, 0)) * COALESCE(A.Amount, 0)")}};
 }
 
 void TfrmCX_InventoryPrice::Query(int mode) {
@@ -71,16 +77,6 @@ void TfrmCX_InventoryPrice::Query(int mode) {
     if (mode == 0)
         f.Search = edtInvName->text().trimmed();
     OpenStatement(GoodsPriceStatement(conn->dialect(), GetCompID(), f));
-}
-
-void TfrmCX_InventoryPrice::OnQueryField(QString& fieldName, QString& caption, bool& include,
-                                         bool& isPickList, db::FieldType& dataType) {
-    TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
-    if (fieldName.compare(QLatin1String("InvCode"), Qt::CaseInsensitive) == 0)
-        fieldName = QStringLiteral("Inventory.InvCode");
-    else if (fieldName.compare(QLatin1String("ProfitSum"), Qt::CaseInsensitive) == 0)
-        fieldName = QStringLiteral("(COALESCE(Inventory.SellPrice, 0) - COALESCE(Inventory.Stockprice, 0)) * "
-                                   "COALESCE(A.Amount, 0)");
 }
 
 #include "moc_TfrmCX_InventoryPrice.cpp"

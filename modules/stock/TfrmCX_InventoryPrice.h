@@ -12,8 +12,6 @@ public:
     explicit TfrmCX_InventoryPrice(QWidget* owner = nullptr);
 
     void Query(int mode) override;
-    void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                      db::FieldType& dataType) override;
 
     QLineEdit* edtInvName = nullptr;
 };

@@ -51,6 +51,23 @@ TfrmCX_StockTZ::TfrmCX_StockTZ(QWidget* owner) : TfrmBaseStockReport(owner) {
         AddColumn(QString::fromLatin1(name) + QStringLiteral("JE"), QString::fromUtf8(amount), 90, true);
     }
     grdEdit->setFrozenColumnCount(3);
+
+    // Conditions on an amount test the quantity at the goods' purchase price.
+    const auto atPrice = [](const char* quantity) {
+        return QStringLiteral("COALESCE(%1, 0) * COALESCE(Stockprice, 0)").arg(QLatin1String(quantity));
+    };
+    QueryFieldSql = {{"InvCode", QStringLiteral("B.InvCode")},
+                     {"QCJE", atPrice("QCSL")},
+                     {"QCRKJE", atPrice("QCRKSL")},
+                     {"QTRKJE", atPrice("QTRKSL")},
+                     {"DBRKJE", atPrice("DBRKSL")},
+                     {"ZSJSCKJE", atPrice("ZSJSCKSL")},
+                     {"XFKJSCKJE", atPrice("XFKJSCKSL")},
+                     {"DBCKJE", atPrice("DBCKSL")},
+                     {"QTCKJE", atPrice("QTCKSL")},
+                     {"QMJE", atPrice("QMSL")},
+                     {"XSCKSL", QStringLiteral("COALESCE(XSCKSL, 0)")},
+                     {"XSCKJE", atPrice("XSCKSL")}};
 }
 
 void TfrmCX_StockTZ::Query(int mode) {
@@ -63,28 +80,6 @@ void TfrmCX_StockTZ::Query(int mode) {
     o.DepotID = ChosenDepot();
     o.Filter = CurrentFilter(mode);
     OpenStatement(StockLedgerStatement(conn->dialect(), o));
-}
-
-void TfrmCX_StockTZ::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                                  db::FieldType& dataType) {
-    TfrmBaseStockReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
-    // Conditions on an amount test the quantity at the goods' purchase price.
-    static const QList<std::pair<const char*, const char*>> renames{
-        {"InvCode", "B.InvCode"},
-        {"QCJE", "COALESCE(QCSL, 0) * COALESCE(Stockprice, 0)"},
-        {"QCRKJE", "COALESCE(QCRKSL, 0) * COALESCE(Stockprice, 0)"},
-        {"QTRKJE", "COALESCE(QTRKSL, 0) * COALESCE(Stockprice, 0)"},
-        {"DBRKJE", "COALESCE(DBRKSL, 0) * COALESCE(Stockprice, 0)"},
-        {"ZSJSCKJE", "COALESCE(ZSJSCKSL, 0) * COALESCE(Stockprice, 0)"},
-        {"XFKJSCKJE", "COALESCE(XFKJSCKSL, 0) * COALESCE(Stockprice, 0)"},
-        {"DBCKJE", "COALESCE(DBCKSL, 0) * COALESCE(Stockprice, 0)"},
-        {"QTCKJE", "COALESCE(QTCKSL, 0) * COALESCE(Stockprice, 0)"},
-        {"QMJE", "COALESCE(QMSL, 0) * COALESCE(Stockprice, 0)"},
-        {"XSCKSL", "COALESCE(XSCKSL, 0)"},
-        {"XSCKJE", "COALESCE(XSCKSL, 0) * COALESCE(Stockprice, 0)"}};
-    for (const auto& [from, to] : renames)
-        if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
-            fieldName = QString::fromLatin1(to);
 }
 
 #include "moc_TfrmCX_StockTZ.cpp"

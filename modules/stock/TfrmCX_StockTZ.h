@@ -10,6 +10,4 @@ public:
     explicit TfrmCX_StockTZ(QWidget* owner = nullptr);
 
     void Query(int mode) override;
-    void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                      db::FieldType& dataType) override;
 };

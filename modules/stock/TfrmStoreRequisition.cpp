@@ -106,6 +106,22 @@ TfrmStoreRequisition::TfrmStoreRequisition(QWidget* owner) : TfrmBaseBDOGrid(own
             QByteArray(c.field) != "Memo")
             col->setDisplayFormat(QStringLiteral(",0.00"));
     }
+
+    // The list's statement joins the requisition (o) with its shop, depot, vehicle and source lines.
+    for (const char* header :
+         {"CompID",      "DeptID",           "DepotID",        "Summary", "Memo",       "Creator",
+          "CreateTime",  "Updater",          "UpdateTime",     "BillID",  "BillNumber", "BillItemID",
+          "VehicleID",   "StockOrderNumber", "StockOrderDate", "State",   "TotalSum",   "BusinessMan",
+          "OrderSource", "Accounter",        "AccountDate"})
+        QueryFieldSql.Add(QString::fromLatin1(header), QStringLiteral("o.") + QLatin1String(header));
+    AddSourceFields(QueryFieldSql, {{"ServiceID", "ServiceID", "GoodsID", "''"},
+                                    {"ServiceName", "ServiceName", "ServiceName", "''"},
+                                    {"BillDate", "BillDate", "OrderDate", "NULL"},
+                                    {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"}});
+    QueryFieldSql.Add(QStringLiteral("IsCensor"), QStringLiteral("COALESCE(o.IsCensor, 'N')"));
+    QueryFieldSql.Add(QStringLiteral("DeptName"), QStringLiteral("Dept.DeptName"));
+    QueryFieldSql.Add(QStringLiteral("DepotName"), QStringLiteral("Depot.DepotName"));
+    QueryFieldSql.Add(QStringLiteral("VehicleNumber"), QStringLiteral("Vehicle.VehicleNumber"));
 }
 
 TfrmStoreRequisition::~TfrmStoreRequisition() {
@@ -235,40 +251,6 @@ void TfrmStoreRequisition::btnCopyClick() {
     Editor->btnCopyClick();
     ShowCardEdit();
     Query(0);
-}
-
-void TfrmStoreRequisition::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                                        db::FieldType& dataType) {
-    TfrmBaseBDOGrid::OnQueryField(fieldName, caption, include, isPickList, dataType);
-    static const QStringList header{QStringLiteral("CompID"),         QStringLiteral("DeptID"),
-                                    QStringLiteral("DepotID"),        QStringLiteral("Summary"),
-                                    QStringLiteral("Memo"),           QStringLiteral("Creator"),
-                                    QStringLiteral("CreateTime"),     QStringLiteral("Updater"),
-                                    QStringLiteral("UpdateTime"),     QStringLiteral("BillID"),
-                                    QStringLiteral("BillNumber"),     QStringLiteral("BillItemID"),
-                                    QStringLiteral("VehicleID"),      QStringLiteral("StockOrderNumber"),
-                                    QStringLiteral("StockOrderDate"), QStringLiteral("State"),
-                                    QStringLiteral("TotalSum"),       QStringLiteral("BusinessMan"),
-                                    QStringLiteral("OrderSource"),    QStringLiteral("Accounter"),
-                                    QStringLiteral("AccountDate")};
-    if (header.contains(fieldName, Qt::CaseInsensitive)) {
-        fieldName = QStringLiteral("o.") + fieldName;
-        return;
-    }
-    static const TSourceFields sources{{"ServiceID", "ServiceID", "GoodsID", "''"},
-                                       {"ServiceName", "ServiceName", "ServiceName", "''"},
-                                       {"BillDate", "BillDate", "OrderDate", "NULL"},
-                                       {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"}};
-    if (MapSourceField(fieldName, sources))
-        return;
-    if (fieldName.compare(QLatin1String("IsCensor"), Qt::CaseInsensitive) == 0)
-        fieldName = QStringLiteral("COALESCE(o.IsCensor, 'N')");
-    else if (fieldName.compare(QLatin1String("DeptName"), Qt::CaseInsensitive) == 0)
-        fieldName = QStringLiteral("Dept.DeptName");
-    else if (fieldName.compare(QLatin1String("DepotName"), Qt::CaseInsensitive) == 0)
-        fieldName = QStringLiteral("Depot.DepotName");
-    else if (fieldName.compare(QLatin1String("VehicleNumber"), Qt::CaseInsensitive) == 0)
-        fieldName = QStringLiteral("Vehicle.VehicleNumber");
 }
 
 void TfrmStoreRequisition::OnQueryFieldValues(const QString& fieldName, QStringList& values,

@@ -26,8 +26,6 @@ public:
     void btnEditClick() override;
     void btnDeleteClick() override;
     void btnCopyClick() override;
-    void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                      db::FieldType& dataType) override;
     void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
     void pnlDeptsClick();
 

@@ -105,10 +105,10 @@ void TfrmCX_SettleBillTZ::Query(int mode) {
 void TfrmCX_SettleBillTZ::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
                                        db::FieldType& dataType) {
     TfrmBaseReport::OnQueryField(fieldName, caption, include, isPickList, dataType);
-    // The dialog tests the ledger's entries; the result's computed columns are not among them.
-    for (const char* computed : {"PX", "iPaidMoney", "Profit"})
-        if (fieldName.compare(QLatin1String(computed), Qt::CaseInsensitive) == 0)
-            include = false;
+    // The dialog tests the ledger's entries (销售金额 and 毛利润 as the run shows them), not the kind of
+    // row.
+    if (fieldName.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0)
+        include = false;
     for (const char* pick :
          {"ServiceType", "SellDeptName", "SettleDeptName", "SettleType", "BusinessType", "SettleBillType"})
         if (fieldName.compare(QLatin1String(pick), Qt::CaseInsensitive) == 0)

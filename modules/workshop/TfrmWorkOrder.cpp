@@ -122,6 +122,35 @@ TfrmWorkOrder::TfrmWorkOrder(QWidget* owner) : TfrmBaseBDOGrid(owner) {
             col->setDisplayFormat(QStringLiteral(",0.00"));
     }
     cbxOrderDate->SetPreset(QStringLiteral("今天"));
+
+    // The list's statement joins the work order with its vehicle, shop and source lines.
+    const std::pair<const char*, const char*> sqlNames[] = {
+        {"CompID", "WorkOrder.CompID"},
+        {"VehicleID", "WorkOrder.VehicleID"},
+        {"DeptID", "WorkOrder.DeptID"},
+        {"ClientID", "Vehicle.ClientID"},
+        {"BonusSum", "WorkOrder.BonusSum"},
+        {"BillNumber", "WorkOrder.BillNumber"},
+        {"CheckOutDate", "WorkOrder.CheckOutDate"},
+        {"Memo", "WorkOrder.Memo"},
+        {"Creator", "WorkOrder.Creator"},
+        {"CreateTime", "WorkOrder.CreateTime"},
+        {"Updater", "WorkOrder.Updater"},
+        {"UpdateTime", "WorkOrder.UpdateTime"},
+        {"DeptName", "Dept.DeptName"},
+        {"OrderNumber", "WorkOrder.OrderNumber"},
+        {"WorkDate", "WorkOrder.WorkDate"},
+        {"OrderSource", "WorkOrder.OrderSource"},
+        {"IsCensor", "COALESCE(WorkOrder.IsCensor, 'N')"}};
+    for (const auto& [field, sql] : sqlNames)
+        QueryFieldSql.Add(QString::fromLatin1(field), QString::fromLatin1(sql));
+    AddSourceFields(QueryFieldSql, {{"ServiceID", "ServiceID", "ServiceID", "''"},
+                                    {"ServiceName", "ServiceName", "ServiceName", "''"},
+                                    {"BillDate", "BillDate", "OrderDate", "NULL"},
+                                    {"PersonID", "PersonID", "PersonID", "''"},
+                                    {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"},
+                                    {"SellDeptName", "DeptName", "DeptName", "''"},
+                                    {"ClientSource", "ClientSource", "ClientSource", "''"}});
 }
 
 TfrmWorkOrder::~TfrmWorkOrder() {
@@ -183,43 +212,6 @@ void TfrmWorkOrder::Query(int mode) {
     for (auto it = condition.ParamMap().cbegin(); it != condition.ParamMap().cend(); ++it)
         params.insert(it.key(), it.value());
     WorkOrders->ReopenData(sql, params);
-}
-
-void TfrmWorkOrder::OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                                 db::FieldType& dataType) {
-    TfrmBaseBDOGrid::OnQueryField(fieldName, caption, include, isPickList, dataType);
-    static const QList<std::pair<const char*, const char*>> columns{
-        {"CompID", "WorkOrder.CompID"},
-        {"VehicleID", "WorkOrder.VehicleID"},
-        {"DeptID", "WorkOrder.DeptID"},
-        {"ClientID", "Vehicle.ClientID"},
-        {"BonusSum", "WorkOrder.BonusSum"},
-        {"BillNumber", "WorkOrder.BillNumber"},
-        {"CheckOutDate", "WorkOrder.CheckOutDate"},
-        {"Memo", "WorkOrder.Memo"},
-        {"Creator", "WorkOrder.Creator"},
-        {"CreateTime", "WorkOrder.CreateTime"},
-        {"Updater", "WorkOrder.Updater"},
-        {"UpdateTime", "WorkOrder.UpdateTime"},
-        {"DeptName", "Dept.DeptName"},
-        {"OrderNumber", "WorkOrder.OrderNumber"},
-        {"WorkDate", "WorkOrder.WorkDate"},
-        {"OrderSource", "WorkOrder.OrderSource"},
-        {"IsCensor", "COALESCE(WorkOrder.IsCensor, 'N')"}};
-    for (const auto& [from, to] : columns)
-        if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) {
-            fieldName = QString::fromLatin1(to);
-            return;
-        }
-    static const TSourceFields sources{{"ServiceID", "ServiceID", "ServiceID", "''"},
-                                       {"ServiceName", "ServiceName", "ServiceName", "''"},
-                                       {"BillDate", "BillDate", "OrderDate", "NULL"},
-                                       {"PersonID", "PersonID", "PersonID", "''"},
-                                       {"PERSON_NAME", "PERSON_NAME", "PERSON_NAME", "''"},
-                                       {"SellDeptName", "DeptName", "DeptName", "''"},
-                                       {"ClientSource", "ClientSource", "ClientSource", "''"}};
-    if (MapSourceField(fieldName, sources))
-        return;
 }
 
 void TfrmWorkOrder::OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) {

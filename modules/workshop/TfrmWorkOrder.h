@@ -20,8 +20,6 @@ public:
 
     void Initialise() override;
     void Query(int mode) override;
-    void OnQueryField(QString& fieldName, QString& caption, bool& include, bool& isPickList,
-                      db::FieldType& dataType) override;
     void OnQueryFieldValues(const QString& fieldName, QStringList& values, QStringList& items) override;
 
     TdmlWorkOrder_D* WorkOrders = nullptr;

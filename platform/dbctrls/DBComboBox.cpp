@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 namespace dbctrls {
@@ -87,6 +88,35 @@ void DBComboBox::readField() {
     if (index < 0 && isEditable())
         setEditText(f ? f->asString() : QString());
     m_reading = false;
+    // The index may have stayed -1 while the value outside the items changed.
+    update();
+}
+
+QString DBComboBox::valueOutsideItems() const {
+    if (currentIndex() >= 0)
+        return {};
+    const db::Field* f = m_link->field();
+    if (!f || !m_link->active() || f->isNull())
+        return {};
+    const QString value = f->asString();
+    if (value.isEmpty() || findValue(value) >= 0)
+        return {};
+    for (int i = 0; i < count(); ++i)
+        if (itemValue(i).toString() != itemText(i))
+            return {};
+    return value;
+}
+
+QString DBComboBox::shownText() const {
+    if (isEditable() || currentIndex() >= 0)
+        return currentText();
+    return valueOutsideItems();
+}
+
+void DBComboBox::initStyleOption(QStyleOptionComboBox* option) const {
+    QComboBox::initStyleOption(option);
+    if (!isEditable() && currentIndex() < 0)
+        option->currentText = valueOutsideItems();
 }
 
 void DBComboBox::itemChosen(int index) {

@@ -12,8 +12,11 @@ class FieldDataLink;
 
 // A drop-down list bound to a field. Items carry their value as item data (as FillCombo fills them);
 // an item without data stands for its own text. Choosing an item writes its value into the field;
-// the field's value selects the item with that value (none when no item has it; an editable combo
-// box then shows the value as its text).
+// the field's value selects the item with that value. A value no item has (a source the record was
+// given rather than picked from the list) is still shown: an editable combo box shows it as its text,
+// a drop-down list of texts shows it where the chosen item would stand, without an item of its own and
+// without writing anything until the clerk chooses. A list whose items name other values (keys)
+// cannot name a value it lacks and shows nothing.
 class DBComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QObject* dataSource READ dataSourceObject)
@@ -38,6 +41,9 @@ public:
     int findValue(const QVariant& value) const;
     // Shows the field again (after the items were filled).
     void readField();
+    // What the box shows: the chosen item's text, the edited text, or the field's value that no item
+    // has (see above); empty when it shows nothing.
+    QString shownText() const;
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
@@ -47,11 +53,14 @@ public:
     void showPopup() override;
 
 protected:
+    void initStyleOption(QStyleOptionComboBox* option) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void updateReadOnly();
+    // The field's value when no item has it and the items stand for their own texts; else empty.
+    QString valueOutsideItems() const;
     void itemChosen(int index);
     void textWasEdited(const QString& text);
 

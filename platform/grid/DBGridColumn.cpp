@@ -54,6 +54,10 @@ QString DBGridColumn::titleCaption() const {
     return titleLevels().constLast();
 }
 
+QString DBGridColumn::fieldCaption() const {
+    return field() ? titleLevels().join(QString()) : QString();
+}
+
 void DBGridColumn::setTitleAlignment(Qt::Alignment alignment) {
     if (m_titleAlignment == alignment)
         return;

@@ -37,6 +37,11 @@ public:
     QStringList titleLevels() const;
     // The lowest level of the title: the column's own caption.
     QString titleCaption() const;
+    // The name of the column's field as the clerk reads it, wherever a field is named by itself (the
+    // query dialog's fields, the column chooser's design titles): the column's title as the grid shows
+    // it, its levels in one line ("办卡|实收金额" reads "办卡实收金额"), which is the field's display
+    // label unless the window titled the column; empty without a field.
+    QString fieldCaption() const;
     Qt::Alignment titleAlignment() const { return m_titleAlignment; }
     void setTitleAlignment(Qt::Alignment alignment);
 

@@ -317,7 +317,7 @@ TEST_P(UsersTest, TheListFollowsTheShopTree) {
 // The query dialog of every list of the module names each field as the grid does, never by its column.
 TEST_P(UsersTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
     querycaptions::ExpectQueryDialogsWithoutColumnNames(shell, VT_STEWARD_MODULE,
-                                                        {{10001, &CreateForm<TfrmPerson>, "任职岗位"},
+                                                        {{10001, &CreateForm<TfrmPerson>, "任职部门"},
                                                          {10002, &CreateForm<TfrmDept>, nullptr},
                                                          {10005, &CreateForm<TfrmAssemblyManager>, nullptr},
                                                          {10007, &CreateForm<TfrmModules>, nullptr},

@@ -3,12 +3,14 @@
 // links.
 #include "AssemblyUtils.h"
 #include "DBGrid.h"
+#include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "Query.h"
 #include "QueryDialogCaptions.h"
+#include "QueryPredicate.h"
 #include "ReportFixture.h"
 #include "StockAgeReport.h"
 #include "StockReportCriteria.h"
@@ -17,6 +19,7 @@
 #include "TSearchEdit.h"
 #include "TdlgCX_StockAge_SZHL.h"
 #include "TdlgCX_StockOrderTZ.h"
+#include "TdlgQueryCondition.h"
 #include "TdlgStockConfirm.h"
 #include "TdmlBaseDBExp.h"
 #include "TestDatabase.h"
@@ -43,8 +46,10 @@
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -224,6 +229,109 @@ TEST_P(StockReportWindowsTest, MovementDialogOpensTheSourceAndCloses) {
 
 // Report data sets' fields have no labels: the query dialog of every window of the module names them
 // by the grid's titles, also in the reports that open empty and under the stock age's own brackets.
+// Every field the stock ledger and the price analysis give an expression of their statement is offered
+// by the query dialog, and a condition on it keeps the rows whose expression exceeds the value: an
+// amount of the ledger is its quantity at the goods' purchase price, the notional profit the margin at
+// the stock on hand. A text that is no expression of the window's own is refused.
+struct MappedReportCase {
+    const char* name;
+    std::function<std::unique_ptr<TfrmBaseReport>()> open;
+    QStringList key; // the fields that tell the rows apart
+    // The value of a grid field's expression on the current row.
+    std::function<double(const db::ClientDataSet&, const QString&)> expression;
+};
+
+TEST_P(StockReportWindowsTest, MappedFieldsAreQueriedThroughTheDialog) {
+    const auto number = [](const db::ClientDataSet& ds, const QString& field) {
+        return ds.value(field).toDouble();
+    };
+    const MappedReportCase cases[] = {
+        {"库存台帐",
+         [this]() -> std::unique_ptr<TfrmBaseReport> {
+             auto w = open<TfrmCX_StockTZ>();
+             w->cbxOrderDate->SetCustom(ReportFixture::Before().addDays(1), ReportFixture::After());
+             return w;
+         },
+         {"InvCode", "DepotID"},
+         [&](const db::ClientDataSet& ds, const QString& field) {
+             if (!field.endsWith(QLatin1String("JE")))
+                 return number(ds, field);
+             return number(ds, field.chopped(2) + QStringLiteral("SL")) *
+                    number(ds, QStringLiteral("Stockprice"));
+         }},
+        {"商品价格分析",
+         [this]() -> std::unique_ptr<TfrmBaseReport> { return open<TfrmCX_InventoryPrice>(); },
+         {"InvCode"},
+         [&](const db::ClientDataSet& ds, const QString&) {
+             return (number(ds, QStringLiteral("SellPrice")) - number(ds, QStringLiteral("StockPrice"))) *
+                    number(ds, QStringLiteral("Amount"));
+         }},
+    };
+    for (const MappedReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmBaseReport> w = c.open();
+        w->btnQuery2Click();
+        db::ClientDataSet& ds = *w->Report->qryClientData;
+        ASSERT_TRUE(ds.active());
+        const auto keyOf = [&] {
+            QStringList parts;
+            for (const QString& f : c.key)
+                parts << ds.value(f).toString();
+            return parts.join(QLatin1Char('|'));
+        };
+        // The rows of the run, each with the values of every mapped field.
+        TdlgQueryCondition* dialog = w->PrepareQueryDialog();
+        QStringList mapped;
+        for (int i = 0; i < dialog->FieldCount(); ++i)
+            if (!TFieldNode::IsValidSqlName(dialog->FieldAt(i).FieldName))
+                mapped << dialog->FieldAt(i).Caption;
+        EXPECT_FALSE(mapped.isEmpty());
+        QMap<QString, QMap<QString, double>> rows; // key → caption → value
+        for (ds.first(); !ds.eof(); ds.next())
+            for (const QString& caption : mapped)
+                for (int col = 0; col < w->Grid()->columns()->count(); ++col)
+                    if (const grid::DBGridColumn* column = w->Grid()->columns()->at(col);
+                        column->fieldCaption() == caption)
+                        rows[keyOf()][caption] = c.expression(ds, column->fieldName());
+        for (const QString& caption : mapped) {
+            SCOPED_TRACE(caption.toStdString());
+            // Above the smallest positive value: the rows with a larger one.
+            double least = 0;
+            for (const auto& values : rows)
+                if (values.value(caption) > 0.0005 && (least == 0 || values.value(caption) < least))
+                    least = values.value(caption);
+            QStringList expected;
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                if (it.value().value(caption) > least + 0.0005)
+                    expected << it.key();
+            dialog->btnDeleteAllClick();
+            dialog->cbxFieldName->setCurrentIndex(dialog->cbxFieldName->findText(caption));
+            dialog->cbxFieldNameChange();
+            dialog->cbxCompare->setCurrentIndex(dialog->cbxCompare->findText(QStringLiteral("大于")));
+            dialog->cbxCompareChange();
+            dialog->edtSearchValue->setText(QString::number(least + 0.0005, 'f', 4));
+            dialog->btnAddClick();
+            ASSERT_EQ(dialog->ConditionCount(), 1);
+            w->Query(1);
+            QStringList found;
+            for (ds.first(); !ds.eof(); ds.next())
+                found << keyOf();
+            expected.sort();
+            found.sort();
+            EXPECT_EQ(found, expected);
+        }
+        // What did not come from the window's own map never becomes SQL text.
+        TFieldNode crafted = dialog->FieldAt(0);
+        for (const char* text :
+             {"1=1 OR InvCode", "COALESCE(QCSL, 0) * 100", "Inventory.InvCode; DELETE FROM Inventory"}) {
+            crafted.FieldName = QString::fromLatin1(text);
+            QString error;
+            EXPECT_FALSE(QueryPredicate::Make(crafted, QueryOperator::NotEmpty, {}, {}, &error)) << text;
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+}
+
 TEST_P(StockReportWindowsTest, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
     StockAgeSettings brackets;
     brackets.Days = {30, 0, 0, 0, 0};

@@ -289,7 +289,12 @@ ReportStatement LedgerResult(const SalesLedgerOptions& o) {
                            : o.CardConsumptionOnly
                                ? QStringLiteral("COALESCE(iJEKPaidMoney, 0) - COALESCE(Cost, 0)")
                                : QStringLiteral("COALESCE(iBillMoney, 0) - COALESCE(Cost, 0)");
-    const QString rows = QStringLiteral("(SELECT * FROM V_BillHZ") + rowsWhere + QStringLiteral(") H");
+    // The run's rows with the money and profit they show, so that a condition of the query dialog on
+    // 销售金额 or 毛利润 tests what the ledger shows under this run's options.
+    const QString ledger =
+        QStringLiteral("(SELECT V_BillHZ.*, %1 AS iPaidMoney, %2 AS Profit FROM V_BillHZ) L")
+            .arg(money, profit);
+    const QString rows = QStringLiteral("(SELECT * FROM ") + ledger + rowsWhere + QStringLiteral(") H");
     // A summary row: the columns of the result, everything else empty.
     const auto summary = [](int px, const QString& sell, const QString& settle, const QString& paid,
                             const QString& cost, const QString& bonus, const QString& prof,
@@ -316,13 +321,10 @@ ReportStatement LedgerResult(const SalesLedgerOptions& o) {
         parts << QStringLiteral(
                      R"(SELECT BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, VipCardID, VehicleID,
                              PersonID, VehicleNumber, VehicleStyle, CardNumber, CardName, CardType,
-                             ServiceID, ServiceName, ServiceType, SettleType, )") +
-                     money +
-                     QStringLiteral(" AS iPaidMoney, SellDeptName, SettleDeptName, ClientName, "
-                                    "MobilePhone, PERSON_NAME, 1 AS PX, Memo, Cost, Bonus, ClientSource, "
-                                    "BusinessType, Sort, ") +
-                     profit + QStringLiteral(" AS Profit, CardDate, SettleBillType FROM V_BillHZ") +
-                     rowsWhere;
+                             ServiceID, ServiceName, ServiceType, SettleType, iPaidMoney, SellDeptName,
+                             SettleDeptName, ClientName, MobilePhone, PERSON_NAME, 1 AS PX, Memo, Cost, Bonus,
+                             ClientSource, BusinessType, Sort, Profit, CardDate, SettleBillType FROM )") +
+                     ledger + rowsWhere;
     const QString costSum = QStringLiteral("SUM(COALESCE(Cost, 0))");
     const QString bonusSum = QStringLiteral("SUM(COALESCE(Bonus, 0))");
     const QString profitSum = QStringLiteral("SUM(%1)").arg(profit);

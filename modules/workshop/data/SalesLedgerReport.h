@@ -14,7 +14,8 @@ class Connection;
 // card sold and per top-up, or in the points view per points entry; then summary rows by item, by item
 // class or by class and payment method, and the grand total. Built in the scratch tables
 // V_AccountOrder and V_BillHZ. Period, shops, search and options apply in both modes; mode 1 adds the
-// query-condition dialog's condition (names of V_BillHZ) to every part of the result.
+// query-condition dialog's condition (names of V_BillHZ, and iPaidMoney and Profit as the run shows
+// them) to every part of the result.
 struct SalesLedgerOptions {
     enum Summary { ByItem = 0, ByClass = 1, ByClassAndPayment = 2 };
 

@@ -112,11 +112,7 @@ QString SourceExpression(const char* settleBill, const char* redemption, const c
         .arg(QString::fromLatin1(settleBill), QString::fromLatin1(redemption), QString::fromLatin1(none));
 }
 
-bool MapSourceField(QString& fieldName, const TSourceFields& sources) {
-    for (const auto& [from, a, b, none] : sources)
-        if (fieldName.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) {
-            fieldName = SourceExpression(a, b, none);
-            return true;
-        }
-    return false;
+void AddSourceFields(QueryFieldMap& map, const TSourceFields& sources) {
+    for (const auto& [field, a, b, none] : sources)
+        map.Add(QString::fromLatin1(field), SourceExpression(a, b, none));
 }

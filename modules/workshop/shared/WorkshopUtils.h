@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueryFieldMap.h"
 #include "SettleBillPostings.h"
 
 #include <QList>
@@ -56,11 +57,11 @@ void FillLinesFromRecords(db::ClientDataSet& lines, const QJsonArray& records,
 // hint follow the choice. False when cancelled.
 bool PickShops(QWidget* parent, const QStringList& visible, QStringList& picked, QLabel* panel);
 
-// A query-dialog field of the lists of documents made for a service line (work orders,
-// requisitions) that stands for the source's value: per entry (field, column of the settle-bill line
-// A, column of the redeemed service B, value without a source). A matching field becomes the source
-// expression of the header query and true is returned.
+// Query-dialog fields of the lists of documents made for a service line (work orders,
+// requisitions) that stand for the source's value: per entry (field, column of the settle-bill line
+// A, column of the redeemed service B, value without a source). Each field is given the source
+// expression of the header query in the window's field map.
 using TSourceFields = QList<std::tuple<const char*, const char*, const char*, const char*>>;
-bool MapSourceField(QString& fieldName, const TSourceFields& sources);
+void AddSourceFields(QueryFieldMap& map, const TSourceFields& sources);
 // The source expression of one column: A's value, else B's, else none.
 QString SourceExpression(const char* settleBill, const char* redemption, const char* none);

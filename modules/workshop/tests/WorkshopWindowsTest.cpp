@@ -2,6 +2,7 @@
 // menu, and the walk-in list whose cells and row menu run the embedded editor's postings.
 #include "AssemblyUtils.h"
 #include "ControlFit.h"
+#include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
@@ -458,6 +459,58 @@ TEST_P(WorkshopWindows, CardEditorPaysFromTheCardAndRefunds) {
         500, number(QStringLiteral("SELECT RemainTotalSum FROM VipCard WHERE CompID = :C AND CardID = 1")));
     EXPECT_TRUE(editor->Changed);
     delete editor;
+}
+
+// The client-source box shows the source the bill holds: the client's own (an entry of the dictionary)
+// on a first visit; for a client who already has bills "老客户" on a walk-in bill and "会员" on a card
+// bill, which no entry has. The box adds no entry for it, and the bill saves what it showed.
+struct ClientSourceCase {
+    const char* name;
+    bool card;
+    const char* shown;
+};
+
+TEST_P(WorkshopWindows, ClientSourceBoxShowsTheSourceTheBillHolds) {
+    seedCards();
+    run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum, Disabled) VALUES "
+                       "(:C, 11, '客户来源', '路过', 1, 'N'), (:C, 12, '客户来源', '朋友介绍', 2, 'N')"),
+        {{QStringLiteral("C"), kComp}});
+    // The first bill saved makes the client a returning one for the bills after it.
+    const ClientSourceCase cases[] = {{"first visit", false, "路过"},
+                                      {"returning walk-in", false, "老客户"},
+                                      {"returning card", true, "会员"}};
+    for (const ClientSourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmSettleBill_Edit* editor = nullptr;
+        TdmlSettleBill_D* dm = nullptr;
+        if (c.card)
+            std::tie(editor, dm) = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
+        else
+            std::tie(editor, dm) = newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
+        dbctrls::DBComboBox* box = editor->cbxClientSource;
+        const int entries = box->count();
+        db::ClientDataSet& head = *dm->qryClientData;
+        if (c.card)
+            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+        else
+            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_EQ(head.value(QStringLiteral("ClientSource")).toString(), shown);
+        EXPECT_EQ(box->shownText(), shown);
+        EXPECT_EQ(box->count(), entries) << "the dictionary's entries only";
+
+        dm->qryClientDetail->append();
+        dm->qryClientDetail->setValue(QStringLiteral("ServiceID"), QStringLiteral("S1"));
+        dm->qryClientDetail->post();
+        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+        editor->btnSaveClick();
+        const qint64 bill = head.value(QStringLiteral("BillID")).toLongLong();
+        ASSERT_EQ(QStringLiteral("在制"), billState(bill));
+        EXPECT_EQ(billColumn(bill, QStringLiteral("ClientSource")), shown);
+        EXPECT_EQ(box->shownText(), shown) << "after the save";
+        delete editor;
+    }
 }
 
 // The card editor's plate is typed as on the walk-in bill: the vehicle picker opens on what was typed

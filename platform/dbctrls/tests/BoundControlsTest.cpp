@@ -8,6 +8,7 @@
 #include "FieldDataLink.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <functional>
 #include <gtest/gtest.h>
@@ -258,6 +259,105 @@ TEST_F(BoundControlsTest, ComboBoxWritesTheChosenItemsValueNotItsText) {
     // A value no item holds selects nothing.
     ds.fieldByName(QStringLiteral("Kind")).setValue(QStringLiteral("Z"));
     EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+// A value the record holds that no item has: row 1 holds it, row 2 holds the first item's value.
+struct OutsideValueCase {
+    const char* name;
+    std::vector<std::pair<QString, QString>> items; // text, value (no value: the text stands for it)
+    bool editable;
+    QVariant value;
+    QString shown; // what the box shows on row 1
+};
+
+class ComboValueOutsideItemsTest : public BoundControlsTest,
+                                   public ::testing::WithParamInterface<OutsideValueCase> {
+protected:
+    static void fill(QComboBox& combo, const OutsideValueCase& c) {
+        for (const auto& [text, value] : c.items) {
+            if (value.isEmpty())
+                combo.addItem(text);
+            else
+                combo.addItem(text, value);
+        }
+    }
+    // The box drawn as the clerk sees it.
+    static QImage picture(QComboBox& combo) {
+        combo.setFixedSize(160, 24);
+        return combo.grab().toImage();
+    }
+};
+
+TEST_P(ComboValueOutsideItemsTest, IsShownWithoutAnItemOfItsOwnAndWithoutAWrite) {
+    const OutsideValueCase& c = GetParam();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Kind")).setValue(c.value);
+    ds.post();
+    ds.mergeChangeLog();
+    ds.next();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Kind"))
+        .setValue(c.items.front().second.isEmpty() ? c.items.front().first : c.items.front().second);
+    ds.post();
+    ds.mergeChangeLog();
+    ds.first();
+
+    dbctrls::DBComboBox combo;
+    combo.setEditable(c.editable);
+    fill(combo, c);
+    combo.bind(&src, QStringLiteral("Kind"));
+    EXPECT_EQ(combo.shownText(), c.shown);
+    EXPECT_EQ(combo.count(), int(c.items.size())) << "no item is added for the value";
+    EXPECT_EQ(ds.state(), DataSetState::Browse) << "showing writes nothing";
+    EXPECT_EQ(ds.value(QStringLiteral("Kind")).toString(), c.value.toString());
+
+    // Drawn as a box of the same kind whose chosen item reads the same text.
+    QComboBox same;
+    same.setEditable(c.editable);
+    if (c.shown.isEmpty())
+        same.setCurrentIndex(-1);
+    else
+        same.addItem(c.shown);
+    if (!c.editable)
+        EXPECT_EQ(picture(combo), picture(same));
+
+    // The next record shows its item; coming back shows the value again.
+    ds.next();
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.shownText(), c.items.front().first);
+    ds.first();
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.shownText(), c.shown);
+    if (!c.editable)
+        EXPECT_EQ(picture(combo), picture(same));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComboValueOutsideItemsTest,
+    ::testing::Values(
+        OutsideValueCase{
+            "TextsShowTheValue", {{"路过", ""}, {"朋友介绍", "朋友介绍"}}, false, "老客户", "老客户"},
+        OutsideValueCase{"EditableShowsItAsItsText", {{"路过", ""}, {"朋友介绍", ""}}, true, "会员", "会员"},
+        OutsideValueCase{"KeysCannotNameIt", {{"甲类", "A"}, {"乙类", "B"}}, false, "Z", ""},
+        OutsideValueCase{"NullShowsNothing", {{"路过", ""}, {"朋友介绍", ""}}, false, QVariant(), ""}),
+    [](const testing::TestParamInfo<OutsideValueCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BoundControlsTest, ChoosingAnItemReplacesAValueOutsideTheItems) {
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Kind")).setValue(QStringLiteral("老客户"));
+    ds.post();
+    dbctrls::DBComboBox combo;
+    combo.addItems({QStringLiteral("路过"), QStringLiteral("朋友介绍")});
+    combo.bind(&src, QStringLiteral("Kind"));
+    ASSERT_EQ(combo.shownText(), QStringLiteral("老客户"));
+    // Opening the list and leaving it changes nothing.
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(ds.value(QStringLiteral("Kind")).toString(), QStringLiteral("老客户"));
+    key(&combo, Qt::Key_Down);
+    EXPECT_EQ(ds.value(QStringLiteral("Kind")).toString(), QStringLiteral("路过"));
+    EXPECT_EQ(combo.shownText(), QStringLiteral("路过"));
+    EXPECT_EQ(combo.count(), 2);
 }
 
 TEST_F(BoundControlsTest, CheckBoxWritesItsValuesAndABooleanFieldTakesTrueAndFalse) {

@@ -370,6 +370,71 @@ TEST_P(ServiceReportsTest, SalesLedgerCardSalesTopUpsAndTheirSummaries) {
     EXPECT_EQ(scratchRows(), 0);
 }
 
+// A condition of the query dialog on 销售金额 or 毛利润 tests what the ledger shows for the row under
+// the run's options (the money of the bill or of the stored-value card), on the ledger's rows and its
+// summaries alike.
+TEST_P(ServiceReportsTest, SalesLedgerConditionsTestTheMoneyAndProfitShown) {
+    const auto run = [&](SalesLedgerOptions o, const ReportFilter& filter) {
+        o.CompID = kComp;
+        o.TempID = NewTempID(conn(), kComp);
+        o.Filter = filter;
+        o.Filter.From = ReportFixture::Day1();
+        o.Filter.To = ReportFixture::Day2();
+        QVector<QVariantMap> out;
+        RunSalesLedger(conn(), o, [&](const ReportStatement& s) { out = ReadReportRows(conn(), s); });
+        return out;
+    };
+    const auto key = [](const QVariantMap& row) {
+        return QStringList{row.value("businesstype").toString(), row.value("billnumber").toString(),
+                           row.value("serviceid").toString(), row.value("settletype").toString()}
+            .join('|');
+    };
+    SalesLedgerOptions cardOnly;
+    cardOnly.CardConsumptionOnly = true;
+    const struct {
+        const char* name;
+        SalesLedgerOptions options;
+    } runs[] = {{"bills", {}}, {"stored-value card", cardOnly}};
+    for (const auto& r : runs) {
+        for (const char* field : {"iPaidMoney", "Profit"}) {
+            SCOPED_TRACE(std::string(r.name) + " " + field);
+            const QString column = QString::fromLatin1(field).toLower(); // as ReadReportRows names it
+            const QVector<QVariantMap> all = run(r.options, days());
+            // The smallest amount above zero: the condition "above it" keeps the larger ones only.
+            double least = 0;
+            for (const QVariantMap& row : all)
+                if (row.value("px").toInt() == 1 && row.value(column).toDouble() > 0.005 &&
+                    (least == 0 || row.value(column).toDouble() < least))
+                    least = row.value(column).toDouble();
+            QStringList expected;
+            double total = 0;
+            for (const QVariantMap& row : all)
+                if (row.value("px").toInt() == 1 && row.value(column).toDouble() > least + 0.005) {
+                    expected << key(row);
+                    total += row.value("ipaidmoney").toDouble();
+                }
+            if (QLatin1String(r.name) == QLatin1String("bills"))
+                EXPECT_FALSE(expected.isEmpty());
+            const QVector<QVariantMap> found =
+                run(r.options, dialog(QString::fromLatin1(field), db::FieldType::Float,
+                                      QueryOperator::Greater, QString::number(least + 0.005, 'f', 3)));
+            QStringList shown;
+            double grandTotal = 0;
+            for (const QVariantMap& row : found) {
+                if (row.value("px").toInt() == 1)
+                    shown << key(row);
+                if (row.value("px").toInt() == 3)
+                    grandTotal = row.value("ipaidmoney").toDouble();
+            }
+            expected.sort();
+            shown.sort();
+            EXPECT_EQ(shown, expected);
+            EXPECT_NEAR(grandTotal, total, 0.005) << "the total sums the rows the condition keeps";
+        }
+    }
+    EXPECT_EQ(scratchRows(), 0);
+}
+
 // --- Sales summaries -------------------------------------------------------------------------
 
 TEST_P(ServiceReportsTest, SalesSummaryCountsTheLinesOfSettledBillsPerItem) {
