@@ -213,9 +213,11 @@ void BringToFront(QWidget* window, QWidget* opener) {
     KeepAboveOpener(window, opener);
     if (!window->isVisible())
         window->show();
-    window->raise();
-    // Activation asks the window manager for the focus (_NET_ACTIVE_WINDOW on X).
-    if (!window->testAttribute(Qt::WA_ShowWithoutActivating))
+    // Activation asks the window manager to raise the window and give it the focus
+    // (_NET_ACTIVE_WINDOW on X); a window that shows without activating is only raised.
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating))
+        window->raise();
+    else
         window->activateWindow();
 }
 

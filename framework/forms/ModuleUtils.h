@@ -44,8 +44,9 @@ QWidget* GetShellWindow();
 // so that a window manager keeps it above that window and never hides a modal dialog behind it;
 // the opener is the one given, else the modal dialog or active window it was opened from, else the
 // main window, and a window already above the window (directly or through others) is left as it
-// is. Then the window is shown when hidden, raised and activated (one that shows without
-// activating is only raised). Windows call it as they are shown.
+// is. Then the window is shown when hidden and activated, which a window manager takes as a
+// request to raise it and give it the focus (one that shows without activating is only raised).
+// Windows call it as they are shown.
 void BringToFront(QWidget* window, QWidget* opener = nullptr);
 // The PNG skin image of that name (matched without case); a null pixmap when the skin library
 // does not hold it.

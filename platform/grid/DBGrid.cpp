@@ -628,12 +628,13 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonRelease &&
         (watched == m_main->viewport() || watched == m_frozen->viewport())) {
-        // A link acts as its click comes up; the second click of a double click is not another.
+        // A click acts as it comes up (a link, or a window's own handler that opens something); the
+        // second click of a double click is not another.
         auto* mouse = static_cast<QMouseEvent*>(event);
         QTableView* view = watched == m_main->viewport() ? m_main : m_frozen;
-        if (mouse->button() == Qt::LeftButton &&
-            view->indexAt(mouse->position().toPoint()).data(DataSetModel::LinkRole).toBool())
-            SecondClickGuard::Arm(*mouse);
+        const QModelIndex cell = view->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && cell.isValid())
+            SecondClickGuard::Arm(*mouse, view->viewport(), cell.data(DataSetModel::LinkRole).toBool());
     }
     if (event->type() == QEvent::KeyPress && (watched == m_main || watched == m_frozen)) {
         auto* view = static_cast<QTableView*>(watched);

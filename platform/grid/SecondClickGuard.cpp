@@ -1,13 +1,12 @@
 #include "SecondClickGuard.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QStyleHints>
 
 namespace grid {
 
-void SecondClickGuard::Arm(const QMouseEvent& release) {
+void SecondClickGuard::Arm(const QMouseEvent& release, QWidget* origin, bool link) {
     static QPointer<SecondClickGuard> guard;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || release.button() == Qt::NoButton)
@@ -20,6 +19,8 @@ void SecondClickGuard::Arm(const QMouseEvent& release) {
     guard->button_ = release.button();
     guard->at_ = release.globalPosition();
     guard->stamp_ = release.timestamp();
+    guard->origin_ = origin;
+    guard->link_ = link;
     guard->swallowing_ = false;
 }
 
@@ -43,12 +44,13 @@ bool SecondClickGuard::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
-    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QStyleHints* hints = QApplication::styleHints();
     const qint64 after = qint64(mouse->timestamp()) - qint64(stamp_);
     const QPointF moved = mouse->globalPosition() - at_;
     const bool second = mouse->button() == button_ && after >= 0 &&
                         after <= hints->mouseDoubleClickInterval() &&
-                        qMax(qAbs(moved.x()), qAbs(moved.y())) <= hints->mouseDoubleClickDistance();
+                        qMax(qAbs(moved.x()), qAbs(moved.y())) <= hints->mouseDoubleClickDistance() &&
+                        (link_ || QApplication::widgetAt(mouse->globalPosition().toPoint()) != origin_);
     if (!second) {
         Disarm();
         return QObject::eventFilter(watched, event);

@@ -15,8 +15,10 @@ using grid::DBGrid;
 
 namespace {
 
-// A window whose grid's link cells open another list in its place, as a report's link opens a list
-// in a new tab: the list then lies under the pointer.
+// A window whose grid opens another list in its place, as a report's link opens a list in a new
+// tab: the list then lies under the pointer. Its link cells (Qty) and its Name cells (a column the
+// window handles itself, not drawn as a link) open the list; its Kind cells are links that act in
+// place and open nothing.
 class LinkWindow : public QWidget {
 public:
     LinkWindow() {
@@ -29,13 +31,17 @@ public:
         layout->addWidget(&list);
         list.hide();
         report.columns()->find("Qty")->setLink(true);
+        report.columns()->find("Kind")->setLink(true);
         list.columns()->find("Qty")->setLink(true);
         QObject::connect(report.view(), &QTableView::clicked, this, [this](const QModelIndex& index) {
-            if (!index.data(grid::DataSetModel::LinkRole).toBool())
-                return;
-            ++linkActs;
-            report.hide();
-            list.show();
+            const QString field = report.columns()->at(index.column())->fieldName();
+            if (field == "Kind") {
+                ++acts;
+            } else if (field == "Qty" || field == "Name") {
+                ++acts;
+                report.hide();
+                list.show();
+            }
         });
         QObject::connect(report.view(), &QTableView::doubleClicked, this, [this] { ++reportDoubleClicks; });
         QObject::connect(list.view(), &QTableView::pressed, this, [this] { ++listPresses; });
@@ -49,7 +55,7 @@ public:
     db::DataSource listSource;
     DBGrid report;
     DBGrid list;
-    int linkActs = 0;
+    int acts = 0;
     int reportDoubleClicks = 0;
     int listPresses = 0;
     int listClicks = 0;
@@ -72,14 +78,14 @@ struct ClickPairCase {
     int rowsDown;           // the second click comes that many rows lower
     QPoint nudge;           // and moved that far
     int gap;                // from the first release to the second press, in milliseconds
-    int linkActs;
+    int acts;
     int listClicks;
     int reportDoubleClicks;
 };
 
 class SecondClickGuardTest : public ::testing::TestWithParam<ClickPairCase> {};
 
-TEST_P(SecondClickGuardTest, ALinkActsOnceAndTheSecondClickOfItsDoubleClickReachesNothing) {
+TEST_P(SecondClickGuardTest, AClickActsOnceAndTheSecondClickOfItsDoubleClickReachesNothing) {
     const ClickPairCase& c = GetParam();
     ASSERT_LT(50, QGuiApplication::styleHints()->mouseDoubleClickInterval());
     LinkWindow window;
@@ -97,7 +103,7 @@ TEST_P(SecondClickGuardTest, ALinkActsOnceAndTheSecondClickOfItsDoubleClickReach
     const QPoint down(0, c.rowsDown * view->rowHeight(0));
     Click(handle, at + down + c.nudge, start + 20 + c.gap);
 
-    EXPECT_EQ(window.linkActs, c.linkActs);
+    EXPECT_EQ(window.acts, c.acts);
     EXPECT_EQ(window.listClicks, c.listClicks);
     EXPECT_EQ(window.listPresses, c.listClicks);
     EXPECT_EQ(window.reportDoubleClicks, c.reportDoubleClicks);
@@ -118,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A click of its own, later or elsewhere, is the clerk's click on the list.
         ClickPairCase{"ASecondClickLater", "Qty", 0, QPoint(0, 0), 2000, 1, 1, 0},
         ClickPairCase{"ASecondClickElsewhere", "Qty", 1, QPoint(0, 0), 50, 1, 1, 0},
-        // A cell that is no link opens nothing: its double click is the grid's.
+        // A cell the window opens something from, link or not, and a link that opens nothing.
+        ClickPairCase{"DoubleClickOnACellThatOpensTheList", "Name", 0, QPoint(0, 0), 50, 1, 0, 0},
+        ClickPairCase{"DoubleClickOnALinkThatStays", "Kind", 0, QPoint(0, 0), 50, 1, 0, 0},
+        // A cell that is no link and opens nothing: its double click is the grid's.
         ClickPairCase{"DoubleClickOnAPlainCell", "Price", 0, QPoint(0, 0), 50, 0, 0, 1}),
     [](const ::testing::TestParamInfo<ClickPairCase>& info) { return std::string(info.param.name); });
 
