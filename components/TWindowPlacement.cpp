@@ -1,8 +1,11 @@
 #include "TWindowPlacement.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -59,7 +62,7 @@ void TWindowPlacement::Shown(QWidget* window) {
     // (Windows destroyed before they were exposed leave nothing behind.)
     pending_.removeIf([](const auto& entry) { return !entry.value().window; });
     // A window moved while hidden holds its new position itself; its native window takes it on show.
-    pending_.insert(handle, {window, window->geometry().topLeft(), window->testAttribute(Qt::WA_Moved)});
+    pending_.insert(handle, {window, window->pos(), window->testAttribute(Qt::WA_Moved)});
 }
 
 void TWindowPlacement::MovedByProgram(QWidget* window) {
@@ -68,7 +71,7 @@ void TWindowPlacement::MovedByProgram(QWidget* window) {
     const auto it = pending_.find(window->windowHandle());
     if (it == pending_.end() || it->window != window)
         return;
-    it->given = window->geometry().topLeft();
+    it->given = window->pos();
     it->placed = true;
 }
 
@@ -78,14 +81,39 @@ void TWindowPlacement::Exposed(QWindow* handle) {
         return;
     const Pending shown = *it;
     pending_.erase(it);
-    if (!shown.window || !shown.placed ||
+    if (!shown.window ||
         shown.window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
-    if (handle->position() != shown.given)
-        handle->setPosition(shown.given);
-    // The window's own record follows at once, whatever the window system says of the move later.
-    if (shown.window->geometry().topLeft() != shown.given)
-        shown.window->setGeometry(QRect(shown.given, shown.window->size()));
+    // A window moved by the program stands where the program put it: its frame's corner (as
+    // QWidget::move places a window) or, for a window without a frame, its client area's.
+    if (shown.placed && handle->framePosition() != shown.given && handle->position() != shown.given) {
+        handle->setFramePosition(shown.given);
+        // The window's own record follows at once, whatever the window system says of the move later.
+        if (shown.window->pos() != shown.given)
+            shown.window->move(shown.given);
+    }
+    KeepOnScreen(shown.window, handle);
+}
+
+void TWindowPlacement::KeepOnScreen(QWidget* window, QWindow* handle) {
+    const QScreen* screen = QGuiApplication::screenAt(handle->geometry().center());
+    if (!screen)
+        screen = handle->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = handle->frameMargins();
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize size = handle->size().boundedTo(room).expandedTo(window->minimumSize());
+    const QSize outer = size.grownBy(frame);
+    QPoint corner = handle->framePosition();
+    // The title bar first: a window taller or wider than the work area stands at its top-left corner.
+    corner.setX(std::max(area.left(), std::min(corner.x(), area.right() + 1 - outer.width())));
+    corner.setY(std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - outer.height())));
+    if (size != handle->size())
+        window->resize(size);
+    if (corner != handle->framePosition())
+        window->move(corner);
 }
 
 #include "moc_TWindowPlacement.cpp"

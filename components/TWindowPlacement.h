@@ -23,8 +23,14 @@ class QWindow;
 // So when a window the program placed is first exposed after it was shown, and the position known
 // for it is not the one the program gave last, it is given that position again, which puts the
 // window system's record and the program's in step. A window the program did not place (the window
-// manager chose its spot), a maximised or full-screen one, pop-ups and tool tips (placed by the
-// program alone) and a window moved after it was exposed are left alone.
+// manager chose its spot) keeps that spot.
+//
+// Then every window, placed by the program or not, is fitted into the work area of its screen with
+// its frame: shrunk to the work area (not below its minimum size) and moved inside it, its title bar
+// first. A window placed before its frame was known (a dialog centred over its owner and kept to the
+// screen's top edge by Qt, whose client area then lands there with the frame's title bar above the
+// screen) can so always be moved by its title bar. Maximised and full-screen windows, pop-ups and
+// tool tips (placed by the program alone) and a window moved after it was exposed are left alone.
 class VTVCL_EXPORT TWindowPlacement : public QObject {
     Q_OBJECT
 public:
@@ -39,13 +45,15 @@ private:
 
     struct Pending {
         QPointer<QWidget> window;
-        QPoint given; // where the program put the window last (its client area's top-left corner)
+        QPoint given; // where the program put the window last (its top-left corner)
         bool placed = false;
     };
 
     void Shown(QWidget* window);
     void MovedByProgram(QWidget* window);
     void Exposed(QWindow* handle);
+    // Fits the window into its screen's work area, its frame and title bar included.
+    static void KeepOnScreen(QWidget* window, QWindow* handle);
 
     // Windows shown and not yet exposed, by their native window.
     QHash<QWindow*, Pending> pending_;

@@ -176,10 +176,12 @@ void TdlgLogin::placeMinimiseButton() {
 void TdlgLogin::showEvent(QShowEvent* event) {
     TfrmBaseDialog::showEvent(event);
     placeMinimiseButton();
-    if (edtCompID->text().isEmpty())
-        edtCompID->setFocus();
-    else
-        edtUserID->setFocus();
+    // The focus starts in the first box left to fill: with a remembered account, the password.
+    for (QLineEdit* edit : {edtCompID, edtUserID, edtPassword})
+        if (edit->text().isEmpty() || edit == edtPassword) {
+            edit->setFocus();
+            break;
+        }
 }
 
 void TdlgLogin::changeEvent(QEvent* event) {

@@ -551,7 +551,7 @@ void TfrmClientMain::ShowWarningWindow() {
     imgMsgCount->hide();
     lblMsgCount->hide();
     lblMsgCount->clear();
-    warning_->show();
+    BringToFront(warning_.get(), this);
 }
 
 QString TfrmClientMain::PhoneState() const {
@@ -577,7 +577,8 @@ TdlgCustomerCall* TfrmClientMain::IncomingCall(const QString& number) {
         call->move(screen->geometry().width() - call->width(),
                    area.bottom() + 1 - call->height() - pnlPhoneState->height() - 1);
     }
-    call->show();
+    // A call rings whatever the clerk is doing: its window comes to the front with the focus.
+    BringToFront(call, this);
     return call;
 }
 
@@ -628,6 +629,10 @@ void TfrmClientMain::SearchLeave() {
 
 bool TfrmClientMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == windowHandle() && type == QEvent::Expose && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        SizeUnmanagedMaximised();
+    }
     if (watched == edtSearch) {
         if (type == QEvent::FocusIn)
             SearchEnter();
@@ -684,13 +689,18 @@ void TfrmClientMain::showEvent(QShowEvent* event) {
     if (!phoneChecked_) {
         phoneChecked_ = true;
         ConnectPhoneBox();
-        // Without a window manager nobody sizes a maximised window: it takes the work area itself.
-        QTimer::singleShot(0, this, [this] {
-            if ((windowState() & Qt::WindowMaximized) && screen() &&
-                geometry() != screen()->availableGeometry())
-                setGeometry(screen()->availableGeometry());
-        });
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
     }
+}
+
+void TfrmClientMain::SizeUnmanagedMaximised() {
+    // A window manager sizes a maximised window before it maps it; without one nobody does, and
+    // the window takes the work area itself. Sizing it under a window manager would end its
+    // maximised state there, and a borderless window as large as the screen counts as a full-screen
+    // one, above every window the program opens.
+    if ((windowState() & Qt::WindowMaximized) && screen() && geometry() != screen()->availableGeometry())
+        setGeometry(screen()->availableGeometry());
 }
 
 void TfrmClientMain::paintEvent(QPaintEvent* event) {

@@ -110,6 +110,8 @@ protected:
 private:
     // The status bar's "版本：": CurVersion of Config.ini, or the program's own version.
     void ShowVersion();
+    // The work area for a maximised window that no window manager sized.
+    void SizeUnmanagedMaximised();
     void BuildCaption();
     void BuildTitle();
     void BuildSidebar();

@@ -88,6 +88,24 @@ QWidget* OpenerWindow(const QWidget* self) {
     return nullptr;
 }
 
+void KeepAboveOpener(QWidget* window, QWidget* opener) {
+    if (!window || !window->isWindow())
+        return;
+    // The native window the opener's is set on; made here for a window not shown yet.
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    if (!opener)
+        opener = OpenerWindow(window);
+    QWindow* above = opener && opener->window() != window ? opener->window()->windowHandle() : nullptr;
+    if (!handle || !above)
+        return;
+    // No circle: a window that the opener already stands above keeps its place.
+    for (const QWindow* w = above; w; w = w->transientParent())
+        if (w == handle)
+            return;
+    handle->setTransientParent(above);
+}
+
 } // namespace
 
 void SetPanelReadOnly(QWidget* panel, bool readOnly) {
@@ -189,17 +207,18 @@ QWidget* GetShellWindow() {
     return qobject_cast<QWidget*>(GetShellObject());
 }
 
-void KeepAboveOpener(QWidget* window) {
-    QWindow* handle = window && window->isWindow() ? window->windowHandle() : nullptr;
-    QWidget* opener = OpenerWindow(window);
-    QWindow* above = opener ? opener->windowHandle() : nullptr;
-    if (!handle || !above)
+void BringToFront(QWidget* window, QWidget* opener) {
+    if (!window || !window->isWindow())
         return;
-    // No circle: a window that the opener already stands above keeps its place.
-    for (const QWindow* w = above; w; w = w->transientParent())
-        if (w == handle)
-            return;
-    handle->setTransientParent(above);
+    KeepAboveOpener(window, opener);
+    if (!window->isVisible())
+        window->show();
+    // Activation asks the window manager to raise the window and give it the focus
+    // (_NET_ACTIVE_WINDOW on X); a window that shows without activating is only raised.
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating))
+        window->raise();
+    else
+        window->activateWindow();
 }
 
 QPixmap LoadSkinPixmap(const QString& name) {

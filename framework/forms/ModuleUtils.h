@@ -38,11 +38,16 @@ void SetRoundedRegion(QWidget* window);
 
 // The program's main window as registered with SetShellWindow; none without one.
 QWidget* GetShellWindow();
-// For a window about to be shown: makes it transient for its opener (whatever its parent, which
-// stays its owner in memory), so that a window manager keeps it above the window it was opened
-// from and never hides a modal dialog behind that window. A window already above it, directly or
-// through others, is left as it is.
-void KeepAboveOpener(QWidget* window);
+// Shows a window the program opens for the clerk in front of the window it was opened from, with
+// the focus, also when a timer or a telephone call opens it while the clerk works elsewhere. The
+// window is made transient for its opener (whatever its parent, which stays its owner in memory),
+// so that a window manager keeps it above that window and never hides a modal dialog behind it;
+// the opener is the one given, else the modal dialog or active window it was opened from, else the
+// main window, and a window already above the window (directly or through others) is left as it
+// is. Then the window is shown when hidden and activated, which a window manager takes as a
+// request to raise it and give it the focus (one that shows without activating is only raised).
+// Windows call it as they are shown.
+void BringToFront(QWidget* window, QWidget* opener = nullptr);
 // The PNG skin image of that name (matched without case); a null pixmap when the skin library
 // does not hold it.
 QPixmap LoadSkinPixmap(const QString& name);

@@ -241,7 +241,7 @@ void TfrmBaseDialog::centreOnMainWindow() {
 
 void TfrmBaseDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    KeepAboveOpener(this);
+    BringToFront(this);
     applyRegion();
     centreOnMainWindow();
 }

@@ -84,7 +84,7 @@ TfrmBaseForm::~TfrmBaseForm() {
 void TfrmBaseForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (isWindow())
-        KeepAboveOpener(this);
+        BringToFront(this);
 }
 
 void TfrmBaseForm::Initialise() {

@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "MessageRecorder.h"
+#include "ModuleUtils.h"
 #include "TdmlBaseDataModule.h"
 #include "TfrmBaseBDOEdit.h"
 #include "TfrmBaseDialog.h"
@@ -11,8 +12,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -260,6 +263,45 @@ TEST(DialogOwnerTest, AWindowShownAgainFromItsOwnDialogMakesNoCircle) {
     ASSERT_TRUE(showActive(dialog));
     editor.show(); // the dialog is the active window now
     EXPECT_NE(editor.windowHandle()->transientParent(), dialog.windowHandle());
+}
+
+// --- under a real window manager (run with QT_QPA_PLATFORM=xcb on a display with one, e.g. Xvfb and
+// openbox; skipped elsewhere)
+
+// Whether a window manager frames the windows of this display.
+bool WindowManagerRuns() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    QWidget probe;
+    probe.resize(200, 100);
+    probe.show();
+    return QTest::qWaitForWindowExposed(&probe) &&
+           QTest::qWaitFor([&] { return !probe.windowHandle()->frameMargins().isNull(); }, 2000);
+}
+
+// The colour the screen shows at a point.
+QColor ScreenColour(QPoint at) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+TEST(WindowManagerTest, AStayOnTopWindowOpenedOnATimerComesAboveAScreenSizedBorderlessWindow) {
+    if (!WindowManagerRuns())
+        GTEST_SKIP() << "no window manager on an X display";
+    // A borderless window as large as the screen: a window manager may hold it for a full-screen
+    // one, above every window that is not its own.
+    QWidget main(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    main.setStyleSheet(QStringLiteral("background: rgb(5,149,214);"));
+    main.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    ASSERT_TRUE(showActive(main));
+    QWidget call(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    call.setStyleSheet(QStringLiteral("background: rgb(200,30,30);"));
+    call.setGeometry(500, 200, 300, 300);
+    // As a ringing telephone opens it: on no click of the clerk's.
+    QTimer::singleShot(50, &main, [&] { BringToFront(&call, &main); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call.isVisible(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&call, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenColour(QPoint(650, 350)) == QColor(200, 30, 30); }, 3000))
+        << "the screen shows " << ScreenColour(QPoint(650, 350)).name().toStdString();
 }
 
 // --- the caption drag of editors

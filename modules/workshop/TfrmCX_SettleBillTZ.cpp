@@ -73,6 +73,9 @@ TfrmCX_SettleBillTZ::TfrmCX_SettleBillTZ(QWidget* owner) : TfrmBaseReport(owner)
         {"Memo", "备注", 150, false}};
     for (const auto& [field, title, width, money] : columns)
         AddColumn(QString::fromLatin1(field), QString::fromUtf8(title), width, money)->setFooter({});
+    // A bill or card number opens its bill or card.
+    for (const char* link : {"BillNumber", "CardNumber"})
+        grdEdit->columns()->find(QLatin1String(link))->setLink(true);
     grdEdit->setFrozenColumnCount(6);
 }
 

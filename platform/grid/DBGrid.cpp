@@ -7,6 +7,7 @@
 #include "DBGridHeader.h"
 #include "DataSetModel.h"
 #include "Field.h"
+#include "SecondClickGuard.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -624,6 +625,16 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
             viewport->unsetCursor();
             m_linkCursor = nullptr;
         }
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == m_main->viewport() || watched == m_frozen->viewport())) {
+        // A click acts as it comes up (a link, or a window's own handler that opens something); the
+        // second click of a double click is not another.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QTableView* view = watched == m_main->viewport() ? m_main : m_frozen;
+        const QModelIndex cell = view->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && cell.isValid())
+            SecondClickGuard::Arm(*mouse, view->viewport(), cell.data(DataSetModel::LinkRole).toBool());
     }
     if (event->type() == QEvent::KeyPress && (watched == m_main || watched == m_frozen)) {
         auto* view = static_cast<QTableView*>(watched);

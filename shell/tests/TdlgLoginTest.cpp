@@ -71,19 +71,27 @@ TEST_F(TdlgLoginTest, ControlsCarryTheirNamesAndTexts) {
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
 }
 
-TEST_F(TdlgLoginTest, RememberedLoginFillsTheFieldsAndFocusesTheNextEmptyOne) {
-    {
+TEST_F(TdlgLoginTest, RememberedLoginFillsTheFieldsAndFocusesTheFirstEmptyOne) {
+    struct Case {
+        const char* compId;
+        const char* userId;
+        const char* focused;
+    };
+    const Case cases[] = {{nullptr, nullptr, "edtCompID"},
+                          {"1000", "admin", "edtPassword"},
+                          {"1000", "", "edtUserID"},
+                          {"", "admin", "edtCompID"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focused);
+        if (c.compId)
+            config.SetLogin(QString::fromLatin1(c.compId), QString::fromLatin1(c.userId));
         TdlgLogin dialog(controller, config);
+        EXPECT_EQ(child<QLineEdit>(dialog, "edtCompID")->text(), QString::fromLatin1(c.compId));
+        EXPECT_EQ(child<QLineEdit>(dialog, "edtUserID")->text(), QString::fromLatin1(c.userId));
+        EXPECT_EQ(child<QLineEdit>(dialog, "edtPassword")->text(), "");
         dialog.show();
-        EXPECT_EQ(dialog.focusWidget(), child<QLineEdit>(dialog, "edtCompID"));
+        EXPECT_EQ(dialog.focusWidget(), child<QLineEdit>(dialog, c.focused));
     }
-    config.SetLogin("1000", "admin");
-    TdlgLogin dialog(controller, config);
-    EXPECT_EQ(child<QLineEdit>(dialog, "edtCompID")->text(), "1000");
-    EXPECT_EQ(child<QLineEdit>(dialog, "edtUserID")->text(), "admin");
-    EXPECT_EQ(child<QLineEdit>(dialog, "edtPassword")->text(), "");
-    dialog.show();
-    EXPECT_EQ(dialog.focusWidget(), child<QLineEdit>(dialog, "edtUserID"));
 }
 
 TEST_F(TdlgLoginTest, EnterMovesOnAndInThePasswordLogsIn) {
@@ -133,7 +141,9 @@ TEST_F(TdlgLoginTest, ImagesComeFromTheSkinLibrary) {
         EXPECT_TRUE(child<TSkinImage>(dialog, name)->HasSkin()) << name;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_TRUE(child<TSkinImage>(dialog, "imgUserID")->Centered());
+    // The remembered account leaves the password to type: its icon is the centred one.
+    EXPECT_TRUE(child<TSkinImage>(dialog, "imgPassword")->Centered());
+    EXPECT_FALSE(child<TSkinImage>(dialog, "imgUserID")->Centered());
     EXPECT_FALSE(child<TSkinImage>(dialog, "imgCompID")->Centered());
     child<QPushButton>(dialog, "btnOK")->click(); // no password, no server: a warning box
     dialog.grab().save(QDir::temp().filePath(QStringLiteral("vt_login_dialog.png")));
