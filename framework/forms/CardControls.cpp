@@ -5,6 +5,7 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "FlowLayout.h"
 #include "TfrmBaseCardEdit.h"
 
 #include <QBoxLayout>
@@ -147,7 +148,7 @@ void AddCardStamps(QWidget* footer, db::DataSource* source) {
     }
 }
 
-QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {
+QPushButton* AddSearchButton(FlowLayout* layout, QLineEdit* search) {
     auto* button = new QPushButton(QStringLiteral("查找(F5)"), search->parentWidget());
     button->setObjectName(QStringLiteral("btnSearch"));
     button->setShortcut(QKeySequence(Qt::Key_F5));
@@ -156,7 +157,7 @@ QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {
     return button;
 }
 
-QButtonGroup* AddConditionRadios(QHBoxLayout* layout, QWidget* parent, const QStringList& texts, int checked,
+QButtonGroup* AddConditionRadios(FlowLayout* layout, QWidget* parent, const QStringList& texts, int checked,
                                  const QString& prefix) {
     auto* group = new QButtonGroup(parent);
     for (int id = 0; id < texts.size(); ++id) {

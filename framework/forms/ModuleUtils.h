@@ -43,6 +43,9 @@ QWidget* GetShellWindow();
 // from and never hides a modal dialog behind that window. A window already above it, directly or
 // through others, is left as it is.
 void KeepAboveOpener(QWidget* window);
+// For a window about to be shown: no larger than the free area of its screen (as far as its minimum
+// size lets it), and inside that area.
+void KeepOnScreen(QWidget* window);
 // The PNG skin image of that name (matched without case); a null pixmap when the skin library
 // does not hold it.
 QPixmap LoadSkinPixmap(const QString& name);

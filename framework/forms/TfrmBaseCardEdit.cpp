@@ -231,6 +231,7 @@ void TfrmBaseCardEdit::showEvent(QShowEvent* event) {
         const QRect g = main->frameGeometry();
         move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
     }
+    KeepOnScreen(this);
 }
 
 void TfrmBaseCardEdit::resizeEvent(QResizeEvent* event) {

@@ -224,6 +224,7 @@ void TfrmBaseDialog::showEvent(QShowEvent* event) {
     KeepAboveOpener(this);
     applyRegion();
     centreOnMainWindow();
+    KeepOnScreen(this);
 }
 
 void TfrmBaseDialog::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "ExportExcelUtils.h"
+#include "FlowLayout.h"
 #include "FormStyle.h"
 #include "GridColumnScheme.h"
 #include "GridReport.h"
@@ -169,7 +170,7 @@ TfrmBaseGrid::TfrmBaseGrid(QWidget* owner) : TfrmBaseToolbar(owner) {
     titleLayout->addStretch(1);
     titleLayout->addWidget(btnExpand);
     pnlConditionBody = makePanel(QStringLiteral("pnlConditionBody"), pnlCondition);
-    ConditionLayout = new QHBoxLayout(pnlConditionBody);
+    ConditionLayout = new FlowLayout(pnlConditionBody);
     ConditionLayout->setContentsMargins(10, 4, 10, 8);
     ConditionLayout->setSpacing(6);
     ConditionLayout->addStretch(1);
@@ -265,7 +266,6 @@ TSearchEdit* TfrmBaseGrid::AddSearchBox(const QString& prompt) {
     auto* edit = new TSearchEdit(pnlConditionBody);
     edit->setObjectName(QStringLiteral("edtSearch"));
     edit->SetPrompt(prompt);
-    edit->setMinimumWidth(320);
     AddCondition(edit);
     return edit;
 }
