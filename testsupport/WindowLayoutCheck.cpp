@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -180,6 +181,12 @@ QString CutValue(const QWidget* w) {
                 .arg(hint.width())
                 .arg(hint.height());
         return {};
+    }
+    if (const auto* page = qobject_cast<const QTextBrowser*>(w)) {
+        // A page lays itself out to its box's width: one that needs a horizontal scroll bar has
+        // something wider than the box.
+        if (const int over = page->horizontalScrollBar()->maximum(); over > kSlack)
+            return QStringLiteral("its page is %1 pixels wider than the box").arg(over);
     }
     if (qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)) {
         const auto* area = static_cast<const QAbstractScrollArea*>(w);

@@ -17,9 +17,9 @@ QStringList LayoutFaults(QWidget& window);
 // controls drawn over each other; a value or caption cut by its box (a label, button, check box or
 // line edit narrower than its text, a line edit a layout squeezed below the width it asks for, a
 // combo or spin box narrower than its widest entry, any control lower than it needs, a multi-line
-// box without room for two lines); a control beyond its parent's edge where no scroll bar reaches
-// it; a window larger than `area`, the room the screen gives it. Each fault names the window by its
-// title, the control by its object name (or class and text) and its geometry in the window.
+// box without room for two lines, a page wider than its box); a control beyond its parent's edge where no
+// scroll bar reaches it; a window larger than `area`, the room the screen gives it. Each fault names the
+// window by its title, the control by its object name (or class and text) and its geometry in the window.
 QStringList FitFaults(QWidget& window, const QSize& area);
 
 // From here on, every dialog built on the dialog base that a test shows is checked as it shows: each

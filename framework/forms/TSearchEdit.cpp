@@ -24,11 +24,11 @@ void TSearchEdit::SetPrompt(const QString& prompt) {
 
 int TSearchEdit::PromptWidth() const {
     // As the line edit measures its text: the text margins, two pixels each side and the cursor,
-    // then the frame the style draws around.
+    // then the frame the style draws around; and a little air after the prompt's last character.
     const QFontMetrics metrics(font());
     const QMargins text = textMargins();
     const QMargins contents = contentsMargins();
-    const int width = metrics.horizontalAdvance(prompt_) + text.left() + text.right() + 2 * 2 + 1;
+    const int width = metrics.horizontalAdvance(prompt_) + text.left() + text.right() + 2 * 2 + 1 + 4;
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()

@@ -64,8 +64,8 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
     scbEditor->setStyleSheet(QStringLiteral("#scbEditor { background: transparent; }"));
     editor->addWidget(scbEditor);
     pnlEditorContent = makeEditPanel(QStringLiteral("pnlEditorContent"), pnlEditor);
-    pnlEditorContent->setAutoFillBackground(false);
     scbEditor->setWidget(pnlEditorContent);
+    pnlEditorContent->setAutoFillBackground(false); // the editor's white shows through
     auto* content = new QVBoxLayout(pnlEditorContent);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
