@@ -92,27 +92,37 @@ void TWindowPlacement::Exposed(QWindow* handle) {
         if (shown.window->pos() != shown.given)
             shown.window->move(shown.given);
     }
-    KeepOnScreen(shown.window, handle);
+    KeepOnScreen(shown.window);
 }
 
-void TWindowPlacement::KeepOnScreen(QWidget* window, QWindow* handle) {
-    const QScreen* screen = QGuiApplication::screenAt(handle->geometry().center());
+void TWindowPlacement::KeepOnScreen(QWidget* window) {
+    if (!window || !window->isWindow() ||
+        window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    // What the window system knows of the window, where it has a native window; before that, the
+    // program's own record, without a frame.
+    const QWindow* handle = window->windowHandle();
+    const QScreen* screen = handle ? QGuiApplication::screenAt(handle->geometry().center()) : nullptr;
     if (!screen)
-        screen = handle->screen();
+        screen = handle ? handle->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = handle->frameMargins();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    const QSize current = handle ? handle->size() : window->size();
     const QSize room = area.size().shrunkBy(frame);
-    const QSize size = handle->size().boundedTo(room).expandedTo(window->minimumSize());
+    const QSize size = current.boundedTo(room).expandedTo(window->minimumSize());
     const QSize outer = size.grownBy(frame);
-    QPoint corner = handle->framePosition();
+    const QPoint was = handle ? handle->framePosition() : window->pos();
+    QPoint corner = was;
     // The title bar first: a window taller or wider than the work area stands at its top-left corner.
     corner.setX(std::max(area.left(), std::min(corner.x(), area.right() + 1 - outer.width())));
     corner.setY(std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - outer.height())));
-    if (size != handle->size())
+    if (size != current)
         window->resize(size);
-    if (corner != handle->framePosition())
+    if (corner != was)
         window->move(corner);
 }
 

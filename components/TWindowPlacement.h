@@ -36,6 +36,11 @@ class VTVCL_EXPORT TWindowPlacement : public QObject {
 public:
     // One watcher for the application; further calls do nothing.
     static void Install();
+    // Fits a window into its screen's work area, its frame and title bar included (as far as the
+    // window system has told the frame): shrunk to the work area (not below its minimum size) and
+    // moved inside it. Maximised, full-screen and minimised windows are left alone. The watcher
+    // does it when a window is first exposed; dialogs and editors also as they show.
+    static void KeepOnScreen(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,8 +57,6 @@ private:
     void Shown(QWidget* window);
     void MovedByProgram(QWidget* window);
     void Exposed(QWindow* handle);
-    // Fits the window into its screen's work area, its frame and title bar included.
-    static void KeepOnScreen(QWidget* window, QWindow* handle);
 
     // Windows shown and not yet exposed, by their native window.
     QHash<QWindow*, Pending> pending_;

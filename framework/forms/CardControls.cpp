@@ -5,6 +5,7 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "FlowLayout.h"
 #include "TfrmBaseCardEdit.h"
 
 #include <QBoxLayout>
@@ -162,7 +163,7 @@ void FitBillNumber(QLineEdit* box) {
     box->setMinimumWidth(frame + fm.horizontalAdvance(QStringLiteral("WW-00000000-0000")) + 2);
 }
 
-QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {
+QPushButton* AddSearchButton(FlowLayout* layout, QLineEdit* search) {
     auto* button = new QPushButton(QStringLiteral("查找(F5)"), search->parentWidget());
     button->setObjectName(QStringLiteral("btnSearch"));
     button->setShortcut(QKeySequence(Qt::Key_F5));
@@ -171,7 +172,7 @@ QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search) {
     return button;
 }
 
-QButtonGroup* AddConditionRadios(QHBoxLayout* layout, QWidget* parent, const QStringList& texts, int checked,
+QButtonGroup* AddConditionRadios(FlowLayout* layout, QWidget* parent, const QStringList& texts, int checked,
                                  const QString& prefix) {
     auto* group = new QButtonGroup(parent);
     for (int id = 0; id < texts.size(); ++id) {

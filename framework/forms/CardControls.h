@@ -16,9 +16,9 @@ class DBMemo;
 class DBText;
 } // namespace dbctrls
 
+class FlowLayout;
 class QButtonGroup;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,8 +74,8 @@ void FitBillNumber(QLineEdit* box);
 
 // The "查找(F5)" button btnSearch after a list's search box, at the end of the box's condition
 // layout (before its closing stretch): F5 presses it, so does Enter in the box.
-QPushButton* AddSearchButton(QHBoxLayout* layout, QLineEdit* search);
+QPushButton* AddSearchButton(FlowLayout* layout, QLineEdit* search);
 // Radio buttons named prefix + 0, 1, ... for the texts, inserted before the closing stretch of a
 // list's condition layout, in one group whose IDs are their positions; checked is checked.
-QButtonGroup* AddConditionRadios(QHBoxLayout* layout, QWidget* parent, const QStringList& texts, int checked,
+QButtonGroup* AddConditionRadios(FlowLayout* layout, QWidget* parent, const QStringList& texts, int checked,
                                  const QString& prefix);

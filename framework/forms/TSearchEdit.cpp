@@ -2,6 +2,8 @@
 
 #include <QFocusEvent>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 const QColor TSearchEdit::PromptColor = QColor(180, 180, 180);
 
@@ -17,6 +19,34 @@ TSearchEdit::TSearchEdit(QWidget* parent) : QLineEdit(parent) {
 void TSearchEdit::SetPrompt(const QString& prompt) {
     prompt_ = prompt;
     setPlaceholderText(hasFocus() ? QString() : prompt_);
+    updateGeometry();
+}
+
+int TSearchEdit::PromptWidth() const {
+    // As the line edit measures its text: the text margins, two pixels each side and the cursor,
+    // then the frame the style draws around; and a little air after the prompt's last character.
+    const QFontMetrics metrics(font());
+    const QMargins text = textMargins();
+    const QMargins contents = contentsMargins();
+    const int width = metrics.horizontalAdvance(prompt_) + text.left() + text.right() + 2 * 2 + 1 + 4;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()
+               ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, metrics.height()), this)
+               .width() +
+           contents.left() + contents.right();
+}
+
+QSize TSearchEdit::sizeHint() const {
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(qMax(size.width(), PromptWidth()));
+    return size;
+}
+
+QSize TSearchEdit::minimumSizeHint() const {
+    QSize size = QLineEdit::minimumSizeHint();
+    size.setWidth(qMax(size.width(), PromptWidth()));
+    return size;
 }
 
 void TSearchEdit::SetSearchText(const QString& text) {

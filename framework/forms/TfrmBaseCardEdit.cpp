@@ -5,6 +5,7 @@
 #include "ModuleUtils.h"
 #include "TSkinImage.h"
 #include "TWindowDrag.h"
+#include "TWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -275,6 +276,7 @@ void TfrmBaseCardEdit::showEvent(QShowEvent* event) {
         const QRect g = main->frameGeometry();
         move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
     }
+    TWindowPlacement::KeepOnScreen(this);
 }
 
 void TfrmBaseCardEdit::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 #include "RuleOutcomes.h"
 #include "TSkinImage.h"
 #include "TWindowDrag.h"
+#include "TWindowPlacement.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -244,6 +245,7 @@ void TfrmBaseDialog::showEvent(QShowEvent* event) {
     BringToFront(this);
     applyRegion();
     centreOnMainWindow();
+    TWindowPlacement::KeepOnScreen(this);
 }
 
 void TfrmBaseDialog::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "ExportExcelUtils.h"
+#include "FlowLayout.h"
 #include "FormStyle.h"
 #include "GridColumnScheme.h"
 #include "GridReport.h"
@@ -171,7 +172,7 @@ TfrmBaseGrid::TfrmBaseGrid(QWidget* owner) : TfrmBaseToolbar(owner) {
     titleLayout->addStretch(1);
     titleLayout->addWidget(btnExpand);
     pnlConditionBody = makePanel(QStringLiteral("pnlConditionBody"), pnlCondition);
-    ConditionLayout = new QHBoxLayout(pnlConditionBody);
+    ConditionLayout = new FlowLayout(pnlConditionBody);
     ConditionLayout->setContentsMargins(10, 4, 10, 8);
     ConditionLayout->setSpacing(6);
     ConditionLayout->addStretch(1);
@@ -276,7 +277,6 @@ TSearchEdit* TfrmBaseGrid::AddSearchBox(const QString& prompt) {
     auto* edit = new TSearchEdit(pnlConditionBody);
     edit->setObjectName(QStringLiteral("edtSearch"));
     edit->SetPrompt(prompt);
-    edit->setMinimumWidth(320);
     AddCondition(edit);
     return edit;
 }

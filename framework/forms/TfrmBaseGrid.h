@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "FlowLayout.h"
 #include "QueryCondition.h"
 #include "TfrmBaseToolbar.h"
 
 #include <QPointer>
 
 class QDialog;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -131,7 +131,7 @@ protected:
     QFrame* pnlConditionTitle = nullptr;
     TSkinImage* btnExpand = nullptr;
     QFrame* pnlConditionBody = nullptr;
-    QHBoxLayout* ConditionLayout = nullptr; // descendants add their filters here
+    FlowLayout* ConditionLayout = nullptr; // descendants add their filters here; it wraps
     QFrame* pnlEditEx = nullptr;
     QTabWidget* pgc = nullptr;
     QWidget* pagEdit = nullptr;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -52,10 +53,19 @@ TfrmBaseGridEdit::TfrmBaseGridEdit(QWidget* owner) : TfrmBaseGrid(owner) {
     bg->addWidget(pnlEditor, 1);
     bg->addWidget(imgShadow);
 
+    // The editor's content scrolls when the page is lower or narrower than it needs.
     auto* editor = new QVBoxLayout(pnlEditor);
     editor->setContentsMargins(1, 1, 1, 1);
+    scbEditor = new QScrollArea(pnlEditor);
+    scbEditor->setObjectName(QStringLiteral("scbEditor"));
+    scbEditor->setFrameShape(QFrame::NoFrame);
+    scbEditor->setWidgetResizable(true);
+    scbEditor->viewport()->setAutoFillBackground(false);
+    scbEditor->setStyleSheet(QStringLiteral("#scbEditor { background: transparent; }"));
+    editor->addWidget(scbEditor);
     pnlEditorContent = makeEditPanel(QStringLiteral("pnlEditorContent"), pnlEditor);
-    editor->addWidget(pnlEditorContent);
+    scbEditor->setWidget(pnlEditorContent);
+    pnlEditorContent->setAutoFillBackground(false); // the editor's white shows through
     auto* content = new QVBoxLayout(pnlEditorContent);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
@@ -195,7 +205,8 @@ void TfrmBaseGridEdit::pgcPageChange() {
 }
 
 void TfrmBaseGridEdit::pagEditorResize() {
-    pnlEditBG->setGeometry(20, 20, pagEditor->width() - 40, pagEditor->height() - 10);
+    // 20 pixels from the page's top and sides, 10 from its bottom: the editor ends inside the page.
+    pnlEditBG->setGeometry(20, 20, pagEditor->width() - 40, pagEditor->height() - 30);
 }
 
 void TfrmBaseGridEdit::showEvent(QShowEvent* event) {

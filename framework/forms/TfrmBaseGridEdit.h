@@ -3,12 +3,13 @@
 #include "TfrmBaseGrid.h"
 
 class QLabel;
+class QScrollArea;
 
 // A list and its editor in one window: the list page pagEdit and the editor page pagEditor (tabs
 // hidden). The editor page shows while a row is being edited; "返回列表" goes back to the list
 // unless an edit is in progress. 取消 of a new row that the list page started goes back to the list;
 // one started on the editor page goes back to the row it showed. Editors put their controls into
-// pnlBody.
+// pnlBody; the editor scrolls when the page is too small for it.
 class TfrmBaseGridEdit : public TfrmBaseGrid {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ protected:
     QFrame* pnlEditBG = nullptr;
     QLabel* imgShadow = nullptr;
     QFrame* pnlEditor = nullptr;
+    // Holds pnlEditorContent: scroll bars appear when the page is too small for the editor.
+    QScrollArea* scbEditor = nullptr;
     QFrame* pnlEditorContent = nullptr;
     QFrame* pnlHeader = nullptr;
     QFrame* pnlTitle = nullptr;

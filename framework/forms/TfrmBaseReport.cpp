@@ -5,6 +5,7 @@
 #include "DBGridColumns.h"
 #include "DeptUtils.h"
 #include "DisplayFormat.h"
+#include "FlowLayout.h"
 #include "PeriodPresets.h"
 #include "Provider.h"
 #include "PublicUtils.h"
@@ -151,7 +152,7 @@ TSearchEdit* TfrmBaseReport::AddReportSearch(const QString& prompt) {
 QFrame* TfrmBaseReport::AddOptionsPanel() {
     pnlCXTJ = new QFrame(pnlConditionBody);
     pnlCXTJ->setObjectName(QStringLiteral("pnlCXTJ"));
-    OptionsLayout = new QHBoxLayout(pnlCXTJ);
+    OptionsLayout = new FlowLayout(pnlCXTJ);
     OptionsLayout->setContentsMargins(0, 0, 0, 0);
     AddCondition(pnlCXTJ);
     return pnlCXTJ;

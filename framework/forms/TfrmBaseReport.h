@@ -10,7 +10,6 @@
 
 class QComboBox;
 class QFrame;
-class QHBoxLayout;
 class QLabel;
 class TPeriodBox;
 class TSearchEdit;
@@ -93,7 +92,7 @@ public:
     QLabel* pnlDepts = nullptr;
     TSearchEdit* edtCondition = nullptr;
     QFrame* pnlCXTJ = nullptr;
-    QHBoxLayout* OptionsLayout = nullptr;
+    FlowLayout* OptionsLayout = nullptr;
     QPushButton* btnQuery2 = nullptr;
     // The grouping choice "统计方式：" (AddGroupingChoice).
     QComboBox* cbxTJFS = nullptr;

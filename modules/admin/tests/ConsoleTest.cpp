@@ -1,7 +1,7 @@
 // The home console: the shipped menu page names only registered functions, every window of the
 // modules built so far is reachable from the page or a tile, and clicks open through the right
 // check.
-#include "StewardModuleFixture.h"
+#include "AllModulesFixture.h"
 #include "TfrmModules.h"
 #include "TvtWebBrowser.h"
 
@@ -19,40 +19,8 @@
 
 namespace {
 
-class ConsoleTest : public StewardModuleFixture {
+class ConsoleTest : public AllModulesFixture {
 protected:
-    void SetUp() override {
-        StewardModuleFixture::SetUp();
-        shell.assemblies = {module};
-        // Every other module built, loaded as the shell loads it.
-        for (const QString& file :
-             QStringLiteral(VT_MODULE_FILES).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-            auto library = std::make_unique<QLibrary>(file);
-            ASSERT_TRUE(library->load()) << file.toStdString();
-            auto* assembly = reinterpret_cast<TAssembly* (*)()>(library->resolve("GetAssembly"))();
-            if (assembly == module)
-                continue;
-            assembly->Connection = &database->conn();
-            assembly->CompID = kComp;
-            others.push_back(assembly);
-            libraries.push_back(std::move(library));
-            shell.assemblies.push_back(assembly);
-        }
-    }
-    void TearDown() override {
-        // None when the engine is not configured and SetUp skipped the test.
-        for (TAssembly* a : others)
-            a->Connection = nullptr;
-        StewardModuleFixture::TearDown();
-    }
-    const TAssemblyModule* FindAnywhere(int id) const {
-        if (const TAssemblyModule* entry = module->FindModule(id))
-            return entry;
-        for (TAssembly* a : others)
-            if (const TAssemblyModule* entry = a->FindModule(id))
-                return entry;
-        return nullptr;
-    }
     static QList<int> PageLinks() {
         QFile page(QStringLiteral(VT_MENU_PAGE));
         EXPECT_TRUE(page.open(QIODevice::ReadOnly));
@@ -67,8 +35,6 @@ protected:
         }
         return ids;
     }
-    std::vector<std::unique_ptr<QLibrary>> libraries;
-    std::vector<TAssembly*> others;
 };
 
 TEST_P(ConsoleTest, EveryPageLinkNamesARegisteredWindow) {
@@ -90,9 +56,7 @@ TEST_P(ConsoleTest, EveryWindowOfTheLoadedModulesIsReachable) {
             reachable.insert(t.functionId);
     // The console itself is the page; the dictionary card opens from the windows that use it.
     const QSet<int> elsewhere{10007, 30002};
-    std::vector<TAssembly*> all = others;
-    all.push_back(module);
-    for (TAssembly* a : all)
+    for (TAssembly* a : All())
         for (const auto& m : a->Modules)
             if (m->FormClass && !elsewhere.contains(m->ID)) {
                 EXPECT_TRUE(reachable.contains(m->ID)) << m->ID << " " << m->Caption.toStdString();
