@@ -4,6 +4,8 @@
 #include "FieldDataLink.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <algorithm>
 
 namespace dbctrls {
 
@@ -19,6 +21,22 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldDataLink(th
 void DBEdit::bind(db::DataSource* source, const QString& field) {
     m_link->setDataField(field);
     m_link->setDataSource(source);
+    updateGeometry();
+}
+
+QSize DBEdit::minimumSizeHint() const {
+    QSize hint = QLineEdit::minimumSizeHint();
+    const db::Field* f = m_link->field();
+    if (!f || !f->isDateTime())
+        return hint;
+    // The widest day and time of the field's format; the frame is what the edit's own hint puts
+    // around its room for seventeen "x", and a pixel is left for the cursor.
+    const QString widest = db::Field::format(f->dataType(), QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)),
+                                             f->displayFormat());
+    const QFontMetrics fm = fontMetrics();
+    const int frame = QLineEdit::sizeHint().width() - fm.horizontalAdvance(QLatin1Char('x')) * 17;
+    hint.setWidth(std::max(hint.width(), frame + fm.horizontalAdvance(widest) + 2));
+    return hint;
 }
 
 db::DataSource* DBEdit::dataSource() const {
@@ -40,6 +58,7 @@ QString DBEdit::dataField() const {
 void DBEdit::setDataField(const QString& field) {
     m_link->setDataField(field);
     updateReadOnly();
+    updateGeometry();
 }
 
 void DBEdit::setReadOnly(bool on) {
@@ -61,6 +80,11 @@ void DBEdit::updateReadOnly() {
 void DBEdit::readField() {
     m_holding = false; // the field's own value replaces any typing held
     const db::Field* f = m_link->field();
+    // The width asked for follows the field the edit shows once its data set has its fields.
+    if (const bool dated = f && f->isDateTime(); dated != m_dated) {
+        m_dated = dated;
+        updateGeometry();
+    }
     if (!f || !m_link->active()) {
         clear();
         return;

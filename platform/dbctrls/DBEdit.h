@@ -16,7 +16,8 @@ class FieldDataLink;
 // once the typing is done instead: on Enter, when the focus leaves the edit within its window, and
 // before the data set posts, saves or moves; until then the edit holds what was typed, and a value
 // the field takes from elsewhere (a picker, a cancel, another record) replaces it. Read-only while
-// its own readOnly is set, the field is read-only or the data set is closed.
+// its own readOnly is set, the field is read-only or the data set is closed. A date or date-time
+// field's edit asks for the width of its whole text.
 class DBEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QObject* dataSource READ dataSourceObject)
@@ -43,6 +44,10 @@ public:
     // holds none.
     void writeTyping();
 
+    // A date or date-time field's edit is never narrower than the field's longest text, so a layout
+    // that shares out a row's width leaves every date whole.
+    QSize minimumSizeHint() const override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -56,6 +61,7 @@ private:
     FieldDataLink* m_link;
     bool m_readOnly = false;
     bool m_holding = false;
+    bool m_dated = false; // the width asked for is a date's
 };
 
 } // namespace dbctrls

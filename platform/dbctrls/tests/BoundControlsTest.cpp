@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "ControlFit.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
 #include "DBDateEdit.h"
@@ -8,6 +9,7 @@
 #include "FieldDataLink.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <functional>
@@ -374,6 +376,44 @@ TEST_F(BoundControlsTest, CheckBoxWritesItsValuesAndABooleanFieldTakesTrueAndFal
     EXPECT_FALSE(box.isChecked()); // "Y" is not the checked value any more
     box.click();
     EXPECT_EQ(ds.value(QStringLiteral("Active")).toString(), QStringLiteral("是"));
+}
+
+// A row of edits shares out its width as the edits ask: a date or date-time edit keeps room for its
+// whole text, whatever its neighbours get.
+TEST(DatedEditWidth, ADateOrDateTimeEditInASqueezedRowShowsItsWholeText) {
+    ClientDataSet ds;
+    ds.setFieldDefs({{.name = "ID", .type = FieldType::Integer, .inKey = true},
+                     {.name = "Day", .type = FieldType::Date},
+                     {.name = "Stamp", .type = FieldType::DateTime},
+                     {.name = "Name", .type = FieldType::String, .size = 30}});
+    ds.createDataSet();
+    ds.append();
+    ds.setValue("ID", 1);
+    ds.setValue("Day", QDate(2026, 12, 28));
+    ds.setValue("Stamp", QDateTime(QDate(2026, 12, 28), QTime(20, 58, 58)));
+    ds.setValue("Name", QStringLiteral("a name that wants room"));
+    ds.post();
+    db::DataSource src{nullptr, &ds};
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    std::vector<std::unique_ptr<dbctrls::DBEdit>> edits;
+    for (const char* field : {"Name", "Day", "Stamp", "Name", "Stamp"}) {
+        edits.push_back(std::make_unique<dbctrls::DBEdit>());
+        edits.back()->bind(&src, QString::fromLatin1(field));
+        layout->addWidget(edits.back().get());
+    }
+    row.resize(200, 40);
+    row.show();
+    for (const auto& edit : edits) {
+        const db::Field& f = ds.fieldByName(edit->dataField());
+        if (!f.isDateTime())
+            continue;
+        SCOPED_TRACE(edit->dataField().toStdString());
+        EXPECT_TRUE(testsupport::ShowsWholeText(*edit, f.displayText()))
+            << edit->width() << " px for " << f.displayText().toStdString();
+    }
+    for (auto& edit : edits)
+        edit->setParent(nullptr);
 }
 
 TEST_F(BoundControlsTest, DateEditWritesTheDateAndClearsToNull) {
