@@ -6,6 +6,7 @@
 #include "DBMemo.h"
 #include "DBText.h"
 #include "FlowLayout.h"
+#include "TextWidth.h"
 #include "TfrmBaseCardEdit.h"
 
 #include <QBoxLayout>
@@ -156,11 +157,8 @@ void AddCardStamps(QWidget* footer, db::DataSource* source) {
 }
 
 void FitBillNumber(QLineEdit* box) {
-    // The box's own hint is a frame around room for seventeen "x"; the same frame around the widest
-    // two-letter number, and a pixel for the cursor.
-    const QFontMetrics fm = box->fontMetrics();
-    const int frame = box->sizeHint().width() - fm.horizontalAdvance(QLatin1Char('x')) * 17;
-    box->setMinimumWidth(frame + fm.horizontalAdvance(QStringLiteral("WW-00000000-0000")) + 2);
+    // The widest two-letter number.
+    box->setMinimumWidth(dbctrls::WidthShowingText(*box, QStringLiteral("WW-00000000-0000")));
 }
 
 QPushButton* AddSearchButton(FlowLayout* layout, QLineEdit* search) {

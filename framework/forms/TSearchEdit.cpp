@@ -1,9 +1,9 @@
 #include "TSearchEdit.h"
 
+#include "TextWidth.h"
+
 #include <QFocusEvent>
 #include <QPalette>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 const QColor TSearchEdit::PromptColor = QColor(180, 180, 180);
 
@@ -23,18 +23,8 @@ void TSearchEdit::SetPrompt(const QString& prompt) {
 }
 
 int TSearchEdit::PromptWidth() const {
-    // As the line edit measures its text: the text margins, two pixels each side and the cursor,
-    // then the frame the style draws around; and a little air after the prompt's last character.
-    const QFontMetrics metrics(font());
-    const QMargins text = textMargins();
-    const QMargins contents = contentsMargins();
-    const int width = metrics.horizontalAdvance(prompt_) + text.left() + text.right() + 2 * 2 + 1 + 4;
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    return style()
-               ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, metrics.height()), this)
-               .width() +
-           contents.left() + contents.right();
+    // A little air after the prompt's last character.
+    return dbctrls::WidthShowingText(*this, prompt_, 4);
 }
 
 QSize TSearchEdit::sizeHint() const {

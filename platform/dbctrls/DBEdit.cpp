@@ -2,9 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
+#include "TextWidth.h"
 
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <algorithm>
 
 namespace dbctrls {
@@ -29,13 +29,10 @@ QSize DBEdit::minimumSizeHint() const {
     const db::Field* f = m_link->field();
     if (!f || !f->isDateTime())
         return hint;
-    // The widest day and time of the field's format; the frame is what the edit's own hint puts
-    // around its room for seventeen "x", and a pixel is left for the cursor.
+    // The widest day and time of the field's format.
     const QString widest = db::Field::format(f->dataType(), QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)),
                                              f->displayFormat());
-    const QFontMetrics fm = fontMetrics();
-    const int frame = QLineEdit::sizeHint().width() - fm.horizontalAdvance(QLatin1Char('x')) * 17;
-    hint.setWidth(std::max(hint.width(), frame + fm.horizontalAdvance(widest) + 2));
+    hint.setWidth(std::max(hint.width(), WidthShowingText(*this, widest)));
     return hint;
 }
 
