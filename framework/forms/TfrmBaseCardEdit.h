@@ -52,9 +52,6 @@ public:
 
     // The caption bar's colour: 10501376 while the editor is active, 12086848 otherwise.
     QColor CaptionColor() const { return captionColor_; }
-    // Whether the editor was shown for the new document it holds (it was in 新增 or 复制 when shown)
-    // and that document is not saved yet.
-    bool OpenedForNew() const { return openedForNew_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +87,7 @@ private:
     void PlaceCaptionItems();
 
     QColor captionColor_;
+    // Shown for the new document it holds (in 新增 or 复制 when shown), not saved yet.
     bool openedForNew_ = false;
     bool stampRoom_ = false;
 };

@@ -437,10 +437,6 @@ bool TfrmBaseToolbar::DocumentShown() const {
     return ds && ds->active() && !ds->isEmpty();
 }
 
-bool TfrmBaseToolbar::EditHoldsInput() const {
-    return DataModule && DataModule->HoldsInput();
-}
-
 void TfrmBaseToolbar::DataStateChanged() {
     TfrmBaseForm::DataStateChanged();
     if (NavLink)
@@ -565,7 +561,8 @@ const db::ClientDataSet* TfrmBaseToolbar::RecordDataSet() const {
 }
 
 bool TfrmBaseToolbar::ConfirmDiscardEdit() {
-    return !EditHoldsInput() || ShowYesNoBox(kDiscardQuestion);
+    // What the user entered (TdmlBaseDataModule::HoldsInput), not the defaults of a new record.
+    return !(DataModule && DataModule->HoldsInput()) || ShowYesNoBox(kDiscardQuestion);
 }
 
 bool TfrmBaseToolbar::FormCloseQuery() {

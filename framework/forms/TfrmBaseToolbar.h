@@ -109,8 +109,6 @@ public:
     int ButtonState() const { return buttonState_; }
     // Whether the window shows a document: its record's data set is open and has a current row.
     bool DocumentShown() const;
-    // Whether the record being edited holds what the user entered (TdmlBaseDataModule::HoldsInput).
-    bool EditHoldsInput() const;
     // The name of an edit mode ("浏览", "新增", "复制", "修改", "定位").
     static QString EditModeName(quint8 mode);
     // Whether the control with the focus uses this key of the window's shortcuts itself (see the
