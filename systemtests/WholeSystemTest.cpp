@@ -285,7 +285,7 @@ TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
                     << what.toStdString() << ": " << ds->objectName().toStdString() << " row " << r
                     << " of company " << comp.toLongLong();
                 for (int f = 0; f < ds->fieldCount(); ++f)
-                    EXPECT_FALSE(ds->valueAt(r, f).toString().contains(QLatin1String("乙")))
+                    EXPECT_FALSE(ds->valueAt(r, f).toString().contains(QStringLiteral("乙")))
                         << what.toStdString() << ": " << ds->objectName().toStdString() << "."
                         << ds->field(f)->fieldName().toStdString();
             }
@@ -297,7 +297,7 @@ TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
             for (int r = 0; r < model->rowCount(); ++r)
                 for (int c = 0; c < model->columnCount(); ++c) {
                     const QString text = model->index(r, c).data().toString();
-                    EXPECT_FALSE(text.contains(QLatin1String("乙")))
+                    EXPECT_FALSE(text.contains(QStringLiteral("乙")))
                         << what.toStdString() << ": " << view->objectName().toStdString() << " shows "
                         << text.toStdString();
                 }

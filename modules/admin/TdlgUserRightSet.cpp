@@ -459,7 +459,7 @@ void TdlgUserRightSet::btnSelectAllClick() {
 }
 
 void TdlgUserRightSet::btnExpandClick() {
-    const bool expand = btnExpand->text() == QLatin1String("展开");
+    const bool expand = btnExpand->text() == QStringLiteral("展开");
     if (expand)
         tvTree->expandAll();
     else

@@ -253,8 +253,8 @@ void TfrmSystemSet::ShowLogo(const QImage& picture) {
 
 void TfrmSystemSet::LoadSystemParams() {
     const TdmlSystemSet_D::SystemParams p = dml->LoadSystemParams().value_or(TdmlSystemSet_D::SystemParams{});
-    rgBusinessType->button(p.BusinessType == QLatin1String("项目为主") ? 0 : 1)->setChecked(true);
-    rgIntegralType->button(p.IntegralType == QLatin1String("充值") ? 0 : 1)->setChecked(true);
+    rgBusinessType->button(p.BusinessType == QStringLiteral("项目为主") ? 0 : 1)->setChecked(true);
+    rgIntegralType->button(p.IntegralType == QStringLiteral("充值") ? 0 : 1)->setChecked(true);
     SetSwitch(0, p.SupperStockOut);
     SetSwitch(1, p.ActivatedNewCar);
     SetSwitch(2, p.SalerRequired);

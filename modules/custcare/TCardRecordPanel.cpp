@@ -71,7 +71,7 @@ void TCardRecordPanel::Load(db::Connection& conn, int compId, const db::ClientDa
     lblCardName->setText(text("CardName").toString());
     lblClientName->setText(text("ClientName").toString());
     lblMobilePhone->setText(text("MobilePhone").toString());
-    SetCardKind(text("CardType").toString() == QLatin1String("项目卡"));
+    SetCardKind(text("CardType").toString() == QStringLiteral("项目卡"));
     lblTotalSum->setText(OperatingAmountText(text("TotalSum").toDouble()));
     lblFillSum->setText(OperatingAmountText(text("FillSum").toDouble()));
     lblBillSum->setText(OperatingAmountText(text("TotalPaidMoney").toDouble()));

@@ -65,7 +65,7 @@ TfrmBespeaks::TfrmBespeaks(QWidget* owner) : TfrmBaseGridEdit(owner) {
     AddCondition(chkShowNoShow);
     prdWorkTime = AddPeriodBox(QStringLiteral("预约施工时间："));
     connect(prdWorkTime, &TPeriodBox::PresetChosen, this, [this](const QString& preset) {
-        if (preset != QLatin1String("自定义"))
+        if (preset != QStringLiteral("自定义"))
             Guarded([this] { Query(0); });
     });
     AddCondition(new QLabel(QStringLiteral("预约门店："), pnlConditionBody));

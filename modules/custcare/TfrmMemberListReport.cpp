@@ -123,7 +123,7 @@ void TfrmMemberListReport::grdEditCellClick(int row, const QString& field) {
     if (pnlBillRecode->isVisible() && card == LastToggledCard) {
         pnlBillRecode->hide();
     } else if (!pnlBillRecode->isVisible()) {
-        pnlBillRecode->ShowFirstPage(GetParam(QStringLiteral("20001")) == QLatin1String("商品为主"));
+        pnlBillRecode->ShowFirstPage(GetParam(QStringLiteral("20001")) == QStringLiteral("商品为主"));
         pnlBillRecode->Clear();
         PlaceRecordPanel();
         pnlBillRecode->show();

@@ -173,12 +173,12 @@ void TfrmCX_SettleBillTZ::grdEditCellClick(int row, const QString& field) {
         if (number.isEmpty())
             return;
         const QString business = ds.value(QStringLiteral("BusinessType")).toString();
-        if (business == QLatin1String("客户消费"))
+        if (business == QStringLiteral("客户消费"))
             OpenFunctionWithRight(40002, ReportLinkParams(QStringLiteral("BillNumber"), number,
                                                           QStringLiteral("BillDate"),
                                                           ds.value(QStringLiteral("BillDate"))));
-        else if (business == QLatin1String("会员积分") &&
-                 ds.value(QStringLiteral("SettleType")).toString() == QLatin1String("积分兑换"))
+        else if (business == QStringLiteral("会员积分") &&
+                 ds.value(QStringLiteral("SettleType")).toString() == QStringLiteral("积分兑换"))
             OpenFunctionWithRight(20008, ReportLinkParams(QStringLiteral("IntegralBH"), number,
                                                           QStringLiteral("OrderDate"),
                                                           ds.value(QStringLiteral("BillDate"))));

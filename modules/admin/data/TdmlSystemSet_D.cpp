@@ -79,12 +79,12 @@ std::optional<TdmlSystemSet_D::SystemParams> TdmlSystemSet_D::LoadSystemParams()
         return std::nullopt;
     auto yes = [&](int i) { return q.value(i).toString().trimmed() == QLatin1String("Y"); };
     SystemParams p;
-    p.BusinessType = q.value(0).toString().trimmed() == QLatin1String("项目为主")
+    p.BusinessType = q.value(0).toString().trimmed() == QStringLiteral("项目为主")
                          ? QStringLiteral("项目为主")
                          : QStringLiteral("商品为主");
     p.SupperStockOut = yes(1);
-    p.IntegralType = q.value(2).toString().trimmed() == QLatin1String("充值") ? QStringLiteral("充值")
-                                                                              : QStringLiteral("消费");
+    p.IntegralType = q.value(2).toString().trimmed() == QStringLiteral("充值") ? QStringLiteral("充值")
+                                                                               : QStringLiteral("消费");
     p.GenIntegral = q.value(3).toDouble();
     p.ConIntegral = q.value(4).toDouble();
     p.ActivatedNewCar = yes(5);
@@ -102,11 +102,11 @@ void TdmlSystemSet_D::SaveSystemParams(const SystemParams& p) {
     db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM SystemParam WHERE CompID = :CompID"));
     exists.bind(QStringLiteral("CompID"), GetCompID());
     const QList<InsertRow::Value> values{
-        {"BusinessType", p.BusinessType == QLatin1String("商品为主") ? QStringLiteral("商品为主")
-                                                                     : QStringLiteral("项目为主")},
+        {"BusinessType", p.BusinessType == QStringLiteral("商品为主") ? QStringLiteral("商品为主")
+                                                                      : QStringLiteral("项目为主")},
         {"SupperStockOut", YN(p.SupperStockOut)},
         {"IntegralType",
-         p.IntegralType == QLatin1String("消费") ? QStringLiteral("消费") : QStringLiteral("充值")},
+         p.IntegralType == QStringLiteral("消费") ? QStringLiteral("消费") : QStringLiteral("充值")},
         {"GenIntegral", p.GenIntegral},
         {"ConIntegral", p.ConIntegral},
         {"ActivatedNewCar", YN(p.ActivatedNewCar)},

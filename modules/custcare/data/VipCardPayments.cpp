@@ -136,8 +136,8 @@ TPostingOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                 v.BillType = kCardIssue;
                 v.TotalSum = card.CardSum;
                 v.SettleSum = payment.Total();
-                v.IsCompleted = payment.AccountType == QLatin1String("预收款") ? QStringLiteral("N")
-                                                                               : QStringLiteral("Y");
+                v.IsCompleted = payment.AccountType == QStringLiteral("预收款") ? QStringLiteral("N")
+                                                                                : QStringLiteral("Y");
                 v.ItemMemo = payment.AccountType;
                 WriteCardVoucher(conn, user, card, v, now);
                 if (card.EarnsPoints() && settings.GrantPointsOnPayment) {
