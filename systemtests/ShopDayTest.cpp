@@ -14,6 +14,7 @@
 #include "TStockConfirmPosting.h"
 #include "TdmlMaintainProxy_D.h"
 #include "TdmlPurchaseReturn_D.h"
+#include "TdmlSystemSet_D.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -696,6 +697,50 @@ TEST_P(ShopDayTest, TheDemonstrationCompanyPaysAPurchaseFromItsOwnAccounts) {
                             {{"P", accounts.Items.first()}}),
                      80);
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("G003"), depot), 12);
+}
+
+// A new company earns points when a card is paid or topped up; switched in its settings to points
+// on consumption, a card bill paid afterwards earns them at the rate it set.
+TEST_P(ShopDayTest, ACompanySwitchedToPointsOnConsumptionEarnsThemOnACardBill) {
+    TdmlSystemSet_D settings;
+    settings.SetConnection(&conn());
+    std::optional<TdmlSystemSet_D::SystemParams> p = settings.LoadSystemParams();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->BusinessType, QStringLiteral("项目为主"));
+    EXPECT_EQ(p->IntegralType, QStringLiteral("充值"));
+    const auto points = [&](qint64 cardId) {
+        return number("SELECT COALESCE(TotalIntegral, 0) FROM VipCard WHERE CompID = :C AND CardID = :ID",
+                      {{"ID", cardId}});
+    };
+    const auto paidMoney = [&](qint64 billId) {
+        return number("SELECT PaidMoney FROM SettleBill WHERE CompID = :C AND BillID = :B", {{"B", billId}});
+    };
+    // The card type is marked to earn points.
+    Query(conn(), QStringLiteral("UPDATE Card SET SCIntegral = 'Y' WHERE CompID = :C AND CardID = 'K01'"))
+        .bind("C", kComp)
+        .exec();
+    const TVipCard card = PaidCard(QStringLiteral("V0001"), QStringLiteral("苏A12345"));
+    const double afterSale = points(card.CardID);
+    const qint64 before = CardBill(card.CardNumber, {QStringLiteral("S002")});
+    TPostingOutcome out =
+        PayVipCardSettleBill(conn(), settleUser, before, OnAccount(), false, TCardWindow::Editor, now);
+    ASSERT_TRUE(out.Done) << Outcome(out);
+    ASSERT_GT(paidMoney(before), 0);
+    EXPECT_DOUBLE_EQ(points(card.CardID), afterSale)
+        << "no points on consumption while they come with top-ups";
+
+    p->IntegralType = QStringLiteral("消费");
+    p->GenIntegral = 2;
+    settings.SaveSystemParams(*p);
+    EXPECT_EQ(value("SELECT IntegralType FROM SystemParam WHERE CompID = :C").toString(),
+              QStringLiteral("消费"));
+    const qint64 after = CardBill(card.CardNumber, {QStringLiteral("S002")});
+    out = PayVipCardSettleBill(conn(), settleUser, after, OnAccount(), false, TCardWindow::Editor, now);
+    ASSERT_TRUE(out.Done) << Outcome(out);
+    EXPECT_DOUBLE_EQ(points(card.CardID) - afterSale, 2 * paidMoney(after));
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM IntegralOrder WHERE CompID = :C AND CodeID = :B", {{"B", after}}).toInt(),
+        1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDayTest, testing::ValuesIn(testsupport::engines()),

@@ -157,6 +157,59 @@ TEST_P(ServiceReportWindows, NonManagerSeesHisOwnShopAndGroupingsShowTheirColumn
     EXPECT_TRUE(shown.isEmpty());
 }
 
+// A click on a ledger row's bill number opens the document the row stands for: the settle bill of
+// a consumption (walk-in or card bill alike: 消费结算 opens it in the editor of its kind), the
+// redemption order of a points redemption, and the card of a card sale, a top-up or points given;
+// a click on the card number opens the card.
+TEST_P(ServiceReportWindows, SalesLedgerLinksOpenTheDocumentOfEachBusinessType) {
+    TfrmCX_SettleBillTZ w;
+    open(w);
+    // The rows of each kind as the ledger's statement words them (its data tests show which rows
+    // it gives), held in the window's own result set without being written anywhere.
+    db::ClientDataSet& rows = *w.Report->qryClientData;
+    ASSERT_TRUE(rows.active());
+    rows.afterPost = {};
+    const int first = rows.recordCount(); // after the total of an empty period
+    const struct {
+        const char* business;
+        const char* settleType;
+        const char* field;
+        int function;
+        const char* params;
+    } cases[] = {
+        {"客户消费", "自付", "BillNumber", 40002, R"({"BillDate":"2026-03-02 09:30:00","BillNumber":"N1"})"},
+        {"客户消费", "卡中扣除", "BillNumber", 40002,
+         R"({"BillDate":"2026-03-02 09:30:00","BillNumber":"N1"})"},
+        {"会员积分", "积分兑换", "BillNumber", 20008,
+         R"({"IntegralBH":"N1","OrderDate":"2026-03-02 09:30:00"})"},
+        {"会员积分", "消费赠送", "BillNumber", 20002,
+         R"({"CardDate":"2026-01-10 08:00:00","CardNumber":"K11"})"},
+        {"客户办卡", "", "BillNumber", 20002, R"({"CardDate":"2026-01-10 08:00:00","CardNumber":"K11"})"},
+        {"客户充值", "", "BillNumber", 20002, R"({"CardDate":"2026-01-10 08:00:00","CardNumber":"K11"})"},
+        {"客户消费", "自付", "CardNumber", 20002, R"({"CardDate":"2026-01-10 08:00:00","CardNumber":"K11"})"},
+    };
+    for (const auto& c : cases) {
+        rows.append();
+        rows.setValue(QStringLiteral("PX"), 1);
+        rows.setValue(QStringLiteral("BillNumber"), QStringLiteral("N1"));
+        rows.setValue(QStringLiteral("BillDate"), QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
+        rows.setValue(QStringLiteral("CardNumber"), QStringLiteral("K11"));
+        rows.setValue(QStringLiteral("CardDate"), QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+        rows.setValue(QStringLiteral("BusinessType"), QString::fromUtf8(c.business));
+        rows.setValue(QStringLiteral("SettleType"), QString::fromUtf8(c.settleType));
+        rows.post();
+    }
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.business << " " << c.settleType << " " << c.field);
+        shell.opened.clear();
+        w.grdEditCellClick(first + i, QString::fromUtf8(c.field));
+        ASSERT_EQ(shell.opened.size(), 1);
+        EXPECT_EQ(shell.opened.first().first, c.function);
+        EXPECT_EQ(shell.opened.first().second.toStdString(), c.params);
+    }
+}
+
 // Report data sets' fields have no labels: the query dialog of every window of the module, the daily
 // turnover's too, names them by the grid's titles.
 TEST_P(ServiceReportWindows, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
