@@ -142,10 +142,11 @@ TfrmBaseToolbar::TfrmBaseToolbar(QWidget* owner) : TfrmBaseForm(owner) {
     mnuWorkFlow->setObjectName(QStringLiteral("mnuWorkFlow"));
     for (const char* caption : {"提交下一步处理", "撤回", "退回上一步处理", "-", "转交他人处理", "独占处理",
                                 "取消独占处理", "-", "管理员调度", "流程跟踪"}) {
-        if (QLatin1String(caption) == QLatin1String("-"))
+        const QString text = QString::fromUtf8(caption);
+        if (text == u"-")
             mnuWorkFlow->addSeparator();
         else
-            mnuWorkFlow->addAction(QString::fromUtf8(caption));
+            mnuWorkFlow->addAction(text);
     }
 
     mnuLinkModule = new QMenu(this);
