@@ -189,6 +189,124 @@ protected:
         return opened;
     }
 
+    // Rows that only the second company has, each carrying "乙" in a column its window shows: base
+    // data, a document of today of every kind whose list opens on today's documents, and what the
+    // member and sales reports look for (a birthday today, a card and a bill forty days old, posted
+    // lines with goods, services and staff).
+    void AddRowsOfTheSecondCompany(qint64 compId) {
+        db::Connection& conn = database->admin();
+        const QDateTime now = conn.serverNow();
+        QVariantMap values{{QStringLiteral("C"), compId},
+                           {QStringLiteral("Now"), now},
+                           {QStringLiteral("Then"), now.addDays(-40)},
+                           {QStringLiteral("Born"), QDateTime(now.date().addYears(-30), QTime(0, 0))}};
+        const char* const rows[] = {
+            "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, MobilePhone, Birthday)"
+            " VALUES (:C, 900, 'C0900', '乙公司客户', '13900000000', :Born)",
+            "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID)"
+            " VALUES (:C, 900, '乙B00001', 900), (:C, 901, '乙B00002', 900)",
+            "INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, SellPrice, Disabled)"
+            " VALUES (:C, 'G900', '乙公司商品', '个', 10, 'N')",
+            "INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType, ServicePrice, Disabled)"
+            " VALUES (:C, 'S900', '乙公司项目', '美容', 10, 'N')",
+            "INSERT INTO WorkService (CompID, ServiceID, ServiceName, ServiceType, Disabled)"
+            " VALUES (:C, 'W900', '乙公司工时', '美容', 'N')",
+            "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled)"
+            " VALUES (:C, 900, '客户来源', '乙公司来源', 'N')",
+            "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM)"
+            " VALUES (:C, 'P900', '乙公司员工', '0001')",
+            // A stored-value card sold today; an item card opened forty days ago, never used, whose
+            // item has ended.
+            "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardStyle, ClientID,"
+            " VehicleID, VehicleNumber, CardDate, Activation, ActivationDate, EndDate, CardSum, TotalSum,"
+            " RemainTotalSum, CardState, IsErase, Sector, Memo, CreateTime) VALUES"
+            " (:C, 900, 'V0900', '乙公司卡', '金额卡', '现款结算', 900, 900, '乙B00001', :Now, 'Y', :Now,"
+            " :Now, 100, 100, 0, '收讫', 'N', '0001', '乙公司卡', :Now),"
+            " (:C, 901, 'V0901', '乙公司次卡', '项目卡', '现款结算', 900, 900, '乙B00001', :Then, 'Y', :Then,"
+            " NULL, 100, 100, 0, '收讫', 'N', '0001', '乙公司次卡', :Then)",
+            "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType,"
+            " ConsumeCount, HaveConsumeCount, RemainConsumeCount, BeginDate, EndDate, IsErase) VALUES"
+            " (:C, 900, 901, 'S900', '乙公司项目', '次数', 5, 0, 5, :Then, :Then, 'N')",
+            "INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, FillType, FillSum, PaySum, DeptID,"
+            " Memo, CreateTime) VALUES (:C, 900, 900, :Now, '现金', 10, 10, '0001', '乙公司充值', :Now)",
+            "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, DeptID, IntegralSum,"
+            " OrderDate, OrderType, OrderState, Memo, CreateTime) VALUES (:C, 900, 'DH-乙', 900, 900,"
+            " '0001', -10, :Now, '积分兑换', '在制', '乙公司兑换', :Now)",
+            "INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber, ClientName,"
+            " BespeakSource, OrderState, BespeakDatetime, BeWorkDatetime, Memo, CreateTime) VALUES (:C, 900,"
+            " 'KHYY-乙', '0001', '乙B00001', '乙公司客户', '电话', '预约', :Now, :Now, '乙公司预约', :Now)",
+            "INSERT INTO ClientVisit (CompID, CVID, CVNumber, CVVehicleID, CVVehicleNumber, CVClientName,"
+            " CVState, CVVisitContent, CreateTime) VALUES (:C, 900, 'KHHF-乙', 900, '乙B00001',"
+            " '乙公司客户', '登记', '乙公司回访', :Now)",
+            // A walk-in bill on account and a paid stored-value card bill with a service and a goods
+            // line, both of today; a paid walk-in bill of another vehicle, forty days old.
+            "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, SellDeptID, SettleDeptID,"
+            " DepotID, VehicleID, ClientID, VipCardID, ClientSource, BillStyle, SettleStyle, TotalMoney,"
+            " PaidMoney, PaidDate, BillState, AccountDate, Memo, CreateTime) VALUES"
+            " (:C, 900, 'XF-乙', :Now, '0001', '0001', 1, 900, 900, 0, '乙公司来源', '装饰结算', '挂帐结算',"
+            " 10, 0, NULL, '入帐', :Now, '乙公司结算', :Now),"
+            " (:C, 901, 'XF-乙卡', :Now, '0001', '0001', 1, 900, 900, 900, '乙公司来源', '金额卡结算',"
+            " '现款结算', 20, 20, :Now, '收讫', :Now, '乙公司结算', :Now),"
+            " (:C, 902, 'XF-乙旧', :Then, '0001', '0001', 1, 901, 900, 0, '乙公司来源', '装饰结算',"
+            " '现款结算', 10, 10, :Then, '收讫', :Then, '乙公司结算', :Then)",
+            "INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price, iMoney, iPaidMoney,"
+            " PersonID, Bonus, Memo, CreateTime) VALUES (:C, 900, 901, 'S900', 10, 10, 10, 'P900', 1,"
+            " '乙公司项目', :Now)",
+            "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID, AMount, InvPrice, iMoney,"
+            " iPaidMoney, PersonID, Bonus, IsComplete, Memo, CreateTime) VALUES (:C, 901, 901, 'G900', 1, 1,"
+            " 10, 10, 10, 'P900', 1, 'N', '乙公司商品', :Now)",
+            "INSERT INTO AccountOrder (CompID, OrderID, OrderNumber, OrderDate, DeptID, OrderState,"
+            " AccountType, PayType1, PayNumber1, PayNumberSum, ClientID, VehicleID, AccountDate, Summary,"
+            " Memo, CreateTime) VALUES"
+            " (:C, 900, 'FK-乙', :Now, '0001', '入帐', '应收收款', '现金', 10, 10, 900, 900, :Now,"
+            " '乙公司收款', '乙公司收款', :Now),"
+            " (:C, 901, 'FY-乙1', :Now, '0001', '在制', '费用支出', '现金', 10, 10, 900, 0, :Now,"
+            " '乙公司费用', '乙公司费用', :Now),"
+            " (:C, 902, 'OE-乙2', :Now, '0001', '在制', '其它支出', '现金', 10, 10, 900, 0, :Now,"
+            " '乙公司支出', '乙公司支出', :Now),"
+            " (:C, 903, 'FY-乙3', :Now, '0001', '在制', '其它收入', '现金', 10, 10, 900, 0, :Now,"
+            " '乙公司收入', '乙公司收入', :Now),"
+            " (:C, 904, 'FK-乙4', :Now, '0001', '入帐', '应付付款', '现金', 10, 10, 900, 0, :Now,"
+            " '乙公司付款', '乙公司付款', :Now)",
+            "INSERT INTO WorkOrder (CompID, OrderID, OrderNumber, WorkDate, VehicleID, ClientID,"
+            " SettleBillID, BillNumber, SettleBillItemID, DeptID, IsCensor, CheckOutDate, Memo, CreateTime)"
+            " VALUES (:C, 900, 'SG-乙', :Now, 900, 900, 901, 'XF-乙卡', 900, '0001', 'Y', :Now, '乙公司施工',"
+            " :Now)",
+            "INSERT INTO WorkOrderItem (CompID, OrderItemID, OrderID, PersonID, WorkServiceID, BonusPrice,"
+            " WorkNumber, Bonus, Completion, Demo, CreateTime) VALUES (:C, 900, 900, 'P900', 'W900', 1, 1, 1,"
+            " 100, '乙公司施工', :Now)",
+            "INSERT INTO IntakeProxy (CompID, IntakePID, IntakePNumber, IntakePDate, IntakePVehicleID,"
+            " IntakePDeptID, IntakePState, IntakePMemo, CreateTime) VALUES (:C, 900, 'WT-乙', :Now, 900,"
+            " '0001', '在制', '乙公司委托', :Now)"};
+        for (const char* sql : rows)
+            db::Query(conn, QString::fromUtf8(sql)).bindNamed(values).exec();
+        // A draft stock document of each kind, and a posted purchase with its line.
+        qint64 id = 900;
+        const auto stockDocument = [&](const QString& type, const QString& state) {
+            values.insert(QStringLiteral("ID"), id);
+            values.insert(QStringLiteral("Number"), QStringLiteral("ST-乙%1").arg(id++));
+            values.insert(QStringLiteral("Type"), type);
+            values.insert(QStringLiteral("State"), state);
+            db::Query(conn, QStringLiteral("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber,"
+                                           " StockOrderDate, DeptID, DepotID, StockOrderType, Style, State,"
+                                           " ClientID, TotalSum, Summary, Memo, CreateTime) VALUES (:C, :ID,"
+                                           " :Number, :Now, '0001', 1, :Type, '挂帐结算', :State, 900, 10,"
+                                           " '乙公司单据', '乙公司单据', :Now)"))
+                .bindNamed(values)
+                .exec();
+        };
+        for (const char* type : {"期初库存", "其它入库", "其它出库", "调拨出库", "库存调价", "库存盘点",
+                                 "内部领料", "采购入库", "采购退货", "销售出库", "消费结算", "积分兑换"})
+            stockDocument(QString::fromUtf8(type), QStringLiteral("在制"));
+        stockDocument(QStringLiteral("采购入库"), QStringLiteral("入帐"));
+        db::Query(conn, QStringLiteral("INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID,"
+                                       " InvCode, InvUnit, RKAmount, NoTaxPrice, TaxPrice, RKNoTaxTotalSum,"
+                                       " RKTaxTotalSum, Memo, DocDate) VALUES (:C, 900, :ID, 'G900', '个', 1,"
+                                       " 10, 10, 10, 10, '乙公司商品', :Now)"))
+            .bindNamed(values)
+            .exec();
+    }
+
     static void Flush() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -236,27 +354,12 @@ TEST_P(WholeSystemTest, EveryRegisteredFunctionOpensAndClosesQuietly) {
 }
 
 // Two companies on one database with the same codes, numbers, plates and documents (both made with
-// the same demonstration data, the same day), and rows that only the second one has: every window
-// the first one's manager opens lists none of the second one's rows.
+// the same demonstration data, the same day), and rows that only the second one has, documents of
+// today among them: every window the first one's manager opens lists none of the second one's rows.
 TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
     constexpr qint64 kOther = 2000;
     CreateCompany(kOther, QStringLiteral("乙公司"));
-    for (const char* sql :
-         {"INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, MobilePhone) VALUES (2000, 900, "
-          "'C0900', '乙公司客户', '13900000000')",
-          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (2000, 900, '乙B00001', "
-          "900)",
-          "INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, SellPrice, Disabled) VALUES (2000, "
-          "'G900', "
-          "'乙公司商品', '个', 10, 'N')",
-          "INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType, ServicePrice, Disabled) VALUES "
-          "(2000, 'S900', '乙公司项目', '美容', 10, 'N')",
-          "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES (2000, 900, '客户来源', "
-          "'乙公司来源', 'N')",
-          "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (2000, 'P900', "
-          "'乙公司员工', "
-          "'0001')"})
-        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    AddRowsOfTheSecondCompany(kOther);
     ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("甲公司"))));
 
     int rowsSeen = 0;

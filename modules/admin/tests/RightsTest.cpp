@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,38 @@ TEST_P(RightsTest, TheTreeShowsTheRowsAndWritesThemBack) {
               QStringLiteral("CompID = 7 AND UserID = 'S1' AND CanUse || CanInsert || CanEdit || CanDelete "
                              "|| CanExport || CanPrint = 'YYYYYY'")),
         5);
+}
+
+// 展开 opens every branch of the tree and turns into 折叠, which closes them all again.
+TEST_P(RightsTest, TheExpandButtonOpensTheWholeTreeThenClosesIt) {
+    auto d = dialog("S1");
+    std::vector<QTreeWidgetItem*> branches;
+    const std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* item) {
+        if (item->childCount() > 0)
+            branches.push_back(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            collect(item->child(i));
+    };
+    for (int i = 0; i < d->tvTree->topLevelItemCount(); ++i)
+        collect(d->tvTree->topLevelItem(i));
+    ASSERT_GT(branches.size(), 2u) << "the systems and their functions have branches";
+    const auto expanded = [&] {
+        int n = 0;
+        for (const QTreeWidgetItem* b : branches)
+            n += b->isExpanded() ? 1 : 0;
+        return n;
+    };
+    d->tvTree->collapseAll();
+    EXPECT_EQ(d->btnExpand->text().toStdString(), "展开");
+    const struct {
+        const char* caption;
+        int expanded;
+    } presses[] = {{"折叠", int(branches.size())}, {"展开", 0}, {"折叠", int(branches.size())}};
+    for (const auto& p : presses) {
+        d->btnExpand->click();
+        EXPECT_EQ(expanded(), p.expanded) << "after which the button reads " << p.caption;
+        EXPECT_EQ(d->btnExpand->text().toStdString(), p.caption);
+    }
 }
 
 TEST_P(RightsTest, SwitchesWithoutARowAreInsertedThenUpdated) {

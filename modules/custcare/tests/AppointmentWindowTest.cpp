@@ -6,6 +6,7 @@
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "TAssembly.h"
+#include "TPeriodBox.h"
 #include "TdmlBespeaks_D.h"
 #include "TdmlClientVisit_D.h"
 #include "TfrmBespeaks.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <vector>
@@ -38,12 +40,15 @@ protected:
             "'N')");
         run("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, Disabled) VALUES"
             " (1, 1, '预约来源', '电话', 1, 'N')");
-        const QDateTime now = QDateTime::currentDateTime();
+        book();
+    }
+    // Appointment 1: 粤A12345 booked for now.
+    void book() {
         run("INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber, BespeakSource,"
             " OrderState, BespeakDatetime, BeWorkDatetime) VALUES (1, 1, 'KHYY-20240301-0001', '01', "
             "'粤A12345',"
             " '电话', '预约', :T, :T)",
-            {{"T", now}});
+            {{"T", QDateTime::currentDateTime()}});
     }
     void TearDown() override {
         window.reset();
@@ -164,6 +169,32 @@ TEST_P(AppointmentWindowTest, ANoShowIsClosedWithItsReasonAndRestored) {
     w->chkShowNoShow->setChecked(false);
     w->Query(0);
     EXPECT_EQ(w->dml->qryClientData->recordCount(), 0);
+}
+
+// Choosing a period reloads the list at once, except 自定义, whose dates the user types first. The
+// appointment is deleted behind the list before each choice: a list that ran again is empty.
+TEST_P(AppointmentWindowTest, ChoosingAPeriodReloadsTheListExceptForACustomPeriod) {
+    TfrmBespeaks* w = openBespeaks();
+    QComboBox* presets = w->prdWorkTime->cbxPeriod;
+    const struct {
+        const char* preset;
+        bool reloads;
+    } cases[] = {{"昨天", true}, {"今天", true}, {"上月", true},   {"本月", true},
+                 {"去年", true}, {"今年", true}, {"自定义", false}};
+    for (const auto& c : cases) {
+        const QString preset = QString::fromUtf8(c.preset);
+        SCOPED_TRACE(c.preset);
+        w->prdWorkTime->SetPreset(QStringLiteral("今天"));
+        w->Query(0);
+        ASSERT_EQ(w->dml->qryClientData->recordCount(), 1);
+        run("DELETE FROM Bespeaks");
+        presets->setCurrentIndex(presets->findText(preset));
+        ASSERT_EQ(presets->currentText(), preset);
+        emit presets->activated(presets->currentIndex());
+        EXPECT_EQ(w->dml->qryClientData->recordCount(), c.reloads ? 0 : 1);
+        EXPECT_EQ(w->prdWorkTime->DatesLocked(), c.reloads);
+        book();
+    }
 }
 
 TEST_P(AppointmentWindowTest, AnAnsweredCallStartsAVisitForTheNumber) {

@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -208,6 +209,61 @@ TEST_P(ReportWindowsTest, AUserWhoIsNoManagerAndNamesNoShopSeesHisOwnShop) {
     EXPECT_EQ(w->pnlBillRecode->lblCardNumber->text(), "K11");
     w->grdEditCellClick(0, "ClientName");
     EXPECT_FALSE(w->pnlBillRecode->isVisible());
+}
+
+// The record panel marks the kind of the clicked member's card: an item card as 项目卡, a stored-value
+// card as 金额卡.
+TEST_P(ReportWindowsTest, TheRecordPanelShowsTheKindOfTheClickedCard) {
+    const QDate today = database->conn().serverNow().date();
+    put("VipCard", {{"CardID", 13},
+                    {"CardNumber", "K13"},
+                    {"CardType", "项目卡"},
+                    {"ClientID", 1},
+                    {"Sector", "S1"},
+                    {"CardState", "收讫"},
+                    {"CardDate", QDateTime(today, QTime(9, 0))},
+                    {"Activation", "Y"}});
+    auto w = open<TfrmCX_VipCardBirthday>();
+    const QStringList cards = column(*w->Report->qryClientData, "CardNumber");
+    ASSERT_EQ(cards, (QStringList{"K11", "K12", "K13"})) << "every card's holder has a birthday today";
+    w->show();
+    const struct {
+        const char* card;
+        bool itemCard;
+    } cases[] = {{"K13", true}, {"K11", false}, {"K13", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        w->grdEditCellClick(int(cards.indexOf(QString::fromUtf8(c.card))), "ClientName");
+        ASSERT_TRUE(w->pnlBillRecode->isVisible());
+        EXPECT_EQ(w->pnlBillRecode->lblCardNumber->text(), QString::fromUtf8(c.card));
+        EXPECT_EQ(w->pnlBillRecode->rbItemCard->isChecked(), c.itemCard);
+        EXPECT_EQ(w->pnlBillRecode->rbValueCard->isChecked(), !c.itemCard);
+    }
+}
+
+// The record panel opens on the goods a card paid for in a company whose business is goods
+// (setting 20001 商品为主), on the services otherwise, also when the setting is missing.
+TEST_P(ReportWindowsTest, TheRecordPanelOpensOnThePageOfTheCompanysBusiness) {
+    auto w = open<TfrmCX_CardRemain>();
+    w->show();
+    TCardRecordPanel* panel = w->pnlBillRecode;
+    const struct {
+        const char* business; // nullptr: no settings row
+        const char* page;
+    } cases[] = {
+        {"商品为主", "消费商品"}, {"项目为主", "消费项目"}, {"商品为主", "消费商品"}, {nullptr, "消费项目"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.business ? c.business : "no row");
+        db::Query(database->conn(), QStringLiteral("DELETE FROM SystemParam WHERE CompID = :C"))
+            .bind(QStringLiteral("C"), kComp)
+            .exec();
+        if (c.business)
+            put("SystemParam", {{"BusinessType", QString::fromUtf8(c.business)}});
+        w->grdEditCellClick(0, "ClientName");
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->pgcLines->tabText(panel->pgcLines->currentIndex()).toStdString(), c.page);
+        w->btnCloseClick();
+    }
 }
 
 TEST_P(ReportWindowsTest, TheClientSourceDetailKeepsToItsSummary) {

@@ -83,6 +83,31 @@ TEST_P(CardPaymentTest, ACashPaymentWritesItsVoucherPointsAndTheCardsState) {
               "结算单不是【在制】状态，无法进行\"收款\"操作！");
 }
 
+// The voucher line of a card paid in advance stays open (IsCompleted 'N'); paid any other way it is
+// settled. The account type is its memo either way.
+TEST_P(CardPaymentTest, OnlyAnAdvanceLeavesTheVoucherLineOpen) {
+    const struct {
+        const char* accountType;
+        const char* completed;
+    } cases[] = {{"预收款", "N"}, {"应收收款", "Y"}, {"应付付款", "Y"}};
+    qint64 card = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accountType);
+        ++card;
+        insertCard(card, QStringLiteral("C%1").arg(card));
+        TPaymentInfo p = pay("现金", 900);
+        p.AccountType = QString::fromUtf8(c.accountType);
+        const TPostingOutcome out = PostCardPayment(conn(), user(), TCardPaymentSettings{}, card, p, kNow);
+        ASSERT_TRUE(out.Done) << out.Message.toStdString();
+        EXPECT_EQ(
+            scalar("SELECT IsCompleted || '|' || Memo FROM AccountOrderItem WHERE CompID = 1 AND BillID ="
+                   " :Card AND BillType = '发卡结算'",
+                   {{"Card", card}})
+                .toString(),
+            QString::fromUtf8(c.completed) + QLatin1Char('|') + p.AccountType);
+    }
+}
+
 TEST_P(CardPaymentTest, WhatIsPaidMustBeTheAmountReceivedAndNoPointsWithoutTheSetting) {
     issue();
     EXPECT_EQ(PostCardPayment(conn(), user(), points(), 1, pay("现金", 899.99), kNow).Message,
