@@ -172,6 +172,10 @@ void FitBillNumber(QLineEdit* box) {
     box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestBillNumber));
 }
 
+void FitMobilePhone(QLineEdit* box) {
+    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestMobilePhone));
+}
+
 void FitNumberColumn(grid::DBGridColumn* column) {
     if (!column)
         return;

@@ -76,6 +76,8 @@ void AddCardStamps(QWidget* footer, db::DataSource* source);
 // Keeps a bill-number box (a condition bar's or an editor's) at least as wide as a whole number of
 // two letters, the day and a four-digit serial ("RK-20261216-0001"), however a bar or grid squeezes it.
 void FitBillNumber(QLineEdit* box);
+// Keeps a mobile-number box at least as wide as eleven digits, however a grid squeezes it.
+void FitMobilePhone(QLineEdit* box);
 // Keeps a list's column of bill numbers (BillNumber) as wide as a whole such number, and its column
 // of mobile telephone numbers (MobilePhone) as wide as eleven digits, however narrow a layout file or
 // a window made them; any other column is left as it is.

@@ -289,6 +289,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
     edtVehicleStyle = edit(pnlContent, src, "VehicleStyle", "edtVehicleStyle");
     edtClientName = edit(pnlContent, src, "ClientName", "edtClientName");
     edtMobilePhone = edit(pnlContent, src, "MobilePhone", "edtMobilePhone");
+    FitMobilePhone(edtMobilePhone);
     cbxClientSource = new dbctrls::DBComboBox(pnlContent);
     cbxClientSource->setObjectName(QStringLiteral("cbxClientSource"));
     if (db::Connection* conn = GetConnection())

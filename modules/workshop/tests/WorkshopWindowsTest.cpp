@@ -490,7 +490,8 @@ TEST_P(WorkshopWindows, SettleBillListsShowWholeBillAndMobileNumbers) {
 }
 
 // The card editor opens at one width, by 新增 as from a list whose bills it steps through with 上一条
-// and 下一条, and 消费情况 shows whole what any card holds.
+// and 下一条; 消费情况 shows whole what any card holds, and the room it takes leaves a whole mobile
+// number to 手机号码.
 TEST_P(WorkshopWindows, CardEditorOpensAtOneWidthAndShowsWhatTheCardHoldsWhole) {
     seedCards();
     const struct {
@@ -518,6 +519,8 @@ TEST_P(WorkshopWindows, CardEditorOpensAtOneWidthAndShowsWhatTheCardHoldsWhole) 
         EXPECT_TRUE(testsupport::ShowsWholeText(info, info.text())) << info.text().toStdString();
         for (const QString& widest : TdmlVipCardSettleBill_D::WidestCardInfos())
             EXPECT_TRUE(testsupport::ShowsWholeText(info, widest)) << widest.toStdString();
+        EXPECT_TRUE(testsupport::ShowsWholeText(*editor->edtMobilePhone, QStringLiteral("13800138000")))
+            << "手机号码 is " << editor->edtMobilePhone->width() << " wide";
     }
     EXPECT_EQ(widths.first(), widths.last());
 }
