@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "CallerHistory.h"
+#include "ModuleUtils.h"
 #include "PhoneBoxDriver.h"
 #include "TWindowDrag.h"
 
@@ -46,6 +47,8 @@ TdlgCustomerCall::TdlgCustomerCall(db::Connection* connection, qint64 compId,
     setObjectName(QStringLiteral("dlgCustomerCall"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kTitle));
+    // A clerk writing a bill answers or hangs up without closing the editor first.
+    KeepReachableOverModals(this);
     const QPixmap bg = picture(pictureFolder, QStringLiteral("bg.png"));
     const QPixmap answer = picture(pictureFolder, QStringLiteral("jt.png"));
     const QPixmap hangUp = picture(pictureFolder, QStringLiteral("gd.png"));

@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTextEdit>
 
 namespace testsupport {
@@ -22,6 +25,24 @@ bool ShowsWholeText(QLineEdit& box, const QString& text) {
     const QRect end = cursor(int(text.size()));
     return end.center().x() - start >= box.fontMetrics().horizontalAdvance(text) - 1 &&
            end.right() <= box.width();
+}
+
+bool ShowsWholeText(QTableView& view, int column, const QString& text) {
+    // As the view draws a cell, the grid line taken off its width, and the style the cell's text: in
+    // the item's text rectangle less a margin each side, cut with an ellipsis when wider.
+    QStyleOptionViewItem item;
+    item.initFrom(view.viewport());
+    const int gridLine = view.showGrid() ? 1 : 0;
+    item.rect = QRect(0, 0, view.columnWidth(column) - gridLine, view.verticalHeader()->defaultSectionSize());
+    item.font = view.font();
+    item.fontMetrics = QFontMetrics(view.font());
+    item.text = text;
+    item.features = QStyleOptionViewItem::HasDisplay;
+    item.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QStyle* style = view.style();
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, &view);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return item.fontMetrics.horizontalAdvance(text) <= room.width() - 2 * margin;
 }
 
 QStringList SqueezedControls(QWidget& area) {

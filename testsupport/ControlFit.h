@@ -4,6 +4,7 @@
 
 class QLineEdit;
 class QString;
+class QTableView;
 class QWidget;
 
 namespace testsupport {
@@ -11,6 +12,9 @@ namespace testsupport {
 // Whether the box, as laid out, shows text whole: with the text in it, moving the cursor from its
 // first character to its last scrolls nothing out of sight.
 bool ShowsWholeText(QLineEdit& box, const QString& text);
+// Whether a list's column, as wide as the view shows it, draws text in a cell whole, without the
+// ellipsis of a cut text.
+bool ShowsWholeText(QTableView& view, int column, const QString& text);
 
 // The shown boxes of area (line edits, drop-down lists, date and number boxes, memos) that its layout
 // squeezed: lower than a line of text needs (a memo: two lines), or reaching past area's edges. Each

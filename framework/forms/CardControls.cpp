@@ -3,6 +3,9 @@
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
 #include "DBMemo.h"
 #include "DBText.h"
 #include "FlowLayout.h"
@@ -18,6 +21,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace {
+
+// The widest bill number of two letters, the day and a four-digit serial.
+const QString kWidestBillNumber = QStringLiteral("WW-00000000-0000");
+// A mobile telephone number.
+const QString kWidestMobilePhone = QStringLiteral("00000000000");
+
+} // namespace
 
 QLabel* NewCardCaption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -157,8 +169,25 @@ void AddCardStamps(QWidget* footer, db::DataSource* source) {
 }
 
 void FitBillNumber(QLineEdit* box) {
-    // The widest two-letter number.
-    box->setMinimumWidth(dbctrls::WidthShowingText(*box, QStringLiteral("WW-00000000-0000")));
+    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestBillNumber));
+}
+
+void FitMobilePhone(QLineEdit* box) {
+    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestMobilePhone));
+}
+
+void FitNumberColumn(grid::DBGridColumn* column) {
+    if (!column)
+        return;
+    if (column->fieldName().compare(QLatin1String("BillNumber"), Qt::CaseInsensitive) == 0)
+        column->setWholeText(kWidestBillNumber);
+    else if (column->fieldName().compare(QLatin1String("MobilePhone"), Qt::CaseInsensitive) == 0)
+        column->setWholeText(kWidestMobilePhone);
+}
+
+void FitNumberColumns(grid::DBGrid* grid) {
+    for (int c = 0; grid && c < grid->columns()->count(); ++c)
+        FitNumberColumn(grid->columns()->at(c));
 }
 
 QPushButton* AddSearchButton(FlowLayout* layout, QLineEdit* search) {

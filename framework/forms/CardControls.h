@@ -16,6 +16,11 @@ class DBMemo;
 class DBText;
 } // namespace dbctrls
 
+namespace grid {
+class DBGrid;
+class DBGridColumn;
+} // namespace grid
+
 class FlowLayout;
 class QButtonGroup;
 class QGridLayout;
@@ -71,6 +76,14 @@ void AddCardStamps(QWidget* footer, db::DataSource* source);
 // Keeps a bill-number box (a condition bar's or an editor's) at least as wide as a whole number of
 // two letters, the day and a four-digit serial ("RK-20261216-0001"), however a bar or grid squeezes it.
 void FitBillNumber(QLineEdit* box);
+// Keeps a mobile-number box at least as wide as eleven digits, however a grid squeezes it.
+void FitMobilePhone(QLineEdit* box);
+// Keeps a list's column of bill numbers (BillNumber) as wide as a whole such number, and its column
+// of mobile telephone numbers (MobilePhone) as wide as eleven digits, however narrow a layout file or
+// a window made them; any other column is left as it is.
+void FitNumberColumn(grid::DBGridColumn* column);
+// The same for every column of the grid.
+void FitNumberColumns(grid::DBGrid* grid);
 
 // The "查找(F5)" button btnSearch after a list's search box, at the end of the box's condition
 // layout (before its closing stretch): F5 presses it, so does Enter in the box.

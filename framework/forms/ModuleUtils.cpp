@@ -107,6 +107,46 @@ void KeepAboveOpener(QWidget* window, QWidget* opener) {
     handle->setTransientParent(above);
 }
 
+// Makes its window, whenever a modal window would block it, that window's own: Qt never blocks a
+// window standing above the modal one, directly or through others. The modal window it follows
+// may go first (a message box over an editor); the window then follows the next modal one.
+class ModalFollower : public QObject {
+public:
+    static constexpr const char* kName = "ModalFollower";
+
+    explicit ModalFollower(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked)
+            Follow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Follow() {
+        QObject::disconnect(followed_);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->window() == window_)
+            return;
+        KeepAboveOpener(window_, modal);
+        QWindow* above = window_->windowHandle() ? window_->windowHandle()->transientParent() : nullptr;
+        if (!above || above != modal->window()->windowHandle())
+            return; // the modal window stands above this one: it blocks it, as it should
+        // Qt takes a hidden modal window off its list only after saying so: look again afterwards.
+        followed_ = connect(above, &QWindow::visibleChanged, this, [this](bool shown) {
+            if (!shown)
+                QMetaObject::invokeMethod(this, &ModalFollower::Follow, Qt::QueuedConnection);
+        });
+    }
+
+    QWidget* window_;
+    QMetaObject::Connection followed_;
+};
+
 } // namespace
 
 void SetPanelReadOnly(QWidget* panel, bool readOnly) {
@@ -220,6 +260,12 @@ void BringToFront(QWidget* window, QWidget* opener) {
         window->raise();
     else
         window->activateWindow();
+}
+
+void KeepReachableOverModals(QWidget* window) {
+    if (window && window->isWindow() &&
+        !window->findChild<QObject*>(QLatin1String(ModalFollower::kName), Qt::FindDirectChildrenOnly))
+        new ModalFollower(window);
 }
 
 QPixmap LoadSkinPixmap(const QString& name) {

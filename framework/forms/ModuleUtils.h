@@ -48,6 +48,12 @@ QWidget* GetShellWindow();
 // request to raise it and give it the focus (one that shows without activating is only raised).
 // Windows call it as they are shown.
 void BringToFront(QWidget* window, QWidget* opener = nullptr);
+// Keeps a window that asks for the clerk whatever he is doing (the call window) within reach of his
+// clicks while a modal dialog or editor is open: whenever a modal window would block it, it becomes
+// that window's own (transient for it), which Qt never blocks, and after that window goes, the next
+// modal one's. The modal window goes on blocking every other window behind it; a modal dialog the
+// window opened itself blocks it as any dialog blocks its opener.
+void KeepReachableOverModals(QWidget* window);
 // The PNG skin image of that name (matched without case); a null pixmap when the skin library
 // does not hold it.
 QPixmap LoadSkinPixmap(const QString& name);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -140,6 +141,11 @@ void TfrmBaseDialog::ApplyCaptionScheme(int scheme) {
     PlaceCaptionButtons();
 }
 
+void TfrmBaseDialog::ChooseCaptionScheme() {
+    CaptionScheme = int(QRandomGenerator::global()->bounded(2));
+    ApplyCaptionScheme(CaptionScheme);
+}
+
 void TfrmBaseDialog::applyFrameStyle() {
     pnlCaption->setStyleSheet(
         QStringLiteral(
@@ -242,10 +248,14 @@ void TfrmBaseDialog::centreOnMainWindow() {
 
 void TfrmBaseDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    BringToFront(this);
+    // The dialog is complete, in its colours and at its place, before it asks to come to the front:
+    // a window manager may show it, active, at once.
+    if (CaptionScheme >= 0)
+        ApplyCaptionScheme(CaptionScheme);
     applyRegion();
     centreOnMainWindow();
     TWindowPlacement::KeepOnScreen(this);
+    BringToFront(this);
 }
 
 void TfrmBaseDialog::resizeEvent(QResizeEvent* event) {

@@ -43,6 +43,9 @@ public:
     int CloseButtonMargin() const { return closeMargin_; }
 
     bool RoundRegion = true;
+    // The caption scheme the dialog shows in (ApplyCaptionScheme), 0 or 1, applied as it shows and
+    // before it comes to the front; -1, the default, keeps the colours the dialog set itself.
+    int CaptionScheme = -1;
     QString Rights;
     QString Params;
     // Shows a prepared print of the dialog's document (tests take it instead of the preview).
@@ -57,6 +60,8 @@ protected:
     // image "dialog_close1" (28 x 26 pixels), 1 a blue bar with white text and "dialog_close2" (28 x 20);
     // the close button centred in the bar.
     void ApplyCaptionScheme(int scheme);
+    // One of the two caption schemes at random, shown at once and whenever the dialog shows.
+    void ChooseCaptionScheme();
     // Background of the dialog's body; the window colour when not set.
     void SetBodyColor(const QColor& color);
     void SetCaptionHeight(int height);

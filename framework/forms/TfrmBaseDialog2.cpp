@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 TfrmBaseDialog2::TfrmBaseDialog2(QWidget* owner) : TfrmBaseDialog(owner) {
@@ -23,13 +22,7 @@ TfrmBaseDialog2::TfrmBaseDialog2(QWidget* owner) : TfrmBaseDialog(owner) {
     pnlButtons = MakeButtonBar(btnOK, QStringLiteral("确认"), btnNO, QStringLiteral("放弃"));
     AddButtonBar(pnlButtons);
 
-    ColorScheme = QRandomGenerator::global()->bounded(2);
-    ApplyCaptionScheme(ColorScheme);
-}
-
-void TfrmBaseDialog2::showEvent(QShowEvent* event) {
-    TfrmBaseDialog::showEvent(event);
-    ApplyCaptionScheme(ColorScheme);
+    ChooseCaptionScheme();
 }
 
 #include "moc_TfrmBaseDialog2.cpp"

@@ -11,13 +11,7 @@ class TfrmBaseDialog2 : public TfrmBaseDialog {
 public:
     explicit TfrmBaseDialog2(QWidget* owner = nullptr);
 
-    // 0 grey caption with dark text, 1 blue caption with white text (ApplyCaptionScheme); applied when
-    // shown.
-    int ColorScheme = 0;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-
     QFrame* pnlButtons = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnNO = nullptr;

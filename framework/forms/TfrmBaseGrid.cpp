@@ -285,6 +285,7 @@ void TfrmBaseGrid::Initialise() {
     lblCaption->setText(windowTitle());
     TfrmBaseToolbar::Initialise();
     LoadColumnScheme();
+    FitNumberColumns(grdEdit);
 }
 
 void TfrmBaseGrid::ApplyRights() {

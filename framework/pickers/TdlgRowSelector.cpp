@@ -1,6 +1,7 @@
 #include "TdlgRowSelector.h"
 
 #include "AssemblyUtils.h"
+#include "CardControls.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DBGrid.h"
@@ -165,7 +166,7 @@ void TdlgRowSelector::SetResultColumns(const QStringList& columns, const QString
 }
 
 void TdlgRowSelector::AddEditColumn(const QString& field, const QString& caption, int width) {
-    grdEdit->columns()->add(field, caption, width);
+    FitNumberColumn(grdEdit->columns()->add(field, caption, width));
 }
 
 void TdlgRowSelector::ShowAsMoney(std::initializer_list<const char*> fields) {
@@ -175,7 +176,7 @@ void TdlgRowSelector::ShowAsMoney(std::initializer_list<const char*> fields) {
 }
 
 void TdlgRowSelector::AddSelectedColumn(const QString& field, const QString& caption, int width) {
-    grdSelected->columns()->add(field, caption, width);
+    FitNumberColumn(grdSelected->columns()->add(field, caption, width));
 }
 
 void TdlgRowSelector::EnableTree() {

@@ -336,9 +336,9 @@ TEST(TfrmBaseDialog2Test, ColourSchemesSetCaptionTextAndCloseImage) {
         {1, QColor(0x00, 0xA5, 0xFA), QColor(Qt::white), "dialog_close2", {28, 20}}};
     for (const Case& c : cases) {
         TfrmBaseDialog2 dialog;
-        EXPECT_TRUE(dialog.ColorScheme == 0 || dialog.ColorScheme == 1);
+        EXPECT_TRUE(dialog.CaptionScheme == 0 || dialog.CaptionScheme == 1);
         EXPECT_FALSE(dialog.RoundRegion);
-        dialog.ColorScheme = c.scheme;
+        dialog.CaptionScheme = c.scheme;
         dialog.show();
         EXPECT_EQ(dialog.CaptionColor(), c.caption) << c.scheme;
         EXPECT_EQ(dialog.CaptionTextColor(), c.text) << c.scheme;

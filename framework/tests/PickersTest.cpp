@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "ControlFit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
@@ -289,6 +290,18 @@ TEST_P(PickersTest, SingleChoiceTakesTheFocusedRowAndCancelEmptiesTheResult) {
     ASSERT_EQ(branded.tvClass->topLevelItem(0)->text(0), "所有车型品牌");
     branded.tvClass->setCurrentItem(branded.tvClass->topLevelItem(0)->child(1));
     EXPECT_EQ(column(*branded.cdsEdit, "VehicleStyle"), (QStringList{"卡罗拉"})) << "the node 丰田";
+}
+
+// The vehicle picker shows a whole mobile number, however narrow its column was made.
+TEST_P(PickersTest, VehiclePickerShowsAWholeMobileNumber) {
+    TdlgVehicleSelector dlg;
+    dlg.show();
+    QApplication::processEvents();
+    const grid::DBGridColumn* phone = dlg.grdEdit->columns()->find(QStringLiteral("MobilePhone"));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_TRUE(testsupport::ShowsWholeText(*dlg.grdEdit->viewForColumn(phone->index()), phone->index(),
+                                            QStringLiteral("13800138000")))
+        << "手机号码 is " << phone->width() << " wide";
 }
 
 TEST_P(PickersTest, VehiclePickerOpensEmptyAndSearchesOwnersAndPhones) {

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 TdlgModifyPassword_New::TdlgModifyPassword_New(QWidget* owner) : TfrmBaseDialog(owner) {
@@ -23,8 +22,7 @@ TdlgModifyPassword_New::TdlgModifyPassword_New(QWidget* owner) : TfrmBaseDialog(
     setWindowTitle(QStringLiteral("密码修改"));
     lblCaption->setText(QStringLiteral("密码修改"));
     RoundRegion = false;
-    CaptionScheme = int(QRandomGenerator::global()->bounded(2));
-    ApplyCaptionScheme(CaptionScheme);
+    ChooseCaptionScheme();
     resize(380, 260);
 
     auto* layout = new QVBoxLayout(pnlClient);
@@ -80,7 +78,6 @@ void TdlgModifyPassword_New::Initialise() {
 
 void TdlgModifyPassword_New::showEvent(QShowEvent* event) {
     TfrmBaseDialog::showEvent(event);
-    ApplyCaptionScheme(CaptionScheme);
     edtOldPassword->setReadOnly(ResetMode);
     (ResetMode ? edtNewPassword : edtOldPassword)->setFocus();
 }

@@ -20,8 +20,6 @@ public:
     QString ResetUserID;
     QString ResetUserName;
     QString UserID; // fixed by Initialise
-    // The caption scheme (ApplyCaptionScheme), chosen at random on creation; applied when shown.
-    int CaptionScheme = 0;
 
     void Initialise() override;
     void btnOKClick();

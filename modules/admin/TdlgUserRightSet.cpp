@@ -50,7 +50,7 @@ TdlgUserRightSet::TdlgUserRightSet(QWidget* owner) : TfrmBaseDialog2(owner) {
     setObjectName(QStringLiteral("dlgUserRightSet"));
     setWindowTitle(QStringLiteral("用户权限设置"));
     lblCaption->setText(QStringLiteral("权限设置"));
-    ColorScheme = 1;
+    CaptionScheme = 1;
     resize(760, 560);
 
     auto* body = new QHBoxLayout;

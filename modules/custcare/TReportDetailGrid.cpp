@@ -1,5 +1,6 @@
 #include "TReportDetailGrid.h"
 
+#include "CardControls.h"
 #include "ClientDataSet.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
@@ -39,6 +40,7 @@ void TReportDetailGrid::Close() {
 grid::DBGridColumn* TReportDetailGrid::AddColumn(const QString& field, const QString& title, int width,
                                                  bool money) {
     grid::DBGridColumn* col = columns()->add(field, title, width);
+    FitNumberColumn(col);
     if (money) {
         col->setDisplayFormat(db::kMoneyFormat);
         col->setFooter({grid::FooterKind::Sum, {}});

@@ -288,13 +288,18 @@ int DBGrid::shownWidth(int column) const {
     const DBGridColumn* col = m_columns->at(column);
     if (!col)
         return 0;
-    const db::Field* f = col->field();
-    if (col->width() <= 0 || !f || col->hasPickList() ||
-        (f->dataType() != db::FieldType::Date && f->dataType() != db::FieldType::DateTime))
+    if (col->width() <= 0)
         return col->width();
-    // Two-digit fields at their widest; the text drawn with the cell's margins and the grid line.
-    const QString widest = db::Field::format(f->dataType(), QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)),
-                                             col->displayFormatFor(f));
+    QString widest = col->wholeText();
+    const db::Field* f = col->field();
+    if (widest.isEmpty() && f && !col->hasPickList() &&
+        (f->dataType() == db::FieldType::Date || f->dataType() == db::FieldType::DateTime))
+        // Two-digit fields at their widest.
+        widest = db::Field::format(f->dataType(), QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)),
+                                   col->displayFormatFor(f));
+    if (widest.isEmpty())
+        return col->width();
+    // The text drawn with the cell's margins and the grid line.
     const int margin = m_main->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_main) + 1;
     const int needed = m_main->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2;
     return std::max(col->width(), needed);

@@ -100,8 +100,9 @@ public:
     void commitEditor();
     bool isEditorOpen() const;
 
-    // The width a column shows with: its own width, and for a date or date-time column at least
-    // what its format's widest text needs, so that no date is cut; a column of no width stays so.
+    // The width a column shows with: its own width, and at least what its whole text needs, or for a
+    // date or date-time column without one what its format's widest text needs, so that no date is
+    // cut; a column of no width stays so.
     int shownWidth(int column) const;
 
     // The message of the last failed write or move, for windows that show it themselves.

@@ -73,6 +73,13 @@ void DBGridColumn::setWidth(int pixels) {
     changed();
 }
 
+void DBGridColumn::setWholeText(const QString& text) {
+    if (m_wholeText == text)
+        return;
+    m_wholeText = text;
+    changed();
+}
+
 void DBGridColumn::setVisible(bool on) {
     if (m_visible == on)
         return;

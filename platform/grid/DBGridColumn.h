@@ -47,6 +47,10 @@ public:
 
     int width() const { return m_width; }
     void setWidth(int pixels);
+    // A text the column shows whole however narrow its width (a whole bill or telephone number): the
+    // grid shows the column at least as wide as the text needs. Empty, the default, asks for nothing.
+    const QString& wholeText() const { return m_wholeText; }
+    void setWholeText(const QString& text);
     bool isVisible() const { return m_visible; }
     void setVisible(bool on);
     bool isReadOnly() const { return m_readOnly; }
@@ -113,6 +117,7 @@ private:
     QString m_title;
     Qt::Alignment m_titleAlignment = Qt::AlignCenter;
     int m_width = 64;
+    QString m_wholeText;
     bool m_visible = true;
     bool m_readOnly = false;
     Qt::Alignment m_alignment = {};

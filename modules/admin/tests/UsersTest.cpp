@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -180,6 +181,31 @@ TEST_P(UsersTest, ThePasswordDialogsTitleReadsOnEitherCaptionScheme) {
         auto* close = dialog.findChild<TSkinImage*>(QStringLiteral("btnClose"));
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(close->ImageName(), QString::fromLatin1(c.closeImage));
+        dialog.hide();
+    }
+}
+
+// The dialog is drawn in its caption scheme by the time it asks to come to the front: a window
+// manager may show it, active, at once. The scheme differs from the one chosen at creation.
+TEST_P(UsersTest, ThePasswordDialogComesToTheFrontInItsCaptionScheme) {
+    // The window it is opened from: the active one.
+    QWidget opener;
+    opener.show();
+    opener.activateWindow();
+    QApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TdlgModifyPassword_New dialog;
+        dialog.CaptionScheme = 1 - dialog.CaptionScheme;
+        const QColor bar = dialog.CaptionScheme == 0 ? QColor(220, 220, 220) : QColor(0, 165, 250);
+        dialog.Initialise();
+        dialog.winId();
+        QColor atFront;
+        QObject::connect(dialog.windowHandle(), &QWindow::transientParentChanged, &dialog,
+                         [&] { atFront = dialog.CaptionColor(); });
+        dialog.show();
+        EXPECT_EQ(atFront, bar) << atFront.name().toStdString();
+        EXPECT_EQ(dialog.CaptionColor(), bar);
         dialog.hide();
     }
 }

@@ -2,6 +2,7 @@
 #include "AssemblyUtils.h"
 #include "CashPayment.h"
 #include "ClientDataSet.h"
+#include "ControlFit.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
@@ -200,6 +201,22 @@ TEST_P(VipCardListWindowTest, DetailPagesShowTheCardsItemsBillsAndTopUps) {
     EXPECT_EQ(list->pnlFillRecode->Fact("lblPaySum")->text(), "￥450.00元");
     EXPECT_EQ(rows(list->pnlFillRecode->findChild<TReportDetailGrid*>("grdFillItem"), "FillCount"),
               QStringList{"5"});
+}
+
+// 历史消费记录 shows a whole bill number.
+TEST_P(VipCardListWindowTest, TheBillsPageShowsWholeBillNumbers) {
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral("{}"), QStringLiteral("{}"));
+    list->Initialise();
+    list->resize(1200, 700);
+    list->show();
+    list->pgcDetail->setCurrentWidget(list->grdSpend);
+    QApplication::processEvents();
+    const grid::DBGridColumn* number = list->grdSpend->columns()->find(QStringLiteral("BillNumber"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(testsupport::ShowsWholeText(*list->grdSpend->viewForColumn(number->index()), number->index(),
+                                            QStringLiteral("JS-20261216-0001")))
+        << "结算单号 is " << number->width() << " wide";
 }
 
 TEST_P(VipCardListWindowTest, TheRowMenuDrawsItsEntriesInDarkBlueAndHoversAsTheBillMenuDoes) {

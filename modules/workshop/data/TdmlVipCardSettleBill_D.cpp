@@ -374,6 +374,18 @@ bool TdmlVipCardSettleBill_D::IsCardErased(qint64 cardId) {
     return cardFlag(cardId, "IsErase");
 }
 
+namespace {
+
+QString itemCardInfo(const QString& count, const QString& date) {
+    return QStringLiteral("消费次数:%1;最近项目到期:%2").arg(count, date);
+}
+
+QString valueCardInfo(const QString& remaining, const QString& date) {
+    return QStringLiteral("剩余金额:%1;有效期:%2").arg(remaining, date);
+}
+
+} // namespace
+
 QString TdmlVipCardSettleBill_D::CardInfo() const {
     const db::ClientDataSet& ds = *qryClientData;
     if (!ds.active() || ds.isEmpty())
@@ -382,12 +394,16 @@ QString TdmlVipCardSettleBill_D::CardInfo() const {
     const QString date =
         end.isValid() ? end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("无");
     if (IsItemCard())
-        return QStringLiteral("消费次数:%1;最近项目到期:%2")
-            .arg(db::DisplayFormat::plainNumber(num(ds, "ConsumeCount")), date);
+        return itemCardInfo(db::DisplayFormat::plainNumber(num(ds, "ConsumeCount")), date);
     if (IsValueCard())
-        return QStringLiteral("剩余金额:%1;有效期:%2")
-            .arg(db::DisplayFormat::plainNumber(num(ds, "RemainTotalSum")), date);
+        return valueCardInfo(db::DisplayFormat::plainNumber(num(ds, "RemainTotalSum")), date);
     return {};
+}
+
+QStringList TdmlVipCardSettleBill_D::WidestCardInfos() {
+    const QString figures = db::DisplayFormat::plainNumber(8888888.88);
+    const QString date = QStringLiteral("2000-12-28 20:58:58");
+    return {itemCardInfo(figures, date), valueCardInfo(figures, date)};
 }
 
 void TdmlVipCardSettleBill_D::qryClientDataNewRecord(db::ClientDataSet& ds) {

@@ -71,6 +71,9 @@ public:
     bool IsCardErased(qint64 cardId);
     // "消费次数:%s;最近项目到期:%s" or "剩余金额:%s;有效期:%s" for the bill's card; empty otherwise.
     QString CardInfo() const;
+    // The widest texts CardInfo gives, one of each form: a count or an amount of seven figures and
+    // the widest date-time.
+    static QStringList WidestCardInfos();
     bool IsValueCard() const;
     bool IsItemCard() const;
     // The items of the bill's card with their used and remaining uses, in item order.

@@ -112,7 +112,6 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
     setObjectName(QStringLiteral("frmSettleBill_Edit"));
     setWindowTitle(QStringLiteral("消费结算"));
     lblModuleCaption->setText(QStringLiteral("装饰结算单"));
-    resize(1100, 720);
     btnCopy->hide();
 
     btnPayment = MakeButton(QStringLiteral("btnPayment"), QStringLiteral("收款"));
@@ -176,6 +175,10 @@ TfrmSettleBill_Edit::TfrmSettleBill_Edit(QWidget* owner) : TfrmBaseBDOEdit(owner
     AddDocumentCommand(btnCheckOut, [this] { return CanCheckOut; });
     AddDocumentCommand(btnRPayMent, [this] { return CanRPayMent; });
     AddDocumentCommand(btnRCheckOut, [this] { return CanRCheckOut; });
+
+    // Wide enough for the whole toolbar, 上一条 and 下一条 included, which a new bill hides: the editor
+    // opens at one width however it is opened.
+    resize(std::max(1100, minimumSizeHint().width()), 720);
 }
 
 TfrmSettleBill_Edit::~TfrmSettleBill_Edit() {
@@ -286,6 +289,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
     edtVehicleStyle = edit(pnlContent, src, "VehicleStyle", "edtVehicleStyle");
     edtClientName = edit(pnlContent, src, "ClientName", "edtClientName");
     edtMobilePhone = edit(pnlContent, src, "MobilePhone", "edtMobilePhone");
+    FitMobilePhone(edtMobilePhone);
     cbxClientSource = new dbctrls::DBComboBox(pnlContent);
     cbxClientSource->setObjectName(QStringLiteral("cbxClientSource"));
     if (db::Connection* conn = GetConnection())

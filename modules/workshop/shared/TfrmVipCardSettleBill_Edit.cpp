@@ -16,6 +16,7 @@
 #include "TableDataSource.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdmlVipCardSettleBill_D.h"
+#include "TextWidth.h"
 #include "VoucherUtils.h"
 #include "WeChatNotices.h"
 #include "WeChatUtils.h"
@@ -190,6 +191,11 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
     edtCardInfo = new QLineEdit(pnlContent);
     edtCardInfo->setObjectName(QStringLiteral("edtCardInfo"));
     edtCardInfo->setReadOnly(true);
+    // Room for what any card holds, so the text reads whole and the editor keeps one width.
+    int infoWidth = 0;
+    for (const QString& widest : TdmlVipCardSettleBill_D::WidestCardInfos())
+        infoWidth = std::max(infoWidth, dbctrls::WidthShowingText(*edtCardInfo, widest));
+    edtCardInfo->setMinimumWidth(infoWidth);
 
     // The card row above the header's shops and adviser.
     QGridLayout* g = ContentLayout;

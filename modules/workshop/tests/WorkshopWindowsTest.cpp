@@ -461,6 +461,70 @@ TEST_P(WorkshopWindows, CardEditorPaysFromTheCardAndRefunds) {
     delete editor;
 }
 
+// The settle-bill lists show a whole bill number and a whole mobile number, however narrow the
+// window made their columns.
+TEST_P(WorkshopWindows, SettleBillListsShowWholeBillAndMobileNumbers) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TfrmSettleBill>()> make;
+    } lists[] = {{"消费结算(散客)", [] { return std::make_unique<TfrmSettleBill>(); }},
+                 {"消费结算", [] { return std::make_unique<TfrmVipCardSettleBill>(); }}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        std::unique_ptr<TfrmSettleBill> list = l.make();
+        list->SetRightsAndParams(QStringLiteral("{}"), QStringLiteral("{}"));
+        list->Initialise();
+        list->show();
+        QApplication::processEvents();
+        auto* rows = list->findChild<grid::DBGrid*>(QStringLiteral("grdEdit"));
+        ASSERT_NE(rows, nullptr);
+        for (const auto& [field, number] :
+             {std::pair{"BillNumber", "JS-20261216-0001"}, std::pair{"MobilePhone", "13800138000"}}) {
+            const grid::DBGridColumn* column = rows->columns()->find(QLatin1String(field));
+            ASSERT_NE(column, nullptr) << field;
+            EXPECT_TRUE(testsupport::ShowsWholeText(*rows->viewForColumn(column->index()), column->index(),
+                                                    QLatin1String(number)))
+                << field << " is " << column->width() << " wide";
+        }
+    }
+}
+
+// The card editor opens at one width, by 新增 as from a list whose bills it steps through with 上一条
+// and 下一条; 消费情况 shows whole what any card holds, and the room it takes leaves a whole mobile
+// number to 手机号码.
+TEST_P(WorkshopWindows, CardEditorOpensAtOneWidthAndShowsWhatTheCardHoldsWhole) {
+    seedCards();
+    const struct {
+        const char* name;
+        QVector<TListedSettleBill> listed;
+    } cases[] = {{"新增", {}},
+                 {"from the list", {{1, QStringLiteral("金额卡结算")}, {2, QStringLiteral("金额卡结算")}}}};
+    QList<int> widths;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmVipCardSettleBill_Edit> editor(new TfrmVipCardSettleBill_Edit);
+        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                                   QStringLiteral("{}"));
+        auto* dm = new TdmlVipCardSettleBill_D(editor.get());
+        editor->SetDataModule(dm);
+        dm->OpenNone();
+        editor->Initialise();
+        editor->StepThrough(c.listed);
+        editor->show();
+        editor->btnNewClick();
+        dm->qryClientData->setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+        QApplication::processEvents();
+        widths << editor->width();
+        QLineEdit& info = *editor->edtCardInfo;
+        EXPECT_TRUE(testsupport::ShowsWholeText(info, info.text())) << info.text().toStdString();
+        for (const QString& widest : TdmlVipCardSettleBill_D::WidestCardInfos())
+            EXPECT_TRUE(testsupport::ShowsWholeText(info, widest)) << widest.toStdString();
+        EXPECT_TRUE(testsupport::ShowsWholeText(*editor->edtMobilePhone, QStringLiteral("13800138000")))
+            << "手机号码 is " << editor->edtMobilePhone->width() << " wide";
+    }
+    EXPECT_EQ(widths.first(), widths.last());
+}
+
 // The client-source box shows the source the bill holds: the client's own (an entry of the dictionary)
 // on a first visit; for a client who already has bills "老客户" on a walk-in bill and "会员" on a card
 // bill, which no entry has. The box adds no entry for it, and the bill saves what it showed.
