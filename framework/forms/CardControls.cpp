@@ -28,6 +28,10 @@ namespace {
 const QString kWidestBillNumber = QStringLiteral("WW-00000000-0000");
 // A mobile telephone number.
 const QString kWidestMobilePhone = QStringLiteral("00000000000");
+// A long card number, as printed on a bank-style card.
+const QString kWidestCardNumber = QStringLiteral("0000000000000000");
+// A name of four characters.
+const QString kWidestPersonName = QStringLiteral("欧阳明德");
 
 } // namespace
 
@@ -174,6 +178,14 @@ void FitBillNumber(QLineEdit* box) {
 
 void FitMobilePhone(QLineEdit* box) {
     box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestMobilePhone));
+}
+
+void FitCardNumber(QLineEdit* box) {
+    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestCardNumber));
+}
+
+void FitPersonName(QLineEdit* box) {
+    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestPersonName));
 }
 
 void FitNumberColumn(grid::DBGridColumn* column) {

@@ -78,6 +78,12 @@ void AddCardStamps(QWidget* footer, db::DataSource* source);
 void FitBillNumber(QLineEdit* box);
 // Keeps a mobile-number box at least as wide as eleven digits, however a grid squeezes it.
 void FitMobilePhone(QLineEdit* box);
+// Keeps a card-number box at least as wide as a card number of sixteen digits, however a grid
+// squeezes it.
+void FitCardNumber(QLineEdit* box);
+// Keeps a person's name box at least as wide as a name of four characters, however a grid
+// squeezes it.
+void FitPersonName(QLineEdit* box);
 // Keeps a list's column of bill numbers (BillNumber) as wide as a whole such number, and its column
 // of mobile telephone numbers (MobilePhone) as wide as eleven digits, however narrow a layout file or
 // a window made them; any other column is left as it is.

@@ -272,6 +272,7 @@ void TfrmSettleBill_Edit::BuildBillFields(db::DataSource* src) {
     cbxSellDeptID->bind(src, QStringLiteral("SellDeptID"));
     cbxSettleDeptID->bind(src, QStringLiteral("SettleDeptID"));
     edtPersonName = edit(pnlContent, src, "PERSON_NAME", "edtPersonName");
+    FitPersonName(edtPersonName);
     btnPerson = NewPickerButton(pnlContent, "btnPerson");
     chkBillStyle = new dbctrls::DBComboBox(pnlContent);
     chkBillStyle->setObjectName(QStringLiteral("chkBillStyle"));

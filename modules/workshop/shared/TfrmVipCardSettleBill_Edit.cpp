@@ -183,6 +183,7 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
         return e;
     };
     edtCardNumber = bound("CardNumber", "edtCardNumber");
+    FitCardNumber(edtCardNumber);
     btnSelectVipCard = NewPickerButton(pnlContent, "btnSelectVipCard");
     connect(btnSelectVipCard, &QPushButton::clicked, this,
             &TfrmVipCardSettleBill_Edit::btnSelectVipCardClick);

@@ -521,6 +521,10 @@ TEST_P(WorkshopWindows, CardEditorOpensAtOneWidthAndShowsWhatTheCardHoldsWhole) 
             EXPECT_TRUE(testsupport::ShowsWholeText(info, widest)) << widest.toStdString();
         EXPECT_TRUE(testsupport::ShowsWholeText(*editor->edtMobilePhone, QStringLiteral("13800138000")))
             << "手机号码 is " << editor->edtMobilePhone->width() << " wide";
+        EXPECT_TRUE(testsupport::ShowsWholeText(*editor->edtCardNumber, QStringLiteral("6222021234567890")))
+            << "消费卡号 is " << editor->edtCardNumber->width() << " wide";
+        EXPECT_TRUE(testsupport::ShowsWholeText(*editor->edtPersonName, QStringLiteral("欧阳晓明")))
+            << "销售顾问 is " << editor->edtPersonName->width() << " wide";
     }
     EXPECT_EQ(widths.first(), widths.last());
 }
