@@ -188,6 +188,9 @@ void TdlgCustomerCall::ShowHistory() {
         for (int c = 0; c < cells.size(); ++c)
             grdHistory->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    // Bill and card numbers, dates and names read whole; the details take the rest of the width.
+    for (int c = 0; c + 1 < grdHistory->columnCount(); ++c)
+        grdHistory->resizeColumnToContents(c);
 }
 
 bool TdlgCustomerCall::eventFilter(QObject* watched, QEvent* event) {

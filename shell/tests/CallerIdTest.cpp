@@ -1,6 +1,7 @@
 // Caller ID: the simulated box bound at the first show, a call's window, answering into the
 // call-back visits, hanging up, and the caller's paid bills of the logged-in company.
 #include "CallerHistory.h"
+#include "ControlFit.h"
 #include "ShellFixture.h"
 #include "SimulatedPhoneBox.h"
 #include "TdlgCustomerCall.h"
@@ -148,6 +149,12 @@ TEST_P(CallerIdTest, HistoryListsThePaidBillsOfTheCallerInTheCompany) {
     ASSERT_EQ(call->HistoryGrid()->rowCount(), 2);
     EXPECT_EQ(call->HistoryGrid()->item(1, 9)->text(), paid.Details);
     EXPECT_EQ(call->HistoryGrid()->item(1, 1)->text(), QStringLiteral("2024-01-01"));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 9; ++column) {
+            const QString text = call->HistoryGrid()->item(row, column)->text();
+            EXPECT_TRUE(testsupport::ShowsWholeText(*call->HistoryGrid(), column, text))
+                << text.toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CallerIdTest, testing::ValuesIn(testsupport::engines()),
