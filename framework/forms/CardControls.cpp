@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
@@ -172,20 +173,27 @@ void AddCardStamps(QWidget* footer, db::DataSource* source) {
     }
 }
 
+void FitWholeTexts(QLineEdit* box, const QStringList& texts) {
+    int width = 0;
+    for (const QString& text : texts)
+        width = std::max(width, dbctrls::WidthShowingText(*box, text));
+    box->setMinimumWidth(width);
+}
+
 void FitBillNumber(QLineEdit* box) {
-    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestBillNumber));
+    FitWholeTexts(box, {kWidestBillNumber});
 }
 
 void FitMobilePhone(QLineEdit* box) {
-    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestMobilePhone));
+    FitWholeTexts(box, {kWidestMobilePhone});
 }
 
 void FitCardNumber(QLineEdit* box) {
-    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestCardNumber));
+    FitWholeTexts(box, {kWidestCardNumber});
 }
 
 void FitPersonName(QLineEdit* box) {
-    box->setMinimumWidth(dbctrls::WidthShowingText(*box, kWidestPersonName));
+    FitWholeTexts(box, {kWidestPersonName});
 }
 
 void FitNumberColumn(grid::DBGridColumn* column) {

@@ -73,6 +73,9 @@ bool ShowBillState(TfrmBaseCardEdit& editor, const db::ClientDataSet* head, QLab
 // The creator and updater stamps (lblCreator ... lblUpdateTime) in a row across the card's footer.
 void AddCardStamps(QWidget* footer, db::DataSource* source);
 
+// Keeps a box at least as wide as the widest of texts needs to show it whole, however a bar or grid
+// squeezes it.
+void FitWholeTexts(QLineEdit* box, const QStringList& texts);
 // Keeps a bill-number box (a condition bar's or an editor's) at least as wide as a whole number of
 // two letters, the day and a four-digit serial ("RK-20261216-0001"), however a bar or grid squeezes it.
 void FitBillNumber(QLineEdit* box);

@@ -253,8 +253,8 @@ void TfrmSystemSet::ShowLogo(const QImage& picture) {
 
 void TfrmSystemSet::LoadSystemParams() {
     const TdmlSystemSet_D::SystemParams p = dml->LoadSystemParams().value_or(TdmlSystemSet_D::SystemParams{});
-    rgBusinessType->button(p.BusinessType == QStringLiteral("项目为主") ? 0 : 1)->setChecked(true);
-    rgIntegralType->button(p.IntegralType == QStringLiteral("充值") ? 0 : 1)->setChecked(true);
+    rgBusinessType->button(p.BusinessType == TdmlSystemSet_D::kServicesFirst ? 0 : 1)->setChecked(true);
+    rgIntegralType->button(p.IntegralType == TdmlSystemSet_D::kPointsOnTopUp ? 0 : 1)->setChecked(true);
     SetSwitch(0, p.SupperStockOut);
     SetSwitch(1, p.ActivatedNewCar);
     SetSwitch(2, p.SalerRequired);
@@ -274,8 +274,9 @@ void TfrmSystemSet::LoadSystemParams() {
 void TfrmSystemSet::SaveSystemParams() {
     TdmlSystemSet_D::SystemParams p;
     p.BusinessType =
-        rgBusinessType->checkedId() == 1 ? QStringLiteral("商品为主") : QStringLiteral("项目为主");
-    p.IntegralType = rgIntegralType->checkedId() == 1 ? QStringLiteral("消费") : QStringLiteral("充值");
+        rgBusinessType->checkedId() == 1 ? TdmlSystemSet_D::kGoodsFirst : TdmlSystemSet_D::kServicesFirst;
+    p.IntegralType = rgIntegralType->checkedId() == 1 ? TdmlSystemSet_D::kPointsOnConsumption
+                                                      : TdmlSystemSet_D::kPointsOnTopUp;
     p.SupperStockOut = switches_[0];
     p.ActivatedNewCar = switches_[1];
     p.SalerRequired = switches_[2];

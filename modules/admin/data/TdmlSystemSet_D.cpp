@@ -16,6 +16,11 @@ QString YN(bool on) {
     return on ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
+// A setting of two words: is when word is it, otherwise the other.
+QString OneOf(const QString& word, const QString& is, const QString& otherwise) {
+    return word == is ? is : otherwise;
+}
+
 db::Connection& Conn(db::Connection* conn) {
     if (!conn)
         throw db::Error(QStringLiteral("没有数据库连接。"));
@@ -79,12 +84,9 @@ std::optional<TdmlSystemSet_D::SystemParams> TdmlSystemSet_D::LoadSystemParams()
         return std::nullopt;
     auto yes = [&](int i) { return q.value(i).toString().trimmed() == QLatin1String("Y"); };
     SystemParams p;
-    p.BusinessType = q.value(0).toString().trimmed() == QStringLiteral("项目为主")
-                         ? QStringLiteral("项目为主")
-                         : QStringLiteral("商品为主");
+    p.BusinessType = OneOf(q.value(0).toString().trimmed(), kServicesFirst, kGoodsFirst);
     p.SupperStockOut = yes(1);
-    p.IntegralType = q.value(2).toString().trimmed() == QStringLiteral("充值") ? QStringLiteral("充值")
-                                                                               : QStringLiteral("消费");
+    p.IntegralType = OneOf(q.value(2).toString().trimmed(), kPointsOnTopUp, kPointsOnConsumption);
     p.GenIntegral = q.value(3).toDouble();
     p.ConIntegral = q.value(4).toDouble();
     p.ActivatedNewCar = yes(5);
@@ -102,11 +104,9 @@ void TdmlSystemSet_D::SaveSystemParams(const SystemParams& p) {
     db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM SystemParam WHERE CompID = :CompID"));
     exists.bind(QStringLiteral("CompID"), GetCompID());
     const QList<InsertRow::Value> values{
-        {"BusinessType", p.BusinessType == QStringLiteral("商品为主") ? QStringLiteral("商品为主")
-                                                                      : QStringLiteral("项目为主")},
+        {"BusinessType", OneOf(p.BusinessType, kGoodsFirst, kServicesFirst)},
         {"SupperStockOut", YN(p.SupperStockOut)},
-        {"IntegralType",
-         p.IntegralType == QStringLiteral("消费") ? QStringLiteral("消费") : QStringLiteral("充值")},
+        {"IntegralType", OneOf(p.IntegralType, kPointsOnConsumption, kPointsOnTopUp)},
         {"GenIntegral", p.GenIntegral},
         {"ConIntegral", p.ConIntegral},
         {"ActivatedNewCar", YN(p.ActivatedNewCar)},

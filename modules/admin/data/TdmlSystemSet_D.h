@@ -15,11 +15,17 @@ public:
         qint64 CompID = 0;
         QString CompName, MainBusiness, Address, Linker, Tel, Phone, EMail;
     };
+    // The words SystemParam stores for the two items of each radio group, the first item's first.
+    static inline const QString kServicesFirst = QStringLiteral("项目为主");
+    static inline const QString kGoodsFirst = QStringLiteral("商品为主");
+    static inline const QString kPointsOnTopUp = QStringLiteral("充值");
+    static inline const QString kPointsOnConsumption = QStringLiteral("消费");
+
     // The settings; the defaults are what a company without a row is shown.
     struct SystemParams {
-        QString BusinessType = QStringLiteral("项目为主");
+        QString BusinessType = kServicesFirst;
         bool SupperStockOut = false;
-        QString IntegralType = QStringLiteral("充值");
+        QString IntegralType = kPointsOnTopUp;
         double GenIntegral = 1;
         double ConIntegral = 10;
         bool ActivatedNewCar = false;

@@ -16,7 +16,6 @@
 #include "TableDataSource.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdmlVipCardSettleBill_D.h"
-#include "TextWidth.h"
 #include "VoucherUtils.h"
 #include "WeChatNotices.h"
 #include "WeChatUtils.h"
@@ -193,10 +192,7 @@ void TfrmVipCardSettleBill_Edit::BuildCardControls() {
     edtCardInfo->setObjectName(QStringLiteral("edtCardInfo"));
     edtCardInfo->setReadOnly(true);
     // Room for what any card holds, so the text reads whole and the editor keeps one width.
-    int infoWidth = 0;
-    for (const QString& widest : TdmlVipCardSettleBill_D::WidestCardInfos())
-        infoWidth = std::max(infoWidth, dbctrls::WidthShowingText(*edtCardInfo, widest));
-    edtCardInfo->setMinimumWidth(infoWidth);
+    FitWholeTexts(edtCardInfo, TdmlVipCardSettleBill_D::WidestCardInfos());
 
     // The card row above the header's shops and adviser.
     QGridLayout* g = ContentLayout;
