@@ -203,6 +203,8 @@ void FitNumberColumn(grid::DBGridColumn* column) {
         column->setWholeText(kWidestBillNumber);
     else if (column->fieldName().compare(QLatin1String("MobilePhone"), Qt::CaseInsensitive) == 0)
         column->setWholeText(kWidestMobilePhone);
+    else if (column->fieldName().compare(QLatin1String("CardNumber"), Qt::CaseInsensitive) == 0)
+        column->setWholeText(kWidestCardNumber);
 }
 
 void FitNumberColumns(grid::DBGrid* grid) {

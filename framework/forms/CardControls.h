@@ -87,9 +87,10 @@ void FitCardNumber(QLineEdit* box);
 // Keeps a person's name box at least as wide as a name of four characters, however a grid
 // squeezes it.
 void FitPersonName(QLineEdit* box);
-// Keeps a list's column of bill numbers (BillNumber) as wide as a whole such number, and its column
-// of mobile telephone numbers (MobilePhone) as wide as eleven digits, however narrow a layout file or
-// a window made them; any other column is left as it is.
+// Keeps a list's column of bill numbers (BillNumber) as wide as a whole such number, its column of
+// mobile telephone numbers (MobilePhone) as wide as eleven digits and its column of card numbers
+// (CardNumber) as wide as sixteen, however narrow a layout file or a window made them; any other
+// column is left as it is.
 void FitNumberColumn(grid::DBGridColumn* column);
 // The same for every column of the grid.
 void FitNumberColumns(grid::DBGrid* grid);

@@ -292,16 +292,26 @@ TEST_P(PickersTest, SingleChoiceTakesTheFocusedRowAndCancelEmptiesTheResult) {
     EXPECT_EQ(column(*branded.cdsEdit, "VehicleStyle"), (QStringList{"卡罗拉"})) << "the node 丰田";
 }
 
-// The vehicle picker shows a whole mobile number, however narrow its column was made.
-TEST_P(PickersTest, VehiclePickerShowsAWholeMobileNumber) {
-    TdlgVehicleSelector dlg;
-    dlg.show();
-    QApplication::processEvents();
-    const grid::DBGridColumn* phone = dlg.grdEdit->columns()->find(QStringLiteral("MobilePhone"));
-    ASSERT_NE(phone, nullptr);
-    EXPECT_TRUE(testsupport::ShowsWholeText(*dlg.grdEdit->viewForColumn(phone->index()), phone->index(),
-                                            QStringLiteral("13800138000")))
-        << "手机号码 is " << phone->width() << " wide";
+// The vehicle picker shows a whole mobile number and the card picker a whole card number, however
+// narrow their columns were made.
+TEST_P(PickersTest, PickersShowWholeMobileAndCardNumbers) {
+    TdlgVehicleSelector vehicles;
+    TdlgVipCardSelector cards;
+    const struct {
+        TdlgRowSelector* picker;
+        const char* field;
+        const char* text;
+    } cases[] = {{&vehicles, "MobilePhone", "13800138000"}, {&cards, "CardNumber", "6222021234567890"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        c.picker->show();
+        QApplication::processEvents();
+        const grid::DBGridColumn* column = c.picker->grdEdit->columns()->find(QString::fromLatin1(c.field));
+        ASSERT_NE(column, nullptr);
+        EXPECT_TRUE(testsupport::ShowsWholeText(*c.picker->grdEdit->viewForColumn(column->index()),
+                                                column->index(), QString::fromLatin1(c.text)))
+            << c.field << " is " << column->width() << " wide";
+    }
 }
 
 TEST_P(PickersTest, VehiclePickerOpensEmptyAndSearchesOwnersAndPhones) {
