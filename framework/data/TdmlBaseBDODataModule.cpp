@@ -236,11 +236,10 @@ void TdmlBaseBDODataModule::qryClientDataBeforePost(db::ClientDataSet& dataSet) 
         TdmlBaseDBExp::qryClientDataBeforePost(dataSet);
         return;
     }
-    for (const TDataSourceData& detail : Details) {
-        db::ClientDataSet& ds = *detail.DataSource->dataSet();
-        if (ds.isEditing())
-            ds.post();
-    }
+    // A line still in its control (a cell editor left open by 保存) is written, with its rules, and
+    // posted before anything is totalled or saved.
+    for (const TDataSourceData& detail : Details)
+        detail.DataSource->dataSet()->checkBrowseMode();
     if (m_totalsFromLines)
         SyncTotals();
     TdmlBaseDBExp::qryClientDataBeforePost(dataSet);

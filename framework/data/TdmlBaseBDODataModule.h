@@ -73,7 +73,8 @@ public:
 protected:
     // The header's totals follow its lines: SyncTotals runs on every change of a value of a line of
     // any registered detail (call it after the last RegisterDetail), after a line is posted, deleted
-    // or cancelled, and before the header posts (after the lines still being edited are posted).
+    // or cancelled, and before the header posts (after what the lines' controls still hold, such as a
+    // cell editor left open, is written with its rules and the lines being edited are posted).
     void KeepTotalsFromLines();
 
     // Runs inside the save's transaction after header and lines were written, before the commit:

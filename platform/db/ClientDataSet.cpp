@@ -338,6 +338,7 @@ struct ClientDataSet::Impl {
     void notifyDetails();
     bool masterLink(QVariantList* values) const;
     void followMaster(bool force);
+    void askControls();
     void checkBrowseMode();
 
     // --- operations
@@ -687,15 +688,21 @@ void ClientDataSet::Impl::followMaster(bool force) {
     fire(q->afterScroll);
 }
 
+void ClientDataSet::Impl::askControls() {
+    // Controls that are disabled wrote what they held when they were disabled (disableControls);
+    // nothing they write now would reach the field-change handlers, which are quiet with them.
+    if (!quiet())
+        emit q->updateRecord();
+}
+
 void ClientDataSet::Impl::checkBrowseMode() {
     // Controls write what they hold first: an open cell editor may start the edit it finishes.
-    emit q->updateRecord();
+    askControls();
     if (q->isEditing())
         post();
     const std::vector<ClientDataSet*> list = details;
     for (ClientDataSet* d : list)
-        if (d->isEditing())
-            d->d->post();
+        d->d->checkBrowseMode();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -913,7 +920,7 @@ void ClientDataSet::Impl::store() {
 }
 
 void ClientDataSet::Impl::post() {
-    emit q->updateRecord();
+    askControls();
     if (!q->isEditing())
         return;
     fire(q->beforePost);
@@ -1396,6 +1403,11 @@ void ClientDataSet::edit() {
 
 void ClientDataSet::post() {
     d->post();
+}
+
+void ClientDataSet::checkBrowseMode() {
+    if (active())
+        d->checkBrowseMode();
 }
 
 void ClientDataSet::cancel() {
@@ -1931,6 +1943,11 @@ QVariant ClientDataSet::aggregate(const QString& field, AggregateKind kind) cons
 }
 
 void ClientDataSet::disableControls() {
+    // What a control still holds (a cell editor left open) is written while the field-change
+    // handlers still hear it, so that the rules of the field run; with the controls disabled they
+    // are quiet.
+    if (m_disableCount == 0)
+        d->askControls();
     ++m_disableCount;
 }
 

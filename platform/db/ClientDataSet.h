@@ -118,6 +118,10 @@ public:
     // Required fields that are not read-only must hold a value and the unique key must hold; such
     // a failure goes to onPostError and the record stays in edit or insert state.
     void post();
+    // Bound controls write the input they still hold (updateRecord), then the record being edited
+    // or inserted is posted, and so are those of the in-memory details; what every move of the
+    // cursor does first. Nothing on an inactive data set.
+    void checkBrowseMode();
     void cancel();
     void remove(); // delete the current row
     QVariant value(const QString& field) const { return fieldByName(field).value(); }
@@ -163,6 +167,9 @@ public:
     QVariant aggregate(const QString& field, AggregateKind kind) const;
 
     // --- bound controls
+    // Holds back the signals to bound controls, and with them fieldChanged, until the matching
+    // enableControls. The first call lets the controls write what they still hold (updateRecord)
+    // before they go quiet, so that no typed value reaches the record without its handlers.
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
@@ -182,8 +189,9 @@ signals:
     void rowChanged(int row);            // values of one visible row changed
     void fieldChanged(db::Field* field); // a field of the current record was set
     void layoutReset();                  // rows added, removed, reordered or reloaded
-    // Before a post, a save and any move of the cursor: bound controls write the input they still
-    // hold (an open cell editor). A control may put the data set into edit state here.
+    // Before a post, a save, any move of the cursor and the controls being disabled: bound controls
+    // write the input they still hold (an open cell editor). A control may put the data set into
+    // edit state here. Not sent while the controls are disabled.
     void updateRecord();
 
 private:

@@ -95,8 +95,9 @@ public:
     QRect columnSpan(int column, QRect* clip = nullptr) const;
 
     // The open cell editor writes its value into the data set and closes. The data set asks for
-    // this before every post, save and move of its cursor, so typed input is never dropped by a
-    // toolbar button, a shortcut or a row change; windows need not call it themselves.
+    // this before every post, save and move of its cursor and before its controls are disabled, so
+    // typed input is never dropped by a toolbar button, a shortcut or a row change, and always
+    // reaches the field's handlers; windows need not call it themselves.
     void commitEditor();
     bool isEditorOpen() const;
 

@@ -471,12 +471,6 @@ void TdmlMaintainProxy_D::RecalcTotals() {
         put(h, "IntakePMoney", total);
 }
 
-void TdmlMaintainProxy_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
-    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
-    if (&ds == qryClientData)
-        RecalcTotals();
-}
-
 void TdmlMaintainProxy_D::ApplyWithinSave(db::Connection& connection) {
     TdmlBaseBDODataModule::ApplyWithinSave(connection);
     if (m_bespeaksId == 0) // set only while a new order from an appointment is being saved

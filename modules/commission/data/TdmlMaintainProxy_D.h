@@ -57,7 +57,6 @@ public:
     // A material or extra-charge line's quantity is above zero.
     bool ValidateDetail(db::ClientDataSet& dataSet) override;
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
-    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
     void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;
     void qryClientDataAfterCancel(db::ClientDataSet& dataSet) override;
 

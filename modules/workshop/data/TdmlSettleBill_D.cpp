@@ -816,12 +816,6 @@ void TdmlSettleBill_D::ApplyWithinSave(db::Connection& connection) {
                      qryClientData->fieldByName(QStringLiteral("BillID")).asLargeInt());
 }
 
-void TdmlSettleBill_D::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
-    TdmlBaseBDODataModule::qryClientDataBeforePost(dataSet);
-    if (&dataSet == qryClientData)
-        RecalcTotals();
-}
-
 void TdmlSettleBill_D::RecalcTotals() {
     if (!qryClientData->isEditing())
         return;

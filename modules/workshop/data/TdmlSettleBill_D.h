@@ -90,8 +90,6 @@ public:
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeDelete(db::ClientDataSet& dataSet) override;
-    // The header posted: its lines first, then the totals from them.
-    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
 
     // A bar code read by a scanner: the company's goods with that bar code fills the goods line
     // being edited, or a new line when none is, by its code's rule, and the line is posted. Nothing

@@ -213,12 +213,6 @@ void TdmlStoreRequisition_D::UpdateTotals() {
         put(*qryClientData, f, sum);
 }
 
-void TdmlStoreRequisition_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
-    if (&ds == qryClientData)
-        UpdateTotals();
-    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
-}
-
 void TdmlStoreRequisition_D::qryClientDataBeforeInsert(db::ClientDataSet& ds) {
     TdmlBaseBDODataModule::qryClientDataBeforeInsert(ds);
     if (&ds == qryClientDetail && str(*qryClientData, "DepotID").trimmed().isEmpty()) {

@@ -42,7 +42,6 @@ public:
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeInsert(db::ClientDataSet& dataSet) override;
-    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
 
 private:
     void MasterFieldChanged(db::Field* field);

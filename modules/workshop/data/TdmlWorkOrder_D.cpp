@@ -233,12 +233,6 @@ void TdmlWorkOrder_D::qryClientDataNewRecord(db::ClientDataSet& ds) {
     NewSettleBillID = 0;
 }
 
-void TdmlWorkOrder_D::qryClientDataBeforePost(db::ClientDataSet& ds) {
-    if (&ds == qryClientData)
-        UpdateBonusSum();
-    TdmlBaseBDODataModule::qryClientDataBeforePost(ds);
-}
-
 void TdmlWorkOrder_D::qryClientDataBeforeDelete(db::ClientDataSet& ds) {
     TdmlBaseBDODataModule::qryClientDataBeforeDelete(ds);
     if (&ds != qryClientData)

@@ -54,7 +54,6 @@ public:
     void SyncTotals() override { UpdateBonusSum(); }
 
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
-    void qryClientDataBeforePost(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeDelete(db::ClientDataSet& dataSet) override;
 
 protected:

@@ -741,11 +741,6 @@ void TfrmSettleBill_Edit::btnEditClick() {
 }
 
 void TfrmSettleBill_Edit::btnSaveClick() {
-    // Header totals equal the lines also when the last line was never posted by itself.
-    for (db::ClientDataSet* lines : {m_dm->qryClientDetail, m_dm->cdsInv, m_dm->qryClientOther})
-        if (lines->isEditing())
-            lines->post();
-    RecalcTotals();
     const bool info = ModifyInfoMode;
     m_dm->RestampLedgerOnSave = info;
     try {
