@@ -87,22 +87,24 @@ protected:
     void SetUp() override {
         database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         db::Connection& conn = database->conn();
-        testsupport::execSql(conn, QStringLiteral("CREATE TABLE PBill (BillNo varchar(10) NOT NULL PRIMARY KEY, "
-                                                  "CompID integer NOT NULL, Client varchar(20), "
-                                                  "Total double precision, Creator varchar(20), "
-                                                  "CreateTime timestamp, Updater varchar(20), "
-                                                  "UpdateTime timestamp)"));
-        testsupport::execSql(conn, QStringLiteral("CREATE TABLE PBillLine (LineID integer NOT NULL PRIMARY KEY, "
-                                                  "BillNo varchar(10) NOT NULL, CompID integer NOT NULL, "
-                                                  "Goods varchar(20), Qty double precision, "
-                                                  "Price double precision, Amount double precision, "
-                                                  "Updater varchar(20), UpdateTime timestamp)"));
+        testsupport::execSql(conn,
+                             QStringLiteral("CREATE TABLE PBill (BillNo varchar(10) NOT NULL PRIMARY KEY, "
+                                            "CompID integer NOT NULL, Client varchar(20), "
+                                            "Total double precision, Creator varchar(20), "
+                                            "CreateTime timestamp, Updater varchar(20), "
+                                            "UpdateTime timestamp)"));
+        testsupport::execSql(conn,
+                             QStringLiteral("CREATE TABLE PBillLine (LineID integer NOT NULL PRIMARY KEY, "
+                                            "BillNo varchar(10) NOT NULL, CompID integer NOT NULL, "
+                                            "Goods varchar(20), Qty double precision, "
+                                            "Price double precision, Amount double precision, "
+                                            "Updater varchar(20), UpdateTime timestamp)"));
         testsupport::execSql(conn, QStringLiteral("INSERT INTO PBill (BillNo, CompID, Client, Total) VALUES "
                                                   "('B1', 7, '甲', 260030)"));
-        testsupport::execSql(conn,
-                             QStringLiteral("INSERT INTO PBillLine (LineID, BillNo, CompID, Goods, Qty, Price, "
-                                            "Amount) VALUES (1, 'B1', 7, '滤芯', 1, 30, 30), "
-                                            "(2, 'B1', 7, '机油', 1000, 260, 260000)"));
+        testsupport::execSql(
+            conn, QStringLiteral("INSERT INTO PBillLine (LineID, BillNo, CompID, Goods, Qty, Price, "
+                                 "Amount) VALUES (1, 'B1', 7, '滤芯', 1, 30, 30), "
+                                 "(2, 'B1', 7, '机油', 1000, 260, 260000)"));
         TAssembly* a = GetAssembly();
         a->Connection = &conn;
         a->CompID = 7;
@@ -151,8 +153,8 @@ TEST_P(LineCellCommitTest, AValueTypedIntoALineIsSavedWithItsAmountAndTheTotalWh
     };
     const EndCase cases[] = {
         {"保存 clicked with the cell open", [](PricedBillEditor&) {}},
-        {"F9 pressed in the open cell",
-         [&](PricedBillEditor& e) { QTest::keyClick(cell(e), Qt::Key_F9); }, true},
+        {"F9 pressed in the open cell", [&](PricedBillEditor& e) { QTest::keyClick(cell(e), Qt::Key_F9); },
+         true},
         {"Tab", [&](PricedBillEditor& e) { QTest::keyClick(cell(e), Qt::Key_Tab); }},
         {"Enter", [&](PricedBillEditor& e) { QTest::keyClick(cell(e), Qt::Key_Return); }},
         {"a click on another row",
@@ -173,8 +175,9 @@ TEST_P(LineCellCommitTest, AValueTypedIntoALineIsSavedWithItsAmountAndTheTotalWh
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::execSql(database->conn(),
-                             QStringLiteral("UPDATE PBillLine SET Price = 260, Amount = 260000 WHERE LineID = 2"));
+        testsupport::execSql(
+            database->conn(),
+            QStringLiteral("UPDATE PBillLine SET Price = 260, Amount = 260000 WHERE LineID = 2"));
         PricedBillEditor editor;
         editor.dml->Open();
         Show(editor);
@@ -230,7 +233,8 @@ TEST_P(LineCellCommitTest, NewSaveEditSaveDeleteWithACellOpenAtEachSave) {
     boxes.defaultAnswer = true;
     QTest::mouseClick(editor.button("btnDelete"), Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBill WHERE BillNo = '%1'").arg(bill)).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBillLine WHERE BillNo = '%1'").arg(bill)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBillLine WHERE BillNo = '%1'").arg(bill)).toInt(),
+              0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBillLine")).toInt(), 2) << "B1 keeps its lines";
 }
 

@@ -8,6 +8,7 @@
 #include "DBGridColumns.h"
 #include "DBMemo.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "LoopbackHttpServer.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
@@ -2085,6 +2086,75 @@ TEST_P(WorkshopWindows, CancelOfANewSettleBillAsksOnlyAboutInputAndGoesBackToThe
             EXPECT_TRUE(head.isEmpty());
             commandsEnabled(false);
         }
+    }
+}
+
+// A price or quantity typed into a line of a walk-in or card bill and left in its open cell when
+// 保存 is clicked is stored with the amount it makes, and the bill's receivable with it.
+TEST_P(WorkshopWindows, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheBillsTotal) {
+    struct Case {
+        const char* name;
+        bool card;
+        const char* grid;  // the editor's line grid
+        const char* table; // where its lines are stored
+        const char* code;  // the item of the line
+        const char* field; // typed into
+        const char* typed;
+        double amount; // the line's 金额 afterwards
+    };
+    const Case cases[] = {
+        {"walk-in goods price", false, "grdInv", "SettleInv", "G1", "InvPrice", "12.5", 50},
+        {"walk-in goods quantity", false, "grdInv", "SettleInv", "G1", "AMount", "3", 150},
+        {"walk-in service price", false, "grdDetail", "SettleService", "S1", "Price", "80", 80},
+        {"card goods price", true, "grdInv", "SettleInv", "G1", "InvPrice", "12.5", 50},
+        {"card service price", true, "grdDetail", "SettleService", "S1", "Price", "80", 80},
+    };
+    seedCards();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmSettleBill_Edit* editor = nullptr;
+        TdmlSettleBill_D* dm = nullptr;
+        if (c.card)
+            std::tie(editor, dm) = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
+        else
+            std::tie(editor, dm) = newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
+        std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
+        db::ClientDataSet& head = *dm->qryClientData;
+        if (c.card)
+            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+        else
+            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
+        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+        const bool goods = QLatin1String(c.table) == QLatin1String("SettleInv");
+        db::ClientDataSet& lines = goods ? *dm->cdsInv : *dm->qryClientDetail;
+        lines.append();
+        lines.setValue(goods ? QStringLiteral("InvCode") : QStringLiteral("ServiceID"),
+                       QString::fromLatin1(c.code));
+        if (goods)
+            lines.setValue(QStringLiteral("AMount"), 4);
+        lines.post();
+        const qint64 item = lines.value(QStringLiteral("BillItemID")).toLongLong();
+        auto* grid = editor->findChild<grid::DBGrid*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(
+            testsupport::TypeIntoCell(*grid, QString::fromLatin1(c.field), QString::fromLatin1(c.typed)));
+        boxes.clear();
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        const qint64 bill = head.value(QStringLiteral("BillID")).toLongLong();
+        const QVariantMap key{{QStringLiteral("C"), kComp}, {QStringLiteral("I"), item}};
+        EXPECT_EQ(number(QStringLiteral("SELECT %1 FROM %2 WHERE CompID = :C AND BillItemID = :I")
+                             .arg(QLatin1String(c.field), QLatin1String(c.table)),
+                         key),
+                  QString::fromLatin1(c.typed).toDouble());
+        EXPECT_EQ(number(QStringLiteral("SELECT iMoney FROM %1 WHERE CompID = :C AND BillItemID = :I")
+                             .arg(QLatin1String(c.table)),
+                         key),
+                  c.amount);
+        EXPECT_EQ(billColumn(bill, QStringLiteral("TotalMoney")).toDouble(), c.amount);
+        EXPECT_EQ(head.value(QStringLiteral("TotalMoney")).toDouble(), c.amount) << "as the bill shows it";
     }
 }
 

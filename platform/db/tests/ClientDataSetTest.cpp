@@ -927,4 +927,39 @@ TEST(DataSetControls, DisabledControlsGetOneLayoutResetOnTheLastEnable) {
     EXPECT_EQ(fields, 1);
 }
 
+// A control still holding input (a cell editor left open) writes it when the controls are about
+// to be disabled, while the handlers of the field still hear it; once disabled, it is not asked.
+TEST(DataSetControls, ControlsWriteWhatTheyHoldBeforeTheyAreDisabled) {
+    auto ds = makeParts(threeParts());
+    QVariant held = 7; // the value a control holds, written when it is asked for it
+    int asked = 0;
+    QStringList heard;
+    QObject::connect(ds.get(), &ClientDataSet::updateRecord, [&] {
+        ++asked;
+        if (!held.isValid())
+            return;
+        ds->edit();
+        ds->setValue("Qty", held);
+        held = QVariant();
+    });
+    QObject::connect(ds.get(), &ClientDataSet::fieldChanged, [&](db::Field* f) { heard << f->fieldName(); });
+
+    ds->disableControls();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(heard, QStringList{QStringLiteral("Qty")}) << "written while its handlers listen";
+    EXPECT_EQ(ds->value("Qty").toInt(), 7);
+    ds->disableControls();
+    ds->first();
+    ds->next();
+    EXPECT_EQ(asked, 1) << "not asked while disabled";
+    ds->enableControls();
+    ds->enableControls();
+
+    held = 9;
+    ds->checkBrowseMode();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(ds->isEditing()) << "written, then posted";
+    EXPECT_EQ(ds->value("Qty").toInt(), 9);
+}
+
 } // namespace
