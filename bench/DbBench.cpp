@@ -451,6 +451,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (g_engine && std::strcmp(g_engine, "pg") == 0 && scratchdb::PostgresParams().isEmpty()) {
+        // Nothing would be measured: say so rather than print a header and succeed.
+        std::fprintf(stderr, "bench --engine pg: no PostgreSQL server is named: give --pg CONNECTION or set "
+                             "VT_TEST_PG\n");
+        return 2;
+    }
     QCoreApplication app(argc, argv);
     std::printf("medians of %d runs in turns after one warm-up each, [lowest - highest]\n", g_reps);
     bool sound = true;

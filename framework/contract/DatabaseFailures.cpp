@@ -30,6 +30,9 @@ QString DatabaseErrorText(const db::Error& error, db::Connection* connection, co
         return failureText + QString::fromUtf8(kActionNotDoneText);
     case db::ErrorKind::CannotConnect:
         return failureText + db::textWithDetail(error);
+    case db::ErrorKind::ValueTooLong:
+    case db::ErrorKind::ValueOutOfRange:
+        return error.text();
     default:
         return failureText + error.text();
     }

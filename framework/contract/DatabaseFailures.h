@@ -13,6 +13,9 @@ class Error;
 //   the user reads in words that what he asked for was not done, so that he does it again; what he
 //   typed stays where it was. A refresh that nobody asked for says nothing.
 // - A connection that cannot be opened again says why in words, the driver's text on a details line.
+// - A value refused for its column (too long, out of range) is shown alone: its text names the box
+//   by its caption and says what to correct ("【车牌号默认前缀】内容太长"); a failure text, which
+//   may ask to try again later, would mislead, since the same value is refused again.
 // - Any other error shows its text.
 // The driver's own text of a lost connection goes to the log, never into a box.
 

@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "MessageBoxes.h"
 #include "StockUtils.h"
+#include "TextLimit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -57,6 +58,9 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
     cbxDept->setEditable(false);
     memMemo = new QPlainTextEdit(form);
     memMemo->setObjectName(QStringLiteral("memMemo"));
+    // The remark goes to the bill and to its line.
+    for (const char* table : {"StockOrder", "StockOrderItem"})
+        dbctrls::LimitToColumn(memMemo, GetConnection(), QLatin1String(table), QStringLiteral("Memo"));
 
     lblAmount = new QLabel(form);
     lblAmount->setObjectName(QStringLiteral("lblAmount"));

@@ -6,6 +6,7 @@
 #include "Pickers.h"
 #include "TVehicleRegistration.h"
 #include "TdlgVehideType_Edit.h"
+#include "TextLimit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -61,6 +62,16 @@ TdlgInsertVehicle::TdlgInsertVehicle(QWidget* owner) : TfrmBaseDialog2(owner) {
     edtMobile = lineEdit("edtMobile");
     cbxSource = new QComboBox(form);
     cbxSource->setObjectName(QStringLiteral("cbxSource"));
+    // Each typed text takes no more than the columns the registration writes it to.
+    const struct {
+        QWidget* box;
+        const char* table;
+        const char* column;
+    } columns[] = {{edtPlate, "Vehicle", "VehicleNumber"}, {edtDriver, "Vehicle", "Driver"},
+                   {edtStyle, "Vehicle", "VehicleStyle"},  {edtClientName, "Client", "ClientName"},
+                   {edtMobile, "Client", "MobilePhone"},   {edtMobile, "Vehicle", "DriverContact"}};
+    for (const auto& c : columns)
+        dbctrls::LimitToColumn(c.box, GetConnection(), QLatin1String(c.table), QLatin1String(c.column));
 
     auto label = [form](const QString& text, const char* name) {
         auto* l = new QLabel(text, form);

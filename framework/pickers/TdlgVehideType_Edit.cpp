@@ -5,6 +5,7 @@
 #include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "TVehicleTypeEntry.h"
+#include "TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +50,10 @@ TdlgVehideType_Edit::TdlgVehideType_Edit(QWidget* owner) : TfrmBaseDialog2(owner
     edtName->setObjectName(QStringLiteral("edtName"));
     edtClass = new QLineEdit(form);
     edtClass->setObjectName(QStringLiteral("edtClass"));
+    dbctrls::LimitToColumn(edtName, GetConnection(), QStringLiteral("VehicleType"),
+                           QStringLiteral("VehicleStyle"));
+    dbctrls::LimitToColumn(edtClass, GetConnection(), QStringLiteral("VehicleType"),
+                           QStringLiteral("VehicleClass"));
     cbxSort = new QComboBox(form);
     cbxSort->setObjectName(QStringLiteral("cbxSort"));
     edtMinPrice = priceEdit(form, "edtMinPrice");

@@ -145,6 +145,42 @@ TEST_P(InsertVehicleTest, RegistersVehicleAndNewClientWithTheNextClientNumber) {
         << "the server's time";
 }
 
+// Typed key by key, each text box of the registration stops at the length of the columns its text is
+// written to, and OK writes whole what the boxes hold.
+TEST_P(InsertVehicleTest, EachTextBoxTakesNoMoreThanItsColumnsAndOkWritesItWhole) {
+    TdlgInsertVehicle dlg;
+    dlg.show();
+    struct Case {
+        QLineEdit* box;
+        QString typed;
+        int length; // the shortest column the text is written to
+        const char* stored;
+    };
+    const Case cases[] = {
+        {dlg.edtPlate, QStringLiteral("粤B") + QString(40, QLatin1Char('7')), 20,
+         "SELECT VehicleNumber FROM Vehicle WHERE CompID = 1 AND VehicleID = 1"},
+        {dlg.edtDriver, QStringLiteral("送修人王").repeated(10), 20,
+         "SELECT Driver FROM Vehicle WHERE CompID = 1 AND VehicleID = 1"},
+        {dlg.edtStyle, QStringLiteral("朗逸").repeated(30), 30,
+         "SELECT VehicleStyle FROM Vehicle WHERE CompID = 1 AND VehicleID = 1"},
+        {dlg.edtClientName, QStringLiteral("张三丰").repeated(20), 40,
+         "SELECT ClientName FROM Client WHERE CompID = 1"},
+        {dlg.edtMobile, QString(45, QLatin1Char('1')), 30, "SELECT MobilePhone FROM Client WHERE CompID = 1"},
+        {dlg.edtMobile, QString(45, QLatin1Char('1')), 30,
+         "SELECT DriverContact FROM Vehicle WHERE CompID = 1 AND VehicleID = 1"},
+    };
+    for (const Case& c : cases) {
+        c.box->clear();
+        type(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), c.typed.left(c.length)) << c.stored;
+    }
+    click(dlg, "btnOK");
+    EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown[0].text.toStdString());
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    for (const Case& c : cases)
+        EXPECT_EQ(value(QString::fromUtf8(c.stored)), c.typed.left(c.length)) << c.stored;
+}
+
 TEST_P(InsertVehicleTest, PlateOnlyCreatesNoClient) {
     TdlgInsertVehicle dlg;
     dlg.show();

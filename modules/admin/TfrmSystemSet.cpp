@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "TSkinImage.h"
+#include "TextLimit.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -71,23 +72,27 @@ TfrmSystemSet::TfrmSystemSet(QWidget* owner) : TfrmBaseForm(owner) {
     // 店铺信息
     auto* company = new QWidget(pages_);
     auto* companyForm = new QFormLayout(company);
-    auto line = [](QWidget* page, QFormLayout* form, const char* name, const QString& caption) {
+    // Each box takes no more than the column its text is saved to (none: the company number).
+    auto line = [](QWidget* page, QFormLayout* form, const char* name, const QString& caption,
+                   const char* table = nullptr) {
         form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         auto* edit = new QLineEdit(page);
         edit->setMinimumWidth(360);
         edit->setObjectName(QLatin1String(name));
         form->addRow(caption, edit);
+        if (table) // the column is the box's name without its "edt"
+            dbctrls::LimitToColumn(edit, GetConnection(), QLatin1String(table), QLatin1String(name + 3));
         return edit;
     };
     edtCompID = line(company, companyForm, "edtCompID", QStringLiteral("企业号："));
     edtCompID->setReadOnly(true);
-    edtCompName = line(company, companyForm, "edtCompName", QStringLiteral("店铺名称："));
-    edtMainBusiness = line(company, companyForm, "edtMainBusiness", QStringLiteral("行业："));
-    edtAddress = line(company, companyForm, "edtAddress", QStringLiteral("企业地址："));
-    edtLinker = line(company, companyForm, "edtLinker", QStringLiteral("联系人："));
-    edtTel = line(company, companyForm, "edtTel", QStringLiteral("固定电话："));
-    edtPhone = line(company, companyForm, "edtPhone", QStringLiteral("手机号码："));
-    edtEMail = line(company, companyForm, "edtEMail", QStringLiteral("常用邮箱："));
+    edtCompName = line(company, companyForm, "edtCompName", QStringLiteral("店铺名称："), "Company");
+    edtMainBusiness = line(company, companyForm, "edtMainBusiness", QStringLiteral("行业："), "Company");
+    edtAddress = line(company, companyForm, "edtAddress", QStringLiteral("企业地址："), "Company");
+    edtLinker = line(company, companyForm, "edtLinker", QStringLiteral("联系人："), "Company");
+    edtTel = line(company, companyForm, "edtTel", QStringLiteral("固定电话："), "Company");
+    edtPhone = line(company, companyForm, "edtPhone", QStringLiteral("手机号码："), "Company");
+    edtEMail = line(company, companyForm, "edtEMail", QStringLiteral("常用邮箱："), "Company");
     companyForm->addRow(QString(), saveButton(company, "imgSaveCompInfo", [this] { SaveCompanyInfo(); }));
     pages_->addWidget(company);
 
@@ -152,11 +157,13 @@ TfrmSystemSet::TfrmSystemSet(QWidget* owner) : TfrmBaseForm(owner) {
                                                              QStringLiteral("个积分抵1元")));
     addSwitch(QStringLiteral("新卡办卡后是否立即开卡"));
     addSwitch(QStringLiteral("新办卡或结算时销售顾问是否必须填写"));
-    edtVNPrefix = line(params, paramsForm, "edtVNPrefix", QStringLiteral("车牌号默认前缀"));
+    edtVNPrefix = line(params, paramsForm, "edtVNPrefix", QStringLiteral("车牌号默认前缀"), "SystemParam");
     edtVNPrefix->setText(QStringLiteral("苏A"));
-    edtPrintTitle = line(params, paramsForm, "edtPrintTitle", QStringLiteral("小票标题"));
+    edtPrintTitle = line(params, paramsForm, "edtPrintTitle", QStringLiteral("小票标题"), "SystemParam");
     memPrintFoot = new QPlainTextEdit(params);
     memPrintFoot->setObjectName(QStringLiteral("memPrintFoot"));
+    dbctrls::LimitToColumn(memPrintFoot, GetConnection(), QStringLiteral("SystemParam"),
+                           QStringLiteral("PrintFoot"));
     memPrintFoot->setFixedHeight(60);
     paramsForm->addRow(QStringLiteral("小票脚注"), memPrintFoot);
     imgLogo = new QLabel(QStringLiteral("单击添加新图片..."), params);

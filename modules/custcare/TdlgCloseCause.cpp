@@ -1,5 +1,8 @@
 #include "TdlgCloseCause.h"
 
+#include "AssemblyUtils.h"
+#include "TextLimit.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +18,8 @@ TdlgCloseCause::TdlgCloseCause(QWidget* owner) : TfrmBaseDialog2(owner) {
     column->addWidget(new QLabel(QStringLiteral("关闭原因："), form));
     memCause = new QPlainTextEdit(form);
     memCause->setObjectName(QStringLiteral("memCause"));
+    dbctrls::LimitToColumn(memCause, GetConnection(), QStringLiteral("Bespeaks"),
+                           QStringLiteral("CloseCause"));
     column->addWidget(memCause, 1);
     if (auto* body = qobject_cast<QVBoxLayout*>(pnlClient->layout()))
         body->insertWidget(0, form, 1);

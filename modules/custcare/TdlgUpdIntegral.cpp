@@ -1,6 +1,8 @@
 #include "TdlgUpdIntegral.h"
 
+#include "AssemblyUtils.h"
 #include "MessageBoxes.h"
+#include "TextLimit.h"
 #include "VipCardOperations.h"
 
 #include <QBoxLayout>
@@ -23,6 +25,7 @@ TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
     edtIntegral->setGroupSeparatorShown(true);
     edtMemo = new QPlainTextEdit(pnlClient);
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
+    dbctrls::LimitToColumn(edtMemo, GetConnection(), QStringLiteral("IntegralOrder"), QStringLiteral("Memo"));
     form->addRow(QStringLiteral("调整积分(*)："), edtIntegral);
     form->addRow(QStringLiteral("调整原因(*)："), edtMemo);
     SetContent(form);

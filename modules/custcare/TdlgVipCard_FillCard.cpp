@@ -10,6 +10,7 @@
 #include "ReportEngine.h"
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
+#include "TextLimit.h"
 #include "VipCardEditing.h"
 #include "WorkshopUtils.h"
 
@@ -112,6 +113,7 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     personLayout->addWidget(edtPersonName, 1);
     personLayout->addWidget(btnBusinessMan);
     edtMemo = line("edtMemo", false);
+    dbctrls::LimitToColumn(edtMemo, GetConnection(), QStringLiteral("FillCard"), QStringLiteral("Memo"));
     const std::pair<QString, QWidget*> cells[] = {
         {QStringLiteral("卡号："), edtCardNumber},      {QStringLiteral("卡名称："), edtCardName},
         {QStringLiteral("卡类型："), edtCardType},      {QStringLiteral("车牌号："), edtVehicleNumber},

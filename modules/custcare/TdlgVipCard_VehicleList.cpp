@@ -1,7 +1,9 @@
 #include "TdlgVipCard_VehicleList.h"
 
+#include "AssemblyUtils.h"
 #include "MessageBoxes.h"
 #include "Pickers.h"
+#include "TextLimit.h"
 #include "VipCardOperations.h"
 
 #include <QBoxLayout>
@@ -27,6 +29,8 @@ TdlgVipCard_VehicleList::TdlgVipCard_VehicleList(QWidget* owner) : TfrmBaseDialo
     chkIsMulti->setObjectName(QStringLiteral("chkIsMulti"));
     memVehicleList = new QPlainTextEdit(pnlClient);
     memVehicleList->setObjectName(QStringLiteral("memVehicleList"));
+    dbctrls::LimitToColumn(memVehicleList, GetConnection(), QStringLiteral("VipCard"),
+                           QStringLiteral("VehicleList"));
     auto* btnVehicle = new QPushButton(QStringLiteral("选择车辆"), pnlClient);
     btnVehicle->setObjectName(QStringLiteral("btnVehicle"));
     box->addWidget(chkIsMulti);

@@ -15,6 +15,7 @@
 #include "TdlgServiceSelector.h"
 #include "TdlgSettleBill_Payment.h"
 #include "TdlgVipCardTypeSelect.h"
+#include "TextLimit.h"
 #include "TopUpPostings.h"
 #include "VipCardEditing.h"
 #include "WeChatNotices.h"
@@ -108,6 +109,12 @@ TfrmVipCard_Edit::TfrmVipCard_Edit(QWidget* owner) : TfrmBaseDialog(owner) {
     ConnectButtons();
     ConnectFieldRules();
     cbxInvoiceType->setEditable(true);
+    // The typed texts the card's save writes take no more than their columns.
+    for (auto [box, column] : {std::pair<QWidget*, const char*>{edtCardNumber, "CardNumber"},
+                               {cbxInvoiceType, "InvoiceType"},
+                               {edtInvoiceNumber, "InvoiceNumber"},
+                               {memMemo, "Memo"}})
+        dbctrls::LimitToColumn(box, GetConnection(), QStringLiteral("VipCard"), QLatin1String(column));
     lnkInvoiceType->FillCombo();
     ApplyRights();
 }

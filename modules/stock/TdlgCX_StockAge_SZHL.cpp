@@ -5,6 +5,7 @@
 #include "DatabaseFailures.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
+#include "TextLimit.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -30,7 +31,8 @@ TdlgCX_StockAge_SZHL::TdlgCX_StockAge_SZHL(QWidget* owner) : TfrmBaseDialog2(own
         edtHLQ[n]->setGroupSeparatorShown(true);
         edtHLQMC[n] = new QLineEdit(form);
         edtHLQMC[n]->setObjectName(QStringLiteral("edtHLQ%1MC").arg(n + 1));
-        edtHLQMC[n]->setMaxLength(30);
+        dbctrls::LimitToColumn(edtHLQMC[n], GetConnection(), QStringLiteral("StockAge"),
+                               QStringLiteral("HLMC%1").arg(n + 1));
         g->addWidget(new QLabel(QStringLiteral("第%1货龄期天数：").arg(no), form), n, 0);
         g->addWidget(edtHLQ[n], n, 1);
         g->addWidget(new QLabel(QStringLiteral("天"), form), n, 2);

@@ -11,8 +11,40 @@ struct Caption {
 };
 
 // What the windows and dialogs that post show beside the value: the top-up dialog, the payment
-// dialogs (each pay type's amount is a 付款金额), the quick stock dialog and the bill editors.
+// dialogs (each pay type's amount is a 付款金额), the quick stock dialog and the bill editors; and
+// beside the text boxes whose texts a data module writes without a data set: the settings window,
+// the card editor, the vehicle registration and vehicle type dialogs, the close cause of a booking,
+// the card's shared vehicles and the stock age periods.
 constexpr Caption kCaptions[] = {
+    {"Company", "CompName", "店铺名称"},
+    {"Company", "MainBusiness", "行业"},
+    {"Company", "Address", "企业地址"},
+    {"Company", "Linker", "联系人"},
+    {"Company", "Tel", "固定电话"},
+    {"Company", "Phone", "手机号码"},
+    {"Company", "EMail", "常用邮箱"},
+    {"SystemParam", "VNPrefix", "车牌号默认前缀"},
+    {"SystemParam", "PrintTitle", "小票标题"},
+    {"SystemParam", "PrintFoot", "小票脚注"},
+    {"VipCard", "CardNumber", "卡号"},
+    {"VipCard", "InvoiceType", "发票类型"},
+    {"VipCard", "InvoiceNumber", "发票号码"},
+    {"VipCard", "VehicleList", "共享消费车辆列表"},
+    {"Bespeaks", "CloseCause", "关闭原因"},
+    {"Vehicle", "VehicleNumber", "车牌"},
+    {"Vehicle", "Driver", "送修人"},
+    {"Vehicle", "VehicleStyle", "车型"},
+    {"Vehicle", "VehicleColor", "颜色"},
+    {"Vehicle", "DriverContact", "手机号码"},
+    {"Client", "ClientName", "客户名称"},
+    {"Client", "MobilePhone", "手机号码"},
+    {"VehicleType", "VehicleStyle", "车型名称"},
+    {"VehicleType", "VehicleClass", "车系"},
+    {"StockAge", "HLMC1", "第一货龄期名称"},
+    {"StockAge", "HLMC2", "第二货龄期名称"},
+    {"StockAge", "HLMC3", "第三货龄期名称"},
+    {"StockAge", "HLMC4", "第四货龄期名称"},
+    {"StockAge", "HLMC5", "第五货龄期名称"},
     {"FillCard", "FillSum", "充值金额"},
     {"FillCard", "PaySum", "实收金额"},
     {"FillCard", "FillDate", "充值日期"},

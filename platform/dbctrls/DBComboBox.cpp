@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
+#include "TextLimit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -82,6 +83,9 @@ void DBComboBox::updateReadOnly() {
 void DBComboBox::readField() {
     const db::Field* f = m_link->field();
     const QVariant value = f && m_link->active() ? f->value() : QVariant();
+    // What an editable box takes is what its text field holds.
+    if (isEditable() && f && f->isString() && f->size() > 0)
+        LimitText(this, f->size());
     m_reading = true;
     const int index = findValue(value);
     setCurrentIndex(index);

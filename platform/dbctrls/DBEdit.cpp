@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
+#include "TextLimit.h"
 #include "TextWidth.h"
 
 #include <QFocusEvent>
@@ -87,7 +88,7 @@ void DBEdit::readField() {
         return;
     }
     if (f->size() > 0 && f->isString())
-        setMaxLength(f->size());
+        LimitText(this, f->size());
     setText(hasFocus() && !QLineEdit::isReadOnly() ? f->asString() : f->displayText());
 }
 

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
+#include "TextLimit.h"
 
 namespace dbctrls {
 
@@ -50,6 +51,9 @@ void DBMemo::updateReadOnly() {
 void DBMemo::readField() {
     const db::Field* f = m_link->field();
     const QString text = f && m_link->active() ? f->asString() : QString();
+    // The memo takes no more than its text field holds.
+    if (f && f->isString() && f->size() > 0)
+        LimitText(this, f->size());
     if (text == toPlainText())
         return;
     m_reading = true;

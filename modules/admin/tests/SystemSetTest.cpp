@@ -3,7 +3,11 @@
 #include "TfrmSystemSet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -18,6 +22,13 @@ protected:
         run("DELETE FROM SystemParam WHERE CompID = 7");
         run("INSERT INTO SystemParam (CompID, BusinessType, IntegralType, GenIntegral, ConIntegral) "
             "VALUES (7, '项目为主', '充值', 1, 10)");
+    }
+    // Keys as the keyboard sends them, Chinese characters too.
+    static void type(QWidget* box, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
     }
     QString stored(const char* column) {
         return value(QStringLiteral("SELECT %1 FROM SystemParam WHERE CompID = 7")
@@ -74,6 +85,61 @@ TEST_P(SystemSetTest, AnUnknownWordShowsTheSecondChoiceAndASaveWritesItsWord) {
     page->findChild<QPushButton*>(QStringLiteral("btnSaveSysParam"))->click();
     EXPECT_EQ(stored("BusinessType"), QStringLiteral("商品为主"));
     EXPECT_EQ(stored("IntegralType"), QStringLiteral("消费"));
+}
+
+// Typed key by key, each text box of the page stops at the length of the column its text is saved to
+// (车牌号默认前缀 took 63 characters and the save was refused), and the save keeps whole what the
+// box holds.
+TEST_P(SystemSetTest, EachTextBoxTakesNoMoreThanItsColumnAndTheSaveKeepsItWhole) {
+    run("INSERT INTO Company (CompID, CompName) VALUES (7, '七号店')");
+    struct Case {
+        const char* box;
+        const char* table;
+        const char* column;
+        int length; // as the schema declares it
+        const char* save;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"edtVNPrefix", "SystemParam", "VNPrefix", 10, "btnSaveSysParam", "系统参数已保存！"},
+        {"edtPrintTitle", "SystemParam", "PrintTitle", 100, "btnSaveSysParam", "系统参数已保存！"},
+        {"memPrintFoot", "SystemParam", "PrintFoot", 500, "btnSaveSysParam", "系统参数已保存！"},
+        {"edtCompName", "Company", "CompName", 100, "imgSaveCompInfo", "店铺信息已保存！"},
+        {"edtPhone", "Company", "Phone", 20, "imgSaveCompInfo", "店铺信息已保存！"},
+        {"edtEMail", "Company", "EMail", 50, "imgSaveCompInfo", "店铺信息已保存！"},
+    };
+    auto* page = openOwn<TfrmSystemSet>(10015);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        QWidget* box = page->findChild<QWidget*>(QLatin1String(c.box));
+        ASSERT_TRUE(box);
+        auto* line = qobject_cast<QLineEdit*>(box);
+        auto* memo = qobject_cast<QPlainTextEdit*>(box);
+        ASSERT_TRUE(line || memo);
+        line ? line->clear() : memo->clear();
+        const QString typed =
+            QStringLiteral("京A12345车牌号前缀").repeated(c.length / 8 + 8).left(c.length + 53);
+        type(box, typed);
+        const QString shown = line ? line->text() : memo->toPlainText();
+        EXPECT_EQ(shown, typed.left(c.length));
+        page->findChild<QPushButton*>(QLatin1String(c.save))->click();
+        EXPECT_EQ(lastBox(), QString::fromUtf8(c.saved));
+        EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM %2 WHERE CompID = 7")
+                            .arg(QLatin1String(c.column), QLatin1String(c.table)))
+                      .toString(),
+                  shown);
+    }
+}
+
+// A value longer than its column that still reaches the save (a box without its limit) is refused
+// naming the box by its caption, without the advice to try again later that would not help.
+TEST_P(SystemSetTest, ATooLongValueIsRefusedNamingTheBoxByItsCaption) {
+    auto* page = openOwn<TfrmSystemSet>(10015);
+    page->edtVNPrefix->setMaxLength(32767);
+    page->edtVNPrefix->setText(QStringLiteral("京A").repeated(32));
+    page->findChild<QPushButton*>(QStringLiteral("btnSaveSysParam"))->click();
+    EXPECT_EQ(lastBox(), QStringLiteral("【车牌号默认前缀】内容太长"));
+    EXPECT_EQ(stored("VNPrefix"), QStringLiteral("苏A")) << "the row keeps what it had";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SystemSetTest, testing::ValuesIn(testsupport::engines()),
