@@ -6,6 +6,7 @@
 #include "ClientDataSet.h"
 #include "CompanyCreator.h"
 #include "ConfigIni.h"
+#include "ControlFit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DatabaseFailures.h"
@@ -33,6 +34,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -189,94 +192,137 @@ protected:
         return opened;
     }
 
-    // Rows that only the second company has, each carrying "乙" in a column its window shows: base
-    // data, a document of today of every kind whose list opens on today's documents, and what the
-    // member and sales reports look for (a birthday today, a card and a bill forty days old, posted
-    // lines with goods, services and staff).
-    void AddRowsOfTheSecondCompany(qint64 compId) {
+    // The codes, numbers and plates of the rows AddRows plants: the second company's carry its mark
+    // "乙"; the shop's own are as long as a shop's numbering makes them.
+    static QVariantMap MarkedCodes() {
+        return CodeSet({"C0900",   "乙B00001", "乙B00002", "G900",   "S900",    "W900",    "P900",
+                        "V0900",   "V0901",    "DH-乙",    "JF-乙",  "KHYY-乙", "KHHF-乙", "XF-乙",
+                        "XF-乙卡", "XF-乙旧",  "FK-乙",    "FY-乙1", "OE-乙2",  "FY-乙3",  "FK-乙4",
+                        "SK-乙",   "SG-乙",    "WT-乙",    "ST-乙"});
+    }
+    static QVariantMap ShopCodes() {
+        return CodeSet(
+            {"KH00000900",         "粤B12345",           "粤BD12345",          "SP00000900",
+             "XM00000900",         "GS00000900",         "YG00000900",         "6222021234567890",
+             "6222021234567891",   "JFDH-20261216-0001", "JFCZ-20261216-0001", "KHYY-20261216-0001",
+             "KHHF-20261216-0001", "XF-20261216-0001",   "XF-20261216-0002",   "XF-20261106-0001",
+             "FK-20261216-0001",   "FY-20261216-0001",   "OE-20261216-0001",   "FY-20261216-0002",
+             "FK-20261216-0002",   "SK-20261216-0001",   "SG-20261216-0001",   "WT-20261216-0001",
+             "ST-20261216-"});
+    }
+    static QVariantMap CodeSet(const QList<const char*>& codes) {
+        static const char* const names[] = {
+            "ClientNumber", "Plate1",      "Plate2",    "Goods",        "Service",
+            "Work",         "Person",      "Card",      "ItemCard",     "Redemption",
+            "PointsTopUp",  "Booking",     "Visit",     "Bill",         "CardBill",
+            "OldBill",      "Receipt",     "Expense",   "OtherExpense", "OtherIncome",
+            "Payment",      "CardReceipt", "WorkOrder", "Intake",       "StockPrefix"};
+        EXPECT_EQ(size_t(codes.size()), std::size(names));
+        QVariantMap set;
+        for (qsizetype i = 0; i < codes.size() && i < qsizetype(std::size(names)); ++i)
+            set.insert(QString::fromLatin1(names[i]), QString::fromUtf8(codes[i]));
+        return set;
+    }
+
+    // Rows of a company, each carrying "乙" in a column its window shows: base data, a document of
+    // today of every kind whose list opens on today's documents, and what the member and sales
+    // reports look for (a birthday today, a card and a bill forty days old, posted lines with goods,
+    // services and staff, a card sold, topped up and given points today), under the codes given.
+    void AddRows(qint64 compId, const QVariantMap& codes) {
         db::Connection& conn = database->admin();
         const QDateTime now = conn.serverNow();
         QVariantMap values{{QStringLiteral("C"), compId},
                            {QStringLiteral("Now"), now},
                            {QStringLiteral("Then"), now.addDays(-40)},
                            {QStringLiteral("Born"), QDateTime(now.date().addYears(-30), QTime(0, 0))}};
+        values.insert(codes);
         const char* const rows[] = {
             "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, MobilePhone, Birthday)"
-            " VALUES (:C, 900, 'C0900', '乙公司客户', '13900000000', :Born)",
+            " VALUES (:C, 900, :ClientNumber, '乙公司客户', '13900000000', :Born)",
             "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID)"
-            " VALUES (:C, 900, '乙B00001', 900), (:C, 901, '乙B00002', 900)",
+            " VALUES (:C, 900, :Plate1, 900), (:C, 901, :Plate2, 900)",
             "INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, SellPrice, Disabled)"
-            " VALUES (:C, 'G900', '乙公司商品', '个', 10, 'N')",
+            " VALUES (:C, :Goods, '乙公司商品', '个', 10, 'N')",
             "INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType, ServicePrice, Disabled)"
-            " VALUES (:C, 'S900', '乙公司项目', '美容', 10, 'N')",
+            " VALUES (:C, :Service, '乙公司项目', '美容', 10, 'N')",
             "INSERT INTO WorkService (CompID, ServiceID, ServiceName, ServiceType, Disabled)"
-            " VALUES (:C, 'W900', '乙公司工时', '美容', 'N')",
+            " VALUES (:C, :Work, '乙公司工时', '美容', 'N')",
             "INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled)"
             " VALUES (:C, 900, '客户来源', '乙公司来源', 'N')",
             "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM)"
-            " VALUES (:C, 'P900', '乙公司员工', '0001')",
+            " VALUES (:C, :Person, '乙公司员工', '0001')",
             // A stored-value card sold today; an item card opened forty days ago, never used, whose
             // item has ended.
             "INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, CardStyle, ClientID,"
             " VehicleID, VehicleNumber, CardDate, Activation, ActivationDate, EndDate, CardSum, TotalSum,"
             " RemainTotalSum, CardState, IsErase, Sector, Memo, CreateTime) VALUES"
-            " (:C, 900, 'V0900', '乙公司卡', '金额卡', '现款结算', 900, 900, '乙B00001', :Now, 'Y', :Now,"
+            " (:C, 900, :Card, '乙公司卡', '金额卡', '现款结算', 900, 900, :Plate1, :Now, 'Y', :Now,"
             " :Now, 100, 100, 0, '收讫', 'N', '0001', '乙公司卡', :Now),"
-            " (:C, 901, 'V0901', '乙公司次卡', '项目卡', '现款结算', 900, 900, '乙B00001', :Then, 'Y', :Then,"
+            " (:C, 901, :ItemCard, '乙公司次卡', '项目卡', '现款结算', 900, 900, :Plate1, :Then, 'Y', :Then,"
             " NULL, 100, 100, 0, '收讫', 'N', '0001', '乙公司次卡', :Then)",
             "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType,"
             " ConsumeCount, HaveConsumeCount, RemainConsumeCount, BeginDate, EndDate, IsErase) VALUES"
-            " (:C, 900, 901, 'S900', '乙公司项目', '次数', 5, 0, 5, :Then, :Then, 'N')",
+            " (:C, 900, 901, :Service, '乙公司项目', '次数', 5, 0, 5, :Then, :Then, 'N')",
             "INSERT INTO FillCard (CompID, FillCardID, CardID, FillDate, FillType, FillSum, PaySum, DeptID,"
             " Memo, CreateTime) VALUES (:C, 900, 900, :Now, '现金', 10, 10, '0001', '乙公司充值', :Now)",
             "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, CardID, ClientID, DeptID, IntegralSum,"
-            " OrderDate, OrderType, OrderState, Memo, CreateTime) VALUES (:C, 900, 'DH-乙', 900, 900,"
-            " '0001', -10, :Now, '积分兑换', '在制', '乙公司兑换', :Now)",
+            " OrderDate, OrderType, OrderState, Memo, CreateTime) VALUES (:C, 900, :Redemption, 900, 900,"
+            " '0001', -10, :Now, '积分兑换', '在制', '乙公司兑换', :Now),"
+            " (:C, 901, :PointsTopUp, 900, 900, '0001', 10, :Now, '调整积分', '入帐', '乙公司积分', :Now)",
             "INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber, ClientName,"
             " BespeakSource, OrderState, BespeakDatetime, BeWorkDatetime, Memo, CreateTime) VALUES (:C, 900,"
-            " 'KHYY-乙', '0001', '乙B00001', '乙公司客户', '电话', '预约', :Now, :Now, '乙公司预约', :Now)",
+            " :Booking, '0001', :Plate1, '乙公司客户', '电话', '预约', :Now, :Now, '乙公司预约', :Now)",
             "INSERT INTO ClientVisit (CompID, CVID, CVNumber, CVVehicleID, CVVehicleNumber, CVClientName,"
-            " CVState, CVVisitContent, CreateTime) VALUES (:C, 900, 'KHHF-乙', 900, '乙B00001',"
+            " CVState, CVVisitContent, CreateTime) VALUES (:C, 900, :Visit, 900, :Plate1,"
             " '乙公司客户', '登记', '乙公司回访', :Now)",
             // A walk-in bill on account and a paid stored-value card bill with a service and a goods
             // line, both of today; a paid walk-in bill of another vehicle, forty days old.
             "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, SellDeptID, SettleDeptID,"
             " DepotID, VehicleID, ClientID, VipCardID, ClientSource, BillStyle, SettleStyle, TotalMoney,"
             " PaidMoney, PaidDate, BillState, AccountDate, Memo, CreateTime) VALUES"
-            " (:C, 900, 'XF-乙', :Now, '0001', '0001', 1, 900, 900, 0, '乙公司来源', '装饰结算', '挂帐结算',"
+            " (:C, 900, :Bill, :Now, '0001', '0001', 1, 900, 900, 0, '乙公司来源', '装饰结算', '挂帐结算',"
             " 10, 0, NULL, '入帐', :Now, '乙公司结算', :Now),"
-            " (:C, 901, 'XF-乙卡', :Now, '0001', '0001', 1, 900, 900, 900, '乙公司来源', '金额卡结算',"
+            " (:C, 901, :CardBill, :Now, '0001', '0001', 1, 900, 900, 900, '乙公司来源', '金额卡结算',"
             " '现款结算', 20, 20, :Now, '收讫', :Now, '乙公司结算', :Now),"
-            " (:C, 902, 'XF-乙旧', :Then, '0001', '0001', 1, 901, 900, 0, '乙公司来源', '装饰结算',"
+            " (:C, 902, :OldBill, :Then, '0001', '0001', 1, 901, 900, 0, '乙公司来源', '装饰结算',"
             " '现款结算', 10, 10, :Then, '收讫', :Then, '乙公司结算', :Then)",
             "INSERT INTO SettleService (CompID, BillItemID, BillID, ServiceID, Price, iMoney, iPaidMoney,"
-            " PersonID, Bonus, Memo, CreateTime) VALUES (:C, 900, 901, 'S900', 10, 10, 10, 'P900', 1,"
+            " PersonID, Bonus, Memo, CreateTime) VALUES (:C, 900, 901, :Service, 10, 10, 10, :Person, 1,"
             " '乙公司项目', :Now)",
             "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode, DepotID, AMount, InvPrice, iMoney,"
-            " iPaidMoney, PersonID, Bonus, IsComplete, Memo, CreateTime) VALUES (:C, 901, 901, 'G900', 1, 1,"
-            " 10, 10, 10, 'P900', 1, 'N', '乙公司商品', :Now)",
+            " iPaidMoney, PersonID, Bonus, IsComplete, Memo, CreateTime) VALUES (:C, 901, 901, :Goods, 1, 1,"
+            " 10, 10, 10, :Person, 1, 'N', '乙公司商品', :Now)",
             "INSERT INTO AccountOrder (CompID, OrderID, OrderNumber, OrderDate, DeptID, OrderState,"
             " AccountType, PayType1, PayNumber1, PayNumberSum, ClientID, VehicleID, AccountDate, Summary,"
             " Memo, CreateTime) VALUES"
-            " (:C, 900, 'FK-乙', :Now, '0001', '入帐', '应收收款', '现金', 10, 10, 900, 900, :Now,"
+            " (:C, 900, :Receipt, :Now, '0001', '入帐', '应收收款', '现金', 10, 10, 900, 900, :Now,"
             " '乙公司收款', '乙公司收款', :Now),"
-            " (:C, 901, 'FY-乙1', :Now, '0001', '在制', '费用支出', '现金', 10, 10, 900, 0, :Now,"
+            " (:C, 901, :Expense, :Now, '0001', '在制', '费用支出', '现金', 10, 10, 900, 0, :Now,"
             " '乙公司费用', '乙公司费用', :Now),"
-            " (:C, 902, 'OE-乙2', :Now, '0001', '在制', '其它支出', '现金', 10, 10, 900, 0, :Now,"
+            " (:C, 902, :OtherExpense, :Now, '0001', '在制', '其它支出', '现金', 10, 10, 900, 0, :Now,"
             " '乙公司支出', '乙公司支出', :Now),"
-            " (:C, 903, 'FY-乙3', :Now, '0001', '在制', '其它收入', '现金', 10, 10, 900, 0, :Now,"
+            " (:C, 903, :OtherIncome, :Now, '0001', '在制', '其它收入', '现金', 10, 10, 900, 0, :Now,"
             " '乙公司收入', '乙公司收入', :Now),"
-            " (:C, 904, 'FK-乙4', :Now, '0001', '入帐', '应付付款', '现金', 10, 10, 900, 0, :Now,"
-            " '乙公司付款', '乙公司付款', :Now)",
+            " (:C, 904, :Payment, :Now, '0001', '入帐', '应付付款', '现金', 10, 10, 900, 0, :Now,"
+            " '乙公司付款', '乙公司付款', :Now),"
+            " (:C, 905, :CardReceipt, :Now, '0001', '入帐', '收款', '现金', 100, 100, 900, 900, :Now,"
+            " '乙公司办卡', '乙公司办卡', :Now)",
+            // What the card's sale took.
+            "INSERT INTO AccountOrderItem (CompID, OrderItemID, OrderID, BillID, BillType, TotalSum, "
+            "SettleSum,"
+            " IsCompleted, Memo, CreateTime) VALUES (:C, 905, 905, 900, '发卡结算', 100, 100, 'Y', "
+            "'乙公司办卡',"
+            " :Now)",
             "INSERT INTO WorkOrder (CompID, OrderID, OrderNumber, WorkDate, VehicleID, ClientID,"
             " SettleBillID, BillNumber, SettleBillItemID, DeptID, IsCensor, CheckOutDate, Memo, CreateTime)"
-            " VALUES (:C, 900, 'SG-乙', :Now, 900, 900, 901, 'XF-乙卡', 900, '0001', 'Y', :Now, '乙公司施工',"
+            " VALUES (:C, 900, :WorkOrder, :Now, 900, 900, 901, :CardBill, 900, '0001', 'Y', :Now, "
+            "'乙公司施工',"
             " :Now)",
             "INSERT INTO WorkOrderItem (CompID, OrderItemID, OrderID, PersonID, WorkServiceID, BonusPrice,"
-            " WorkNumber, Bonus, Completion, Demo, CreateTime) VALUES (:C, 900, 900, 'P900', 'W900', 1, 1, 1,"
+            " WorkNumber, Bonus, Completion, Demo, CreateTime) VALUES (:C, 900, 900, :Person, :Work, 1, 1, 1,"
             " 100, '乙公司施工', :Now)",
             "INSERT INTO IntakeProxy (CompID, IntakePID, IntakePNumber, IntakePDate, IntakePVehicleID,"
-            " IntakePDeptID, IntakePState, IntakePMemo, CreateTime) VALUES (:C, 900, 'WT-乙', :Now, 900,"
+            " IntakePDeptID, IntakePState, IntakePMemo, CreateTime) VALUES (:C, 900, :Intake, :Now, 900,"
             " '0001', '在制', '乙公司委托', :Now)"};
         for (const char* sql : rows)
             db::Query(conn, QString::fromUtf8(sql)).bindNamed(values).exec();
@@ -284,7 +330,8 @@ protected:
         qint64 id = 900;
         const auto stockDocument = [&](const QString& type, const QString& state) {
             values.insert(QStringLiteral("ID"), id);
-            values.insert(QStringLiteral("Number"), QStringLiteral("ST-乙%1").arg(id++));
+            values.insert(QStringLiteral("Number"),
+                          codes.value(QStringLiteral("StockPrefix")).toString() + QString::number(id++));
             values.insert(QStringLiteral("Type"), type);
             values.insert(QStringLiteral("State"), state);
             db::Query(conn, QStringLiteral("INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber,"
@@ -301,7 +348,7 @@ protected:
         stockDocument(QStringLiteral("采购入库"), QStringLiteral("入帐"));
         db::Query(conn, QStringLiteral("INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID,"
                                        " InvCode, InvUnit, RKAmount, NoTaxPrice, TaxPrice, RKNoTaxTotalSum,"
-                                       " RKTaxTotalSum, Memo, DocDate) VALUES (:C, 900, :ID, 'G900', '个', 1,"
+                                       " RKTaxTotalSum, Memo, DocDate) VALUES (:C, 900, :ID, :Goods, '个', 1,"
                                        " 10, 10, 10, 10, '乙公司商品', :Now)"))
             .bindNamed(values)
             .exec();
@@ -359,7 +406,7 @@ TEST_P(WholeSystemTest, EveryRegisteredFunctionOpensAndClosesQuietly) {
 TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
     constexpr qint64 kOther = 2000;
     CreateCompany(kOther, QStringLiteral("乙公司"));
-    AddRowsOfTheSecondCompany(kOther);
+    AddRows(kOther, MarkedCodes());
     ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("甲公司"))));
 
     int rowsSeen = 0;
@@ -407,6 +454,48 @@ TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
         }
     });
     EXPECT_GT(rowsSeen, 0) << "the windows opened on rows of the first company";
+}
+
+// A shop's codes, numbers and plates at their full length, in every list and report that a registered
+// function opens on the small screen: none is shown cut, whatever column holds it (a booking's
+// number in 客户预约, a card number as 销售台帐报表's 项目编码 of a card's sale, top-up and points).
+TEST_P(WholeSystemTest, EveryListShowsTheCodesOfItsRowsWhole) {
+    const QString password = CreateCompany(kCompID, QStringLiteral("演示汽车服务"));
+    AddRows(kCompID, ShopCodes());
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, password));
+    window->showMaximized();
+    Flush();
+    ASSERT_EQ(window->screen()->availableGeometry().size(), QSize(1366, 768));
+
+    // What the windows must have shown, so that the check saw them.
+    const struct {
+        int function;
+        const char* column;
+        const char* text;
+    } shownCodes[] = {{20019, "预约编号", "KHYY-20261216-0001"}, {40012, "项目编码", "6222021234567890"}};
+    bool seen[std::size(shownCodes)] = {};
+    QStringList cut;
+    ForEveryFunction([&](const QString&, int id, QWidget* form) {
+        if (!form)
+            return;
+        for (const QString& fault : testsupport::CutRowCodes(*form))
+            cut << QString::number(id) + QLatin1Char(' ') + fault;
+        for (size_t i = 0; i < std::size(shownCodes); ++i)
+            if (shownCodes[i].function == id)
+                for (const QTableView* view : form->findChildren<QTableView*>()) {
+                    const QAbstractItemModel* model = view->model();
+                    for (int c = 0; model && c < model->columnCount(); ++c)
+                        for (int r = 0; r < model->rowCount(); ++r)
+                            seen[i] = seen[i] || (model->headerData(c, Qt::Horizontal).toString() ==
+                                                      QString::fromUtf8(shownCodes[i].column) &&
+                                                  model->index(r, c).data().toString() ==
+                                                      QLatin1String(shownCodes[i].text));
+                }
+    });
+    for (size_t i = 0; i < std::size(shownCodes); ++i)
+        EXPECT_TRUE(seen[i]) << shownCodes[i].function << " showed no " << shownCodes[i].text << " under "
+                             << shownCodes[i].column;
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " codes cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 // The server ends the desktop's session while the manager works (a restarted server, a dropped

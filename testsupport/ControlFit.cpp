@@ -1,5 +1,7 @@
 #include "ControlFit.h"
 
+#include "RowCode.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -43,6 +45,32 @@ bool ShowsWholeText(QTableView& view, int column, const QString& text) {
     const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, &view);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
     return item.fontMetrics.horizontalAdvance(text) <= room.width() - 2 * margin;
+}
+
+QStringList CutRowCodes(QWidget& window) {
+    QStringList cut;
+    for (QTableView* view : window.findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model || view->isHidden())
+            continue;
+        QString name = view->objectName();
+        for (const QWidget* w = view->parentWidget(); name.isEmpty() && w && w != &window;
+             w = w->parentWidget())
+            name = w->objectName();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (view->isColumnHidden(c) || view->columnWidth(c) <= 0)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
+                if (grid::IsRowCode(text) && !ShowsWholeText(*view, c, text))
+                    cut << QStringLiteral("%1: %2.%3 shows %4 cut in %5 pixels")
+                               .arg(window.windowTitle(), name,
+                                    model->headerData(c, Qt::Horizontal).toString(), text)
+                               .arg(view->columnWidth(c));
+            }
+        }
+    }
+    return cut;
 }
 
 QStringList SqueezedControls(QWidget& area) {

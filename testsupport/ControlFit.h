@@ -16,6 +16,13 @@ bool ShowsWholeText(QLineEdit& box, const QString& text);
 // ellipsis of a cut text.
 bool ShowsWholeText(QTableView& view, int column, const QString& text);
 
+// The codes of rows (grid::IsRowCode: document, card, telephone and item numbers, plates) that a list
+// of window shows cut: every cell of every shown column of its table views, the frozen part of a grid
+// and the pages of tabs not in front among them, is drawn as wide as its view shows the column (see
+// ShowsWholeText). Each is named by the window's title, the view's object name (or that of the widget
+// that holds it), the column's title and the text.
+QStringList CutRowCodes(QWidget& window);
+
 // The shown boxes of area (line edits, drop-down lists, date and number boxes, memos) that its layout
 // squeezed: lower than a line of text needs (a memo: two lines), or reaching past area's edges. Each
 // is named by its object name (or class).

@@ -7,9 +7,11 @@
 #include "DBGridHeader.h"
 #include "DataSetModel.h"
 #include "Field.h"
+#include "RowCode.h"
 #include "SecondClickGuard.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
 
 namespace grid {
 
@@ -74,16 +77,26 @@ DBGrid::DBGrid(QWidget* parent)
     connect(m_hbar, &QScrollBar::valueChanged, mainH, &QScrollBar::setValue);
 
     connect(m_columns, &DBGridColumns::structureChanged, this, &DBGrid::onStructureChanged);
-    connect(m_columns, &DBGridColumns::changed, this, [this](int) {
+    connect(m_columns, &DBGridColumns::changed, this, [this](int column) {
+        // Its field may be another now, or it shows again.
+        if (column >= 0 && column < m_codeWidths.size())
+            m_codeWidths[column] = -1;
         applyColumns();
         invalidateFooters();
     });
     // After the views took the reset in: columns, widths and the current row again.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_codeWidths.clear();
         applyColumns();
         syncCurrentFromDataSet();
         invalidateFooters();
     });
+    // A row written or posted: its codes may need more room (a whole column's change is a column's).
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (topLeft.row() == bottomRight.row())
+                    onRowsChanged(topLeft.row(), bottomRight.row());
+            });
     connect(m_model, &DataSetModel::errorRaised, this, &DBGrid::reportError);
     connect(m_main->selectionModel(), &QItemSelectionModel::currentChanged, this, &DBGrid::onCurrentChanged);
 }
@@ -160,6 +173,7 @@ void DBGrid::rebind() {
     m_model->setDataSource(m_source);
     connectDataSet();
     m_columns->updateDefaultColumns();
+    m_codeWidths.clear();
     applyColumns();
     syncCurrentFromDataSet();
     invalidateFooters();
@@ -297,12 +311,75 @@ int DBGrid::shownWidth(int column) const {
         // Two-digit fields at their widest.
         widest = db::Field::format(f->dataType(), QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)),
                                    col->displayFormatFor(f));
-    if (widest.isEmpty())
+    int advance = codeWidth(column);
+    if (!widest.isEmpty())
+        advance = std::max(advance, m_main->fontMetrics().horizontalAdvance(widest));
+    if (advance == 0)
         return col->width();
     // The text drawn with the cell's margins and the grid line.
     const int margin = m_main->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_main) + 1;
-    const int needed = m_main->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2;
-    return std::max(col->width(), needed);
+    return std::max(col->width(), advance + 2 * margin + 2);
+}
+
+int DBGrid::codeWidth(int column) const {
+    const DBGridColumn* col = m_columns->at(column);
+    if (!col || !col->isVisible())
+        return 0;
+    if (m_codeWidths.size() != m_columns->count())
+        m_codeWidths.fill(-1, m_columns->count());
+    int& width = m_codeWidths[column];
+    if (width < 0)
+        width = widestCode(column, 0, m_model->rowCount() - 1, 0);
+    return width;
+}
+
+int DBGrid::widestCode(int column, int first, int last, int widest) const {
+    const DBGridColumn* col = m_columns->at(column);
+    const db::Field* f = col ? col->field() : nullptr;
+    const db::ClientDataSet* ds = m_dataSet;
+    // A column of texts shows its values as they are; a key list's texts and check boxes are no codes.
+    if (!f || !ds || !ds->active() || col->isKeyList() || col->checkBoxes() ||
+        (f->dataType() != db::FieldType::String && f->dataType() != db::FieldType::Memo))
+        return widest;
+    // The characters' advances, each looked up once, keep a long list cheap; the widest code is then
+    // measured as a whole.
+    const QFontMetricsF metrics(m_main->font());
+    QHash<char16_t, qreal> advances;
+    qreal most = 0;
+    QString mostText;
+    last = std::min(last, ds->recordCount() - 1);
+    for (int r = std::max(first, 0); r <= last; ++r) {
+        const QString text = ds->valueAt(r, f->index()).toString();
+        if (!IsRowCode(text))
+            continue;
+        qreal advance = 0;
+        for (const QChar c : text) {
+            auto it = advances.constFind(c.unicode());
+            if (it == advances.constEnd())
+                it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            advance += *it;
+        }
+        if (advance > most) {
+            most = advance;
+            mostText = text;
+        }
+    }
+    if (mostText.isEmpty())
+        return widest;
+    return std::max({widest, int(std::ceil(most)), m_main->fontMetrics().horizontalAdvance(mostText)});
+}
+
+void DBGrid::onRowsChanged(int first, int last) {
+    bool wider = false;
+    for (int c = 0; c < m_codeWidths.size(); ++c) {
+        if (m_codeWidths[c] < 0)
+            continue;
+        const int width = widestCode(c, first, last, m_codeWidths[c]);
+        wider = wider || width > m_codeWidths[c];
+        m_codeWidths[c] = width;
+    }
+    if (wider)
+        applyColumns();
 }
 
 void DBGrid::onSectionResized(int logical, int, int newSize) {

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QPointer>
+#include <QVector>
 
 class QScrollBar;
 class QTableView;
@@ -103,7 +104,9 @@ public:
 
     // The width a column shows with: its own width, and at least what its whole text needs, or for a
     // date or date-time column without one what its format's widest text needs, so that no date is
-    // cut; a column of no width stays so.
+    // cut, and what the widest code among its texts needs (IsRowCode: a bill, card or telephone
+    // number, a plate, an item's code), so that no row's code is cut, whatever column holds it; a
+    // column of no width stays so. The codes are measured as the rows load and as a row changes.
     int shownWidth(int column) const;
 
     // The message of the last failed write or move, for windows that show it themselves.
@@ -134,6 +137,12 @@ private:
     bool handleKey(QTableView* view, int key);
     QString computeFooter(int footerRow, int column) const;
     int currentColumnOrDefault() const;
+    // The advance of the widest code among the column's texts, 0 when it shows none; measured once
+    // per load.
+    int codeWidth(int column) const;
+    // The widest code of the rows first to last of a column of texts, at least `widest`.
+    int widestCode(int column, int first, int last, int widest) const;
+    void onRowsChanged(int first, int last);
 
     QPointer<db::DataSource> m_source;
     QPointer<db::ClientDataSet> m_dataSet;
@@ -160,6 +169,8 @@ private:
     bool m_committing = false;
     mutable bool m_footerValid = false;
     mutable QHash<qint64, QString> m_footerCache;
+    // By column: the advance of its widest code, -1 until measured.
+    mutable QVector<int> m_codeWidths;
     QString m_lastError;
 };
 

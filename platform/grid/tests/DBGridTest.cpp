@@ -1,9 +1,11 @@
 #include "DBGrid.h"
 
+#include "ControlFit.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
 #include "OrdersData.h"
+#include "RowCode.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -327,6 +330,115 @@ TEST(GridDates, DateColumnsAreNeverCut) {
     grid.columns()->find("BillDate")->setWidth(10);
     EXPECT_LT(grid.shownWidth(grid.columns()->find("BillDate")->index()),
               grid.shownWidth(grid.columns()->find("CreateTime")->index()));
+}
+
+// What tells a row from the others is a code, a number or a plate; names, notes and amounts are not.
+TEST(GridCodes, CodesNumbersAndPlatesAreTheCodesOfRows) {
+    const struct {
+        const char* text;
+        bool code;
+    } cases[] = {
+        {"KHYY-20261216-0001", true},
+        {"6222021234567890", true},
+        {"13800138000", true},
+        {"XM_000900", true},
+        {"ADMIN", true},
+        {"粤B12345", true},
+        {"粤BD12345", true},
+        {"粤B1234学", true},
+        {"", false},
+        {"欧阳明德", false},
+        {"张三 13800138000", false},
+        {"客户A", false},
+        {"100.00", false},
+        {"A B", false},
+        {"粤B1", false},
+        {"KHYY-乙", false},
+        {"http://x", false},
+        {"粤B12345 ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grid::IsRowCode(QString::fromUtf8(c.text)), c.code) << c.text;
+}
+
+// Whatever column holds the codes of its rows, the grid shows every one whole as the rows load and as a
+// row is typed into, however narrow the column was made; a column of names, notes or amounts, a key
+// list's texts and a hidden column keep their widths, and a load of shorter codes gives the column its
+// own width back.
+TEST(GridCodes, TheCodesOfRowsAreNeverCut) {
+    using db::FieldType;
+    db::ClientDataSet ds;
+    ds.setFieldDefs({{.name = "Number", .type = FieldType::String, .size = 30},
+                     {.name = "Plate", .type = FieldType::String, .size = 10},
+                     {.name = "Name", .type = FieldType::String, .size = 30},
+                     {.name = "Memo", .type = FieldType::Memo},
+                     {.name = "Amount", .type = FieldType::Float},
+                     {.name = "State", .type = FieldType::String, .size = 10},
+                     {.name = "Hidden", .type = FieldType::String, .size = 30}});
+    const auto load = [&ds](const QList<QVariantList>& rows) {
+        ds.close();
+        ds.createDataSet();
+        for (const QVariantList& row : rows) {
+            ds.append();
+            for (int f = 0; f < row.size(); ++f)
+                ds.field(f)->setValue(row[f]);
+            ds.post();
+        }
+        ds.first();
+    };
+    load({{"KHYY-20261216-0001", "粤B12345", "欧阳明德欧阳明德", "电话预约明天上午", 12345678.5,
+           "DONE-0000000001", "HIDDEN-0000000001"},
+          {"6222021234567890", "粤BD12345", "王五", "", 1.0, "WAIT", ""}});
+    db::DataSource source;
+    source.setDataSet(&ds);
+    DBGrid grid;
+    grid.resize(900, 200);
+    grid.setDataSource(&source);
+    for (int c = 0; c < grid.columns()->count(); ++c)
+        grid.columns()->at(c)->setWidth(30);
+    grid.columns()->find("State")->setPickList({"已完成", "等待"}, {"DONE-0000000001", "WAIT"});
+    grid.columns()->find("Hidden")->setVisible(false);
+    grid.setFrozenColumnCount(1);
+    grid.show();
+    QApplication::processEvents();
+
+    const auto shownWhole = [&grid](const char* field, int row) {
+        const int column = grid.columns()->find(QString::fromLatin1(field))->index();
+        const QString text = grid.model()->index(row, column).data().toString();
+        return testsupport::ShowsWholeText(*grid.viewForColumn(column), column, text);
+    };
+    const auto keepsItsWidth = [&grid](const char* field) {
+        const int column = grid.columns()->find(QString::fromLatin1(field))->index();
+        return grid.shownWidth(column) == 30;
+    };
+    for (const char* field : {"Number", "Plate"})
+        for (int row = 0; row < 2; ++row)
+            EXPECT_TRUE(shownWhole(field, row)) << field << " " << row;
+    for (const char* field : {"Name", "Memo", "Amount", "State", "Hidden"})
+        EXPECT_TRUE(keepsItsWidth(field)) << field;
+
+    // Typed into a cell of the frozen column: the longer code shows whole once the row is written.
+    ds.moveTo(1);
+    ASSERT_TRUE(grid.focusColumn(QStringLiteral("Number"), true));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid.frozenView()->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("KHYY-20261216-00012345"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the editor given back goes
+    ds.post();
+    QApplication::processEvents();
+    ASSERT_EQ(ds.value(QStringLiteral("Number")).toString(), QStringLiteral("KHYY-20261216-00012345"));
+    EXPECT_TRUE(shownWhole("Number", 1));
+    EXPECT_EQ(grid.frozenView()->width(), grid.shownWidth(0)) << "the frozen part widens with it";
+
+    load({{"A1", "粤B12345", "王五", "", 1.0, "WAIT", ""}});
+    QApplication::processEvents();
+    EXPECT_TRUE(keepsItsWidth("Number"));
+    EXPECT_TRUE(shownWhole("Plate", 0));
 }
 
 TEST_F(GridTest, ArrowKeysCrossIntoAndOutOfTheFrozenColumns) {
