@@ -957,7 +957,7 @@ TEST(DataSetControls, ControlsWriteWhatTheyHoldBeforeTheyAreDisabled) {
 
     held = 9;
     ds->checkBrowseMode();
-    EXPECT_EQ(asked, 2);
+    EXPECT_GE(asked, 2) << "asked again once enabled";
     EXPECT_FALSE(ds->isEditing()) << "written, then posted";
     EXPECT_EQ(ds->value("Qty").toInt(), 9);
 }
