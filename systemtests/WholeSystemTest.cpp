@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -354,6 +355,16 @@ protected:
             .exec();
     }
 
+    // The window of a function that is open, else null.
+    QWidget* FormOf(int id) const {
+        for (const ModuleRegistry::AssemblyEntry& a : window->Registry().Assemblies())
+            if (a.Descriptor)
+                for (const auto& m : a.Descriptor->Modules)
+                    if (m->ID == id)
+                        return m->Form;
+        return nullptr;
+    }
+
     static void Flush() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -506,22 +517,14 @@ TEST_P(WholeSystemTest, EveryListShowsTheCodesOfItsRowsWhole) {
 TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
     ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
     db::Connection& desktop = window->SysConnection();
-    const auto formOf = [&](int id) -> QWidget* {
-        for (const ModuleRegistry::AssemblyEntry& a : window->Registry().Assemblies())
-            if (a.Descriptor)
-                for (const auto& m : a.Descriptor->Modules)
-                    if (m->ID == id)
-                        return m->Form;
-        return nullptr;
-    };
     // Opens the function's window (before the session is cut off) or finds it open.
     const auto open = [&](int id) {
         OpenFunctionWithRight(id, QString());
         Flush();
-        ASSERT_NE(formOf(id), nullptr) << id;
+        ASSERT_NE(FormOf(id), nullptr) << id;
     };
     const auto click = [&](int id, const char* button) {
-        QWidget* form = formOf(id);
+        QWidget* form = FormOf(id);
         ASSERT_NE(form, nullptr) << id;
         auto* b = form->findChild<QPushButton*>(QLatin1String(button));
         ASSERT_NE(b, nullptr) << id << " " << button;
@@ -563,6 +566,157 @@ TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
     }
     desktop.setStatementHook({});
     EXPECT_EQ(g_console.filter(QStringLiteral("Unable to free statement")), QStringList());
+}
+
+// The windows that settle documents kept on account, as the clerk uses them: a document ticked with
+// no amount to settle (结算收款: its 选中 box clicked, 本次收款金额 left at 0.00; 采购付款 and 销售收款: a
+// bill with nothing open double-clicked) makes 还款, 付款 or 收款 refuse in words, alone or beside a
+// document with an amount, before any dialog opens and with nothing written; once it is unticked, the
+// same button opens the dialog for the other document.
+TEST_P(WholeSystemTest, ASettlementOfNothingIsRefusedBeforeItsDialog) {
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
+    db::Connection& conn = database->admin();
+    const QDateTime now = conn.serverNow();
+    const QVariantMap values{{QStringLiteral("C"), kCompID}, {QStringLiteral("Now"), now}};
+    // Of today, on account and posted: two walk-in bills of 100; purchase receipts and sales bills, one
+    // of each with 100 open and one with nothing open.
+    for (
+        const char* sql :
+        {"INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, SellDeptID, SettleDeptID, DepotID,"
+         " VehicleID, ClientID, VipCardID, BillStyle, SettleStyle, TotalMoney, PaidMoney, BillState,"
+         " AccountDate, CreateTime) VALUES"
+         " (:C, 801, 'XF-ZERO', :Now, '0001', '0001', 1, 0, 0, 0, '装饰结算', '挂帐结算', 100, 100, '入帐',"
+         " :Now, :Now),"
+         " (:C, 802, 'XF-OPEN', :Now, '0001', '0001', 1, 0, 0, 0, '装饰结算', '挂帐结算', 100, 100, '入帐',"
+         " :Now, :Now)",
+         "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID,"
+         " StockOrderType, Style, State, ClientID, TotalSum, SettleSum, RemainSum, IsCensor, IsCancel,"
+         " CreateTime) VALUES"
+         " (:C, 801, 'CG-ZERO', :Now, '0001', 1, '采购入库', '挂帐结算', '入帐', 0, 0, 0, 0, 'N', 'N', :Now),"
+         " (:C, 802, 'CG-OPEN', :Now, '0001', 1, '采购入库', '挂帐结算', '入帐', 0, 100, 0, 100, 'N', 'N',"
+         " :Now),"
+         " (:C, 803, 'XS-ZERO', :Now, '0001', 1, '销售出库', '挂帐结算', '入帐', 0, 0, 0, 0, 'N', 'N', :Now),"
+         " (:C, 804, 'XS-OPEN', :Now, '0001', 1, '销售出库', '挂帐结算', '入帐', 0, 100, 0, 100, 'N', 'N',"
+         " :Now)"})
+        db::Query(conn, QString::fromUtf8(sql)).bindNamed(values).exec();
+
+    // Every modal window that opens is noted and closed unanswered.
+    QStringList dialogs;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogs << dialog->objectName();
+            dialog->reject();
+        }
+    });
+    closer.start();
+
+    // The list's cell of the document's row under the column titled so, in the view that shows it.
+    struct Cell {
+        QTableView* view = nullptr;
+        QModelIndex index;
+    };
+    const auto cellOf = [](QWidget* form, const QString& number, const QString& title) {
+        QWidget* grid = form->findChild<QWidget*>(QStringLiteral("grdEdit"));
+        if (!grid)
+            return Cell();
+        for (QTableView* view : grid->findChildren<QTableView*>()) {
+            const QAbstractItemModel* model = view->model();
+            if (!view->isVisible() || !model)
+                continue;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (view->isColumnHidden(c) || model->headerData(c, Qt::Horizontal).toString() != title)
+                    continue;
+                for (int r = 0; r < model->rowCount(); ++r)
+                    for (int k = 0; k < model->columnCount(); ++k)
+                        if (model->index(r, k).data().toString() == number)
+                            return Cell{view, model->index(r, c)};
+            }
+        }
+        return Cell();
+    };
+    const auto click = [&](QWidget* form, const QString& number, const QString& title, bool twice) {
+        const Cell cell = cellOf(form, number, title);
+        ASSERT_NE(cell.view, nullptr) << number.toStdString() << " " << title.toStdString();
+        cell.view->scrollTo(cell.index);
+        const QPoint at = cell.view->visualRect(cell.index).center();
+        // A double click as the mouse gives it: a click, then the second press that makes it double.
+        QTest::mouseClick(cell.view->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(cell.view->viewport(), Qt::LeftButton, {}, at);
+        Flush();
+    };
+
+    const struct {
+        const char* name;
+        int function;
+        const char* button;
+        const char* zero;
+        const char* open;
+        // How the clerk ticks a row: 结算收款's 选中 box by a click, the others by a double click.
+        const char* tickTitle;
+        bool tickTwice;
+        const char* refusal;
+        const char* dialog; // the first dialog the button opens for a document with an amount
+    } cases[] = {
+        {"结算收款", 40003, "btnHK", "XF-ZERO", "XF-OPEN", "选中", false,
+         "单据【XF-ZERO】的本次收款金额为0，请输入本次收款金额！", "dlgSettleBill_Payment"},
+        {"采购付款", 50005, "btnHK", "CG-ZERO", "CG-OPEN", "状态", true,
+         "单据【CG-ZERO】的本次付款金额为0，请输入本次付款金额！", "dlgDateTimeSelect"},
+        {"销售收款", 60003, "btnHK", "XS-ZERO", "XS-OPEN", "状态", true,
+         "单据【XS-ZERO】的欠款金额为0，不能收款！", "dlgPayment"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenFunctionWithRight(c.function, QString());
+        Flush();
+        QWidget* form = FormOf(c.function);
+        ASSERT_NE(form, nullptr);
+        if (auto* search = form->findChild<QPushButton*>(QStringLiteral("btnQuery2")))
+            search->click(); // 销售收款 lists only when asked
+        Flush();
+        auto* button = form->findChild<QPushButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        const QString zero = QString::fromUtf8(c.zero), open = QString::fromUtf8(c.open);
+        const QString tick = QString::fromUtf8(c.tickTitle);
+        // A double click on a row ticks it with what it has open; 结算收款 ticks the other by it too.
+        const auto tickOpen = [&] {
+            click(form, open, QString::fromUtf8(c.function == 40003 ? "单据状态" : "状态"), true);
+        };
+        const testsupport::DatabaseSnapshot before(conn);
+        boxes.clear();
+        dialogs.clear();
+
+        ASSERT_NO_FATAL_FAILURE(click(form, zero, tick, c.tickTwice));
+        QTest::mouseClick(button, Qt::LeftButton);
+        Flush();
+        EXPECT_EQ(boxes.join(QLatin1Char('\n')).toStdString(), c.refusal) << "ticked alone";
+        ASSERT_NO_FATAL_FAILURE(tickOpen());
+        boxes.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        Flush();
+        EXPECT_EQ(boxes.join(QLatin1Char('\n')).toStdString(), c.refusal)
+            << "beside a document with an amount";
+        EXPECT_EQ(dialogs.join(QLatin1Char(' ')).toStdString(), "") << "no dialog opens";
+        EXPECT_EQ(
+            before.differences(testsupport::DatabaseSnapshot(conn)).join(QLatin1Char('\n')).toStdString(),
+            "");
+
+        ASSERT_NO_FATAL_FAILURE(click(form, zero, tick, c.tickTwice)); // unticked
+        boxes.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        Flush();
+        EXPECT_EQ(boxes.join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(dialogs.join(QLatin1Char(' ')).toStdString(), c.dialog)
+            << "the document with an amount is settled";
+        EXPECT_EQ(
+            before.differences(testsupport::DatabaseSnapshot(conn)).join(QLatin1Char('\n')).toStdString(), "")
+            << "a closed dialog settles nothing";
+        TSysTab* tabs = window->Tabs();
+        EXPECT_TRUE(tabs->CloseTab(tabs->IndexOfForm(form)));
+        Flush();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeSystemTest, testing::ValuesIn(testsupport::engines()),

@@ -91,15 +91,21 @@ QVector<int> TdmlTickList_D::TickedRows() const {
     return out;
 }
 
-bool TdmlTickList_D::HasTickedRows() {
+bool TdmlTickList_D::HasRows() const {
     const db::ClientDataSet& ds = *qryClientData;
-    if (!ds.active() || ds.isEmpty())
-        return false;
-    if (TickedRows().isEmpty()) {
-        Refuse(TRuleOutcome::Refusal(QStringLiteral("请选择需要还款的单据！")));
-        return false;
-    }
-    return true;
+    return ds.active() && !ds.isEmpty();
+}
+
+TRuleOutcome TdmlTickList_D::SettleRefusal() const {
+    const QVector<int> ticked = TickedRows();
+    if (ticked.isEmpty())
+        return TRuleOutcome::Refusal(QStringLiteral("请选择需要还款的单据！"));
+    const db::ClientDataSet& ds = *qryClientData;
+    const int amount = ds.fieldIndex(QStringLiteral("BCSettleSum"));
+    for (int r : ticked)
+        if (SameCents(ds.valueAt(r, amount).toDouble(), 0))
+            return TRuleOutcome::Refusal(WithoutAmountText(r));
+    return {};
 }
 
 void TdmlTickList_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {

@@ -28,9 +28,12 @@ public:
     double PaidTotal() const;
     // The ticked rows, in list order.
     QVector<int> TickedRows() const;
-    // Whether a settlement may start: false on an empty list, and, refused with
-    // "请选择需要还款的单据！", when no row is ticked.
-    bool HasTickedRows();
+    // Whether the list holds any row: a settlement of an empty list does nothing, and says nothing.
+    bool HasRows() const;
+    // What stops a settlement of the ticked rows before any dialog opens: no row ticked
+    // ("请选择需要还款的单据！"), or a ticked row whose amount is 0 (a settlement of nothing, which
+    // would write a voucher of 0.00). None when the settlement may go on.
+    TRuleOutcome SettleRefusal() const;
 
     // Rows are changed only in the list.
     void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;
@@ -40,6 +43,8 @@ protected:
     TdmlTickList_D(const QString& stateField, QObject* owner);
     // What the current row has open.
     virtual double OpenAmount() const = 0;
+    // The refusal of a ticked row whose amount is 0, naming the row's document.
+    virtual QString WithoutAmountText(int row) const = 0;
     // Runs a change of the current row's values without the amount's ticking rule.
     void WithoutTickRule(const std::function<void()>& change);
 

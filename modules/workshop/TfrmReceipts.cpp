@@ -185,7 +185,7 @@ void TfrmReceipts::grdEditCellClick(int row, const QString& field) {
 }
 
 void TfrmReceipts::btnHKClick() {
-    if (!Bills->HasTickedRows())
+    if (!Bills->HasRows() || !ShowOutcome(Bills->SettleRefusal()))
         return;
     const TPaymentInfo pay = AskPayment(Bills->PaidTotal());
     if (!pay.Confirmed)

@@ -16,6 +16,7 @@ struct Side {
     QString failure;      // prefix of a database error
     QString done;         // success text
     QString totalsDiffer; // the pay types do not add up to the amounts
+    bool paying;          // supplier payments; otherwise sales collections
 };
 
 TPostingOutcome settle(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
@@ -40,6 +41,8 @@ TPostingOutcome settle(db::Connection& conn, int compId, const QVector<TBillSett
             for (const TTradeBill& earlier : read)
                 if (earlier.StockOrderID == b.StockOrderID)
                     return TradeRefusal(QStringLiteral("单据【%1】重复结算！").arg(b.Number));
+            if (SameCents(s.Amount, 0))
+                return TradeRefusal(SettlementWithoutAmountText(side.paying, b.Number));
             if (!WithinOpenAmount(s.Amount, b.RemainSum))
                 return TradeRefusal(QStringLiteral("单据【%1】的结算金额超出未结金额！").arg(b.Number));
             read.append(b);
@@ -82,6 +85,11 @@ TPostingOutcome settle(db::Connection& conn, int compId, const QVector<TBillSett
 
 } // namespace
 
+QString SettlementWithoutAmountText(bool paying, const QString& number) {
+    return paying ? QStringLiteral("单据【%1】的本次付款金额为0，请输入本次付款金额！").arg(number)
+                  : QStringLiteral("单据【%1】的欠款金额为0，不能收款！").arg(number);
+}
+
 TPostingOutcome PaySupplierBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
                                  const QString& user, const QDateTime& now, const QDate& payDate,
                                  const TPaymentInfo& pay) {
@@ -93,7 +101,8 @@ TPostingOutcome PaySupplierBills(db::Connection& conn, int compId, const QVector
                    QStringLiteral("向【%1】的【%2】等单据付款%3元"),
                    QStringLiteral("采购付款失败,原因："),
                    QStringLiteral("采购付款完成"),
-                   QStringLiteral("【结算合计】必须与【实付合计】相等！")});
+                   QStringLiteral("【结算合计】必须与【实付合计】相等！"),
+                   true});
 }
 
 TPostingOutcome CollectSalesBills(db::Connection& conn, int compId, const QVector<TBillSettlement>& bills,
@@ -106,5 +115,6 @@ TPostingOutcome CollectSalesBills(db::Connection& conn, int compId, const QVecto
                    QStringLiteral("向【%1】的【%2】等单据收款%3元"),
                    QStringLiteral("销售收款失败,原因："),
                    QStringLiteral("销售收款完成"),
-                   QStringLiteral("【结算合计】必须与【实收合计】相等！")});
+                   QStringLiteral("【结算合计】必须与【实收合计】相等！"),
+                   false});
 }

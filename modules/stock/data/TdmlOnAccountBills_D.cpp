@@ -65,6 +65,18 @@ double TdmlOnAccountBills_D::OpenAmount() const {
     return qryClientData->value(QStringLiteral("RemainSum")).toDouble();
 }
 
+QString TdmlOnAccountBills_D::WithoutAmountText(int row) const {
+    const db::ClientDataSet& ds = *qryClientData;
+    return SettlementWithoutAmountText(
+        m_paying, ds.valueAt(row, ds.fieldIndex(QStringLiteral("StockOrderNumber"))).toString());
+}
+
+TRuleOutcome TdmlOnAccountBills_D::SettleCurrentRefusal() const {
+    if (!SameCents(OpenAmount(), 0))
+        return {};
+    return TRuleOutcome::Refusal(WithoutAmountText(qryClientData->row()));
+}
+
 void TdmlOnAccountBills_D::SetAmount(double amount) {
     if (!m_paying || !CanTick())
         return;

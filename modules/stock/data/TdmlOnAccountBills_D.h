@@ -38,11 +38,14 @@ public:
 
     // Settles the ticked bills in one voucher (payDate: the voucher's date when paying).
     TPostingOutcome SettleTicked(const TPaymentInfo& pay, const QDate& payDate);
+    // What stops the collection of the current bill alone before its dialog opens: nothing open.
+    TRuleOutcome SettleCurrentRefusal() const;
     // Collects the current bill alone, its whole open amount.
     TPostingOutcome SettleCurrent(const TPaymentInfo& pay);
 
 protected:
     double OpenAmount() const override;
+    QString WithoutAmountText(int row) const override;
 
 private:
     bool m_paying;

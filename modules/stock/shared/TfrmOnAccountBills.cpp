@@ -181,7 +181,7 @@ void TfrmOnAccountBills::OnQueryField(QString& fieldName, QString& caption, bool
 }
 
 void TfrmOnAccountBills::CollectRow(int row) {
-    if (!MoveToRow(row) || !Bills->CanTick())
+    if (!MoveToRow(row) || !Bills->CanTick() || !ShowOutcome(Bills->SettleCurrentRefusal()))
         return;
     const db::ClientDataSet& ds = *Bills->qryClientData;
     const TPaymentInfo pay = AskPayment(ds.value(QStringLiteral("StockOrderID")).toLongLong(),
@@ -192,7 +192,7 @@ void TfrmOnAccountBills::CollectRow(int row) {
 }
 
 void TfrmOnAccountBills::btnHKClick() {
-    if (!Bills->HasTickedRows())
+    if (!Bills->HasRows() || !ShowOutcome(Bills->SettleRefusal()))
         return;
     QDate payDate;
     if (Bills->IsPaying()) {

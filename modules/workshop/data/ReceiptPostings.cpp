@@ -208,6 +208,10 @@ void settleDocument(db::Connection& conn, int compId, qint64 billId, const TOpen
 
 } // namespace
 
+QString CollectionWithoutAmountText(const QString& number) {
+    return QStringLiteral("单据【%1】的本次收款金额为0，请输入本次收款金额！").arg(number);
+}
+
 QVector<TPayShare> SplitPayment(const TPaymentInfo& payment, const QVector<double>& amounts) {
     const qint64 n[3] = {cents(payment.PayNumber1), cents(payment.PayNumber2), cents(payment.PayNumber3)};
     // The last pay type with an amount takes what the others leave of each document's amount.
@@ -276,6 +280,8 @@ TPostingOutcome PostCollection(db::Connection& conn, const TSettleBillUser& user
                 }
                 seen.insert(key);
                 const qint64 open = cents(d->OnAccount) - cents(d->Collected);
+                if (cents(c.Amount) == 0)
+                    throw TPostingRefusal{CollectionWithoutAmountText(d->Number)};
                 if (cents(c.Amount) < 0) {
                     errors.append(QStringLiteral("单据【%1】的结算金额不能小于0！").arg(d->Number));
                     return;

@@ -20,7 +20,8 @@ class Connection;
 // none.
 //
 // Each document is locked first and read as the database holds it: it must still be on account and
-// "入帐", and the amount must lie between 0 and what it has still open (in cents). The document
+// "入帐", and the amount must lie above 0 and within what it has still open (in cents): a collection of
+// nothing is refused, so no voucher of 0.00 is ever written. The document
 // becomes "收讫" when what has been collected reaches its amount on account. Two desktops collecting
 // one document therefore wait for each other, and the second sees what the first collected.
 
@@ -44,6 +45,9 @@ struct TPayShare {
     double PayNumber1 = 0, PayNumber2 = 0, PayNumber3 = 0;
 };
 QVector<TPayShare> SplitPayment(const TPaymentInfo& payment, const QVector<double>& amounts);
+
+// The refusal of a document chosen for a collection with no amount to collect, by its number.
+QString CollectionWithoutAmountText(const QString& number);
 
 // Collects the documents in the order given. payment: the dialog's answer for the total of the
 // amounts (its pay types must add up to that total). now: the server time of the posting (read from

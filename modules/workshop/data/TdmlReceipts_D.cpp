@@ -28,6 +28,12 @@ double TdmlReceipts_D::OpenAmount() const {
            ds.value(QStringLiteral("SettleSum")).toDouble();
 }
 
+QString TdmlReceipts_D::WithoutAmountText(int row) const {
+    const db::ClientDataSet& ds = *qryClientData;
+    return CollectionWithoutAmountText(
+        ds.valueAt(row, ds.fieldIndex(QStringLiteral("BillNumber"))).toString());
+}
+
 ReportStatement TdmlReceipts_D::ListStatement(const db::Dialect& dialect, int compId, const ReportFilter& f) {
     ReportStatement s;
     s.Params.insert(QStringLiteral("CompID"), compId);

@@ -35,4 +35,5 @@ public:
 
 protected:
     double OpenAmount() const override;
+    QString WithoutAmountText(int row) const override;
 };

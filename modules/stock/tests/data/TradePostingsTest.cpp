@@ -207,6 +207,66 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
     EXPECT_TRUE(testsupport::DatabaseSnapshot(tdb->admin()) == before);
 }
 
+// A bill chosen for a supplier payment or a collection without an amount is a settlement of nothing:
+// refused in words, alone or behind a bill with an amount, with no voucher of 0.00 and no bill
+// changed. A receipt and a return that offset each other still settle both, for a total of 0.
+TEST_P(TradePostingsTest, ASettlementOfNothingIsRefusedAndWritesNothing) {
+    const qint64 stocked = tradeBill("采购入库", "挂帐结算", {{"A", 10, 5}});
+    ASSERT_TRUE(PayPurchaseReceipt(conn(), kComp, stocked, kUser, kNow, {}).Done);
+    const qint64 receipt = receipt349();
+    ASSERT_TRUE(PayPurchaseReceipt(conn(), kComp, receipt, kUser, kNow, {}).Done);
+    const qint64 sale = tradeBill("销售出库", "挂帐结算", {{"A", 2, 50}}, 5);
+    ASSERT_TRUE(PostSalesBill(conn(), kComp, sale, kUser, kNow, {}).Done);
+    const QString payNothing = "单据【" + number(receipt) + "】的本次付款金额为0，请输入本次付款金额！";
+    const QString collectNothing = "单据【" + number(sale) + "】的欠款金额为0，不能收款！";
+    struct Case {
+        const char* name;
+        std::function<TPostingOutcome()> act;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"a supplier payment of one bill without an amount",
+         [&] {
+             return PaySupplierBills(conn(), kComp, {{receipt, 0}}, kUser, kNow, kNow.date(), pay(0));
+         },
+         payNothing},
+        {"a bill without an amount behind one with an amount",
+         [&] {
+             return PaySupplierBills(conn(), kComp, {{stocked, 50}, {receipt, 0}}, kUser, kNow, kNow.date(),
+                                     pay(50));
+         },
+         payNothing},
+        {"a collection without an amount",
+         [&] {
+             return CollectSalesBills(conn(), kComp, {{sale, 0}}, kUser, kNow, pay(0));
+         },
+         collectNothing},
+        {"a collection of less than a cent",
+         [&] {
+             return CollectSalesBills(conn(), kComp, {{sale, 0.004}}, kUser, kNow, pay(0));
+         },
+         collectNothing},
+    };
+    const testsupport::DatabaseSnapshot before(tdb->admin());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPostingOutcome res = c.act();
+        EXPECT_FALSE(res.Done);
+        EXPECT_TRUE(res.Refused);
+        EXPECT_EQ(res.Message, c.message);
+        const QStringList diff = testsupport::DatabaseSnapshot(tdb->admin()).differences(before);
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+    }
+
+    const qint64 ret = tradeBill("采购退货", "挂帐结算", {{"A", -10, 34.9}});
+    ASSERT_TRUE(PayPurchaseReturn(conn(), kComp, ret, kUser, kNow, {}).Done);
+    const TPostingOutcome r =
+        PaySupplierBills(conn(), kComp, {{receipt, 349}, {ret, -349}}, kUser, kNow, kNow.date(), pay(0));
+    ASSERT_TRUE(r.Done) << r.Message.toStdString();
+    EXPECT_EQ(bill(receipt), (BillRow{"付讫", 349, 0, "N", "N"}));
+    EXPECT_EQ(bill(ret), (BillRow{"付讫", -349, 0, "N", "N"}));
+}
+
 TEST_P(TradePostingsTest, ASupplierPaymentOfTwoBillsThenARefundOfOneGivesBackThatBillsShare) {
     const qint64 receipt = tradeBill("采购入库", "挂帐结算", {{"A", 10, 50}});
     const qint64 ret = tradeBill("采购退货", "挂帐结算", {{"A", -2, 60}});

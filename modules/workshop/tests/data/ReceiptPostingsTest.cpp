@@ -377,6 +377,19 @@ TEST_P(Receipts, RefusalsWriteNothing) {
     const QString cashNumber = billColumn(cash, QStringLiteral("BillNumber"));
     const std::vector<Case> cases{
         {"nothing ticked", {}, Cash(0), QStringLiteral("请选择需要还款的单据！")},
+        // A collection of nothing writes no voucher of 0.00, alone or behind a document with an amount.
+        {"a bill without an amount",
+         {bill(b, 0)},
+         Cash(0),
+         QStringLiteral("单据【%1】的本次收款金额为0，请输入本次收款金额！").arg(number)},
+        {"a card sale without an amount behind a bill with one",
+         {bill(b, 100), cardSale(0)},
+         Cash(100),
+         QStringLiteral("单据【V003】的本次收款金额为0，请输入本次收款金额！")},
+        {"less than a cent",
+         {bill(b, 0.004)},
+         Cash(0),
+         QStringLiteral("单据【%1】的本次收款金额为0，请输入本次收款金额！").arg(number)},
         {"pay types short",
          {bill(b, 300)},
          Cash(299.99),
