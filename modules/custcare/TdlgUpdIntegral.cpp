@@ -1,6 +1,7 @@
 #include "TdlgUpdIntegral.h"
 
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "VipCardOperations.h"
 
 #include <QBoxLayout>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
     setObjectName(QStringLiteral("dlgUpdIntegral"));
@@ -17,7 +17,8 @@ TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
     lblCaption->setText(QStringLiteral("调整积分"));
     resize(420, 280);
     auto* form = new QFormLayout;
-    edtIntegral = new QSpinBox(pnlClient);
+    edtIntegral = new dbctrls::NumberBox(pnlClient);
+    edtIntegral->setDecimals(0);
     edtIntegral->setObjectName(QStringLiteral("edtIntegral"));
     edtIntegral->setRange(-999999999, 999999999);
     edtIntegral->setGroupSeparatorShown(true);
@@ -31,7 +32,7 @@ TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
 }
 
 void TdlgUpdIntegral::btnOKClick() {
-    const QString refusal = PointsAdjustmentRefusal(edtIntegral->value(), edtMemo->toPlainText());
+    const QString refusal = PointsAdjustmentRefusal(edtIntegral->wholeValue(), edtMemo->toPlainText());
     if (!refusal.isEmpty()) {
         ShowInfoBox(refusal);
         return;

@@ -9,6 +9,7 @@
 #include "DBMemo.h"
 #include "FakeClientShell.h"
 #include "LoopbackHttpServer.h"
+#include "NumberBox.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
 #include "ReportLinks.h"
@@ -44,7 +45,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
