@@ -4,10 +4,10 @@
 #include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
+#include "NumberBox.h"
 #include "VoucherUtils.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,20 +87,20 @@ TdlgBasePayment::TdlgBasePayment(db::Connection* connection, int compId, const T
     cg->addWidget(m_listHeading, 0, 1);
     cg->addWidget(new QLabel(texts.AmountHeading, pnlContent), 0, 2);
     QComboBox** lists[] = {&cbxPayType1, &cbxPayType2, &cbxPayType3};
-    QDoubleSpinBox** amounts[] = {&edtMoney1, &edtMoney2, &edtMoney3};
+    dbctrls::NumberBox** amounts[] = {&edtMoney1, &edtMoney2, &edtMoney3};
     const char* marks[] = {"①", "②", "③"};
     for (int row = 0; row < 3; ++row) {
         auto* list = new QComboBox(pnlContent);
         list->setObjectName(QStringLiteral("cbxPayType%1").arg(row + 1));
         list->setEditable(false);
         list->installEventFilter(this);
-        auto* amount = new QDoubleSpinBox(pnlContent);
+        auto* amount = new dbctrls::NumberBox(pnlContent);
         amount->setObjectName(QStringLiteral("edtMoney%1").arg(row + 1));
         amount->setRange(-1e12, 1e12);
         amount->setDecimals(2);
         amount->setGroupSeparatorShown(true);
         amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        connect(amount, &QDoubleSpinBox::valueChanged, this, &TdlgBasePayment::edtMoney1Change);
+        connect(amount, &dbctrls::NumberBox::valueChanged, this, &TdlgBasePayment::edtMoney1Change);
         cg->addWidget(new QLabel(QString::fromUtf8(marks[row]), pnlContent), row + 1, 0);
         cg->addWidget(list, row + 1, 1);
         cg->addWidget(amount, row + 1, 2);
@@ -205,7 +205,7 @@ QString TdlgBasePayment::CheckEntries() const {
     if (m_settleType != kPaymentCashSettlement)
         return {};
     const QComboBox* lists[] = {cbxPayType1, cbxPayType2, cbxPayType3};
-    const QDoubleSpinBox* amounts[] = {edtMoney1, edtMoney2, edtMoney3};
+    const dbctrls::NumberBox* amounts[] = {edtMoney1, edtMoney2, edtMoney3};
     for (int row = 0; row < 3; ++row)
         if (!SameCents(amounts[row]->value(), 0) && lists[row]->currentText().isEmpty())
             return QStringLiteral("【%1%2】不可以为空！").arg(m_texts.ListWord).arg(row + 1);

@@ -4,7 +4,9 @@
 #include "TfrmBaseDialog.h"
 
 class QComboBox;
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,9 +62,9 @@ public:
     QComboBox* cbxPayType1 = nullptr;
     QComboBox* cbxPayType2 = nullptr;
     QComboBox* cbxPayType3 = nullptr;
-    QDoubleSpinBox* edtMoney1 = nullptr;
-    QDoubleSpinBox* edtMoney2 = nullptr;
-    QDoubleSpinBox* edtMoney3 = nullptr;
+    dbctrls::NumberBox* edtMoney1 = nullptr;
+    dbctrls::NumberBox* edtMoney2 = nullptr;
+    dbctrls::NumberBox* edtMoney3 = nullptr;
     QLineEdit* edtTotalMoney = nullptr;
     QLineEdit* edtCheckNumber = nullptr;
     QPushButton* btnOK = nullptr;

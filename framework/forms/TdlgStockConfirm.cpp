@@ -5,13 +5,13 @@
 #include "DeptUtils.h"
 #include "Field.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "StockUtils.h"
 #include "TextLimit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +41,7 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
     edtStockSum->setObjectName(QStringLiteral("edtStockSum"));
     edtStockSum->setReadOnly(true);
     edtStockSum->setAlignment(Qt::AlignRight);
-    edtAmount = new QDoubleSpinBox(form);
+    edtAmount = new dbctrls::NumberBox(form);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
     edtAmount->setDecimals(2);
     edtAmount->setRange(0, 1e9);

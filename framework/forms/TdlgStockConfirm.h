@@ -5,7 +5,9 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,7 +42,7 @@ public:
 
     QLineEdit* edtInvName = nullptr;
     QLineEdit* edtStockSum = nullptr;
-    QDoubleSpinBox* edtAmount = nullptr;
+    dbctrls::NumberBox* edtAmount = nullptr;
     QDateEdit* datStockDate = nullptr; // at its minimum date the edit is empty
     QComboBox* cbxDept = nullptr;
     QPlainTextEdit* memMemo = nullptr;

@@ -4,12 +4,12 @@
 #include "DatabaseFailures.h"
 #include "DictLinks.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "TVehicleTypeEntry.h"
 #include "TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +22,8 @@ namespace {
 const QString kVehideTypeEditBrandSort = QStringLiteral("车型品牌");
 const QString kLevelSort = QStringLiteral("车型级别");
 
-QDoubleSpinBox* priceEdit(QWidget* parent, const char* name) {
-    auto* edit = new QDoubleSpinBox(parent);
+dbctrls::NumberBox* priceEdit(QWidget* parent, const char* name) {
+    auto* edit = new dbctrls::NumberBox(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setDecimals(2);
     edit->setRange(0, 1e12);

@@ -4,7 +4,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class QLabel;
 class QLineEdit;
 
@@ -22,8 +24,8 @@ public:
     QLineEdit* edtName = nullptr;
     QLineEdit* edtClass = nullptr;
     QComboBox* cbxSort = nullptr;
-    QDoubleSpinBox* edtMinPrice = nullptr;
-    QDoubleSpinBox* edtMaxPrice = nullptr;
+    dbctrls::NumberBox* edtMinPrice = nullptr;
+    dbctrls::NumberBox* edtMaxPrice = nullptr;
     QCheckBox* chkInProduce = nullptr;
     QCheckBox* chkInSell = nullptr;
     QLabel* lblBrand = nullptr;

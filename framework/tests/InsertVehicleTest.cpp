@@ -4,6 +4,7 @@
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
+#include "NumberBox.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TVehicleRegistration.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>

@@ -4,6 +4,7 @@
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
+#include "NumberBox.h"
 #include "Query.h"
 #include "StockUtils.h"
 #include "TAssembly.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

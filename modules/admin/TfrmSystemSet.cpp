@@ -5,12 +5,12 @@
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
+#include "NumberBox.h"
 #include "TSkinImage.h"
 #include "TextLimit.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -132,7 +132,7 @@ TfrmSystemSet::TfrmSystemSet(QWidget* owner) : TfrmBaseForm(owner) {
     rgIntegralType = integral;
     paramsForm->addRow(QStringLiteral("积分生成方式"), integralRow);
     auto number = [&](const char* name, double value) {
-        auto* spin = new QDoubleSpinBox(params);
+        auto* spin = new dbctrls::NumberBox(params);
         spin->setObjectName(QLatin1String(name));
         spin->setDecimals(2);
         spin->setRange(0, 1000000);
@@ -141,7 +141,7 @@ TfrmSystemSet::TfrmSystemSet(QWidget* owner) : TfrmBaseForm(owner) {
     };
     edtGenIntegral = number("edtGenIntegral", 1);
     edtConIntegral = number("edtConIntegral", 10);
-    auto numberRow = [&](const QString& before, QDoubleSpinBox* spin, const QString& after) {
+    auto numberRow = [&](const QString& before, dbctrls::NumberBox* spin, const QString& after) {
         auto* row = new QWidget(params);
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,9 @@
 #include <vector>
 
 class QButtonGroup;
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -47,8 +49,8 @@ public:
     QLineEdit* edtEMail = nullptr;
     QButtonGroup* rgBusinessType = nullptr;
     QButtonGroup* rgIntegralType = nullptr;
-    QDoubleSpinBox* edtGenIntegral = nullptr;
-    QDoubleSpinBox* edtConIntegral = nullptr;
+    dbctrls::NumberBox* edtGenIntegral = nullptr;
+    dbctrls::NumberBox* edtConIntegral = nullptr;
     QLineEdit* edtVNPrefix = nullptr;
     QLineEdit* edtPrintTitle = nullptr;
     QPlainTextEdit* memPrintFoot = nullptr;

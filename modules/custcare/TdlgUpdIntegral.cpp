@@ -2,6 +2,7 @@
 
 #include "AssemblyUtils.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "TextLimit.h"
 #include "VipCardOperations.h"
 
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
     setObjectName(QStringLiteral("dlgUpdIntegral"));
@@ -19,7 +19,8 @@ TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
     lblCaption->setText(QStringLiteral("调整积分"));
     resize(420, 280);
     auto* form = new QFormLayout;
-    edtIntegral = new QSpinBox(pnlClient);
+    edtIntegral = new dbctrls::NumberBox(pnlClient);
+    edtIntegral->setDecimals(0);
     edtIntegral->setObjectName(QStringLiteral("edtIntegral"));
     edtIntegral->setRange(-999999999, 999999999);
     edtIntegral->setGroupSeparatorShown(true);
@@ -34,7 +35,7 @@ TdlgUpdIntegral::TdlgUpdIntegral(QWidget* owner) : TfrmBaseDialog2(owner) {
 }
 
 void TdlgUpdIntegral::btnOKClick() {
-    const QString refusal = PointsAdjustmentRefusal(edtIntegral->value(), edtMemo->toPlainText());
+    const QString refusal = PointsAdjustmentRefusal(edtIntegral->wholeValue(), edtMemo->toPlainText());
     if (!refusal.isEmpty()) {
         ShowInfoBox(refusal);
         return;

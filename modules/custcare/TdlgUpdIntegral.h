@@ -3,7 +3,9 @@
 #include "TfrmBaseDialog2.h"
 
 class QPlainTextEdit;
-class QSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 
 // "调整积分": a whole number of points (negative takes points off) and the reason, both required.
 class TdlgUpdIntegral : public TfrmBaseDialog2 {
@@ -13,6 +15,6 @@ public:
 
     void btnOKClick();
 
-    QSpinBox* edtIntegral = nullptr;
+    dbctrls::NumberBox* edtIntegral = nullptr;
     QPlainTextEdit* edtMemo = nullptr;
 };

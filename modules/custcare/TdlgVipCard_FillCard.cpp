@@ -4,6 +4,7 @@
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "PickedServices.h"
 #include "Pickers.h"
 #include "PublicUtils.h"
@@ -16,7 +17,6 @@
 
 #include <QBoxLayout>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -42,8 +42,8 @@ enum LineColumn {
 };
 const QString kVipCardFillCardDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QDoubleSpinBox* newFillAmount(QWidget* parent, const char* name) {
-    auto* e = new QDoubleSpinBox(parent);
+dbctrls::NumberBox* newFillAmount(QWidget* parent, const char* name) {
+    auto* e = new dbctrls::NumberBox(parent);
     e->setObjectName(QLatin1String(name));
     e->setRange(0, 1e9);
     e->setDecimals(2);

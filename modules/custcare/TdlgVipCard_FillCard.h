@@ -8,7 +8,9 @@
 #include <functional>
 
 class QDateEdit;
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -59,8 +61,8 @@ public:
     QLineEdit* edtClientName = nullptr;
     QLineEdit* edtDeptName = nullptr;
     QDateEdit* datFillDate = nullptr;
-    QDoubleSpinBox* edtFillSum = nullptr;
-    QDoubleSpinBox* edtPaySum = nullptr;
+    dbctrls::NumberBox* edtFillSum = nullptr;
+    dbctrls::NumberBox* edtPaySum = nullptr;
     QLineEdit* edtPersonName = nullptr;
     QPushButton* btnBusinessMan = nullptr;
     QLineEdit* edtMemo = nullptr;

@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "MemberListReports.h"
 #include "ModuleUtils.h"
+#include "NumberBox.h"
 #include "TSkinImage.h"
 #include "TdmlMemberList_D.h"
 
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -88,7 +88,7 @@ void TfrmCX_VipCardBirthday::Query(int mode) {
     if (SettingUp || !conn)
         return;
     MemberListOptions o = BaseOptions(mode);
-    const int days = edtTS->value();
+    const int days = edtTS->wholeValue();
     // Today alone, or from tomorrow to the chosen day.
     o.FromDay = days == 0 ? 0 : 1;
     o.ToDay = days;

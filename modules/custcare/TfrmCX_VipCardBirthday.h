@@ -20,7 +20,7 @@ public:
     void chkTSClick();
 
     QButtonGroup* chkTS = nullptr;
-    QSpinBox* edtTS = nullptr;
+    dbctrls::NumberBox* edtTS = nullptr;
     QPushButton* btnSendSMS = nullptr;
 
 private:

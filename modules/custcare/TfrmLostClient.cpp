@@ -5,8 +5,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MemberListReports.h"
-
-#include <QSpinBox>
+#include "NumberBox.h"
 
 TfrmLostClient::TfrmLostClient(QWidget* owner) : TfrmMemberListReport(owner, false) {
     setObjectName(QStringLiteral("frmLostClient"));
@@ -33,7 +32,7 @@ void TfrmLostClient::Query(int mode) {
     if (SettingUp || !conn)
         return;
     MemberListOptions o = BaseOptions(mode);
-    o.Days = edtTS->value();
+    o.Days = edtTS->wholeValue();
     OpenStatement(LostClientStatement(conn->dialect(), o));
 }
 

@@ -11,5 +11,5 @@ public:
 
     void Query(int mode) override;
 
-    QSpinBox* edtTS = nullptr;
+    dbctrls::NumberBox* edtTS = nullptr;
 };

@@ -5,10 +5,10 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MemberListReports.h"
+#include "NumberBox.h"
 
 #include <QButtonGroup>
 #include <QLabel>
-#include <QSpinBox>
 
 TfrmLostVipCard::TfrmLostVipCard(QWidget* owner) : TfrmMemberListReport(owner, true) {
     setObjectName(QStringLiteral("frmLostVipCard"));
@@ -51,7 +51,7 @@ void TfrmLostVipCard::Query(int mode) {
     if (SettingUp || !conn)
         return;
     MemberListOptions o = BaseOptions(mode);
-    o.Days = edtTS->value();
+    o.Days = edtTS->wholeValue();
     o.Came = chkCXFS->checkedId() == 0;
     OpenStatement(LostVipCardStatement(conn->dialect(), o));
 }

@@ -18,5 +18,5 @@ public:
     QButtonGroup* chkCXFS = nullptr;
     QLabel* lblBQ1 = nullptr;
     QLabel* lblBQ2 = nullptr;
-    QSpinBox* edtTS = nullptr;
+    dbctrls::NumberBox* edtTS = nullptr;
 };

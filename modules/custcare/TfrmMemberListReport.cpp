@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "IModuleForm.h"
+#include "NumberBox.h"
 #include "TCardRecordPanel.h"
 #include "TdmlMemberList_D.h"
 
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSpinBox>
 
 TfrmMemberListReport::TfrmMemberListReport(QWidget* owner, bool recordPanel)
     : TfrmBaseReport(new TdmlMemberList_D, owner) {
@@ -62,11 +62,12 @@ QButtonGroup* TfrmMemberListReport::AddOptionRadios(const QStringList& texts, in
     return group;
 }
 
-QSpinBox* TfrmMemberListReport::AddDaysBox(const QString& before, const QString& after, int value,
-                                           QLabel** beforeLabel, QLabel** afterLabel) {
+dbctrls::NumberBox* TfrmMemberListReport::AddDaysBox(const QString& before, const QString& after, int value,
+                                                     QLabel** beforeLabel, QLabel** afterLabel) {
     auto* head = new QLabel(before, pnlCXTJ);
     OptionsLayout->addWidget(head);
-    auto* box = new QSpinBox(pnlCXTJ);
+    auto* box = new dbctrls::NumberBox(pnlCXTJ);
+    box->setDecimals(0);
     box->setObjectName(QStringLiteral("edtTS"));
     box->setRange(0, 36500);
     box->setGroupSeparatorShown(true);

@@ -6,7 +6,9 @@
 class QButtonGroup;
 class QResizeEvent;
 class QDateEdit;
-class QSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class TCardRecordPanel;
 class TdmlMemberList_D;
 
@@ -45,8 +47,8 @@ protected:
     // the mobile under phoneTitle.
     void AddMemberColumns(const QString& phoneTitle);
     // A whole-number box in the options panel between two captions.
-    QSpinBox* AddDaysBox(const QString& before, const QString& after, int value,
-                         QLabel** beforeLabel = nullptr, QLabel** afterLabel = nullptr);
+    dbctrls::NumberBox* AddDaysBox(const QString& before, const QString& after, int value,
+                                   QLabel** beforeLabel = nullptr, QLabel** afterLabel = nullptr);
     // "已过期", "未来三天过期", "未来一周过期", "未来一个月过期", "自定义过期时间" and the date box.
     void AddExpiryHorizon();
     // Selects a horizon and fills its date (the date box is editable for the user's own date only).

@@ -11,6 +11,7 @@
 #include "DetailTabs.h"
 #include "MemberListReports.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "RuleOutcomes.h"
 #include "TCardDetailPanel.h"
 #include "TPeriodBox.h"
@@ -41,7 +42,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -692,7 +692,7 @@ void TfrmVipCard::AdjustPoints(const TVipCard& card) {
     TdlgUpdIntegral dlg(this);
     if (ExecDialog(&dlg) != QDialog::Accepted)
         return;
-    Finish(AdjustCardPoints(*dml->Connection, CardUser(), card.CardID, dlg.edtIntegral->value(),
+    Finish(AdjustCardPoints(*dml->Connection, CardUser(), card.CardID, dlg.edtIntegral->wholeValue(),
                             dlg.edtMemo->toPlainText()),
            false);
 }

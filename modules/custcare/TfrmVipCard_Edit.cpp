@@ -6,6 +6,7 @@
 #include "DataFillers.h"
 #include "DictLinks.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "PickedServices.h"
 #include "Pickers.h"
 #include "ReportEngine.h"
@@ -27,7 +28,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -78,8 +78,8 @@ QDateEdit* newDateEdit(QWidget* parent, const char* name) {
     e->setSpecialValueText(QStringLiteral(" "));
     return e;
 }
-QDoubleSpinBox* newAmount(QWidget* parent, const char* name, int decimals = 2) {
-    auto* e = new QDoubleSpinBox(parent);
+dbctrls::NumberBox* newAmount(QWidget* parent, const char* name, int decimals = 2) {
+    auto* e = new dbctrls::NumberBox(parent);
     e->setObjectName(QLatin1String(name));
     e->setRange(-1e9, 1e9);
     e->setDecimals(decimals);
@@ -427,14 +427,14 @@ void TfrmVipCard_Edit::ConnectFieldRules() {
         if (conn && CardNumberExists(*conn, User.CompID, Card.CardNumber, Card.CardID))
             ShowInfoBox(QStringLiteral("卡号【%1】已存在，请输入其它卡号！").arg(Card.CardNumber));
     });
-    connect(edtTotalSum, &QDoubleSpinBox::editingFinished, this, [this] {
+    connect(edtTotalSum, &dbctrls::NumberBox::editingFinished, this, [this] {
         if (showing_ || EditMode == 0 || edtTotalSum->value() == Card.TotalSum)
             return;
         ReadCard();
         SetCardTotalSum(Card, edtTotalSum->value());
         ShowCard();
     });
-    connect(edtCardSum, &QDoubleSpinBox::editingFinished, this, [this] {
+    connect(edtCardSum, &dbctrls::NumberBox::editingFinished, this, [this] {
         if (showing_ || EditMode == 0 || edtCardSum->value() == Card.CardSum)
             return;
         ReadCard();

@@ -14,7 +14,9 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -107,10 +109,10 @@ public:
     QLineEdit* edtPersonName = nullptr;
     QPushButton* btnBusinessMan = nullptr;
     QDateEdit* datCardDate = nullptr;
-    QDoubleSpinBox* edtTotalSum = nullptr;
-    QDoubleSpinBox* edtCardSum = nullptr;
-    QDoubleSpinBox* edtCardAgio = nullptr;
-    QDoubleSpinBox* edtBonus = nullptr;
+    dbctrls::NumberBox* edtTotalSum = nullptr;
+    dbctrls::NumberBox* edtCardSum = nullptr;
+    dbctrls::NumberBox* edtCardAgio = nullptr;
+    dbctrls::NumberBox* edtBonus = nullptr;
     QLineEdit* edtActivationDate = nullptr;
     QComboBox* cbxInvoiceType = nullptr;
     QLineEdit* edtInvoiceNumber = nullptr;

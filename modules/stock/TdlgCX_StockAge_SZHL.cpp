@@ -5,9 +5,9 @@
 #include "DatabaseFailures.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "TextLimit.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ TdlgCX_StockAge_SZHL::TdlgCX_StockAge_SZHL(QWidget* owner) : TfrmBaseDialog2(own
     static const char* const ordinals[] = {"一", "二", "三", "四", "五"};
     for (int n = 0; n < 5; ++n) {
         const QString no = QString::fromUtf8(ordinals[n]);
-        edtHLQ[n] = new QDoubleSpinBox(form);
+        edtHLQ[n] = new dbctrls::NumberBox(form);
         edtHLQ[n]->setObjectName(QStringLiteral("edtHLQ%1").arg(n + 1));
         edtHLQ[n]->setRange(-99999, 99999);
         edtHLQ[n]->setDecimals(0);

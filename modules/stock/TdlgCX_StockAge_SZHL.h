@@ -5,7 +5,9 @@
 
 #include <array>
 
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class QLineEdit;
 
 // "设置货龄": the company's five stock age brackets, each a day limit and a name. OK checks them
@@ -21,6 +23,6 @@ public:
     StockAgeSettings Typed() const;
     void btnOKClick();
 
-    std::array<QDoubleSpinBox*, 5> edtHLQ{};
+    std::array<dbctrls::NumberBox*, 5> edtHLQ{};
     std::array<QLineEdit*, 5> edtHLQMC{};
 };

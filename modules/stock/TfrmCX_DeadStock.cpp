@@ -6,6 +6,7 @@
 #include "DBGridColumns.h"
 #include "DeadStockReport.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "StockReportCriteria.h"
 #include "TSearchEdit.h"
 
@@ -14,7 +15,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPalette>
-#include <QSpinBox>
 
 TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseStockReport(owner) {
     setObjectName(QStringLiteral("frmCX_DeadStock"));
@@ -25,7 +25,8 @@ TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseStockReport(owner) 
     datCKRQ = StockReportCriteria::DateEdit(QStringLiteral("datCKRQ"), pnlConditionBody);
     AddCondition(datCKRQ);
     AddCondition(new QLabel(QStringLiteral("呆滞天数："), pnlConditionBody));
-    edtDZTS = new QSpinBox(pnlConditionBody);
+    edtDZTS = new dbctrls::NumberBox(pnlConditionBody);
+    edtDZTS->setDecimals(0);
     edtDZTS->setObjectName(QStringLiteral("edtDZTS"));
     edtDZTS->setRange(0, 99999);
     edtDZTS->setGroupSeparatorShown(true);
@@ -75,7 +76,7 @@ void TfrmCX_DeadStock::Query(int mode) {
         ShowInfoBox(QStringLiteral("参考日期不允许为空！"));
         return;
     }
-    o.IdleDays = edtDZTS->value();
+    o.IdleDays = edtDZTS->wholeValue();
     o.DepotID = ChosenDepot();
     o.Filter = CurrentFilter(mode);
     OpenStatement(DeadStockStatement(conn->dialect(), o));

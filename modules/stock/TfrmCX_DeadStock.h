@@ -4,7 +4,9 @@
 
 class QComboBox;
 class QDateEdit;
-class QSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 
 // "呆滞物料分析": the stock that has not moved for the idle days before the reference date, per
 // depot and goods item, with subtotals per goods class and per depot and the total "累计". It opens
@@ -18,5 +20,5 @@ public:
     void Query(int mode) override;
 
     QDateEdit* datCKRQ = nullptr;
-    QSpinBox* edtDZTS = nullptr;
+    dbctrls::NumberBox* edtDZTS = nullptr;
 };

@@ -5,13 +5,13 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "StockOnHandReport.h"
 #include "TdlgCX_StockOrderTZ.h"
 #include "TdlgStockConfirm.h"
 #include "TdmlBaseDBExp.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,8 +24,8 @@ namespace {
 const std::tuple<const char*, const char*, int, int> kActions[] = {
     {"ActStockIn", "入库", 46, -10}, {"ActStockOut", "出库", 46, -11}, {"ActLedger", "入出库明细", 75, -12}};
 
-QDoubleSpinBox* amountEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QDoubleSpinBox(parent);
+dbctrls::NumberBox* amountEdit(const QString& name, QWidget* parent) {
+    auto* edit = new dbctrls::NumberBox(parent);
     edit->setObjectName(name);
     edit->setRange(-1e9, 1e9);
     edit->setDecimals(0);

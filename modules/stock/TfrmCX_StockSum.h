@@ -3,7 +3,9 @@
 #include "TfrmBaseReport.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
+namespace dbctrls {
+class NumberBox;
+}
 class TdlgStockConfirm;
 
 // "库存状况": every goods item with its quantity and value on hand over all depots; quantities below
@@ -23,8 +25,8 @@ public:
     void grdEditCellClick(int row, const QString& field) override;
 
     QCheckBox* chkNoZero = nullptr;
-    QDoubleSpinBox* edtMinAmount = nullptr;
-    QDoubleSpinBox* edtMaxAmount = nullptr;
+    dbctrls::NumberBox* edtMinAmount = nullptr;
+    dbctrls::NumberBox* edtMaxAmount = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

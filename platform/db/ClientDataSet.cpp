@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 
 #include "Connection.h"
+#include "NumberText.h"
 #include "SqliteRows.h"
 
 #include <QPointer>
@@ -1437,9 +1438,14 @@ void ClientDataSet::setFieldValue(int field, const QVariant& value) {
         throw Error(QStringLiteral("Field '%1' cannot be modified").arg(f->displayLabel()));
     const QVariant converted = Field::convert(f->dataType(), value);
     if (!converted.isValid() && !isNull(value) &&
-        !(value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+        !(value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())) {
+        if (f->isFloat() || f->isInteger())
+            throw Error(
+                QStringLiteral("【%1】%2")
+                    .arg(f->displayLabel(), NumberRefusal(value.toString(), FieldNumberRule(f->dataType()))));
         throw Error(QStringLiteral("'%1' is not a valid value for field '%2'")
                         .arg(value.toString(), f->displayLabel()));
+    }
     if (!sameValue(d->buffer[size_t(field)], converted))
         d->bufferModified = true;
     d->buffer[size_t(field)] = converted;

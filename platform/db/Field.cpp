@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DisplayFormat.h"
 #include "LocalTimeZone.h"
+#include "NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -91,13 +92,17 @@ QVariant toInteger(const QVariant& v, bool large) {
         break;
     }
     default: {
-        const QString text = v.toString().trimmed();
-        if (text.isEmpty())
+        const QString text = v.toString();
+        const ClerkNumber number = ReadClerkNumber(text);
+        if (!number.valid)
             return {};
-        n = text.toLongLong(&ok);
-        if (!ok) {
-            const double d = text.toDouble(&ok);
-            if (!ok || !std::isfinite(d))
+        if (number.fraction.isEmpty()) {
+            n = number.plain().toLongLong(&ok);
+            if (!ok)
+                return {};
+        } else {
+            const double d = number.value();
+            if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
                 return {};
             n = std::llround(d);
         }
@@ -116,10 +121,9 @@ QVariant toFloat(const QVariant& v, bool currency) {
     if (v.typeId() == QMetaType::Bool) {
         d = v.toBool() ? 1 : 0;
     } else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
-        const QString text = v.toString().trimmed();
-        if (text.isEmpty())
-            return {};
-        d = text.toDouble(&ok);
+        const ClerkNumber number = ReadClerkNumber(v.toString());
+        ok = number.valid;
+        d = number.value();
     } else {
         d = v.toDouble(&ok);
     }

@@ -2,6 +2,8 @@
 
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
+#include "NumberText.h"
+#include "RefuseTyping.h"
 #include "TextLimit.h"
 #include "TextWidth.h"
 
@@ -13,9 +15,18 @@ namespace dbctrls {
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldDataLink(this)) {
     m_link->onRead = [this] { readField(); };
     m_link->onStateChanged = [this] { updateReadOnly(); };
-    m_link->onUpdateRecord = [this] { writeTyping(); };
+    m_link->onUpdateRecord = [this] {
+        writeTyping();
+        // A save or a move does not go on past a number the field could not take.
+        if (const QString words = refusal(); !words.isEmpty())
+            throw db::Error(words);
+    };
     connect(this, &QLineEdit::textEdited, this, &DBEdit::textWasEdited);
-    connect(this, &QLineEdit::returnPressed, this, &DBEdit::writeTyping);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        writeTyping();
+        if (!refusal().isEmpty())
+            refuse();
+    });
     updateReadOnly();
 }
 
@@ -77,6 +88,7 @@ void DBEdit::updateReadOnly() {
 
 void DBEdit::readField() {
     m_holding = false; // the field's own value replaces any typing held
+    m_typingNumber = false;
     const db::Field* f = m_link->field();
     // The width asked for follows the field the edit shows once its data set has its fields.
     if (const bool dated = f && f->isDateTime(); dated != m_dated) {
@@ -101,6 +113,10 @@ void DBEdit::textWasEdited(const QString& text) {
         m_holding = m_link->hold();
         return;
     }
+    if (isNumber()) {
+        typedNumber(text);
+        return;
+    }
     const int cursor = cursorPosition();
     if (!writeText(text))
         return; // an invalid number stays on screen until the focus leaves
@@ -109,6 +125,40 @@ void DBEdit::textWasEdited(const QString& text) {
 
 bool DBEdit::writeText(const QString& text) {
     return m_link->write(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+bool DBEdit::isNumber() const {
+    const db::Field* f = m_link->field();
+    return f && (f->isFloat() || f->isInteger());
+}
+
+QString DBEdit::refusal() const {
+    if (!m_typingNumber || !isNumber() || text().trimmed().isEmpty())
+        return {};
+    const db::Field* f = m_link->field();
+    const QString words = db::NumberRefusal(text(), db::FieldNumberRule(f->dataType()));
+    return words.isEmpty() ? words : QStringLiteral("【%1】%2").arg(f->displayLabel(), words);
+}
+
+void DBEdit::typedNumber(const QString& text) {
+    const db::Field* f = m_link->field();
+    if (!m_typingNumber) {
+        m_typingNumber = true;
+        m_before = f->value();
+    }
+    // A text that is a number the field takes is written as that number; any other puts back the
+    // value from before the typing ("12" of "12,"), so no part of a number ever stands for it.
+    const int cursor = cursorPosition();
+    QVariant value; // a cleared edit empties the field
+    if (!text.trimmed().isEmpty())
+        value = refusal().isEmpty() ? QVariant(db::ReadClerkNumber(text).plain()) : m_before;
+    if (!m_link->write(value))
+        return;
+    setCursorPosition(cursor);
+}
+
+void DBEdit::refuse() {
+    RefuseTyping(this, this, refusal());
 }
 
 void DBEdit::writeTyping() {
@@ -122,7 +172,7 @@ void DBEdit::writeTyping() {
 void DBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     updateReadOnly();
-    if (!QLineEdit::isReadOnly() && !m_holding)
+    if (!QLineEdit::isReadOnly() && !m_holding && refusal().isEmpty())
         readField();
 }
 
@@ -134,10 +184,15 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
     if (m_holding && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
                       reason == Qt::MenuBarFocusReason))
         return;
-    if (m_holding)
+    if (m_holding) {
         writeTyping();
-    else
+    } else if (!refusal().isEmpty()) {
+        // The typing stays; a window or pop-up taking the focus for a moment hears nothing of it.
+        if (dbctrls::LeavesBox(reason))
+            refuse();
+    } else {
         readField();
+    }
 }
 
 } // namespace dbctrls

@@ -18,6 +18,11 @@ class FieldDataLink;
 // the field takes from elsewhere (a picker, a cancel, another record) replaces it. Read-only while
 // its own readOnly is set, the field is read-only or the data set is closed. A date or date-time
 // field's edit asks for the width of its whole text.
+// A number field's edit reads what is typed as a clerk writes it (db::ReadClerkNumber) and writes
+// only a text that is a number the field takes whole (db::FieldNumberRule); while the text is no
+// such number the field holds the value it had before the typing, and leaving the edit or pressing
+// Enter refuses the text in words ("【零售价】请输入数字"), which stays to be mended; a save or move of
+// the data set meanwhile fails with the same words.
 class DBEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QObject* dataSource READ dataSourceObject)
@@ -40,6 +45,8 @@ public:
 
     // True while the edit holds typing that its looked-up field has not taken yet.
     bool holdsTyping() const { return m_holding; }
+    // The words refusing the text of a number field's edit; empty when the field takes it.
+    QString refusal() const;
     // Writes the typing the edit holds into its looked-up field (the look-up runs); nothing when it
     // holds none.
     void writeTyping();
@@ -57,11 +64,16 @@ private:
     void updateReadOnly();
     void textWasEdited(const QString& text);
     bool writeText(const QString& text);
+    bool isNumber() const;
+    void typedNumber(const QString& text);
+    void refuse();
 
     FieldDataLink* m_link;
     bool m_readOnly = false;
     bool m_holding = false;
-    bool m_dated = false; // the width asked for is a date's
+    bool m_dated = false;        // the width asked for is a date's
+    bool m_typingNumber = false; // a number field's text was typed since the field was shown
+    QVariant m_before;           // the number field's value before that typing
 };
 
 } // namespace dbctrls

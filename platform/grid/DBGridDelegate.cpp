@@ -3,6 +3,7 @@
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
 #include "Field.h"
+#include "NumberText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,21 @@ namespace {
 
 // The value the editor was opened with, to tell an untouched editor from a changed one.
 constexpr char kOriginal[] = "vtOriginal";
+// A number column's editor: the field's type and the column's caption, for its refusals.
+constexpr char kNumberType[] = "vtNumberType";
+constexpr char kCaption[] = "vtCaption";
+
+// The words refusing what a number column's editor holds ("【金额】请输入数字"); empty when the field
+// takes it, the text is untouched or cleared, or the editor is no number column's.
+QString numberRefusal(const QLineEdit* line) {
+    const QVariant type = line->property(kNumberType);
+    if (!type.isValid() || line->text() == line->property(kOriginal).toString() ||
+        line->text().trimmed().isEmpty())
+        return {};
+    const QString words = db::NumberRefusal(line->text(), db::FieldNumberRule(db::FieldType(type.toInt())));
+    return words.isEmpty() ? words
+                           : QStringLiteral("【%1】%2").arg(line->property(kCaption).toString(), words);
+}
 
 } // namespace
 
@@ -73,6 +89,11 @@ QWidget* DBGridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) c
     edit->setAlignment(col->alignment() | Qt::AlignVCenter);
     if (f->dataType() == db::FieldType::String && f->size() > 0)
         edit->setMaxLength(f->size());
+    if (f->isFloat() || f->isInteger()) {
+        edit->setProperty(kNumberType, int(f->dataType()));
+        const QString caption = col->fieldCaption();
+        edit->setProperty(kCaption, caption.isEmpty() ? f->displayLabel() : caption);
+    }
     return edit;
 }
 
@@ -145,6 +166,10 @@ void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->text() == original.toString())
             return;
+        if (const QString words = numberRefusal(line); !words.isEmpty()) {
+            emit m_model->errorRaised(words); // the cell keeps its value
+            return;
+        }
         value = line->text();
     } else {
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -194,6 +219,24 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     if (!(index.flags() & Qt::ItemIsEditable))
         check.state &= ~QStyle::State_Enabled;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+}
+
+bool DBGridDelegate::eventFilter(QObject* object, QEvent* event) {
+    // Tab or Enter on a number the column cannot take refuses it and leaves the editor open on the
+    // text, to be mended.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* line = qobject_cast<QLineEdit*>(object);
+        if (line &&
+            (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (const QString words = numberRefusal(line); !words.isEmpty()) {
+                emit m_model->errorRaised(words);
+                line->selectAll();
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 bool DBGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -12,7 +12,10 @@ class DataSetModel;
 // columns, a date or date-time edit for date fields; check-box columns toggle with a click or the
 // space key and have no editor. An editor whose value was left unchanged writes nothing, so that
 // merely passing through a cell does not put the data set into edit state. Each view of a grid has
-// a delegate of its own: an editor's signals reach only the view it belongs to.
+// a delegate of its own: an editor's signals reach only the view it belongs to. A number column's
+// editor reads what is typed as a clerk writes it; a text the field cannot take is refused in words
+// naming the column ("【金额】请输入数字") through the model's errorRaised, and writes nothing: on Tab or
+// Enter the editor stays open on it.
 class DBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -32,6 +35,7 @@ public:
                const QModelIndex& index) const override;
 
 protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "Transaction.h"
@@ -195,9 +196,10 @@ double TExcelImport::CellNumber(const QVariant& cell) {
         const double d = cell.toDouble();
         return std::isfinite(d) ? d : 0;
     }
-    bool ok = false;
-    const double d = CellText(cell).toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
+    // A number written as text, as a clerk writes it ("1,280", "１２").
+    const db::ClerkNumber number = db::ReadClerkNumber(CellText(cell));
+    const double d = number.value();
+    return number.valid && std::isfinite(d) ? d : 0;
 }
 
 QList<QList<QVariant>> TExcelImport::ReadFile(Kind kind, const QString& path) const {

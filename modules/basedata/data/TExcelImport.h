@@ -73,7 +73,8 @@ public:
 
     // A cell as text with blanks trimmed and NUL characters dropped; numbers without a needless ".0".
     static QString CellText(const QVariant& cell);
-    // A cell as a decimal number; 0 when it is empty or not a number.
+    // A cell as a decimal number, a text cell read as a clerk writes a number ("1,280"); 0 when it
+    // is empty or not a number.
     static double CellNumber(const QVariant& cell);
 
 private:

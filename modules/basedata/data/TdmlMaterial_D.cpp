@@ -2,6 +2,7 @@
 
 #include "BasisDataUtils.h"
 #include "FieldDefs.h"
+#include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "QueryCondition.h"
@@ -113,9 +114,8 @@ void TdmlMaterial_D::ApplyChosenGoods(const QVariantMap& goods) {
         ds.setValue(QStringLiteral("InvClass"), column("InvClass"));
         ds.setValue(QStringLiteral("InvStd"), column("InvStd"));
         ds.setValue(QStringLiteral("InvStyle"), column("InvStyle"));
-        bool ok = false;
-        const double useTimes = column("UseTimes").toString().trimmed().toDouble(&ok);
-        ds.setValue(QStringLiteral("UseTimes"), ok ? useTimes : 0.0);
+        const db::ClerkNumber useTimes = db::ReadClerkNumber(column("UseTimes").toString());
+        ds.setValue(QStringLiteral("UseTimes"), useTimes.valid ? useTimes.value() : 0.0);
     } catch (...) {
         lookupOff_ = false;
         throw;

@@ -364,6 +364,18 @@ EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
 INSTANTIATE_TEST_SUITE_P(Engines, ImportTest, ::testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
+// Prices written in the sheet as text the way a clerk writes them are those numbers.
+TEST_P(ImportTest, PricesWrittenAsTextWithThousandsAreThoseNumbers) {
+    const QString path = book({
+        {QStringLiteral("精洗"), QStringLiteral("洗车"), QStringLiteral("1,280"), QStringLiteral("１２"),
+         QString::fromUtf8("2\u00A0000.50")},
+    });
+    ASSERT_TRUE(run(Kind::Service, path));
+    EXPECT_EQ(value("SELECT ServicePrice FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 1280.0);
+    EXPECT_EQ(value("SELECT ServicePrice1 FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 12.0);
+    EXPECT_EQ(value("SELECT ServicePrice2 FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 2000.5);
+}
+
 TEST(ImportCellTest, CellsReadAsTextAndNumbers) {
     struct Case {
         QVariant cell;
@@ -375,6 +387,9 @@ TEST(ImportCellTest, CellsReadAsTextAndNumbers) {
         {QStringLiteral("  机油 "), QStringLiteral("机油"), 0},
         {QStringLiteral("abc"), QStringLiteral("abc"), 0},
         {QStringLiteral(" 12.5 "), QStringLiteral("12.5"), 12.5},
+        {QStringLiteral("1,280"), QStringLiteral("1,280"), 1280},
+        {QStringLiteral("１２"), QStringLiteral("１２"), 12},
+        {QStringLiteral("1,28"), QStringLiteral("1,28"), 0},
         {12.0, QStringLiteral("12"), 12},
         {0.25, QStringLiteral("0.25"), 0.25},
         {13800138000.0, QStringLiteral("13800138000"), 13800138000.0},

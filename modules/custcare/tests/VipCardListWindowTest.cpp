@@ -10,6 +10,7 @@
 #include "FakeClientShell.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBoxes.h"
+#include "NumberBox.h"
 #include "PdfText.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -36,7 +37,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,7 +45,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>

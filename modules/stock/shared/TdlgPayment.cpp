@@ -1,9 +1,9 @@
 #include "TdlgPayment.h"
 
 #include "AssemblyUtils.h"
+#include "NumberBox.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +16,7 @@ TdlgPayment::TdlgPayment(db::Connection* connection, int compId, QWidget* owner)
                        QStringLiteral("备注号码(支票)："), QStringLiteral("自动生成结算付款单")},
                       owner) {
     setObjectName(QStringLiteral("dlgPayment"));
-    for (QDoubleSpinBox* amount : {edtMoney1, edtMoney2, edtMoney3})
+    for (dbctrls::NumberBox* amount : {edtMoney1, edtMoney2, edtMoney3})
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtDueMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtPaidMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 // total checks in cents, and the answer it gives when confirmed or given up.
 #include "AssemblyUtils.h"
 #include "MessageRecorder.h"
+#include "NumberBox.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdlgPayment.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -8,6 +8,7 @@
 #include "DataSetModel.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
+#include "NumberBox.h"
 #include "Query.h"
 #include "QueryDialogCaptions.h"
 #include "QueryPredicate.h"
@@ -43,7 +44,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QMap>

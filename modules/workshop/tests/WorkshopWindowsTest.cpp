@@ -10,6 +10,7 @@
 #include "FakeClientShell.h"
 #include "GridTyping.h"
 #include "LoopbackHttpServer.h"
+#include "NumberBox.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
 #include "ReportLinks.h"
@@ -45,7 +46,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>

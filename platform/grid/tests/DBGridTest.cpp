@@ -527,6 +527,59 @@ TEST_F(OpenEditorTest, EveryPostSaveAndMoveTakesTheOpenEditorsText) {
     }
 }
 
+// A number typed into a cell as a clerk writes it is that number; a text the column's field cannot
+// take is refused in words naming the column, on Tab or Enter the editor staying open on the text,
+// and the cell keeps its value.
+TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords) {
+    grid.columns()->find("Price")->setTitle(QStringLiteral("金额"));
+    grid.columns()->find("Qty")->setTitle(QStringLiteral("数量"));
+    QStringList errors;
+    QObject::connect(&grid, &DBGrid::errorOccurred, [&](const QString& m) { errors << m; });
+    const struct {
+        const char* field;
+        QString typed;
+        int leave;
+        QVariant value;
+        QString refusal;
+    } cases[] = {
+        {"Price", QStringLiteral("12,345.60"), Qt::Key_Tab, 12345.6, {}},
+        {"Price", QStringLiteral("1 200"), Qt::Key_Return, 1200.0, {}},
+        {"Price", QStringLiteral("１２"), Qt::Key_Tab, 12.0, {}},
+        {"Price", QStringLiteral("12,34"), Qt::Key_Tab, 1234.5, QStringLiteral("【金额】请输入数字")},
+        {"Price", QStringLiteral("1e3"), Qt::Key_Return, 1234.5, QStringLiteral("【金额】请输入数字")},
+        {"Qty", QStringLiteral("-12.5"), Qt::Key_Tab, 5, QStringLiteral("【数量】请输入整数")},
+        {"Qty", QStringLiteral("3000000000"), Qt::Key_Tab, 5,
+         QStringLiteral("【数量】超出范围（-2147483648～2147483647）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        errors.clear();
+        ds = makeOrders(threeOrders());
+        source.setDataSet(ds.get());
+        grid.rebind();
+        QLineEdit* editor = typeInto(c.field, QString());
+        ASSERT_TRUE(editor);
+        for (const QChar ch : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &press);
+        }
+        QKeyEvent leave(QEvent::KeyPress, c.leave, Qt::NoModifier);
+        QApplication::sendEvent(editor, &leave);
+        QApplication::processEvents();
+        EXPECT_EQ(ds->valueAt(0, ds->fieldIndex(c.field)), c.value);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        EXPECT_EQ(errors, QStringList{c.refusal});
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->text(), c.typed);
+        // Left another way, the cell still writes nothing.
+        ds->post();
+        EXPECT_EQ(ds->valueAt(0, ds->fieldIndex(c.field)), c.value);
+    }
+}
+
 TEST_F(OpenEditorTest, FrozenColumnsCommitThroughTheirOwnViewWithoutWarnings) {
     grid.setFrozenColumnCount(2);
     static QStringList warnings;

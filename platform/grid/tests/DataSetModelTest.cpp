@@ -124,7 +124,7 @@ TEST_F(ModelTest, AValueTheFieldCannotTakeIsRefusedWithAMessage) {
     QObject::connect(&model, &DataSetModel::errorRaised, [&](const QString& m) { errors << m; });
     EXPECT_FALSE(model.setData(at(0, "Qty"), "twelve"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("twelve"));
+    EXPECT_EQ(errors[0], QStringLiteral("【Qty】请输入数字"));
     EXPECT_EQ(ds->value("Qty").toInt(), 5);
 }
 

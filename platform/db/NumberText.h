@@ -1,0 +1,48 @@
+#pragma once
+
+#include "FieldType.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace db {
+
+// A number as a clerk writes it: an optional leading sign, digits, an optional point and decimals.
+// Digits, sign and point may be full-width ("１２", "－", "．", "。"); the whole part may be grouped by
+// thousands with ",", "，" or a space (also the no-break and the ideographic space), each group after
+// the first of exactly three digits ("12,345.60", "1 200"), so that "1,2" is no number rather than
+// twelve. Spaces around the number are ignored. Exponents ("1e3"), letters, a second point or a sign
+// anywhere but in front make no number.
+struct ClerkNumber {
+    bool valid = false;
+    bool negative = false;
+    QString whole;    // the whole part's digits, without separators (at least "0")
+    QString fraction; // the decimals, trailing zeros dropped
+    int decimals() const { return int(fraction.size()); }
+    double value() const;
+    // The number in plain digits: "-12345.6".
+    QString plain() const;
+};
+
+ClerkNumber ReadClerkNumber(QStringView text);
+
+// What a number box holds: its range and how many decimals it keeps (0: whole numbers only; -1: as
+// many as are typed).
+struct NumberRule {
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
+};
+
+// The words refusing `text` in a box of `rule`, checked in this order: "请输入数字" (no number),
+// "请输入整数" (a fraction in a box of whole numbers), "不能为负数" (a minus where the range starts at
+// zero or above), "最多两位小数" (more decimals than the box keeps), "超出范围（0～100）" (beyond the
+// range). Empty when the box takes the text; its value is then put in *value.
+QString NumberRefusal(QStringView text, const NumberRule& rule, double* value = nullptr);
+
+// The rule of a number field's bound box or grid cell: Integer and LargeInt fields take whole
+// numbers of their range, Currency fields four decimals, Float fields any; money and quantities
+// within the bounds the database statements hold them to.
+NumberRule FieldNumberRule(FieldType type);
+
+} // namespace db
