@@ -4,11 +4,13 @@
 #include "TfrmBaseDialog2.h"
 
 class QComboBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+namespace dbctrls {
+class DateBox;
+}
 
 // The goods a quick stock dialog books, as its openers hand them over.
 struct TStockGoods {
@@ -41,7 +43,7 @@ public:
     QLineEdit* edtInvName = nullptr;
     QLineEdit* edtStockSum = nullptr;
     QDoubleSpinBox* edtAmount = nullptr;
-    QDateEdit* datStockDate = nullptr; // at its minimum date the edit is empty
+    dbctrls::DateBox* datStockDate = nullptr;
     QComboBox* cbxDept = nullptr;
     QPlainTextEdit* memMemo = nullptr;
 

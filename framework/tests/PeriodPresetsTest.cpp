@@ -2,6 +2,7 @@
 // locks, clears and unlocks its two dates.
 #include "PeriodPresets.h"
 
+#include "DateBox.h"
 #include "TPeriodBox.h"
 
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DateBox.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
@@ -13,7 +14,6 @@
 #include "TestDatabase.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
+#include "DateBox.h"
 #include "MessageBoxes.h"
 #include "PickedServices.h"
 #include "Pickers.h"
@@ -14,7 +15,6 @@
 #include "WorkshopUtils.h"
 
 #include <QBoxLayout>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -95,10 +95,8 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     edtVehicleNumber = line("edtVehicleNumber", true);
     edtClientName = line("edtClientName", true);
     edtDeptName = line("edtDeptName", true);
-    datFillDate = new QDateEdit(pnlClient);
+    datFillDate = new dbctrls::DateBox(pnlClient);
     datFillDate->setObjectName(QStringLiteral("datFillDate"));
-    datFillDate->setDisplayFormat(kVipCardFillCardDateFormat);
-    datFillDate->setCalendarPopup(true);
     edtFillSum = newFillAmount(pnlClient, "edtFillSum");
     edtPaySum = newFillAmount(pnlClient, "edtPaySum");
     edtPersonName = line("edtPersonName", false);
@@ -223,7 +221,7 @@ void TdlgVipCard_FillCard::ShowLines() {
 }
 
 void TdlgVipCard_FillCard::ReadTopUp() {
-    TopUp.FillDate = datFillDate->date();
+    TopUp.FillDate = datFillDate->acceptedDate();
     TopUp.FillSum = edtFillSum->value();
     TopUp.PaySum = edtPaySum->value();
     TopUp.Memo = edtMemo->text();

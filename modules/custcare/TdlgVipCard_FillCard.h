@@ -7,7 +7,9 @@
 
 #include <functional>
 
-class QDateEdit;
+namespace dbctrls {
+class DateBox;
+}
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -58,7 +60,7 @@ public:
     QLineEdit* edtVehicleNumber = nullptr;
     QLineEdit* edtClientName = nullptr;
     QLineEdit* edtDeptName = nullptr;
-    QDateEdit* datFillDate = nullptr;
+    dbctrls::DateBox* datFillDate = nullptr;
     QDoubleSpinBox* edtFillSum = nullptr;
     QDoubleSpinBox* edtPaySum = nullptr;
     QLineEdit* edtPersonName = nullptr;

@@ -5,7 +5,9 @@
 
 class QButtonGroup;
 class QResizeEvent;
-class QDateEdit;
+namespace dbctrls {
+class DateBox;
+}
 class QSpinBox;
 class TCardRecordPanel;
 class TdmlMemberList_D;
@@ -33,7 +35,7 @@ public:
 
     TdmlMemberList_D* List = nullptr;
     QButtonGroup* chkEndDate = nullptr;
-    QDateEdit* datEndDate = nullptr;
+    dbctrls::DateBox* datEndDate = nullptr;
     TCardRecordPanel* pnlBillRecode = nullptr;
     QString LastToggledCard;
 

@@ -13,7 +13,9 @@ class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace dbctrls {
+class DateBox;
+}
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -106,7 +108,7 @@ public:
     QLineEdit* edtMobilePhone = nullptr;
     QLineEdit* edtPersonName = nullptr;
     QPushButton* btnBusinessMan = nullptr;
-    QDateEdit* datCardDate = nullptr;
+    dbctrls::DateBox* datCardDate = nullptr;
     QDoubleSpinBox* edtTotalSum = nullptr;
     QDoubleSpinBox* edtCardSum = nullptr;
     QDoubleSpinBox* edtCardAgio = nullptr;
@@ -114,7 +116,7 @@ public:
     QLineEdit* edtActivationDate = nullptr;
     QComboBox* cbxInvoiceType = nullptr;
     QLineEdit* edtInvoiceNumber = nullptr;
-    QDateEdit* datEndDate = nullptr;
+    dbctrls::DateBox* datEndDate = nullptr;
     QPlainTextEdit* memMemo = nullptr;
     QLabel* lblBalanceSum = nullptr;
     QLabel* lblRemainBlanceSum = nullptr;

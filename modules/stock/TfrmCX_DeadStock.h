@@ -3,7 +3,9 @@
 #include "TfrmBaseStockReport.h"
 
 class QComboBox;
-class QDateEdit;
+namespace dbctrls {
+class DateBox;
+}
 class QSpinBox;
 
 // "呆滞物料分析": the stock that has not moved for the idle days before the reference date, per
@@ -17,6 +19,6 @@ public:
     void Initialise() override;
     void Query(int mode) override;
 
-    QDateEdit* datCKRQ = nullptr;
+    dbctrls::DateBox* datCKRQ = nullptr;
     QSpinBox* edtDZTS = nullptr;
 };
