@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "ConfigIni.h"
 #include "DatabaseFailures.h"
+#include "DateBox.h"
 #include "DbError.h"
 #include "DisplaySettings.h"
 #include "FrameGeometry.h"
@@ -125,6 +126,8 @@ TfrmClientMain::TfrmClientMain(QWidget* parent) : QWidget(parent), programFolder
 
     setWindowState(Qt::WindowMaximized);
     SetShellWindow(this);
+    // Empty date boxes of every module open their calendars on the server's date.
+    dbctrls::DateBox::SetTodaySource(&GetServerToday);
 }
 
 TfrmClientMain::~TfrmClientMain() {

@@ -1,20 +1,12 @@
 #include "TPeriodBox.h"
 
 #include "AssemblyUtils.h"
+#include "DateBox.h"
 #include "PeriodPresets.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <algorithm>
-
-namespace {
-
-// An edit showing this date shows nothing: the empty date.
-const QDate kEmptyDate(1899, 12, 30);
-
-} // namespace
 
 TPeriodBox::TPeriodBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("pnlPeriod"));
@@ -24,10 +16,10 @@ TPeriodBox::TPeriodBox(QWidget* parent) : QFrame(parent) {
     cbxPeriod->setObjectName(QStringLiteral("cbxPeriod"));
     cbxPeriod->addItems(PeriodPresets::Names());
     cbxPeriod->setCurrentIndex(-1);
-    dtpFrom = MakeDateEdit(QStringLiteral("dtpFrom"), this);
+    dtpFrom = MakeDateBox(QStringLiteral("dtpFrom"), this);
     lblTo = new QLabel(QStringLiteral("至"), this);
     lblTo->setObjectName(QStringLiteral("lblTo"));
-    dtpTo = MakeDateEdit(QStringLiteral("dtpTo"), this);
+    dtpTo = MakeDateBox(QStringLiteral("dtpTo"), this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,27 +35,12 @@ TPeriodBox::TPeriodBox(QWidget* parent) : QFrame(parent) {
     });
 }
 
-QDateEdit* TPeriodBox::MakeDateEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setMinimumDate(kEmptyDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDate(kEmptyDate);
-    // Never narrower than the date and its calendar button: a crowded criteria bar takes its room
-    // from the text boxes instead.
-    edit->setMinimumWidth(std::max(110, edit->sizeHint().width()));
-    return edit;
-}
-
-void TPeriodBox::SetDate(QDateEdit* edit, const QDate& date) {
-    edit->setDate(date.isValid() ? date : kEmptyDate);
-}
-
-QDate TPeriodBox::DateOf(const QDateEdit* edit) {
-    const QDate d = edit->date();
-    return d == kEmptyDate ? QDate() : d;
+// Never narrower than the date and its calendar button (the box's minimum): a crowded criteria bar
+// takes its room from the text boxes instead.
+dbctrls::DateBox* TPeriodBox::MakeDateBox(const QString& name, QWidget* parent) {
+    auto* box = new dbctrls::DateBox(parent);
+    box->setObjectName(name);
+    return box;
 }
 
 QString TPeriodBox::Preset() const {
@@ -80,8 +57,8 @@ void TPeriodBox::SetPreset(const QString& preset) {
 void TPeriodBox::ApplyPreset() {
     const QString preset = Preset();
     if (preset == PeriodPresets::Custom) {
-        SetDate(dtpFrom, {});
-        SetDate(dtpTo, {});
+        dtpFrom->clearValue();
+        dtpTo->clearValue();
         SetLocked(false);
         return;
     }
@@ -89,24 +66,24 @@ void TPeriodBox::ApplyPreset() {
     QDate to;
     if (!PeriodPresets::Range(preset, Today ? Today() : QDate::currentDate(), &from, &to))
         return;
-    SetDate(dtpFrom, from);
-    SetDate(dtpTo, to);
+    dtpFrom->setDate(from);
+    dtpTo->setDate(to);
     SetLocked(true);
 }
 
 void TPeriodBox::SetCustom(const QDate& from, const QDate& to) {
     cbxPeriod->setCurrentIndex(cbxPeriod->findText(PeriodPresets::Custom));
     SetLocked(false);
-    SetDate(dtpFrom, from);
-    SetDate(dtpTo, to);
+    dtpFrom->setDate(from);
+    dtpTo->setDate(to);
 }
 
 QDate TPeriodBox::From() const {
-    return DateOf(dtpFrom);
+    return dtpFrom->acceptedDate();
 }
 
 QDate TPeriodBox::To() const {
-    return DateOf(dtpTo);
+    return dtpTo->acceptedDate();
 }
 
 bool TPeriodBox::DatesLocked() const {

@@ -5,12 +5,14 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
+namespace dbctrls {
+class DateBox;
+}
 
 // The period filter of lists and reports: the preset list cbxPeriod ("今天" ... "自定义") and the
 // two date edits dtpFrom and dtpTo with "至" between them. Every preset but "自定义" fills the
-// dates and locks them; "自定义" empties and unlocks them. A date edit can be empty.
+// dates and locks them; "自定义" empties and unlocks them. A date box can be empty.
 class TPeriodBox : public QFrame {
     Q_OBJECT
 public:
@@ -26,7 +28,8 @@ public:
     // Fills and locks the dates for the selected preset, or empties and unlocks them for "自定义".
     void ApplyPreset();
 
-    // Invalid when the edit is empty.
+    // Invalid when the box is empty. A text typed into a box that is no date is refused: these throw
+    // dbctrls::DateRefused with the words, so that no query runs on a bound the clerk did not give.
     QDate From() const;
     QDate To() const;
     // "自定义" with these dates (invalid dates leave an edit empty).
@@ -34,17 +37,15 @@ public:
     bool DatesLocked() const;
 
     QComboBox* cbxPeriod = nullptr;
-    QDateEdit* dtpFrom = nullptr;
+    dbctrls::DateBox* dtpFrom = nullptr;
     QLabel* lblTo = nullptr;
-    QDateEdit* dtpTo = nullptr;
+    dbctrls::DateBox* dtpTo = nullptr;
 
 signals:
     // The user chose a preset (after it was applied).
     void PresetChosen(const QString& preset);
 
 private:
-    static QDateEdit* MakeDateEdit(const QString& name, QWidget* parent);
-    static void SetDate(QDateEdit* edit, const QDate& date);
-    static QDate DateOf(const QDateEdit* edit);
+    static dbctrls::DateBox* MakeDateBox(const QString& name, QWidget* parent);
     void SetLocked(bool locked);
 };

@@ -5,6 +5,8 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DateBox.h"
+#include "DateEntries.h"
 #include "Field.h"
 #include "FormStyle.h"
 #include "MessageBoxes.h"
@@ -12,7 +14,6 @@
 #include "TSkinImage.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,8 +37,6 @@ struct ConditionColumnDef {
 constexpr ConditionColumnDef kConditionColumns[ConditionColCount] = {
     {"连接符", 56}, {"字段", 142}, {"比较符", 56}, {"比较值", 336}, {"", 0}, {"", 0}};
 constexpr int kProportionTotal = 593;
-
-const QDate kNoDate(1900, 1, 1);
 
 QStringList operatorList(const TFieldNode& node, bool* known, QString* preselect) {
     using db::FieldType;
@@ -116,14 +115,8 @@ TdlgQueryCondition::TdlgQueryCondition(QWidget* owner) : TfrmBaseDialog(owner) {
     edtSearchValueFrom->setObjectName(QStringLiteral("edtSearchValueFrom"));
     edtSearchValueTo = new QLineEdit(pnlTop);
     edtSearchValueTo->setObjectName(QStringLiteral("edtSearchValueTo"));
-    for (QDateEdit** edit : {&datSearchValueFrom, &datSearchValueTo}) {
-        *edit = new QDateEdit(pnlTop);
-        (*edit)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        (*edit)->setCalendarPopup(true);
-        (*edit)->setMinimumDate(kNoDate);
-        (*edit)->setSpecialValueText(QStringLiteral(" "));
-        (*edit)->setDate(kNoDate);
-    }
+    datSearchValueFrom = new dbctrls::DateBox(pnlTop);
+    datSearchValueTo = new dbctrls::DateBox(pnlTop);
     datSearchValueFrom->setObjectName(QStringLiteral("datSearchValueFrom"));
     datSearchValueTo->setObjectName(QStringLiteral("datSearchValueTo"));
     cbxSearchValue = new QComboBox(pnlTop);
@@ -302,8 +295,8 @@ void TdlgQueryCondition::clearValueInputs() {
     edtSearchValue->clear();
     edtSearchValueFrom->clear();
     edtSearchValueTo->clear();
-    datSearchValueFrom->setDate(kNoDate);
-    datSearchValueTo->setDate(kNoDate);
+    datSearchValueFrom->clearValue();
+    datSearchValueTo->clearValue();
     cbxSearchValue->clear();
 }
 
@@ -364,13 +357,16 @@ void TdlgQueryCondition::cbxCompareChange() {
     ShowValueControls();
 }
 
-QString TdlgQueryCondition::dateText(const QDateEdit* edit) {
-    return edit->date() == kNoDate ? QString() : edit->date().toString(QStringLiteral("yyyy-MM-dd"));
+bool TdlgQueryCondition::dateText(dbctrls::DateBox* box, QString* text) {
+    if (!AcceptDateEntries({box}))
+        return false;
+    const QDate d = box->date();
+    *text = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return true;
 }
 
-void TdlgQueryCondition::setDateText(QDateEdit* edit, const QString& text) {
-    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    edit->setDate(d.isValid() ? d : kNoDate);
+void TdlgQueryCondition::setDateText(dbctrls::DateBox* box, const QString& text) {
+    box->setDate(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")));
 }
 
 int TdlgQueryCondition::ConditionCount() const {
@@ -403,15 +399,21 @@ void TdlgQueryCondition::btnAddClick() {
     const QueryOperator op = OperatorCode(compare);
     QString value;
     QString valueTo;
-    if (isRange(op)) {
-        value = node->IsDate() ? dateText(datSearchValueFrom) : edtSearchValueFrom->text();
-        valueTo = node->IsDate() ? dateText(datSearchValueTo) : edtSearchValueTo->text();
+    if (isRange(op) && node->IsDate()) {
+        if (!dateText(datSearchValueFrom, &value) || !dateText(datSearchValueTo, &valueTo))
+            return;
+    } else if (isRange(op)) {
+        value = edtSearchValueFrom->text();
+        valueTo = edtSearchValueTo->text();
     } else if (isNullTest(op)) {
         // No value.
     } else if (node->UsesValueList()) {
         value = cbxSearchValue->currentData().toString();
+    } else if (node->IsDate()) {
+        if (!dateText(datSearchValueFrom, &value))
+            return;
     } else {
-        value = node->IsDate() ? dateText(datSearchValueFrom) : edtSearchValue->text();
+        value = edtSearchValue->text();
     }
     QString error;
     std::optional<QueryPredicate> predicate = QueryPredicate::Make(*node, op, value, valueTo, &error);

@@ -15,12 +15,14 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace dbctrls {
+class DateBox;
+}
 namespace grid {
 class DBGrid;
 }
@@ -103,8 +105,8 @@ public:
     QLineEdit* edtSearchValue = nullptr;
     QLineEdit* edtSearchValueFrom = nullptr;
     QLineEdit* edtSearchValueTo = nullptr;
-    QDateEdit* datSearchValueFrom = nullptr;
-    QDateEdit* datSearchValueTo = nullptr;
+    dbctrls::DateBox* datSearchValueFrom = nullptr;
+    dbctrls::DateBox* datSearchValueTo = nullptr;
     QComboBox* cbxSearchValue = nullptr;
     QLabel* lblFromTo = nullptr;
     QPushButton* btnAdd = nullptr;
@@ -134,8 +136,9 @@ private:
     void clearValueInputs();
     void fillValueList(const TFieldNode& node);
     // The text of a date input: "yyyy-MM-dd", or empty while it is cleared.
-    static QString dateText(const QDateEdit* edit);
-    static void setDateText(QDateEdit* edit, const QString& text);
+    // The date a box holds as a condition's text; false, the refusal shown, when its text is no date.
+    static bool dateText(dbctrls::DateBox* box, QString* text);
+    static void setDateText(dbctrls::DateBox* box, const QString& text);
     db::Dialect dialect() const;
     void layoutColumns();
 

@@ -2,6 +2,8 @@
 
 #include "AssemblyUtils.h"
 #include "DataFillers.h"
+#include "DateBox.h"
+#include "DateEntries.h"
 #include "DeptUtils.h"
 #include "Field.h"
 #include "MessageBoxes.h"
@@ -11,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +20,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <limits>
-
-namespace {
-
-const QDate kNoStockDate(1900, 1, 1);
-
-} // namespace
 
 TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
     setObjectName(QStringLiteral("dlgStockConfirm"));
@@ -47,12 +42,8 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
     edtAmount->setRange(0, 1e9);
     edtAmount->setGroupSeparatorShown(true);
     edtAmount->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    datStockDate = new QDateEdit(form);
+    datStockDate = new dbctrls::DateBox(form);
     datStockDate->setObjectName(QStringLiteral("datStockDate"));
-    datStockDate->setCalendarPopup(true);
-    datStockDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    datStockDate->setMinimumDate(kNoStockDate);
-    datStockDate->setSpecialValueText(QStringLiteral(" "));
     cbxDept = new QComboBox(form);
     cbxDept->setObjectName(QStringLiteral("cbxDept"));
     cbxDept->setEditable(false);
@@ -87,7 +78,7 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
 }
 
 void TdlgStockConfirm::ClearStockDate() {
-    datStockDate->setDate(kNoStockDate);
+    datStockDate->clearValue();
 }
 
 void TdlgStockConfirm::showEvent(QShowEvent* event) {
@@ -131,7 +122,7 @@ void TdlgStockConfirm::cbxDeptChange() {
 }
 
 void TdlgStockConfirm::btnOKClick() {
-    if (m_busy)
+    if (m_busy || !AcceptDateEntries({datStockDate}))
         return;
     m_busy = true;
     struct Release {
@@ -150,7 +141,7 @@ void TdlgStockConfirm::btnOKClick() {
     p.IsStockIn = IsStockIn;
     p.StockOrderType = StockOrderType;
     p.Amount = edtAmount->value();
-    p.StockDate = datStockDate->date() == kNoStockDate ? QDate() : datStockDate->date();
+    p.StockDate = datStockDate->date();
     p.DeptID = cbxDept->currentText().isEmpty() ? QString() : cbxDept->currentData().toString();
     p.DepotID = DepotID;
     p.Memo = memMemo->toPlainText();

@@ -4,13 +4,16 @@
 #include "TfrmBaseDialog2.h"
 
 class QComboBox;
-class QDateEdit;
 namespace dbctrls {
+class DateBox;
 class NumberBox;
 }
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+namespace dbctrls {
+class DateBox;
+}
 
 // The goods a quick stock dialog books, as its openers hand them over.
 struct TStockGoods {
@@ -43,7 +46,7 @@ public:
     QLineEdit* edtInvName = nullptr;
     QLineEdit* edtStockSum = nullptr;
     dbctrls::NumberBox* edtAmount = nullptr;
-    QDateEdit* datStockDate = nullptr; // at its minimum date the edit is empty
+    dbctrls::DateBox* datStockDate = nullptr;
     QComboBox* cbxDept = nullptr;
     QPlainTextEdit* memMemo = nullptr;
 

@@ -1,23 +1,15 @@
 #include "TdlgDateTimeSelect.h"
 
 #include "AssemblyUtils.h"
+#include "DateBox.h"
+#include "DateEntries.h"
 #include "MessageBoxes.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// At their minimum the edits show a blank: that is the empty value.
-const QDate kEmptyDate(1900, 1, 1);
-const QDateTime kEmptyTime(QDate(1900, 1, 1), QTime(0, 0));
-const QDate kTimeDay(2000, 1, 1);
-
-} // namespace
 
 TdlgDateTimeSelect::TdlgDateTimeSelect(QWidget* owner) : TfrmBaseDialog2(owner) {
     setObjectName(QStringLiteral("dlgDateTimeSelect"));
@@ -26,12 +18,8 @@ TdlgDateTimeSelect::TdlgDateTimeSelect(QWidget* owner) : TfrmBaseDialog2(owner) 
     auto* form = new QWidget(pnlClient);
     auto* fields = new QFormLayout(form);
     fields->setContentsMargins(30, 24, 30, 10);
-    datFKRQ = new QDateEdit(form);
+    datFKRQ = new dbctrls::DateBox(form);
     datFKRQ->setObjectName(QStringLiteral("datFKRQ"));
-    datFKRQ->setCalendarPopup(true);
-    datFKRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    datFKRQ->setMinimumDate(kEmptyDate);
-    datFKRQ->setSpecialValueText(QStringLiteral(" "));
     btnToday = new QPushButton(QStringLiteral("今天"), form);
     btnToday->setObjectName(QStringLiteral("btnToday"));
     btnClearDate = new QPushButton(QStringLiteral("清除"), form);
@@ -40,11 +28,8 @@ TdlgDateTimeSelect::TdlgDateTimeSelect(QWidget* owner) : TfrmBaseDialog2(owner) 
     dateRow->addWidget(datFKRQ, 1);
     dateRow->addWidget(btnToday);
     dateRow->addWidget(btnClearDate);
-    datTime = new QDateTimeEdit(form);
+    datTime = new dbctrls::DateBox(form, dbctrls::DateBox::Kind::Time);
     datTime->setObjectName(QStringLiteral("datTime"));
-    datTime->setDisplayFormat(QStringLiteral("AP h:mm"));
-    datTime->setMinimumDateTime(kEmptyTime);
-    datTime->setSpecialValueText(QStringLiteral(" "));
     datTime->setToolTip(QStringLiteral("按住鼠标左键设置小时，按住鼠标右键设置分钟"));
     lblDate = new QLabel(form);
     lblDate->setObjectName(QStringLiteral("lblDate"));
@@ -62,19 +47,19 @@ TdlgDateTimeSelect::TdlgDateTimeSelect(QWidget* owner) : TfrmBaseDialog2(owner) 
 }
 
 void TdlgDateTimeSelect::SetDate(const QDate& date) {
-    datFKRQ->setDate(date.isValid() ? date : kEmptyDate);
+    datFKRQ->setDate(date);
 }
 
 QDate TdlgDateTimeSelect::Date() const {
-    return datFKRQ->date() == kEmptyDate ? QDate() : datFKRQ->date();
+    return datFKRQ->date();
 }
 
 void TdlgDateTimeSelect::SetTime(const QTime& time) {
-    datTime->setDateTime(time.isValid() ? QDateTime(kTimeDay, time) : kEmptyTime);
+    datTime->setTime(time);
 }
 
 QTime TdlgDateTimeSelect::Time() const {
-    return datTime->dateTime() == kEmptyTime ? QTime() : datTime->time();
+    return datTime->time();
 }
 
 QDateTime TdlgDateTimeSelect::DateTime() const {
@@ -93,6 +78,8 @@ void TdlgDateTimeSelect::showEvent(QShowEvent* event) {
 }
 
 void TdlgDateTimeSelect::btnOKClick() {
+    if (!AcceptDateEntries({datFKRQ, WithTime ? datTime : nullptr}))
+        return;
     if (!WithTime && !Date().isValid()) {
         ShowInfoBox(QStringLiteral("付款日期不允许为空！"));
         return;

@@ -4,9 +4,10 @@
 
 #include <QDateTime>
 
-class QDateEdit;
-class QDateTimeEdit;
 class QLabel;
+namespace dbctrls {
+class DateBox;
+}
 class QPushButton;
 
 // Date prompt: a payment date ("日期选择器") or, with WithTime, a date and time of planned work
@@ -18,13 +19,13 @@ public:
 
     bool WithTime = false;
 
-    QDateEdit* datFKRQ = nullptr;
-    QDateTimeEdit* datTime = nullptr; // only its time counts
+    dbctrls::DateBox* datFKRQ = nullptr;
+    dbctrls::DateBox* datTime = nullptr; // a time box
     QLabel* lblDate = nullptr;
     QPushButton* btnToday = nullptr;
     QPushButton* btnClearDate = nullptr;
 
-    // Empty edits read as a null date or time.
+    // Empty boxes read as a null date or time.
     void SetDate(const QDate& date);
     QDate Date() const;
     void SetTime(const QTime& time);

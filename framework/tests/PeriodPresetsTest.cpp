@@ -2,10 +2,10 @@
 // locks, clears and unlocks its two dates.
 #include "PeriodPresets.h"
 
+#include "DateBox.h"
 #include "TPeriodBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <gtest/gtest.h>
 
 namespace {

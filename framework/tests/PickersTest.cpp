@@ -7,6 +7,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
+#include "DateBox.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DateBox.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "Query.h"
@@ -11,11 +12,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <set>
 
 using db::Engine;
@@ -443,6 +444,54 @@ TEST(QueryConditionDialogCaptions, AFieldIsCalledWhatItsColumnShows) {
     dlg.btnViewResultClick();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, QStringLiteral("(期初数量 = 5 and 办卡实收金额 = 100)"));
+}
+
+// Types a text key by key, as a keyboard or an input method hands it over (also beyond ASCII).
+void typeKeys(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A date condition's value typed into the date boxes: in the shown form or as eight digits, over an
+// empty box or one that holds a date; a text that is no date is refused in words and adds nothing.
+TEST_P(QueryConditionDialogTest, TypedDatesBecomeConditionsAndOthersAreRefused) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* refused; // the text named by the refusal, "" when the dates are taken
+        std::set<int> ids;
+    } cases[] = {
+        {"2024-01-31", "20240229", "", {}},
+        {"20240101", "2024-01-31", "", {}},
+        {"2024-01-31", "2024-13-01", "2024-13-01", {}},
+        {"1月31日", "20240229", "1月31日", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        dlg->btnDeleteAllClick();
+        chooseField(QStringLiteral("日期"));
+        chooseCompare(QStringLiteral("介于"));
+        dlg->datSearchValueFrom->setDate(QDate(2023, 5, 6)); // typing replaces a date already there
+        for (auto [box, text] :
+             {std::pair{dlg->datSearchValueFrom, c.from}, std::pair{dlg->datSearchValueTo, c.to}}) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            typeKeys(box, QString::fromUtf8(text));
+        }
+        shown.clear();
+        dlg->btnAdd->click();
+        if (*c.refused) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown.back().text.contains(QString::fromUtf8(c.refused)))
+                << shown.back().text.toStdString();
+            EXPECT_EQ(dlg->ConditionCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(shown.empty());
+        ASSERT_EQ(dlg->ConditionCount(), 1);
+        EXPECT_TRUE(cell(1, 3).contains(
+            QDate::fromString(QString::fromUtf8(c.from).remove('-'), "yyyyMMdd").toString("yyyy-MM-dd")))
+            << cell(1, 3).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryConditionDialogTest, testing::ValuesIn(testsupport::engines()),

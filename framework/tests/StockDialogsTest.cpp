@@ -1,6 +1,7 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DateBox.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
@@ -14,7 +15,6 @@
 #include "TestDatabase.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

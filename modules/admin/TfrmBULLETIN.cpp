@@ -3,11 +3,12 @@
 #include "AssemblyUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DateBox.h"
+#include "DateEntries.h"
 #include "TdlgBULLETINInfo.h"
 #include "TdmlBULLETIN_D.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,20 +16,11 @@
 
 namespace {
 
-// A date edit that may stay empty: its minimum stands for "no date".
-QDateEdit* OptionalDate(QWidget* parent, const char* name) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(QDate(1900, 1, 1));
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDate(edit->minimumDate());
-    return edit;
-}
-
-QDate DateOf(const QDateEdit* edit) {
-    return edit->date() == edit->minimumDate() ? QDate() : edit->date();
+// A date box that starts empty.
+dbctrls::DateBox* OptionalDate(QWidget* parent, const char* name) {
+    auto* box = new dbctrls::DateBox(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
 }
 
 } // namespace
@@ -94,13 +86,13 @@ void TfrmBULLETIN::Initialise() {
 }
 
 void TfrmBULLETIN::Query(int) {
-    if (!dml || !dml->Connection)
+    if (!dml || !dml->Connection || !AcceptDateEntries({edtDateFrom, edtDateTo}))
         return;
     TdmlBULLETIN_D::Filter filter;
     filter.Category = cboCategory->currentText().trimmed();
     filter.Subject = edtSubject->text().trimmed();
-    filter.From = DateOf(edtDateFrom);
-    filter.To = DateOf(edtDateTo);
+    filter.From = edtDateFrom->date();
+    filter.To = edtDateTo->date();
     dml->Query(filter);
 }
 

@@ -3,7 +3,9 @@
 #include "TfrmBaseCardGrid.h"
 
 class QComboBox;
-class QDateEdit;
+namespace dbctrls {
+class DateBox;
+}
 class QLineEdit;
 class QPushButton;
 class TdlgBULLETINInfo;
@@ -24,7 +26,7 @@ public:
     TdlgBULLETINInfo* dlgInfo = nullptr;
     QComboBox* cboCategory = nullptr;
     QLineEdit* edtSubject = nullptr;
-    QDateEdit* edtDateFrom = nullptr;
-    QDateEdit* edtDateTo = nullptr;
+    dbctrls::DateBox* edtDateFrom = nullptr;
+    dbctrls::DateBox* edtDateTo = nullptr;
     QPushButton* btnSearch = nullptr;
 };

@@ -184,6 +184,11 @@ void TfrmMaintainProxy::BuildEditor() {
         e->bind(src, QString::fromLatin1(field));
         return e;
     };
+    auto dateTime = [this, src](const char* field) {
+        return dbctrls::DBDateEdit::Bound(pnlHeader, src, QString::fromLatin1(field),
+                                          QStringLiteral("edt") + QString::fromLatin1(field),
+                                          dbctrls::DateBox::Kind::DateTime);
+    };
     auto memo = [this, src](const char* field) {
         auto* m = new dbctrls::DBMemo(pnlHeader);
         m->setObjectName(QStringLiteral("mem") + QString::fromLatin1(field));
@@ -264,8 +269,8 @@ void TfrmMaintainProxy::BuildEditor() {
         {{"车架号：", vin}, {"年检到期：", checkDate}, {"保险到期：", insurance}, {"油表：", oil}},
         {{"上次里程：", lastKm},
          {"本次里程：", edit("IntakePKM")},
-         {"进厂时间：", edit("IntakePBeginTime")},
-         {"完工时间：", edit("IntakePEndTime")}},
+         {"进厂时间：", dateTime("IntakePBeginTime")},
+         {"完工时间：", dateTime("IntakePEndTime")}},
     };
     for (int r = 0; r < int(std::size(rows)); ++r)
         for (int c = 0; c < int(rows[r].size()); ++c) {

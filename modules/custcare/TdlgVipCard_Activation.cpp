@@ -2,10 +2,12 @@
 
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DateBox.h"
+#include "DateEntries.h"
+#include "MessageBoxes.h"
 #include "VipCardOperations.h"
 
 #include <QBoxLayout>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
@@ -18,18 +20,24 @@ TdlgVipCard_Activation::TdlgVipCard_Activation(QWidget* owner) : TfrmBaseDialog(
     resize(420, 220);
     AddButtonBar(MakeButtonBar(btnOK, QStringLiteral("确定"), btnNO, QStringLiteral("取消")));
     auto* form = new QFormLayout;
-    datActivationDate = new QDateEdit(pnlClient);
+    datActivationDate = new dbctrls::DateBox(pnlClient);
     datActivationDate->setDate(GetServerDate());
     datActivationDate->setObjectName(QStringLiteral("datActivationDate"));
-    datActivationDate->setCalendarPopup(true);
-    datActivationDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     form->addRow(QStringLiteral("开卡日期："), datActivationDate);
     SetContent(form);
-    connect(datActivationDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (!Items.isEmpty())
-            ShiftItemsToDate(Items, date);
+    connect(datActivationDate, &dbctrls::DateBox::valueChanged, this, [this] {
+        if (!Items.isEmpty() && ActivationDate().isValid())
+            ShiftItemsToDate(Items, ActivationDate());
     });
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (!AcceptDateEntries({datActivationDate}))
+            return;
+        if (!ActivationDate().isValid()) {
+            ShowWarningBox(QStringLiteral("开卡日期不允许为空！"));
+            return;
+        }
+        accept();
+    });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -5,7 +5,9 @@
 
 #include <QVector>
 
-class QDateEdit;
+namespace dbctrls {
+class DateBox;
+}
 class QPushButton;
 
 // "会员卡开卡确认": the opening date (the server date at first) and the card's items, which start on
@@ -24,7 +26,7 @@ public:
     QDate ActivationDate() const;
     void SetActivationDate(const QDate& date);
 
-    QDateEdit* datActivationDate = nullptr;
+    dbctrls::DateBox* datActivationDate = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnNO = nullptr;
 };

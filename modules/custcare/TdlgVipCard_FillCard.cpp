@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
+#include "DateBox.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
 #include "PickedServices.h"
@@ -16,7 +17,6 @@
 #include "WorkshopUtils.h"
 
 #include <QBoxLayout>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -96,10 +96,8 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     edtVehicleNumber = line("edtVehicleNumber", true);
     edtClientName = line("edtClientName", true);
     edtDeptName = line("edtDeptName", true);
-    datFillDate = new QDateEdit(pnlClient);
+    datFillDate = new dbctrls::DateBox(pnlClient);
     datFillDate->setObjectName(QStringLiteral("datFillDate"));
-    datFillDate->setDisplayFormat(kVipCardFillCardDateFormat);
-    datFillDate->setCalendarPopup(true);
     edtFillSum = newFillAmount(pnlClient, "edtFillSum");
     edtPaySum = newFillAmount(pnlClient, "edtPaySum");
     edtPersonName = line("edtPersonName", false);
@@ -225,7 +223,7 @@ void TdlgVipCard_FillCard::ShowLines() {
 }
 
 void TdlgVipCard_FillCard::ReadTopUp() {
-    TopUp.FillDate = datFillDate->date();
+    TopUp.FillDate = datFillDate->acceptedDate();
     TopUp.FillSum = edtFillSum->value();
     TopUp.PaySum = edtPaySum->value();
     TopUp.Memo = edtMemo->text();

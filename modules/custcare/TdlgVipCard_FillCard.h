@@ -7,8 +7,8 @@
 
 #include <functional>
 
-class QDateEdit;
 namespace dbctrls {
+class DateBox;
 class NumberBox;
 }
 class QLabel;
@@ -60,7 +60,7 @@ public:
     QLineEdit* edtVehicleNumber = nullptr;
     QLineEdit* edtClientName = nullptr;
     QLineEdit* edtDeptName = nullptr;
-    QDateEdit* datFillDate = nullptr;
+    dbctrls::DateBox* datFillDate = nullptr;
     dbctrls::NumberBox* edtFillSum = nullptr;
     dbctrls::NumberBox* edtPaySum = nullptr;
     QLineEdit* edtPersonName = nullptr;

@@ -3,13 +3,13 @@
 #include "AssemblyUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
+#include "DateBox.h"
 #include "IModuleForm.h"
 #include "NumberBox.h"
 #include "TCardRecordPanel.h"
 #include "TdmlMemberList_D.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -33,7 +33,7 @@ MemberListOptions TfrmMemberListReport::BaseOptions(int mode) const {
     o.Filter = CurrentFilter(mode);
     if (chkEndDate) {
         o.Horizon = Horizon();
-        o.Until = datEndDate->date();
+        o.Until = datEndDate->acceptedDate();
     }
     return o;
 }
@@ -87,10 +87,8 @@ void TfrmMemberListReport::AddExpiryHorizon() {
                                   QStringLiteral("未来一周过期"), QStringLiteral("未来一个月过期"),
                                   QStringLiteral("自定义过期时间")},
                                  0, QStringLiteral("chkEndDate"), [this] { chkEndDateClick(); });
-    datEndDate = new QDateEdit(pnlCXTJ);
+    datEndDate = new dbctrls::DateBox(pnlCXTJ);
     datEndDate->setObjectName(QStringLiteral("datEndDate"));
-    datEndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    datEndDate->setCalendarPopup(true);
     OptionsLayout->addWidget(datEndDate);
 }
 

@@ -5,8 +5,8 @@
 
 class QButtonGroup;
 class QResizeEvent;
-class QDateEdit;
 namespace dbctrls {
+class DateBox;
 class NumberBox;
 }
 class TCardRecordPanel;
@@ -35,7 +35,7 @@ public:
 
     TdmlMemberList_D* List = nullptr;
     QButtonGroup* chkEndDate = nullptr;
-    QDateEdit* datEndDate = nullptr;
+    dbctrls::DateBox* datEndDate = nullptr;
     TCardRecordPanel* pnlBillRecode = nullptr;
     QString LastToggledCard;
 

@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -153,7 +154,10 @@ void TfrmRedeemOrder_Edit::BuildControls() {
     cell(QStringLiteral("卡名称："), edit("CardName", true), 1);
     cell(QStringLiteral("兑换单号："), edit("IntegralBH", true), 2);
     ++row;
-    cell(QStringLiteral("兑换日期(*)："), edit("OrderDate"), 0);
+    cell(QStringLiteral("兑换日期(*)："),
+         dbctrls::DBDateEdit::Bound(pnlContent, src, QStringLiteral("OrderDate"),
+                                    QStringLiteral("edtOrderDate"), dbctrls::DateBox::Kind::DateTime),
+         0);
     cbxDeptID = new dbctrls::DBComboBox(pnlContent);
     cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
     cbxDeptID->bind(src, QStringLiteral("DeptID"));

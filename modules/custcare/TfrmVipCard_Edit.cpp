@@ -4,6 +4,7 @@
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "DataFillers.h"
+#include "DateBox.h"
 #include "DictLinks.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
@@ -27,7 +28,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -60,23 +60,12 @@ enum ItemColumn {
     colCount
 };
 
-const QDate kNoDate(2000, 1, 1); // the date edits' "empty" value
 const QString kVipCardEditDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QDate dateOf(const QDateEdit* edit) {
-    return edit->date() == kNoDate ? QDate() : edit->date();
-}
-void setDate(QDateEdit* edit, const QDate& date) {
-    edit->setDate(date.isValid() ? date : kNoDate);
-}
-QDateEdit* newDateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(kVipCardEditDateFormat);
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kNoDate);
-    e->setSpecialValueText(QStringLiteral(" "));
-    return e;
+dbctrls::DateBox* newDateBox(QWidget* parent, const char* name) {
+    auto* box = new dbctrls::DateBox(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
 }
 dbctrls::NumberBox* newAmount(QWidget* parent, const char* name, int decimals = 2) {
     auto* e = new dbctrls::NumberBox(parent);
@@ -203,7 +192,7 @@ void TfrmVipCard_Edit::BuildCardPanel(QVBoxLayout* body) {
     btnBusinessMan = new QPushButton(QStringLiteral("选择"), pnlClient);
     btnBusinessMan->setObjectName(QStringLiteral("btnBusinessMan"));
     btnBusinessMan->setAutoDefault(false);
-    datCardDate = newDateEdit(pnlClient, "datCardDate");
+    datCardDate = newDateBox(pnlClient, "datCardDate");
     edtTotalSum = newAmount(pnlClient, "edtTotalSum");
     edtCardSum = newAmount(pnlClient, "edtCardSum");
     edtCardAgio = newAmount(pnlClient, "edtCardAgio", 4);
@@ -213,7 +202,7 @@ void TfrmVipCard_Edit::BuildCardPanel(QVBoxLayout* body) {
     cbxInvoiceType = new QComboBox(pnlClient);
     cbxInvoiceType->setObjectName(QStringLiteral("cbxInvoiceType"));
     edtInvoiceNumber = line("edtInvoiceNumber");
-    datEndDate = newDateEdit(pnlClient, "datEndDate");
+    datEndDate = newDateBox(pnlClient, "datEndDate");
     memMemo = new QPlainTextEdit(pnlClient);
     memMemo->setObjectName(QStringLiteral("memMemo"));
     memMemo->setFixedHeight(48);
@@ -717,13 +706,13 @@ void TfrmVipCard_Edit::btnBusinessManClick() {
 void TfrmVipCard_Edit::ReadCard() {
     Card.CardNumber = edtCardNumber->text().trimmed();
     Card.CardStyle = grpCardStyle->checkedButton() ? grpCardStyle->checkedButton()->text() : QString();
-    Card.CardDate = dateOf(datCardDate);
+    Card.CardDate = datCardDate->acceptedDate();
     Card.CardAgio = edtCardAgio->value();
     Card.Bonus = edtBonus->value();
     Card.InvoiceType = cbxInvoiceType->currentText();
     Card.InvoiceNumber = edtInvoiceNumber->text();
     if (!Card.IsItemCard())
-        Card.EndDate = dateOf(datEndDate);
+        Card.EndDate = datEndDate->acceptedDate();
     Card.Memo = memMemo->toPlainText();
     if (edtTotalSum->value() != Card.TotalSum)
         SetCardTotalSum(Card, edtTotalSum->value());
@@ -746,7 +735,7 @@ void TfrmVipCard_Edit::ShowCard() {
     edtClientName->setText(Card.ClientName);
     edtMobilePhone->setText(Card.MobilePhone);
     edtPersonName->setText(Card.PersonName);
-    setDate(datCardDate, Card.CardDate);
+    datCardDate->setDate(Card.CardDate);
     edtTotalSum->setValue(Card.TotalSum);
     edtCardSum->setValue(Card.CardSum);
     edtCardAgio->setValue(Card.CardAgio);
@@ -754,7 +743,7 @@ void TfrmVipCard_Edit::ShowCard() {
     edtActivationDate->setText(Card.ActivationDate.toString(kVipCardEditDateFormat));
     cbxInvoiceType->setCurrentText(Card.InvoiceType);
     edtInvoiceNumber->setText(Card.InvoiceNumber);
-    setDate(datEndDate, Card.EndDate);
+    datEndDate->setDate(Card.EndDate);
     memMemo->setPlainText(Card.Memo);
     lblBalanceSum->setText(QString::number(Card.BalanceSum, 'f', 2));
     lblRemainBlanceSum->setText(QString::number(Card.RemainBlanceSum, 'f', 2));

@@ -13,8 +13,8 @@ class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 namespace dbctrls {
+class DateBox;
 class NumberBox;
 }
 class QLabel;
@@ -108,7 +108,7 @@ public:
     QLineEdit* edtMobilePhone = nullptr;
     QLineEdit* edtPersonName = nullptr;
     QPushButton* btnBusinessMan = nullptr;
-    QDateEdit* datCardDate = nullptr;
+    dbctrls::DateBox* datCardDate = nullptr;
     dbctrls::NumberBox* edtTotalSum = nullptr;
     dbctrls::NumberBox* edtCardSum = nullptr;
     dbctrls::NumberBox* edtCardAgio = nullptr;
@@ -116,7 +116,7 @@ public:
     QLineEdit* edtActivationDate = nullptr;
     QComboBox* cbxInvoiceType = nullptr;
     QLineEdit* edtInvoiceNumber = nullptr;
-    QDateEdit* datEndDate = nullptr;
+    dbctrls::DateBox* datEndDate = nullptr;
     QPlainTextEdit* memMemo = nullptr;
     QLabel* lblBalanceSum = nullptr;
     QLabel* lblRemainBlanceSum = nullptr;

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DateBox.h"
 #include "DeadStockReport.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPalette>
 
@@ -60,7 +60,7 @@ TfrmCX_DeadStock::TfrmCX_DeadStock(QWidget* owner) : TfrmBaseStockReport(owner) 
 }
 
 void TfrmCX_DeadStock::Initialise() {
-    StockReportCriteria::SetDate(datCKRQ, GetServerDate());
+    datCKRQ->setDate(GetServerDate());
     TfrmBaseStockReport::Initialise();
 }
 
@@ -71,7 +71,7 @@ void TfrmCX_DeadStock::Query(int mode) {
         return;
     DeadStockOptions o;
     o.CompID = GetCompID();
-    o.ReferenceDate = StockReportCriteria::DateOf(datCKRQ);
+    o.ReferenceDate = datCKRQ->acceptedDate();
     if (!o.ReferenceDate.isValid()) {
         ShowInfoBox(QStringLiteral("参考日期不允许为空！"));
         return;

@@ -3,8 +3,8 @@
 #include "TfrmBaseStockReport.h"
 
 class QComboBox;
-class QDateEdit;
 namespace dbctrls {
+class DateBox;
 class NumberBox;
 }
 
@@ -19,6 +19,6 @@ public:
     void Initialise() override;
     void Query(int mode) override;
 
-    QDateEdit* datCKRQ = nullptr;
+    dbctrls::DateBox* datCKRQ = nullptr;
     dbctrls::NumberBox* edtDZTS = nullptr;
 };

@@ -5,13 +5,13 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DateBox.h"
 #include "FormStyle.h"
 #include "MessageBoxes.h"
 #include "StockReportCriteria.h"
 #include "TdlgCX_StockAge_SZHL.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,7 +56,7 @@ TfrmCX_StockAge::TfrmCX_StockAge(QWidget* owner) : TfrmBaseStockReport(owner) {
 }
 
 void TfrmCX_StockAge::Initialise() {
-    StockReportCriteria::SetDate(datCKRQ, GetServerDate());
+    datCKRQ->setDate(GetServerDate());
     TfrmBaseStockReport::Initialise();
     if (LoadSettings())
         ApplySettings();
@@ -99,7 +99,7 @@ void TfrmCX_StockAge::Query(int mode) {
     StockAgeOptions o;
     o.CompID = GetCompID();
     o.TempID = TempID();
-    o.ReferenceDate = StockReportCriteria::DateOf(datCKRQ);
+    o.ReferenceDate = datCKRQ->acceptedDate();
     o.DepotID = ChosenDepot();
     o.Filter = CurrentFilter(mode);
     o.Settings = Settings;

@@ -4,7 +4,9 @@
 #include "TfrmBaseStockReport.h"
 
 class QComboBox;
-class QDateEdit;
+namespace dbctrls {
+class DateBox;
+}
 
 // "库存货龄": the stock on hand of every depot and goods item at the reference date split into the
 // company's age brackets ("设置货龄"), with subtotals per goods class and per depot and the total.
@@ -26,7 +28,7 @@ public:
     // "设置货龄": the settings dialog; on OK the brackets are loaded and applied again.
     void btnSZHLClick();
 
-    QDateEdit* datCKRQ = nullptr;
+    dbctrls::DateBox* datCKRQ = nullptr;
     QPushButton* btnSZHL = nullptr;
     StockAgeSettings Settings;
 };

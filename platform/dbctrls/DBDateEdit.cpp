@@ -3,24 +3,23 @@
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
 
-#include <QKeyEvent>
-
 namespace dbctrls {
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent), m_link(new FieldDataLink(this)) {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setMinimumDate(nullDate());
-    setSpecialValueText(QStringLiteral(" "));
+DBDateEdit::DBDateEdit(QWidget* parent, Kind kind) : DateBox(parent, kind), m_link(new FieldDataLink(this)) {
     m_link->onRead = [this] { readField(); };
     m_link->onStateChanged = [this] { updateReadOnly(); };
-    connect(this, &QDateEdit::dateChanged, this, &DBDateEdit::dateWasChanged);
+    m_link->onUpdateRecord = [this] { writeTyping(); };
+    connect(this, &DateBox::valueChanged, this, &DBDateEdit::writeValue);
     readField();
     updateReadOnly();
 }
 
-QDate DBDateEdit::nullDate() {
-    return QDate(1899, 12, 30);
+DBDateEdit* DBDateEdit::Bound(QWidget* parent, db::DataSource* source, const QString& field,
+                              const QString& name, Kind kind) {
+    auto* box = new DBDateEdit(parent, kind);
+    box->setObjectName(name);
+    box->bind(source, field);
+    return box;
 }
 
 void DBDateEdit::bind(db::DataSource* source, const QString& field) {
@@ -55,40 +54,37 @@ void DBDateEdit::setReadOnly(bool on) {
 }
 
 void DBDateEdit::updateReadOnly() {
-    QDateEdit::setReadOnly(m_readOnly || !m_link->canModify());
-}
-
-bool DBDateEdit::isNull() const {
-    return date() == nullDate();
-}
-
-QDate DBDateEdit::shownDate() const {
-    return isNull() ? QDate() : date();
+    DateBox::setReadOnly(m_readOnly || !m_link->canModify());
 }
 
 void DBDateEdit::readField() {
     const db::Field* f = m_link->field();
-    QDate value;
+    QDateTime value;
     if (f && m_link->active() && !f->isNull())
-        value = f->asDateTime().date();
+        value = f->asDateTime();
     m_reading = true;
-    setDate(value.isValid() && value > nullDate() ? value : nullDate());
+    setDateTime(value);
     m_reading = false;
 }
 
-void DBDateEdit::dateWasChanged(const QDate& date) {
-    if (m_reading || QDateEdit::isReadOnly())
+void DBDateEdit::writeValue() {
+    if (m_reading || DateBox::isReadOnly())
         return;
-    m_link->write(date == nullDate() ? QVariant() : QVariant(date));
+    const QDateTime value = dateTime();
+    if (!value.isValid())
+        m_link->write(QVariant());
+    else if (kind() == Kind::Date)
+        m_link->write(value.date());
+    else
+        m_link->write(value);
 }
 
-void DBDateEdit::keyPressEvent(QKeyEvent* event) {
-    if (!QDateEdit::isReadOnly() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
-        event->modifiers() == Qt::ControlModifier) {
-        setDate(nullDate()); // Ctrl+Delete clears the date
+void DBDateEdit::writeTyping() {
+    // Before the data set posts: the text typed is read as when the box is left.
+    if (m_reading || DateBox::isReadOnly())
         return;
-    }
-    QDateEdit::keyPressEvent(event);
+    if (!commit())
+        throw DateRefused(problem());
 }
 
 } // namespace dbctrls

@@ -2,13 +2,12 @@
 
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
+#include "DateBox.h"
 #include "Field.h"
 #include "NumberText.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -70,19 +69,12 @@ QWidget* DBGridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) c
         combo->setEditable(!col->isKeyList());
         return combo;
     }
-    if (f->dataType() == db::FieldType::Date) {
-        auto* edit = new QDateEdit(parent);
-        edit->setFrame(false);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return edit;
-    }
-    if (f->dataType() == db::FieldType::DateTime) {
-        auto* edit = new QDateTimeEdit(parent);
-        edit->setFrame(false);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return edit;
+    if (f->isDateTime()) {
+        auto* box = new dbctrls::DateBox(parent, f->dataType() == db::FieldType::Date
+                                                     ? dbctrls::DateBox::Kind::Date
+                                                     : dbctrls::DateBox::Kind::DateTime);
+        box->setFrame(false);
+        return box;
     }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
@@ -128,13 +120,12 @@ void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
         else
             combo->setCurrentIndex(-1);
         editor->setProperty(kOriginal, key);
-    } else if (auto* dateTime = qobject_cast<QDateTimeEdit*>(editor)) {
-        // QDateEdit is a QDateTimeEdit. A null value opens on today; left so, it writes nothing.
+    } else if (auto* box = qobject_cast<dbctrls::DateBox*>(editor)) {
+        // A null value shows an empty box.
         const QDateTime dt =
             value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
-        dateTime->setDateTime(dt.isValid() ? dt : QDateTime(QDate::currentDate(), QTime(0, 0)));
-        editor->setProperty(kOriginal, dt.isValid() ? QVariant(dateTime->dateTime()) : QVariant());
-        editor->setProperty("vtShown", dateTime->dateTime());
+        box->setDateTime(dt);
+        editor->setProperty(kOriginal, box->dateTime());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(value.toString());
         editor->setProperty(kOriginal, line->text());
@@ -156,13 +147,18 @@ void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
             return;
         if (value.toString() == original.toString())
             return;
-    } else if (auto* dateTime = qobject_cast<QDateTimeEdit*>(editor)) {
-        const QDateTime dt = dateTime->dateTime();
-        if (!original.isValid() && dt == editor->property("vtShown").toDateTime())
+    } else if (auto* box = qobject_cast<dbctrls::DateBox*>(editor)) {
+        // A text that is no date is refused in words; the field keeps its value.
+        if (!box->commit()) {
+            emit m_model->errorRaised(box->problem());
             return;
-        if (original.isValid() && dt == original.toDateTime())
+        }
+        const QDateTime dt = box->dateTime();
+        const QDateTime was = original.toDateTime();
+        if (dt.isValid() == was.isValid() && (!dt.isValid() || dt == was))
             return;
-        value = qobject_cast<QDateEdit*>(editor) ? QVariant(dt.date()) : QVariant(dt);
+        if (dt.isValid())
+            value = box->kind() == dbctrls::DateBox::Kind::Date ? QVariant(dt.date()) : QVariant(dt);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->text() == original.toString())
             return;

@@ -9,7 +9,8 @@ namespace grid {
 class DataSetModel;
 
 // In-place editors of a data grid: a line edit for texts and numbers, a drop-down for pick-list
-// columns, a date or date-time edit for date fields; check-box columns toggle with a click or the
+// columns, a date box (dbctrls::DateBox) for date and date-time fields, whose refusal of a text that
+// is no date reaches the grid's error report; check-box columns toggle with a click or the
 // space key and have no editor. An editor whose value was left unchanged writes nothing, so that
 // merely passing through a cell does not put the data set into edit state. Each view of a grid has
 // a delegate of its own: an editor's signals reach only the view it belongs to. A number column's

@@ -1,20 +1,14 @@
 #include "StockReportCriteria.h"
 
 #include "DataFillers.h"
+#include "DateBox.h"
 #include "FormStyle.h"
 #include "PublicUtils.h"
 #include "TfrmBaseReport.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 
 namespace StockReportCriteria {
-
-namespace {
-
-const QDate kEmpty(1900, 1, 1);
-
-} // namespace
 
 QComboBox* DepotCombo(QWidget* parent) {
     auto* combo = new QComboBox(parent);
@@ -29,23 +23,10 @@ void FillDepots(QComboBox* combo, db::Connection& conn, int compId) {
               true, QString(), QString(), {{QStringLiteral("CompID"), compId}});
 }
 
-QDateEdit* DateEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setMinimumDate(kEmpty);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDate(kEmpty);
-    return edit;
-}
-
-void SetDate(QDateEdit* edit, const QDate& date) {
-    edit->setDate(date.isValid() ? date : kEmpty);
-}
-
-QDate DateOf(const QDateEdit* edit) {
-    return edit->date() == kEmpty ? QDate() : edit->date();
+dbctrls::DateBox* DateEdit(const QString& name, QWidget* parent) {
+    auto* box = new dbctrls::DateBox(parent);
+    box->setObjectName(name);
+    return box;
 }
 
 void PickList(db::Connection& conn, int compId, const QString& fieldName, QStringList& items) {

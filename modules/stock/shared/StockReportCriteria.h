@@ -5,27 +5,26 @@
 #include <QStringList>
 
 class QComboBox;
-class QDateEdit;
 class QWidget;
 class TfrmBaseReport;
+namespace dbctrls {
+class DateBox;
+}
 
 namespace db {
 class Connection;
 }
 
-// What the stock report windows share in their criteria: the depot list, a date edit that can be
-// empty, the pick lists of the query-condition dialog and the look of their summary rows.
+// What the stock report windows share in their criteria: the depot list, a date box, the pick lists of the
+// query-condition dialog and the look of their summary rows.
 namespace StockReportCriteria {
 
 // The depot list "cbxDepot": an empty first entry, then the company's depots (DepotID as data).
 QComboBox* DepotCombo(QWidget* parent);
 void FillDepots(QComboBox* combo, db::Connection& conn, int compId);
 
-// A date edit with a calendar; at its minimum date it shows nothing and means no date.
-QDateEdit* DateEdit(const QString& name, QWidget* parent);
-void SetDate(QDateEdit* edit, const QDate& date);
-// Invalid when the edit is empty.
-QDate DateOf(const QDateEdit* edit);
+// A date box that can be empty.
+dbctrls::DateBox* DateEdit(const QString& name, QWidget* parent);
 
 // The dialog's pick lists of the stock reports: InvClass, InvStyle and Brand from the dictionary
 // ("商品分类", "商品类型", "商品品牌"), DepotName and DeptName from the company's depots and shops.

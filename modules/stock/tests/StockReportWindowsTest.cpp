@@ -6,6 +6,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
+#include "DateBox.h"
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "NumberBox.h"
@@ -43,7 +44,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFont>
 #include <QLineEdit>
 #include <QMap>
@@ -120,7 +120,7 @@ protected:
 TEST_P(StockReportWindowsTest, StockAgeAsksForBracketsThenSplitsTheStock) {
     auto w = open<TfrmCX_StockAge>();
     EXPECT_FALSE(w->Report->qryClientData->active()) << "the report opens empty";
-    StockReportCriteria::SetDate(w->datCKRQ, ReportFixture::After());
+    w->datCKRQ->setDate(ReportFixture::After());
     w->btnQuery2->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.back().text, QStringLiteral("没有设置货龄期，请先设置货龄！"));
@@ -158,11 +158,11 @@ TEST_P(StockReportWindowsTest, DeadStockNeedsItsReferenceDate) {
     auto w = open<TfrmCX_DeadStock>();
     EXPECT_FALSE(w->Report->qryClientData->active());
     EXPECT_EQ(w->edtDZTS->value(), 30);
-    StockReportCriteria::SetDate(w->datCKRQ, {});
+    w->datCKRQ->clearValue();
     w->btnQuery2->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.back().text, QStringLiteral("参考日期不允许为空！"));
-    StockReportCriteria::SetDate(w->datCKRQ, ReportFixture::After().addDays(40));
+    w->datCKRQ->setDate(ReportFixture::After().addDays(40));
     w->btnQuery2->click();
     const db::ClientDataSet& ds = *w->Report->qryClientData;
     ASSERT_TRUE(ds.active());

@@ -5,6 +5,7 @@
 #include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
@@ -62,6 +63,13 @@ dbctrls::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* field
     e->setObjectName(QString::fromLatin1(name ? name : field));
     e->bind(source, QString::fromLatin1(field));
     return e;
+}
+
+// A date and time typed or picked, "2026-12-14 09:30:00".
+dbctrls::DBDateEdit* dateTimeBox(QWidget* parent, db::DataSource* source, const char* field,
+                                 const char* name) {
+    return dbctrls::DBDateEdit::Bound(parent, source, QString::fromLatin1(field), QString::fromLatin1(name),
+                                      dbctrls::DateBox::Kind::DateTime);
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -245,10 +253,10 @@ void TfrmSettleBill_Edit::BuildHeaderPanel(db::DataSource* src) {
     chkCancel->setStyleSheet(QStringLiteral("color: red;"));
     put(chkCancel);
     put(caption(QStringLiteral("销售日期(*)："), pnlHeader));
-    edtBillDate = edit(pnlHeader, src, "BillDate", "edtBillDate");
+    edtBillDate = dateTimeBox(pnlHeader, src, "BillDate", "edtBillDate");
     put(edtBillDate);
     put(caption(QStringLiteral("收款日期(*)："), pnlHeader));
-    datPaidDate = edit(pnlHeader, src, "PaidDate", "datPaidDate");
+    datPaidDate = dateTimeBox(pnlHeader, src, "PaidDate", "datPaidDate");
     put(datPaidDate);
     lblBillState = new QLabel(pnlHeader);
     lblBillState->setObjectName(QStringLiteral("lblBillState"));
@@ -256,10 +264,6 @@ void TfrmSettleBill_Edit::BuildHeaderPanel(db::DataSource* src) {
         QStringLiteral("color: #c00; font-size: 18px; font-weight: bold; border: 2px solid "
                        "#c00; padding: 2px 8px;"));
     put(lblBillState);
-    // Date and time in full, "2026-12-14 09:30:00".
-    for (QWidget* date : {static_cast<QWidget*>(edtBillDate), static_cast<QWidget*>(datPaidDate)})
-        date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
-                              16);
 }
 
 // The bill's fields: shops, salesperson, settle style, vehicle, client, amounts, cost and memo.
@@ -704,8 +708,9 @@ void TfrmSettleBill_Edit::ApplyRights() {
             c->setVisible(CanSeeCost);
     // 修改单据信息 of a bill that is no longer being written: only who, where and what for.
     if (ModifyInfoMode && editing) {
-        for (dbctrls::DBEdit* e : {edtBillDate, datPaidDate, edtPaidMoney})
+        for (dbctrls::DBDateEdit* e : {edtBillDate, datPaidDate})
             e->setReadOnly(true);
+        edtPaidMoney->setReadOnly(true);
         chkBillStyle->setReadOnly(true);
         cbxSellDeptID->setReadOnly(m_dm->cdsInv->active() && !m_dm->cdsInv->isEmpty());
         for (grid::DBGrid* g : {grdDetail, grdInv, grdOther})

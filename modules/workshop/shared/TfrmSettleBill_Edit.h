@@ -21,6 +21,7 @@ class TVehicleLink;
 struct TRegisteredVehicle;
 namespace dbctrls {
 class DBComboBox;
+class DBDateEdit;
 class DBEdit;
 class DBMemo;
 } // namespace dbctrls
@@ -170,8 +171,8 @@ public:
     QPushButton* btnDispatching = nullptr;
     QPushButton* btnLL = nullptr;
     dbctrls::DBEdit* edtBillNumber = nullptr;
-    dbctrls::DBEdit* edtBillDate = nullptr;
-    dbctrls::DBEdit* datPaidDate = nullptr;
+    dbctrls::DBDateEdit* edtBillDate = nullptr;
+    dbctrls::DBDateEdit* datPaidDate = nullptr;
     dbctrls::DBComboBox* cbxSellDeptID = nullptr;
     dbctrls::DBComboBox* cbxSettleDeptID = nullptr;
     dbctrls::DBEdit* edtPersonName = nullptr;

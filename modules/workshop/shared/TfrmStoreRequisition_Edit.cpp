@@ -5,6 +5,7 @@
 #include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -101,7 +102,9 @@ void TfrmStoreRequisition_Edit::BuildControls() {
     };
     edtStockOrderNumber = edit("StockOrderNumber", true);
     put(QStringLiteral("领料单号(*)："), edtStockOrderNumber);
-    put(QStringLiteral("领料日期(*)："), edit("StockOrderDate"));
+    put(QStringLiteral("领料日期(*)："),
+        dbctrls::DBDateEdit::Bound(pnlContent, src, QStringLiteral("StockOrderDate"),
+                                   QStringLiteral("edtStockOrderDate"), dbctrls::DateBox::Kind::DateTime));
     cbxDeptID = new dbctrls::DBComboBox(pnlContent);
     cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
     FillShopCombo(cbxDeptID);

@@ -5,6 +5,7 @@
 #include "CardControls.h"
 #include "ClientDataSetSource.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -92,9 +93,8 @@ void TfrmWorkOrder_Edit::BuildControls() {
         g->addWidget(control, row, column * 2 + 1, 1, span);
     };
     edtOrderNumber = edit("OrderNumber", true);
-    edtWorkDate = edit("WorkDate");
-    edtWorkDate->setMinimumWidth(
-        edtWorkDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
+    edtWorkDate = dbctrls::DBDateEdit::Bound(pnlContent, src, QStringLiteral("WorkDate"),
+                                             QStringLiteral("edtWorkDate"), dbctrls::DateBox::Kind::DateTime);
     cbxDeptID = new dbctrls::DBComboBox(pnlContent);
     cbxDeptID->setObjectName(QStringLiteral("cbxDeptID"));
     FillShopCombo(cbxDeptID);

@@ -16,6 +16,7 @@ class TVehicleLink;
 struct TRegisteredVehicle;
 namespace dbctrls {
 class DBComboBox;
+class DBDateEdit;
 class DBEdit;
 class DBMemo;
 } // namespace dbctrls
@@ -71,7 +72,7 @@ public:
     QPushButton* btnBathDisp = nullptr;
     QMenu* mnuPrint = nullptr;
     dbctrls::DBEdit* edtOrderNumber = nullptr;
-    dbctrls::DBEdit* edtWorkDate = nullptr;
+    dbctrls::DBDateEdit* edtWorkDate = nullptr;
     dbctrls::DBComboBox* cbxDeptID = nullptr;
 
 protected:

@@ -2,12 +2,13 @@
 
 #include "DBGridColumns.h"
 #include "DBGridDelegate.h"
+#include "DateBox.h"
 #include "OrdersData.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST_F(DelegateTest, EditorsByColumnKind) {
     EXPECT_TRUE(qobject_cast<QLineEdit*>(open(0, "Name")));
     EXPECT_EQ(qobject_cast<QLineEdit*>(editor.get())->maxLength(), 20);
     EXPECT_TRUE(qobject_cast<QComboBox*>(open(0, "Kind")));
-    EXPECT_TRUE(qobject_cast<QDateEdit*>(open(0, "Day")));
+    EXPECT_TRUE(qobject_cast<dbctrls::DateBox*>(open(0, "Day")));
     EXPECT_EQ(open(0, "Paid"), nullptr);
 }
 
@@ -263,11 +264,64 @@ TEST_F(DelegateTest, EditedValuesReachTheField) {
     commit(0, "Kind");
     EXPECT_EQ(ds->value("Kind").toString(), "B");
 
-    auto* date = qobject_cast<QDateEdit*>(open(2, "Day"));
+    auto* date = qobject_cast<dbctrls::DateBox*>(open(2, "Day"));
     date->setDate(QDate(2024, 1, 31));
     commit(2, "Day");
     EXPECT_EQ(ds->row(), 2);
     EXPECT_EQ(ds->value("Day").toDate(), QDate(2024, 1, 31));
+}
+
+// Types a text key by key, as a keyboard or an input method hands it over (also beyond ASCII).
+void typeKeys(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A date cell's editor: an empty cell opens empty; a date typed in the shown form or as eight
+// digits is written, a cleared box writes null, a text that is no date is refused in words through
+// the grid's error report and the field keeps its value.
+TEST_F(DelegateTest, TypedDatesInACell) {
+    const struct {
+        int row; // row 0 holds a date, row 2 none
+        const char* typed;
+        const char* day; // the field afterwards, "" for null
+        bool refused;
+    } cases[] = {
+        {2, "2026-11-01", "2026-11-01", false},
+        {2, "20261101", "2026-11-01", false},
+        {0, "20261101", "2026-11-01", false},
+        {0, "", "", false},
+        {0, "2026-13-01", "", true},
+        {2, "明天", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ds->cancel();
+        ds->cancelUpdates(); // each case starts from the rows as loaded
+        const QDate before = ds->valueAt(c.row, ds->fieldByName("Day").index()).toDate();
+        QWidget* box = open(c.row, "Day");
+        if (c.row == 2)
+            EXPECT_EQ(box->property("text").toString(), QString()) << "an empty cell's editor is empty";
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (*c.typed)
+            typeKeys(box, QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QStringList errors;
+        const auto connection = QObject::connect(&model, &grid::DataSetModel::errorRaised,
+                                                 [&](const QString& e) { errors << e; });
+        commit(c.row, "Day");
+        QObject::disconnect(connection);
+        ds->moveTo(c.row);
+        if (c.refused) {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].contains(QString::fromUtf8(c.typed)));
+            EXPECT_EQ(ds->value("Day").toDate(), before);
+        } else {
+            EXPECT_TRUE(errors.isEmpty());
+            EXPECT_EQ(ds->value("Day").toDate().toString(Qt::ISODate), QString::fromUtf8(c.day));
+        }
+    }
 }
 
 TEST_F(DelegateTest, PickListWithoutKeysTakesTypedText) {
