@@ -7,7 +7,7 @@ class QComboBox;
 namespace dbctrls {
 class DateBox;
 class NumberBox;
-}
+} // namespace dbctrls
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;

@@ -25,7 +25,8 @@ struct WindowBox {
     const char* name;
     // Makes the window with its box holding `start` (an invalid value leaves it empty); returns
     // the box and, through read, what the window takes from it ("refused" when it refuses).
-    std::function<QWidget*(const QDateTime& start, std::function<QString()>* read, std::unique_ptr<QWidget>* window)>
+    std::function<QWidget*(const QDateTime& start, std::function<QString()>* read,
+                           std::unique_ptr<QWidget>* window)>
         make;
 };
 
@@ -50,7 +51,8 @@ QString readPicker(TdlgDateTimeSelect* dlg, bool time) {
 
 const WindowBox kBoxes[] = {
     {"PeriodFrom",
-     [](const QDateTime& start, std::function<QString()>* read, std::unique_ptr<QWidget>* window) -> QWidget* {
+     [](const QDateTime& start, std::function<QString()>* read,
+        std::unique_ptr<QWidget>* window) -> QWidget* {
          auto* box = new TPeriodBox;
          window->reset(box);
          box->Today = [] { return QDate(2026, 10, 8); };
@@ -60,7 +62,8 @@ const WindowBox kBoxes[] = {
          return box->findChild<QWidget*>(QStringLiteral("dtpFrom"));
      }},
     {"PeriodTo",
-     [](const QDateTime& start, std::function<QString()>* read, std::unique_ptr<QWidget>* window) -> QWidget* {
+     [](const QDateTime& start, std::function<QString()>* read,
+        std::unique_ptr<QWidget>* window) -> QWidget* {
          auto* box = new TPeriodBox;
          window->reset(box);
          box->SetPreset(QStringLiteral("自定义"));
@@ -69,7 +72,8 @@ const WindowBox kBoxes[] = {
          return box->findChild<QWidget*>(QStringLiteral("dtpTo"));
      }},
     {"PickerDate",
-     [](const QDateTime& start, std::function<QString()>* read, std::unique_ptr<QWidget>* window) -> QWidget* {
+     [](const QDateTime& start, std::function<QString()>* read,
+        std::unique_ptr<QWidget>* window) -> QWidget* {
          auto* dlg = new TdlgDateTimeSelect;
          window->reset(dlg);
          dlg->SetDate(start.date());
@@ -122,9 +126,11 @@ TEST_P(DateEntry, WhatIsTypedIsWhatTheWindowTakesOrItIsRefused) {
         EXPECT_EQ(box->property("text").toString(), QString::fromUtf8(typed.keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DateEntry, ::testing::Combine(::testing::ValuesIn(kBoxes), ::testing::ValuesIn(kTyped)),
+INSTANTIATE_TEST_SUITE_P(Cases, DateEntry,
+                         ::testing::Combine(::testing::ValuesIn(kBoxes), ::testing::ValuesIn(kTyped)),
                          [](const testing::TestParamInfo<std::tuple<WindowBox, Typed>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 // The picker's time box: a time typed is the time handed over; an hour past 23 is refused.

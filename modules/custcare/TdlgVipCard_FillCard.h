@@ -10,7 +10,7 @@
 namespace dbctrls {
 class DateBox;
 class NumberBox;
-}
+} // namespace dbctrls
 class QLabel;
 class QLineEdit;
 class QPushButton;

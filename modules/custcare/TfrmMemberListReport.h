@@ -8,7 +8,7 @@ class QResizeEvent;
 namespace dbctrls {
 class DateBox;
 class NumberBox;
-}
+} // namespace dbctrls
 class TCardRecordPanel;
 class TdmlMemberList_D;
 

@@ -16,7 +16,7 @@ class QComboBox;
 namespace dbctrls {
 class DateBox;
 class NumberBox;
-}
+} // namespace dbctrls
 class QLabel;
 class QLineEdit;
 class QMenu;

@@ -6,7 +6,7 @@ class QComboBox;
 namespace dbctrls {
 class DateBox;
 class NumberBox;
-}
+} // namespace dbctrls
 
 // "呆滞物料分析": the stock that has not moved for the idle days before the reference date, per
 // depot and goods item, with subtotals per goods class and per depot and the total "累计". It opens

@@ -10,8 +10,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPalette>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -118,7 +118,8 @@ QString DateBox::format(Kind kind, const QDateTime& value) {
         .arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
-bool DateBox::parse(Kind kind, const QString& text, QDateTime* value, QString* refusal, const QTime& keptTime) {
+bool DateBox::parse(Kind kind, const QString& text, QDateTime* value, QString* refusal,
+                    const QTime& keptTime) {
     const QString t = text.trimmed();
     *value = {};
     if (t.isEmpty())
@@ -133,8 +134,8 @@ bool DateBox::parse(Kind kind, const QString& text, QDateTime* value, QString* r
         return true;
     }
     // The shown form (also with '/' or '.'), or eight digits; a date-time box's time after a space.
-    static const QRegularExpression re(
-        QStringLiteral("^(?:(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{4})(\\d{2})(\\d{2}))(?:[ T]+(.*))?$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^(?:(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{4})(\\d{2})(\\d{2}))(?:[ T]+(.*))?$"));
     const QRegularExpressionMatch m = re.match(t);
     QDate date;
     if (m.hasMatch())
@@ -382,7 +383,8 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         clearValue();
         return;
     }
-    if ((event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) || event->key() == Qt::Key_F4) {
+    if ((event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) ||
+        event->key() == Qt::Key_F4) {
         showCalendar();
         return;
     }

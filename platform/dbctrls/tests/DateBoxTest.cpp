@@ -1,6 +1,7 @@
+#include "DateBox.h"
+
 #include "ClientDataSet.h"
 #include "DBDateEdit.h"
-#include "DateBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -65,9 +66,9 @@ struct TypedCase {
     const char* start; // the value the box holds first, "" for empty
     Act act;
     const char* typed;
-    const char* shown;   // the text once left
-    const char* value;   // the value then, "" for none
-    bool refused;        // the words of a refusal stand beside the box
+    const char* shown; // the text once left
+    const char* value; // the value then, "" for none
+    bool refused;      // the words of a refusal stand beside the box
 };
 
 QDateTime startValue(Kind kind, const char* start) {
@@ -84,10 +85,12 @@ QDateTime startValue(Kind kind, const char* start) {
 const TypedCase kTypedCases[] = {
     {"DateShownFormFromEmpty", Kind::Date, "", Act::Type, "2026-11-01", "2026-11-01", "2026-11-01", false},
     {"DateDigitsFromEmpty", Kind::Date, "", Act::Type, "20261101", "2026-11-01", "2026-11-01", false},
-    {"DateDigitsFromFilled", Kind::Date, "2025-03-04", Act::Type, "20261101", "2026-11-01", "2026-11-01", false},
+    {"DateDigitsFromFilled", Kind::Date, "2025-03-04", Act::Type, "20261101", "2026-11-01", "2026-11-01",
+     false},
     {"DateShortPartsFromFilled", Kind::Date, "2025-03-04", Act::Type, "2026-1-5", "2026-01-05", "2026-01-05",
      false},
-    {"DateNoDayFromFilled", Kind::Date, "2025-03-04", Act::Type, "2026-02-30", "2026-02-30", "2025-03-04", true},
+    {"DateNoDayFromFilled", Kind::Date, "2025-03-04", Act::Type, "2026-02-30", "2026-02-30", "2025-03-04",
+     true},
     {"DateWordsFromEmpty", Kind::Date, "", Act::Type, "十一月", "十一月", "", true},
     {"DateNineDigits", Kind::Date, "", Act::Type, "202611011", "202611011", "", true},
     {"DateBefore1900", Kind::Date, "", Act::Type, "18991230", "18991230", "", true},
@@ -95,14 +98,14 @@ const TypedCase kTypedCases[] = {
      "2025-03-04", true},
     {"DateCtrlDelete", Kind::Date, "2025-03-04", Act::CtrlDelete, "", "", "", false},
     {"DateWiped", Kind::Date, "2025-03-04", Act::Wipe, "", "", "", false},
-    {"DateTimeFull", Kind::DateTime, "2025-03-04 08:00:00", Act::Type, "2026-11-01 09:30", "2026-11-01 09:30:00",
-     "2026-11-01 09:30:00", false},
+    {"DateTimeFull", Kind::DateTime, "2025-03-04 08:00:00", Act::Type, "2026-11-01 09:30",
+     "2026-11-01 09:30:00", "2026-11-01 09:30:00", false},
     {"DateTimeDigitsKeepTheTime", Kind::DateTime, "2025-03-04 08:15:00", Act::Type, "20261101",
      "2026-11-01 08:15:00", "2026-11-01 08:15:00", false},
     {"DateTimeDigitsFromEmpty", Kind::DateTime, "", Act::Type, "20261101 14:05:09", "2026-11-01 14:05:09",
      "2026-11-01 14:05:09", false},
-    {"DateTimeHour25", Kind::DateTime, "2025-03-04 08:00:00", Act::Type, "2026-11-01 25:61", "2026-11-01 25:61",
-     "2025-03-04 08:00:00", true},
+    {"DateTimeHour25", Kind::DateTime, "2025-03-04 08:00:00", Act::Type, "2026-11-01 25:61",
+     "2026-11-01 25:61", "2025-03-04 08:00:00", true},
     {"DateTimeCtrlDelete", Kind::DateTime, "2025-03-04 08:00:00", Act::CtrlDelete, "", "", "", false},
     {"TimeTwentyFourHours", Kind::Time, "", Act::Type, "14:30", "下午 2:30", "14:30:00", false},
     {"TimeAfternoon", Kind::Time, "09:00:00", Act::Type, "下午 2:05", "下午 2:05", "14:05:00", false},
@@ -129,7 +132,7 @@ TEST_P(TypedIntoABox, IsReadWhenLeftOrRefusedInWords) {
         EXPECT_THROW(box.acceptedDateTime(), dbctrls::DateRefused);
         EXPECT_EQ(changes, 0) << "a refused text leaves the value alone";
     } else {
-        const QDateTime value = c.kind != Kind::Time ? box.dateTime()
+        const QDateTime value = c.kind != Kind::Time   ? box.dateTime()
                                 : box.time().isValid() ? QDateTime(QDate(2000, 1, 1), box.time())
                                                        : QDateTime();
         EXPECT_EQ(iso(value, c.kind), QString::fromUtf8(c.value));
@@ -138,7 +141,9 @@ TEST_P(TypedIntoABox, IsReadWhenLeftOrRefusedInWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedIntoABox, ::testing::ValuesIn(kTypedCases),
-                         [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TypedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A box bound to a date and a date-time field: what is typed reaches the field when the box is left
 // (or before the record posts), a refused text leaves the field as it was and stops the post.
@@ -182,7 +187,9 @@ TEST_P(TypedIntoABoundBox, WritesTheFieldOnlyWithAValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedIntoABoundBox, ::testing::ValuesIn(kTypedCases),
-                         [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TypedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DateBoxTyping, TheTextTypedIsReadBeforeTheRecordPostsWithoutLeavingTheBox) {
     ClientDataSet ds;

@@ -111,20 +111,20 @@ const BoxKind kDays = numberBox("whole, 0 to 99999 (呆滞天数)", 0, 99999, 0,
 const BoxKind kAmount = numberBox("two decimals, 0 to 1e9 (充值)", 0, 1e9, 2, 0);
 const BoxKind kPoints = numberBox("two decimals, no minus (消费积分)", 0, 1000000, 2, 10);
 
-struct TypedCase {
+struct TypedNumberCase {
     const BoxKind* kind;
     QString typed;
     double value;    // after leaving the box
     QString refusal; // empty: the box takes the text
 };
 
-class TypedNumberTest : public NumberBoxesTest, public ::testing::WithParamInterface<TypedCase> {};
+class TypedNumberTest : public NumberBoxesTest, public ::testing::WithParamInterface<TypedNumberCase> {};
 
 // Typed, then left with Tab: a number written as a clerk writes it is that number; any other text
 // is refused in words, stays in the box, which has the focus again, and the value is the one from
 // before the typing.
 TEST_P(TypedNumberTest, IsThatNumberOrRefusedInWordsWithTheTextKept) {
-    const TypedCase& c = GetParam();
+    const TypedNumberCase& c = GetParam();
     SCOPED_TRACE(std::string(c.kind->name) + " <- " + c.typed.toStdString());
     QWidget* box = c.kind->make(&src);
     ASSERT_TRUE(show(box));
@@ -147,27 +147,29 @@ TEST_P(TypedNumberTest, IsThatNumberOrRefusedInWordsWithTheTextKept) {
 INSTANTIATE_TEST_SUITE_P(
     BoxesAndTexts, TypedNumberTest,
     ::testing::Values(
-        TypedCase{&kBoundMoney, QStringLiteral("12,345.60"), 12345.6, {}},
-        TypedCase{&kBoundMoney, QStringLiteral("1 200"), 1200, {}},
-        TypedCase{&kBoundMoney, QStringLiteral("１２"), 12, {}},
-        TypedCase{&kBoundMoney, QStringLiteral("－８．５"), -8.5, {}},
-        TypedCase{&kBoundMoney, QStringLiteral("1e3"), 1.5, QStringLiteral("【零售价】请输入数字")},
-        TypedCase{&kBoundMoney, QStringLiteral("12,34"), 1.5, QStringLiteral("【零售价】请输入数字")},
-        TypedCase{&kBoundMoney, QStringLiteral("0.12345"), 1.5, QStringLiteral("【零售价】最多四位小数")},
-        TypedCase{&kBoundWhole, QStringLiteral("1,280"), 1280, {}},
-        TypedCase{&kBoundWhole, QStringLiteral("-12.5"), 7, QStringLiteral("【数量】请输入整数")},
-        TypedCase{&kWhole, QStringLiteral("-12"), -12, {}},
-        TypedCase{&kWhole, QStringLiteral("12,345"), 12345, {}},
-        TypedCase{&kWhole, QStringLiteral("-12.5"), 0, QStringLiteral("请输入整数")},
-        TypedCase{&kWhole, QStringLiteral("1e3"), 0, QStringLiteral("请输入数字")},
-        TypedCase{&kDays, QStringLiteral("180.5"), 30, QStringLiteral("请输入整数")},
-        TypedCase{&kDays, QStringLiteral("120000"), 30, QStringLiteral("超出范围（0～99999）")},
-        TypedCase{&kAmount, QStringLiteral("１２．５"), 12.5, {}},
-        TypedCase{&kAmount, QString::fromUtf8("1\u3000200.50"), 1200.5, {}},
-        TypedCase{&kAmount, QStringLiteral("2000000000"), 0, QStringLiteral("超出范围（0～1000000000）")},
-        TypedCase{&kAmount, QStringLiteral("0.125"), 0, QStringLiteral("最多两位小数")},
-        TypedCase{&kPoints, QStringLiteral("-3"), 10, QStringLiteral("不能为负数")},
-        TypedCase{&kPoints, QStringLiteral("十二"), 10, QStringLiteral("请输入数字")}));
+        TypedNumberCase{&kBoundMoney, QStringLiteral("12,345.60"), 12345.6, {}},
+        TypedNumberCase{&kBoundMoney, QStringLiteral("1 200"), 1200, {}},
+        TypedNumberCase{&kBoundMoney, QStringLiteral("１２"), 12, {}},
+        TypedNumberCase{&kBoundMoney, QStringLiteral("－８．５"), -8.5, {}},
+        TypedNumberCase{&kBoundMoney, QStringLiteral("1e3"), 1.5, QStringLiteral("【零售价】请输入数字")},
+        TypedNumberCase{&kBoundMoney, QStringLiteral("12,34"), 1.5, QStringLiteral("【零售价】请输入数字")},
+        TypedNumberCase{&kBoundMoney, QStringLiteral("0.12345"), 1.5,
+                        QStringLiteral("【零售价】最多四位小数")},
+        TypedNumberCase{&kBoundWhole, QStringLiteral("1,280"), 1280, {}},
+        TypedNumberCase{&kBoundWhole, QStringLiteral("-12.5"), 7, QStringLiteral("【数量】请输入整数")},
+        TypedNumberCase{&kWhole, QStringLiteral("-12"), -12, {}},
+        TypedNumberCase{&kWhole, QStringLiteral("12,345"), 12345, {}},
+        TypedNumberCase{&kWhole, QStringLiteral("-12.5"), 0, QStringLiteral("请输入整数")},
+        TypedNumberCase{&kWhole, QStringLiteral("1e3"), 0, QStringLiteral("请输入数字")},
+        TypedNumberCase{&kDays, QStringLiteral("180.5"), 30, QStringLiteral("请输入整数")},
+        TypedNumberCase{&kDays, QStringLiteral("120000"), 30, QStringLiteral("超出范围（0～99999）")},
+        TypedNumberCase{&kAmount, QStringLiteral("１２．５"), 12.5, {}},
+        TypedNumberCase{&kAmount, QString::fromUtf8("1\u3000200.50"), 1200.5, {}},
+        TypedNumberCase{&kAmount, QStringLiteral("2000000000"), 0,
+                        QStringLiteral("超出范围（0～1000000000）")},
+        TypedNumberCase{&kAmount, QStringLiteral("0.125"), 0, QStringLiteral("最多两位小数")},
+        TypedNumberCase{&kPoints, QStringLiteral("-3"), 10, QStringLiteral("不能为负数")},
+        TypedNumberCase{&kPoints, QStringLiteral("十二"), 10, QStringLiteral("请输入数字")}));
 
 // Enter on a text the box cannot hold refuses it and does not reach the dialog's default button,
 // which would act on the old value.

@@ -1,10 +1,11 @@
 // Text boxes of every kind hold no more characters than their limit, whether it comes from the field
 // a bound box shows or is given to an unbound one: typing stops there, and a paste keeps what fits.
+#include "TextLimit.h"
+
 #include "ClientDataSet.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
-#include "TextLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
