@@ -191,6 +191,10 @@ void TfrmSettleBill::ApplyRights() {
 
 void TfrmSettleBill::Query(int mode) {
     TfrmBaseBDOGrid::Query(mode);
+    // The period is read before the list is closed: a date the clerk typed that is no date stops the
+    // query with the rows and the commands as they were.
+    const QDate from = mode == 1 ? QDate() : cbxOrderDate->From();
+    const QDate to = mode == 1 ? QDate() : cbxOrderDate->To();
     db::ClientDataSet& ds = *Bills->qryClientData;
     ds.close();
     QString sql = Bills->BillSelect();
@@ -211,13 +215,13 @@ void TfrmSettleBill::Query(int mode) {
         if (!VisibleShops.isEmpty())
             shopsIn(VisibleShops);
     } else {
-        if (cbxOrderDate->From().isValid()) {
+        if (from.isValid()) {
             sql += QStringLiteral(" AND BillDate >= :DateFrom");
-            params.insert(QStringLiteral("DateFrom"), QDateTime(cbxOrderDate->From(), QTime(0, 0)));
+            params.insert(QStringLiteral("DateFrom"), QDateTime(from, QTime(0, 0)));
         }
-        if (cbxOrderDate->To().isValid()) {
+        if (to.isValid()) {
             sql += QStringLiteral(" AND BillDate <= :DateTo");
-            params.insert(QStringLiteral("DateTo"), QDateTime(cbxOrderDate->To(), QTime(23, 59, 59)));
+            params.insert(QStringLiteral("DateTo"), QDateTime(to, QTime(23, 59, 59)));
         }
         if (!PickedShops.isEmpty())
             shopsIn(PickedShops);

@@ -7,6 +7,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DBMemo.h"
+#include "DateBox.h"
 #include "FakeClientShell.h"
 #include "GridTyping.h"
 #include "LoopbackHttpServer.h"
@@ -488,6 +489,50 @@ TEST_P(WorkshopWindows, SettleBillListsShowWholeBillAndMobileNumbers) {
                 << field << " is " << column->width() << " wide";
         }
     }
+}
+
+// A period date typed that is no date stops 查找 in words before the list is touched: its rows and
+// its commands stay as they were, and the mended date runs the query.
+TEST_P(WorkshopWindows, ARefusedPeriodDateLeavesTheListAndItsCommandsAsTheyWere) {
+    makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100}}, QStringLiteral("现款结算"),
+             QDateTime::currentDateTime());
+    auto list = std::make_unique<TfrmSettleBill>();
+    list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+    list->Initialise();
+    list->show();
+    QApplication::processEvents();
+    auto* period = list->findChild<TPeriodBox*>(QStringLiteral("cbxOrderDate"));
+    auto* search = list->findChild<QPushButton*>(QStringLiteral("btnQuery2"));
+    auto* add = list->findChild<QPushButton*>(QStringLiteral("btnNew"));
+    ASSERT_TRUE(period && search && add);
+    db::ClientDataSet& rows = *list->Bills->qryClientData;
+    const int listed = rows.recordCount();
+    ASSERT_GT(listed, 0);
+    ASSERT_TRUE(add->isEnabled());
+
+    period->SetPreset(QStringLiteral("自定义"));
+    period->dtpFrom->setFocus();
+    period->dtpFrom->selectAll();
+    QTest::keyClicks(period->dtpFrom, QStringLiteral("2026-13-45"));
+    boxes.clear();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("不是有效的日期")))
+        << boxes.back().text.toStdString();
+    EXPECT_TRUE(rows.active());
+    EXPECT_EQ(rows.recordCount(), listed);
+    EXPECT_TRUE(add->isEnabled()) << "新增 stays offered";
+
+    period->dtpFrom->setFocus();
+    period->dtpFrom->selectAll();
+    QTest::keyClicks(period->dtpFrom, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    boxes.clear();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(rows.recordCount(), listed);
+    EXPECT_TRUE(add->isEnabled());
 }
 
 // The card editor opens at one width, by 新增 as from a list whose bills it steps through with 上一条
