@@ -130,6 +130,12 @@ public:
         editor->btnNewClick();
         return {editor, dm};
     }
+    // A new card bill or a new walk-in bill, seen through the walk-in bases both derive from.
+    std::pair<TfrmSettleBill_Edit*, TdmlSettleBill_D*> newBillOfKind(bool card) {
+        if (card)
+            return newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
+        return newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
+    }
     FakeClientShell shell;
 };
 
@@ -595,12 +601,7 @@ TEST_P(WorkshopWindows, ClientSourceBoxShowsTheSourceTheBillHolds) {
                                       {"returning card", true, "会员"}};
     for (const ClientSourceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TfrmSettleBill_Edit* editor = nullptr;
-        TdmlSettleBill_D* dm = nullptr;
-        if (c.card)
-            std::tie(editor, dm) = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
-        else
-            std::tie(editor, dm) = newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
+        auto [editor, dm] = newBillOfKind(c.card);
         dbctrls::DBComboBox* box = editor->cbxClientSource;
         const int entries = box->count();
         db::ClientDataSet& head = *dm->qryClientData;
@@ -2157,12 +2158,7 @@ TEST_P(WorkshopWindows, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheBil
     seedCards();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TfrmSettleBill_Edit* editor = nullptr;
-        TdmlSettleBill_D* dm = nullptr;
-        if (c.card)
-            std::tie(editor, dm) = newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
-        else
-            std::tie(editor, dm) = newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
+        auto [editor, dm] = newBillOfKind(c.card);
         std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
         db::ClientDataSet& head = *dm->qryClientData;
         if (c.card)
