@@ -6,9 +6,12 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
+#include "DbError.h"
 #include "FunctionRights.h"
+#include "NumberText.h"
 #include "PickerResult.h"
 #include "Pickers.h"
+#include "RefuseTyping.h"
 #include "ReportLinks.h"
 #include "RuleOutcomes.h"
 #include "TSearchEdit.h"
@@ -19,12 +22,10 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QDoubleValidator>
 #include <QFrame>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -80,9 +81,6 @@ TfrmClient::TfrmClient(QWidget* owner) : TfrmBaseBDOGrid(owner) {
             filter->addWidget(new QLabel(QStringLiteral("至："), pnlVehicleFilter));
         *edit = new QLineEdit(pnlVehicleFilter);
         (*edit)->setFixedWidth(80);
-        auto* numbers = new QDoubleValidator(0, 1e12, 2, *edit);
-        numbers->setNotation(QDoubleValidator::StandardNotation);
-        (*edit)->setValidator(numbers);
         filter->addWidget(*edit);
         connect(*edit, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
     }
@@ -210,6 +208,21 @@ void TfrmClient::Initialise() {
     LoadDetail();
 }
 
+double TfrmClient::PriceBound(QLineEdit* edit) {
+    // A bound as a clerk writes it ("150,000", "１５００"); an empty box is no bound. A text that is no
+    // price stops the search in words, with the box given back to be mended.
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return 0;
+    double value = 0;
+    const QString refusal = db::NumberRefusal(text, db::NumberRule{0, 1e12, 2}, &value);
+    if (!refusal.isEmpty()) {
+        dbctrls::RefuseTyping(edit, edit, QStringLiteral("【车价范围】") + refusal);
+        throw db::Abort();
+    }
+    return value;
+}
+
 ClientSearch TfrmClient::SearchOf(int mode) const {
     ClientSearch search;
     search.Mode = mode;
@@ -220,8 +233,8 @@ ClientSearch TfrmClient::SearchOf(int mode) const {
     search.Member = grpMember->checkedId();
     search.Plate = edtPlate->text().trimmed();
     search.VehicleStyle = edtVehicleStyle->text().trimmed();
-    search.PriceFrom = QLocale::c().toDouble(edtPriceFrom->text().trimmed());
-    search.PriceTo = QLocale::c().toDouble(edtPriceTo->text().trimmed());
+    search.PriceFrom = PriceBound(edtPriceFrom);
+    search.PriceTo = PriceBound(edtPriceTo);
     search.Search = edtSearch->SearchText();
     return search;
 }

@@ -30,6 +30,7 @@ public:
     // The quick search (mode 0) or the query dialog's condition (other modes) as the window's
     // controls give it.
     ClientSearch SearchOf(int mode) const;
+    static double PriceBound(QLineEdit* edit);
     // 选择 beside 车型: a model from the vehicle-type picker.
     void btnVehicleStyleClick();
     // 新增车辆: the vehicle card for the current client (client 0 when the list is empty).

@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -322,17 +323,51 @@ TEST_P(ClientListWindowTest, TheVehicleFiltersNarrowTheList) {
         {"", "", "150000", 2, {"王五"}},           {"", "100000", "200000", 2, {"王五", "赵六"}},
         {"", "150000", "", 0, {"王五"}},           {"卡罗", "", "", 2, {"王五"}},
     };
+    // Typed key by key, as a clerk writes a price.
+    auto typeInto = [](QLineEdit* edit, const char* text) {
+        edit->clear();
+        for (const QChar ch : QString::fromUtf8(text)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(edit, &press);
+        }
+    };
     for (const Case& c : cases) {
         w->edtVehicleStyle->setText(QString::fromUtf8(c.style));
-        w->edtPriceFrom->setText(QString::fromUtf8(c.from));
-        w->edtPriceTo->setText(QString::fromUtf8(c.to));
+        typeInto(w->edtPriceFrom, c.from);
+        typeInto(w->edtPriceTo, c.to);
         w->grpMember->button(c.member)->click();
         w->btnSearch->click();
         EXPECT_EQ(names(), c.names) << c.style << " " << c.from << "-" << c.to << " " << c.member;
     }
-    w->edtPriceFrom->setText(QStringLiteral("abc"));
-    EXPECT_FALSE(w->edtPriceFrom->hasAcceptableInput()) << "the price edits take numbers only";
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
+
+    // A price written with separators or full-width digits is that price; a text that is no price
+    // stops the search in words, the list and the text as they were.
+    const struct {
+        const char* from;
+        const char* refusal;
+        QStringList names;
+    } typed[] = {{"150,000", "", {"王五", "赵六"}},
+                 {"１５００００", "", {"王五", "赵六"}},
+                 {"150 000", "", {"王五", "赵六"}},
+                 {"abc", "【车价范围】请输入数字", {"王五", "赵六"}},
+                 {"1e5", "【车价范围】请输入数字", {"王五", "赵六"}},
+                 {"-5", "【车价范围】不能为负数", {"王五", "赵六"}}};
+    w->edtVehicleStyle->clear();
+    typeInto(w->edtPriceTo, "");
+    w->grpMember->button(2)->click();
+    for (const auto& t : typed) {
+        boxes.clear();
+        typeInto(w->edtPriceFrom, t.from);
+        w->btnSearch->click();
+        QApplication::processEvents();
+        EXPECT_EQ(names(), t.names) << t.from;
+        EXPECT_EQ(w->edtPriceFrom->text(), QString::fromUtf8(t.from));
+        if (*t.refusal == 0)
+            EXPECT_TRUE(boxes.empty()) << t.from << ": " << (boxes.empty() ? "" : boxes.back().toStdString());
+        else
+            EXPECT_EQ(boxes, std::vector<QString>{QString::fromUtf8(t.refusal)}) << t.from;
+    }
 }
 
 TEST_P(ClientListWindowTest, AddingAVehicleForAClientWithoutVehiclesStartsItPreset) {
