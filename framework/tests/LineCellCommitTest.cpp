@@ -14,6 +14,7 @@
 #include "TfrmBaseBDOEdit.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -195,6 +196,53 @@ TEST_P(LineCellCommitTest, AValueTypedIntoALineIsSavedWithItsAmountAndTheTotalWh
         EXPECT_EQ(stored("Amount", 2), 12500.0) << "the amount of the price stored";
         EXPECT_EQ(storedTotal("B1"), 12530.0);
         EXPECT_EQ(editor.dml->qryClientData->value("Total").toDouble(), 12530.0) << "as the bill shows it";
+    }
+}
+
+// 保存 clicked while a cell holds a text its field cannot take: the save stops in words, the text
+// stays in the open cell to be mended, nothing is written; mended, the same 保存 saves it.
+TEST_P(LineCellCommitTest, ARefusedTextInAnOpenCellStopsTheSaveAndStaysToBeMended) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* words;
+    } cases[] = {{"no number", "12.5x", "请输入数字"},
+                 {"an exponent", "1e3", "请输入数字"},
+                 {"a second point", "12.5.1", "请输入数字"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PricedBillEditor editor;
+        editor.dml->Open();
+        Show(editor);
+        QTest::mouseClick(editor.button("btnEdit"), Qt::LeftButton);
+        ASSERT_TRUE(editor.dml->qryClientDetail->locate("LineID", 2));
+        ASSERT_TRUE(testsupport::TypeIntoCell(editor.lines(), "Price", QString::fromUtf8(c.typed)));
+        boxes.clear();
+        ClickSave(editor);
+        EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().text.contains(QString::fromUtf8(c.words)))
+            << boxes.back().text.toStdString();
+        QTableView* view = editor.lines().view();
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        ASSERT_NE(cell, nullptr) << "the cell stays open";
+        EXPECT_EQ(cell->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(stored("Price", 2), 260.0);
+        EXPECT_EQ(storedTotal("B1"), 260030.0);
+
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("12.5"));
+        boxes.clear();
+        ClickSave(editor);
+        EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse);
+        EXPECT_TRUE(boxes.empty()) << boxes.back().text.toStdString();
+        EXPECT_EQ(stored("Price", 2), 12.5);
+        EXPECT_EQ(storedTotal("B1"), 12530.0);
+        testsupport::execSql(database->conn(),
+                             QStringLiteral("UPDATE PBillLine SET Price = 260, Amount = 260000 "
+                                            "WHERE LineID = 2"));
+        testsupport::execSql(database->conn(),
+                             QStringLiteral("UPDATE PBill SET Total = 260030 WHERE BillNo = 'B1'"));
     }
 }
 

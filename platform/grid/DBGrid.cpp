@@ -6,6 +6,7 @@
 #include "DBGridFooterView.h"
 #include "DBGridHeader.h"
 #include "DataSetModel.h"
+#include "DbError.h"
 #include "Field.h"
 #include "RowCode.h"
 #include "SecondClickGuard.h"
@@ -199,6 +200,11 @@ void DBGrid::commitEditor() {
     // Writing may move the cursor to the editor's row, and the move asks again.
     if (m_committing)
         return;
+    // A cell holding a text its field cannot take stops the post, the save or the move that asks, in
+    // words, and stays open on the text to be mended.
+    for (const DBGridDelegate* delegate : {m_delegate, m_frozenDelegate})
+        if (const QString words = delegate->openRefusal(); !words.isEmpty())
+            throw db::Error(words);
     m_committing = true;
     m_delegate->closeEditors(true);
     m_frozenDelegate->closeEditors(true);

@@ -98,7 +98,8 @@ public:
     // The open cell editor writes its value into the data set and closes. The data set asks for
     // this before every post, save and move of its cursor and before its controls are disabled, so
     // typed input is never dropped by a toolbar button, a shortcut or a row change, and always
-    // reaches the field's handlers; windows need not call it themselves.
+    // reaches the field's handlers; windows need not call it themselves. An open cell holding a text
+    // its field cannot take throws db::Error with the words refusing it and stays open.
     void commitEditor();
     bool isEditorOpen() const;
 

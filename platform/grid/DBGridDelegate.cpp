@@ -108,6 +108,19 @@ void DBGridDelegate::closeEditors(bool commit) {
     }
 }
 
+QString DBGridDelegate::openRefusal() const {
+    for (const QPointer<QWidget>& editor : m_editors) {
+        if (auto* box = qobject_cast<dbctrls::DateBox*>(editor.data())) {
+            if (QString words = box->problem(); !words.isEmpty())
+                return words;
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor.data())) {
+            if (QString words = numberRefusal(line); !words.isEmpty())
+                return words;
+        }
+    }
+    return {};
+}
+
 void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QVariant value = index.data(Qt::EditRole);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {

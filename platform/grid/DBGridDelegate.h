@@ -32,6 +32,9 @@ public:
     // Writes what the open editors hold into the model (an unchanged editor writes nothing) and
     // closes them; with `commit` false they close without writing.
     void closeEditors(bool commit);
+    // The words refusing what an open editor holds (a number or a date its field cannot take);
+    // empty when every open editor holds a value its field takes.
+    QString openRefusal() const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -4,6 +4,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
+#include "DbError.h"
 #include "OrdersData.h"
 #include "RowCode.h"
 
@@ -574,9 +575,20 @@ TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords)
         EXPECT_EQ(errors, QStringList{c.refusal});
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->text(), c.typed);
-        // Left another way, the cell still writes nothing.
-        ds->post();
+        // A post meanwhile is refused with the same words, the text kept in the open cell.
+        try {
+            ds->post();
+            ADD_FAILURE() << "posted over a refused text";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+        EXPECT_TRUE(grid.isEditorOpen());
+        EXPECT_EQ(editor->text(), c.typed);
         EXPECT_EQ(ds->valueAt(0, ds->fieldIndex(c.field)), c.value);
+        // Esc drops what the cell holds.
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid.isEditorOpen());
     }
 }
 
