@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,6 +34,15 @@ QString numberRefusal(const QLineEdit* line) {
     const QString words = db::NumberRefusal(line->text(), db::FieldNumberRule(db::FieldType(type.toInt())));
     return words.isEmpty() ? words
                            : QStringLiteral("【%1】%2").arg(line->property(kCaption).toString(), words);
+}
+
+// The words refusing what a cell editor holds: a number or a date its field cannot take.
+QString cellRefusal(const QWidget* editor) {
+    if (auto* box = qobject_cast<const dbctrls::DateBox*>(editor))
+        return box->problem();
+    if (auto* line = qobject_cast<const QLineEdit*>(editor))
+        return numberRefusal(line);
+    return {};
 }
 
 } // namespace
@@ -109,15 +119,9 @@ void DBGridDelegate::closeEditors(bool commit) {
 }
 
 QString DBGridDelegate::openRefusal() const {
-    for (const QPointer<QWidget>& editor : m_editors) {
-        if (auto* box = qobject_cast<dbctrls::DateBox*>(editor.data())) {
-            if (QString words = box->problem(); !words.isEmpty())
-                return words;
-        } else if (auto* line = qobject_cast<QLineEdit*>(editor.data())) {
-            if (QString words = numberRefusal(line); !words.isEmpty())
-                return words;
-        }
-    }
+    for (const QPointer<QWidget>& editor : m_editors)
+        if (QString words = cellRefusal(editor.data()); !words.isEmpty())
+            return words;
     return {};
 }
 
@@ -231,6 +235,14 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 }
 
 bool DBGridDelegate::eventFilter(QObject* object, QEvent* event) {
+    // A box or another window taking the focus (the refusal itself among them) leaves a refused text
+    // in its open cell, to be mended when the focus comes back.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) &&
+            !cellRefusal(qobject_cast<QWidget*>(object)).isEmpty())
+            return false;
+    }
     // Tab or Enter on a number the column cannot take refuses it and leaves the editor open on the
     // text, to be mended.
     if (event->type() == QEvent::KeyPress) {

@@ -575,6 +575,13 @@ TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords)
         EXPECT_EQ(errors, QStringList{c.refusal});
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->text(), c.typed);
+        // The refusal's own box taking the focus leaves the text in the open cell.
+        QLineEdit box(&grid);
+        box.show();
+        box.setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(grid.isEditorOpen());
+        EXPECT_EQ(QApplication::focusWidget(), &box);
         // A post meanwhile is refused with the same words, the text kept in the open cell.
         try {
             ds->post();
