@@ -714,6 +714,20 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
             m_linkCursor = nullptr;
         }
     }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+         event->type() == QEvent::MouseButtonRelease) &&
+        (watched == m_main->viewport() || watched == m_frozen->viewport())) {
+        // A click on another cell while one holds a text its field cannot take is refused in words;
+        // the cell stays open on the text, to be mended.
+        for (const DBGridDelegate* delegate : {m_delegate, m_frozenDelegate}) {
+            if (QWidget* editor = delegate->refusedEditor()) {
+                editor->setFocus(Qt::OtherFocusReason);
+                if (event->type() == QEvent::MouseButtonPress)
+                    reportError(delegate->openRefusal());
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         (watched == m_main->viewport() || watched == m_frozen->viewport())) {
         // A click acts as it comes up (a link, or a window's own handler that opens something); the

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace grid {
 
@@ -38,6 +39,8 @@ QString numberRefusal(const QLineEdit* line) {
 
 // The words refusing what a cell editor holds: a number or a date its field cannot take.
 QString cellRefusal(const QWidget* editor) {
+    if (!editor)
+        return {};
     if (auto* box = qobject_cast<const dbctrls::DateBox*>(editor))
         return box->problem();
     if (auto* line = qobject_cast<const QLineEdit*>(editor))
@@ -118,11 +121,15 @@ void DBGridDelegate::closeEditors(bool commit) {
     }
 }
 
-QString DBGridDelegate::openRefusal() const {
+QWidget* DBGridDelegate::refusedEditor() const {
     for (const QPointer<QWidget>& editor : m_editors)
-        if (QString words = cellRefusal(editor.data()); !words.isEmpty())
-            return words;
-    return {};
+        if (!cellRefusal(editor.data()).isEmpty())
+            return editor.data();
+    return nullptr;
+}
+
+QString DBGridDelegate::openRefusal() const {
+    return cellRefusal(refusedEditor());
 }
 
 void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -179,7 +186,7 @@ void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->text() == original.toString())
             return;
-        if (const QString words = numberRefusal(line); !words.isEmpty()) {
+        if (const QString words = cellRefusal(line); !words.isEmpty()) {
             emit m_model->errorRaised(words); // the cell keeps its value
             return;
         }
@@ -235,22 +242,25 @@ void DBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 }
 
 bool DBGridDelegate::eventFilter(QObject* object, QEvent* event) {
-    // A box or another window taking the focus (the refusal itself among them) leaves a refused text
-    // in its open cell, to be mended when the focus comes back.
+    // A click elsewhere or another window taking the focus (the refusal itself among them) leaves a
+    // refused text in its open cell, to be mended when the focus comes back; a click on the grid
+    // itself is refused in words there.
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) &&
+        if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+             reason == Qt::MouseFocusReason) &&
             !cellRefusal(qobject_cast<QWidget*>(object)).isEmpty())
             return false;
     }
-    // Tab or Enter on a number the column cannot take refuses it and leaves the editor open on the
-    // text, to be mended.
+    // A key that leaves the cell (Tab, Enter, a move to another row) on a number the column cannot take
+    // refuses it and leaves the editor open on the text, to be mended.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* line = qobject_cast<QLineEdit*>(object);
-        if (line &&
-            (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            if (const QString words = numberRefusal(line); !words.isEmpty()) {
+        static constexpr int kLeaving[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
+                                           Qt::Key_Up,  Qt::Key_Down,    Qt::Key_PageUp, Qt::Key_PageDown};
+        if (line && std::find(std::begin(kLeaving), std::end(kLeaving), key) != std::end(kLeaving)) {
+            if (const QString words = cellRefusal(line); !words.isEmpty()) {
                 emit m_model->errorRaised(words);
                 line->selectAll();
                 return true;

@@ -35,6 +35,8 @@ public:
     // The words refusing what an open editor holds (a number or a date its field cannot take);
     // empty when every open editor holds a value its field takes.
     QString openRefusal() const;
+    // The open editor holding such a text, or none.
+    QWidget* refusedEditor() const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -529,8 +529,8 @@ TEST_F(OpenEditorTest, EveryPostSaveAndMoveTakesTheOpenEditorsText) {
 }
 
 // A number typed into a cell as a clerk writes it is that number; a text the column's field cannot
-// take is refused in words naming the column, on Tab or Enter the editor staying open on the text,
-// and the cell keeps its value.
+// take is refused in words naming the column, on Tab, Enter, a move or a click to another row the
+// editor staying open on the text, and the cell keeps its value.
 TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords) {
     grid.columns()->find("Price")->setTitle(QStringLiteral("金额"));
     grid.columns()->find("Qty")->setTitle(QStringLiteral("数量"));
@@ -549,7 +549,7 @@ TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords)
         {"Price", QStringLiteral("12,34"), Qt::Key_Tab, 1234.5, QStringLiteral("【金额】请输入数字")},
         {"Price", QStringLiteral("1e3"), Qt::Key_Return, 1234.5, QStringLiteral("【金额】请输入数字")},
         {"Qty", QStringLiteral("-12.5"), Qt::Key_Tab, 5, QStringLiteral("【数量】请输入整数")},
-        {"Qty", QStringLiteral("3000000000"), Qt::Key_Tab, 5,
+        {"Qty", QStringLiteral("3000000000"), Qt::Key_Down, 5,
          QStringLiteral("【数量】超出范围（-2147483648～2147483647）")},
     };
     for (const auto& c : cases) {
@@ -582,6 +582,18 @@ TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords)
         QApplication::processEvents();
         EXPECT_TRUE(grid.isEditorOpen());
         EXPECT_EQ(QApplication::focusWidget(), &box);
+        // A click on another row is refused in the same words, the cell staying open on the text.
+        errors.clear();
+        grid.activateWindow();
+        QTableView* view = grid.viewForColumn(col("Name"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(grid.model()->index(2, col("Name"))).center());
+        QApplication::processEvents();
+        EXPECT_EQ(errors, QStringList{c.refusal});
+        EXPECT_EQ(gridRow(), 0);
+        EXPECT_EQ(ds->row(), 0);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->text(), c.typed);
         // A post meanwhile is refused with the same words, the text kept in the open cell.
         try {
             ds->post();

@@ -317,6 +317,14 @@ TEST_F(DelegateTest, TypedDatesInACell) {
             ASSERT_EQ(errors.size(), 1);
             EXPECT_TRUE(errors[0].contains(QString::fromUtf8(c.typed)));
             EXPECT_EQ(ds->value("Day").toDate(), before);
+            // Tab out of the cell is refused in the same words, the box keeping the text.
+            QStringList again;
+            QObject::connect(&model, &grid::DataSetModel::errorRaised, box,
+                             [&](const QString& e) { again << e; });
+            box->installEventFilter(&delegate);
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_EQ(again, errors);
+            EXPECT_EQ(box->property("text").toString(), QString::fromUtf8(c.typed));
         } else {
             EXPECT_TRUE(errors.isEmpty());
             EXPECT_EQ(ds->value("Day").toDate().toString(Qt::ISODate), QString::fromUtf8(c.day));
