@@ -1,16 +1,20 @@
 // The work-order and requisition editors offscreen, over the shop of the workshop fixture: dispatch to
 // several workers and completion through the editor's buttons, a requisition picked, saved, refused
-// beyond stock, issued and audited, the settle-bill editor's 派工 and 领料 menus with their history,
-// and the work-order list opened on a settle bill's number.
+// beyond stock, issued and audited, a line value left in its open cell at 保存 saved with its amount
+// and the document's total, the settle-bill editor's 派工 and 领料 menus with their history, and the
+// work-order list opened on a settle bill's number.
 #include "AssemblyUtils.h"
 #include "ControlFit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
 #include "RequisitionPostings.h"
+#include "StatementFault.h"
 #include "TAssembly.h"
 #include "TSearchEdit.h"
 #include "TdlgSuperStock.h"
@@ -34,6 +38,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -53,6 +61,35 @@ QVariantMap person(const char* id, const char* name) {
 // The text of a prepared print, through a PDF read back with pdftotext.
 const QString kAllRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
+// What NewWorkOrderForLine and NewRequisitionForLine give the editor.
+const QString kPrintRight = QStringLiteral(R"({"CanPrint":"Y"})");
+
+// A click on the editor's button as the clerk's: the buttons take no focus, so a cell stays open.
+void clickButton(QWidget& editor, const char* button) {
+    auto* b = editor.findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The line editor's window on the screen and active, as the clerk has it.
+void showActive(QWidget& editor) {
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+}
+
+// The cell editor open in the field's column of the grid's current row.
+QLineEdit* openCell(grid::DBGrid& grid, const char* field) {
+    QTableView* view = grid.viewForColumn(grid.columns()->indexOf(QString::fromLatin1(field)));
+    return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+}
+
+// An amount as the editors show it.
+QString shownMoney(double amount) {
+    return db::DisplayFormat::number(amount, db::kMoneyFormat);
+}
 
 } // namespace
 
@@ -97,8 +134,9 @@ public:
                     {{QStringLiteral("L"), lineId}});
     }
     // The editor as NewWorkOrderForLine leaves it: a new order for the bill's first line.
-    void newOrder(TfrmWorkOrder_Edit& editor, TdmlWorkOrder_D& dm, qint64 lineId) {
-        editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+    void newOrder(TfrmWorkOrder_Edit& editor, TdmlWorkOrder_D& dm, qint64 lineId,
+                  const QString& rights = kPrintRight) {
+        editor.SetRightsAndParams(rights, QStringLiteral("{}"));
         editor.SetDataModule(&dm);
         dm.NewSettleBillID = double(bill);
         dm.NewSettleBillItemID = double(lineId);
@@ -111,8 +149,9 @@ public:
         dm.qryClientData->setValue(QStringLiteral("DeptID"), QStringLiteral("D01"));
     }
     // The editor as NewRequisitionForLine leaves it: a new requisition for the bill's first line.
-    void newRequisition(TfrmStoreRequisition_Edit& editor, TdmlStoreRequisition_D& dm) {
-        editor.SetRightsAndParams(QStringLiteral(R"({"CanPrint":"Y"})"), QStringLiteral("{}"));
+    void newRequisition(TfrmStoreRequisition_Edit& editor, TdmlStoreRequisition_D& dm,
+                        const QString& rights = kPrintRight) {
+        editor.SetRightsAndParams(rights, QStringLiteral("{}"));
         editor.SetDataModule(&dm);
         dm.NewBillID = double(bill);
         dm.NewBillItemID = double(lines[0]);
@@ -123,6 +162,105 @@ public:
         dm.OpenForLine(bill, lines[0], billNumber);
         editor.Initialise();
         editor.btnNewClick();
+    }
+
+    // A new requisition for the bill's first line, on the screen, from depot 1, with one line of G1
+    // that 新增商品 picked at 20 a piece; the editor may 修改 as the requisition list's does.
+    TfrmLineDocumentEdit* requisitionWithALine() {
+        auto* editor = new TfrmStoreRequisition_Edit;
+        auto* dm = new TdmlStoreRequisition_D(editor);
+        newRequisition(*editor, *dm, kAllRights);
+        showActive(*editor);
+        dm->qryClientData->setValue(QStringLiteral("DepotID"), kDepot);
+        editor->AskPicker = [](const QString&) {
+            return records({{{QStringLiteral("InvCode"), QStringLiteral("G1")},
+                             {QStringLiteral("InvName"), QStringLiteral("机油")},
+                             {QStringLiteral("InvUnit"), QStringLiteral("瓶")},
+                             {QStringLiteral("StockPrice"), QStringLiteral("20")}}});
+        };
+        clickButton(*editor, "btnNewRow");
+        EXPECT_EQ(dm->qryClientDetail->recordCount(), 1);
+        return editor;
+    }
+    // A new work order for the bill's first line, on the screen, with one line of work item W1 that
+    // 新增明细 picked at a commission of 30; the editor may 修改 as the work-order list's does.
+    TfrmLineDocumentEdit* workOrderWithALine() {
+        auto* editor = new TfrmWorkOrder_Edit;
+        auto* dm = new TdmlWorkOrder_D(editor);
+        newOrder(*editor, *dm, lines[0], kAllRights);
+        showActive(*editor);
+        editor->AskPicker = [](const QString&, bool) {
+            return records({{{QStringLiteral("ServiceID"), QStringLiteral("W1")},
+                             {QStringLiteral("ServiceName"), QStringLiteral("贴膜")},
+                             {QStringLiteral("BonusPrice"), QStringLiteral("30")}}});
+        };
+        clickButton(*editor, "btnNewRow");
+        EXPECT_EQ(dm->qryClientDetail->recordCount(), 1);
+        return editor;
+    }
+    // What the database holds in the columns of the table's row of that key.
+    void expectStored(const char* table, const char* key, qint64 id,
+                      const std::vector<std::pair<const char*, double>>& columns) {
+        for (const auto& [column, value] : columns)
+            EXPECT_EQ(number(QStringLiteral("SELECT %1 FROM %2 WHERE CompID = :C AND %3 = :K")
+                                 .arg(QLatin1String(column), QLatin1String(table), QLatin1String(key)),
+                             {{QStringLiteral("K"), id}}),
+                      value)
+                << table << "." << column;
+    }
+    // The lines' total in the line grid's footer.
+    static void expectFooter(const TfrmLineDocumentEdit& editor, const char* field, double amount) {
+        grid::DBGrid& lines = *editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+        EXPECT_EQ(lines.footerText(0, lines.columns()->indexOf(QLatin1String(field))), shownMoney(amount))
+            << "the lines' total";
+    }
+
+    // A kind of line document whose one line holds a quantity, a price and their amount.
+    struct LineDocumentKind {
+        const char* name;
+        std::function<TfrmLineDocumentEdit*()> open; // on a new document with a picked line
+        double pickedPrice;                          // the line's price as picked, quantity 1
+        const char* quantity;
+        const char* price;
+        const char* priceCaption;
+        // The line and the document's total as stored and as the editor shows them.
+        std::function<void(TfrmLineDocumentEdit&, double quantity, double price, double amount)> expect;
+    };
+    std::vector<LineDocumentKind> lineDocumentKinds() {
+        return {
+            {"requisition", [this] { return requisitionWithALine(); }, 20, "CKAmount", "NoTaxPrice", "单价",
+             [this](TfrmLineDocumentEdit& editor, double quantity, double price, double amount) {
+                 const TdmlStoreRequisition_D& dm =
+                     *static_cast<TfrmStoreRequisition_Edit&>(editor).Requisition();
+                 expectStored(
+                     "StockOrderItem", "StockOrderItemID",
+                     dm.qryClientDetail->fieldByName(QStringLiteral("StockOrderItemID")).asLargeInt(),
+                     {{"CKAmount", quantity},
+                      {"NoTaxPrice", price},
+                      {"TaxPrice", price},
+                      {"CKNoTaxTotalSum", amount},
+                      {"CKTaxTotalSum", amount}});
+                 expectStored("StockOrder", "StockOrderID",
+                              dm.qryClientData->fieldByName(QStringLiteral("StockOrderID")).asLargeInt(),
+                              {{"NoTaxTotalSum", amount}, {"TaxTotalSum", amount}, {"TotalSum", amount}});
+                 auto* total = editor.findChild<dbctrls::DBEdit*>(QStringLiteral("edtTotalSum"));
+                 ASSERT_NE(total, nullptr);
+                 EXPECT_EQ(total->text(), shownMoney(amount)) << "总金额 as the editor shows it";
+                 expectFooter(editor, "CKNoTaxTotalSum", amount);
+             }},
+            {"work order", [this] { return workOrderWithALine(); }, 30, "WorkNumber", "BonusPrice",
+             "奖金单价",
+             [this](TfrmLineDocumentEdit& editor, double units, double price, double bonus) {
+                 const TdmlWorkOrder_D& dm = *static_cast<TfrmWorkOrder_Edit&>(editor).WorkOrder();
+                 expectStored("WorkOrderItem", "OrderItemID",
+                              dm.qryClientDetail->fieldByName(QStringLiteral("OrderItemID")).asLargeInt(),
+                              {{"WorkNumber", units}, {"BonusPrice", price}, {"Bonus", bonus}});
+                 expectStored("WorkOrder", "OrderID",
+                              dm.qryClientData->fieldByName(QStringLiteral("OrderID")).asLargeInt(),
+                              {{"BonusSum", bonus}});
+                 expectFooter(editor, "Bonus", bonus);
+             }},
+        };
     }
 
     FakeClientShell shell;
@@ -577,6 +715,84 @@ TEST_P(WorkshopEditors, WorkOrderListOpensOnASettleBillsNumber) {
     list.edtCondition->SetSearchText(QStringLiteral("13800000000"));
     list.Query(0);
     EXPECT_EQ(3, list.WorkOrders->qryClientData->recordCount()); // one client, one phone
+}
+
+// A quantity, price or amount typed into the line of a requisition or a work order and left in its
+// open cell when 保存 is clicked is saved with the line's arithmetic, and the document's total is of
+// it as stored and as the editor shows it.
+TEST_P(WorkshopEditors, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheDocumentsTotal) {
+    const std::vector<LineDocumentKind> kinds = lineDocumentKinds();
+    const struct {
+        const char* name;
+        int kind; // of kinds
+        const char* field;
+        const char* typed;
+        double quantity, price, amount; // the line afterwards
+    } cases[] = {
+        {"requisition quantity", 0, "CKAmount", "3", 3, 20, 60},
+        {"requisition price", 0, "NoTaxPrice", "12.5", 1, 12.5, 12.5},
+        {"requisition amount", 0, "CKNoTaxTotalSum", "45", 1, 45, 45},
+        {"work order commission price", 1, "BonusPrice", "45", 1, 45, 45},
+        {"work order units", 1, "WorkNumber", "2.5", 2.5, 30, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineDocumentKind& kind = kinds[size_t(c.kind)];
+        const std::unique_ptr<TfrmLineDocumentEdit> editor(kind.open());
+        ASSERT_FALSE(HasFatalFailure());
+        auto* grid = editor->findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+        ASSERT_TRUE(testsupport::TypeIntoCell(*grid, QLatin1String(c.field), QLatin1String(c.typed)));
+        boxes.clear();
+        clickButton(*editor, "btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        kind.expect(*editor, c.quantity, c.price, c.amount);
+    }
+}
+
+// After 修改 a value left in its open cell at 保存 is saved alike; a text that is no number stops the
+// save in words, stays in its cell and writes nothing, and once mended the same 保存 saves it.
+TEST_P(WorkshopEditors, AnEditedLineDocumentSavesWhatItsOpenCellHoldsAndRefusesATextThatIsNoNumber) {
+    for (const LineDocumentKind& kind : lineDocumentKinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<TfrmLineDocumentEdit> editor(kind.open());
+        ASSERT_FALSE(HasFatalFailure());
+        auto* grid = editor->findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+        const double picked = kind.pickedPrice;
+        clickButton(*editor, "btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse);
+        kind.expect(*editor, 1, picked, picked);
+
+        clickButton(*editor, "btnEdit");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit);
+        ASSERT_TRUE(testsupport::TypeIntoCell(*grid, QLatin1String(kind.quantity), QStringLiteral("3")));
+        clickButton(*editor, "btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse);
+        kind.expect(*editor, 3, picked, 3 * picked);
+
+        clickButton(*editor, "btnEdit");
+        ASSERT_TRUE(testsupport::TypeIntoCell(*grid, QLatin1String(kind.price), QStringLiteral("12,34")));
+        const testsupport::DatabaseSnapshot before(admin());
+        boxes.clear();
+        clickButton(*editor, "btnSave");
+        EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text,
+                  QStringLiteral("【%1】请输入数字").arg(QString::fromUtf8(kind.priceCaption)));
+        QLineEdit* cell = openCell(*grid, kind.price);
+        ASSERT_NE(cell, nullptr) << "the cell stays open";
+        EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
+        const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("12.5"));
+        boxes.clear();
+        clickButton(*editor, "btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        kind.expect(*editor, 3, 12.5, 37.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopEditors, testing::ValuesIn(testsupport::engines()),
