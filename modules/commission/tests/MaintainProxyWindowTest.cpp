@@ -1,12 +1,18 @@
 // The module's registration and its window offscreen: the appointment's plate, the line editor's
 // buttons and expand switch, the pickers, the hand-over to the settle-bill editors with the user's
-// own rights, the requisition list and the printed order.
+// own rights, the requisition list, the printed order, and a line value left in its open cell at 保存
+// saved with its amounts and the order's totals.
 #include "AssemblyUtils.h"
+#include "DBEdit.h"
 #include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "IntakeFixture.h"
 #include "PdfText.h"
 #include "QueryDialogCaptions.h"
+#include "StatementFault.h"
 #include "TAssembly.h"
 #include "TSkinImage.h"
 #include "TdmlSettleBill_D.h"
@@ -17,9 +23,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -33,7 +42,10 @@ const QString kNoRightsMessage =
 class TestMaintainProxy : public TfrmMaintainProxy {
 public:
     using TfrmMaintainProxy::btnDeleteRow;
+    using TfrmMaintainProxy::btnEdit;
+    using TfrmMaintainProxy::btnNew;
     using TfrmMaintainProxy::btnNewRow;
+    using TfrmMaintainProxy::btnSave;
     using TfrmMaintainProxy::DetailEditTabs;
     using TfrmMaintainProxy::grdDetailEdit;
     using TfrmMaintainProxy::imgExpand;
@@ -50,6 +62,29 @@ protected:
     QString RunGoodsPicker() override { return goods; }
     void ShowReport(report::ReportEngine& engine) override { printed = testsupport::printedText(engine); }
 };
+
+// One of the order's line grids in the editor: its lines' table, key and amounts, and the order's
+// totals of them.
+struct LineSection {
+    const char* table;
+    const char* key;
+    const char* receivable;
+    const char* paid;
+    const char* total;     // of the receivable amounts
+    const char* paidTotal; // of the paid amounts
+};
+const LineSection kSections[] = {
+    {"IntakePService", "IntakePSItemID", "IntakePSiMoney", "IntakePSPaidMoney", "IntakePSrvMoney",
+     "IntakePSrvPaidMoney"},
+    {"IntakePInventory", "IntakePIItemID", "IntakePIiMoney", "IntakePIPaidMoney", "IntakePInvMoney",
+     "IntakePInvPaidMoney"},
+    {"IntakePOther", "IntakePOItemID", "IntakePOMoney", "IntakePOPaidMoney", "IntakePOtherMoney",
+     "IntakePOtherPaidMoney"},
+};
+
+QString shownMoney(double amount) {
+    return db::DisplayFormat::number(amount, db::kMoneyFormat);
+}
 
 // The base with its one line tab.
 class BareGridEdit : public TfrmBaseBDOGridEdit {
@@ -81,6 +116,61 @@ public:
         fillOrder(*w.dml);
         w.btnSaveClick();
         ASSERT_FALSE(w.dml->qryClientData->isEditing());
+    }
+    // A new order of vehicle 1 in the window on the screen, begun with 新增 and the plate's picker.
+    void newOrderOnScreen(TestMaintainProxy& w) {
+        w.SetRightsAndParams(kAllRights, QStringLiteral("{}"));
+        w.Initialise();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        click(w.btnNew);
+        ASSERT_EQ(w.EditMode, TfrmBaseToolbar::emNew);
+        w.vehicles = records({{QStringLiteral("VehicleID"), QStringLiteral("1")},
+                              {QStringLiteral("VehicleNumber"), QStringLiteral("京A12345")},
+                              {QStringLiteral("ClientName"), QStringLiteral("王五")},
+                              {QStringLiteral("ClientSource"), QStringLiteral("路过")}});
+        click(w.btnVehicleNumber);
+        w.services = QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"更换机油",)"
+                                    R"("ServicePrice":"100","ServiceCost":"10"}]})");
+        w.goods = QStringLiteral(
+            R"({"Records":[{"InvCode":"G1","InvName":"机油","SellPrice":"50","InvUnit":"瓶"}]})");
+    }
+    // The section's one line and the order's totals as stored and as the editor shows them: the other
+    // sections hold nothing, and the order's total is what its lines are paid.
+    void expectOrderOfOneLine(TestMaintainProxy& w, int section, const char* typedField, double typed,
+                              double receivable, double paid) {
+        const LineSection& s = kSections[section];
+        const std::vector<db::ClientDataSet*> lines{w.dml->qryClientDetail, w.dml->qryClientInv,
+                                                    w.dml->qryClientOther};
+        const qint64 line = lines[size_t(section)]->fieldByName(QLatin1String(s.key)).asLargeInt();
+        const auto stored = [this](const char* column, const char* table, const char* key, qint64 id) {
+            return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE CompID = :C AND %3 = :K")
+                              .arg(QLatin1String(column), QLatin1String(table), QLatin1String(key)),
+                          {{QStringLiteral("K"), id}})
+                .toDouble();
+        };
+        EXPECT_EQ(stored(typedField, s.table, s.key, line), typed) << typedField;
+        EXPECT_EQ(stored(s.receivable, s.table, s.key, line), receivable) << s.receivable;
+        EXPECT_EQ(stored(s.paid, s.table, s.key, line), paid) << s.paid;
+        const qint64 order = w.dml->qryClientData->fieldByName(QStringLiteral("IntakePID")).asLargeInt();
+        for (int other = 0; other < int(std::size(kSections)); ++other)
+            for (const auto& [column, value] : {std::pair{kSections[other].total, receivable},
+                                                std::pair{kSections[other].paidTotal, paid}}) {
+                const double expected = other == section ? value : 0;
+                EXPECT_EQ(stored(column, "IntakeProxy", "IntakePID", order), expected) << column;
+                auto* shown = w.findChild<dbctrls::DBEdit*>(QStringLiteral("edt") + QLatin1String(column));
+                ASSERT_NE(shown, nullptr) << column;
+                EXPECT_EQ(shown->text(), shownMoney(expected)) << column << " as the editor shows it";
+            }
+        EXPECT_EQ(stored("IntakePMoney", "IntakeProxy", "IntakePID", order), paid) << "IntakePMoney";
+        EXPECT_EQ(w.findChild<dbctrls::DBEdit*>(QStringLiteral("edtIntakePMoney"))->text(), shownMoney(paid));
+    }
+    // A click as the clerk's: the window's buttons take no focus, so a cell stays open.
+    static void click(QPushButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
     }
     static QString records(const QJsonObject& record) {
         return QStringLiteral(R"({"Records":[%1]})")
@@ -345,6 +435,103 @@ TEST_P(MaintainProxyWindow, PrintsTheOrderAndTheList) {
 TEST_P(MaintainProxyWindow, QueryDialogsNameEveryFieldAsTheGridShowsIt) {
     querycaptions::ExpectQueryDialogsWithoutColumnNames(
         shell, VT_INTAKE_MODULE, {{80001, &CreateForm<TfrmMaintainProxy>, "协议编号"}});
+}
+
+// A price, quantity or discount typed into a line of any of the order's line grids and left in its
+// open cell when 保存 is clicked is saved with the line's receivable and paid amounts, and the order's
+// totals are of it; a gift line is receivable but paid nothing.
+TEST_P(MaintainProxyWindow, ALineValueLeftInItsOpenCellIsSavedWithItsAmountsAndTheOrdersTotals) {
+    const struct {
+        const char* name;
+        int section; // of kSections
+        bool gift;   // the line's 结算方式 is 赠送
+        const char* field;
+        const char* typed;
+        double receivable; // the line's afterwards
+    } cases[] = {
+        {"item price", 0, false, "IntakePSPrice", "150", 150},
+        {"item discount", 0, false, "IntakePSAgio", "0.8", 80},
+        {"gift item price", 0, true, "IntakePSPrice", "150", 150},
+        {"material quantity", 1, false, "IntakePIAMount", "3", 150},
+        {"material price", 1, false, "IntakePIInvPrice", "45", 45},
+        {"material discount", 1, false, "IntakePIAgio", "0.9", 45},
+        {"extra charge price", 2, false, "IntakePOPrice", "30", 30},
+        {"extra charge quantity", 2, false, "IntakePOMount", "2", 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMaintainProxy w;
+        ASSERT_NO_FATAL_FAILURE(newOrderOnScreen(w));
+        const TfrmBaseBDOGridEdit::TDetailEditTab& tab = w.DetailEditTabs[size_t(c.section)];
+        w.pgcDetailEdit->setCurrentWidget(tab.page);
+        click(tab.btnNew);
+        grid::DBGrid& grid = *tab.grid;
+        db::ClientDataSet& lines = *grid.dataSet();
+        ASSERT_EQ(lines.recordCount(), 1);
+        if (c.section == 2) {
+            // An extra charge is named and priced.
+            lines.setValue(QStringLiteral("IntakePOService"), QStringLiteral("拖车费"));
+            if (QLatin1String(c.field) != QLatin1String("IntakePOPrice"))
+                ASSERT_TRUE(
+                    testsupport::TypeIntoCell(grid, QStringLiteral("IntakePOPrice"), QStringLiteral("30")));
+        }
+        if (c.gift)
+            lines.setValue(QStringLiteral("IntakePSSettleType"), QStringLiteral("赠送"));
+        ASSERT_TRUE(testsupport::TypeIntoCell(grid, QLatin1String(c.field), QLatin1String(c.typed)));
+        boxes.clear();
+        click(w.btnSave);
+        ASSERT_EQ(w.EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        expectOrderOfOneLine(w, c.section, c.field, QString::fromLatin1(c.typed).toDouble(), c.receivable,
+                             c.gift ? 0 : c.receivable);
+        const LineSection& s = kSections[c.section];
+        EXPECT_EQ(grid.footerText(0, grid.columns()->indexOf(QLatin1String(s.receivable))),
+                  shownMoney(c.receivable))
+            << "the lines' total";
+    }
+}
+
+// After 修改 a value left in its open cell at 保存 is saved alike; a text that is no number stops the
+// save in words, stays in its cell and writes nothing, and once mended the same 保存 saves it.
+TEST_P(MaintainProxyWindow, AnEditedOrderSavesWhatItsOpenCellHoldsAndRefusesATextThatIsNoNumber) {
+    TestMaintainProxy w;
+    ASSERT_NO_FATAL_FAILURE(newOrderOnScreen(w));
+    w.pgcDetailEdit->setCurrentWidget(w.DetailEditTabs[1].page);
+    click(w.btnNewInv);
+    click(w.btnSave);
+    ASSERT_EQ(w.EditMode, TfrmBaseToolbar::emBrowse);
+    expectOrderOfOneLine(w, 1, "IntakePIAMount", 1, 50, 50);
+    grid::DBGrid& grid = *w.grdInvEdit;
+
+    click(w.btnEdit);
+    ASSERT_EQ(w.EditMode, TfrmBaseToolbar::emEdit);
+    ASSERT_TRUE(testsupport::TypeIntoCell(grid, QStringLiteral("IntakePIAMount"), QStringLiteral("3")));
+    click(w.btnSave);
+    ASSERT_EQ(w.EditMode, TfrmBaseToolbar::emBrowse);
+    expectOrderOfOneLine(w, 1, "IntakePIAMount", 3, 150, 150);
+
+    click(w.btnEdit);
+    ASSERT_TRUE(testsupport::TypeIntoCell(grid, QStringLiteral("IntakePIInvPrice"), QStringLiteral("12,34")));
+    const testsupport::DatabaseSnapshot before(admin());
+    boxes.clear();
+    click(w.btnSave);
+    EXPECT_EQ(w.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, QStringLiteral("【单价】请输入数字"));
+    QTableView* view = grid.viewForColumn(grid.columns()->indexOf(QStringLiteral("IntakePIInvPrice")));
+    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(cell, nullptr) << "the cell stays open";
+    EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
+    const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+    EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("12.5"));
+    boxes.clear();
+    click(w.btnSave);
+    ASSERT_EQ(w.EditMode, TfrmBaseToolbar::emBrowse)
+        << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+    expectOrderOfOneLine(w, 1, "IntakePIInvPrice", 12.5, 37.5, 37.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MaintainProxyWindow, testing::ValuesIn(testsupport::engines()),
