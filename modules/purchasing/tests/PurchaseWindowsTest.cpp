@@ -1,12 +1,15 @@
 // The purchase windows of the module Procure, opened offscreen as the shell opens them: a receipt
-// on account is paid and refunded from its editor, through the payment dialog's answer.
+// on account is paid and refunded from its editor, through the payment dialog's answer; a figure
+// left in a line's open cell at 保存 is stored with the line's amounts and the bill's totals.
 #include "AssemblyUtils.h"
 #include "DBComboBox.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "MessageRecorder.h"
+#include "ModelessCardList.h"
 #include "PdfText.h"
 #include "Query.h"
 #include "ReportEngine.h"
@@ -30,8 +33,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
+#include <vector>
 
 using db::Query;
 
@@ -91,6 +97,71 @@ protected:
         EXPECT_TRUE(dml.SaveStockBill()) << (boxes.empty() ? "" : boxes.back().text.toStdString());
         return w;
     }
+
+    // A new bill begun in the list as the clerk begins it: 新增 opens the editor, the supplier is
+    // chosen, the carriage typed, goods A picked at its price 5 and given its quantity. A written line
+    // is posted first; otherwise it stays open as the picker leaves it.
+    TfrmTradeBill_Edit& BeginBill(TfrmTradeBill& list, double quantity, double carriage, bool lineWritten) {
+        list.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
+        list.Initialise();
+        list.show();
+        list.btnNewClick(); // 新增 in the list
+        TfrmTradeBill_Edit& editor = *list.frmTradeEdit;
+        editor.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+        TdmlTradeBill_D& dml = *list.Trade();
+        db::ClientDataSet& h = *dml.qryClientData;
+        h.setValue("ClientID", 501);
+        h.setValue("ClientNumber", "S001");
+        h.setValue("ClientName", "甲供应商");
+        h.setValue("CarrySum", carriage);
+        dml.qryClientDetail->append();
+        dml.FillPickedGoods(QStringLiteral(
+            R"({"Records":[{"InvCode":"A","InvName":"机油","InvUnit":"桶","StockPrice":5}]})"));
+        dml.qryClientDetail->setValue("RKAmount", quantity);
+        if (lineWritten)
+            dml.qryClientDetail->post();
+        return editor;
+    }
+    static grid::DBGrid& Lines(TfrmTradeBill_Edit& editor) {
+        return *editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+    }
+    // A toolbar button of the editor clicked as the clerk clicks it: the buttons take no focus, so a
+    // cell left open stays open.
+    static void Click(TfrmTradeBill_Edit& editor, const char* button) {
+        QTest::mouseClick(editor.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The figures of a bill's line as stored, and of the bill.
+    struct LineFigures {
+        double quantity, price, taxPrice, amount, taxAmount, taxSum;
+    };
+    LineFigures StoredLine(qint64 line) {
+        Query q(tdb->conn(), "SELECT RKAmount, NoTaxPrice, TaxPrice, RKNoTaxTotalSum, RKTaxTotalSum, TaxSum "
+                             "FROM StockOrderItem WHERE CompID = 1 AND StockOrderItemID = :ID");
+        q.bind("ID", line).exec();
+        EXPECT_TRUE(q.next()) << "line " << line;
+        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+                q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()};
+    }
+    struct BillFigures {
+        double amount, taxAmount, total, settled, remain;
+    };
+    BillFigures StoredBill(qint64 bill) {
+        Query q(tdb->conn(), "SELECT NoTaxTotalSum, TaxTotalSum, TotalSum, SettleSum, RemainSum "
+                             "FROM StockOrder WHERE CompID = 1 AND StockOrderID = :ID");
+        q.bind("ID", bill).exec();
+        EXPECT_TRUE(q.next()) << "bill " << bill;
+        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
+                q.value(4).toDouble()};
+    }
+    // What a header box of the editor shows, and an amount as the editor shows money.
+    static std::string Shown(TfrmTradeBill_Edit& editor, const char* edit) {
+        QApplication::processEvents();
+        auto* e = editor.findChild<QLineEdit*>(QString::fromLatin1(edit));
+        return e ? e->text().toStdString() : std::string("(no box)");
+    }
+    static std::string Money(double amount) { return QString::number(amount, 'f', 2).toStdString(); }
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
@@ -558,6 +629,128 @@ TEST_P(PurchaseWindowsTest, TheReversibleStepsFollowTheClerksSwitches) {
     editor.ApplyRights();
     EXPECT_FALSE(editor.chkCancel->isHidden());
     EXPECT_TRUE(editor.chkCancel->isChecked());
+}
+
+// A figure typed into a line's cell and still open there when 保存 is clicked is written with the
+// line's arithmetic before the bill is totalled: the stored line, the bill's totals and the amount
+// still owed (剩余金额), and what the editor shows, all follow the typed figure. Goods A are picked at
+// 5 and given the quantity 4 (-4 on a return); a receipt carries 2 of carriage.
+TEST_P(PurchaseWindowsTest, AFigureLeftInAnOpenLineCellIsSavedWithItsAmountsAndTheAmountOwed) {
+    struct Case {
+        const char* name;
+        bool isReturn;
+        bool lineWritten; // else the picked line is still being inserted
+        const char* field;
+        const char* typed;
+        LineFigures line; // stored afterwards
+    };
+    const Case cases[] = {
+        {"quantity of the line just picked", false, false, "RKAmount", "6", {6, 5, 5, 30, 30, 0}},
+        {"quantity", false, true, "RKAmount", "6", {6, 5, 5, 30, 30, 0}},
+        {"price", false, true, "NoTaxPrice", "12.5", {4, 12.5, 12.5, 50, 50, 0}},
+        {"price with tax", false, true, "TaxPrice", "12.5", {4, 12.5, 12.5, 50, 50, 0}},
+        {"tax rate", false, true, "Tax", "10", {4, 5, 5.5, 20, 22, 2}},
+        {"amount", false, true, "RKNoTaxTotalSum", "60", {4, 15, 15, 60, 60, 0}},
+        {"amount with tax", false, true, "RKTaxTotalSum", "60", {4, 15, 15, 60, 60, 0}},
+        {"return quantity of the line just picked", true, false, "RKAmount", "-6", {-6, 5, 5, -30, -30, 0}},
+        {"return price", true, true, "NoTaxPrice", "12.5", {-4, 12.5, 12.5, -50, -50, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmTradeBill> list;
+        if (c.isReturn)
+            list = std::make_unique<ModelessCardList<TfrmPurchaseReturn>>(&shell);
+        else
+            list = std::make_unique<ModelessCardList<TfrmPurchase>>(&shell);
+        const double carriage = c.isReturn ? 0 : 2;
+        TfrmTradeBill_Edit& editor = BeginBill(*list, c.isReturn ? -4 : 4, carriage, c.lineWritten);
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emNew);
+        db::ClientDataSet& h = *list->Trade()->qryClientData;
+        const qint64 line = list->Trade()->qryClientDetail->value("StockOrderItemID").toLongLong();
+        ASSERT_TRUE(testsupport::TypeIntoCell(Lines(editor), QString::fromLatin1(c.field),
+                                              QString::fromLatin1(c.typed)));
+        boxes.clear();
+        Click(editor, "btnSave");
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        const LineFigures stored = StoredLine(line);
+        EXPECT_NEAR(stored.quantity, c.line.quantity, 1e-9);
+        EXPECT_NEAR(stored.price, c.line.price, 1e-9);
+        EXPECT_NEAR(stored.taxPrice, c.line.taxPrice, 1e-9);
+        EXPECT_NEAR(stored.amount, c.line.amount, 1e-9);
+        EXPECT_NEAR(stored.taxAmount, c.line.taxAmount, 1e-9);
+        EXPECT_NEAR(stored.taxSum, c.line.taxSum, 1e-9);
+        const double total = c.line.taxAmount + carriage;
+        const BillFigures bill = StoredBill(h.value("StockOrderID").toLongLong());
+        EXPECT_EQ(bill.amount, c.line.amount);
+        EXPECT_EQ(bill.taxAmount, c.line.taxAmount);
+        EXPECT_EQ(bill.total, total);
+        EXPECT_EQ(bill.settled, 0.0);
+        EXPECT_EQ(bill.remain, total) << "the amount still owed";
+        EXPECT_EQ(Shown(editor, "edtTaxTotalSum"), Money(c.line.taxAmount));
+        EXPECT_EQ(Shown(editor, "edtTotalSum"), Money(total));
+        EXPECT_EQ(Shown(editor, "edtRemainSum"), Money(total));
+    }
+}
+
+// The same bill edited again (修改) with a cell open at each 保存: the stored line and totals follow
+// each typed figure; a text the price cannot take ("12,34") stops the save in words, stays in its
+// open cell and writes nothing, and once mended the same 保存 saves it.
+TEST_P(PurchaseWindowsTest, ABillEditedAgainWithACellOpenAtEachSaveIsStoredAsTyped) {
+    for (const bool isReturn : {false, true}) {
+        SCOPED_TRACE(isReturn ? "return" : "receipt");
+        std::unique_ptr<TfrmTradeBill> list;
+        if (isReturn)
+            list = std::make_unique<ModelessCardList<TfrmPurchaseReturn>>(&shell);
+        else
+            list = std::make_unique<ModelessCardList<TfrmPurchase>>(&shell);
+        const double sign = isReturn ? -1 : 1;
+        TfrmTradeBill_Edit& editor = BeginBill(*list, 4 * sign, 0, true);
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emNew);
+        const qint64 line = list->Trade()->qryClientDetail->value("StockOrderItemID").toLongLong();
+        const qint64 bill = list->Trade()->qryClientData->value("StockOrderID").toLongLong();
+        const auto storedAmounts = [&] {
+            const LineFigures l = StoredLine(line);
+            const BillFigures b = StoredBill(bill);
+            return std::vector<double>{l.quantity, l.price, l.amount, b.total, b.remain};
+        };
+        ASSERT_TRUE(testsupport::TypeIntoCell(Lines(editor), "NoTaxPrice", "12.5"));
+        Click(editor, "btnSave");
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse);
+        EXPECT_EQ(storedAmounts(), (std::vector<double>{4 * sign, 12.5, 50 * sign, 50 * sign, 50 * sign}));
+
+        Click(editor, "btnEdit");
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emEdit);
+        ASSERT_TRUE(testsupport::TypeIntoCell(Lines(editor), "RKAmount", QString::number(6 * sign)));
+        Click(editor, "btnSave");
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse);
+        EXPECT_EQ(storedAmounts(), (std::vector<double>{6 * sign, 12.5, 75 * sign, 75 * sign, 75 * sign}));
+        EXPECT_EQ(Shown(editor, "edtRemainSum"), Money(75 * sign));
+
+        Click(editor, "btnEdit");
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emEdit);
+        ASSERT_TRUE(testsupport::TypeIntoCell(Lines(editor), "NoTaxPrice", "12,34"));
+        boxes.clear();
+        Click(editor, "btnSave");
+        EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text.toStdString(), "【单价】请输入数字");
+        QTableView* view = Lines(editor).view();
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        ASSERT_NE(cell, nullptr) << "the cell stays open";
+        EXPECT_EQ(cell->text().toStdString(), "12,34");
+        EXPECT_EQ(storedAmounts(), (std::vector<double>{6 * sign, 12.5, 75 * sign, 75 * sign, 75 * sign}))
+            << "nothing written";
+
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("10"));
+        boxes.clear();
+        Click(editor, "btnSave");
+        ASSERT_EQ(editor.EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        EXPECT_EQ(storedAmounts(), (std::vector<double>{6 * sign, 10, 60 * sign, 60 * sign, 60 * sign}));
+        EXPECT_EQ(Shown(editor, "edtTotalSum"), Money(60 * sign));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseWindowsTest, testing::ValuesIn(testsupport::engines()),
