@@ -7,6 +7,7 @@
 #include "DataSetModel.h"
 #include "IModuleForm.h"
 #include "ItemDataFixture.h"
+#include "ModelessCardList.h"
 #include "TdmlMaterial_D.h"
 #include "TdmlService_D.h"
 #include "TdmlSupplier_D.h"
@@ -33,18 +34,6 @@ namespace {
 
 const QString kItemWindowsRights =
     QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})");
-
-// The card lists show their card without a modal loop here, so the test can use it.
-template <class List> class Modeless : public List {
-public:
-    using List::List;
-
-protected:
-    void ShowCardEdit() override {
-        if (this->CardEdit)
-            this->CardEdit->show();
-    }
-};
 
 class ItemWindowsTest : public ItemDataFixture {
 protected:
@@ -156,7 +145,7 @@ TEST_P(ItemWindowsTest, ASalesItemIsAddedUnderTheSelectedClassThroughItsCard) {
     addDict(QStringLiteral("销售项目类别"), QStringLiteral("旧类"), QStringLiteral("Y"));
     exec(QStringLiteral("INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType) VALUES "
                         "(7, 'XM9', '抛光', '旧类')"));
-    auto* window = open<Modeless<TfrmService>>();
+    auto* window = open<ModelessCardList<TfrmService>>();
     TfrmBaseCardEdit* card = window->CardEdit;
     ASSERT_NE(card, nullptr);
     // Costs are hidden from a user who is no manager and may not see them.
@@ -205,7 +194,7 @@ TEST_P(ItemWindowsTest, AWorkItemCardNumbersFromItsOwnCounter) {
     addDict(QStringLiteral("施工项目类别"), QStringLiteral("机修"));
     addDict(QStringLiteral("施工项目薪金类别"), QStringLiteral("一级"));
     addDict(QStringLiteral("施工项目薪金类别"), QStringLiteral("停用级"), QStringLiteral("Y"));
-    auto* window = open<Modeless<TfrmWorkService>>();
+    auto* window = open<ModelessCardList<TfrmWorkService>>();
     TfrmBaseCardEdit* card = window->CardEdit;
     selectNode(QStringLiteral("机修"));
     click(window, "btnNew");
