@@ -8,6 +8,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "MessageRecorder.h"
 #include "Query.h"
 #include "TAssembly.h"
@@ -20,7 +21,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
 #include <memory>
 
 using db::Query;
@@ -176,6 +181,122 @@ TEST_P(ExpenseWindowsTest, ANonManagerSeesAndPicksOnlyTheShopOfTheirEmployeeReco
     ASSERT_EQ(chosen->dml->qryClientData->recordCount(), 1);
     EXPECT_EQ(chosen->dml->qryClientData->value("DeptID").toString(), "01");
     EXPECT_EQ(chosen->pnlDepts->toolTip(), "总店");
+}
+
+// An amount typed into a subject's line and left in its open cell while 保存 is clicked is saved
+// on its line and in the bill's amount, on a new bill and on a changed one; a text the amount
+// cannot take stops the 保存 in words, the text staying in its open cell and nothing written,
+// until it is mended.
+TEST_P(ExpenseWindowsTest, AnAmountLeftInItsOpenCellIsSavedOnItsLineAndInTheBillsAmount) {
+    exec("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum, Disabled) VALUES "
+         "(1, 5, '其它支出科目', '罚款', 1, 'N'), (1, 6, '其它收入科目', '租金', 2, 'N'), "
+         "(1, 7, '其它支出科目', '捐赠', 2, 'N')");
+    const struct {
+        const char* kind;
+        std::function<std::unique_ptr<TfrmExpense>()> open;
+        const char* subjects[2];
+    } kinds[] = {
+        {"费用管理", [this] { return std::unique_ptr<TfrmExpense>(open<TfrmExpense>()); }, {"水电", "办公"}},
+        {"其它收入",
+         [this] { return std::unique_ptr<TfrmExpense>(open<TfrmOtherIncome>()); },
+         {"废品", "租金"}},
+        {"其它支出",
+         [this] { return std::unique_ptr<TfrmExpense>(open<TfrmOtherExpenses>()); },
+         {"罚款", "捐赠"}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        std::unique_ptr<TfrmExpense> w = k.open();
+        TfrmExpense_Edit& e = *w->frmEdit;
+        db::ClientDataSet& h = *w->dml->qryClientData;
+        db::ClientDataSet& l = *w->dml->qryClientDetail;
+        auto& grid = *e.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+        // 新增, 新增科目, 保存, 修改 as the clerk clicks them: the toolbar's buttons take no focus, so
+        // a cell stays open.
+        const auto click = [&](const char* button) {
+            QTest::mouseClick(e.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        const auto last = [&] { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); };
+        const auto bill = [&] { return h.value(QStringLiteral("OrderID")); };
+        const auto line = [&](const QVariant& id, const char* column) {
+            return Query(tdb->conn(), QStringLiteral("SELECT %1 FROM AccountOrderItem WHERE OrderItemID = :I")
+                                          .arg(QLatin1String(column)))
+                .bind("I", id)
+                .scalar()
+                .toDouble();
+        };
+        const auto storedTotal = [&] {
+            return Query(tdb->conn(), "SELECT SettleSum FROM AccountOrder WHERE OrderID = :B")
+                .bind("B", bill())
+                .scalar()
+                .toDouble();
+        };
+        e.show();
+        e.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+
+        click("btnNew");
+        ASSERT_EQ(e.EditMode, TfrmBaseToolbar::emNew);
+        QVariantList ids;
+        for (const auto& [subject, amount] :
+             {std::pair{k.subjects[0], "200"}, std::pair{k.subjects[1], "300"}}) {
+            click("btnNewRow"); // the amount typed before is written as the line is left
+            ASSERT_TRUE(l.isEditing());
+            l.setValue(QStringLiteral("Subject"), QString::fromUtf8(subject));
+            ids << l.value(QStringLiteral("OrderItemID"));
+            ASSERT_TRUE(
+                testsupport::TypeIntoCell(grid, QStringLiteral("SettleSum"), QString::fromLatin1(amount)));
+        }
+        boxes.clear();
+        click("btnSave");
+        ASSERT_EQ(e.EditMode, TfrmBaseToolbar::emBrowse) << last();
+        EXPECT_TRUE(boxes.empty()) << last();
+        EXPECT_EQ(line(ids[0], "SettleSum"), 200);
+        EXPECT_EQ(line(ids[1], "SettleSum"), 300);
+        EXPECT_EQ(line(ids[1], "TotalSum"), 300) << "the line's total follows its amount";
+        EXPECT_EQ(storedTotal(), 500);
+        EXPECT_EQ(h.value(QStringLiteral("SettleSum")).toDouble(), 500) << "as the bill shows it";
+        EXPECT_EQ(e.edtSettleSum->text().toStdString(), "500.00");
+
+        // 修改: the second line's amount left open.
+        click("btnEdit");
+        ASSERT_EQ(e.EditMode, TfrmBaseToolbar::emEdit) << last();
+        ASSERT_TRUE(l.locate(QStringLiteral("OrderItemID"), ids[1]));
+        ASSERT_TRUE(testsupport::TypeIntoCell(grid, QStringLiteral("SettleSum"), QStringLiteral("350")));
+        click("btnSave");
+        ASSERT_EQ(e.EditMode, TfrmBaseToolbar::emBrowse) << last();
+        EXPECT_EQ(line(ids[1], "SettleSum"), 350);
+        EXPECT_EQ(line(ids[1], "TotalSum"), 350);
+        EXPECT_EQ(storedTotal(), 550);
+        EXPECT_EQ(e.edtSettleSum->text().toStdString(), "550.00");
+
+        // A text that is no amount stops the save.
+        click("btnEdit");
+        ASSERT_TRUE(l.locate(QStringLiteral("OrderItemID"), ids[1]));
+        ASSERT_TRUE(testsupport::TypeIntoCell(grid, QStringLiteral("SettleSum"), QStringLiteral("12,34")));
+        boxes.clear();
+        click("btnSave");
+        EXPECT_EQ(e.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+        EXPECT_EQ(last(), "【金额】请输入数字");
+        QTableView* view = grid.view();
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        ASSERT_NE(cell, nullptr) << "the cell stays open";
+        EXPECT_EQ(cell->text().toStdString(), "12,34");
+        EXPECT_EQ(line(ids[1], "SettleSum"), 350);
+        EXPECT_EQ(storedTotal(), 550);
+
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("1,234"));
+        boxes.clear();
+        click("btnSave");
+        ASSERT_EQ(e.EditMode, TfrmBaseToolbar::emBrowse) << last();
+        EXPECT_TRUE(boxes.empty()) << last();
+        EXPECT_EQ(line(ids[1], "SettleSum"), 1234) << "a thousands separator as the clerk writes it";
+        EXPECT_EQ(storedTotal(), 1434);
+        EXPECT_EQ(e.edtSettleSum->text().toStdString(), "1,434.00");
+        e.hide();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExpenseWindowsTest, testing::ValuesIn(testsupport::engines()),

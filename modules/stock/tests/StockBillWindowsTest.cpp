@@ -4,6 +4,7 @@
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "MessageRecorder.h"
 #include "PdfText.h"
 #include "Query.h"
@@ -32,6 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -357,6 +360,205 @@ TEST_P(StockBillWindowsTest, ABillSavedInItsEditorIsChangedSavedAgainAndDeletedT
     w->SetCardEdit(w->frmEdit);
 }
 
+// The stock bill kinds whose lines carry a quantity, a price and their amount, with the bill's
+// total over the amounts: the list that holds the kind's editor, and the prefix of the lines'
+// quantity and amount columns (RKAmount, RKNoTaxTotalSum, RKTaxTotalSum; Amount, NoTaxTotalSum...).
+struct PricedLineKind {
+    const char* type;
+    std::function<std::unique_ptr<TfrmStockBill>()> open;
+    const char* prefix;
+};
+
+// A priced stock bill's editor on its list, shown and active as the clerk has it, its goods picker
+// answering with goods A at 5; the lines are typed into the editor's grid.
+class StockBillLineCells : public StockBillWindowsTest {
+protected:
+    void SetUp() override {
+        StockBillWindowsTest::SetUp();
+        Query(tdb->conn(),
+              "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled) VALUES "
+              "(1, '01', '总店', '', 'Y', 'Y', 'N')")
+            .exec();
+        Query(
+            tdb->conn(),
+            "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')")
+            .exec();
+        Query(tdb->conn(),
+              "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) VALUES (1, 'A', '机油', "
+              "'桶', 5)")
+            .exec();
+    }
+    void TearDown() override {
+        close();
+        StockBillWindowsTest::TearDown();
+    }
+
+    std::vector<PricedLineKind> Kinds() {
+        return {{"其它入库", [this] { return opened<TfrmOtherStockIn>(); }, "RK"},
+                {"其它出库", [this] { return opened<TfrmOtherStockOut>(); }, "CK"},
+                {"调拨出库", [this] { return opened<TfrmAllocateStock>(); }, "CK"},
+                {"库存盘点", [this] { return opened<TfrmStockCount>(); }, ""},
+                {"期初库存", [this] { return opened<TfrmPriorStock>(); }, "RK"},
+                {"库存调价", [this] { return opened<TfrmAdjustmentPrice>(); }, ""}};
+    }
+    template <class T> std::unique_ptr<TfrmStockBill> opened() { return open<T>(); }
+
+    // The kind's list with its editor shown, on a new bill (新增) whose shop and depots are chosen.
+    void start(const PricedLineKind& kind) {
+        close();
+        m_kind = &kind;
+        bill = kind.open();
+        const QString type = QString::fromUtf8(kind.type);
+        editor = std::make_unique<GoodsPickingEditor>(type, bill.get(), type == QStringLiteral("调拨出库"));
+        bill->SetCardEdit(editor.get());
+        editor->show();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        click("btnNew");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emNew);
+        db::ClientDataSet& h = head();
+        h.setValue(QStringLiteral("DeptID"), QStringLiteral("01"));
+        h.setValue(QStringLiteral("DepotID"), 11);
+        if (type == QStringLiteral("调拨出库"))
+            h.setValue(QStringLiteral("InDepotID"), 12);
+    }
+    void close() {
+        if (bill)
+            bill->SetCardEdit(bill->frmEdit);
+        editor.reset();
+        bill.reset();
+    }
+    // 插行, the goods typed where the kind has no picker, then the two cells in turn: the first is
+    // written as the second is entered, the second left open.
+    void typeLine(const QString& firstField, const QString& first, const QString& lastField,
+                  const QString& last) {
+        click("btnNewRow");
+        ASSERT_TRUE(lines().isEditing());
+        if (lines().value(QStringLiteral("InvCode")).toString().isEmpty())
+            ASSERT_TRUE(testsupport::TypeIntoCell(grid(), QStringLiteral("InvCode"), QStringLiteral("A")));
+        ASSERT_TRUE(testsupport::TypeIntoCell(grid(), firstField, first));
+        ASSERT_TRUE(testsupport::TypeIntoCell(grid(), lastField, last));
+    }
+    // 保存, 修改 as the clerk clicks them: the toolbar's buttons take no focus, so a cell stays open.
+    void click(const char* button) {
+        QTest::mouseClick(editor->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); }
+
+    QString quantity() const { return QLatin1String(m_kind->prefix) + QStringLiteral("Amount"); }
+    QString amount() const { return QLatin1String(m_kind->prefix) + QStringLiteral("NoTaxTotalSum"); }
+    QString taxAmount() const { return QLatin1String(m_kind->prefix) + QStringLiteral("TaxTotalSum"); }
+    db::ClientDataSet& head() const { return *bill->dml->qryClientData; }
+    db::ClientDataSet& lines() const { return *bill->dml->qryClientDetail; }
+    grid::DBGrid& grid() const { return *editor->findChild<grid::DBGrid*>(QStringLiteral("grdDetail")); }
+    QLineEdit* openCell() const {
+        QTableView* view = grid().view();
+        return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    }
+    // A column of the bill's line, or of the bill, as stored.
+    double storedLine(const QString& column) const {
+        return Query(tdb->conn(),
+                     QStringLiteral("SELECT %1 FROM StockOrderItem WHERE StockOrderID = :B").arg(column))
+            .bind("B", head().value(QStringLiteral("StockOrderID")))
+            .scalar()
+            .toDouble();
+    }
+    double storedBill(const char* column) const {
+        return Query(tdb->conn(), QStringLiteral("SELECT %1 FROM StockOrder WHERE StockOrderID = :B")
+                                      .arg(QLatin1String(column)))
+            .bind("B", head().value(QStringLiteral("StockOrderID")))
+            .scalar()
+            .toDouble();
+    }
+    // The line of this quantity and price, and the bill of its amount, stored and shown.
+    void expectSaved(double q, double price) const {
+        const double a = q * price;
+        EXPECT_EQ(storedLine(QStringLiteral("COUNT(*)")), 1);
+        EXPECT_EQ(storedLine(quantity()), q);
+        EXPECT_EQ(storedLine(QStringLiteral("NoTaxPrice")), price);
+        EXPECT_EQ(storedLine(QStringLiteral("TaxPrice")), price) << "at no tax";
+        EXPECT_EQ(storedLine(amount()), a) << "the amount of the typed figures";
+        EXPECT_EQ(storedLine(taxAmount()), a);
+        for (const char* total : {"NoTaxTotalSum", "TaxTotalSum", "TotalSum"})
+            EXPECT_EQ(storedBill(total), a) << total;
+        EXPECT_EQ(head().value(QStringLiteral("TotalSum")).toDouble(), a) << "as the bill shows it";
+        EXPECT_EQ(editor->edtTotalSum->text().toStdString(), QString::number(a, 'f', 2).toStdString());
+        EXPECT_EQ(lines().value(amount()).toDouble(), a) << "as the line shows it";
+    }
+
+    std::unique_ptr<TfrmStockBill> bill;
+    std::unique_ptr<GoodsPickingEditor> editor;
+
+private:
+    const PricedLineKind* m_kind = nullptr;
+};
+
+// A price or quantity typed into a new line and left in its open cell while 保存 is clicked is
+// saved with the line's arithmetic: the line's amount and the bill's totals are those of the typed
+// figure, as the editor shows them.
+TEST_P(StockBillLineCells, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheBillsTotal) {
+    for (const PricedLineKind& kind : Kinds())
+        for (const bool priceLast : {true, false}) {
+            SCOPED_TRACE(std::string(kind.type) + (priceLast ? ", price left open" : ", quantity left open"));
+            ASSERT_NO_FATAL_FAILURE(start(kind));
+            const QString price = QStringLiteral("NoTaxPrice");
+            if (priceLast)
+                ASSERT_NO_FATAL_FAILURE(
+                    typeLine(quantity(), QStringLiteral("4"), price, QStringLiteral("12.5")));
+            else
+                ASSERT_NO_FATAL_FAILURE(
+                    typeLine(price, QStringLiteral("12.5"), quantity(), QStringLiteral("4")));
+            ASSERT_TRUE(grid().isEditorOpen());
+            boxes.clear();
+            click("btnSave");
+            ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse) << lastBox();
+            EXPECT_TRUE(boxes.empty()) << lastBox();
+            expectSaved(4, 12.5);
+        }
+}
+
+// The saved bill changed (修改) with a figure left in its open cell is saved again with it; a text
+// the price cannot take stops the 保存 in words, the text staying in its open cell and nothing
+// written, until it is mended.
+TEST_P(StockBillLineCells, ABillChangedInAnOpenCellIsSavedAgainAndARefusedTextStopsTheSave) {
+    for (const PricedLineKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.type);
+        ASSERT_NO_FATAL_FAILURE(start(kind));
+        ASSERT_NO_FATAL_FAILURE(
+            typeLine(quantity(), QStringLiteral("4"), QStringLiteral("NoTaxPrice"), QStringLiteral("12.5")));
+        click("btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse) << lastBox();
+
+        click("btnEdit");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << lastBox();
+        ASSERT_TRUE(testsupport::TypeIntoCell(grid(), quantity(), QStringLiteral("6")));
+        click("btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse) << lastBox();
+        expectSaved(6, 12.5);
+
+        click("btnEdit");
+        ASSERT_TRUE(testsupport::TypeIntoCell(grid(), QStringLiteral("NoTaxPrice"), QStringLiteral("12,34")));
+        boxes.clear();
+        click("btnSave");
+        EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+        EXPECT_EQ(lastBox(), "【单价】请输入数字");
+        QLineEdit* cell = openCell();
+        ASSERT_NE(cell, nullptr) << "the cell stays open";
+        EXPECT_EQ(cell->text().toStdString(), "12,34");
+        EXPECT_EQ(storedLine(QStringLiteral("NoTaxPrice")), 12.5);
+        EXPECT_EQ(storedBill("TotalSum"), 75);
+
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("10"));
+        boxes.clear();
+        click("btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse) << lastBox();
+        EXPECT_TRUE(boxes.empty()) << lastBox();
+        expectSaved(6, 10);
+    }
+}
+
 // A trade list over its type's data module, as the purchase and sales modules open it.
 template <class D> class TradeList : public TfrmTradeBill {
 public:
@@ -441,6 +643,8 @@ TEST_P(StockBillWindowsTest, EveryHeaderBoxOfABillEditorHasItsFullHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockBillWindowsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StockBillLineCells, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
 } // namespace
