@@ -46,6 +46,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -675,6 +676,149 @@ TEST_P(VipCardListWindowTest, CardEventsNotifyTheFollowerOfTheVehicle) {
         << lastBody().toStdString();
     EXPECT_TRUE(boxes.back().contains(QStringLiteral("充值成功")));
 }
+
+// The card editor and the top-up dialog on their own, shown and active, as the clerk types into
+// their item lines.
+class CardLinesTest : public VipCardListWindowTest {
+protected:
+    void SetUp() override {
+        VipCardListWindowTest::SetUp();
+        for (const char* sql :
+             {"INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, Disabled) VALUES"
+              " (1, 'S1', '洗车', 30, 'N')",
+              "INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit, SCIntegral,"
+              " Disabled) VALUES (1, 'T1', '洗车卡', '项目卡', 300, 1, 'Y', 'N', 'N')",
+              "INSERT INTO CardItem (CompID, CardItemID, CardID, ServiceID, ConsumeType, ConsumeCount,"
+              " ConsumeTime, Disabled) VALUES (1, '1', 'T1', 'S1', '次数', 10, 0, 'N')"})
+            db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+        NextID(database->conn(), 1, QStringLiteral("VipCard")); // card 1 is the fixture's
+        user.CompID = 1;
+        user.UserID = QStringLiteral("U1");
+        user.UserName = QStringLiteral("张三");
+        user.DeptID = QStringLiteral("01");
+        user.Rights.IsManager = true;
+    }
+    static void showActive(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    static int columnOf(const QTableWidget& table, const QString& caption) {
+        int column = 0;
+        while (column < table.columnCount() && table.horizontalHeaderItem(column)->text() != caption)
+            ++column;
+        return column;
+    }
+    // Opens the editor of the cell under the column captioned `caption` in the table's row, as the
+    // clerk does by a double click, and types the text over what it showed, key by key. The editor
+    // stays open; none when the cell takes no input.
+    static QLineEdit* typeIntoCell(QTableWidget& table, int row, const QString& caption,
+                                   const QString& text) {
+        const int column = columnOf(table, caption);
+        QTableWidgetItem* item = table.item(row, column);
+        if (!item || !(item->flags() & Qt::ItemIsEditable))
+            return nullptr;
+        table.setCurrentCell(row, column);
+        table.editItem(item);
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(row, column)));
+        if (!editor)
+            return nullptr;
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    }
+    static void click(QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QVariant scalar(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }
+
+    TCardUser user;
+};
+
+// 会员发卡: the uses of an item typed into its cell and left open at 保存 are stored with the item's
+// remaining uses, on a new card and on 修改.
+TEST_P(CardLinesTest, TheCardEditorSavesTheUsesLeftInAnOpenCell) {
+    TfrmVipCard_Edit editor;
+    editor.User = user;
+    showActive(editor);
+    ASSERT_TRUE(editor.NewCard(QStringLiteral("T1")));
+    ASSERT_EQ(editor.Items.size(), 1);
+    editor.edtCardNumber->setText(QStringLiteral("C2"));
+    editor.edtVehicleNumber->setText(QStringLiteral("粤B67890"));
+    emit editor.edtVehicleNumber->editingFinished();
+    const auto stored = [this](const char* column) {
+        return scalar(QStringLiteral("SELECT i.%1 FROM VipCardItem i JOIN VipCard v ON v.CompID = i.CompID"
+                                     " AND v.CardID = i.CardID WHERE v.CardNumber = 'C2'")
+                          .arg(QLatin1String(column)))
+            .toDouble();
+    };
+    const struct {
+        const char* name;
+        const char* typed;
+        double uses; // stored afterwards
+    } cases[] = {{"new card", "12", 12}, {"修改", "15", 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (editor.EditMode == 0)
+            click(editor.btnEdit);
+        ASSERT_NE(editor.EditMode, 0);
+        ASSERT_NE(
+            typeIntoCell(*editor.grdDetail, 0, QStringLiteral("允许消费次数"), QString::fromUtf8(c.typed)),
+            nullptr);
+        boxes.clear();
+        click(editor.btnSave);
+        ASSERT_EQ(editor.EditMode, 0) << (boxes.empty() ? "" : boxes.back().toStdString());
+        EXPECT_EQ(stored("ConsumeCount"), c.uses);
+        EXPECT_EQ(stored("RemainConsumeCount"), c.uses);
+        const QTableWidgetItem* shown =
+            editor.grdDetail->item(0, columnOf(*editor.grdDetail, QStringLiteral("允许消费次数")));
+        EXPECT_EQ(shown ? shown->text() : QString(), QString::fromUtf8(c.typed)) << "as the editor shows it";
+    }
+}
+
+// 会员充值: the uses typed into a line's cell and left open at 保存 are posted, the card's item taking
+// them on.
+TEST_P(CardLinesTest, TheTopUpPostsTheUsesLeftInAnOpenCell) {
+    for (const char* sql :
+         {"UPDATE VipCard SET Activation = 'Y', CardType = '项目卡', TotalSum = 300, CardSum = 300,"
+          " RemainTotalSum = 300, BalanceSum = 300, RemainBlanceSum = 0 WHERE CardID = 1",
+          "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType, "
+          "InitCount,"
+          " ConsumeCount, HaveConsumeCount, RemainConsumeCount, IsErase) VALUES (1, 50, 1, 'S1', '洗车', "
+          "'次数',"
+          " 10, 10, 2, 8, 'N')"})
+        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    TdlgVipCard_FillCard dlg;
+    dlg.User = user;
+    dlg.CanEdit = QStringLiteral("Y");
+    dlg.DefineCardID = QStringLiteral("T1");
+    dlg.Prepare(1);
+    ASSERT_EQ(dlg.TopUp.Lines.size(), 1);
+    dlg.edtFillSum->setValue(100);
+    dlg.edtPaySum->setValue(100);
+    dlg.AskPayment = [](double, double paid) { return CashPayment(paid); };
+    dlg.ShowReport = [](report::ReportEngine&) {};
+    showActive(dlg);
+    ASSERT_NE(typeIntoCell(*dlg.grdDetail, 0, QStringLiteral("充值次数"), QStringLiteral("5")), nullptr);
+    click(dlg.btnSave);
+    ASSERT_EQ(dlg.result(), QDialog::Accepted) << (boxes.empty() ? "" : boxes.back().toStdString());
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral("SELECT FillCount FROM FillCardItem WHERE FillID = %1").arg(dlg.TopUp.FillCardID))
+            .toDouble(),
+        5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ConsumeCount FROM VipCardItem WHERE CardItemID = 50")).toDouble(),
+              15);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT RemainConsumeCount FROM VipCardItem WHERE CardItemID = 50")).toDouble(),
+        13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardLinesTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, VipCardListWindowTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
