@@ -8,6 +8,7 @@
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
@@ -779,8 +780,9 @@ TEST_P(CardLinesTest, TheCardEditorSavesTheUsesLeftInAnOpenCell) {
     }
 }
 
-// 会员充值: the uses typed into a line's cell and left open at 保存 are posted, the card's item taking
-// them on.
+// 会员充值: the uses typed into a line's cell and left open at 保存 are posted as the clerk wrote them,
+// the card's item taking them on; a text that is no number stops the save in words, stays in the
+// open cell and posts nothing.
 TEST_P(CardLinesTest, TheTopUpPostsTheUsesLeftInAnOpenCell) {
     for (const char* sql :
          {"UPDATE VipCard SET Activation = 'Y', CardType = '项目卡', TotalSum = 300, CardSum = 300,"
@@ -791,30 +793,57 @@ TEST_P(CardLinesTest, TheTopUpPostsTheUsesLeftInAnOpenCell) {
           "'次数',"
           " 10, 10, 2, 8, 'N')"})
         db::Query(database->admin(), QString::fromUtf8(sql)).exec();
-    TdlgVipCard_FillCard dlg;
-    dlg.User = user;
-    dlg.CanEdit = QStringLiteral("Y");
-    dlg.DefineCardID = QStringLiteral("T1");
-    dlg.Prepare(1);
-    ASSERT_EQ(dlg.TopUp.Lines.size(), 1);
-    dlg.edtFillSum->setValue(100);
-    dlg.edtPaySum->setValue(100);
-    dlg.AskPayment = [](double, double paid) { return CashPayment(paid); };
-    dlg.ShowReport = [](report::ReportEngine&) {};
-    showActive(dlg);
-    ASSERT_NE(typeIntoCell(*dlg.grdDetail, 0, QStringLiteral("充值次数"), QStringLiteral("5")), nullptr);
-    click(dlg.btnSave);
-    ASSERT_EQ(dlg.result(), QDialog::Accepted) << (boxes.empty() ? "" : boxes.back().toStdString());
-    EXPECT_EQ(
-        scalar(
-            QStringLiteral("SELECT FillCount FROM FillCardItem WHERE FillID = %1").arg(dlg.TopUp.FillCardID))
-            .toDouble(),
-        5);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ConsumeCount FROM VipCardItem WHERE CardItemID = 50")).toDouble(),
-              15);
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT RemainConsumeCount FROM VipCardItem WHERE CardItemID = 50")).toDouble(),
-        13);
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* refusal;    // empty: posted
+        double posted;          // the line's uses
+        double uses, remaining; // of the card's item afterwards
+    } cases[] = {
+        {"uses", "5", "", 5, 15, 13},
+        {"thousands", "1,000", "", 1000, 1015, 1013},
+        {"no number", "12,34", "【充值次数】请输入数字", 0, 1015, 1013},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TdlgVipCard_FillCard dlg;
+        dlg.User = user;
+        dlg.CanEdit = QStringLiteral("Y");
+        dlg.DefineCardID = QStringLiteral("T1");
+        dlg.Prepare(1);
+        ASSERT_EQ(dlg.TopUp.Lines.size(), 1);
+        dlg.edtFillSum->setValue(100);
+        dlg.edtPaySum->setValue(100);
+        dlg.AskPayment = [](double, double paid) { return CashPayment(paid); };
+        dlg.ShowReport = [](report::ReportEngine&) {};
+        showActive(dlg);
+        const int topUps = scalar(QStringLiteral("SELECT COUNT(*) FROM FillCard")).toInt();
+        ASSERT_TRUE(testsupport::TypeIntoCell(*dlg.grdDetail, QStringLiteral("FillCount"),
+                                              QString::fromUtf8(c.typed)));
+        boxes.clear();
+        click(dlg.btnSave);
+        const QString refusal = QString::fromUtf8(c.refusal);
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_EQ(scalar(QStringLiteral("SELECT FillCount FROM FillCardItem WHERE FillID = %1")
+                                 .arg(dlg.TopUp.FillCardID))
+                          .toDouble(),
+                      c.posted);
+        } else {
+            EXPECT_NE(dlg.result(), QDialog::Accepted) << "the save stopped";
+            EXPECT_TRUE(!boxes.empty() && boxes.back().contains(refusal))
+                << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_TRUE(dlg.grdDetail->isEditorOpen()) << "the text stays in its cell to be mended";
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FillCard")).toInt(), topUps)
+                << "nothing posted";
+        }
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT ConsumeCount FROM VipCardItem WHERE CardItemID = 50")).toDouble(),
+            c.uses);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT RemainConsumeCount FROM VipCardItem WHERE CardItemID = 50"))
+                      .toDouble(),
+                  c.remaining);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardLinesTest, testing::ValuesIn(testsupport::engines()),
