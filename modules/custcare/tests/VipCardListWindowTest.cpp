@@ -47,7 +47,6 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -704,32 +703,6 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    static int columnOf(const QTableWidget& table, const QString& caption) {
-        int column = 0;
-        while (column < table.columnCount() && table.horizontalHeaderItem(column)->text() != caption)
-            ++column;
-        return column;
-    }
-    // Opens the editor of the cell under the column captioned `caption` in the table's row, as the
-    // clerk does by a double click, and types the text over what it showed, key by key. The editor
-    // stays open; none when the cell takes no input.
-    static QLineEdit* typeIntoCell(QTableWidget& table, int row, const QString& caption,
-                                   const QString& text) {
-        const int column = columnOf(table, caption);
-        QTableWidgetItem* item = table.item(row, column);
-        if (!item || !(item->flags() & Qt::ItemIsEditable))
-            return nullptr;
-        table.setCurrentCell(row, column);
-        table.editItem(item);
-        QApplication::processEvents();
-        auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(row, column)));
-        if (!editor)
-            return nullptr;
-        editor->setFocus();
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        return editor;
-    }
     static void click(QPushButton* button) {
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
@@ -739,8 +712,9 @@ protected:
     TCardUser user;
 };
 
-// 会员发卡: the uses of an item typed into its cell and left open at 保存 are stored with the item's
-// remaining uses, on a new card and on 修改.
+// 会员发卡: the uses of an item typed into its cell and left open at 保存 are stored as the clerk wrote
+// them with the item's remaining uses, on a new card and on 修改; a text that is no number stops the
+// save in words, stays in the open cell and changes nothing stored.
 TEST_P(CardLinesTest, TheCardEditorSavesTheUsesLeftInAnOpenCell) {
     TfrmVipCard_Edit editor;
     editor.User = user;
@@ -759,24 +733,36 @@ TEST_P(CardLinesTest, TheCardEditorSavesTheUsesLeftInAnOpenCell) {
     const struct {
         const char* name;
         const char* typed;
-        double uses; // stored afterwards
-    } cases[] = {{"new card", "12", 12}, {"修改", "15", 15}};
+        const char* refusal; // empty: saved
+        double uses;         // stored afterwards
+    } cases[] = {
+        {"new card", "12", "", 12},
+        {"修改", "15", "", 15},
+        {"修改 to thousands", "1,200", "", 1200},
+        {"no number", "12,34", "【允许消费次数】请输入数字", 1200},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (editor.EditMode == 0)
             click(editor.btnEdit);
         ASSERT_NE(editor.EditMode, 0);
-        ASSERT_NE(
-            typeIntoCell(*editor.grdDetail, 0, QStringLiteral("允许消费次数"), QString::fromUtf8(c.typed)),
-            nullptr);
+        ASSERT_TRUE(testsupport::TypeIntoCell(*editor.grdDetail, QStringLiteral("ConsumeCount"),
+                                              QString::fromUtf8(c.typed)));
         boxes.clear();
         click(editor.btnSave);
-        ASSERT_EQ(editor.EditMode, 0) << (boxes.empty() ? "" : boxes.back().toStdString());
+        const QString refusal = QString::fromUtf8(c.refusal);
+        if (refusal.isEmpty()) {
+            ASSERT_EQ(editor.EditMode, 0) << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_EQ(editor.cdsItems->value(QStringLiteral("ConsumeCount")).toDouble(), c.uses)
+                << "as the editor shows it";
+        } else {
+            EXPECT_NE(editor.EditMode, 0) << "the save stopped";
+            EXPECT_TRUE(!boxes.empty() && boxes.back().contains(refusal))
+                << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_TRUE(editor.grdDetail->isEditorOpen()) << "the text stays in its cell to be mended";
+        }
         EXPECT_EQ(stored("ConsumeCount"), c.uses);
         EXPECT_EQ(stored("RemainConsumeCount"), c.uses);
-        const QTableWidgetItem* shown =
-            editor.grdDetail->item(0, columnOf(*editor.grdDetail, QStringLiteral("允许消费次数")));
-        EXPECT_EQ(shown ? shown->text() : QString(), QString::fromUtf8(c.typed)) << "as the editor shows it";
     }
 }
 
