@@ -3,7 +3,14 @@
 #include "AssemblyUtils.h"
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
+#include "DatabaseFailures.h"
 #include "DateBox.h"
+#include "DbError.h"
+#include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
 #include "PickedServices.h"
@@ -26,21 +33,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QTableWidget>
 
 namespace {
 
-enum LineColumn {
-    colServiceID,
-    colServiceName,
-    colConsumeType,
-    colFillCount,
-    colBeginDate,
-    colEndDate,
-    colCount
-};
-const QString kVipCardFillCardDateFormat = QStringLiteral("yyyy-MM-dd");
+QVector<db::FieldDef> lineFields() {
+    using namespace fielddefs;
+    return {hidden(id("FillItemID")),
+            text("ServiceID", 10, QStringLiteral("项目编码")),
+            text("ServiceName", 60, QStringLiteral("项目名称")),
+            text("ConsumeType", 8, QStringLiteral("类型")),
+            number("FillCount", QStringLiteral("充值次数")),
+            date("BeginDate", QStringLiteral("开始日期")),
+            date("EndDate", QStringLiteral("失效日期")),
+            hidden(text("PersonID", 10))};
+}
 
 dbctrls::NumberBox* newFillAmount(QWidget* parent, const char* name) {
     auto* e = new dbctrls::NumberBox(parent);
@@ -143,16 +149,16 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     }
     itemBar->addStretch();
     body->addLayout(itemBar);
-    grdDetail = new QTableWidget(0, colCount, pnlClient);
+    cdsLines = new db::ClientDataSet(this);
+    cdsLines->setObjectName(QStringLiteral("cdsLines"));
+    cdsLines->setFieldDefs(lineFields());
+    cdsLines->createDataSet();
+    grdDetail = new grid::DBGrid(pnlClient);
     grdDetail->setObjectName(QStringLiteral("grdDetail"));
-    grdDetail->setHorizontalHeaderLabels({QStringLiteral("项目编码"), QStringLiteral("项目名称"),
-                                          QStringLiteral("类型"), QStringLiteral("充值次数"),
-                                          QStringLiteral("开始日期"), QStringLiteral("失效日期")});
-    grdDetail->verticalHeader()->setDefaultSectionSize(22);
-    grdDetail->horizontalHeader()->setStretchLastSection(true);
-    grdDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdDetail->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdDetail->setColumnWidth(colServiceName, 160);
+    grdDetail->setDataSource(new db::DataSource(this, cdsLines));
+    grid::DBGridColumn* name = grdDetail->columns()->find(QStringLiteral("ServiceName"));
+    name->setWidth(160);
+    name->setReadOnly(true);
     body->addWidget(grdDetail, 1);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
@@ -162,9 +168,12 @@ TdlgVipCard_FillCard::TdlgVipCard_FillCard(QWidget* owner) : TfrmBaseDialog(owne
     connect(btnNewRow, &QPushButton::clicked, this, [this] { btnNewRowClick(); });
     connect(btnDeleteRow, &QPushButton::clicked, this, [this] { btnDeleteRowClick(); });
     connect(btnBusinessMan, &QPushButton::clicked, this, [this] { btnBusinessManClick(); });
-    connect(grdDetail, &QTableWidget::cellChanged, this, [this](int r, int c) { LineEdited(r, c); });
-    connect(grdDetail, &QTableWidget::cellDoubleClicked, this, [this](int, int c) {
-        if (c == colServiceID && CanEdit == QLatin1String("Y"))
+    connect(cdsLines, &db::ClientDataSet::fieldChanged, this, &TdlgVipCard_FillCard::LineChanged);
+    connect(grdDetail, &grid::DBGrid::errorOccurred, this,
+            [](const QString& message) { ReportDatabaseErrorText(message, GetConnection()); });
+    connect(grdDetail, &grid::DBGrid::cellDoubleClicked, this, [this](int, int column) {
+        const grid::DBGridColumn* c = grdDetail->columns()->at(column);
+        if (c && c->fieldName() == QLatin1String("ServiceID") && CanEdit == QLatin1String("Y"))
             FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false), true);
     });
     connect(edtPersonName, &QLineEdit::editingFinished, this, [this] {
@@ -201,68 +210,84 @@ void TdlgVipCard_FillCard::ShowTopUp() {
 }
 
 void TdlgVipCard_FillCard::ShowLines() {
-    const QSignalBlocker block(grdDetail);
-    grdDetail->setRowCount(int(TopUp.Lines.size()));
-    const bool editable = CanEdit == QLatin1String("Y");
-    for (int r = 0; r < TopUp.Lines.size(); ++r) {
-        const TTopUpLine& l = TopUp.Lines[r];
-        const QString texts[colCount] = {l.ServiceID,
-                                         l.ServiceName,
-                                         l.ConsumeType,
-                                         QString::number(l.FillCount, 'g', 12),
-                                         l.BeginDate.toString(kVipCardFillCardDateFormat),
-                                         l.EndDate.toString(kVipCardFillCardDateFormat)};
-        for (int c = 0; c < colCount; ++c) {
-            auto* cell = new QTableWidgetItem(texts[c]);
-            const bool writable = c != colServiceName && (c != colServiceID || editable);
-            cell->setFlags(writable ? cell->flags() | Qt::ItemIsEditable
-                                    : cell->flags() & ~Qt::ItemIsEditable);
-            grdDetail->setItem(r, c, cell);
-        }
+    showingLines_ = true;
+    const int row = cdsLines->row();
+    cdsLines->close();
+    cdsLines->createDataSet();
+    for (const TTopUpLine& l : std::as_const(TopUp.Lines)) {
+        cdsLines->append();
+        cdsLines->setValue(QStringLiteral("FillItemID"), l.FillItemID);
+        cdsLines->setValue(QStringLiteral("ServiceID"), l.ServiceID);
+        cdsLines->setValue(QStringLiteral("ServiceName"), l.ServiceName);
+        cdsLines->setValue(QStringLiteral("ConsumeType"), l.ConsumeType);
+        cdsLines->setValue(QStringLiteral("FillCount"), l.FillCount);
+        cdsLines->setValue(QStringLiteral("BeginDate"),
+                           l.BeginDate.isValid() ? QVariant(l.BeginDate) : QVariant());
+        cdsLines->setValue(QStringLiteral("EndDate"), l.EndDate.isValid() ? QVariant(l.EndDate) : QVariant());
+        cdsLines->setValue(QStringLiteral("PersonID"), l.PersonID);
+        cdsLines->post();
     }
+    if (row >= 0 && row < cdsLines->recordCount())
+        cdsLines->moveTo(row);
+    else
+        cdsLines->first();
+    grdDetail->columns()->find(QStringLiteral("ServiceID"))->setReadOnly(CanEdit != QLatin1String("Y"));
+    showingLines_ = false;
 }
 
-void TdlgVipCard_FillCard::ReadTopUp() {
+bool TdlgVipCard_FillCard::ReadTopUp() {
+    try {
+        cdsLines->checkBrowseMode();
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, GetConnection());
+        return false;
+    }
     TopUp.FillDate = datFillDate->acceptedDate();
     TopUp.FillSum = edtFillSum->value();
     TopUp.PaySum = edtPaySum->value();
     TopUp.Memo = edtMemo->text();
+    QVector<TTopUpLine> lines;
+    for (int r = 0; r < cdsLines->recordCount(); ++r) {
+        const auto at = [&](const char* field) {
+            return cdsLines->valueAt(r, cdsLines->fieldIndex(QLatin1String(field)));
+        };
+        TTopUpLine l;
+        l.FillItemID = at("FillItemID").toLongLong();
+        l.ServiceID = at("ServiceID").toString();
+        l.ServiceName = at("ServiceName").toString();
+        l.ConsumeType = at("ConsumeType").toString();
+        l.FillCount = at("FillCount").toDouble();
+        l.BeginDate = at("BeginDate").toDate();
+        l.EndDate = at("EndDate").toDate();
+        l.PersonID = at("PersonID").toString();
+        lines.append(l);
+    }
+    TopUp.Lines = lines;
+    return true;
 }
 
-void TdlgVipCard_FillCard::LineEdited(int row, int column) {
-    if (row < 0 || row >= TopUp.Lines.size())
+void TdlgVipCard_FillCard::LineChanged(db::Field* field) {
+    if (showingLines_ || !field)
         return;
-    TTopUpLine& l = TopUp.Lines[row];
-    const QString text = grdDetail->item(row, column)->text().trimmed();
+    db::ClientDataSet& l = *cdsLines;
     db::Connection* conn = GetConnection();
-    switch (column) {
-    case colServiceID: {
-        l.ServiceID = text;
+    if (field->isNamed("ServiceID")) {
         QString message;
-        l.ServiceName = conn ? LookupServiceName(*conn, User.CompID, text, &message) : QString();
+        const QString code = l.value(QStringLiteral("ServiceID")).toString().trimmed();
+        l.setValue(QStringLiteral("ServiceName"),
+                   conn ? LookupServiceName(*conn, User.CompID, code, &message) : QString());
         if (!message.isEmpty())
             ShowInfoBox(message);
-        break;
+    } else if (field->isNamed("BeginDate")) {
+        const QDate begin = l.value(QStringLiteral("BeginDate")).toDate();
+        if (begin.isValid() &&
+            l.value(QStringLiteral("ConsumeType")).toString().contains(QString::fromUtf8(kConsumeTime)) &&
+            conn)
+            l.setValue(
+                QStringLiteral("EndDate"),
+                begin.addDays(GetTypeItemDays(*conn, User.CompID, DefineCardID,
+                                              l.value(QStringLiteral("ServiceID")).toString().trimmed())));
     }
-    case colConsumeType:
-        l.ConsumeType = text;
-        break;
-    case colFillCount:
-        l.FillCount = text.toDouble();
-        break;
-    case colBeginDate:
-        l.BeginDate = QDate::fromString(text, kVipCardFillCardDateFormat);
-        if (l.BeginDate.isValid() && l.ConsumeType.contains(QString::fromUtf8(kConsumeTime)) && conn)
-            l.EndDate =
-                l.BeginDate.addDays(GetTypeItemDays(*conn, User.CompID, DefineCardID, l.ServiceID.trimmed()));
-        break;
-    case colEndDate:
-        l.EndDate = QDate::fromString(text, kVipCardFillCardDateFormat);
-        break;
-    default:
-        break;
-    }
-    ShowLines();
 }
 
 void TdlgVipCard_FillCard::btnNewRowClick() {
@@ -276,9 +301,9 @@ void TdlgVipCard_FillCard::btnNewRowClick() {
 }
 
 void TdlgVipCard_FillCard::btnDeleteRowClick() {
-    if (CanEdit != QLatin1String("Y"))
+    if (CanEdit != QLatin1String("Y") || !ReadTopUp())
         return;
-    const int row = grdDetail->currentRow();
+    const int row = cdsLines->row();
     if (row < 0 || row >= TopUp.Lines.size())
         return;
     TopUp.Lines.removeAt(row);
@@ -287,15 +312,16 @@ void TdlgVipCard_FillCard::btnDeleteRowClick() {
 
 void TdlgVipCard_FillCard::FillServices(const QString& resultJson, bool intoCurrentLine) {
     db::Connection* conn = GetConnection();
-    if (!conn)
+    if (!conn || !ReadTopUp())
         return;
-    const int row = PutPickedServices(TopUp.Lines, intoCurrentLine ? grdDetail->currentRow() : -1,
-                                      PickerRecords(resultJson),
-                                      [&] { return NewTopUpLine(*conn, User.CompID, GetServerDate()); });
+    const int row =
+        PutPickedServices(TopUp.Lines, intoCurrentLine ? cdsLines->row() : -1, PickerRecords(resultJson),
+                          [&] { return NewTopUpLine(*conn, User.CompID, GetServerDate()); });
     if (row < 0)
         return;
     ShowLines();
-    grdDetail->setCurrentCell(row, colServiceID);
+    cdsLines->moveTo(row);
+    grdDetail->focusColumn(QStringLiteral("ServiceID"));
 }
 
 void TdlgVipCard_FillCard::btnBusinessManClick() {
@@ -309,7 +335,8 @@ void TdlgVipCard_FillCard::btnBusinessManClick() {
 }
 
 void TdlgVipCard_FillCard::btnSaveClick() {
-    ReadTopUp();
+    if (!ReadTopUp())
+        return;
     // What the posting would refuse is refused before any money is asked for.
     QString refusal = TopUpRefusal(TopUp, SalerRequired);
     for (int i = 0; refusal.isEmpty() && i < TopUp.Lines.size(); ++i)
@@ -339,7 +366,8 @@ void TdlgVipCard_FillCard::btnSaveClick() {
 }
 
 void TdlgVipCard_FillCard::btnPreviewClick() {
-    ReadTopUp();
+    if (!ReadTopUp())
+        return;
     QString tel;
     if (db::Connection* conn = GetConnection())
         tel = GetSQLValue(*conn, QStringLiteral("SELECT Tel FROM Company WHERE CompID = :CompID"),

@@ -7,14 +7,20 @@
 
 #include <functional>
 
+namespace db {
+class ClientDataSet;
+class Field;
+} // namespace db
 namespace dbctrls {
 class DateBox;
 class NumberBox;
 } // namespace dbctrls
+namespace grid {
+class DBGrid;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 // "会员充值": a top-up of one card. It shows the card, takes the amount credited and received, the
 // salesperson and the lines (one per item of the card, more when the card's type allows it), asks
@@ -66,7 +72,9 @@ public:
     QLineEdit* edtPersonName = nullptr;
     QPushButton* btnBusinessMan = nullptr;
     QLineEdit* edtMemo = nullptr;
-    QTableWidget* grdDetail = nullptr;
+    // The lines as the clerk types them, over an in-memory data set that ReadTopUp reads back.
+    db::ClientDataSet* cdsLines = nullptr;
+    grid::DBGrid* grdDetail = nullptr;
     QPushButton* btnNewRow = nullptr;
     QPushButton* btnDeleteRow = nullptr;
     QPushButton* btnSave = nullptr;
@@ -77,6 +85,9 @@ public:
 private:
     void ShowTopUp();
     void ShowLines();
-    void ReadTopUp();
-    void LineEdited(int row, int column);
+    // The top-up as the dialog holds it, the lines' open cell written first; false when a cell holds
+    // a text its column cannot take, refused in words with the cell left open on it.
+    bool ReadTopUp();
+    void LineChanged(db::Field* field);
+    bool showingLines_ = false;
 };

@@ -3,9 +3,16 @@
 #include "AssemblyUtils.h"
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBGridColumn.h"
+#include "DBGridColumns.h"
 #include "DataFillers.h"
+#include "DatabaseFailures.h"
 #include "DateBox.h"
+#include "DbError.h"
 #include "DictLinks.h"
+#include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
 #include "PickedServices.h"
@@ -40,25 +47,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableWidget>
 
 namespace {
 
-// Columns of the item grid.
-enum ItemColumn {
-    colServiceID,
-    colServiceName,
-    colConsumeType,
-    colConsumeCount,
-    colBeginDate,
-    colEndDate,
-    colHaveConsumeCount,
-    colRemainConsumeCount,
-    colIsErase,
-    colCount
-};
+// The item grid's fields; Row is the item's place in Items.
+QVector<db::FieldDef> itemFields() {
+    using namespace fielddefs;
+    return {hidden(integer("Row")),
+            text("ServiceID", 10, QStringLiteral("项目编码")),
+            text("ServiceName", 60, QStringLiteral("项目名称")),
+            text("ConsumeType", 8, QStringLiteral("类型")),
+            number("ConsumeCount", QStringLiteral("允许消费次数")),
+            date("BeginDate", QStringLiteral("开始日期")),
+            date("EndDate", QStringLiteral("失效日期")),
+            number("HaveConsumeCount", QStringLiteral("已消费次数")),
+            number("RemainConsumeCount", QStringLiteral("剩余次数")),
+            text("IsErase", 1, QStringLiteral("失效"))};
+}
+
+QVariant dateValue(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
 
 const QString kVipCardEditDateFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -75,9 +85,6 @@ dbctrls::NumberBox* newAmount(QWidget* parent, const char* name, int decimals = 
     e->setButtonSymbols(QAbstractSpinBox::NoButtons);
     e->setGroupSeparatorShown(true);
     return e;
-}
-QString number(double v) {
-    return QString::number(v, 'g', 12);
 }
 
 } // namespace
@@ -303,25 +310,17 @@ void TfrmVipCard_Edit::BuildItemsPage(QVBoxLayout* body) {
     btnDeleteRow = AddButton(itemBar, QStringLiteral("删除项目"), "btnDeleteRow");
     itemBar->addStretch();
     pageLayout->addLayout(itemBar);
-    grdDetail = new QTableWidget(0, colCount, page);
+    cdsItems = new db::ClientDataSet(this);
+    cdsItems->setObjectName(QStringLiteral("cdsItems"));
+    cdsItems->setFieldDefs(itemFields());
+    cdsItems->createDataSet();
+    grdDetail = new grid::DBGrid(page);
     grdDetail->setObjectName(QStringLiteral("grdDetail"));
-    grdDetail->setHorizontalHeaderLabels(
-        {QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("类型"),
-         QStringLiteral("允许消费次数"), QStringLiteral("开始日期"), QStringLiteral("失效日期"),
-         QStringLiteral("已消费次数"), QStringLiteral("剩余次数"), QStringLiteral("失效")});
-    grdDetail->verticalHeader()->setDefaultSectionSize(22);
-    grdDetail->horizontalHeader()->setStretchLastSection(true);
-    grdDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdDetail->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (const auto& [c, w] : {std::pair{colServiceID, 80},
-                               {colServiceName, 150},
-                               {colConsumeType, 70},
-                               {colConsumeCount, 90},
-                               {colBeginDate, 90},
-                               {colEndDate, 90},
-                               {colHaveConsumeCount, 80},
-                               {colRemainConsumeCount, 70}})
-        grdDetail->setColumnWidth(c, w);
+    grdDetail->setDataSource(new db::DataSource(this, cdsItems));
+    for (const char* field : {"ServiceName", "HaveConsumeCount", "RemainConsumeCount", "IsErase"})
+        grdDetail->columns()->find(QLatin1String(field))->setReadOnly(true);
+    grdDetail->columns()->find(QStringLiteral("ServiceName"))->setWidth(150);
+    grdDetail->columns()->find(QStringLiteral("IsErase"))->setCheckBoxes(true);
     pageLayout->addWidget(grdDetail);
     pages->addTab(page, QStringLiteral("项目明细"));
     body->addWidget(pages, 1);
@@ -383,9 +382,13 @@ void TfrmVipCard_Edit::ConnectButtons() {
     connect(btnDeleteRow, &QPushButton::clicked, this, [this] { btnDeleteRowClick(); });
     connect(btnVehicleNumber, &QPushButton::clicked, this, [this] { btnVehicleNumberClick(); });
     connect(btnBusinessMan, &QPushButton::clicked, this, [this] { btnBusinessManClick(); });
-    connect(grdDetail, &QTableWidget::cellChanged, this, [this](int r, int c) { ItemEdited(r, c); });
-    connect(grdDetail, &QTableWidget::cellDoubleClicked, this, [this](int, int c) {
-        if (c == colServiceID && EditMode != 0 && Card.CanEdit == QLatin1String("Y"))
+    connect(cdsItems, &db::ClientDataSet::fieldChanged, this, &TfrmVipCard_Edit::ItemChanged);
+    connect(grdDetail, &grid::DBGrid::errorOccurred, this,
+            [](const QString& message) { ReportDatabaseErrorText(message, GetConnection()); });
+    connect(grdDetail, &grid::DBGrid::cellDoubleClicked, this, [this](int, int column) {
+        const grid::DBGridColumn* c = grdDetail->columns()->at(column);
+        if (c && c->fieldName() == QLatin1String("ServiceID") && EditMode != 0 &&
+            Card.CanEdit == QLatin1String("Y"))
             FillServices(AskServices ? AskServices() : SelectServices(QString(), true, false), true);
     });
 }
@@ -527,7 +530,7 @@ void TfrmVipCard_Edit::btnDeleteClick() {
 }
 
 void TfrmVipCard_Edit::btnSaveClick() {
-    if (EditMode == 0)
+    if (EditMode == 0 || !ReadItems())
         return;
     ReadCard();
     const TPostingOutcome out =
@@ -645,7 +648,9 @@ void TfrmVipCard_Edit::btnDeleteRowClick() {
         ShowInfoBox(QStringLiteral("该类型的卡不允许编辑，不允许删除明细项目！"));
         return;
     }
-    const int row = grdDetail->currentRow();
+    if (!ReadItems())
+        return;
+    const int row = cdsItems->row();
     if (row < 0 || row >= Items.size())
         return;
     Items.removeAt(row);
@@ -653,15 +658,17 @@ void TfrmVipCard_Edit::btnDeleteRowClick() {
 }
 
 void TfrmVipCard_Edit::FillServices(const QString& resultJson, bool intoCurrentLine) {
-    if (EditMode == 0)
+    if (EditMode == 0 || !ReadItems())
         return;
-    const int row = PutPickedServices(
-        Items, intoCurrentLine ? grdDetail->currentRow() : -1, PickerRecords(resultJson),
-        [this] { return NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate()); });
+    const int row =
+        PutPickedServices(Items, intoCurrentLine ? cdsItems->row() : -1, PickerRecords(resultJson), [this] {
+            return NewVipCardItem(*GetConnection(), User.CompID, Card.CardID, GetServerDate());
+        });
     if (row < 0)
         return;
     ShowItems();
-    grdDetail->setCurrentCell(row, colServiceID);
+    cdsItems->moveTo(row);
+    grdDetail->focusColumn(QStringLiteral("ServiceID"));
 }
 
 void TfrmVipCard_Edit::btnVehicleNumberClick() {
@@ -761,68 +768,95 @@ void TfrmVipCard_Edit::ShowCard() {
 }
 
 void TfrmVipCard_Edit::ShowItems() {
-    const QSignalBlocker block(grdDetail);
-    grdDetail->setRowCount(int(Items.size()));
-    for (int r = 0; r < Items.size(); ++r)
-        ShowItem(r);
+    showingItems_ = true;
+    const int row = cdsItems->row();
+    cdsItems->close();
+    cdsItems->createDataSet();
+    for (int r = 0; r < Items.size(); ++r) {
+        cdsItems->append();
+        cdsItems->setValue(QStringLiteral("Row"), r);
+        ShowRowItem(Items[r]);
+        cdsItems->post();
+    }
+    if (row >= 0 && row < cdsItems->recordCount())
+        cdsItems->moveTo(row);
+    else
+        cdsItems->first();
+    showingItems_ = false;
     ApplyRights();
 }
 
-void TfrmVipCard_Edit::ShowItem(int row) {
-    const QSignalBlocker block(grdDetail);
-    const TVipCardItem& it = Items[row];
-    const QString texts[colCount] = {it.ServiceID,
-                                     it.ServiceName,
-                                     it.ConsumeType,
-                                     number(it.ConsumeCount),
-                                     it.BeginDate.toString(kVipCardEditDateFormat),
-                                     it.EndDate.toString(kVipCardEditDateFormat),
-                                     number(it.HaveConsumeCount),
-                                     number(it.RemainConsumeCount),
-                                     it.IsErase == QLatin1String("Y") ? QStringLiteral("√") : QString()};
-    const bool editable = EditMode != 0 && Card.CanEdit == QLatin1String("Y");
-    for (int c = 0; c < colCount; ++c) {
-        auto* cell = new QTableWidgetItem(texts[c]);
-        const bool writable = editable && (c == colServiceID || c == colConsumeType || c == colConsumeCount ||
-                                           c == colBeginDate || c == colEndDate);
-        cell->setFlags(writable ? cell->flags() | Qt::ItemIsEditable : cell->flags() & ~Qt::ItemIsEditable);
-        grdDetail->setItem(row, c, cell);
-    }
+void TfrmVipCard_Edit::ShowRowItem(const TVipCardItem& it) {
+    const bool showing = showingItems_;
+    showingItems_ = true;
+    db::ClientDataSet& ds = *cdsItems;
+    ds.setValue(QStringLiteral("ServiceID"), it.ServiceID);
+    ds.setValue(QStringLiteral("ServiceName"), it.ServiceName);
+    ds.setValue(QStringLiteral("ConsumeType"), it.ConsumeType);
+    ds.setValue(QStringLiteral("ConsumeCount"), it.ConsumeCount);
+    ds.setValue(QStringLiteral("BeginDate"), dateValue(it.BeginDate));
+    ds.setValue(QStringLiteral("EndDate"), dateValue(it.EndDate));
+    ds.setValue(QStringLiteral("HaveConsumeCount"), it.HaveConsumeCount);
+    ds.setValue(QStringLiteral("RemainConsumeCount"), it.RemainConsumeCount);
+    ds.setValue(QStringLiteral("IsErase"), it.IsErase);
+    showingItems_ = showing;
 }
 
-void TfrmVipCard_Edit::ItemEdited(int row, int column) {
-    if (row < 0 || row >= Items.size() || EditMode == 0)
+TVipCardItem TfrmVipCard_Edit::RowItem() const {
+    const db::ClientDataSet& ds = *cdsItems;
+    const int r = ds.value(QStringLiteral("Row")).toInt();
+    TVipCardItem it = r >= 0 && r < Items.size() ? Items[r] : TVipCardItem();
+    it.ServiceID = ds.value(QStringLiteral("ServiceID")).toString();
+    it.ServiceName = ds.value(QStringLiteral("ServiceName")).toString();
+    it.ConsumeType = ds.value(QStringLiteral("ConsumeType")).toString();
+    it.ConsumeCount = ds.value(QStringLiteral("ConsumeCount")).toDouble();
+    it.BeginDate = ds.value(QStringLiteral("BeginDate")).toDate();
+    it.EndDate = ds.value(QStringLiteral("EndDate")).toDate();
+    it.RemainConsumeCount = ds.value(QStringLiteral("RemainConsumeCount")).toDouble();
+    return it;
+}
+
+bool TfrmVipCard_Edit::ReadItems() {
+    try {
+        cdsItems->checkBrowseMode();
+    } catch (const db::Error& e) {
+        ReportDatabaseError(e, GetConnection());
+        return false;
+    }
+    const int row = cdsItems->row();
+    for (cdsItems->first(); !cdsItems->eof(); cdsItems->next()) {
+        const int r = cdsItems->value(QStringLiteral("Row")).toInt();
+        if (r >= 0 && r < Items.size())
+            Items[r] = RowItem();
+    }
+    if (row >= 0)
+        cdsItems->moveTo(row);
+    return true;
+}
+
+void TfrmVipCard_Edit::ItemChanged(db::Field* field) {
+    if (showingItems_ || !field || EditMode == 0)
         return;
-    TVipCardItem& it = Items[row];
-    const QString text = grdDetail->item(row, column)->text().trimmed();
+    TVipCardItem it = RowItem();
     db::Connection* conn = GetConnection();
-    switch (column) {
-    case colServiceID: {
-        it.ServiceID = text;
+    if (field->isNamed("ServiceID")) {
+        it.ServiceID = it.ServiceID.trimmed();
         QString message;
-        it.ServiceName = conn ? LookupServiceName(*conn, User.CompID, text, &message) : QString();
+        it.ServiceName = conn ? LookupServiceName(*conn, User.CompID, it.ServiceID, &message) : QString();
         if (!message.isEmpty())
             ShowInfoBox(message);
-        break;
-    }
-    case colConsumeType:
-        SetItemConsumeType(it, text);
-        break;
-    case colConsumeCount:
-        SetItemConsumeCount(it, text.toDouble());
-        break;
-    case colBeginDate:
-        SetItemBeginDate(it, QDate::fromString(text, kVipCardEditDateFormat),
+    } else if (field->isNamed("ConsumeType")) {
+        SetItemConsumeType(it, it.ConsumeType.trimmed());
+    } else if (field->isNamed("ConsumeCount")) {
+        SetItemConsumeCount(it, it.ConsumeCount);
+    } else if (field->isNamed("BeginDate")) {
+        SetItemBeginDate(it, it.BeginDate,
                          conn ? GetTypeItemDays(*conn, User.CompID, Card.DefineCardID, it.ServiceID.trimmed())
                               : 0);
-        break;
-    case colEndDate:
-        it.EndDate = QDate::fromString(text, kVipCardEditDateFormat);
-        break;
-    default:
-        break;
+    } else {
+        return;
     }
-    ShowItem(row);
+    ShowRowItem(it);
 }
 
 void TfrmVipCard_Edit::ApplyRights() {
@@ -859,10 +893,7 @@ void TfrmVipCard_Edit::ApplyRights() {
     cbxInvoiceType->setEnabled(!browsing);
     datEndDate->setReadOnly(browsing || Card.IsItemCard());
     memMemo->setReadOnly(browsing);
-    grdDetail->setEditTriggers(itemsEditable
-                                   ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                         QAbstractItemView::AnyKeyPressed
-                                   : QAbstractItemView::NoEditTriggers);
+    grdDetail->setReadOnly(!itemsEditable);
 }
 
 #include "moc_TfrmVipCard_Edit.cpp"

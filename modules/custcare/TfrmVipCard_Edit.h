@@ -13,16 +13,22 @@ class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+namespace db {
+class ClientDataSet;
+class Field;
+} // namespace db
 namespace dbctrls {
 class DateBox;
 class NumberBox;
 } // namespace dbctrls
+namespace grid {
+class DBGrid;
+}
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class QVBoxLayout;
 class TDictLink;
 class TVehicleLink;
@@ -123,7 +129,9 @@ public:
     QLabel* lblDeptName = nullptr;
     QLabel* lblAccounter = nullptr;
     QLabel* lblCreator = nullptr;
-    QTableWidget* grdDetail = nullptr;
+    // The items as the clerk types them, over an in-memory data set that the save reads back.
+    db::ClientDataSet* cdsItems = nullptr;
+    grid::DBGrid* grdDetail = nullptr;
 
     QPushButton* btnNew = nullptr;
     QPushButton* btnEdit = nullptr;
@@ -165,11 +173,17 @@ private:
     void ApplyRights() override;
     void ShowCard();
     void ShowItems();
-    void ShowItem(int row);
+    // Items as the grid holds them, its open cell written first; false when a cell holds a text its
+    // column cannot take, refused in words with the cell left open on it.
+    bool ReadItems();
+    // The item of the grid's current row: Items' own with what the row shows.
+    TVipCardItem RowItem() const;
+    void ShowRowItem(const TVipCardItem& item);
     void ReadCard();
-    void ItemEdited(int row, int column);
+    void ItemChanged(db::Field* field);
     bool Confirmed(const QString& refusal);
     QString AskType();
     bool showing_ = false;
+    bool showingItems_ = false;
     qint64 lastCardId_ = 0;
 };

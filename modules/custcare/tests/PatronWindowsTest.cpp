@@ -6,6 +6,7 @@
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "IModuleForm.h"
 #include "MessageBoxes.h"
 #include "Query.h"
@@ -35,6 +36,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -223,6 +226,171 @@ TEST_P(PatronWindowsTest, TheCardTypeEditorAddsOneItemPerChosenService) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PatronWindowsTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
+
+// The card-type editor on its own data module, as the list gives it one, shown and active: on a new
+// card type (新增) when asked, else on the company's card types.
+class CardTypeEditorTest : public PatronWindowsTest {
+protected:
+    void SetUp() override {
+        PatronWindowsTest::SetUp();
+        GetAssembly()->Connection = &database->conn();
+        GetAssembly()->CompID = kComp;
+        GetAssembly()->UserName = QStringLiteral("张三");
+        db::Query(database->admin(), "INSERT INTO Service (CompID, ServiceID, ServiceName, Disabled) VALUES"
+                                     " (1, 'S1', '洗车', 'N')")
+            .exec();
+    }
+    void TearDown() override {
+        editor.reset();
+        GetAssembly()->Connection = nullptr;
+        PatronWindowsTest::TearDown();
+    }
+    void openEditor(bool asNew) {
+        editor = std::make_unique<TfrmCardDefine_Edit>();
+        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                                   QStringLiteral("{}"));
+        dml = new TdmlCardDefine_D(editor.get());
+        editor->SetDataModule(dml);
+        dml->Open(QString());
+        editor->Initialise();
+        editor->AskPicker = [](const QString&) {
+            return QStringLiteral(R"({"Records":[{"ServiceID":"S1","ServiceName":"洗车"}]})");
+        };
+        editor->show();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        if (asNew)
+            click("btnNew");
+    }
+    // A toolbar button as the clerk clicks it: it takes no focus, so an open cell stays open.
+    void click(const char* button) {
+        QTest::mouseClick(editor->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The grid's page brought to the front, as the clerk does before typing into it.
+    grid::DBGrid& showGrid(const char* name) {
+        auto* grid = editor->findChild<grid::DBGrid*>(QLatin1String(name));
+        for (QWidget* w = grid; w && w->parentWidget(); w = w->parentWidget())
+            if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) {
+                pages->setCurrentWidget(w);
+                break;
+            }
+        QApplication::processEvents();
+        return *grid;
+    }
+    QVariant stored(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }
+
+    std::unique_ptr<TfrmCardDefine_Edit> editor;
+    TdmlCardDefine_D* dml = nullptr; // owned by the editor
+};
+
+// A count, a number of days or a discount typed into an item's or a discount's cell and left open at
+// 保存: the card type is saved with the typed value, or refused by the rules of that value, in words,
+// with nothing saved.
+TEST_P(CardTypeEditorTest, AValueLeftInItsOpenCellIsSavedWithItsRules) {
+    const struct {
+        const char* name;
+        const char* grid;
+        const char* table;
+        const char* field;
+        const char* typed;
+        const char* refusal; // empty: saved
+    } cases[] = {
+        {"item count", "grdDetail", "CardItem", "ConsumeCount", "5", ""},
+        {"no count", "grdDetail", "CardItem", "ConsumeCount", "0", "允许消费次数必须大于0！"},
+        {"days of an item counted in uses", "grdDetail", "CardItem", "ConsumeTime", "180",
+         "类型为按次数控制，有效期必须为0！"},
+        {"discount", "grdAgio", "CardAgio", "Agio", "0.85", ""},
+        {"discount above one", "grdAgio", "CardAgio", "Agio", "1.5",
+         "【洗车】折扣必须大于等于0并且小于等于1!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openEditor(true);
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emNew);
+        db::ClientDataSet& head = *dml->qryClientData;
+        head.setValue(QStringLiteral("CardID"), QStringLiteral("K1"));
+        head.setValue(QStringLiteral("CardName"), QStringLiteral("保养卡"));
+        click("btnNewRow"); // 添加项目, answered by 洗车
+        db::ClientDataSet& items = *dml->qryClientDetail;
+        ASSERT_EQ(items.recordCount(), 1);
+        items.setValue(QStringLiteral("ConsumeType"), QStringLiteral("次数"));
+        items.post();
+        ASSERT_EQ(items.value(QStringLiteral("ConsumeCount")).toDouble(), 1);
+        ASSERT_EQ(items.value(QStringLiteral("ConsumeTime")).toDouble(), 0);
+        click("btnNewAgio");
+        db::ClientDataSet& agios = *dml->qryClientAgio;
+        agios.setValue(QStringLiteral("ObjiectID"), QStringLiteral("S1"));
+        agios.setValue(QStringLiteral("ObjiectName"), QStringLiteral("洗车"));
+        agios.post();
+        ASSERT_TRUE(testsupport::TypeIntoCell(showGrid(c.grid), QString::fromLatin1(c.field),
+                                              QString::fromUtf8(c.typed)));
+        boxes.clear();
+        click("btnSave");
+        const QString refusal = QString::fromUtf8(c.refusal);
+        if (refusal.isEmpty()) {
+            ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+                << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_EQ(stored(QStringLiteral("SELECT %1 FROM %2 WHERE CompID = 1 AND CardID = 'K1'")
+                                 .arg(QLatin1String(c.field), QLatin1String(c.table)))
+                          .toDouble(),
+                      QString::fromLatin1(c.typed).toDouble());
+        } else {
+            EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emNew) << "the save stopped";
+            EXPECT_EQ(boxes.empty() ? QString() : boxes.back(), refusal);
+            EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Card WHERE CompID = 1")).toInt(), 0);
+            boxes.clear();
+            click("btnCancel"); // given up
+        }
+        editor.reset();
+        db::Query(database->admin(), "DELETE FROM CardItem").exec();
+        db::Query(database->admin(), "DELETE FROM CardAgio").exec();
+        db::Query(database->admin(), "DELETE FROM Card").exec();
+    }
+}
+
+// 修改 a card type, an item's count typed and left open at 保存: stored; a text the count cannot take
+// stops the save in words, staying in the open cell, and writes nothing.
+TEST_P(CardTypeEditorTest, AnEditedItemLeftInItsOpenCellIsSavedOrRefusedInWords) {
+    for (const char* sql :
+         {"INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit, SCIntegral,"
+          " Disabled) VALUES (1, 'K9', '保养卡', '项目卡', 300, 1, 'Y', 'N', 'N')",
+          "INSERT INTO CardItem (CompID, CardItemID, CardID, ServiceID, ConsumeType, ConsumeCount, "
+          "ConsumeTime,"
+          " Disabled) VALUES (1, '91', 'K9', 'S1', '次数', 2, 0, 'N')"})
+        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    const auto count = [this] {
+        return stored(QStringLiteral("SELECT ConsumeCount FROM CardItem WHERE CardItemID = '91'")).toDouble();
+    };
+    openEditor(false);
+    ASSERT_EQ(dml->qryClientData->value(QStringLiteral("CardID")).toString(), "K9");
+    ASSERT_EQ(dml->qryClientDetail->recordCount(), 1);
+    click("btnEdit");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit);
+    ASSERT_TRUE(testsupport::TypeIntoCell(showGrid("grdDetail"), QStringLiteral("ConsumeCount"),
+                                          QStringLiteral("7")));
+    click("btnSave");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+        << (boxes.empty() ? "" : boxes.back().toStdString());
+    EXPECT_EQ(count(), 7);
+
+    click("btnEdit");
+    ASSERT_TRUE(testsupport::TypeIntoCell(showGrid("grdDetail"), QStringLiteral("ConsumeCount"),
+                                          QStringLiteral("12,34")));
+    boxes.clear();
+    click("btnSave");
+    EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().contains(QStringLiteral("【次数】请输入数字"))) << boxes.back().toStdString();
+    QTableView* view = showGrid("grdDetail").view();
+    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(cell, nullptr) << "the cell stays open";
+    EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
+    EXPECT_EQ(count(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardTypeEditorTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
 // The client list as staff use it: clients with their vehicles and the models' prices.

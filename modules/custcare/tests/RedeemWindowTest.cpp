@@ -4,7 +4,9 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "DBEdit.h"
+#include "DBGrid.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "MessageBoxes.h"
 #include "QtPrinters.h"
 #include "Query.h"
@@ -20,7 +22,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -98,6 +103,56 @@ protected:
     std::vector<QString> boxes;
     bool answer = true; // to every question
     std::unique_ptr<TfrmRedeemOrder> list;
+};
+
+// The redemption editor on its own data module, as the list gives it one, shown and active: on a
+// new redemption (新增) when no condition is given, else on the redemptions that meet it.
+class RedeemEditorTest : public RedeemWindowTest {
+protected:
+    void openEditor(const QString& condition = {}) {
+        editor = std::make_unique<TfrmRedeemOrder_Edit>();
+        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+                                   QStringLiteral("{}"));
+        dml = new TdmlRedeemOrder_D(editor.get());
+        editor->SetDataModule(dml);
+        if (condition.isEmpty())
+            dml->Query();
+        else
+            dml->Query(condition);
+        editor->Initialise();
+        editor->show();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        if (condition.isEmpty())
+            click("btnNew");
+    }
+    void TearDown() override {
+        editor.reset();
+        RedeemWindowTest::TearDown();
+    }
+    // A toolbar button as the clerk clicks it: it takes no focus, so an open cell stays open.
+    void click(const char* button) {
+        QTest::mouseClick(editor->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    grid::DBGrid& lines() { return *editor->findChild<grid::DBGrid*>(QStringLiteral("grdDetail")); }
+    double stored(const char* column, const QString& table, const QString& where) {
+        return value(QStringLiteral("SELECT %1 FROM %2 WHERE CompID = 1 AND %3")
+                         .arg(QLatin1String(column), table, where))
+            .toDouble();
+    }
+    double line(const char* column, qint64 id) {
+        return stored(column, QStringLiteral("RedeemOrder"), QStringLiteral("RedeemOrderID = %1").arg(id));
+    }
+    double order(const char* column, qint64 id) {
+        return stored(column, QStringLiteral("IntegralOrder"), QStringLiteral("OrderID = %1").arg(id));
+    }
+    double cardPoints() {
+        return value(QStringLiteral("SELECT RemainIntegral FROM VipCard WHERE CardID = 1")).toDouble();
+    }
+
+    std::unique_ptr<TfrmRedeemOrder_Edit> editor;
+    TdmlRedeemOrder_D* dml = nullptr; // owned by the editor
 };
 
 TEST_P(RedeemWindowTest, TheActionColumnsDriveTheRedemption) {
@@ -368,6 +423,107 @@ TEST_P(RedeemWindowTest, TheReverseDialogsChoices) {
     EXPECT_TRUE(goods.Reverse());
     EXPECT_FALSE(goods.ReturnGoods());
 }
+
+// A quantity, points or unit cost typed into a line's cell and left open at 保存: the line is stored
+// with what it derives from the typed value (points = price x rate x quantity, cost = unit cost x
+// quantity), the redemption with the sum of its lines' points, the editor shows that sum, and the
+// card keeps its points until 兑换 takes the stored sum off.
+TEST_P(RedeemEditorTest, AValueLeftInItsOpenCellIsSavedWithTheLinesPointsAndTheRedemptionsSum) {
+    const struct {
+        const char* name;
+        const char* field;
+        const char* typed;
+        double amount, integral, cost; // the line's 数量, 扣减积分 and 总成本 afterwards
+    } cases[] = {
+        {"quantity", "Amount", "3", 3, 240, 9},
+        {"points", "Integral", "150", 1, 150, 3},
+        {"unit cost", "iCostPrice", "4.5", 1, 80, 4.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Query(database->admin(),
+                  QStringLiteral("UPDATE VipCard SET RemainIntegral = 500 WHERE CardID = 1"))
+            .exec();
+        openEditor();
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emNew);
+        db::ClientDataSet& head = *dml->qryClientData;
+        head.setValue(QStringLiteral("CardNumber"), QStringLiteral("C1"));
+        db::ClientDataSet& l = *dml->qryClientDetail;
+        l.append();
+        l.setValue(QStringLiteral("GoodsID"), QStringLiteral("S1")); // 洗车, 8 a time, cost 3
+        l.post();
+        ASSERT_EQ(l.value(QStringLiteral("Integral")).toDouble(), 80);
+        const qint64 id = l.value(QStringLiteral("RedeemOrderID")).toLongLong();
+        ASSERT_TRUE(
+            testsupport::TypeIntoCell(lines(), QString::fromLatin1(c.field), QString::fromLatin1(c.typed)));
+        boxes.clear();
+        click("btnSave");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? "" : boxes.back().toStdString());
+        const qint64 orderId = head.value(QStringLiteral("OrderID")).toLongLong();
+        EXPECT_EQ(line("Amount", id), c.amount);
+        EXPECT_EQ(line("Integral", id), c.integral);
+        EXPECT_EQ(line("iCost", id), c.cost);
+        EXPECT_EQ(order("IntegralSum", orderId), c.integral);
+        EXPECT_EQ(head.value(QStringLiteral("IntegralSum")).toDouble(), c.integral)
+            << "as the editor shows it";
+        EXPECT_EQ(cardPoints(), 500) << "a save takes no points";
+
+        boxes.clear();
+        click("btnVetting");
+        EXPECT_EQ(boxes, std::vector<QString>({"是否确定\"兑换\"?", "兑换已完成！"}));
+        EXPECT_EQ(cardPoints(), 500 - c.integral) << "兑换 takes the stored sum";
+        editor.reset();
+    }
+}
+
+// 修改 a saved redemption, a quantity typed and left open at 保存: a text the quantity cannot take
+// stops the save in words, the text staying in the open cell and nothing stored; mended, the same
+// 保存 stores it; 修改 again, the points typed and left open are stored as well.
+TEST_P(RedeemEditorTest, AnEditedLineLeftInItsOpenCellIsSavedOrRefusedInWords) {
+    openEditor(QStringLiteral("h.OrderID = 7"));
+    ASSERT_EQ(dml->qryClientData->value(QStringLiteral("OrderID")).toLongLong(), 7);
+    click("btnEdit");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit);
+    ASSERT_TRUE(testsupport::TypeIntoCell(lines(), QStringLiteral("Amount"), QStringLiteral("12,34")));
+    boxes.clear();
+    click("btnSave");
+    EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().contains(QStringLiteral("【数量】请输入数字"))) << boxes.back().toStdString();
+    QTableView* view = lines().view();
+    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(cell, nullptr) << "the cell stays open";
+    EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
+    EXPECT_EQ(line("Amount", 70), 2);
+    EXPECT_EQ(line("Integral", 70), 160);
+    EXPECT_EQ(order("IntegralSum", 7), 160);
+
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("3"));
+    boxes.clear();
+    click("btnSave");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+        << (boxes.empty() ? "" : boxes.back().toStdString());
+    EXPECT_EQ(line("Amount", 70), 3);
+    EXPECT_EQ(line("Integral", 70), 240);
+    EXPECT_EQ(order("IntegralSum", 7), 240);
+    EXPECT_EQ(dml->qryClientData->value(QStringLiteral("IntegralSum")).toDouble(), 240);
+
+    click("btnEdit");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit);
+    ASSERT_TRUE(testsupport::TypeIntoCell(lines(), QStringLiteral("Integral"), QStringLiteral("200")));
+    click("btnSave");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+        << (boxes.empty() ? "" : boxes.back().toStdString());
+    EXPECT_EQ(line("Amount", 70), 3);
+    EXPECT_EQ(line("Integral", 70), 200);
+    EXPECT_EQ(order("IntegralSum", 7), 200);
+    EXPECT_EQ(cardPoints(), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RedeemEditorTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, RedeemWindowTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);

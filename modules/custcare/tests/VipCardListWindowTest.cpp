@@ -8,6 +8,7 @@
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
 #include "FakeClientShell.h"
+#include "GridTyping.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
@@ -675,6 +676,164 @@ TEST_P(VipCardListWindowTest, CardEventsNotifyTheFollowerOfTheVehicle) {
         << lastBody().toStdString();
     EXPECT_TRUE(boxes.back().contains(QStringLiteral("充值成功")));
 }
+
+// The card editor and the top-up dialog on their own, shown and active, as the clerk types into
+// their item lines.
+class CardLinesTest : public VipCardListWindowTest {
+protected:
+    void SetUp() override {
+        VipCardListWindowTest::SetUp();
+        for (const char* sql :
+             {"INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, Disabled) VALUES"
+              " (1, 'S1', '洗车', 30, 'N')",
+              "INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit, SCIntegral,"
+              " Disabled) VALUES (1, 'T1', '洗车卡', '项目卡', 300, 1, 'Y', 'N', 'N')",
+              "INSERT INTO CardItem (CompID, CardItemID, CardID, ServiceID, ConsumeType, ConsumeCount,"
+              " ConsumeTime, Disabled) VALUES (1, '1', 'T1', 'S1', '次数', 10, 0, 'N')"})
+            db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+        NextID(database->conn(), 1, QStringLiteral("VipCard")); // card 1 is the fixture's
+        user.CompID = 1;
+        user.UserID = QStringLiteral("U1");
+        user.UserName = QStringLiteral("张三");
+        user.DeptID = QStringLiteral("01");
+        user.Rights.IsManager = true;
+    }
+    static void showActive(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    static void click(QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QVariant scalar(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }
+
+    TCardUser user;
+};
+
+// 会员发卡: the uses of an item typed into its cell and left open at 保存 are stored as the clerk wrote
+// them with the item's remaining uses, on a new card and on 修改; a text that is no number stops the
+// save in words, stays in the open cell and changes nothing stored.
+TEST_P(CardLinesTest, TheCardEditorSavesTheUsesLeftInAnOpenCell) {
+    TfrmVipCard_Edit editor;
+    editor.User = user;
+    showActive(editor);
+    ASSERT_TRUE(editor.NewCard(QStringLiteral("T1")));
+    ASSERT_EQ(editor.Items.size(), 1);
+    editor.edtCardNumber->setText(QStringLiteral("C2"));
+    editor.edtVehicleNumber->setText(QStringLiteral("粤B67890"));
+    emit editor.edtVehicleNumber->editingFinished();
+    const auto stored = [this](const char* column) {
+        return scalar(QStringLiteral("SELECT i.%1 FROM VipCardItem i JOIN VipCard v ON v.CompID = i.CompID"
+                                     " AND v.CardID = i.CardID WHERE v.CardNumber = 'C2'")
+                          .arg(QLatin1String(column)))
+            .toDouble();
+    };
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* refusal; // empty: saved
+        double uses;         // stored afterwards
+    } cases[] = {
+        {"new card", "12", "", 12},
+        {"修改", "15", "", 15},
+        {"修改 to thousands", "1,200", "", 1200},
+        {"no number", "12,34", "【允许消费次数】请输入数字", 1200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (editor.EditMode == 0)
+            click(editor.btnEdit);
+        ASSERT_NE(editor.EditMode, 0);
+        ASSERT_TRUE(testsupport::TypeIntoCell(*editor.grdDetail, QStringLiteral("ConsumeCount"),
+                                              QString::fromUtf8(c.typed)));
+        boxes.clear();
+        click(editor.btnSave);
+        const QString refusal = QString::fromUtf8(c.refusal);
+        if (refusal.isEmpty()) {
+            ASSERT_EQ(editor.EditMode, 0) << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_EQ(editor.cdsItems->value(QStringLiteral("ConsumeCount")).toDouble(), c.uses)
+                << "as the editor shows it";
+        } else {
+            EXPECT_NE(editor.EditMode, 0) << "the save stopped";
+            EXPECT_TRUE(!boxes.empty() && boxes.back().contains(refusal))
+                << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_TRUE(editor.grdDetail->isEditorOpen()) << "the text stays in its cell to be mended";
+        }
+        EXPECT_EQ(stored("ConsumeCount"), c.uses);
+        EXPECT_EQ(stored("RemainConsumeCount"), c.uses);
+    }
+}
+
+// 会员充值: the uses typed into a line's cell and left open at 保存 are posted as the clerk wrote them,
+// the card's item taking them on; a text that is no number stops the save in words, stays in the
+// open cell and posts nothing.
+TEST_P(CardLinesTest, TheTopUpPostsTheUsesLeftInAnOpenCell) {
+    for (const char* sql :
+         {"UPDATE VipCard SET Activation = 'Y', CardType = '项目卡', TotalSum = 300, CardSum = 300,"
+          " RemainTotalSum = 300, BalanceSum = 300, RemainBlanceSum = 0 WHERE CardID = 1",
+          "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType, "
+          "InitCount,"
+          " ConsumeCount, HaveConsumeCount, RemainConsumeCount, IsErase) VALUES (1, 50, 1, 'S1', '洗车', "
+          "'次数',"
+          " 10, 10, 2, 8, 'N')"})
+        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* refusal;    // empty: posted
+        double posted;          // the line's uses
+        double uses, remaining; // of the card's item afterwards
+    } cases[] = {
+        {"uses", "5", "", 5, 15, 13},
+        {"thousands", "1,000", "", 1000, 1015, 1013},
+        {"no number", "12,34", "【充值次数】请输入数字", 0, 1015, 1013},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TdlgVipCard_FillCard dlg;
+        dlg.User = user;
+        dlg.CanEdit = QStringLiteral("Y");
+        dlg.DefineCardID = QStringLiteral("T1");
+        dlg.Prepare(1);
+        ASSERT_EQ(dlg.TopUp.Lines.size(), 1);
+        dlg.edtFillSum->setValue(100);
+        dlg.edtPaySum->setValue(100);
+        dlg.AskPayment = [](double, double paid) { return CashPayment(paid); };
+        dlg.ShowReport = [](report::ReportEngine&) {};
+        showActive(dlg);
+        const int topUps = scalar(QStringLiteral("SELECT COUNT(*) FROM FillCard")).toInt();
+        ASSERT_TRUE(testsupport::TypeIntoCell(*dlg.grdDetail, QStringLiteral("FillCount"),
+                                              QString::fromUtf8(c.typed)));
+        boxes.clear();
+        click(dlg.btnSave);
+        const QString refusal = QString::fromUtf8(c.refusal);
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_EQ(scalar(QStringLiteral("SELECT FillCount FROM FillCardItem WHERE FillID = %1")
+                                 .arg(dlg.TopUp.FillCardID))
+                          .toDouble(),
+                      c.posted);
+        } else {
+            EXPECT_NE(dlg.result(), QDialog::Accepted) << "the save stopped";
+            EXPECT_TRUE(!boxes.empty() && boxes.back().contains(refusal))
+                << (boxes.empty() ? "" : boxes.back().toStdString());
+            EXPECT_TRUE(dlg.grdDetail->isEditorOpen()) << "the text stays in its cell to be mended";
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FillCard")).toInt(), topUps)
+                << "nothing posted";
+        }
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT ConsumeCount FROM VipCardItem WHERE CardItemID = 50")).toDouble(),
+            c.uses);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT RemainConsumeCount FROM VipCardItem WHERE CardItemID = 50"))
+                      .toDouble(),
+                  c.remaining);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardLinesTest, testing::ValuesIn(testsupport::engines()),
+                         testsupport::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, VipCardListWindowTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
