@@ -24,6 +24,7 @@
 #include "TfrmPurchase.h"
 #include "TfrmPurchaseReturn.h"
 #include "TfrmTradeBill_Edit.h"
+#include "TradeBillScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,10 @@
 using db::Query;
 
 namespace {
+
+using tradebill::Click;
+using tradebill::Money;
+using tradebill::Shown;
 
 class PurchaseWindowsTest : public testing::TestWithParam<db::Engine> {
 protected:
@@ -126,12 +131,6 @@ protected:
     static grid::DBGrid& Lines(TfrmTradeBill_Edit& editor) {
         return *editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
     }
-    // A toolbar button of the editor clicked as the clerk clicks it: the buttons take no focus, so a
-    // cell left open stays open.
-    static void Click(TfrmTradeBill_Edit& editor, const char* button) {
-        QTest::mouseClick(editor.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-        QApplication::processEvents();
-    }
     // The figures of a bill's line as stored, and of the bill.
     struct LineFigures {
         double quantity, price, taxPrice, amount, taxAmount, taxSum;
@@ -144,24 +143,7 @@ protected:
         return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
                 q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()};
     }
-    struct BillFigures {
-        double amount, taxAmount, total, settled, remain;
-    };
-    BillFigures StoredBill(qint64 bill) {
-        Query q(tdb->conn(), "SELECT NoTaxTotalSum, TaxTotalSum, TotalSum, SettleSum, RemainSum "
-                             "FROM StockOrder WHERE CompID = 1 AND StockOrderID = :ID");
-        q.bind("ID", bill).exec();
-        EXPECT_TRUE(q.next()) << "bill " << bill;
-        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                q.value(4).toDouble()};
-    }
-    // What a header box of the editor shows, and an amount as the editor shows money.
-    static std::string Shown(TfrmTradeBill_Edit& editor, const char* edit) {
-        QApplication::processEvents();
-        auto* e = editor.findChild<QLineEdit*>(QString::fromLatin1(edit));
-        return e ? e->text().toStdString() : std::string("(no box)");
-    }
-    static std::string Money(double amount) { return QString::number(amount, 'f', 2).toStdString(); }
+    tradebill::BillFigures StoredBill(qint64 bill) { return tradebill::StoredBill(tdb->conn(), bill); }
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
@@ -681,7 +663,7 @@ TEST_P(PurchaseWindowsTest, AFigureLeftInAnOpenLineCellIsSavedWithItsAmountsAndT
         EXPECT_NEAR(stored.taxAmount, c.line.taxAmount, 1e-9);
         EXPECT_NEAR(stored.taxSum, c.line.taxSum, 1e-9);
         const double total = c.line.taxAmount + carriage;
-        const BillFigures bill = StoredBill(h.value("StockOrderID").toLongLong());
+        const tradebill::BillFigures bill = StoredBill(h.value("StockOrderID").toLongLong());
         EXPECT_EQ(bill.amount, c.line.amount);
         EXPECT_EQ(bill.taxAmount, c.line.taxAmount);
         EXPECT_EQ(bill.total, total);
@@ -711,7 +693,7 @@ TEST_P(PurchaseWindowsTest, ABillEditedAgainWithACellOpenAtEachSaveIsStoredAsTyp
         const qint64 bill = list->Trade()->qryClientData->value("StockOrderID").toLongLong();
         const auto storedAmounts = [&] {
             const LineFigures l = StoredLine(line);
-            const BillFigures b = StoredBill(bill);
+            const tradebill::BillFigures b = StoredBill(bill);
             return std::vector<double>{l.quantity, l.price, l.amount, b.total, b.remain};
         };
         ASSERT_TRUE(testsupport::TypeIntoCell(Lines(editor), "NoTaxPrice", "12.5"));

@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "TfrmSales.h"
 #include "TfrmTradeBill_Edit.h"
+#include "TradeBillScreen.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,6 +25,10 @@
 using db::Query;
 
 namespace {
+
+using tradebill::Click;
+using tradebill::Money;
+using tradebill::Shown;
 
 class SalesWindowsTest : public testing::TestWithParam<db::Engine> {
 protected:
@@ -82,12 +87,6 @@ protected:
     static grid::DBGrid& Lines(TfrmTradeBill_Edit& editor) {
         return *editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
     }
-    // A toolbar button of the editor clicked as the clerk clicks it: the buttons take no focus, so a
-    // cell left open stays open.
-    static void Click(TfrmTradeBill_Edit& editor, const char* button) {
-        QTest::mouseClick(editor.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-        QApplication::processEvents();
-    }
     // The figures of a bill's line as stored, and of the bill.
     struct LineFigures {
         double quantity, agio, price, taxPrice, amount, taxAmount, taxSum;
@@ -101,24 +100,7 @@ protected:
         return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
                 q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()};
     }
-    struct BillFigures {
-        double amount, taxAmount, total, settled, remain;
-    };
-    BillFigures StoredBill(qint64 bill) {
-        Query q(tdb->conn(), "SELECT NoTaxTotalSum, TaxTotalSum, TotalSum, SettleSum, RemainSum "
-                             "FROM StockOrder WHERE CompID = 1 AND StockOrderID = :ID");
-        q.bind("ID", bill).exec();
-        EXPECT_TRUE(q.next()) << "bill " << bill;
-        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                q.value(4).toDouble()};
-    }
-    // What a header box of the editor shows, and an amount as the editor shows money.
-    static std::string Shown(TfrmTradeBill_Edit& editor, const char* edit) {
-        QApplication::processEvents();
-        auto* e = editor.findChild<QLineEdit*>(QString::fromLatin1(edit));
-        return e ? e->text().toStdString() : std::string("(no box)");
-    }
-    static std::string Money(double amount) { return QString::number(amount, 'f', 2).toStdString(); }
+    tradebill::BillFigures StoredBill(qint64 bill) { return tradebill::StoredBill(tdb->conn(), bill); }
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
     FakeClientShell shell;
@@ -168,7 +150,8 @@ TEST_P(SalesWindowsTest, AFigureLeftInAnOpenLineCellIsSavedWithItsAmountsAndTheA
         EXPECT_NEAR(stored.taxAmount, c.line.taxAmount, 1e-9);
         EXPECT_NEAR(stored.taxSum, c.line.taxSum, 1e-9);
         const double total = c.line.taxAmount - allowance;
-        const BillFigures bill = StoredBill(list.Trade()->qryClientData->value("StockOrderID").toLongLong());
+        const tradebill::BillFigures bill =
+            StoredBill(list.Trade()->qryClientData->value("StockOrderID").toLongLong());
         EXPECT_NEAR(bill.amount, c.line.amount, 1e-9);
         EXPECT_NEAR(bill.taxAmount, c.line.taxAmount, 1e-9);
         EXPECT_NEAR(bill.total, total, 1e-9);
@@ -191,7 +174,7 @@ TEST_P(SalesWindowsTest, ABillEditedAgainWithACellOpenAtEachSaveIsStoredAsTyped)
     const qint64 bill = list.Trade()->qryClientData->value("StockOrderID").toLongLong();
     const auto storedAmounts = [&] {
         const LineFigures l = StoredLine(line);
-        const BillFigures b = StoredBill(bill);
+        const tradebill::BillFigures b = StoredBill(bill);
         return std::vector<double>{l.quantity, l.price, l.amount, b.total, b.remain};
     };
     ASSERT_TRUE(testsupport::TypeIntoCell(Lines(editor), "NoTaxPrice", "7.5"));
