@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 namespace grid {
 class DBGrid;
 }
@@ -12,5 +13,9 @@ namespace testsupport {
 // cell, and types the text over what it showed, key by key. The editor stays open: nothing is
 // written to the row until something ends the edit. False when the cell takes no input.
 bool TypeIntoCell(grid::DBGrid& grid, const QString& field, const QString& text);
+
+// The text editor open in the grid's current cell, in whichever part shows its column; null when no
+// text editor is open there.
+QLineEdit* OpenCell(grid::DBGrid& grid);
 
 } // namespace testsupport

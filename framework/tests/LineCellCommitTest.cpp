@@ -148,10 +148,7 @@ struct EndCase {
 };
 
 TEST_P(LineCellCommitTest, AValueTypedIntoALineIsSavedWithItsAmountAndTheTotalWhateverEndsTheEdit) {
-    const auto cell = [](PricedBillEditor& e) -> QWidget* {
-        QTableView* view = e.lines().view();
-        return view->indexWidget(view->currentIndex());
-    };
+    const auto cell = [](PricedBillEditor& e) -> QWidget* { return testsupport::OpenCell(e.lines()); };
     const EndCase cases[] = {
         {"保存 clicked with the cell open", [](PricedBillEditor&) {}},
         {"F9 pressed in the open cell", [&](PricedBillEditor& e) { QTest::keyClick(cell(e), Qt::Key_F9); },
@@ -223,8 +220,7 @@ TEST_P(LineCellCommitTest, ARefusedTextInAnOpenCellStopsTheSaveAndStaysToBeMende
         ASSERT_FALSE(boxes.empty());
         EXPECT_TRUE(boxes.back().text.contains(QString::fromUtf8(c.words)))
             << boxes.back().text.toStdString();
-        QTableView* view = editor.lines().view();
-        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QLineEdit* cell = testsupport::OpenCell(editor.lines());
         ASSERT_NE(cell, nullptr) << "the cell stays open";
         EXPECT_EQ(cell->text(), QString::fromUtf8(c.typed));
         EXPECT_EQ(stored("Price", 2), 260.0);

@@ -518,8 +518,7 @@ TEST_P(MaintainProxyWindow, AnEditedOrderSavesWhatItsOpenCellHoldsAndRefusesATex
     EXPECT_EQ(w.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, QStringLiteral("【单价】请输入数字"));
-    QTableView* view = grid.viewForColumn(grid.columns()->indexOf(QStringLiteral("IntakePIInvPrice")));
-    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    QLineEdit* cell = testsupport::OpenCell(grid);
     ASSERT_NE(cell, nullptr) << "the cell stays open";
     EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
     const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);

@@ -383,8 +383,7 @@ TEST_P(CardTypeEditorTest, AnEditedItemLeftInItsOpenCellIsSavedOrRefusedInWords)
     EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
     ASSERT_FALSE(boxes.empty());
     EXPECT_TRUE(boxes.back().contains(QStringLiteral("【次数】请输入数字"))) << boxes.back().toStdString();
-    QTableView* view = showGrid("grdDetail").view();
-    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    QLineEdit* cell = testsupport::OpenCell(showGrid("grdDetail"));
     ASSERT_NE(cell, nullptr) << "the cell stays open";
     EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
     EXPECT_EQ(count(), 7);

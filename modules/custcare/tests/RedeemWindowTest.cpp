@@ -491,8 +491,7 @@ TEST_P(RedeemEditorTest, AnEditedLineLeftInItsOpenCellIsSavedOrRefusedInWords) {
     EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
     ASSERT_FALSE(boxes.empty());
     EXPECT_TRUE(boxes.back().contains(QStringLiteral("【数量】请输入数字"))) << boxes.back().toStdString();
-    QTableView* view = lines().view();
-    auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    QLineEdit* cell = testsupport::OpenCell(lines());
     ASSERT_NE(cell, nullptr) << "the cell stays open";
     EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
     EXPECT_EQ(line("Amount", 70), 2);

@@ -717,8 +717,7 @@ TEST_P(PurchaseWindowsTest, ABillEditedAgainWithACellOpenAtEachSaveIsStoredAsTyp
         EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().text.toStdString(), "【单价】请输入数字");
-        QTableView* view = Lines(editor).view();
-        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QLineEdit* cell = testsupport::OpenCell(Lines(editor));
         ASSERT_NE(cell, nullptr) << "the cell stays open";
         EXPECT_EQ(cell->text().toStdString(), "12,34");
         EXPECT_EQ(storedAmounts(), (std::vector<double>{6 * sign, 12.5, 75 * sign, 75 * sign, 75 * sign}))

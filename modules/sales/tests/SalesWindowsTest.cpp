@@ -212,8 +212,7 @@ TEST_P(SalesWindowsTest, ABillEditedAgainWithACellOpenAtEachSaveIsStoredAsTyped)
         EXPECT_EQ(editor.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().text.toStdString(), r.words);
-        QTableView* view = Lines(editor).view();
-        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QLineEdit* cell = testsupport::OpenCell(Lines(editor));
         ASSERT_NE(cell, nullptr) << "the cell stays open";
         EXPECT_EQ(cell->text().toStdString(), r.refused);
         EXPECT_EQ(storedAmounts(), before) << "nothing written";

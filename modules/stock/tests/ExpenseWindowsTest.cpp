@@ -279,8 +279,7 @@ TEST_P(ExpenseWindowsTest, AnAmountLeftInItsOpenCellIsSavedOnItsLineAndInTheBill
         click("btnSave");
         EXPECT_EQ(e.EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
         EXPECT_EQ(last(), "【金额】请输入数字");
-        QTableView* view = grid.view();
-        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QLineEdit* cell = testsupport::OpenCell(grid);
         ASSERT_NE(cell, nullptr) << "the cell stays open";
         EXPECT_EQ(cell->text().toStdString(), "12,34");
         EXPECT_EQ(line(ids[1], "SettleSum"), 350);

@@ -452,10 +452,7 @@ protected:
     db::ClientDataSet& head() const { return *bill->dml->qryClientData; }
     db::ClientDataSet& lines() const { return *bill->dml->qryClientDetail; }
     grid::DBGrid& grid() const { return *editor->findChild<grid::DBGrid*>(QStringLiteral("grdDetail")); }
-    QLineEdit* openCell() const {
-        QTableView* view = grid().view();
-        return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
-    }
+    QLineEdit* openCell() const { return testsupport::OpenCell(grid()); }
     // A column of the bill's line, or of the bill, as stored.
     double storedLine(const QString& column) const {
         return Query(tdb->conn(),

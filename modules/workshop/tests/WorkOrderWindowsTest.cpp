@@ -80,12 +80,6 @@ void showActive(QWidget& editor) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
 }
 
-// The cell editor open in the field's column of the grid's current row.
-QLineEdit* openCell(grid::DBGrid& grid, const char* field) {
-    QTableView* view = grid.viewForColumn(grid.columns()->indexOf(QString::fromLatin1(field)));
-    return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
-}
-
 // An amount as the editors show it.
 QString shownMoney(double amount) {
     return db::DisplayFormat::number(amount, db::kMoneyFormat);
@@ -779,7 +773,7 @@ TEST_P(WorkshopEditors, AnEditedLineDocumentSavesWhatItsOpenCellHoldsAndRefusesA
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().text,
                   QStringLiteral("【%1】请输入数字").arg(QString::fromUtf8(kind.priceCaption)));
-        QLineEdit* cell = openCell(*grid, kind.price);
+        QLineEdit* cell = testsupport::OpenCell(*grid);
         ASSERT_NE(cell, nullptr) << "the cell stays open";
         EXPECT_EQ(cell->text(), QStringLiteral("12,34"));
         const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
