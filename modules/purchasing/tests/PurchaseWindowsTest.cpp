@@ -45,6 +45,7 @@ using db::Query;
 namespace {
 
 using tradebill::Click;
+using tradebill::Lines;
 using tradebill::Money;
 using tradebill::Shown;
 
@@ -103,33 +104,15 @@ protected:
         return w;
     }
 
-    // A new bill begun in the list as the clerk begins it: 新增 opens the editor, the supplier is
-    // chosen, the carriage typed, goods A picked at its price 5 and given its quantity. A written line
-    // is posted first; otherwise it stays open as the picker leaves it.
-    TfrmTradeBill_Edit& BeginBill(TfrmTradeBill& list, double quantity, double carriage, bool lineWritten) {
-        list.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
-        list.Initialise();
-        list.show();
-        list.btnNewClick(); // 新增 in the list
-        TfrmTradeBill_Edit& editor = *list.frmTradeEdit;
-        editor.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
-        TdmlTradeBill_D& dml = *list.Trade();
-        db::ClientDataSet& h = *dml.qryClientData;
-        h.setValue("ClientID", 501);
-        h.setValue("ClientNumber", "S001");
-        h.setValue("ClientName", "甲供应商");
-        h.setValue("CarrySum", carriage);
-        dml.qryClientDetail->append();
-        dml.FillPickedGoods(QStringLiteral(
-            R"({"Records":[{"InvCode":"A","InvName":"机油","InvUnit":"桶","StockPrice":5}]})"));
-        dml.qryClientDetail->setValue("RKAmount", quantity);
-        if (lineWritten)
-            dml.qryClientDetail->post();
-        return editor;
-    }
-    static grid::DBGrid& Lines(TfrmTradeBill_Edit& editor) {
-        return *editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+    // A new bill to supplier S001 with its carriage, goods A picked at its price 5.
+    static TfrmTradeBill_Edit& BeginBill(TfrmTradeBill& list, double quantity, double carriage,
+                                         bool lineWritten) {
+        return tradebill::BeginBill(
+            list,
+            {501, "S001", "甲供应商", "CarrySum", carriage,
+             R"({"Records":[{"InvCode":"A","InvName":"机油","InvUnit":"桶","StockPrice":5}]})", "RKAmount",
+             quantity},
+            lineWritten);
     }
     // The figures of a bill's line as stored, and of the bill.
     struct LineFigures {
@@ -663,15 +646,8 @@ TEST_P(PurchaseWindowsTest, AFigureLeftInAnOpenLineCellIsSavedWithItsAmountsAndT
         EXPECT_NEAR(stored.taxAmount, c.line.taxAmount, 1e-9);
         EXPECT_NEAR(stored.taxSum, c.line.taxSum, 1e-9);
         const double total = c.line.taxAmount + carriage;
-        const tradebill::BillFigures bill = StoredBill(h.value("StockOrderID").toLongLong());
-        EXPECT_EQ(bill.amount, c.line.amount);
-        EXPECT_EQ(bill.taxAmount, c.line.taxAmount);
-        EXPECT_EQ(bill.total, total);
-        EXPECT_EQ(bill.settled, 0.0);
-        EXPECT_EQ(bill.remain, total) << "the amount still owed";
-        EXPECT_EQ(Shown(editor, "edtTaxTotalSum"), Money(c.line.taxAmount));
-        EXPECT_EQ(Shown(editor, "edtTotalSum"), Money(total));
-        EXPECT_EQ(Shown(editor, "edtRemainSum"), Money(total));
+        tradebill::ExpectUnsettled(tdb->conn(), editor, h.value("StockOrderID").toLongLong(), c.line.amount,
+                                   c.line.taxAmount, total);
     }
 }
 

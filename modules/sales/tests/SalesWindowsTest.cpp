@@ -27,6 +27,7 @@ using db::Query;
 namespace {
 
 using tradebill::Click;
+using tradebill::Lines;
 using tradebill::Money;
 using tradebill::Shown;
 
@@ -59,33 +60,16 @@ protected:
         GetAssembly()->Connection = nullptr;
     }
 
-    // A new sales bill begun in the list as the clerk begins it: 新增 opens the editor, the customer is
-    // chosen, the discount of the bill (优惠) typed, goods A picked at its selling price 8 and given its
-    // quantity. A written line is posted first; otherwise it stays open as the picker leaves it.
-    TfrmTradeBill_Edit& BeginBill(TfrmSales& list, double quantity, double allowance, bool lineWritten) {
-        list.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
-        list.Initialise();
-        list.show();
-        list.btnNewClick(); // 新增 in the list
-        TfrmTradeBill_Edit& editor = *list.frmTradeEdit;
-        editor.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
-        TdmlTradeBill_D& dml = *list.Trade();
-        db::ClientDataSet& h = *dml.qryClientData;
-        h.setValue("ClientID", 601);
-        h.setValue("ClientNumber", "C001");
-        h.setValue("ClientName", "乙客户");
-        h.setValue("BalanceSum", allowance);
-        dml.qryClientDetail->append();
-        dml.FillPickedGoods(
-            QStringLiteral(R"({"Records":[{"InvCode":"A","InvName":"机油","InvUnit":"桶","SellPrice":8}]})"));
-        dml.qryClientDetail->setValue("CKAmount", quantity);
-        if (lineWritten)
-            dml.qryClientDetail->post();
-        return editor;
-    }
-    static grid::DBGrid& Lines(TfrmTradeBill_Edit& editor) {
-        return *editor.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+    // A new sales bill to customer C001 with the bill's discount (优惠), goods A picked at its selling
+    // price 8.
+    static TfrmTradeBill_Edit& BeginBill(TfrmSales& list, double quantity, double allowance,
+                                         bool lineWritten) {
+        return tradebill::BeginBill(
+            list,
+            {601, "C001", "乙客户", "BalanceSum", allowance,
+             R"({"Records":[{"InvCode":"A","InvName":"机油","InvUnit":"桶","SellPrice":8}]})", "CKAmount",
+             quantity},
+            lineWritten);
     }
     // The figures of a bill's line as stored, and of the bill.
     struct LineFigures {
@@ -150,16 +134,9 @@ TEST_P(SalesWindowsTest, AFigureLeftInAnOpenLineCellIsSavedWithItsAmountsAndTheA
         EXPECT_NEAR(stored.taxAmount, c.line.taxAmount, 1e-9);
         EXPECT_NEAR(stored.taxSum, c.line.taxSum, 1e-9);
         const double total = c.line.taxAmount - allowance;
-        const tradebill::BillFigures bill =
-            StoredBill(list.Trade()->qryClientData->value("StockOrderID").toLongLong());
-        EXPECT_NEAR(bill.amount, c.line.amount, 1e-9);
-        EXPECT_NEAR(bill.taxAmount, c.line.taxAmount, 1e-9);
-        EXPECT_NEAR(bill.total, total, 1e-9);
-        EXPECT_EQ(bill.settled, 0.0);
-        EXPECT_NEAR(bill.remain, total, 1e-9) << "the amount still owed";
-        EXPECT_EQ(Shown(editor, "edtTaxTotalSum"), Money(c.line.taxAmount));
-        EXPECT_EQ(Shown(editor, "edtTotalSum"), Money(total));
-        EXPECT_EQ(Shown(editor, "edtRemainSum"), Money(total));
+        tradebill::ExpectUnsettled(tdb->conn(), editor,
+                                   list.Trade()->qryClientData->value("StockOrderID").toLongLong(),
+                                   c.line.amount, c.line.taxAmount, total);
     }
 }
 
