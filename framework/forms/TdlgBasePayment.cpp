@@ -97,9 +97,7 @@ TdlgBasePayment::TdlgBasePayment(db::Connection* connection, int compId, const T
         auto* amount = new dbctrls::NumberBox(pnlContent);
         amount->setObjectName(QStringLiteral("edtMoney%1").arg(row + 1));
         amount->setRange(-1e12, 1e12);
-        amount->setDecimals(2);
         amount->setGroupSeparatorShown(true);
-        amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
         connect(amount, &dbctrls::NumberBox::valueChanged, this, &TdlgBasePayment::edtMoney1Change);
         cg->addWidget(new QLabel(QString::fromUtf8(marks[row]), pnlContent), row + 1, 0);
         cg->addWidget(list, row + 1, 1);

@@ -38,10 +38,8 @@ TdlgStockConfirm::TdlgStockConfirm(QWidget* owner) : TfrmBaseDialog2(owner) {
     edtStockSum->setAlignment(Qt::AlignRight);
     edtAmount = new dbctrls::NumberBox(form);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
-    edtAmount->setDecimals(2);
     edtAmount->setRange(0, 1e9);
     edtAmount->setGroupSeparatorShown(true);
-    edtAmount->setButtonSymbols(QAbstractSpinBox::NoButtons);
     datStockDate = new dbctrls::DateBox(form);
     datStockDate->setObjectName(QStringLiteral("datStockDate"));
     cbxDept = new QComboBox(form);

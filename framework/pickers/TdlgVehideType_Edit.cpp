@@ -25,10 +25,8 @@ const QString kLevelSort = QStringLiteral("车型级别");
 dbctrls::NumberBox* priceEdit(QWidget* parent, const char* name) {
     auto* edit = new dbctrls::NumberBox(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setDecimals(2);
     edit->setRange(0, 1e12);
     edit->setGroupSeparatorShown(true);
-    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }

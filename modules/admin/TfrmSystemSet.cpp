@@ -134,7 +134,6 @@ TfrmSystemSet::TfrmSystemSet(QWidget* owner) : TfrmBaseForm(owner) {
     auto number = [&](const char* name, double value) {
         auto* spin = new dbctrls::NumberBox(params);
         spin->setObjectName(QLatin1String(name));
-        spin->setDecimals(2);
         spin->setRange(0, 1000000);
         spin->setValue(value);
         return spin;

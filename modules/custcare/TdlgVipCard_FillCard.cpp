@@ -4,6 +4,7 @@
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "ClientDataSet.h"
+#include "CustCareValues.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
@@ -52,8 +53,6 @@ dbctrls::NumberBox* newFillAmount(QWidget* parent, const char* name) {
     auto* e = new dbctrls::NumberBox(parent);
     e->setObjectName(QLatin1String(name));
     e->setRange(0, 1e9);
-    e->setDecimals(2);
-    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
     e->setGroupSeparatorShown(true);
     return e;
 }
@@ -221,9 +220,8 @@ void TdlgVipCard_FillCard::ShowLines() {
         cdsLines->setValue(QStringLiteral("ServiceName"), l.ServiceName);
         cdsLines->setValue(QStringLiteral("ConsumeType"), l.ConsumeType);
         cdsLines->setValue(QStringLiteral("FillCount"), l.FillCount);
-        cdsLines->setValue(QStringLiteral("BeginDate"),
-                           l.BeginDate.isValid() ? QVariant(l.BeginDate) : QVariant());
-        cdsLines->setValue(QStringLiteral("EndDate"), l.EndDate.isValid() ? QVariant(l.EndDate) : QVariant());
+        cdsLines->setValue(QStringLiteral("BeginDate"), DateValue(l.BeginDate));
+        cdsLines->setValue(QStringLiteral("EndDate"), DateValue(l.EndDate));
         cdsLines->setValue(QStringLiteral("PersonID"), l.PersonID);
         cdsLines->post();
     }

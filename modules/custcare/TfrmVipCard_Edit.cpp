@@ -4,6 +4,7 @@
 #include "CardPrintData.h"
 #include "CardTypeRules.h"
 #include "ClientDataSet.h"
+#include "CustCareValues.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
@@ -66,10 +67,6 @@ QVector<db::FieldDef> itemFields() {
             text("IsErase", 1, QStringLiteral("失效"))};
 }
 
-QVariant dateValue(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 const QString kVipCardEditDateFormat = QStringLiteral("yyyy-MM-dd");
 
 dbctrls::DateBox* newDateBox(QWidget* parent, const char* name) {
@@ -82,7 +79,6 @@ dbctrls::NumberBox* newAmount(QWidget* parent, const char* name, int decimals = 
     e->setObjectName(QLatin1String(name));
     e->setRange(-1e9, 1e9);
     e->setDecimals(decimals);
-    e->setButtonSymbols(QAbstractSpinBox::NoButtons);
     e->setGroupSeparatorShown(true);
     return e;
 }
@@ -794,8 +790,8 @@ void TfrmVipCard_Edit::ShowRowItem(const TVipCardItem& it) {
     ds.setValue(QStringLiteral("ServiceName"), it.ServiceName);
     ds.setValue(QStringLiteral("ConsumeType"), it.ConsumeType);
     ds.setValue(QStringLiteral("ConsumeCount"), it.ConsumeCount);
-    ds.setValue(QStringLiteral("BeginDate"), dateValue(it.BeginDate));
-    ds.setValue(QStringLiteral("EndDate"), dateValue(it.EndDate));
+    ds.setValue(QStringLiteral("BeginDate"), DateValue(it.BeginDate));
+    ds.setValue(QStringLiteral("EndDate"), DateValue(it.EndDate));
     ds.setValue(QStringLiteral("HaveConsumeCount"), it.HaveConsumeCount);
     ds.setValue(QStringLiteral("RemainConsumeCount"), it.RemainConsumeCount);
     ds.setValue(QStringLiteral("IsErase"), it.IsErase);

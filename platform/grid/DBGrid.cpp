@@ -202,13 +202,19 @@ void DBGrid::commitEditor() {
         return;
     // A cell holding a text its field cannot take stops the post, the save or the move that asks, in
     // words, and stays open on the text to be mended.
-    for (const DBGridDelegate* delegate : {m_delegate, m_frozenDelegate})
-        if (const QString words = delegate->openRefusal(); !words.isEmpty())
-            throw db::Error(words);
+    if (QString words; refusedEditor(&words))
+        throw db::Error(words);
     m_committing = true;
     m_delegate->closeEditors(true);
     m_frozenDelegate->closeEditors(true);
     m_committing = false;
+}
+
+QWidget* DBGrid::refusedEditor(QString* words) const {
+    for (const DBGridDelegate* delegate : {m_delegate, m_frozenDelegate})
+        if (QWidget* editor = delegate->refusedEditor(words))
+            return editor;
+    return nullptr;
 }
 
 bool DBGrid::isEditorOpen() const {
@@ -719,13 +725,12 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
         (watched == m_main->viewport() || watched == m_frozen->viewport())) {
         // A click on another cell while one holds a text its field cannot take is refused in words;
         // the cell stays open on the text, to be mended.
-        for (const DBGridDelegate* delegate : {m_delegate, m_frozenDelegate}) {
-            if (QWidget* editor = delegate->refusedEditor()) {
-                editor->setFocus(Qt::OtherFocusReason);
-                if (event->type() == QEvent::MouseButtonPress)
-                    reportError(delegate->openRefusal());
-                return true;
-            }
+        QString words;
+        if (QWidget* editor = refusedEditor(&words)) {
+            editor->setFocus(Qt::OtherFocusReason);
+            if (event->type() == QEvent::MouseButtonPress)
+                reportError(words);
+            return true;
         }
     }
     if (event->type() == QEvent::MouseButtonRelease &&

@@ -134,6 +134,9 @@ private:
     void updateSortIndicator();
     void syncHorizontalBar();
     void reportError(const QString& message);
+    // The open cell editor, in either part, holding a text its field cannot take, with the words
+    // refusing it; null when there is none.
+    QWidget* refusedEditor(QString* words) const;
     void onStateChanged();
     bool handleKey(QTableView* view, int key);
     QString computeFooter(int footerRow, int column) const;

@@ -121,15 +121,15 @@ void DBGridDelegate::closeEditors(bool commit) {
     }
 }
 
-QWidget* DBGridDelegate::refusedEditor() const {
-    for (const QPointer<QWidget>& editor : m_editors)
-        if (!cellRefusal(editor.data()).isEmpty())
+QWidget* DBGridDelegate::refusedEditor(QString* words) const {
+    for (const QPointer<QWidget>& editor : m_editors) {
+        if (QString refusal = cellRefusal(editor.data()); !refusal.isEmpty()) {
+            if (words)
+                *words = refusal;
             return editor.data();
+        }
+    }
     return nullptr;
-}
-
-QString DBGridDelegate::openRefusal() const {
-    return cellRefusal(refusedEditor());
 }
 
 void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -32,11 +32,9 @@ public:
     // Writes what the open editors hold into the model (an unchanged editor writes nothing) and
     // closes them; with `commit` false they close without writing.
     void closeEditors(bool commit);
-    // The words refusing what an open editor holds (a number or a date its field cannot take);
-    // empty when every open editor holds a value its field takes.
-    QString openRefusal() const;
-    // The open editor holding such a text, or none.
-    QWidget* refusedEditor() const;
+    // The open editor holding a text its field cannot take (a number or a date), with the words
+    // refusing it; null when every open editor holds a value its field takes.
+    QWidget* refusedEditor(QString* words = nullptr) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
