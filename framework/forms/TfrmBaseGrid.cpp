@@ -8,6 +8,7 @@
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "ExportExcelUtils.h"
+#include "FileDialogs.h"
 #include "FlowLayout.h"
 #include "FormStyle.h"
 #include "GridColumnScheme.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -416,7 +416,7 @@ QString TfrmBaseGrid::ExportFileName(const QString& chosen) {
 }
 
 QString TfrmBaseGrid::AskExportFile(const QString& proposed) {
-    return QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("Excel文件 (*.xls)"));
+    return files::chooseSaveFile(this, QString(), proposed, QStringLiteral("Excel文件 (*.xls)"));
 }
 
 void TfrmBaseGrid::btnExportClick() {

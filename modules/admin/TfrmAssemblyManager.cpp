@@ -3,11 +3,11 @@
 #include "AssemblyUtils.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "TdmlAssemblyManager_D.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
@@ -58,8 +58,7 @@ TfrmAssemblyManager::TfrmAssemblyManager(QWidget* owner) : TfrmBaseGrid(owner) {
     }
 
     ChooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), AssemblyFolder(),
-                                            QStringLiteral("部件文件(*.ass)"));
+        return files::chooseOpenFile(this, AssemblyFolder(), QStringLiteral("部件文件(*.ass)"));
     };
     Query(0);
 }

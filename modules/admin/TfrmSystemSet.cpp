@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "DatabaseFailures.h"
 #include "DbError.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "NumberBox.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -177,9 +177,7 @@ TfrmSystemSet::TfrmSystemSet(QWidget* owner) : TfrmBaseForm(owner) {
     pages_->addWidget(new QWidget(pages_)); // 清空数据: empty
     pages_->setCurrentIndex(0);
 
-    ChooseLogoFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PNG(*.png)"));
-    };
+    ChooseLogoFile = [this] { return files::chooseOpenFile(this, QString(), QStringLiteral("PNG(*.png)")); };
     selected_ = -1;
     pnlCompInfoClick(0);
     LoadCompanyInfo();

@@ -10,6 +10,7 @@
 #include "DBText.h"
 #include "DatabaseFailures.h"
 #include "DbError.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -21,7 +22,6 @@
 #include "XlsError.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -73,16 +73,8 @@ void FillColumnLists(grid::DBGridColumn* column, const QString& sql, const QVari
     column->setPickList(picks, keys);
 }
 
-std::function<QString(QWidget*, const QString&)> ChooseImportFile = [](QWidget* parent,
-                                                                       const QString& filter) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(QStringLiteral("XLS"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-};
+std::function<QString(QWidget*, const QString&)> ChooseImportFile =
+    [](QWidget* parent, const QString& filter) { return files::chooseOpenFile(parent, QString(), filter); };
 
 bool RunExcelImport(QWidget* parent, TExcelImport::Kind kind) {
     const QString path =

@@ -5,6 +5,8 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +30,18 @@ const bool g_localZonePinned = [] {
 }();
 #endif
 QAtomicInteger<quint64> g_sessionSerial;
+
+// The embedded files the process's connections have open, each with how many connections have it.
+QMutex g_openFilesMutex;
+QHash<QString, int> g_openFiles;
+
+// A file's path with its folder resolved (links, "..") without opening anything, so that two names of
+// one file compare equal; the file itself need not exist.
+QString comparablePath(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
+}
 
 bool isIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -213,6 +227,23 @@ void Connection::open(const ConnectionParams& params) {
         throw;
     }
     m_sessionOpen = true;
+    if (sqlite) {
+        m_openFile = comparablePath(params.database);
+        const QMutexLocker lock(&g_openFilesMutex);
+        ++g_openFiles[m_openFile];
+    }
+}
+
+bool Connection::isOpenDatabaseFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QString file = comparablePath(path);
+    const QMutexLocker lock(&g_openFilesMutex);
+    for (auto it = g_openFiles.cbegin(); it != g_openFiles.cend(); ++it)
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            if (file == it.key() + QLatin1String(suffix))
+                return true;
+    return false;
 }
 
 void Connection::close() {
@@ -238,6 +269,12 @@ void Connection::close() {
     // A lost session's statements are let go here, after their driver: nothing is sent for them.
     m_lost = false;
     m_sessionOpen = false;
+    if (!m_openFile.isEmpty()) {
+        const QMutexLocker lock(&g_openFilesMutex);
+        if (--g_openFiles[m_openFile] <= 0)
+            g_openFiles.remove(m_openFile);
+        m_openFile.clear();
+    }
 }
 
 bool Connection::isOpen() const {

@@ -69,6 +69,11 @@ public:
     void open(const ConnectionParams& params);
     void close();
     bool isOpen() const;
+    // Whether path names an embedded database file a connection of this process has open, or a file
+    // the engine keeps beside it (-wal, -shm, -journal). Such a file is read and written by the engine
+    // alone: the engine's locks on it are the process's, and any other descriptor of it that the
+    // process closed would release them all.
+    static bool isOpenDatabaseFile(const QString& path);
     // Reopens with the same parameters after a lost connection; false when that fails too.
     bool reopen();
 
@@ -164,6 +169,7 @@ private:
     quint64 m_metadataGeneration = 1;
     bool m_readingMetadata = false; // the statements of tableColumns pass the statement hook by
     bool m_lost = false;
+    QString m_openFile;         // the embedded file, as isOpenDatabaseFile compares it
     bool m_sessionOpen = false; // opened, and not closed on purpose since
     quint64 m_reconnects = 0;
 };

@@ -1,10 +1,10 @@
 #include "TfrmReportPreview.h"
 
+#include "FileDialogs.h"
 #include "PageRenderer.h"
 #include "ReportEngine.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -91,8 +91,8 @@ TfrmReportPreview::TfrmReportPreview(ReportEngine* engine, QWidget* parent)
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this, this, &TfrmReportPreview::lastPage);
 
     askPdfPath = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), proposed,
-                                            QStringLiteral("PDF文件 (*.pdf)"));
+        return files::chooseSaveFile(this, QStringLiteral("导出PDF"), proposed,
+                                     QStringLiteral("PDF文件 (*.pdf)"));
     };
     askPrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
