@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "FieldCaptions.h"
 #include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -28,6 +29,7 @@ enum class CellKind { Text, Number, Dict };
 struct ColumnMap {
     int Col;
     const char* Column;
+    const char* Caption; // the column's heading in the sheet, as the list's card names the field
     CellKind Kind;
     const char* Sort = nullptr; // the dictionary sort of a Dict column
 };
@@ -44,75 +46,75 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
     static const Layout service{"Service",
                                 1,
                                 "SpellCode",
-                                {{1, "ServiceName", K::Text},
-                                 {2, "ServiceType", K::Dict, "销售项目类别"},
-                                 {3, "ServicePrice", K::Number},
-                                 {4, "ServicePrice1", K::Number},
-                                 {5, "ServicePrice2", K::Number},
-                                 {6, "ServicePrice3", K::Number},
-                                 {7, "ManHour", K::Number},
-                                 {8, "ServiceCost", K::Number},
-                                 {9, "BonusType", K::Text},
-                                 {10, "BonusNumber", K::Number},
-                                 {11, "BonusPacksType", K::Text},
-                                 {12, "BonusPacksNumber", K::Number},
-                                 {13, "WXReserve", K::Text},
-                                 {14, "WXServiceName", K::Text},
-                                 {15, "WXServiceType", K::Text},
-                                 {16, "Summary", K::Text},
-                                 {17, "SaleInfo", K::Text},
-                                 {18, "Memo", K::Text}}};
+                                {{1, "ServiceName", "项目名称", K::Text},
+                                 {2, "ServiceType", "项目类别", K::Dict, "销售项目类别"},
+                                 {3, "ServicePrice", "价格", K::Number},
+                                 {4, "ServicePrice1", "销售价格1", K::Number},
+                                 {5, "ServicePrice2", "销售价格2", K::Number},
+                                 {6, "ServicePrice3", "销售价格3", K::Number},
+                                 {7, "ManHour", "标准工时", K::Number},
+                                 {8, "ServiceCost", "成本", K::Number},
+                                 {9, "BonusType", "奖金计提方式", K::Text},
+                                 {10, "BonusNumber", "奖金金额比例", K::Number},
+                                 {11, "BonusPacksType", "套餐奖金计提方式", K::Text},
+                                 {12, "BonusPacksNumber", "套餐奖金金额比例", K::Number},
+                                 {13, "WXReserve", "微信预约", K::Text},
+                                 {14, "WXServiceName", "预约名称", K::Text},
+                                 {15, "WXServiceType", "预约类别名称", K::Text},
+                                 {16, "Summary", "项目简介", K::Text},
+                                 {17, "SaleInfo", "预约优惠说明", K::Text},
+                                 {18, "Memo", "备注", K::Text}}};
     static const Layout workService{"WorkService",
                                     1,
                                     "SpellCode",
-                                    {{1, "ServiceName", K::Text},
-                                     {2, "ServiceType", K::Dict, "施工项目类别"},
-                                     {3, "ManHour", K::Number},
-                                     {4, "BonusPrice", K::Number},
-                                     {5, "WageService", K::Dict, "施工项目薪金类别"},
-                                     {6, "Memo", K::Text}}};
+                                    {{1, "ServiceName", "项目名称", K::Text},
+                                     {2, "ServiceType", "项目类别", K::Dict, "施工项目类别"},
+                                     {3, "ManHour", "标准工时", K::Number},
+                                     {4, "BonusPrice", "奖金单价", K::Number},
+                                     {5, "WageService", "薪金类别", K::Dict, "施工项目薪金类别"},
+                                     {6, "Memo", "备注", K::Text}}};
     static const Layout inventory{"Inventory",
                                   2,
                                   "InvSpellCode",
-                                  {{2, "InvName", K::Text},
-                                   {3, "InvStd", K::Text},
-                                   {4, "InvBarCode", K::Text},
-                                   {5, "InvUnit", K::Dict, "计量单位"},
-                                   {6, "InvClass", K::Dict, "商品分类"},
-                                   {7, "InvStyle", K::Dict, "商品类型"},
-                                   {8, "StockPrice", K::Number},
-                                   {9, "SellPrice", K::Number},
-                                   {10, "MinSellPrice", K::Number},
-                                   {11, "StockWarning", K::Text},
-                                   {12, "MaxStorage", K::Number},
-                                   {13, "MinStorage", K::Number},
-                                   {14, "BonusType", K::Text},
-                                   {15, "BonusNumber", K::Number},
-                                   {16, "CostObject", K::Dict, "成本对象"},
-                                   {17, "VCodes", K::Text},
-                                   {18, "InvOrigin", K::Dict, "产地"},
-                                   {19, "Factory", K::Text},
-                                   {20, "UseTimes", K::Number},
-                                   {21, "Memo", K::Text}}};
+                                  {{2, "InvName", "商品名称", K::Text},
+                                   {3, "InvStd", "规格型号", K::Text},
+                                   {4, "InvBarCode", "条形码", K::Text},
+                                   {5, "InvUnit", "计量单位", K::Dict, "计量单位"},
+                                   {6, "InvClass", "商品分类", K::Dict, "商品分类"},
+                                   {7, "InvStyle", "商品类型", K::Dict, "商品类型"},
+                                   {8, "StockPrice", "进价", K::Number},
+                                   {9, "SellPrice", "零售价", K::Number},
+                                   {10, "MinSellPrice", "最低限价", K::Number},
+                                   {11, "StockWarning", "库存预警", K::Text},
+                                   {12, "MaxStorage", "最高库存", K::Number},
+                                   {13, "MinStorage", "最低库存", K::Number},
+                                   {14, "BonusType", "奖金计提方式", K::Text},
+                                   {15, "BonusNumber", "奖金金额比例", K::Number},
+                                   {16, "CostObject", "成本对象", K::Dict, "成本对象"},
+                                   {17, "VCodes", "适用车型", K::Text},
+                                   {18, "InvOrigin", "产地", K::Dict, "产地"},
+                                   {19, "Factory", "生产厂家", K::Text},
+                                   {20, "UseTimes", "使用次数", K::Number},
+                                   {21, "Memo", "备注", K::Text}}};
     static const Layout supplier{"Client",
                                  1,
                                  "SpellCode",
-                                 {{1, "ClientName", K::Text},
-                                  {2, "ClientStyle", K::Dict, "供应商类型"},
-                                  {3, "ClientLinker", K::Text},
-                                  {4, "MobilePhone", K::Text},
-                                  {5, "Telephone", K::Text},
-                                  {6, "InitSum", K::Number},
-                                  {7, "Email", K::Text},
-                                  {8, "Area", K::Dict, "地区"},
-                                  {9, "Address", K::Text},
-                                  {10, "Linker", K::Text},
-                                  {11, "InvoiceName", K::Text},
-                                  {12, "InvoiceAddress", K::Text},
-                                  {13, "AccountNumber", K::Text},
-                                  {14, "TaxNumber", K::Text},
-                                  {15, "Bank", K::Text},
-                                  {16, "Memo", K::Text}}};
+                                 {{1, "ClientName", "供应商名称", K::Text},
+                                  {2, "ClientStyle", "供应商类型", K::Dict, "供应商类型"},
+                                  {3, "ClientLinker", "联系人", K::Text},
+                                  {4, "MobilePhone", "手机号码", K::Text},
+                                  {5, "Telephone", "电话传真", K::Text},
+                                  {6, "InitSum", "期初欠款", K::Number},
+                                  {7, "Email", "电子邮件", K::Text},
+                                  {8, "Area", "地区", K::Dict, "地区"},
+                                  {9, "Address", "通讯地址", K::Text},
+                                  {10, "Linker", "本方联系人", K::Text},
+                                  {11, "InvoiceName", "开票名称", K::Text},
+                                  {12, "InvoiceAddress", "开票地址", K::Text},
+                                  {13, "AccountNumber", "帐号", K::Text},
+                                  {14, "TaxNumber", "税号", K::Text},
+                                  {15, "Bank", "开户银行", K::Text},
+                                  {16, "Memo", "备注", K::Text}}};
     switch (kind) {
     case TExcelImport::Kind::Service:
         return service;
@@ -155,6 +157,23 @@ QString InsertSql(TExcelImport::Kind kind) {
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(QLatin1String(layout.Table), columns.join(QStringLiteral(", ")),
              params.join(QStringLiteral(", ")));
+}
+
+// A refusal naming a column the sheet fills names it by the sheet's heading ("【商品名称】内容太长").
+QString RowCause(TExcelImport::Kind kind, const db::Error& error) {
+    const Layout& layout = LayoutOf(kind);
+    const QString column = error.field();
+    QString caption;
+    if (kind == TExcelImport::Kind::Inventory &&
+        column.compare(QLatin1String("InvCode"), Qt::CaseInsensitive) == 0)
+        caption = QStringLiteral("商品编码");
+    for (const ColumnMap& c : layout.Columns)
+        if (column.compare(QLatin1String(c.Column), Qt::CaseInsensitive) == 0)
+            caption = QString::fromUtf8(c.Caption);
+    const QString named = QStringLiteral("【%1】").arg(db::fieldCaption(QLatin1String(layout.Table), column));
+    if (caption.isEmpty() || !error.text().startsWith(named))
+        return error.text();
+    return QStringLiteral("【%1】").arg(caption) + error.text().mid(named.size());
 }
 
 QVariant Cell(const QList<QVariant>& row, int col) {
@@ -335,7 +354,7 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
             transaction->commit();
         } catch (const db::Error& error) {
             transaction.reset(); // rolls the row back
-            throw RowError{index + 1, error.text(), result.Imported, error.kind()};
+            throw RowError{index + 1, RowCause(kind, error), result.Imported, error.kind()};
         }
         ++result.Imported;
         if (OnProgress)

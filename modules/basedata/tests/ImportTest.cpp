@@ -429,17 +429,37 @@ TEST_P(ImportTest, ASheetLongerThanAnImportTakesOrAReadStoppedWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Service"), 0);
 }
 
-// A text longer than its column stops the import at its row, naming the field, on both engines.
+// A text longer than its column stops the import at its row, naming the field by its heading in the
+// sheet, on both engines.
 TEST_P(ImportTest, ATextLongerThanItsColumnStopsTheImportNamingTheField) {
-    SheetRow tooLong(18);
-    tooLong[0] = QStringLiteral("精洗");
-    tooLong[17] = QString(251, QLatin1Char('x'));
-    const QString path = book({{QStringLiteral("打蜡")}, tooLong});
-    EXPECT_TRUE(run(Kind::Service, path));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              QStringLiteral("第4行无法导入，导入已停止；此前已导入的1条记录保留。\r【备注】内容太长"));
-    EXPECT_EQ(column("SELECT ServiceName FROM Service"), QStringList{QStringLiteral("打蜡")});
+    const struct {
+        Kind kind;
+        int column; // from 0
+        int length;
+        const char* caption;
+        const char* table;
+    } cases[] = {
+        {Kind::Service, 17, 251, "备注", "Service"},
+        {Kind::Inventory, 1, 51, "商品名称", "Inventory"},
+        {Kind::Inventory, 0, 11, "商品编码", "Inventory"},
+        {Kind::Supplier, 0, 41, "供应商名称", "Client"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        boxes.clear();
+        SheetRow fine(21);
+        SheetRow tooLong(21);
+        const int nameColumn = c.kind == Kind::Inventory ? 1 : 0;
+        fine[nameColumn] = QStringLiteral("打蜡");
+        tooLong[nameColumn] = QStringLiteral("精洗");
+        tooLong[c.column] = QString(c.length, QLatin1Char('x'));
+        EXPECT_TRUE(run(c.kind, book({fine, tooLong})));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("第4行无法导入，导入已停止；此前已导入的1条记录保留。\r【%1】内容太长")
+                      .arg(QString::fromUtf8(c.caption)));
+        exec((std::string("DELETE FROM ") + c.table).c_str());
+    }
 }
 
 TEST(ProgressBarTest, ALongReadCanBeCancelledFromTheWindow) {
