@@ -333,10 +333,11 @@ TEST(GridDates, DateColumnsAreNeverCut) {
               grid.shownWidth(grid.columns()->find("CreateTime")->index()));
 }
 
-// What tells a row from the others is a code, a number or a plate; names, notes and amounts are not.
+// What tells a row from the others is a code, a number or a plate, a few numbers listed or a date;
+// names, notes and amounts are not.
 TEST(GridCodes, CodesNumbersAndPlatesAreTheCodesOfRows) {
     const struct {
-        const char* text;
+        std::string text;
         bool code;
     } cases[] = {
         {"KHYY-20261216-0001", true},
@@ -357,9 +358,17 @@ TEST(GridCodes, CodesNumbersAndPlatesAreTheCodesOfRows) {
         {"KHYY-乙", false},
         {"http://x", false},
         {"粤B12345 ", false},
+        {"13800138000,13900139000", true}, // two telephone numbers
+        {"13800138000，13900139000", true},
+        {"2026-12-17 00:00:00", true},
+        {"2026-12-17 00:00", true},
+        {"13800138000,", false},
+        {"2026-12-17 0:00", false},
+        {std::string(250, 'x'), false}, // a note of letters or digits
+        {std::string(250, '1'), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(grid::IsRowCode(QString::fromUtf8(c.text)), c.code) << c.text;
+        EXPECT_EQ(grid::IsRowCode(QString::fromStdString(c.text)), c.code) << c.text;
 }
 
 // Whatever column holds the codes of its rows, the grid shows every one whole as the rows load and as a
@@ -389,7 +398,7 @@ TEST(GridCodes, TheCodesOfRowsAreNeverCut) {
     };
     load({{"KHYY-20261216-0001", "粤B12345", "欧阳明德欧阳明德", "电话预约明天上午", 12345678.5,
            "DONE-0000000001", "HIDDEN-0000000001"},
-          {"6222021234567890", "粤BD12345", "王五", "", 1.0, "WAIT", ""}});
+          {"6222021234567890", "粤BD12345", "王五", QString(250, QLatin1Char('7')), 1.0, "WAIT", ""}});
     db::DataSource source;
     source.setDataSet(&ds);
     DBGrid grid;
