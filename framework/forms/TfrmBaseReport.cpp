@@ -161,6 +161,9 @@ QFrame* TfrmBaseReport::AddOptionsPanel() {
 QPushButton* TfrmBaseReport::AddQueryButton(const QString& caption) {
     btnQuery2 = new QPushButton(caption, pnlConditionBody);
     btnQuery2->setObjectName(QStringLiteral("btnQuery2"));
+    // The key its caption names runs it (the toolbar's 查询 gives the key up, see Initialise).
+    if (caption.endsWith(QLatin1String("(F5)")))
+        btnQuery2->setShortcut(QKeySequence(Qt::Key_F5));
     AddCondition(btnQuery2);
     connect(btnQuery2, &QPushButton::clicked, this, [this] { btnQuery2Click(); });
     return btnQuery2;

@@ -452,14 +452,19 @@ void TfrmBaseToolbar::SetRightsAndParams(const QString& rights, const QString& p
 
 void TfrmBaseToolbar::Initialise() {
     TfrmBaseForm::Initialise();
-    // A button of the window's own bar that carries a toolbar key (查找(F5) beside 查询(F5)) takes
-    // the key: two shortcuts on one key would make Qt fire neither.
+    // A button of the window's own bar that carries a toolbar key (查找(F5) or 统计(F5) beside
+    // 查询(F5)) takes the key: two shortcuts on one key would make Qt fire neither. The toolbar's
+    // button then no longer names the key: one key, one command.
     const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>();
     for (QAction* item : mnuSysKey->actions()) {
         if (item->shortcut().isEmpty())
             continue;
         for (const QAbstractButton* b : buttons)
             if (b->shortcut() == item->shortcut()) {
+                const QString named = QStringLiteral("(%1)").arg(item->shortcut().toString());
+                for (const QPointer<QPushButton>& target : std::as_const(shortcutTargets_[item]))
+                    if (target)
+                        target->setText(target->text().remove(named));
                 item->setShortcut({});
                 break;
             }

@@ -1,7 +1,8 @@
-// The customer report windows offscreen: each opens from the module without a message, the business
-// overview's links carry its preset and shops, the card-sales kind is a fixed list chosen by the
-// entry parameters, birthday marks stay in the loaded list, a user who is no manager and names no
-// shops sees his own shop, and the client-source detail keeps to its summary's criteria.
+// The customer report windows offscreen: each opens from the module without a message and F5 runs
+// the one button naming the key; the business overview's links carry its preset and shops, the
+// card-sales kind is a fixed list chosen by the entry parameters, birthday marks stay in the loaded
+// list, a user who is no manager and names no shops sees his own shop, and the client-source detail
+// keeps to its summary's criteria.
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
@@ -39,13 +40,16 @@
 #include "TfrmVehicle.h"
 #include "TfrmVipCard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -122,7 +126,7 @@ protected:
     MessageRecorder boxes;
 };
 
-TEST_P(ReportWindowsTest, EveryReportWindowOpensFromTheModuleWithoutAMessage) {
+TEST_P(ReportWindowsTest, EveryReportWindowOpensFromTheModuleWithoutAMessageAndRunsItsOneF5Command) {
     QLibrary library(QStringLiteral(VT_PATRON_MODULE));
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
     auto getAssembly = reinterpret_cast<TAssembly* (*)()>(library.resolve("GetAssembly"));
@@ -141,6 +145,21 @@ TEST_P(ReportWindowsTest, EveryReportWindowOpensFromTheModuleWithoutAMessage) {
         w->show();
         QApplication::processEvents();
         EXPECT_TRUE(boxes.empty()) << id << ": " << (boxes.empty() ? "" : boxes[0].text.toStdString());
+        // One key, one command: the one button that names F5 is what the key runs.
+        QList<QAbstractButton*> named;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(w.get()) && b->text().contains(QLatin1String("F5")))
+                named << b;
+        ASSERT_LE(named.size(), 1) << id;
+        if (named.isEmpty())
+            continue;
+        for (const QAction* a : w->findChildren<QAction*>())
+            EXPECT_NE(a->shortcut(), QKeySequence(Qt::Key_F5)) << id << " " << a->text().toStdString();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QSignalSpy clicked(named[0], &QAbstractButton::clicked);
+        QTest::keyClick(w.get(), Qt::Key_F5);
+        EXPECT_TRUE(clicked.wait(2000)) << id; // a button's key presses it, then clicks it
     }
     module->Connection = nullptr;
 }
