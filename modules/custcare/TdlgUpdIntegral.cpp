@@ -40,6 +40,8 @@ void TdlgUpdIntegral::btnOKClick() {
         ShowInfoBox(refusal);
         return;
     }
+    if (Post && !Post(edtIntegral->wholeValue(), edtMemo->toPlainText()))
+        return;
     accept();
 }
 

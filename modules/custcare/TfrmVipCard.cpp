@@ -689,11 +689,13 @@ void TfrmVipCard::AdjustPoints(const TVipCard& card) {
     if (!MayRun(TCardOperation::AdjustPoints, card))
         return;
     TdlgUpdIntegral dlg(this);
-    if (ExecDialog(&dlg) != QDialog::Accepted)
-        return;
-    Finish(AdjustCardPoints(*dml->Connection, CardUser(), card.CardID, dlg.edtIntegral->wholeValue(),
-                            dlg.edtMemo->toPlainText()),
-           false);
+    dlg.Post = [this, &card](int points, const QString& reason) {
+        const TPostingOutcome outcome =
+            AdjustCardPoints(*dml->Connection, CardUser(), card.CardID, points, reason);
+        Finish(outcome, false);
+        return outcome.Done;
+    };
+    ExecDialog(&dlg);
 }
 
 void TfrmVipCard::ShareVehicles(const TVipCard& card) {

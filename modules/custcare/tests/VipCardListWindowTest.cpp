@@ -388,6 +388,23 @@ TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
     };
     choose(8);
     EXPECT_EQ(card("RemainIntegral").toDouble(), 20);
+    // A refused adjustment keeps the dialog open with what was typed; mended, it is posted.
+    list->answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<TdlgUpdIntegral*>(d);
+        EXPECT_NE(dlg, nullptr);
+        dlg->edtIntegral->setValue(-30);
+        dlg->edtMemo->setPlainText(QStringLiteral("退货扣回"));
+        dlg->btnOKClick();
+        EXPECT_EQ(boxes.back(), "会员卡剩余积分不足，不允许扣减！");
+        EXPECT_NE(dlg->result(), int(QDialog::Accepted));
+        EXPECT_EQ(dlg->edtMemo->toPlainText(), "退货扣回");
+        EXPECT_EQ(card("RemainIntegral").toDouble(), 20);
+        dlg->edtIntegral->setValue(-5);
+        dlg->btnOKClick();
+        return dlg->result();
+    };
+    choose(8);
+    EXPECT_EQ(card("RemainIntegral").toDouble(), 15);
 
     // 9 共享车辆.
     list->answer = [](QDialog* d) {
