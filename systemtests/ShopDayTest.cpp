@@ -629,8 +629,7 @@ TEST_P(ShopDayTest, ValuesNoPostingTakesAreRefusedAndChangeNothing) {
          [&] {
              return PaySettleBill(conn(), settleUser, goodsBill, Cash(goodsBillPaid), false, now).Message;
          },
-         "付款失败,原因：数量必须大于零！",
-         [&] { storedLine("SettleInv", "AMount", "BillID", goodsBill, -5); }},
+         "数量必须大于零！", [&] { storedLine("SettleInv", "AMount", "BillID", goodsBill, -5); }},
         {"requisition stored at -5, issued",
          [&] { return IssueRequisition(conn(), settleUser, storedRequisition, now).Message; },
          "出库失败,原因：数量必须大于零！",

@@ -296,6 +296,7 @@ void TfrmBaseToolbar::BindButton(QPushButton* button, const std::function<void()
 
 void TfrmBaseToolbar::Guarded(const std::function<void()>& handler) {
     try {
+        CommitOpenCells();
         handler();
     } catch (const db::Abort&) {
         // vetoes and failed saves have said what they had to say
@@ -303,6 +304,25 @@ void TfrmBaseToolbar::Guarded(const std::function<void()>& handler) {
         ReportDatabaseError(e, ErrorConnection());
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmBaseToolbar::CommitOpenCells() {
+    if (committingCells_)
+        return;
+    QScopedValueRollback<bool> committing(committingCells_, true);
+    const QList<grid::DBGrid*> grids = findChildren<grid::DBGrid*>();
+    for (grid::DBGrid* grid : grids) {
+        if (!grid->isEditorOpen())
+            continue;
+        // A record being edited (here or in a window embedded here) has its own way: its save, its
+        // lines' posts and moves ask the cells, and 取消 or a deleted line drops what they hold.
+        const TfrmBaseToolbar* owner = nullptr;
+        for (QWidget* w = grid->parentWidget(); w && !owner; w = w->parentWidget())
+            owner = qobject_cast<TfrmBaseToolbar*>(w);
+        if (owner && owner->EditMode != emBrowse)
+            continue;
+        grid->commitEditor();
     }
 }
 

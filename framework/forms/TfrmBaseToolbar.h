@@ -137,9 +137,16 @@ protected:
     // The state bits of a link (47 without an open data set).
     static int StateOf(TNavDataLink* link);
     static void EnableByMask(QPushButton* button, int state, int mask);
-    // Runs a handler for a button or shortcut: an abort ends it silently, a database error goes to
-    // the program's rule (DatabaseFailures), other errors are shown.
+    // Runs a handler for a button, shortcut, link or menu item: an abort ends it silently, a database
+    // error goes to the program's rule (DatabaseFailures), other errors are shown. While the window
+    // browses, its grids first write what their open cells hold (CommitOpenCells), so that a command
+    // over a list's rows acts on what the clerk typed; a cell holding a text its field cannot take
+    // stops the command in words, before it does anything.
     void Guarded(const std::function<void()>& handler);
+    // Every grid of the window with an open cell editor writes it (grid::DBGrid::commitEditor; a
+    // refused text throws db::Error with its words and stays open, focused), except the grids of a
+    // window (this one or one embedded in it) whose record is being edited (EditMode other than 浏览).
+    void CommitOpenCells();
     // The connection the window's errors are reported against: its own, else the module's.
     db::Connection* ErrorConnection() const;
     // Shows what a grid of the window reported of a failed edit, through the same rule.
@@ -235,6 +242,7 @@ private:
 
     QList<DocumentCommand> documentCommands_;
     bool cancelAgreed_ = false;
+    bool committingCells_ = false; // CommitOpenCells runs
     int buttonState_ = sbNoData;
     std::map<QAction*, QList<QPointer<QPushButton>>> shortcutTargets_;
 };

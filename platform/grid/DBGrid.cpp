@@ -202,8 +202,11 @@ void DBGrid::commitEditor() {
         return;
     // A cell holding a text its field cannot take stops the post, the save or the move that asks, in
     // words, and stays open on the text to be mended.
-    if (QString words; refusedEditor(&words))
+    // The focus goes back to the cell, so that what the clerk types after the refusal mends it.
+    if (QString words; QWidget* editor = refusedEditor(&words)) {
+        editor->setFocus(Qt::OtherFocusReason);
         throw db::Error(words);
+    }
     m_committing = true;
     m_delegate->closeEditors(true);
     m_frozenDelegate->closeEditors(true);

@@ -99,7 +99,7 @@ public:
     // this before every post, save and move of its cursor and before its controls are disabled, so
     // typed input is never dropped by a toolbar button, a shortcut or a row change, and always
     // reaches the field's handlers; windows need not call it themselves. An open cell holding a text
-    // its field cannot take throws db::Error with the words refusing it and stays open.
+    // its field cannot take throws db::Error with the words refusing it and stays open, with the focus.
     void commitEditor();
     bool isEditorOpen() const;
 

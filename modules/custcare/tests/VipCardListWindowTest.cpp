@@ -725,6 +725,25 @@ protected:
         QApplication::processEvents();
     }
     QVariant scalar(const QString& sql) { return db::Query(database->admin(), sql).scalar(); }
+    // Card 1 opened as an item card of 300 with item 50: S1, 8 of 10 uses left.
+    void openItemCard() {
+        for (const char* sql :
+             {"UPDATE VipCard SET Activation = 'Y', CardType = '项目卡', TotalSum = 300, CardSum = 300,"
+              " RemainTotalSum = 300, BalanceSum = 300, RemainBlanceSum = 0 WHERE CardID = 1",
+              "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType, "
+              "InitCount, ConsumeCount, HaveConsumeCount, RemainConsumeCount, IsErase) VALUES (1, 50, 1, "
+              "'S1', '洗车', '次数', 10, 10, 2, 8, 'N')"})
+            db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    }
+
+    // A top-up of card 1 by user, its lines editable: one line, for the card's item.
+    void prepareTopUp(TdlgVipCard_FillCard& dlg) {
+        dlg.User = user;
+        dlg.CanEdit = QStringLiteral("Y");
+        dlg.DefineCardID = QStringLiteral("T1");
+        dlg.Prepare(1);
+        ASSERT_EQ(dlg.TopUp.Lines.size(), 1);
+    }
 
     TCardUser user;
 };
@@ -787,15 +806,7 @@ TEST_P(CardLinesTest, TheCardEditorSavesTheUsesLeftInAnOpenCell) {
 // the card's item taking them on; a text that is no number stops the save in words, stays in the
 // open cell and posts nothing.
 TEST_P(CardLinesTest, TheTopUpPostsTheUsesLeftInAnOpenCell) {
-    for (const char* sql :
-         {"UPDATE VipCard SET Activation = 'Y', CardType = '项目卡', TotalSum = 300, CardSum = 300,"
-          " RemainTotalSum = 300, BalanceSum = 300, RemainBlanceSum = 0 WHERE CardID = 1",
-          "INSERT INTO VipCardItem (CompID, CardItemID, CardID, ServiceID, ServiceName, ConsumeType, "
-          "InitCount,"
-          " ConsumeCount, HaveConsumeCount, RemainConsumeCount, IsErase) VALUES (1, 50, 1, 'S1', '洗车', "
-          "'次数',"
-          " 10, 10, 2, 8, 'N')"})
-        db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+    openItemCard();
     const struct {
         const char* name;
         const char* typed;
@@ -810,11 +821,7 @@ TEST_P(CardLinesTest, TheTopUpPostsTheUsesLeftInAnOpenCell) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TdlgVipCard_FillCard dlg;
-        dlg.User = user;
-        dlg.CanEdit = QStringLiteral("Y");
-        dlg.DefineCardID = QStringLiteral("T1");
-        dlg.Prepare(1);
-        ASSERT_EQ(dlg.TopUp.Lines.size(), 1);
+        ASSERT_NO_FATAL_FAILURE(prepareTopUp(dlg));
         dlg.edtFillSum->setValue(100);
         dlg.edtPaySum->setValue(100);
         dlg.AskPayment = [](double, double paid) { return CashPayment(paid); };
@@ -847,6 +854,40 @@ TEST_P(CardLinesTest, TheTopUpPostsTheUsesLeftInAnOpenCell) {
                       .toDouble(),
                   c.remaining);
     }
+}
+
+// 会员充值: after 保存 is refused over a text in a cell, the focus is back in that cell, so that what the
+// clerk types next mends the text; Esc then drops the cell's text and keeps the dialog open with the
+// line as it was.
+TEST_P(CardLinesTest, ARefusedTopUpGivesTheFocusBackToTheCell) {
+    openItemCard();
+    TdlgVipCard_FillCard dlg;
+    ASSERT_NO_FATAL_FAILURE(prepareTopUp(dlg));
+    const QVariant uses = dlg.cdsLines->value(QStringLiteral("FillCount"));
+    bool asked = false;
+    dlg.AskPayment = [&](double, double paid) {
+        asked = true;
+        return CashPayment(paid);
+    };
+    showActive(dlg);
+    ASSERT_TRUE(
+        testsupport::TypeIntoCell(*dlg.grdDetail, QStringLiteral("FillCount"), QStringLiteral("12,34")));
+    boxes.clear();
+    click(dlg.btnSave);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().contains(QStringLiteral("【充值次数】请输入数字")))
+        << boxes.back().toStdString();
+    EXPECT_FALSE(asked);
+    QLineEdit* cell = testsupport::OpenCell(*dlg.grdDetail);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(QApplication::focusWidget(), cell) << "the focus is back in the cell";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    EXPECT_EQ(cell->text(), QStringLiteral("12,349"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.isVisible()) << "Esc drops the cell's text, not the dialog";
+    EXPECT_FALSE(dlg.grdDetail->isEditorOpen());
+    EXPECT_EQ(dlg.cdsLines->value(QStringLiteral("FillCount")), uses);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardLinesTest, testing::ValuesIn(testsupport::engines()),

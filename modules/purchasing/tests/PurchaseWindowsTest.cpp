@@ -80,6 +80,16 @@ protected:
         GetAssembly()->Connection = nullptr;
     }
 
+    // The payment dialog's answer for an amount paid to the supplier in cash.
+    static TPaymentInfo PaidInCash(double amount) {
+        TPaymentInfo p;
+        p.PayType1 = "现金";
+        p.PayNumber1 = amount;
+        p.AccountType = "应付付款";
+        p.Confirmed = true;
+        return p;
+    }
+
     // The receipt list shown, with a receipt of the supplier written in its editor's data module and
     // saved: one line of goods A and the carriage.
     std::unique_ptr<TfrmPurchase> ShowSavedReceipt(const QString& rights, double quantity, double price,
@@ -252,12 +262,7 @@ TEST_P(PurchaseWindowsTest, SupplierPaymentsTickBillsAndPayThemInOneVoucher) {
     w->AskPayDate = [](const QDate&) { return QDate(2026, 1, 5); };
     w->AskPayment = [&](qint64, double amount) {
         asked.push_back(amount);
-        TPaymentInfo p;
-        p.PayType1 = "现金";
-        p.PayNumber1 = amount;
-        p.AccountType = "应付付款";
-        p.Confirmed = true;
-        return p;
+        return PaidInCash(amount);
     };
     w->btnHKClick();
     ASSERT_EQ(asked, std::vector<double>{380.0});
@@ -282,6 +287,78 @@ TEST_P(PurchaseWindowsTest, SupplierPaymentsTickBillsAndPayThemInOneVoucher) {
     EXPECT_FALSE(v.next());
     EXPECT_EQ(w->edtPaidMoney->text(), "0.00") << "the list is read again and starts over";
     EXPECT_EQ(list.recordCount(), 3);
+}
+
+// A command over the supplier payments' rows acts on what the clerk typed: an amount left in its open
+// cell is what 付款 pays, and a text that is no amount stops 付款, 全选 and 全清 in words before anything
+// is asked, changed or written, the text left in its cell with the focus.
+TEST_P(PurchaseWindowsTest, PaymentCommandsTakeTheAmountLeftInTheOpenCell) {
+    const QDateTime now = tdb->conn().serverNow();
+    Query(tdb->conn(),
+          "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID, DepotID, "
+          "StockOrderType, Style, State, ClientID, ClientNumber, TotalSum, SettleSum, RemainSum, IsCensor, "
+          "IsCancel) VALUES (1, 1, 'B1', :D, '01', 11, '采购入库', '挂帐结算', '入帐', 501, 'S001', 500, 0, "
+          "500, 'N', 'N')")
+        .bind("D", now.date().startOfDay())
+        .exec();
+    const testsupport::CommandOverOpenCell cases[] = {
+        {"付款 over a text on a ticked bill", 91.25, "12,34", "btnHK", 0},
+        {"付款 over a text on a bill of 0", 0, "12,34", "btnHK", 0},
+        {"全选 over a text", 91.25, "12,34", "btnAll", 0},
+        {"全清 over a text", 91.25, "12,34", "btnClear", 0},
+        {"付款 over an amount", 91.25, "30", "btnHK", 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = std::make_unique<TfrmPaymentOrders>(&shell);
+        w->SetRightsAndParams(QStringLiteral("{}"), QStringLiteral("{}"));
+        w->Initialise();
+        w->show();
+        w->activateWindow();
+        TdmlOnAccountBills_D& bills = *w->Bills;
+        db::ClientDataSet& list = *bills.qryClientData;
+        ASSERT_TRUE(list.locate("StockOrderID", 1));
+        if (c.before > 0)
+            bills.SetAmount(c.before);
+        std::vector<double> asked;
+        bool dated = false;
+        w->AskPayDate = [&](const QDate&) {
+            dated = true;
+            return QDate(2026, 1, 5);
+        };
+        w->AskPayment = [&](qint64, double amount) {
+            asked.push_back(amount);
+            return PaidInCash(amount);
+        };
+        grid::DBGrid& grid = *w->Grid();
+        ASSERT_TRUE(
+            testsupport::TypeIntoCell(grid, QStringLiteral("BCSettleSum"), QString::fromUtf8(c.typed)));
+        boxes.clear();
+        const QString shownTotal = w->edtPaidMoney->text();
+        const QVariant ticked = list.value("XZ");
+        QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(c.command)), Qt::LeftButton);
+        if (c.actedOn > 0) {
+            EXPECT_EQ(asked, std::vector<double>{c.actedOn});
+            EXPECT_EQ(
+                Query(tdb->conn(), "SELECT RemainSum FROM StockOrder WHERE CompID = 1 AND StockOrderID = 1")
+                    .scalar()
+                    .toDouble(),
+                500 - c.actedOn);
+            continue;
+        }
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, QStringLiteral("【本次付款金额】请输入数字"));
+        EXPECT_TRUE(asked.empty());
+        EXPECT_FALSE(dated) << "no dialog was opened";
+        EXPECT_EQ(w->edtPaidMoney->text(), shownTotal) << "no tick changed";
+        EXPECT_EQ(list.value("XZ"), ticked);
+        EXPECT_EQ(Query(tdb->conn(), "SELECT COUNT(*) FROM AccountOrder WHERE CompID = 1").scalar().toInt(),
+                  0);
+        QLineEdit* cell = testsupport::OpenCell(grid);
+        ASSERT_TRUE(cell) << "the text stays in its cell";
+        EXPECT_EQ(cell->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(QApplication::focusWidget(), cell) << "the focus is back in the cell";
+    }
 }
 
 TEST_P(PurchaseWindowsTest, TheReturnSelectorOffersPostedReceiptsOfTheSupplierAndTheirTickedLines) {

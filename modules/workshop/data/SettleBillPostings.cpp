@@ -6,6 +6,7 @@
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SettleBillRecords.h"
+#include "SettleLineRules.h"
 #include "StockUtils.h"
 #include "VoucherUtils.h"
 
@@ -476,6 +477,16 @@ TSettleBillSteps WalkInSteps() {
     return steps;
 }
 
+QString SettleBillLinesRefusal(db::Connection& conn, int compId, qint64 billId) {
+    for (const char* table : {"SettleInv", "SettleOther"})
+        if (const QString r = StoredQuantityRefusal(
+                conn, compId, billId,
+                {QLatin1String(table), QStringLiteral("BillID"), QStringLiteral("AMount")});
+            !r.isEmpty())
+            return r;
+    return StoredLineMoneyRefusal(conn, compId, billId);
+}
+
 TPostingOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user, qint64 billId,
                               const TPaymentInfo& payment, bool prePayment, QDateTime now) {
     TSettleBillSteps steps = WalkInSteps();
@@ -487,18 +498,6 @@ TPostingOutcome PaySettleBill(db::Connection& conn, const TSettleBillUser& user,
 
 namespace {
 
-// The quantities of the stored goods and extra-charge lines (LineQuantities.h): a bill is paid with
-// lines above zero only; the negative lines of a refund or write-off are its copies, written there.
-QString lineQuantityRefusal(db::Connection& conn, int compId, qint64 billId) {
-    for (const char* table : {"SettleInv", "SettleOther"})
-        if (const QString r = StoredQuantityRefusal(
-                conn, compId, billId,
-                {QLatin1String(table), QStringLiteral("BillID"), QStringLiteral("AMount")});
-            !r.isEmpty())
-            return r;
-    return {};
-}
-
 // Runs the family's checks inside the posting, after its lock: a refusal ends the posting.
 bool refusedInside(db::Connection& conn, int compId, const TSettleBillSteps& steps,
                    const TSettleBillHead& bill, QStringList& errors) {
@@ -509,7 +508,7 @@ bool refusedInside(db::Connection& conn, int compId, const TSettleBillSteps& ste
             errors.append(r);
     }
     if (errors.isEmpty())
-        if (const QString r = lineQuantityRefusal(conn, compId, bill.BillID); !r.isEmpty())
+        if (const QString r = SettleBillLinesRefusal(conn, compId, bill.BillID); !r.isEmpty())
             errors.append(r);
     return !errors.isEmpty();
 }
@@ -523,7 +522,10 @@ TPostingOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& u
         prePayment ? QStringLiteral("预收款失败,原因：") : QStringLiteral("付款失败,原因：");
     return onCheckedBill(
         conn, user.CompID, billId, steps.Family, failure,
-        [&](const TSettleBillHead& b) { return steps.Refusal ? steps.Refusal(conn, b) : QString(); },
+        [&](const TSettleBillHead& b) {
+            const QString refusal = steps.Refusal ? steps.Refusal(conn, b) : QString();
+            return refusal.isEmpty() ? SettleBillLinesRefusal(conn, user.CompID, b.BillID) : refusal;
+        },
         [&](const TSettleBillHead& bill) -> TPostingOutcome {
             const bool cash = bill.SettleStyle == kCash;
             // The receipt dialog takes the part not drawn from the card.

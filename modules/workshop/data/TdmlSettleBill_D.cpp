@@ -8,6 +8,7 @@
 #include "Query.h"
 #include "SettleBillPostings.h"
 #include "SettleBillRecords.h"
+#include "SettleLineRules.h"
 #include "StateWords.h"
 #include "StockUtils.h"
 #include "WorkshopFields.h"
@@ -331,10 +332,6 @@ bool TdmlSettleBill_D::CanDelete() {
 bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
     if (!TdmlBaseBDODataModule::ValidateDetail(ds))
         return false;
-    auto agioOutOfRange = [&] {
-        const double agio = num(ds, "Agio");
-        return !(agio > 0) || agio > 1;
-    };
     if (&ds == qryClientDetail) {
         if (str(ds, "ServiceName").isEmpty()) {
             Refuse(TRuleOutcome::Refusal(QStringLiteral("销售项目【%1】不存在或已停用，明细记录无法保存！")
@@ -347,22 +344,28 @@ bool TdmlSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
                 QStringLiteral("商品【%1】不存在或已停用，明细记录无法保存!").arg(str(ds, "InvCode"))));
             return false;
         }
-        if (!ValidLineQuantity(ds))
-            return false;
-    } else {
-        return ValidLineQuantity(ds);
     }
-    if (agioOutOfRange()) {
-        Refuse(TRuleOutcome::Refusal(QStringLiteral("折扣在【0～1】之间，1表示不打折！")));
-        return false;
-    }
-    return true;
+    return ValidLineQuantity(ds) && ValidLineMoney(ds);
 }
 
 bool TdmlSettleBill_D::ValidLineQuantity(db::ClientDataSet& ds) {
     if (&ds != cdsInv && &ds != qryClientOther)
         return true;
     return Check(TRuleOutcome::Refusal(QuantityRefusal(num(ds, "AMount"))));
+}
+
+bool TdmlSettleBill_D::ValidLineMoney(db::ClientDataSet& ds) {
+    const QString table = &ds == qryClientDetail ? QStringLiteral("SettleService")
+                          : &ds == cdsInv        ? QStringLiteral("SettleInv")
+                                                 : QStringLiteral("SettleOther");
+    for (const TSettleLineMoney& c : SettleLineMoneyColumns(table))
+        if (ds.findField(c.Column) &&
+            !Check(TRuleOutcome::Refusal(LineMoneyRefusal(c.Caption, ds.fieldByName(c.Column).asFloat()))))
+            return false;
+    // An extra charge may be a surcharge: its discount is free.
+    if (&ds == qryClientOther)
+        return true;
+    return Check(TRuleOutcome::Refusal(LineAgioRefusal(num(ds, "Agio"), ZeroAgioAllowed())));
 }
 
 bool TdmlSettleBill_D::ClientHasBills(qint64 clientId, int compId) {

@@ -111,6 +111,11 @@ protected:
     void ApplyWithinDelete(db::Connection& connection) override;
     // The quantity of a goods or extra-charge line is above zero; refuses the line otherwise.
     bool ValidLineQuantity(db::ClientDataSet& lines);
+    // A line's money is not below zero and a service or goods line's discount within 0 to 1
+    // (SettleLineRules.h); refuses the line otherwise.
+    bool ValidLineMoney(db::ClientDataSet& lines);
+    // A discount of 0 is a walk-in line's mistake; on a card bill it is an item given free.
+    virtual bool ZeroAgioAllowed() const { return false; }
     // The paid amount of a line from its amount and settle type ("赠送" pays nothing).
     virtual void PaidRule(db::ClientDataSet& lines);
     // A service or goods lookup has found its row, before the price is taken: the card module sets

@@ -476,7 +476,7 @@ bool TdmlVipCardSettleBill_D::ValidateDetail(db::ClientDataSet& ds) {
         Refuse(TRuleOutcome::Refusal(QStringLiteral("商品编码不允许为空!")));
         return false;
     }
-    if (!ValidLineQuantity(ds))
+    if (!ValidLineQuantity(ds) || !ValidLineMoney(ds))
         return false;
     if (IsItemCard())
         put(ds, "iJEKPaidMoney", 0);

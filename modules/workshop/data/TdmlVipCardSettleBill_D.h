@@ -101,6 +101,7 @@ public:
 
 protected:
     void PaidRule(db::ClientDataSet& lines) override;
+    bool ZeroAgioAllowed() const override { return true; }
     void LineFound(db::ClientDataSet& lines) override;
 
 private:

@@ -1036,10 +1036,12 @@ void TfrmSettleBill_Edit::Pay(bool prePayment) {
     const auto bill = LoadBill();
     if (!bill)
         return;
-    if (const QString refusal = PaymentCheck(*conn, *bill, prePayment); !refusal.isEmpty()) {
-        ShowInfoBox(refusal);
-        return;
-    }
+    for (const QString& refusal :
+         {PaymentCheck(*conn, *bill, prePayment), SettleBillLinesRefusal(*conn, GetCompID(), bill->BillID)})
+        if (!refusal.isEmpty()) {
+            ShowInfoBox(refusal);
+            return;
+        }
     if (bill->GoodsLines > 0 && !CheckStockShortage())
         return;
     PaymentInfo = AskForPayment(*bill, prePayment);

@@ -1226,6 +1226,62 @@ TEST_P(WorkshopWindows, ReceiptsTickCollectAndOpenTheDocument) {
     EXPECT_EQ(1, shell.opened.size());
 }
 
+// A command over the receipts' rows acts on what the cashier typed: an amount left in its open cell
+// is what 还款 collects, and a text that is no amount stops 还款 and 查找 in words before anything is
+// asked or written (also on a row of 0.00), the text left in its cell with the focus.
+TEST_P(WorkshopWindows, ReceiptsCommandsTakeTheAmountLeftInTheOpenCell) {
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    const qint64 bill = makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}},
+                                 QStringLiteral("挂帐结算"), today);
+    ASSERT_TRUE(PaySettleBill(conn(), user, bill, OnAccount(), false, today).Done);
+    const QString refused = QStringLiteral("【本次收款金额】请输入数字");
+    const testsupport::CommandOverOpenCell cases[] = {
+        {"还款 over a text on a ticked row", 50, "12,34", "btnHK", 0},
+        {"还款 over a text on a row of 0", 0, "12,34", "btnHK", 0},
+        {"查找 over a text", 50, "12,34", "btnQuery2", 0},
+        {"还款 over an amount", 50, "30", "btnHK", 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmReceipts window;
+        window.SetRightsAndParams(QStringLiteral("{}"), QStringLiteral("{}"));
+        window.Initialise();
+        window.show();
+        window.activateWindow();
+        db::ClientDataSet& rows = *window.Bills->qryClientData;
+        ASSERT_EQ(1, rows.recordCount());
+        if (c.before > 0) {
+            rows.edit();
+            rows.setValue(QStringLiteral("BCSettleSum"), c.before);
+            rows.post();
+        }
+        double asked = 0;
+        window.AskPayment = [&](double total) {
+            asked = total;
+            return Cash(total);
+        };
+        grid::DBGrid& grid = *window.Grid();
+        ASSERT_TRUE(
+            testsupport::TypeIntoCell(grid, QStringLiteral("BCSettleSum"), QString::fromUtf8(c.typed)));
+        boxes.clear();
+        const testsupport::DatabaseSnapshot before(admin());
+        QTest::mouseClick(window.findChild<QPushButton*>(QLatin1String(c.command)), Qt::LeftButton);
+        EXPECT_EQ(c.actedOn, asked);
+        if (c.actedOn > 0) {
+            EXPECT_EQ(QStringLiteral("该消费结算单，现款结算付款完成"), boxes.back().text);
+            continue;
+        }
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(refused, boxes.back().text);
+        const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+        QLineEdit* cell = testsupport::OpenCell(grid);
+        ASSERT_TRUE(cell) << "the text stays in its cell";
+        EXPECT_EQ(QString::fromUtf8(c.typed), cell->text());
+        EXPECT_EQ(cell, QApplication::focusWidget()) << "the focus is back in the cell";
+    }
+}
+
 TEST_P(WorkshopWindows, ReportWindowsRunOnOpeningAndTakeTheOverviewsParameters) {
     // The turnover report runs for today when it opens and leaves no scratch rows behind.
     TfrmCX_SettleBill turnover;

@@ -4,6 +4,7 @@
 #include "SettleBillPostings.h"
 #include "TAssembly.h"
 #include "TdmlSettleBill_D.h"
+#include "TdmlVipCardSettleBill_D.h"
 #include "WorkshopFixture.h"
 
 #include <cmath>
@@ -340,6 +341,87 @@ TEST_P(SettleBillModule, ANewBillSavedInTheListShowsItsComputedCellsAtOnce) {
     ASSERT_TRUE(head().locate(QStringLiteral("BillID"), bill));
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)
         EXPECT_EQ(it.value().toString(), head().value(it.key()).toString()) << it.key().toStdString();
+}
+
+// A line of a walk-in or card bill takes money, never gives it: a price or amount below zero is
+// refused in words when the line is posted, on service, goods and extra-charge lines alike, and a
+// service or goods line's discount lies within 0 to 1 on both bills (a card bill's may be 0: an item
+// given free). An extra charge's discount is free (a surcharge).
+TEST_P(SettleBillModule, LinesRefuseMoneyBelowZeroAndDiscountsBeyondOne) {
+    seedCards();
+    run(QStringLiteral("UPDATE VipCard SET CardAgio = 1 WHERE CompID = :C"));
+    enum Kind { Service, Goods, Other };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* field;
+        double typed;
+        const char* walkIn; // the refusal on a walk-in bill; empty: posted
+        const char* card;   // on a card bill
+    } cases[] = {
+        {"service amount", Service, "iMoney", -5, "【金额】不允许小于零！", "【金额】不允许小于零！"},
+        {"service price", Service, "Price", -20, "【金额】不允许小于零！", "【金额】不允许小于零！"},
+        {"goods amount", Goods, "iMoney", -5, "【金额】不允许小于零！", "【金额】不允许小于零！"},
+        {"goods price", Goods, "InvPrice", -3, "【金额】不允许小于零！", "【金额】不允许小于零！"},
+        {"extra charge amount", Other, "iMoney", -5, "【应收金额】不允许小于零！",
+         "【应收金额】不允许小于零！"},
+        {"extra charge price", Other, "Price", -2, "【应收金额】不允许小于零！",
+         "【应收金额】不允许小于零！"},
+        {"service discount above 1", Service, "Agio", 1.5, "折扣在【0～1】之间，1表示不打折！",
+         "折扣在【0～1】之间，1表示不打折！"},
+        {"goods discount above 1", Goods, "Agio", 1.5, "折扣在【0～1】之间，1表示不打折！",
+         "折扣在【0～1】之间，1表示不打折！"},
+        {"service discount below 0", Service, "Agio", -0.5, "【金额】不允许小于零！",
+         "【金额】不允许小于零！"},
+        {"service given free", Service, "Agio", 0, "折扣在【0～1】之间，1表示不打折！", ""},
+        {"extra charge surcharge", Other, "Agio", 1.5, "", ""},
+        {"service amount zero on a card", Service, "iMoney", 0, "折扣在【0～1】之间，1表示不打折！", ""},
+    };
+    for (const bool cardBill : {false, true}) {
+        std::unique_ptr<TdmlSettleBill_D> module;
+        if (cardBill)
+            module = std::make_unique<TdmlVipCardSettleBill_D>();
+        else
+            module = std::make_unique<TdmlSettleBill_D>();
+        module->SetConnection(&conn());
+        module->OpenNone();
+        if (cardBill) {
+            module->qryClientData->append();
+            set(*module->qryClientData, "CardNumber", QStringLiteral("V001"));
+        } else {
+            module->NewVehicleNumber = QStringLiteral("京A12345");
+            module->qryClientData->append();
+        }
+        ASSERT_TRUE(module->TakeRefusal().isNone());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(cardBill ? "card bill: " : "walk-in bill: ") + c.name);
+            db::ClientDataSet& lines = c.kind == Service ? *module->qryClientDetail
+                                       : c.kind == Goods ? *module->cdsInv
+                                                         : *module->qryClientOther;
+            lines.append();
+            if (c.kind == Service)
+                set(lines, "ServiceID", QStringLiteral("S1"));
+            else if (c.kind == Goods)
+                set(lines, "InvCode", QStringLiteral("G1"));
+            else
+                set(lines, "OtherService", QStringLiteral("停车费"));
+            if (c.kind == Other)
+                set(lines, "Price", 10);
+            set(lines, c.field, c.typed);
+            const QString refusal = QString::fromUtf8(cardBill ? c.card : c.walkIn);
+            const int before = lines.recordCount();
+            EXPECT_EQ(refusal.isEmpty(), post(lines));
+            EXPECT_EQ(refusal, module->TakeRefusal().text);
+            if (refusal.isEmpty()) {
+                EXPECT_FALSE(lines.isEditing());
+            } else {
+                EXPECT_TRUE(lines.isEditing()) << "the line stays open to be mended";
+                lines.cancel();
+                EXPECT_EQ(before - 1, lines.recordCount());
+            }
+        }
+        module->qryClientData->cancel();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SettleBillModule, testing::ValuesIn(testsupport::engines()),

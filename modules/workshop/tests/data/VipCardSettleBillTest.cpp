@@ -338,6 +338,51 @@ TEST_P(VipCardBills, RefusalsWriteNothing) {
     EXPECT_EQ(QStringLiteral("结算单已经\"付讫\"或\"入帐\"，无法进行\"收款\"操作！"), pay(value).Message);
 }
 
+// A bill takes money and never pays any out: a stored line whose price or amount is below zero
+// stops the payment of a walk-in or card bill in words, before the receipt and inside the posting,
+// and nothing is written (the card keeps its balance).
+TEST_P(VipCardBills, ALineBelowZeroStopsThePaymentAndWritesNothing) {
+    const TestLine washed{TestLine::Service, QStringLiteral("S2"), 1, 100, 1, 10, 0};
+    const struct {
+        const char* name;
+        bool card;
+        TestLine below;
+        const char* words;
+    } cases[] = {
+        {"walk-in service",
+         false,
+         {TestLine::Service, QStringLiteral("S1"), 1, -5, 1},
+         "【金额】不允许小于零！"},
+        {"walk-in goods",
+         false,
+         {TestLine::Goods, QStringLiteral("G1"), 1, -5, 1, 20},
+         "【金额】不允许小于零！"},
+        {"walk-in extra charge",
+         false,
+         {TestLine::Other, QStringLiteral("停车费"), 1, -5, 1},
+         "【应收金额】不允许小于零！"},
+        {"card service", true, {TestLine::Service, QStringLiteral("S1"), 1, -5, 1}, "【金额】不允许小于零！"},
+        {"card goods", true, {TestLine::Goods, QStringLiteral("G1"), 1, -5, 1, 20}, "【金额】不允许小于零！"},
+        {"card extra charge",
+         true,
+         {TestLine::Other, QStringLiteral("停车费"), 1, -5, 1},
+         "【应收金额】不允许小于零！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 bill = c.card ? cardBill(kValueCard, {washed, c.below}) : makeBill({washed, c.below});
+        EXPECT_EQ(QString::fromUtf8(c.words), SettleBillLinesRefusal(conn(), kComp, bill));
+        const testsupport::DatabaseSnapshot before(admin());
+        const TPostingOutcome out =
+            c.card ? pay(bill) : PaySettleBill(conn(), user, bill, Cash(95), false, kJan5);
+        EXPECT_FALSE(out.Done);
+        EXPECT_EQ(QString::fromUtf8(c.words), out.Message);
+        const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_DOUBLE_EQ(500, cardColumn(kValueCard, "RemainTotalSum").toDouble());
+}
+
 TEST_P(VipCardBills, AFaultAtAnyStatementLeavesEverythingAsItWas) {
     struct FaultCase {
         const char* name;
