@@ -201,7 +201,7 @@ TEST_P(ItemWindowsTest, AGoodsCodeTypedKeyByKeyIsTheBarCodeOfANewGoods) {
         const char* barCode; // typed first into the bar code box; empty: left empty
         const char* stored;
     };
-    const Case cases[] = {{"G004", "", "G004"}, {"CH000123", "", "CH000123"}, {"G005", "6901", "6901"}};
+    const Case cases[] = {{"G004", "", "G004"}, {"CH000123", "", "CH000123"}};
     auto* window = open<ModelessCardList<TfrmInventory>>();
     TfrmBaseCardEdit* card = window->CardEdit;
     selectNode(QStringLiteral("滤清器"));

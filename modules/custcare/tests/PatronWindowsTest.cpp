@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -760,7 +761,8 @@ TEST_P(ClientListWindowTest, ATypedOrPastedPlateIsStoredInUpperCaseAndRegistered
                 ASSERT_EQ(ds.state(), db::DataSetState::Insert);
                 editor.edtVehicleNumber->setFocus();
                 editor.edtVehicleNumber->selectAll();
-                QTest::keyClicks(editor.edtVehicleNumber, QStringLiteral("粤"));
+                QKeyEvent prefix(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("粤"));
+                QApplication::sendEvent(editor.edtVehicleNumber, &prefix);
                 c.enter(*editor.edtVehicleNumber);
                 EXPECT_EQ(editor.edtVehicleNumber->text(), QString::fromUtf8(c.stored));
                 editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();

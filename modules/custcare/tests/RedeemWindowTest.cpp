@@ -310,7 +310,10 @@ TEST_P(RedeemWindowTest, ASalesmanTypedKeyByKeyIsLookedUpOnceWhenTheTypingIsDone
             ++lookups;
     });
     salesman->selectAll();
-    QTest::keyClicks(salesman, QStringLiteral("赵小六"));
+    for (const QChar ch : QStringLiteral("赵小六")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(salesman, &press);
+    }
     EXPECT_EQ(lookups, 0) << "no look-up at a keystroke";
     QTest::keyClick(salesman, Qt::Key_Return);
     database->conn().setStatementHook({});
