@@ -172,6 +172,7 @@ TEST_P(ItemWindowsTest, ASalesItemIsAddedUnderTheSelectedClassThroughItsCard) {
     EXPECT_EQ(child<QLineEdit>(card, "edtServiceType")->text(), QStringLiteral("洗车"));
     EXPECT_TRUE(child<QLineEdit>(card, "edtServiceType")->isReadOnly());
     type(card, "edtServiceName", QStringLiteral("精洗"));
+    pressEnter(card, "edtServiceName"); // the name is written, and its spell code made, as the typing ends
     // The percent sign follows the bonus kind.
     auto* bonusType = child<QComboBox>(card, "cboBonusType");
     bonusType->setCurrentText(QStringLiteral("比例"));
