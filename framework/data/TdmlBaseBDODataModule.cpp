@@ -1,5 +1,6 @@
 #include "TdmlBaseBDODataModule.h"
 
+#include "ControlsFrozen.h"
 #include "IModuleForm.h"
 #include "Transaction.h"
 
@@ -15,18 +16,6 @@ const QString kIllegalData =
     QStringLiteral("系统中存在非法数据导致该记录无法保存，请退出功能重试或与软件供应商联系！");
 const QString kDeleteFailed = QStringLiteral("删除记录出错,请刷新数据后重试!");
 const QString kDuplicateDetailKey = QStringLiteral("系统中已存在相同关键字的明细记录，该明细记录无法保存！");
-
-// Freezes a data set's controls for the life of the guard.
-class ControlsFrozen {
-public:
-    explicit ControlsFrozen(db::ClientDataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
-    ~ControlsFrozen() { m_dataSet.enableControls(); }
-    ControlsFrozen(const ControlsFrozen&) = delete;
-    ControlsFrozen& operator=(const ControlsFrozen&) = delete;
-
-private:
-    db::ClientDataSet& m_dataSet;
-};
 
 bool anyOfKind(const QList<db::Error>& errors, db::ErrorKind kind) {
     return std::any_of(errors.begin(), errors.end(), [kind](const db::Error& e) { return e.kind() == kind; });
@@ -247,7 +236,7 @@ void TdmlBaseBDODataModule::qryClientDataBeforePost(db::ClientDataSet& dataSet) 
         db::ClientDataSet& ds = *detail.DataSource->dataSet();
         if (!ds.active())
             continue;
-        ControlsFrozen frozen(ds);
+        db::ControlsFrozen frozen(ds);
         ds.first();
         while (!ds.eof()) {
             ds.edit();
@@ -360,7 +349,7 @@ void TdmlBaseBDODataModule::qryClientDataBeforeDelete(db::ClientDataSet& dataSet
             db::ClientDataSet& ds = *detail.DataSource->dataSet();
             if (!ds.active())
                 continue;
-            ControlsFrozen frozen(ds);
+            db::ControlsFrozen frozen(ds);
             const int row = ds.row();
             bool allowed = true;
             for (ds.first(); allowed && !ds.eof(); ds.next())
@@ -407,7 +396,7 @@ bool TdmlBaseBDODataModule::DeleteBill() {
             continue;
         const db::ClientDataSet::Event handler = ds.beforeDelete;
         ds.beforeDelete = nullptr;
-        ControlsFrozen frozen(ds);
+        db::ControlsFrozen frozen(ds);
         try {
             ds.first();
             while (!ds.isEmpty())

@@ -1,5 +1,6 @@
 #include "TdmlTickList_D.h"
 
+#include "ControlsFrozen.h"
 #include "VoucherUtils.h"
 
 #include <QScopeGuard>
@@ -45,11 +46,9 @@ void TdmlTickList_D::TickAll(bool on) {
     if (!ds.active() || ds.isEmpty() || ds.isEditing())
         return;
     const int keep = ds.row();
-    ds.disableControls();
-    const auto restore = qScopeGuard([&] {
-        ds.moveTo(keep);
-        ds.enableControls();
-    });
+    db::ControlsFrozen frozen(ds);
+    // Back to the row it was on before the controls are switched on again.
+    const auto restore = qScopeGuard([&] { ds.moveTo(keep); });
     for (int r = 0; r < ds.recordCount(); ++r) {
         ds.moveTo(r);
         const bool ticked = ds.value(QStringLiteral("XZ")).toString() == QStringLiteral("Y");

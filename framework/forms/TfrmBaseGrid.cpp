@@ -4,6 +4,7 @@
 #include "ClientDataSetSource.h"
 #include "ColumnSchemeFile.h"
 #include "Connection.h"
+#include "ControlsFrozen.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -77,8 +79,9 @@ public:
         if (!ds_)
             return;
         row_ = ds_->row();
-        ds_->disableControls();
+        frozen_.emplace(*ds_);
     }
+    // The row comes back first; the controls are switched on again after it (frozen_).
     ~FrozenRows() {
         if (!ds_)
             return;
@@ -88,7 +91,6 @@ public:
         } catch (...) {
             // the controls must come back whatever the move says
         }
-        ds_->enableControls();
     }
     FrozenRows(const FrozenRows&) = delete;
     FrozenRows& operator=(const FrozenRows&) = delete;
@@ -96,6 +98,7 @@ public:
 private:
     db::ClientDataSet* ds_;
     int row_ = -1;
+    std::optional<db::ControlsFrozen> frozen_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "ControlsFrozen.h"
 #include "PickerQueries.h"
 #include "TDeptTreeView.h"
 
@@ -68,11 +69,10 @@ void TdlgPersonSelector::SetShowDeparted(bool show) {
 void TdlgPersonSelector::btnSelectAllClick() {
     if (!cdsEdit->active())
         return;
-    cdsEdit->disableControls();
+    db::ControlsFrozen frozen(*cdsEdit);
     for (cdsEdit->first(); !cdsEdit->eof(); cdsEdit->next())
         if (!ChooseCurrent())
             break;
-    cdsEdit->enableControls();
 }
 
 void TdlgPersonSelector::btnClearClick() {

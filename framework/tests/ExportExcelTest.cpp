@@ -1,6 +1,7 @@
 // The list export to .xls, read back with an independent reader (python3-xlrd): layout, typed
 // cells, number formats, borders, fonts, sheet names and the format's column and row limits.
 #include "ClientDataSet.h"
+#include "ControlsFrozen.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
@@ -94,13 +95,14 @@ protected:
     void fillRows(int n) {
         ds.setFieldDefs({{.name = "Code", .type = db::FieldType::String, .size = 10}});
         ds.createDataSet();
-        ds.disableControls();
-        for (int i = 0; i < n; ++i) {
-            ds.append();
-            ds.setValue(QStringLiteral("Code"), QStringLiteral("R%1").arg(i));
-            ds.post();
+        {
+            db::ControlsFrozen frozen(ds);
+            for (int i = 0; i < n; ++i) {
+                ds.append();
+                ds.setValue(QStringLiteral("Code"), QStringLiteral("R%1").arg(i));
+                ds.post();
+            }
         }
-        ds.enableControls();
         grid->setDataSource(&source);
     }
 

@@ -167,11 +167,7 @@ public:
     QVariant aggregate(const QString& field, AggregateKind kind) const;
 
     // --- bound controls
-    // Holds back the signals to bound controls, and with them fieldChanged, until the matching
-    // enableControls. The first call lets the controls write what they still hold (updateRecord)
-    // before they go quiet, so that no typed value reaches the record without its handlers.
-    void disableControls();
-    void enableControls();
+    // True while a ControlsFrozen guard holds the controls switched off.
     bool controlsDisabled() const { return m_disableCount > 0; }
 
     // --- events
@@ -196,6 +192,13 @@ signals:
 
 private:
     friend class Field;
+    friend class ControlsFrozen;
+    // Holds back the signals to bound controls, and with them fieldChanged, until the matching
+    // enableControls. The first call lets the controls write what they still hold (updateRecord)
+    // before they go quiet, so that no typed value reaches the record without its handlers. Paired
+    // by ControlsFrozen alone.
+    void disableControls();
+    void enableControls();
     friend class RecordView;
     QVariant fieldValue(int field) const;
     void setFieldValue(int field, const QVariant& value);
@@ -216,10 +219,12 @@ private:
 // module deletes its data sets before its data sources); dataSet() is null from then on.
 class DataSource : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QObject* dataSet READ dataSetObject)
 public:
     explicit DataSource(QObject* parent = nullptr, ClientDataSet* dataSet = nullptr)
         : QObject(parent), m_dataSet(dataSet) {}
     ClientDataSet* dataSet() const { return m_dataSet; }
+    QObject* dataSetObject() const { return m_dataSet.data(); }
     void setDataSet(ClientDataSet* ds) { m_dataSet = ds; }
 
 private:

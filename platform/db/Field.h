@@ -27,10 +27,6 @@ struct FieldDef {
     // otherwise the expression read under this name.
     QString expression{};
     bool fromDatabase = true; // false: kept by the data set alone, never in the SELECT list
-    // A code or number whose change looks up the record it names (a card number, a plate): bound
-    // edits write it once the typing is done (Enter, or the focus leaving the edit), not at every
-    // keystroke, so that the look-up sees what was typed, not each part of it.
-    bool lookedUp = false;
 };
 
 // One column of a client data set. Values are read from and written to the current record (the
@@ -64,7 +60,6 @@ public:
     void setInUpdate(bool on) { m_def.inUpdate = on; }
     bool visible() const { return m_def.visible; }
     void setVisible(bool on) { m_def.visible = on; }
-    bool lookedUp() const { return m_def.lookedUp; }
 
     bool isString() const { return m_def.type == FieldType::String || m_def.type == FieldType::Memo; }
     bool isFloat() const { return m_def.type == FieldType::Float || m_def.type == FieldType::Currency; }

@@ -79,11 +79,6 @@ db::FieldDef formatted(db::FieldDef d, const QString& format) {
     return d;
 }
 
-db::FieldDef lookedUp(db::FieldDef d) {
-    d.lookedUp = true;
-    return d;
-}
-
 db::FieldDef joined(db::FieldDef d, const QString& expression) {
     d.inUpdate = false;
     d.expression = expression;

@@ -35,8 +35,6 @@ db::FieldDef readOnly(db::FieldDef d);                         // not typed into
 db::FieldDef key(db::FieldDef d);                              // locates the row when updates apply
 db::FieldDef required(db::FieldDef d);                         // must be filled before a post
 db::FieldDef formatted(db::FieldDef d, const QString& format); // the display format
-// A code or number typed to look up its record: bound edits write it when the typing is done.
-db::FieldDef lookedUp(db::FieldDef d);
 // A column read, never written back: another table's (its expression, e.g. "s.Name", or empty
 // when the statement's join gives it under its own name) or one the statement computes.
 db::FieldDef joined(db::FieldDef d, const QString& expression = {});

@@ -2,8 +2,10 @@
 
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
+#include "RefuseTyping.h"
 #include "TextLimit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -14,6 +16,9 @@ namespace dbctrls {
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldDataLink(this)) {
     m_link->onRead = [this] { readField(); };
     m_link->onStateChanged = [this] { updateReadOnly(); };
+    m_link->onUpdateRecord = [this] { writeTyping(); };
+    // The typed text is the field's value; it is not added to the items.
+    setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &DBComboBox::itemChosen);
     connect(this, &QComboBox::editTextChanged, this, &DBComboBox::textWasEdited);
     updateReadOnly();
@@ -126,15 +131,38 @@ void DBComboBox::initStyleOption(QStyleOptionComboBox* option) const {
 void DBComboBox::itemChosen(int index) {
     if (m_reading || effectiveReadOnly())
         return;
+    // Enter on a typed text naming an item wrote that item's value already: not written again.
+    const db::Field* f = m_link->field();
+    if (!holdsTyping() && f && !f->isNull() && f->asString() == itemValue(index).toString())
+        return;
     m_link->write(itemValue(index));
 }
 
-void DBComboBox::textWasEdited(const QString& text) {
+void DBComboBox::textWasEdited() {
     if (m_reading || !isEditable() || effectiveReadOnly())
         return;
+    m_link->holdTyping();
+}
+
+bool DBComboBox::holdsTyping() const {
+    return m_link->holdsTyping();
+}
+
+void DBComboBox::writeTyping() {
+    if (!holdsTyping())
+        return;
     // A typed text that names an item stands for that item's value.
+    const QString text = currentText();
     const int index = findText(text);
     m_link->write(index >= 0 ? itemValue(index) : (text.isEmpty() ? QVariant() : QVariant(text)));
+}
+
+void DBComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    // A window or pop-up taking the focus for a moment (the box's own list among them) leaves the
+    // typing where it is.
+    if (LeavesBox(event->reason()))
+        writeTyping();
 }
 
 void DBComboBox::showPopup() {
@@ -143,6 +171,8 @@ void DBComboBox::showPopup() {
 }
 
 void DBComboBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        writeTyping();
     if (effectiveReadOnly()) {
         // Keys that would choose another item are swallowed; focus keys still move on.
         if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab)

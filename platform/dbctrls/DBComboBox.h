@@ -16,12 +16,15 @@ class FieldDataLink;
 // given rather than picked from the list) is still shown: an editable combo box shows it as its text,
 // a drop-down list of texts shows it where the chosen item would stand, without an item of its own and
 // without writing anything until the clerk chooses. A list whose items name other values (keys)
-// cannot name a value it lacks and shows nothing.
+// cannot name a value it lacks and shows nothing. What is typed into an editable box is held and
+// written when the typing is done, as a bound edit's (DBEdit): on Enter, when the focus leaves the box
+// and before the data set posts, saves or moves; a typed text that names an item stands for its value.
 class DBComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QObject* dataSource READ dataSourceObject)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(bool holdsTyping READ holdsTyping)
 public:
     explicit DBComboBox(QWidget* parent = nullptr);
 
@@ -52,7 +55,13 @@ public:
 
     void showPopup() override;
 
+    // True while an editable box holds typing that its field has not taken yet.
+    bool holdsTyping() const;
+    // Writes the typing the box holds into its field; nothing when it holds none.
+    void writeTyping();
+
 protected:
+    void focusOutEvent(QFocusEvent* event) override;
     void initStyleOption(QStyleOptionComboBox* option) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -62,7 +71,7 @@ private:
     // The field's value when no item has it and the items stand for their own texts; else empty.
     QString valueOutsideItems() const;
     void itemChosen(int index);
-    void textWasEdited(const QString& text);
+    void textWasEdited();
 
     FieldDataLink* m_link;
     bool m_readOnly = false;

@@ -86,9 +86,11 @@ void DBEdit::updateReadOnly() {
         readField();
 }
 
+bool DBEdit::holdsTyping() const {
+    return m_link->holdsTyping();
+}
+
 void DBEdit::readField() {
-    m_holding = false; // the field's own value replaces any typing held
-    m_typingNumber = false;
     const db::Field* f = m_link->field();
     // The width asked for follows the field the edit shows once its data set has its fields.
     if (const bool dated = f && f->isDateTime(); dated != m_dated) {
@@ -104,27 +106,9 @@ void DBEdit::readField() {
     setText(hasFocus() && !QLineEdit::isReadOnly() ? f->asString() : f->displayText());
 }
 
-void DBEdit::textWasEdited(const QString& text) {
-    if (QLineEdit::isReadOnly())
-        return;
-    const db::Field* f = m_link->field();
-    if (f && f->lookedUp()) {
-        // Held until the typing is done; the data set is editing meanwhile, as for any typing.
-        m_holding = m_link->hold();
-        return;
-    }
-    if (isNumber()) {
-        typedNumber(text);
-        return;
-    }
-    const int cursor = cursorPosition();
-    if (!writeText(text))
-        return; // an invalid number stays on screen until the focus leaves
-    setCursorPosition(cursor);
-}
-
-bool DBEdit::writeText(const QString& text) {
-    return m_link->write(text.isEmpty() ? QVariant() : QVariant(text));
+void DBEdit::textWasEdited() {
+    if (!QLineEdit::isReadOnly())
+        m_link->holdTyping();
 }
 
 bool DBEdit::isNumber() const {
@@ -133,28 +117,11 @@ bool DBEdit::isNumber() const {
 }
 
 QString DBEdit::refusal() const {
-    if (!m_typingNumber || !isNumber() || text().trimmed().isEmpty())
+    if (!holdsTyping() || !isNumber() || text().trimmed().isEmpty())
         return {};
     const db::Field* f = m_link->field();
     const QString words = db::NumberRefusal(text(), db::FieldNumberRule(f->dataType()));
     return words.isEmpty() ? words : QStringLiteral("【%1】%2").arg(f->displayLabel(), words);
-}
-
-void DBEdit::typedNumber(const QString& text) {
-    const db::Field* f = m_link->field();
-    if (!m_typingNumber) {
-        m_typingNumber = true;
-        m_before = f->value();
-    }
-    // A text that is a number the field takes is written as that number; any other puts back the
-    // value from before the typing ("12" of "12,"), so no part of a number ever stands for it.
-    const int cursor = cursorPosition();
-    QVariant value; // a cleared edit empties the field
-    if (!text.trimmed().isEmpty())
-        value = refusal().isEmpty() ? QVariant(db::ReadClerkNumber(text).plain()) : m_before;
-    if (!m_link->write(value))
-        return;
-    setCursorPosition(cursor);
 }
 
 void DBEdit::refuse() {
@@ -162,37 +129,41 @@ void DBEdit::refuse() {
 }
 
 void DBEdit::writeTyping() {
-    if (!m_holding)
+    if (!holdsTyping() || !refusal().isEmpty())
         return;
-    m_holding = false;
-    if (writeText(text()))
+    const QString typed = text();
+    // A cleared edit empties the field; a number is written as the number the text is.
+    QVariant value;
+    if (isNumber()) {
+        if (!typed.trimmed().isEmpty())
+            value = db::ReadClerkNumber(typed).plain();
+    } else if (!typed.isEmpty()) {
+        value = typed;
+    }
+    if (m_link->write(value))
         readField();
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     updateReadOnly();
-    if (!QLineEdit::isReadOnly() && !m_holding && refusal().isEmpty())
+    if (!QLineEdit::isReadOnly() && !holdsTyping())
         readField();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    if (!holdsTyping()) {
+        readField();
+        return;
+    }
     // The window losing its activation (a picker or a message opened over it, another window
     // chosen) or a pop-up leaves the typing where it is: the focus comes back to it.
-    const Qt::FocusReason reason = event->reason();
-    if (m_holding && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-                      reason == Qt::MenuBarFocusReason))
+    if (!LeavesBox(event->reason()))
         return;
-    if (m_holding) {
-        writeTyping();
-    } else if (!refusal().isEmpty()) {
-        // The typing stays; a window or pop-up taking the focus for a moment hears nothing of it.
-        if (dbctrls::LeavesBox(reason))
-            refuse();
-    } else {
-        readField();
-    }
+    writeTyping();
+    if (!refusal().isEmpty())
+        refuse(); // the typing stays, to be mended
 }
 
 } // namespace dbctrls

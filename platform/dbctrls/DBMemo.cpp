@@ -2,13 +2,17 @@
 
 #include "ClientDataSet.h"
 #include "FieldDataLink.h"
+#include "RefuseTyping.h"
 #include "TextLimit.h"
+
+#include <QFocusEvent>
 
 namespace dbctrls {
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldDataLink(this)) {
     m_link->onRead = [this] { readField(); };
     m_link->onStateChanged = [this] { updateReadOnly(); };
+    m_link->onUpdateRecord = [this] { writeTyping(); };
     connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::textWasChanged);
     updateReadOnly();
 }
@@ -62,10 +66,25 @@ void DBMemo::readField() {
 }
 
 void DBMemo::textWasChanged() {
-    if (m_reading || QPlainTextEdit::isReadOnly())
+    if (!m_reading && !QPlainTextEdit::isReadOnly())
+        m_link->holdTyping();
+}
+
+bool DBMemo::holdsTyping() const {
+    return m_link->holdsTyping();
+}
+
+void DBMemo::writeTyping() {
+    if (!holdsTyping())
         return;
     const QString text = toPlainText();
     m_link->write(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+void DBMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    if (LeavesBox(event->reason()))
+        writeTyping();
 }
 
 } // namespace dbctrls

@@ -10,13 +10,15 @@ namespace dbctrls {
 
 class FieldDataLink;
 
-// A multi-line edit bound to a text field; typing puts the data set into edit state and writes the
-// field at once.
+// A multi-line edit bound to a text field. Typing puts the data set into edit state and is held, as
+// a bound edit's (DBEdit): the field is written when the focus leaves the memo within its window and
+// before the data set posts, saves or moves.
 class DBMemo : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(QObject* dataSource READ dataSourceObject)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(bool holdsTyping READ holdsTyping)
 public:
     explicit DBMemo(QWidget* parent = nullptr);
 
@@ -30,6 +32,14 @@ public:
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
+
+    // True while the memo holds typing that its field has not taken yet.
+    bool holdsTyping() const;
+    // Writes the typing the memo holds into its field; nothing when it holds none.
+    void writeTyping();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void readField();

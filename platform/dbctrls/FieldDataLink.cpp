@@ -104,7 +104,12 @@ bool FieldDataLink::hold() {
     return editing;
 }
 
+void FieldDataLink::holdTyping() {
+    m_holding = hold();
+}
+
 bool FieldDataLink::write(const QVariant& value) {
+    m_holding = false;
     if (!hold())
         return false;
     m_writing = true;
@@ -113,13 +118,18 @@ bool FieldDataLink::write(const QVariant& value) {
         field()->setValue(value);
     } catch (const db::Error&) {
         written = false; // not a value of the field's type; the control shows it until it is left
+    } catch (const db::Abort&) {
+        // The field took the value; a rule of its change refused what follows and told the clerk.
     }
     m_writing = false;
     return written;
 }
 
 void FieldDataLink::read() {
-    if (!m_writing && onRead)
+    if (m_writing)
+        return;
+    m_holding = false; // the field's own value replaces any typing held
+    if (onRead)
         onRead();
 }
 

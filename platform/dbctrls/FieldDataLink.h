@@ -13,6 +13,12 @@ namespace dbctrls {
 // The link between one bound control and one field of a data source's data set. It follows the data
 // set (current record, field values, reloads, state) and tells the control to show the field again;
 // the control writes through it, which first puts the data set into edit state.
+// Typing is held, never written key by key: the first key puts the data set into edit state
+// (holdTyping) and the control writes the whole text once the typing is done (Enter, the focus
+// leaving the box, and before the data set posts, saves or moves: onUpdateRecord), so that the
+// field's change rules (a look-up, a copy into another field, a refusal) see what was typed, not each
+// part of it. A value the field takes from elsewhere meanwhile (a picker, a cancel, another record)
+// replaces the typing held.
 class FieldDataLink : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +45,15 @@ public:
     // Puts the data set into edit state for input the control holds and writes later, without
     // showing the field again. False when vetoed (the field is shown again) or failed.
     bool hold();
-    // Writes the value into the field, entering edit state first. False when nothing was written: a
-    // veto shows the field again, a value the field cannot take stays in the control.
+    // Writes the value into the field, entering edit state first; ends any typing held. False when
+    // nothing was written: a veto shows the field again, a value the field cannot take stays in the
+    // control.
     bool write(const QVariant& value);
+    // The control was typed into: the data set enters edit state and the typing is held until the
+    // control writes it. Nothing held when the data set vetoes (the field is shown again).
+    void holdTyping();
+    // True while the control holds typing the field has not taken yet.
+    bool holdsTyping() const { return m_holding; }
     // True while the link writes, so that the control ignores the echo of its own change.
     bool writing() const { return m_writing; }
 
@@ -60,6 +72,7 @@ private:
     QPointer<db::ClientDataSet> m_dataSet;
     QString m_fieldName;
     bool m_writing = false;
+    bool m_holding = false;
     QMetaObject::Connection m_connections[7];
 };
 

@@ -14,6 +14,7 @@
 #include "TdmlVehicleType_D.h"
 #include "TdmlWorkService_D.h"
 #include "TfrmBaseCardEdit.h"
+#include "TfrmInventory.h"
 #include "TfrmMaterial.h"
 #include "TfrmService.h"
 #include "TfrmSupplier.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 #include <functional>
 
@@ -170,6 +172,7 @@ TEST_P(ItemWindowsTest, ASalesItemIsAddedUnderTheSelectedClassThroughItsCard) {
     EXPECT_EQ(child<QLineEdit>(card, "edtServiceType")->text(), QStringLiteral("洗车"));
     EXPECT_TRUE(child<QLineEdit>(card, "edtServiceType")->isReadOnly());
     type(card, "edtServiceName", QStringLiteral("精洗"));
+    pressEnter(card, "edtServiceName"); // the name is written, and its spell code made, as the typing ends
     // The percent sign follows the bonus kind.
     auto* bonusType = child<QComboBox>(card, "cboBonusType");
     bonusType->setCurrentText(QStringLiteral("比例"));
@@ -188,6 +191,42 @@ TEST_P(ItemWindowsTest, ASalesItemIsAddedUnderTheSelectedClassThroughItsCard) {
         QStringLiteral("洗车"));
     // Browsing: numbering is off.
     EXPECT_FALSE(child<QPushButton>(card, "btnAutoNumber")->isEnabled());
+}
+
+// The goods code typed key by key into a new goods card is the bar code an empty bar code takes:
+// the whole code, never its first letter.
+TEST_P(ItemWindowsTest, AGoodsCodeTypedKeyByKeyIsTheBarCodeOfANewGoods) {
+    addDict(QStringLiteral("商品分类"), QStringLiteral("滤清器"));
+    struct Case {
+        const char* code;
+        const char* barCode; // typed first into the bar code box; empty: left empty
+        const char* stored;
+    };
+    const Case cases[] = {{"G004", "", "G004"}, {"CH000123", "", "CH000123"}};
+    auto* window = open<ModelessCardList<TfrmInventory>>();
+    TfrmBaseCardEdit* card = window->CardEdit;
+    selectNode(QStringLiteral("滤清器"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        click(window, "btnNew");
+        ASSERT_TRUE(card->isVisible());
+        // The clerk's keys go to the card, and leaving a box is seen.
+        card->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+        if (*c.barCode)
+            type(card, "edtInvBarCode", QString::fromLatin1(c.barCode));
+        type(card, "edtInvCode", QString::fromLatin1(c.code));
+        type(card, "edtInvName", QStringLiteral("机滤"));
+        click(card, "btnSave");
+        EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+        boxes.clear();
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT InvBarCode FROM Inventory WHERE CompID = 7 AND InvCode = '%1'")
+                       .arg(QString::fromLatin1(c.code)))
+                .toString(),
+            QString::fromLatin1(c.stored));
+        card->hide();
+    }
 }
 
 TEST_P(ItemWindowsTest, AWorkItemCardNumbersFromItsOwnCounter) {

@@ -24,7 +24,7 @@ QVector<db::FieldDef> bespeakFields() {
         text("BespeaksOrderID", 20, "预约编号"),
         hidden(text("DeptID", 10, "预约门店")),
         joined(text("DeptName", 30, "门店名称"), QStringLiteral("d.DeptName")),
-        lookedUp(text("VehicleNumber", 20, "车牌号")),
+        text("VehicleNumber", 20, "车牌号"),
         text("VehicleStyle", 30, "车型"),
         text("MobilePhone", 30, "手机号码"),
         text("ClientName", 40, "客户名称"),

@@ -1,6 +1,7 @@
 #include "TdmlRedeemOrder_D.h"
 
 #include "AssemblyUtils.h"
+#include "ControlsFrozen.h"
 #include "DbError.h"
 #include "DeptUtils.h"
 #include "FieldDefs.h"
@@ -39,7 +40,7 @@ QVector<db::FieldDef> headerFields() {
          << id("OldOrderID", "原单据号");
     defs += StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
     return defs + QVector<db::FieldDef>{
-                      lookedUp(joined(text("CardNumber", 30, "卡号"), QStringLiteral("v.CardNumber"))),
+                      joined(text("CardNumber", 30, "卡号"), QStringLiteral("v.CardNumber")),
                       joined(text("CardName", 30, "卡名称"), QStringLiteral("v.CardName")),
                       joined(text("VehicleNumber", 20, "车牌号"), QStringLiteral("v.VehicleNumber")),
                       joined(number("RemainIntegral", "剩余积分"), QStringLiteral("v.RemainIntegral")),
@@ -247,8 +248,7 @@ void TdmlRedeemOrder_D::qryClientDataDepotIDChange() {
     if (!lines.active() || lines.isEmpty())
         return;
     const qint64 depot = qryClientData->value(QStringLiteral("DepotID")).toLongLong();
-    lines.disableControls();
-    const auto enable = qScopeGuard([&lines] { lines.enableControls(); });
+    db::ControlsFrozen frozen(lines);
     const int row = lines.row();
     for (lines.first(); !lines.eof(); lines.next()) {
         if (lines.value(QStringLiteral("GoodsType")).toString() != QStringLiteral("I"))

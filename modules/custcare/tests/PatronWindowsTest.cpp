@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DBComboBox.h"
+#include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
 #include "FakeClientShell.h"
@@ -27,9 +28,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -726,6 +729,65 @@ TEST_P(ClientListWindowTest, TheVehicleCardsLinksAndPickers) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(vehicles("VehicleNumber = '粤D12121' AND ClientID = 10 AND VehicleStyle = '雅阁'"), 1);
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
+}
+
+// A plate typed key by key or pasted after the preset prefix is stored in upper case, and the same
+// plate registered again is refused in words.
+TEST_P(ClientListWindowTest, ATypedOrPastedPlateIsStoredInUpperCaseAndRegisteredOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit&)> enter;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"typed", [](QLineEdit& e) { QTest::keyClicks(&e, QStringLiteral("a1234d")); }, "粤A1234D"},
+        {"pasted",
+         [](QLineEdit& e) {
+             QApplication::clipboard()->setText(QStringLiteral("c12345"));
+             e.paste();
+         },
+         "粤C12345"},
+    };
+    w->btnSearch->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            goTo(QStringLiteral("孙七"));
+            boxes.clear();
+            onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet& ds) {
+                // A client with a vehicle opens the card on it; 新增 begins the next one.
+                if (editor.EditMode != TfrmBaseToolbar::emNew)
+                    editor.findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
+                ASSERT_EQ(ds.state(), db::DataSetState::Insert);
+                editor.edtVehicleNumber->setFocus();
+                editor.edtVehicleNumber->selectAll();
+                QKeyEvent prefix(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("粤"));
+                QApplication::sendEvent(editor.edtVehicleNumber, &prefix);
+                c.enter(*editor.edtVehicleNumber);
+                EXPECT_EQ(editor.edtVehicleNumber->text(), QString::fromUtf8(c.stored));
+                editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+                if (attempt == 0)
+                    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+                else
+                    editor.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+            });
+            w->btnNewVehicle->click();
+            if (attempt == 0)
+                EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.back().toStdString());
+            else
+                EXPECT_EQ(boxes.empty() ? QString() : boxes.front(),
+                          QStringLiteral("此车牌号已经存在，请重新输入！"));
+        }
+        EXPECT_EQ(vehicles(QStringLiteral("UPPER(VehicleNumber) = '%1'")
+                               .arg(QString::fromUtf8(c.stored))
+                               .toUtf8()
+                               .constData()),
+                  1);
+        EXPECT_EQ(
+            vehicles(
+                QStringLiteral("VehicleNumber = '%1'").arg(QString::fromUtf8(c.stored)).toUtf8().constData()),
+            1);
+    }
 }
 
 TEST_P(ClientListWindowTest, TheVehicleListsQueryDialogNamesColumnsOfTheJoin) {

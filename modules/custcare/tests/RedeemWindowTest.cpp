@@ -287,6 +287,40 @@ TEST_P(RedeemWindowTest, ATypedCardNumberIsLookedUpOnceAndACancelledPickerAddsNo
     EXPECT_FALSE(list->dml->qryClientDetail->isEditing());
 }
 
+// 业务员 typed key by key is looked up once, when the typing is done, and saved with the redemption.
+TEST_P(RedeemWindowTest, ASalesmanTypedKeyByKeyIsLookedUpOnceWhenTheTypingIsDone) {
+    db::Query(database->admin(),
+              QStringLiteral("INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) "
+                             "VALUES (1, 'P2', '赵小六', '01')"))
+        .exec();
+    open(QStringLiteral("{}"));
+    TfrmRedeemOrder_Edit* editor = list->frmEdit;
+    db::ClientDataSet& h = *list->dml->qryClientData;
+    h.append();
+    editor->SetEditMode(TfrmBaseToolbar::emNew);
+    dbctrls::DBEdit* salesman = nullptr;
+    for (auto* e : editor->findChildren<dbctrls::DBEdit*>())
+        if (e->dataField() == QLatin1String("PERSON_NAME"))
+            salesman = e;
+    ASSERT_NE(salesman, nullptr);
+    ASSERT_FALSE(salesman->isReadOnly());
+    int lookups = 0;
+    database->conn().setStatementHook([&](const QString& sql) {
+        if (sql.contains(QLatin1String("PERSON_NAME"), Qt::CaseInsensitive))
+            ++lookups;
+    });
+    salesman->selectAll();
+    for (const QChar ch : QStringLiteral("赵小六")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(salesman, &press);
+    }
+    EXPECT_EQ(lookups, 0) << "no look-up at a keystroke";
+    QTest::keyClick(salesman, Qt::Key_Return);
+    database->conn().setStatementHook({});
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(h.value(QStringLiteral("PersonID")).toString(), QStringLiteral("P2"));
+}
+
 // 取消 of a new redemption, by its button or by Esc: asked only when something was entered; the
 // editor the list opened for it closes, the one that showed a redemption goes back to it; its
 // postings and line documents are offered only on a redemption shown.

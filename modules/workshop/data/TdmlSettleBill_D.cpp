@@ -1,6 +1,7 @@
 #include "TdmlSettleBill_D.h"
 
 #include "AssemblyUtils.h"
+#include "ControlsFrozen.h"
 #include "DbError.h"
 #include "DraftBills.h"
 #include "LineQuantities.h"
@@ -72,7 +73,7 @@ QVector<db::FieldDef> TdmlSettleBill_D::MasterFields(bool suspendedPayable) {
         def("VehicleID", db::FieldType::Float, "车辆编码", true),
         joined(text("ClientName", 50, "客户名称"), "Client.ClientName"),
         joined(text("MobilePhone", 30, "手机号码"), "Client.MobilePhone"),
-        lookedUp(joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber")),
+        joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber"),
         joined(text("VehicleBrand", 30, "品牌"), "Vehicle.VehicleBrand"),
         joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
         money("TotalMoney", "应收金额"),
@@ -528,7 +529,7 @@ void TdmlSettleBill_D::AdviserChanged(db::ClientDataSet& ds) {
     for (db::ClientDataSet* lines : {qryClientDetail, cdsInv}) {
         if (!lines->active())
             continue;
-        lines->disableControls();
+        db::ControlsFrozen frozen(*lines);
         const int row = lines->row();
         for (lines->first(); !lines->eof(); lines->next()) {
             if (str(*lines, "PersonID") == personId)
@@ -539,7 +540,6 @@ void TdmlSettleBill_D::AdviserChanged(db::ClientDataSet& ds) {
         }
         if (row >= 0)
             lines->moveTo(row);
-        lines->enableControls();
     }
 }
 
@@ -567,7 +567,7 @@ void TdmlSettleBill_D::DepotChanged(db::ClientDataSet& ds) {
     // The goods are re-costed at the new depot; each line keeps its own depot.
     if (!cdsInv->active())
         return;
-    cdsInv->disableControls();
+    db::ControlsFrozen frozen(*cdsInv);
     const int row = cdsInv->row();
     for (cdsInv->first(); !cdsInv->eof(); cdsInv->next()) {
         cdsInv->edit();
@@ -576,7 +576,6 @@ void TdmlSettleBill_D::DepotChanged(db::ClientDataSet& ds) {
     }
     if (row >= 0)
         cdsInv->moveTo(row);
-    cdsInv->enableControls();
 }
 
 // --- Service lines -----------------------------------------------------------------------------

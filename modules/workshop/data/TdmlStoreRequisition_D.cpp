@@ -42,7 +42,7 @@ QVector<db::FieldDef> TdmlStoreRequisition_D::MasterFields() {
         text("BillNumber", 20, "单据编号"),
         id("BillItemID", "来源明细编号"),
         id("VehicleID", "车辆编码"),
-        lookedUp(joined(text("VehicleNumber", 20, "车牌号"), "Vehicle.VehicleNumber")),
+        joined(text("VehicleNumber", 20, "车牌号"), "Vehicle.VehicleNumber"),
         joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
         joined(text("ServiceID", 10, "项目编码"), sourced("ServiceID", "GoodsID")),
         joined(text("ServiceName", 60, "项目名称"), sourced("ServiceName", "ServiceName")),

@@ -25,7 +25,7 @@ const QString kVipCardSettleBillValueCardType = QStringLiteral("金额卡");
 } // namespace
 
 QVector<db::FieldDef> TdmlVipCardSettleBill_D::CardFields() {
-    return {lookedUp(joined(text("CardNumber", 30, "卡号"), "VipCard.CardNumber")),
+    return {joined(text("CardNumber", 30, "卡号"), "VipCard.CardNumber"),
             joined(text("CardName", 30, "卡名称"), "VipCard.CardName"),
             joined(text("CardType", 6, "卡类型"), "VipCard.CardType"),
             joined(def("ConsumeCount", db::FieldType::Float, "剩余次数"), "VipCard.ConsumeCount"),

@@ -1,6 +1,7 @@
 #include "TdmlWorkOrder_D.h"
 
 #include "AssemblyUtils.h"
+#include "ControlsFrozen.h"
 #include "LineQuantities.h"
 #include "PublicUtils.h"
 #include "Query.h"
@@ -49,7 +50,7 @@ QVector<db::FieldDef> TdmlWorkOrder_D::MasterFields() {
     };
     master += stamps();
     master += QVector<db::FieldDef>{
-        lookedUp(joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber")),
+        joined(text("VehicleNumber", 20, "车牌号", true), "Vehicle.VehicleNumber"),
         joined(text("VehicleBrand", 30, "品牌"), "Vehicle.VehicleBrand"),
         joined(text("VehicleStyle", 30, "车型"), "Vehicle.VehicleStyle"),
         joined(id("ClientID", "客户编码"), "Vehicle.ClientID"),
@@ -271,9 +272,9 @@ void TdmlWorkOrder_D::DispatchToWorkers(QList<qint64> orderItemIds, const QVecto
     if (orderItemIds.isEmpty() && !lines.isEmpty())
         orderItemIds << lines.fieldByName(QStringLiteral("OrderItemID")).asLargeInt();
     const int n = int(workers.size());
-    lines.disableControls();
-    RulesOff off(m_rulesOff);
-    try {
+    {
+        db::ControlsFrozen frozen(lines);
+        RulesOff off(m_rulesOff);
         for (const qint64 itemId : std::as_const(orderItemIds)) {
             if (!lines.locate(QStringLiteral("OrderItemID"), itemId))
                 continue;
@@ -300,11 +301,7 @@ void TdmlWorkOrder_D::DispatchToWorkers(QList<qint64> orderItemIds, const QVecto
                 lines.post();
             }
         }
-    } catch (...) {
-        lines.enableControls();
-        throw;
     }
-    lines.enableControls();
     UpdateBonusSum();
 }
 

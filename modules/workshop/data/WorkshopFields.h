@@ -17,7 +17,6 @@ using fielddefs::compId;
 using fielddefs::def;
 using fielddefs::id;
 using fielddefs::joined;
-using fielddefs::lookedUp;
 using fielddefs::money;
 using fielddefs::readAs;
 using fielddefs::stamps;

@@ -2255,6 +2255,82 @@ TEST_P(WorkshopWindows, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheBil
     }
 }
 
+// 销售顾问 typed key by key while a service line still holds a refused discount: the adviser is
+// looked up once, when the typing is done, the refusal is told once, and the lines' controls come
+// back on, so that the discount mended afterwards gives the line and the bill their amounts.
+TEST_P(WorkshopWindows, AnAdviserTypedOverARefusedDiscountIsLookedUpOnceAndTheMendedLineCounts) {
+    seedCards();
+    run(QStringLiteral("INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (:C, 'P02', "
+                       "'赵小六', 'D01')"),
+        {{QStringLiteral("C"), kComp}});
+    // The card bill's lines do not refuse such a discount yet: the walk-in bill's do.
+    for (const bool card : {false}) {
+        SCOPED_TRACE(card ? "card bill" : "walk-in bill");
+        auto [editor, dm] = newBillOfKind(card);
+        std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
+        db::ClientDataSet& head = *dm->qryClientData;
+        if (card)
+            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+        else
+            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
+        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+        db::ClientDataSet& lines = *dm->qryClientDetail;
+        for (const char* service : {"S1", "S2"}) { // 100 and 200
+            lines.append();
+            lines.setValue(QStringLiteral("ServiceID"), QString::fromLatin1(service));
+            lines.post();
+        }
+        lines.edit();
+        lines.setValue(QStringLiteral("Agio"), 1.5);
+        boxes.clear();
+        EXPECT_ANY_THROW(lines.post());
+        ASSERT_EQ(boxes.size(), 1u);
+        const QString refusal = boxes.front().text;
+
+        dbctrls::DBEdit* adviser = editor->edtPersonName;
+        adviser->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(adviser->hasFocus());
+        int lookups = 0;
+        conn().setStatementHook([&](const QString& sql) {
+            if (sql.contains(QLatin1String("PERSON_NAME"), Qt::CaseInsensitive))
+                ++lookups;
+        });
+        boxes.clear();
+        adviser->selectAll();
+        for (const QChar ch : QStringLiteral("赵小六")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(adviser, &press);
+        }
+        EXPECT_EQ(lookups, 0) << "no look-up at a keystroke";
+        EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        editor->memMemo->setFocus(Qt::TabFocusReason);
+        conn().setStatementHook({});
+        EXPECT_EQ(lookups, 1);
+        ASSERT_EQ(boxes.size(), 1u) << "the refused discount is told once";
+        EXPECT_EQ(boxes.front().text, refusal);
+        EXPECT_EQ(head.value(QStringLiteral("PersonID")).toString(), QStringLiteral("P02"));
+        EXPECT_FALSE(lines.controlsDisabled());
+
+        lines.setValue(QStringLiteral("Agio"), 0.9);
+        lines.post();
+        EXPECT_EQ(lines.value(QStringLiteral("iMoney")).toDouble(), 180);
+        EXPECT_EQ(head.value(QStringLiteral("TotalMoney")).toDouble(), 280);
+        boxes.clear();
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        const qint64 bill = head.value(QStringLiteral("BillID")).toLongLong();
+        EXPECT_EQ(billColumn(bill, QStringLiteral("TotalMoney")).toDouble(), 280);
+        EXPECT_EQ(
+            number(QStringLiteral("SELECT iMoney FROM SettleService WHERE CompID = :C AND BillID = :B AND "
+                                  "ServiceID = 'S2'"),
+                   {{QStringLiteral("C"), kComp}, {QStringLiteral("B"), bill}}),
+            180);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopWindows, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 

@@ -1,5 +1,7 @@
 #include "ClientDataSet.h"
 
+#include "ControlsFrozen.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 
 using db::AggregateKind;
 using db::ClientDataSet;
+using db::ControlsFrozen;
 using db::DataAction;
 using db::DataSetState;
 using db::FieldType;
@@ -902,28 +905,48 @@ TEST(DataSetControls, DisabledControlsGetOneLayoutResetOnTheLastEnable) {
     QObject::connect(ds.get(), &ClientDataSet::stateChanged, [&] { ++states; });
     QObject::connect(ds.get(), &ClientDataSet::fieldChanged, [&](db::Field*) { ++fields; });
 
-    ds->disableControls();
-    ds->disableControls();
-    EXPECT_TRUE(ds->controlsDisabled());
-    ds->next();
-    ds->edit();
-    ds->setValue("Qty", 1);
-    ds->post();
-    ds->append();
-    ds->cancel();
-    ds->enableControls();
-    EXPECT_EQ(layouts + currents + states + fields, 0);
-    ds->enableControls();
+    {
+        ControlsFrozen outer(*ds);
+        {
+            ControlsFrozen inner(*ds);
+            EXPECT_TRUE(ds->controlsDisabled());
+            ds->next();
+            ds->edit();
+            ds->setValue("Qty", 1);
+            ds->post();
+            ds->append();
+            ds->cancel();
+        }
+        EXPECT_TRUE(ds->controlsDisabled());
+        EXPECT_EQ(layouts + currents + states + fields, 0);
+    }
     EXPECT_FALSE(ds->controlsDisabled());
     EXPECT_EQ(layouts, 1);
     EXPECT_EQ(fields, 0);
-    ds->enableControls(); // unbalanced: ignored
-    EXPECT_EQ(layouts, 1);
 
     const int statesBefore = states;
     ds->edit();
     EXPECT_EQ(states, statesBefore + 1);
     ds->setValue("Name", "x");
+    EXPECT_EQ(fields, 1);
+}
+
+// A rule refusing (throwing) while the controls are off leaves them on again: the next change is
+// heard by the field's handlers and shown by the controls.
+TEST(DataSetControls, ARuleThrowingWhileTheControlsAreOffSwitchesThemOnAgain) {
+    auto ds = makeParts(threeParts());
+    int fields = 0;
+    QObject::connect(ds.get(), &ClientDataSet::fieldChanged, [&](db::Field*) { ++fields; });
+    EXPECT_THROW(
+        {
+            ControlsFrozen frozen(*ds);
+            ds->edit();
+            ds->setValue("Qty", 2);
+            throw db::Error(QStringLiteral("refused"));
+        },
+        db::Error);
+    EXPECT_FALSE(ds->controlsDisabled());
+    ds->setValue("Qty", 3);
     EXPECT_EQ(fields, 1);
 }
 
@@ -944,16 +967,16 @@ TEST(DataSetControls, ControlsWriteWhatTheyHoldBeforeTheyAreDisabled) {
     });
     QObject::connect(ds.get(), &ClientDataSet::fieldChanged, [&](db::Field* f) { heard << f->fieldName(); });
 
-    ds->disableControls();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(heard, QStringList{QStringLiteral("Qty")}) << "written while its handlers listen";
-    EXPECT_EQ(ds->value("Qty").toInt(), 7);
-    ds->disableControls();
-    ds->first();
-    ds->next();
-    EXPECT_EQ(asked, 1) << "not asked while disabled";
-    ds->enableControls();
-    ds->enableControls();
+    {
+        ControlsFrozen outer(*ds);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(heard, QStringList{QStringLiteral("Qty")}) << "written while its handlers listen";
+        EXPECT_EQ(ds->value("Qty").toInt(), 7);
+        ControlsFrozen inner(*ds);
+        ds->first();
+        ds->next();
+        EXPECT_EQ(asked, 1) << "not asked while disabled";
+    }
 
     held = 9;
     ds->checkBrowseMode();

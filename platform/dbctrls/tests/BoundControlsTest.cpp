@@ -12,9 +12,12 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using db::ClientDataSet;
@@ -166,14 +169,14 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlReadTest, ::testing::ValuesIn(controlC
                              return std::string(info.param.name);
                          });
 
-TEST_F(BoundControlsTest, TypingIntoAnEditEntersEditStateAndWritesAtOnce) {
+TEST_F(BoundControlsTest, TypingIntoAnEditEntersEditStateAndIsWrittenAtThePost) {
     dbctrls::DBEdit edit;
     edit.bind(&src, QStringLiteral("Name"));
     edit.setFocus();
     edit.end(false);
     type(&edit, QStringLiteral("xy"));
     EXPECT_EQ(ds.state(), DataSetState::Edit);
-    EXPECT_EQ(ds.value(QStringLiteral("Name")).toString(), QStringLiteral("Alicexy"));
+    EXPECT_EQ(ds.value(QStringLiteral("Name")).toString(), QStringLiteral("Alice"));
     EXPECT_EQ(edit.text(), QStringLiteral("Alicexy"));
     ds.post();
     EXPECT_EQ(ds.valueAt(0, 1).toString(), QStringLiteral("Alicexy"));
@@ -185,6 +188,7 @@ TEST_F(BoundControlsTest, ClearingAnEditWritesNullAndTheFieldSizeLimitsTyping) {
     EXPECT_EQ(edit.maxLength(), 10);
     edit.selectAll();
     key(&edit, Qt::Key_Delete);
+    edit.writeTyping();
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("Name")).isNull());
 }
 
@@ -194,10 +198,14 @@ TEST_F(BoundControlsTest, AnInvalidNumberStaysOnScreenAndLeavesTheFieldAlone) {
     edit.selectAll();
     type(&edit, QStringLiteral("x"));
     EXPECT_EQ(edit.text(), QStringLiteral("x"));
+    edit.writeTyping();
+    EXPECT_EQ(edit.refusal(), QStringLiteral("【Price】请输入数字"));
+    EXPECT_TRUE(edit.holdsTyping()) << "kept to be mended";
     EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("Price")).asFloat(), 1.5);
-    type(&edit, QStringLiteral(""));
+    EXPECT_THROW(ds.post(), db::Error);
     edit.selectAll();
     type(&edit, QStringLiteral("3.25"));
+    edit.writeTyping();
     EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("Price")).asFloat(), 3.25);
 }
 
@@ -244,6 +252,7 @@ TEST_F(BoundControlsTest, MemoWritesWhatIsTyped) {
     memo.moveCursor(QTextCursor::End);
     type(&memo, QStringLiteral("!"));
     EXPECT_EQ(ds.state(), DataSetState::Edit);
+    ds.post();
     EXPECT_EQ(ds.value(QStringLiteral("Memo")).toString(), QStringLiteral("first!"));
 }
 
@@ -499,110 +508,196 @@ TEST_F(BoundControlsTest, ADataSetFreedUnderTheControlLeavesItEmptyAndReadOnly) 
 
 } // namespace
 
-// A looked-up code (a card number) is written once the typing is done: at Enter, when the focus
-// leaves the edit within its window, before a post or a move; never at a keystroke, nor when the
-// window only lost its activation (a picker or a message opened over it).
-struct TypingEndCase {
+// Every bound box a clerk types into holds the typing and writes it once the typing is done: at
+// Enter, when the focus leaves the box within its window, before a post or a move; never at a
+// keystroke, nor when the window only lost its activation (a picker or a message opened over it).
+// So the field's change rules (a look-up, a copy into another field, a refusal) see what was typed.
+struct TypedBox {
     const char* name;
-    std::function<void(ClientDataSet& ds, dbctrls::DBEdit& code, QWidget& next)> end;
-    bool written;
+    const char* field;
+    QString typed;   // keystroke by keystroke
+    QString written; // the value the field takes at the end
+    std::function<QWidget*(QWidget& window, db::DataSource& src)> make;
+    std::function<QString(QWidget*)> shown;
+    std::function<bool(QWidget*)> holds;
+    bool takesEnter; // Enter ends the typing (a memo takes it as a new line)
+    // The focus going for a moment (a pop-up, another window) keeps the typing; an editable combo's
+    // own completion takes the item its typed text names as the focus goes.
+    bool keptWhileAway = true;
 };
 
-class LookedUpTypingTest : public ::testing::TestWithParam<TypingEndCase> {};
+template <class Box>
+TypedBox boxOf(const char* name, const char* field, const char* typed, const char* written,
+               std::function<void(Box&)> setUp, std::function<QString(Box&)> shown, bool takesEnter = true) {
+    return {name,
+            field,
+            QString::fromUtf8(typed),
+            QString::fromUtf8(written),
+            [field, setUp](QWidget& window, db::DataSource& src) -> QWidget* {
+                auto* box = new Box(&window);
+                setUp(*box);
+                box->bind(&src, QString::fromLatin1(field));
+                return box;
+            },
+            [shown](QWidget* w) { return shown(*static_cast<Box*>(w)); },
+            [](QWidget* w) { return static_cast<Box*>(w)->holdsTyping(); },
+            takesEnter};
+}
 
-TEST_P(LookedUpTypingTest, IsWrittenOnceWhenTheTypingIsDone) {
-    const TypingEndCase& c = GetParam();
+std::vector<TypedBox> typedBoxes() {
+    using dbctrls::DBComboBox;
+    using dbctrls::DBEdit;
+    using dbctrls::DBMemo;
+    std::vector<TypedBox> boxes{
+        boxOf<DBEdit>(
+            "Text", "Code", "V001", "V001", [](DBEdit& e) { e.selectAll(); },
+            [](DBEdit& e) { return e.text(); }),
+        boxOf<DBEdit>(
+            "Number", "Price", "1,234.5", "1234.5", [](DBEdit& e) { e.selectAll(); },
+            [](DBEdit& e) { return e.text(); }),
+        boxOf<DBMemo>(
+            "Memo", "Memo", "V001", "V001", [](DBMemo& m) { m.selectAll(); },
+            [](DBMemo& m) { return m.toPlainText(); }, false),
+        boxOf<DBComboBox>(
+            "EditableComboNamingAnItem", "Kind", "乙类", "B",
+            [](DBComboBox& c) {
+                c.setEditable(true);
+                c.addValueItem(QStringLiteral("甲类"), QStringLiteral("A"));
+                c.addValueItem(QStringLiteral("乙类"), QStringLiteral("B"));
+            },
+            [](DBComboBox& c) { return c.currentText(); }),
+    };
+    boxes.back().keptWhileAway = false;
+    return boxes;
+}
+
+struct TypingEnd {
+    const char* name;
+    std::function<void(ClientDataSet& ds, QWidget& box, QWidget& next, const TypedBox& kind)> end;
+    bool written;
+    bool away = false; // the focus goes for a moment only
+};
+
+void focusOut(QWidget& box, Qt::FocusReason reason) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(&box, &out);
+}
+
+std::vector<TypingEnd> typingEnds() {
+    return {
+        {"Enter",
+         [](ClientDataSet&, QWidget& box, QWidget&, const TypedBox&) {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(&box, &enter);
+         },
+         true},
+        {"TabToTheNextEdit",
+         [](ClientDataSet&, QWidget&, QWidget& next, const TypedBox&) { next.setFocus(Qt::TabFocusReason); },
+         true},
+        {"ClickIntoTheNextEdit",
+         [](ClientDataSet&, QWidget&, QWidget& next, const TypedBox&) {
+             next.setFocus(Qt::MouseFocusReason);
+         },
+         true},
+        {"Post", [](ClientDataSet& ds, QWidget&, QWidget&, const TypedBox&) { ds.post(); }, true},
+        {"MoveToAnotherRow", [](ClientDataSet& ds, QWidget&, QWidget&, const TypedBox&) { ds.next(); }, true},
+        {"WindowLosesItsActivation",
+         [](ClientDataSet&, QWidget& box, QWidget&, const TypedBox&) {
+             focusOut(box, Qt::ActiveWindowFocusReason);
+             QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(&box, &back);
+         },
+         false, true},
+        {"PopupOpens",
+         [](ClientDataSet&, QWidget& box, QWidget&, const TypedBox&) { focusOut(box, Qt::PopupFocusReason); },
+         false, true},
+        {"Cancel", [](ClientDataSet& ds, QWidget&, QWidget&, const TypedBox&) { ds.cancel(); }, false},
+        {"ValueSetByAPicker",
+         [](ClientDataSet& ds, QWidget&, QWidget&, const TypedBox& kind) {
+             const QString field = QString::fromLatin1(kind.field);
+             ds.setValue(field, ds.valueAt(1, ds.fieldIndex(field)));
+         },
+         false},
+    };
+}
+
+class TypingTest : public ::testing::TestWithParam<std::tuple<TypedBox, TypingEnd>> {};
+
+TEST_P(TypingTest, IsWrittenOnceWhenTheTypingIsDone) {
+    const auto& [kind, c] = GetParam();
+    if (!kind.takesEnter && std::string(c.name) == "Enter")
+        GTEST_SKIP() << "Enter is a new line of the memo";
+    const QString field = QString::fromLatin1(kind.field);
     ClientDataSet ds;
     ds.setFieldDefs({{.name = "ID", .type = FieldType::Integer, .inKey = true},
-                     {.name = "Code", .type = FieldType::String, .size = 10, .lookedUp = true},
+                     {.name = "Code", .type = FieldType::String, .size = 10},
+                     {.name = "Price", .type = FieldType::Currency},
+                     {.name = "Memo", .type = FieldType::Memo},
+                     {.name = "Kind", .type = FieldType::String, .size = 10},
                      {.name = "Name", .type = FieldType::String, .size = 10}});
     ds.createDataSet();
     for (int id : {1, 2}) {
         ds.append();
         ds.setValue(QStringLiteral("ID"), id);
         ds.setValue(QStringLiteral("Code"), QStringLiteral("OLD%1").arg(id));
+        ds.setValue(QStringLiteral("Price"), id * 10);
+        ds.setValue(QStringLiteral("Memo"), QStringLiteral("OLD%1").arg(id));
+        ds.setValue(QStringLiteral("Kind"), id == 1 ? QStringLiteral("A") : QStringLiteral("X"));
         ds.post();
     }
     ds.mergeChangeLog();
     ds.first();
+    const QVariant before = ds.value(field);
     db::DataSource src(nullptr, &ds);
-    QStringList looked; // what the field's change handler saw, as a look-up would
+    QStringList heard; // what the field's change rule saw
     QObject::connect(&ds, &ClientDataSet::fieldChanged, [&](db::Field* f) {
-        if (f->isNamed("Code"))
-            looked << f->asString();
+        if (f->fieldName() == field)
+            heard << f->asString();
     });
 
     QWidget window;
-    auto* code = new dbctrls::DBEdit(&window);
+    QWidget* box = kind.make(window, src);
     auto* next = new dbctrls::DBEdit(&window);
-    code->bind(&src, QStringLiteral("Code"));
     next->bind(&src, QStringLiteral("Name"));
     window.show();
     window.activateWindow();
-    code->setFocus();
+    box->setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(code->hasFocus());
-    code->selectAll();
-    for (const QChar ch : QStringLiteral("V001")) {
+    ASSERT_TRUE(box->hasFocus());
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
+        memo->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(box))
+        combo->lineEdit()->selectAll();
+    for (const QChar ch : kind.typed) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(code, &press);
+        QApplication::sendEvent(box, &press);
     }
-    EXPECT_TRUE(looked.isEmpty()) << "no keystroke is looked up";
+    EXPECT_EQ(kind.shown(box), kind.typed);
+    EXPECT_TRUE(heard.isEmpty()) << "no keystroke is written: " << heard.join(u',').toStdString();
     EXPECT_EQ(ds.state(), DataSetState::Edit) << "typing starts the edit as in any edit";
-    EXPECT_EQ(ds.value(QStringLiteral("Code")).toString(), QStringLiteral("OLD1"));
-    EXPECT_TRUE(code->holdsTyping());
+    EXPECT_EQ(ds.value(field), before);
+    EXPECT_TRUE(kind.holds(box));
 
-    c.end(ds, *code, *next);
-    EXPECT_EQ(looked.count(QStringLiteral("V001")), c.written ? 1 : 0) << looked.join(u',').toStdString();
+    c.end(ds, *box, *next, kind);
+    const bool away = c.away && !kind.keptWhileAway;
+    const bool written = c.written || away;
+    EXPECT_EQ(heard.count(kind.written), written ? 1 : 0) << heard.join(u',').toStdString();
+    if (written)
+        EXPECT_EQ(heard.size(), 1) << heard.join(u',').toStdString();
     // The first row holds the typing: posted, or in the edit buffer.
-    const QString first =
-        ds.row() == 0 ? ds.value(QStringLiteral("Code")).toString() : ds.valueAt(0, 1).toString();
-    EXPECT_EQ(first == QStringLiteral("V001"), c.written);
+    const int column = ds.fieldIndex(field);
+    const QString first = ds.row() == 0 ? ds.value(field).toString() : ds.valueAt(0, column).toString();
+    EXPECT_EQ(first == kind.written, written) << first.toStdString();
     // Typing not written stays on screen, to be finished, unless the field's own value replaced it.
-    EXPECT_EQ(code->holdsTyping(), !c.written && code->text() == QStringLiteral("V001"));
+    EXPECT_EQ(kind.holds(box), !written && kind.shown(box) == kind.typed);
 }
 
-void focusOut(dbctrls::DBEdit& code, Qt::FocusReason reason) {
-    QFocusEvent out(QEvent::FocusOut, reason);
-    QApplication::sendEvent(&code, &out);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ends, LookedUpTypingTest,
-    ::testing::Values(
-        TypingEndCase{"Enter",
-                      [](ClientDataSet&, dbctrls::DBEdit& code, QWidget&) {
-                          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                          QApplication::sendEvent(&code, &enter);
-                      },
-                      true},
-        TypingEndCase{
-            "TabToTheNextEdit",
-            [](ClientDataSet&, dbctrls::DBEdit&, QWidget& next) { next.setFocus(Qt::TabFocusReason); }, true},
-        TypingEndCase{
-            "ClickIntoTheNextEdit",
-            [](ClientDataSet&, dbctrls::DBEdit&, QWidget& next) { next.setFocus(Qt::MouseFocusReason); },
-            true},
-        TypingEndCase{"Post", [](ClientDataSet& ds, dbctrls::DBEdit&, QWidget&) { ds.post(); }, true},
-        TypingEndCase{"MoveToAnotherRow", [](ClientDataSet& ds, dbctrls::DBEdit&, QWidget&) { ds.next(); },
-                      true},
-        TypingEndCase{"WindowLosesItsActivation",
-                      [](ClientDataSet&, dbctrls::DBEdit& code, QWidget&) {
-                          focusOut(code, Qt::ActiveWindowFocusReason);
-                          QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-                          QApplication::sendEvent(&code, &back);
-                      },
-                      false},
-        TypingEndCase{
-            "PopupOpens",
-            [](ClientDataSet&, dbctrls::DBEdit& code, QWidget&) { focusOut(code, Qt::PopupFocusReason); },
-            false},
-        TypingEndCase{"Cancel", [](ClientDataSet& ds, dbctrls::DBEdit&, QWidget&) { ds.cancel(); }, false},
-        TypingEndCase{"ValueSetByAPicker",
-                      [](ClientDataSet& ds, dbctrls::DBEdit& code, QWidget&) {
-                          ds.setValue(QStringLiteral("Code"), QStringLiteral("P9"));
-                          EXPECT_EQ(code.text(), QStringLiteral("P9"));
-                          code.writeTyping(); // nothing held any more
-                      },
-                      false}),
-    [](const testing::TestParamInfo<TypingEndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, TypingTest,
+                         ::testing::Combine(::testing::ValuesIn(typedBoxes()),
+                                            ::testing::ValuesIn(typingEnds())),
+                         [](const testing::TestParamInfo<std::tuple<TypedBox, TypingEnd>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });

@@ -205,7 +205,7 @@ TEST_F(NumberBoxesTest, ASaveOverARefusedNumberFailsInWords) {
     edit->bind(&src, QStringLiteral("Quantity"));
     ASSERT_TRUE(show(edit));
     type(edit, QStringLiteral("12."));
-    EXPECT_EQ(ds.fieldByName(QStringLiteral("Quantity")).asInteger(), 12);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Quantity")).asInteger(), 7) << "held until the typing is done";
     type(edit, QStringLiteral("5"));
     EXPECT_EQ(ds.fieldByName(QStringLiteral("Quantity")).asInteger(), 7);
     try {

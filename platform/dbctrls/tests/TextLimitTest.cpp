@@ -134,8 +134,10 @@ TEST_P(TextLimitTest, TypingStopsAtTheLimit) {
     const QString typed = QStringLiteral("苏A1234567890车牌");
     type(typed);
     EXPECT_EQ(shown(), typed.left(kNoteSize));
-    if (GetParam().bound)
+    if (GetParam().bound) {
+        ds.post(); // a bound box writes what it holds before the post
         EXPECT_EQ(ds.value(QStringLiteral("Note")).toString(), typed.left(kNoteSize));
+    }
 }
 
 // A text put into the middle keeps what fits of its beginning, and the text after it stays.

@@ -1,6 +1,7 @@
 #include "DBGrid.h"
 
 #include "ControlFit.h"
+#include "ControlsFrozen.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
 #include "DataSetModel.h"
@@ -756,15 +757,16 @@ TEST(GridLarge, HundredThousandRowsFollowTheCursor) {
     ds->setFieldDefs({{.name = "N", .type = db::FieldType::Integer},
                       {.name = "Text", .type = db::FieldType::String, .size = 10}});
     ds->createDataSet();
-    ds->disableControls();
-    for (int i = 0; i < 100000; ++i) {
-        ds->append();
-        ds->field(0)->setValue(i);
-        ds->field(1)->setValue(QString::number(i));
-        ds->post();
+    {
+        db::ControlsFrozen frozen(*ds);
+        for (int i = 0; i < 100000; ++i) {
+            ds->append();
+            ds->field(0)->setValue(i);
+            ds->field(1)->setValue(QString::number(i));
+            ds->post();
+        }
+        ds->first();
     }
-    ds->first();
-    ds->enableControls();
     db::DataSource source(nullptr, ds.get());
     DBGrid grid;
     grid.resize(400, 300);
