@@ -67,7 +67,10 @@ public:
     bool lookedUp() const { return m_def.lookedUp; }
 
     bool isString() const { return m_def.type == FieldType::String || m_def.type == FieldType::Memo; }
-    bool isFloat() const { return m_def.type == FieldType::Float || m_def.type == FieldType::Currency; }
+    bool isFloat() const {
+        return m_def.type == FieldType::Float || m_def.type == FieldType::Currency ||
+               m_def.type == FieldType::Price;
+    }
     bool isInteger() const { return m_def.type == FieldType::Integer || m_def.type == FieldType::LargeInt; }
     bool isDateTime() const { return m_def.type == FieldType::Date || m_def.type == FieldType::DateTime; }
 

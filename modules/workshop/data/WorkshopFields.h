@@ -19,6 +19,7 @@ using fielddefs::id;
 using fielddefs::joined;
 using fielddefs::lookedUp;
 using fielddefs::money;
+using fielddefs::price;
 using fielddefs::readAs;
 using fielddefs::stamps;
 using fielddefs::text;
