@@ -22,7 +22,9 @@
 
 namespace {
 
-enum class CellKind { Text, Number, Dict };
+// Money is held to the cent as a money field holds it (a price of 1.234 is imported as 1.23, as
+// the lists show it).
+enum class CellKind { Text, Number, Money, Dict };
 
 // Sheet column (from 1) → table column.
 struct ColumnMap {
@@ -46,12 +48,12 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                 "SpellCode",
                                 {{1, "ServiceName", K::Text},
                                  {2, "ServiceType", K::Dict, "销售项目类别"},
-                                 {3, "ServicePrice", K::Number},
-                                 {4, "ServicePrice1", K::Number},
-                                 {5, "ServicePrice2", K::Number},
-                                 {6, "ServicePrice3", K::Number},
+                                 {3, "ServicePrice", K::Money},
+                                 {4, "ServicePrice1", K::Money},
+                                 {5, "ServicePrice2", K::Money},
+                                 {6, "ServicePrice3", K::Money},
                                  {7, "ManHour", K::Number},
-                                 {8, "ServiceCost", K::Number},
+                                 {8, "ServiceCost", K::Money},
                                  {9, "BonusType", K::Text},
                                  {10, "BonusNumber", K::Number},
                                  {11, "BonusPacksType", K::Text},
@@ -68,7 +70,7 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                     {{1, "ServiceName", K::Text},
                                      {2, "ServiceType", K::Dict, "施工项目类别"},
                                      {3, "ManHour", K::Number},
-                                     {4, "BonusPrice", K::Number},
+                                     {4, "BonusPrice", K::Money},
                                      {5, "WageService", K::Dict, "施工项目薪金类别"},
                                      {6, "Memo", K::Text}}};
     static const Layout inventory{"Inventory",
@@ -80,9 +82,9 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                    {5, "InvUnit", K::Dict, "计量单位"},
                                    {6, "InvClass", K::Dict, "商品分类"},
                                    {7, "InvStyle", K::Dict, "商品类型"},
-                                   {8, "StockPrice", K::Number},
-                                   {9, "SellPrice", K::Number},
-                                   {10, "MinSellPrice", K::Number},
+                                   {8, "StockPrice", K::Money},
+                                   {9, "SellPrice", K::Money},
+                                   {10, "MinSellPrice", K::Money},
                                    {11, "StockWarning", K::Text},
                                    {12, "MaxStorage", K::Number},
                                    {13, "MinStorage", K::Number},
@@ -102,7 +104,7 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                   {3, "ClientLinker", K::Text},
                                   {4, "MobilePhone", K::Text},
                                   {5, "Telephone", K::Text},
-                                  {6, "InitSum", K::Number},
+                                  {6, "InitSum", K::Money},
                                   {7, "Email", K::Text},
                                   {8, "Area", K::Dict, "地区"},
                                   {9, "Address", K::Text},
@@ -277,8 +279,9 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
             for (const ColumnMap& c : layout.Columns) {
                 const QString column = QString::fromLatin1(c.Column);
                 const QVariant cell = Cell(row, c.Col);
-                if (c.Kind == CellKind::Number) {
-                    insert.bind(column, CellNumber(cell));
+                if (c.Kind == CellKind::Number || c.Kind == CellKind::Money) {
+                    const double number = CellNumber(cell);
+                    insert.bind(column, c.Kind == CellKind::Money ? db::RoundCents(number) : number);
                     continue;
                 }
                 QString text = CellText(cell);
@@ -320,7 +323,7 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
                                                                      QStringLiteral("SupplierNumber")));
                 insert.bind(QStringLiteral("ClientType"), QStringLiteral("S"));
                 // As a supplier saved by hand: the opening debt is the whole debt, nothing paid.
-                const double initSum = CellNumber(Cell(row, 6));
+                const double initSum = db::RoundCents(CellNumber(Cell(row, 6)));
                 insert.bind(QStringLiteral("TotalSum"), initSum);
                 insert.bind(QStringLiteral("RemainSum"), initSum);
                 break;
