@@ -306,10 +306,14 @@ QVariant Field::convert(FieldType type, const QVariant& value) {
         return value.typeId() == QMetaType::LongLong ? value : toInteger(value, true);
     case FieldType::Float:
         return value.typeId() == QMetaType::Double ? value : toFloat(value, -1);
+    // A double is held to the field's decimals as it stands; one that is no finite number is kept as a
+    // Float field keeps it, for the checks before a save to refuse in words.
     case FieldType::Currency:
-        return toFloat(value, kMoneyDecimals);
+        return value.typeId() == QMetaType::Double ? QVariant(RoundDecimals(value.toDouble(), kMoneyDecimals))
+                                                   : toFloat(value, kMoneyDecimals);
     case FieldType::Price:
-        return toFloat(value, kPriceDecimals);
+        return value.typeId() == QMetaType::Double ? QVariant(RoundDecimals(value.toDouble(), kPriceDecimals))
+                                                   : toFloat(value, kPriceDecimals);
     case FieldType::Boolean:
         return toBoolean(value);
     case FieldType::Date:
