@@ -81,6 +81,13 @@ protected:
         w.frmEdit->btnSaveClick();
         ASSERT_FALSE(w.dml->qryClientData->isEditing());
     }
+    // A button of the editor clicked as the clerk clicks it: the toolbar's buttons take no focus, so a
+    // cell stays open.
+    static void click(TfrmExpense_Edit& e, const char* button) {
+        QTest::mouseClick(e.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); }
     QString stored(const char* column) {
         return Query(tdb->conn(), QStringLiteral("SELECT %1 FROM AccountOrder").arg(QLatin1String(column)))
             .scalar()
@@ -212,13 +219,8 @@ TEST_P(ExpenseWindowsTest, AnAmountLeftInItsOpenCellIsSavedOnItsLineAndInTheBill
         db::ClientDataSet& h = *w->dml->qryClientData;
         db::ClientDataSet& l = *w->dml->qryClientDetail;
         auto& grid = *e.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
-        // 新增, 新增科目, 保存, 修改 as the clerk clicks them: the toolbar's buttons take no focus, so
-        // a cell stays open.
-        const auto click = [&](const char* button) {
-            QTest::mouseClick(e.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-            QApplication::processEvents();
-        };
-        const auto last = [&] { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); };
+        const auto click = [&](const char* button) { ExpenseWindowsTest::click(e, button); };
+        const auto last = [&] { return lastBox(); };
         const auto bill = [&] { return h.value(QStringLiteral("OrderID")); };
         const auto line = [&](const QVariant& id, const char* column) {
             return Query(tdb->conn(), QStringLiteral("SELECT %1 FROM AccountOrderItem WHERE OrderItemID = :I")
@@ -309,11 +311,8 @@ TEST_P(ExpenseWindowsTest, AmountsAreHeldToTheCentSoTheBillsAmountIsTheSumOfItsL
     db::ClientDataSet& h = *w->dml->qryClientData;
     db::ClientDataSet& l = *w->dml->qryClientDetail;
     auto& grid = *e.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
-    const auto click = [&](const char* button) {
-        QTest::mouseClick(e.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-        QApplication::processEvents();
-    };
-    const auto last = [&] { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); };
+    const auto click = [&](const char* button) { ExpenseWindowsTest::click(e, button); };
+    const auto last = [&] { return lastBox(); };
     const auto lineSum = [&] {
         return Query(tdb->conn(), "SELECT SUM(SettleSum) FROM AccountOrderItem").scalar().toDouble();
     };
