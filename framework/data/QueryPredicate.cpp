@@ -27,6 +27,7 @@ Kind kindOf(FieldType type) {
     case FieldType::LargeInt:
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Price:
         return Kind::Number;
     case FieldType::Boolean:
         return Kind::Boolean;

@@ -10,19 +10,6 @@
 
 #include <cmath>
 
-double RoundCents(double amount) {
-    // The amount as typed is a decimal: 1.005 is held as 1.00499999999999989..., and 105.6 * 100 as
-    // 10560.000000000002. The decimal and the product are each within half a unit in the last place,
-    // so a nudge of two units away from zero rounds the decimal's half up as staff expect, and moves
-    // nothing else across a half. Beyond 2^52 cents a double holds whole cents only.
-    const double cents = amount * 100.0;
-    if (!std::isfinite(cents) || std::fabs(cents) >= 4503599627370496.0)
-        return amount;
-    const double ulp = std::nextafter(std::fabs(cents), HUGE_VAL) - std::fabs(cents);
-    const double rounded = std::round(cents + std::copysign(2 * ulp, cents)) / 100.0;
-    return rounded == 0 ? 0.0 : rounded;
-}
-
 bool SameCents(double a, double b) {
     // Rounded as doubles: a whole number of cents beyond the range of an integer stays exact enough
     // to tell 1e20 from 3e20, and a value that is no number equals nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NumberText.h"
 #include "StateWords.h"
 
 #include <QDate>
@@ -17,10 +18,8 @@ class Connection;
 // (settle bills, card sales and top-ups, collections, expenses, supplier payments, sales
 // collections) writes its rows through these functions, inside its own posting transaction.
 
-// An amount held to the cent, the decimal's half rounded away from zero (1.005 -> 1.01, 105.6 stays
-// 105.6, -0.001 -> 0): money computed from other figures (a line's price times its discount, a
-// bill's totals from its lines) is kept so, and the database never holds a binary rest.
-double RoundCents(double amount);
+// An amount held to the cent (db::RoundCents, the one rounding of money that fields and postings share).
+using db::RoundCents;
 // Amounts are equal when they agree to the cent.
 bool SameCents(double a, double b);
 // A money amount as the voucher texts write it: fixed notation with two decimals.

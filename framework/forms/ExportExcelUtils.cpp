@@ -62,6 +62,8 @@ QString NumberFormatOf(const grid::DBGridColumn& column, const db::Field& field)
     case db::FieldType::Date:
         return QStringLiteral("yyyy-mm-dd");
     case db::FieldType::Float:
+    case db::FieldType::Currency:
+    case db::FieldType::Price:
         return ConvertDisplayFormat(column.displayFormatFor(&field));
     default:
         return {};
@@ -83,6 +85,8 @@ void WriteValue(xls::Worksheet& sheet, int row, int column, const db::Field& fie
         sheet.setDateTime(row, column, field.asDateTime(), format);
         break;
     case db::FieldType::Float:
+    case db::FieldType::Currency:
+    case db::FieldType::Price:
         sheet.setNumber(row, column, field.asFloat(), format);
         break;
     default:

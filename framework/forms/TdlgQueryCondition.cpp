@@ -59,6 +59,7 @@ QStringList operatorList(const TFieldNode& node, bool* known, QString* preselect
     case FieldType::LargeInt:
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Price:
         *preselect = QStringLiteral("等于");
         return list("等于,大于,不小于,介于,不等于,小于,不大于,不介于");
     case FieldType::Date:

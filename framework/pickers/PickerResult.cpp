@@ -16,6 +16,7 @@ QString PickerValueText(db::FieldType type, const QVariant& value) {
     switch (type) {
     case db::FieldType::Float:
     case db::FieldType::Currency:
+    case db::FieldType::Price:
         return db::DisplayFormat::plainNumber(v.toDouble());
     case db::FieldType::Date:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -218,8 +218,8 @@ TEST_F(ExportExcelTest, WritesTitleHeaderTypedRowsAndFooter) {
     const QJsonObject price = cellOf(s, 2, 3);
     EXPECT_EQ(price.value("type").toInt(), kXlNumber);
     EXPECT_DOUBLE_EQ(price.value("value").toDouble(), 12.5);
-    EXPECT_EQ(price.value("xf").toObject().value("format").toString(), QStringLiteral("General"))
-        << "only floating-point fields take their display format";
+    EXPECT_EQ(price.value("xf").toObject().value("format").toString(), QStringLiteral("0.00"))
+        << "money keeps its display format as other fractional numbers do";
     EXPECT_EQ(cellOf(s, 2, 4).value("type").toInt(), kXlNumber);
     EXPECT_DOUBLE_EQ(cellOf(s, 2, 4).value("value").toDouble(), 3);
     const QJsonObject made = cellOf(s, 2, 5);

@@ -40,6 +40,7 @@ int canonicalTypeId(FieldType type) {
         return QMetaType::LongLong;
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Price:
         return QMetaType::Double;
     case FieldType::Boolean:
         return QMetaType::Bool;
@@ -83,6 +84,7 @@ int compareValues(FieldType type, const QVariant& a, const QVariant& b) {
         return threeWay(a.toLongLong(), b.toLongLong());
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Price:
         return threeWay(a.toDouble(), b.toDouble());
     case FieldType::Boolean:
         return threeWay(int(a.toBool()), int(b.toBool()));
@@ -502,11 +504,12 @@ void ClientDataSet::Impl::load() {
     clearRows();
     rebuildFields(shape, false);
     // A value the driver gives in the field's canonical type is kept as it is, unless the type
-    // needs normalising (date-times to the second, currency to four decimals); any other goes
-    // through Field::convert. Nulls of every type are stored as an invalid QVariant.
+    // needs normalising (date-times to the second, money to the cent, prices to four decimals); any
+    // other goes through Field::convert. Nulls of every type are stored as an invalid QVariant.
     std::vector<int> keep(size_t(nq), QMetaType::UnknownType);
     for (int i = 0; i < nq; ++i)
-        if (types[size_t(i)] != FieldType::DateTime && types[size_t(i)] != FieldType::Currency)
+        if (types[size_t(i)] != FieldType::DateTime && types[size_t(i)] != FieldType::Currency &&
+            types[size_t(i)] != FieldType::Price)
             keep[size_t(i)] = canon[size_t(i)];
     // SQLite's rows after the first are read in place where the engine allows (SqliteRows).
     const std::unique_ptr<SqliteRows> inPlace = more ? SqliteRows::attach(raw) : nullptr;
@@ -1891,7 +1894,7 @@ QVariant ClientDataSet::aggregate(const QString& field, AggregateKind kind) cons
     const int f = d->requireField(field);
     const FieldType type = d->types[size_t(f)];
     const bool numeric = type == FieldType::Integer || type == FieldType::LargeInt ||
-                         type == FieldType::Float || type == FieldType::Currency;
+                         type == FieldType::Float || type == FieldType::Currency || type == FieldType::Price;
     if ((kind == AggregateKind::Sum || kind == AggregateKind::Avg) && !numeric)
         throw Error(QStringLiteral("Field '%1' is not numeric").arg(field));
     int count = 0;
@@ -1910,8 +1913,8 @@ QVariant ClientDataSet::aggregate(const QString& field, AggregateKind kind) cons
         case AggregateKind::Avg:
             if (type == FieldType::Integer || type == FieldType::LargeInt)
                 intSum += v.toLongLong();
-            else if (type == FieldType::Currency)
-                intSum += std::llround(v.toDouble() * 10000.0); // exact to the currency's 4 decimals
+            else if (type == FieldType::Currency || type == FieldType::Price)
+                intSum += std::llround(v.toDouble() * 10000.0); // exact to the money's and prices' decimals
             else
                 floatSum += v.toDouble();
             break;
@@ -1927,7 +1930,7 @@ QVariant ClientDataSet::aggregate(const QString& field, AggregateKind kind) cons
             break;
         }
     }
-    const double total = type == FieldType::Currency ? double(intSum) / 10000.0
+    const double total = type == FieldType::Currency || type == FieldType::Price ? double(intSum) / 10000.0
                          : (type == FieldType::Integer || type == FieldType::LargeInt) ? double(intSum)
                                                                                        : floatSum;
     switch (kind) {

@@ -8,6 +8,9 @@ namespace db {
 // The one display of money in every list, bill and field: thousands separated, two decimals, a
 // negative amount with its minus sign ("1,234.50", "0.00", "-40.00").
 inline const QString kMoneyFormat = QStringLiteral(",0.00;-,0.00");
+// A unit price: as money, with the third and fourth decimals a price holds shown where it has them
+// ("1,234.50", "33.3333", "0.125").
+inline const QString kPriceFormat = QStringLiteral(",0.00##;-,0.00##");
 
 // Display formats in the letters of the grids' field formats, shared by fields and reports.
 // Numbers: "#,##0.00", "0.##", "0.0000", text around the digits kept; "positive;negative" sections,

@@ -115,7 +115,8 @@ QVariant toInteger(const QVariant& v, bool large) {
     return QVariant(int(n));
 }
 
-QVariant toFloat(const QVariant& v, bool currency) {
+// A number of any kind read as a double; places >= 0 holds it to that many decimals (money, prices).
+QVariant toFloat(const QVariant& v, int places) {
     double d = 0;
     bool ok = true;
     if (v.typeId() == QMetaType::Bool) {
@@ -129,8 +130,8 @@ QVariant toFloat(const QVariant& v, bool currency) {
     }
     if (!ok || !std::isfinite(d))
         return {};
-    if (currency)
-        d = std::round(d * 10000.0) / 10000.0;
+    if (places >= 0)
+        d = RoundDecimals(d, places);
     return QVariant(d);
 }
 
@@ -234,6 +235,7 @@ QString Field::asString() const {
     switch (m_def.type) {
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Price:
         return floatText(v.toDouble());
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -303,9 +305,15 @@ QVariant Field::convert(FieldType type, const QVariant& value) {
     case FieldType::LargeInt:
         return value.typeId() == QMetaType::LongLong ? value : toInteger(value, true);
     case FieldType::Float:
-        return value.typeId() == QMetaType::Double ? value : toFloat(value, false);
+        return value.typeId() == QMetaType::Double ? value : toFloat(value, -1);
+    // A double is held to the field's decimals as it stands; one that is no finite number is kept as a
+    // Float field keeps it, for the checks before a save to refuse in words.
     case FieldType::Currency:
-        return toFloat(value, true);
+        return value.typeId() == QMetaType::Double ? QVariant(RoundDecimals(value.toDouble(), kMoneyDecimals))
+                                                   : toFloat(value, kMoneyDecimals);
+    case FieldType::Price:
+        return value.typeId() == QMetaType::Double ? QVariant(RoundDecimals(value.toDouble(), kPriceDecimals))
+                                                   : toFloat(value, kPriceDecimals);
     case FieldType::Boolean:
         return toBoolean(value);
     case FieldType::Date:
@@ -329,10 +337,13 @@ QString Field::format(FieldType type, const QVariant& value, const QString& disp
     case FieldType::LargeInt:
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Price:
         if (!displayFormat.isEmpty())
             return DisplayFormat::number(v.toDouble(), displayFormat);
         if (type == FieldType::Currency)
             return DisplayFormat::number(v.toDouble(), QStringLiteral("0.00"));
+        if (type == FieldType::Price)
+            return DisplayFormat::number(v.toDouble(), kPriceFormat);
         return type == FieldType::Float ? floatText(v.toDouble()) : v.toString();
     case FieldType::Date:
         return DisplayFormat::dateTime(QDateTime(v.toDate(), QTime(0, 0)), displayFormat.isEmpty()

@@ -62,7 +62,10 @@ public:
     void setVisible(bool on) { m_def.visible = on; }
 
     bool isString() const { return m_def.type == FieldType::String || m_def.type == FieldType::Memo; }
-    bool isFloat() const { return m_def.type == FieldType::Float || m_def.type == FieldType::Currency; }
+    bool isFloat() const {
+        return m_def.type == FieldType::Float || m_def.type == FieldType::Currency ||
+               m_def.type == FieldType::Price;
+    }
     bool isInteger() const { return m_def.type == FieldType::Integer || m_def.type == FieldType::LargeInt; }
     bool isDateTime() const { return m_def.type == FieldType::Date || m_def.type == FieldType::DateTime; }
 

@@ -24,7 +24,11 @@ db::FieldDef number(const char* name, const QString& label) {
 }
 
 db::FieldDef money(const char* name, const QString& label) {
-    return formatted(number(name, label), db::kMoneyFormat);
+    return formatted(def(name, db::FieldType::Currency, label), db::kMoneyFormat);
+}
+
+db::FieldDef price(const char* name, const QString& label) {
+    return formatted(def(name, db::FieldType::Price, label), db::kPriceFormat);
 }
 
 db::FieldDef amount(const char* name, const QString& label) {

@@ -19,9 +19,13 @@ namespace fielddefs {
 db::FieldDef def(const char* name, db::FieldType type, const QString& label = {}, bool required = false);
 db::FieldDef text(const char* name, int size, const QString& label = {}, bool required = false);
 db::FieldDef number(const char* name, const QString& label = {}); // a float, formatted by the grid
-// A float shown as money (db::kMoneyFormat): amounts, prices, costs, balances.
+// Money held to the cent (FieldType::Currency), shown as money (db::kMoneyFormat): amounts, paid
+// amounts, totals, balances, and the prices a clerk sets (goods' and services' prices).
 db::FieldDef money(const char* name, const QString& label = {});
 db::FieldDef amount(const char* name, const QString& label = {}); // the same as money
+// A unit price held to four decimals (FieldType::Price), shown as money with the decimals it has
+// (db::kPriceFormat): a line's price, which an amount over a quantity gives, and unit costs.
+db::FieldDef price(const char* name, const QString& label = {});
 db::FieldDef integer(const char* name, const QString& label = {});
 db::FieldDef dateTime(const char* name, const QString& label = {});
 db::FieldDef date(const char* name, const QString& label = {});

@@ -10,7 +10,8 @@ enum class FieldType {
     Integer,  // 32-bit
     LargeInt, // 64-bit
     Float,
-    Currency,
+    Currency, // money, held to the cent
+    Price,    // a unit price, held to four decimals
     Boolean,
     Date,
     DateTime,

@@ -142,6 +142,20 @@ QString NumberRefusal(QStringView text, const NumberRule& rule, double* value) {
     return {};
 }
 
+double RoundDecimals(double value, int places) {
+    // The figure as typed is a decimal: 1.005 is held as 1.00499999999999989..., and 105.6 * 100 as
+    // 10560.000000000002. The decimal and the product are each within half a unit in the last place,
+    // so a nudge of two units away from zero rounds the decimal's half up as staff expect, and moves
+    // nothing else across a half. Beyond 2^52 units a double holds whole units only.
+    const double scale = std::pow(10.0, places);
+    const double units = value * scale;
+    if (!std::isfinite(units) || std::fabs(units) >= 4503599627370496.0)
+        return value;
+    const double ulp = std::nextafter(std::fabs(units), HUGE_VAL) - std::fabs(units);
+    const double rounded = std::round(units + std::copysign(2 * ulp, units)) / scale;
+    return rounded == 0 ? 0.0 : rounded;
+}
+
 NumberRule FieldNumberRule(FieldType type) {
     switch (type) {
     case FieldType::Integer:
@@ -150,7 +164,9 @@ NumberRule FieldNumberRule(FieldType type) {
         // Whole numbers a double holds exactly.
         return {-9007199254740992.0, 9007199254740992.0, 0};
     case FieldType::Currency:
-        return {-kMoneyLimit, kMoneyLimit, 4};
+        return {-kMoneyLimit, kMoneyLimit, kMoneyDecimals};
+    case FieldType::Price:
+        return {-kMoneyLimit, kMoneyLimit, kPriceDecimals};
     default:
         return {-kMoneyLimit, kMoneyLimit, -1};
     }

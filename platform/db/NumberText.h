@@ -40,9 +40,25 @@ struct NumberRule {
 // range). Empty when the box takes the text; its value is then put in *value.
 QString NumberRefusal(QStringView text, const NumberRule& rule, double* value = nullptr);
 
+// The decimals money and unit prices are held to.
+inline constexpr int kMoneyDecimals = 2;
+inline constexpr int kPriceDecimals = 4;
+
+// A figure held to `places` decimals, the decimal's half rounded away from zero (1.005 -> 1.01,
+// -2.345 -> -2.35, 105.6 stays 105.6, -0.001 -> 0). Money computed from other figures (a quantity
+// times a price, a discount, a bill's totals from its lines) is held to the cent so, and a unit
+// price from an amount over a quantity to four decimals, so the database never holds a binary
+// rest or a fraction of a cent that the screens do not show.
+double RoundDecimals(double value, int places);
+inline double RoundCents(double amount) {
+    return RoundDecimals(amount, kMoneyDecimals);
+}
+
 // The rule of a number field's bound box or grid cell: Integer and LargeInt fields take whole
-// numbers of their range, Currency fields four decimals, Float fields any; money and quantities
-// within the bounds the database statements hold them to.
+// numbers of their range, Currency fields (money) two decimals, Price fields four, Float fields
+// (quantities, rates) any; money and quantities within the bounds the database statements hold them
+// to. A typed figure with more decimals than its field holds is refused ("最多两位小数"), never
+// rounded behind the clerk's back.
 NumberRule FieldNumberRule(FieldType type);
 
 } // namespace db

@@ -245,7 +245,9 @@ void checkWrittenValue(const ColumnInfo* column, const QString& table, const QSt
         const double v = value.toDouble();
         if (!std::isfinite(v))
             throw valueOutOfRangeError(field, table);
-        if (column && (column->type == FieldType::Float || column->type == FieldType::Currency) &&
+        if (column &&
+            (column->type == FieldType::Float || column->type == FieldType::Currency ||
+             column->type == FieldType::Price) &&
             std::fabs(v) > (isQuantityColumn(name) ? kQuantityLimit : kMoneyLimit))
             throw valueOutOfRangeError(field, table);
         return;

@@ -23,7 +23,9 @@
 
 namespace {
 
-enum class CellKind { Text, Number, Dict };
+// Money is held to the cent as a money field holds it (a price of 1.234 is imported as 1.23, as
+// the lists show it).
+enum class CellKind { Text, Number, Money, Dict };
 
 // Sheet column (from 1) → table column.
 struct ColumnMap {
@@ -48,12 +50,12 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                 "SpellCode",
                                 {{1, "ServiceName", "项目名称", K::Text},
                                  {2, "ServiceType", "项目类别", K::Dict, "销售项目类别"},
-                                 {3, "ServicePrice", "价格", K::Number},
-                                 {4, "ServicePrice1", "销售价格1", K::Number},
-                                 {5, "ServicePrice2", "销售价格2", K::Number},
-                                 {6, "ServicePrice3", "销售价格3", K::Number},
+                                 {3, "ServicePrice", "价格", K::Money},
+                                 {4, "ServicePrice1", "销售价格1", K::Money},
+                                 {5, "ServicePrice2", "销售价格2", K::Money},
+                                 {6, "ServicePrice3", "销售价格3", K::Money},
                                  {7, "ManHour", "标准工时", K::Number},
-                                 {8, "ServiceCost", "成本", K::Number},
+                                 {8, "ServiceCost", "成本", K::Money},
                                  {9, "BonusType", "奖金计提方式", K::Text},
                                  {10, "BonusNumber", "奖金金额比例", K::Number},
                                  {11, "BonusPacksType", "套餐奖金计提方式", K::Text},
@@ -70,7 +72,7 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                     {{1, "ServiceName", "项目名称", K::Text},
                                      {2, "ServiceType", "项目类别", K::Dict, "施工项目类别"},
                                      {3, "ManHour", "标准工时", K::Number},
-                                     {4, "BonusPrice", "奖金单价", K::Number},
+                                     {4, "BonusPrice", "奖金单价", K::Money},
                                      {5, "WageService", "薪金类别", K::Dict, "施工项目薪金类别"},
                                      {6, "Memo", "备注", K::Text}}};
     static const Layout inventory{"Inventory",
@@ -82,9 +84,9 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                    {5, "InvUnit", "计量单位", K::Dict, "计量单位"},
                                    {6, "InvClass", "商品分类", K::Dict, "商品分类"},
                                    {7, "InvStyle", "商品类型", K::Dict, "商品类型"},
-                                   {8, "StockPrice", "进价", K::Number},
-                                   {9, "SellPrice", "零售价", K::Number},
-                                   {10, "MinSellPrice", "最低限价", K::Number},
+                                   {8, "StockPrice", "进价", K::Money},
+                                   {9, "SellPrice", "零售价", K::Money},
+                                   {10, "MinSellPrice", "最低限价", K::Money},
                                    {11, "StockWarning", "库存预警", K::Text},
                                    {12, "MaxStorage", "最高库存", K::Number},
                                    {13, "MinStorage", "最低库存", K::Number},
@@ -104,7 +106,7 @@ const Layout& LayoutOf(TExcelImport::Kind kind) {
                                   {3, "ClientLinker", "联系人", K::Text},
                                   {4, "MobilePhone", "手机号码", K::Text},
                                   {5, "Telephone", "电话传真", K::Text},
-                                  {6, "InitSum", "期初欠款", K::Number},
+                                  {6, "InitSum", "期初欠款", K::Money},
                                   {7, "Email", "电子邮件", K::Text},
                                   {8, "Area", "地区", K::Dict, "地区"},
                                   {9, "Address", "通讯地址", K::Text},
@@ -296,8 +298,9 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
             for (const ColumnMap& c : layout.Columns) {
                 const QString column = QString::fromLatin1(c.Column);
                 const QVariant cell = Cell(row, c.Col);
-                if (c.Kind == CellKind::Number) {
-                    insert.bind(column, CellNumber(cell));
+                if (c.Kind == CellKind::Number || c.Kind == CellKind::Money) {
+                    const double number = CellNumber(cell);
+                    insert.bind(column, c.Kind == CellKind::Money ? db::RoundCents(number) : number);
                     continue;
                 }
                 QString text = CellText(cell);
@@ -339,7 +342,7 @@ TExcelImport::Result TExcelImport::Import(Kind kind, const QList<QList<QVariant>
                                                                      QStringLiteral("SupplierNumber")));
                 insert.bind(QStringLiteral("ClientType"), QStringLiteral("S"));
                 // As a supplier saved by hand: the opening debt is the whole debt, nothing paid.
-                const double initSum = CellNumber(Cell(row, 6));
+                const double initSum = db::RoundCents(CellNumber(Cell(row, 6)));
                 insert.bind(QStringLiteral("TotalSum"), initSum);
                 insert.bind(QStringLiteral("RemainSum"), initSum);
                 break;

@@ -13,7 +13,6 @@ using namespace fielddefs;
 
 // The goods' columns in the order the list shows them.
 QVector<db::FieldDef> InventoryFields() {
-    const QString price = QStringLiteral("0.00");
     return QVector<db::FieldDef>{
                compId(),
                key(text("InvCode", 10, "商品编码", true)),
@@ -40,12 +39,12 @@ QVector<db::FieldDef> InventoryFields() {
                number("WarningDays", "预警天数"),
                text("Warranty", 1, "质保商品"),
                number("WarrantyDays", "质保天数"),
-               formatted(number("Stockprice", "进价"), price),
-               formatted(number("SellPrice", "零售价"), price),
-               formatted(number("SellPrice1", "销售价格1"), price),
-               formatted(number("SellPrice2", "销售价格2"), price),
-               formatted(number("SellPrice3", "销售价格3"), price),
-               formatted(number("MinSellPrice", "最低限价"), price),
+               money("Stockprice", "进价"),
+               money("SellPrice", "零售价"),
+               money("SellPrice1", "销售价格1"),
+               money("SellPrice2", "销售价格2"),
+               money("SellPrice3", "销售价格3"),
+               money("MinSellPrice", "最低限价"),
                text("Vcodes", 250, "适用车型"),
                text("cDefine1", 30, "cDefine1"),
                text("cDefine2", 30, "cDefine2"),

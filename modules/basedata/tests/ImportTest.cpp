@@ -364,16 +364,19 @@ EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
 INSTANTIATE_TEST_SUITE_P(Engines, ImportTest, ::testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
-// Prices written in the sheet as text the way a clerk writes them are those numbers.
+// Prices written in the sheet as text the way a clerk writes them are those numbers; prices are
+// money, held to the cent as the lists show them, other numbers (工时) as written.
 TEST_P(ImportTest, PricesWrittenAsTextWithThousandsAreThoseNumbers) {
     const QString path = book({
         {QStringLiteral("精洗"), QStringLiteral("洗车"), QStringLiteral("1,280"), QStringLiteral("１２"),
-         QString::fromUtf8("2\u00A0000.50")},
+         QString::fromUtf8("2\u00A0000.50"), 1.234, QStringLiteral("1.125")},
     });
     ASSERT_TRUE(run(Kind::Service, path));
     EXPECT_EQ(value("SELECT ServicePrice FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 1280.0);
     EXPECT_EQ(value("SELECT ServicePrice1 FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 12.0);
     EXPECT_EQ(value("SELECT ServicePrice2 FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 2000.5);
+    EXPECT_EQ(value("SELECT ServicePrice3 FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 1.23);
+    EXPECT_EQ(value("SELECT ManHour FROM Service WHERE ServiceID = 'XM000001'").toDouble(), 1.125);
 }
 
 TEST(ImportCellTest, CellsReadAsTextAndNumbers) {

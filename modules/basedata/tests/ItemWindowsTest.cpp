@@ -229,6 +229,48 @@ TEST_P(ItemWindowsTest, AGoodsCodeTypedKeyByKeyIsTheBarCodeOfANewGoods) {
     }
 }
 
+// The goods' prices are money: the list (进价, 零售价, 最低限价) and the card show them in the one
+// money format, and a third decimal typed into one (最低限价 1.234) stops 保存 in words, nothing of
+// it stored, so that no price is shown otherwise than it is stored.
+TEST_P(ItemWindowsTest, GoodsPricesAreShownAsMoneyAndHeldToTheCent) {
+    exec(QStringLiteral("INSERT INTO Inventory (CompID, InvCode, InvName, Stockprice, SellPrice, SellPrice1, "
+                        "SellPrice2, SellPrice3, MinSellPrice, Disabled) VALUES "
+                        "(7, 'G1', '机油', 12345.6, 12345.6, 12345.6, 12345.6, 12345.6, 12345.6, 'N')"));
+    auto* window = open<ModelessCardList<TfrmInventory>>();
+    TfrmBaseCardEdit* card = window->CardEdit;
+    ASSERT_NE(card, nullptr);
+    grid::DBGrid* grid = gridOf(window);
+    const struct {
+        const char* field;
+        const char* edit;
+    } prices[] = {{"Stockprice", "edtStockprice"}, {"SellPrice", "edtSellPrice"},
+                  {"SellPrice1", "edtSellPrice1"}, {"SellPrice2", "edtSellPrice2"},
+                  {"SellPrice3", "edtSellPrice3"}, {"MinSellPrice", "edtMinSellPrice"}};
+    click(window, "btnEdit");
+    ASSERT_TRUE(card->isVisible()) << lastBox().toStdString();
+    for (const auto& p : prices) {
+        SCOPED_TRACE(p.field);
+        if (const int column = grid->columns()->indexOf(QLatin1String(p.field)); column >= 0)
+            EXPECT_EQ(grid->view()->model()->index(0, column).data().toString(), QStringLiteral("12,345.60"));
+        EXPECT_EQ(child<QLineEdit>(card, p.edit)->text(), QStringLiteral("12,345.60"));
+    }
+
+    const auto stored = [&] {
+        return scalar(QStringLiteral("SELECT MinSellPrice FROM Inventory WHERE InvCode = 'G1'")).toDouble();
+    };
+    type(card, "edtMinSellPrice", QStringLiteral("1.234"));
+    boxes.clear();
+    click(card, "btnSave");
+    EXPECT_EQ(lastBox(), QStringLiteral("【最低限价】最多两位小数"));
+    EXPECT_EQ(stored(), 12345.6) << "nothing of the refused price stored";
+    type(card, "edtMinSellPrice", QStringLiteral("1.23"));
+    boxes.clear();
+    click(card, "btnSave");
+    EXPECT_TRUE(boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(stored(), 1.23);
+    EXPECT_EQ(child<QLineEdit>(card, "edtMinSellPrice")->text(), QStringLiteral("1.23"));
+}
+
 TEST_P(ItemWindowsTest, AWorkItemCardNumbersFromItsOwnCounter) {
     addDict(QStringLiteral("施工项目类别"), QStringLiteral("机修"));
     addDict(QStringLiteral("施工项目薪金类别"), QStringLiteral("一级"));

@@ -68,7 +68,7 @@ QVector<db::FieldDef> lineFields() {
             readAs(text("IsDispatching", 1, "已派工"), QStringLiteral("COALESCE(r.IsDispatching, 'N')")),
             readAs(text("IsRequisitioned", 1, "已领料"), QStringLiteral("COALESCE(r.IsRequisitioned, 'N')")),
             readAs(text("IsComplete", 1, "已完工"), QStringLiteral("COALESCE(r.IsComplete, 'N')")),
-            money("iCostPrice", "单位成本"),
+            price("iCostPrice", "单位成本"),
             money("iCost", "总成本"),
             text("Memo", 250, "备注"),
             text("Creator", 30, "登记人"),

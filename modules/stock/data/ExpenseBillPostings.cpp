@@ -35,7 +35,7 @@ Voucher loadVoucher(db::Connection& conn, int compId, qint64 id) {
     v.state = q.value(1).toString();
     v.censored = q.value(2).toString();
     v.lines = q.value(3).toInt();
-    v.lineSum = q.value(4).toDouble();
+    v.lineSum = RoundCents(q.value(4).toDouble()); // held to the cent, without the sum's binary rest
     return v;
 }
 

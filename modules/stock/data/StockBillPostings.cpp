@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StockBillKinds.h"
@@ -234,15 +235,20 @@ void SyncStockBillTotals(db::Connection& conn, int compId, qint64 stockOrderId) 
     if (!kind)
         return;
     const LineColumns c = columnsOf(*kind);
-    const QString sum = QStringLiteral(R"((SELECT COALESCE(SUM(%1), 0)
-            FROM StockOrderItem i
-            WHERE i.CompID = StockOrder.CompID AND i.StockOrderID = StockOrder.StockOrderID))");
-    const QString amount = sum.arg(c.amount);
-    const QString withTax = kind->WithTax ? sum.arg(c.taxAmount) : amount;
+    db::Query sums(conn, QStringLiteral(R"(SELECT COALESCE(SUM(%1), 0), COALESCE(SUM(%2), 0)
+                            FROM StockOrderItem
+                            WHERE CompID = :C AND StockOrderID = :ID)")
+                             .arg(c.amount, kind->WithTax ? c.taxAmount : c.amount));
+    sums.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), stockOrderId).exec();
+    sums.next();
+    // The totals held to the cent, as the lines are: the sum's binary rest is never stored.
+    const double amount = db::RoundCents(sums.value(0).toDouble());
+    const double withTax = db::RoundCents(sums.value(1).toDouble());
     db::Query(conn,
-              QStringLiteral(R"(UPDATE StockOrder SET NoTaxTotalSum = %1, TaxTotalSum = %2, TotalSum = %2
-                  WHERE CompID = :C AND StockOrderID = :ID)")
-                  .arg(amount, withTax))
+              QStringLiteral(R"(UPDATE StockOrder SET NoTaxTotalSum = :A, TaxTotalSum = :T, TotalSum = :T
+                  WHERE CompID = :C AND StockOrderID = :ID)"))
+        .bind(QStringLiteral("A"), amount)
+        .bind(QStringLiteral("T"), withTax)
         .bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("ID"), stockOrderId)
         .exec();

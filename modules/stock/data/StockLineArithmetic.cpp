@@ -1,9 +1,20 @@
 #include "StockLineArithmetic.h"
 
+#include "NumberText.h"
+
 namespace {
 
 double ratio(double a, double b) {
     return b != 0 ? a / b : 0;
+}
+
+// The line's figures held as its fields hold them; the tax sum is what the two amounts so held differ by.
+void hold(TStockLineFigures& l, bool taxSumFollows = true) {
+    l.NoTaxPrice = db::RoundDecimals(l.NoTaxPrice, db::kPriceDecimals);
+    l.TaxPrice = db::RoundDecimals(l.TaxPrice, db::kPriceDecimals);
+    l.Amount = db::RoundCents(l.Amount);
+    l.TaxAmount = db::RoundCents(l.TaxAmount);
+    l.TaxSum = db::RoundCents(taxSumFollows ? l.TaxAmount - l.Amount : l.TaxSum);
 }
 
 } // namespace
@@ -25,8 +36,9 @@ void RecalcWithoutTax(TStockLineFigures& l, StockLineField changed) {
         l.TaxPrice = l.NoTaxPrice;
         break;
     default:
-        break;
+        return;
     }
+    hold(l, false);
 }
 
 void RecalcWithTax(TStockLineFigures& l, StockLineField changed, bool taxRateOnPrice) {
@@ -64,9 +76,10 @@ void RecalcWithTax(TStockLineFigures& l, StockLineField changed, bool taxRateOnP
         l.TaxAmount = l.Amount + l.TaxSum;
         l.TaxPrice = ratio(l.TaxAmount, l.Quantity);
         l.Tax = ratio(l.TaxSum, l.Amount) * 100;
-        return; // the tax sum is the figure typed
+        hold(l, false); // the tax sum is the figure typed
+        return;
     }
-    l.TaxSum = l.TaxAmount - l.Amount;
+    hold(l);
 }
 
 void RecalcByDiscount(TStockLineFigures& l, double referencePrice, double agio) {
@@ -77,5 +90,5 @@ void RecalcByDiscount(TStockLineFigures& l, double referencePrice, double agio) 
     l.Amount = l.Quantity * l.NoTaxPrice;
     l.TaxPrice = r * l.NoTaxPrice;
     l.TaxAmount = l.Quantity * l.TaxPrice;
-    l.TaxSum = l.TaxAmount - l.Amount;
+    hold(l);
 }

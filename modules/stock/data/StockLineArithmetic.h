@@ -2,7 +2,9 @@
 
 // The arithmetic of a stock bill's line when the user changes one of its figures. Quantity is the
 // line's quantity column, Amount its amount before tax and TaxAmount its amount with tax (the RK,
-// CK or Amount columns of its type). Nothing is rounded: the grids only show the figures rounded.
+// CK or Amount columns of its type). What a change derives is held as the fields hold it: amounts
+// and the tax sum to the cent (the tax sum the difference of the two amounts so held), prices to four
+// decimals; the figure typed stays as typed.
 struct TStockLineFigures {
     double Quantity = 0;
     double NoTaxPrice = 0;

@@ -26,8 +26,8 @@ QVector<db::FieldDef> headerFields() {
                                text("OrderState", 10, "状态"),      text("AccountType", 10, "单据类型"),
                                text("DeptID", 10, "门店", true),    money("SettleSum", "费用金额"),
                                text("PayType1", 20, "支付方式1"),   text("PayType2", 20, "支付方式2"),
-                               text("PayType3", 20, "支付方式3"),   number("PayNumber1", "支付金额1"),
-                               number("PayNumber2", "支付金额2"),   number("PayNumber3", "支付金额3"),
+                               text("PayType3", 20, "支付方式3"),   money("PayNumber1", "支付金额1"),
+                               money("PayNumber2", "支付金额2"),    money("PayNumber3", "支付金额3"),
                                money("PayNumberSum", "支付金额")};
     defs += AuditFieldDefs();
     return defs + memoAndStamps() +

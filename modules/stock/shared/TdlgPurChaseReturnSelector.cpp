@@ -107,7 +107,7 @@ TdlgPurChaseReturnSelector::TdlgPurChaseReturnSelector(QWidget* owner) : TfrmBas
     l->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 90);
     l->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 60);
     l->add(QStringLiteral("RKAmount"), QStringLiteral("数量"), 70);
-    l->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)->setDisplayFormat(db::kMoneyFormat);
+    l->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)->setDisplayFormat(db::kPriceFormat);
     l->add(QStringLiteral("RKTaxTotalSum"), QStringLiteral("含税金额"), 90)
         ->setDisplayFormat(db::kMoneyFormat);
     l->add(QStringLiteral("Memo"), QStringLiteral("备注"), 150);

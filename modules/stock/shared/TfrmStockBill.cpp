@@ -81,7 +81,7 @@ TfrmStockBill::TfrmStockBill(TdmlStockBill_D* dataModule, const QString& caption
     lines->add(QStringLiteral("InvStd"), QStringLiteral("规格型号"), 100);
     lines->add(prefix + QStringLiteral("Amount"), QStringLiteral("数量"), 80);
     lines->add(QStringLiteral("InvUnit"), QStringLiteral("计量单位"), 70);
-    lines->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(db::kMoneyFormat);
+    lines->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)->setDisplayFormat(db::kPriceFormat);
     lines->add(prefix + QStringLiteral("NoTaxTotalSum"), QStringLiteral("金额"), 90)
         ->setDisplayFormat(db::kMoneyFormat);
     lines->add(QStringLiteral("CostObject"), QStringLiteral("成本对象"), 90);

@@ -153,7 +153,7 @@ void TfrmStockBill_Edit::BuildControls() {
     q->setDisplayFormat(kQuantity);
     q->setFooter({grid::FooterKind::Sum});
     columns->add(QStringLiteral("NoTaxPrice"), QStringLiteral("单价"), 80)
-        ->setDisplayFormat(db::kMoneyFormat);
+        ->setDisplayFormat(db::kPriceFormat);
     grid::DBGridColumn* a = columns->add(amount, QStringLiteral("金额"), 90);
     a->setDisplayFormat(db::kMoneyFormat);
     a->setFooter({grid::FooterKind::Sum});

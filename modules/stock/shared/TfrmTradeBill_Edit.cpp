@@ -145,7 +145,7 @@ void TfrmTradeBill_Edit::BuildControls() {
     }
     columns->add(QStringLiteral("Tax"), QStringLiteral("税率"), 60);
     columns->add(QStringLiteral("TaxPrice"), QStringLiteral("含税单价"), 80)
-        ->setDisplayFormat(db::kMoneyFormat);
+        ->setDisplayFormat(db::kPriceFormat);
     grid::DBGridColumn* withTax =
         columns->add(prefix + QStringLiteral("TaxTotalSum"), QStringLiteral("含税金额"), 90);
     withTax->setDisplayFormat(db::kMoneyFormat);

@@ -10,6 +10,7 @@
 #include "FakeClientShell.h"
 #include "GridTyping.h"
 #include "MessageRecorder.h"
+#include "NumberText.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TdmlExpense_D.h"
@@ -80,6 +81,13 @@ protected:
         w.frmEdit->btnSaveClick();
         ASSERT_FALSE(w.dml->qryClientData->isEditing());
     }
+    // A button of the editor clicked as the clerk clicks it: the toolbar's buttons take no focus, so a
+    // cell stays open.
+    static void click(TfrmExpense_Edit& e, const char* button) {
+        QTest::mouseClick(e.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); }
     QString stored(const char* column) {
         return Query(tdb->conn(), QStringLiteral("SELECT %1 FROM AccountOrder").arg(QLatin1String(column)))
             .scalar()
@@ -211,13 +219,8 @@ TEST_P(ExpenseWindowsTest, AnAmountLeftInItsOpenCellIsSavedOnItsLineAndInTheBill
         db::ClientDataSet& h = *w->dml->qryClientData;
         db::ClientDataSet& l = *w->dml->qryClientDetail;
         auto& grid = *e.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
-        // 新增, 新增科目, 保存, 修改 as the clerk clicks them: the toolbar's buttons take no focus, so
-        // a cell stays open.
-        const auto click = [&](const char* button) {
-            QTest::mouseClick(e.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-            QApplication::processEvents();
-        };
-        const auto last = [&] { return boxes.empty() ? std::string() : boxes.back().text.toStdString(); };
+        const auto click = [&](const char* button) { ExpenseWindowsTest::click(e, button); };
+        const auto last = [&] { return lastBox(); };
         const auto bill = [&] { return h.value(QStringLiteral("OrderID")); };
         const auto line = [&](const QVariant& id, const char* column) {
             return Query(tdb->conn(), QStringLiteral("SELECT %1 FROM AccountOrderItem WHERE OrderItemID = :I")
@@ -296,6 +299,91 @@ TEST_P(ExpenseWindowsTest, AnAmountLeftInItsOpenCellIsSavedOnItsLineAndInTheBill
         EXPECT_EQ(e.edtSettleSum->text().toStdString(), "1,434.00");
         e.hide();
     }
+}
+
+// 费用管理's amounts are held to the cent: a third decimal typed into a line's 金额 stops 保存 in
+// words with nothing written, the cell staying open; an amount that reaches a line from a
+// computation is rounded half away from zero to the cent, so the bill's stored amount is the sum of
+// its stored lines, as the bill shows it, and the payment is asked and posted for that amount.
+TEST_P(ExpenseWindowsTest, AmountsAreHeldToTheCentSoTheBillsAmountIsTheSumOfItsLines) {
+    auto w = open<TfrmExpense>();
+    TfrmExpense_Edit& e = *w->frmEdit;
+    db::ClientDataSet& h = *w->dml->qryClientData;
+    db::ClientDataSet& l = *w->dml->qryClientDetail;
+    auto& grid = *e.findChild<grid::DBGrid*>(QStringLiteral("grdDetail"));
+    const auto click = [&](const char* button) { ExpenseWindowsTest::click(e, button); };
+    const auto last = [&] { return lastBox(); };
+    const auto lineSum = [&] {
+        return Query(tdb->conn(), "SELECT SUM(SettleSum) FROM AccountOrderItem").scalar().toDouble();
+    };
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    click("btnNew");
+
+    const struct {
+        const char* subject;
+        const char* typed;
+        const char* refusal;
+        const char* mended;
+        double line;
+    } typedLines[] = {
+        {"水电", "100.125", "【金额】最多两位小数", "100.13", 100.13},
+        {"办公", "0.5", "", "", 0.5},
+    };
+    for (const auto& t : typedLines) {
+        SCOPED_TRACE(t.typed);
+        click("btnNewRow");
+        ASSERT_TRUE(l.isEditing());
+        l.setValue(QStringLiteral("Subject"), QString::fromUtf8(t.subject));
+        ASSERT_TRUE(
+            testsupport::TypeIntoCell(grid, QStringLiteral("SettleSum"), QString::fromLatin1(t.typed)));
+        boxes.clear();
+        click("btnSave");
+        if (*t.refusal) {
+            EXPECT_EQ(e.EditMode, TfrmBaseToolbar::emNew) << "the save stopped";
+            EXPECT_EQ(last(), t.refusal);
+            QLineEdit* cell = testsupport::OpenCell(grid);
+            ASSERT_NE(cell, nullptr) << "the cell stays open";
+            EXPECT_EQ(cell->text().toStdString(), t.typed);
+            EXPECT_EQ(stored("COUNT(*)"), "0") << "nothing written";
+            cell->selectAll();
+            QTest::keyClicks(cell, QString::fromLatin1(t.mended));
+            click("btnSave");
+        }
+        ASSERT_EQ(e.EditMode, TfrmBaseToolbar::emBrowse) << last();
+        click("btnEdit");
+    }
+    // Amounts a computation gives (a third of 100, a share with a half cent) held as shown.
+    for (const double derived : {100.0 / 3, 2.675}) {
+        click("btnNewRow");
+        l.setValue(QStringLiteral("Subject"), QStringLiteral("水电"));
+        l.setValue(QStringLiteral("SettleSum"), derived);
+        l.post();
+    }
+    click("btnSave");
+    ASSERT_EQ(e.EditMode, TfrmBaseToolbar::emBrowse) << last();
+    const double sum = 100.13 + 0.5 + 33.33 + 2.68;
+    EXPECT_DOUBLE_EQ(lineSum(), sum);
+    EXPECT_EQ(stored("SettleSum").toDouble(), db::RoundCents(sum))
+        << "the bill's amount, the sum of its lines";
+    EXPECT_DOUBLE_EQ(lineSum(), stored("SettleSum").toDouble());
+    EXPECT_EQ(e.edtSettleSum->text().toStdString(), "136.64");
+    EXPECT_EQ(h.value(QStringLiteral("SettleSum")).toDouble(), 136.64);
+
+    double asked = 0;
+    e.AskPayment = [&](qint64, double amount) {
+        asked = amount;
+        TPaymentInfo p;
+        p.PayType1 = QStringLiteral("现金");
+        p.PayNumber1 = amount;
+        p.Confirmed = true;
+        return p;
+    };
+    e.btnVettingClick();
+    EXPECT_EQ(asked, 136.64);
+    EXPECT_EQ(stored("OrderState"), "入帐") << last();
+    EXPECT_EQ(stored("PayNumberSum").toDouble(), 136.64);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExpenseWindowsTest, testing::ValuesIn(testsupport::engines()),

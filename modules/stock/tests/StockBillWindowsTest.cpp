@@ -3,9 +3,13 @@
 #include "ControlFit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
+#include "DBGridColumns.h"
+#include "DisplayFormat.h"
 #include "FakeClientShell.h"
+#include "Field.h"
 #include "GridTyping.h"
 #include "MessageRecorder.h"
+#include "NumberText.h"
 #include "PdfText.h"
 #include "Query.h"
 #include "ReportEngine.h"
@@ -553,6 +557,85 @@ TEST_P(StockBillLineCells, ABillChangedInAnOpenCellIsSavedAgainAndARefusedTextSt
         ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse) << lastBox();
         EXPECT_TRUE(boxes.empty()) << lastBox();
         expectSaved(6, 10);
+    }
+}
+
+// Money is held to the cent on 其它入库's lines, as typed and as derived: a third decimal typed
+// into an amount (a fifth into a price) is refused in words at 保存, the cell staying open and
+// nothing written; an amount a quantity and price give is rounded half away from zero to the cent,
+// a price an amount over a quantity gives is held to four decimals; the bill's stored total is the
+// sum of its stored lines, as its total box and the lines' footer show it.
+TEST_P(StockBillLineCells, MoneyIsHeldToTheCentAsTypedAndAsDerived) {
+    const PricedLineKind kind = Kinds().front();
+    ASSERT_STREQ(kind.type, "其它入库");
+    enum Cell { Q, P, A };
+    const struct {
+        const char* what;
+        Cell first;
+        const char* firstText;
+        Cell last;
+        const char* lastText;
+        const char* refusal; // empty: saved as typed
+        const char* mended;  // what the refused text is mended to
+        double amount;       // the line's, as saved
+        double price;
+    } cases[] = {
+        {"an amount over a quantity", Q, "3", A, "100", "", "", 100, 33.3333},
+        {"a price times a quantity", Q, "3", P, "33.335", "", "", 100.01, 33.335},
+        {"a third decimal typed into an amount", Q, "1", A, "14400.125", "【金额】最多两位小数", "14400.13",
+         14400.13, 14400.13},
+        {"a fifth decimal typed into a price", Q, "3", P, "1.23456", "【单价】最多四位小数", "1.2346", 3.7,
+         1.2346},
+    };
+    std::vector<double> savedAmounts;
+    ASSERT_NO_FATAL_FAILURE(start(kind));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto field = [&](Cell cell) {
+            return cell == Q ? quantity() : cell == P ? QStringLiteral("NoTaxPrice") : amount();
+        };
+        ASSERT_NO_FATAL_FAILURE(typeLine(field(c.first), QString::fromLatin1(c.firstText), field(c.last),
+                                         QString::fromLatin1(c.lastText)));
+        const QVariant line = lines().value(QStringLiteral("StockOrderItemID"));
+        const auto stored = [&](const QString& column) {
+            return Query(tdb->conn(),
+                         QStringLiteral("SELECT %1 FROM StockOrderItem WHERE StockOrderItemID = :L")
+                             .arg(column))
+                .bind("L", line)
+                .scalar();
+        };
+        boxes.clear();
+        click("btnSave");
+        if (*c.refusal) {
+            EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << "the save stopped";
+            EXPECT_EQ(lastBox(), c.refusal);
+            QLineEdit* cell = openCell();
+            ASSERT_NE(cell, nullptr) << "the cell stays open";
+            EXPECT_EQ(cell->text().toStdString(), c.lastText);
+            EXPECT_FALSE(stored(amount()).isValid()) << "nothing of the refused line written";
+            cell->selectAll();
+            QTest::keyClicks(cell, QString::fromLatin1(c.mended));
+            click("btnSave");
+        }
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse) << lastBox();
+        EXPECT_EQ(stored(amount()).toDouble(), c.amount);
+        EXPECT_EQ(stored(QStringLiteral("NoTaxPrice")).toDouble(), c.price);
+        EXPECT_EQ(stored(taxAmount()).toDouble(), c.amount);
+        savedAmounts.push_back(c.amount);
+        double sum = 0;
+        for (double a : savedAmounts)
+            sum += a;
+        sum = db::RoundCents(sum);
+        EXPECT_EQ(storedLine(QStringLiteral("SUM(") + amount() + QStringLiteral(")")), sum);
+        for (const char* total : {"NoTaxTotalSum", "TaxTotalSum", "TotalSum"})
+            EXPECT_EQ(storedBill(total), sum) << total;
+        EXPECT_EQ(editor->edtTotalSum->text(),
+                  db::Field::format(db::FieldType::Currency, sum, db::kMoneyFormat));
+        EXPECT_EQ(grid().footerText(0, grid().columns()->indexOf(amount())),
+                  db::Field::format(db::FieldType::Currency, sum, db::kMoneyFormat))
+            << "the footer's 合计";
+        click("btnEdit");
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit) << lastBox();
     }
 }
 

@@ -18,6 +18,7 @@ using fielddefs::def;
 using fielddefs::id;
 using fielddefs::joined;
 using fielddefs::money;
+using fielddefs::price;
 using fielddefs::readAs;
 using fielddefs::stamps;
 using fielddefs::text;

@@ -105,8 +105,9 @@ grid::DBGrid* lineGrid(QWidget* parent, const char* name, db::DataSource* source
     for (const Col& c : cols) {
         grid::DBGridColumn* column = addLineColumn(g, c);
         const QString f = QString::fromLatin1(c.field);
-        if (f.startsWith(QLatin1Char('i')) || f == QLatin1String("Price") || f == QLatin1String("InvPrice") ||
-            f == QLatin1String("Bonus") || f == QLatin1String("Cost"))
+        if (f.endsWith(QLatin1String("Price")))
+            column->setDisplayFormat(db::kPriceFormat);
+        else if (f.startsWith(QLatin1Char('i')) || f == QLatin1String("Bonus") || f == QLatin1String("Cost"))
             column->setDisplayFormat(db::kMoneyFormat);
         if (f.startsWith(QLatin1String("Is")))
             column->setCheckBoxes(true);

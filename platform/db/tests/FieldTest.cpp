@@ -1,6 +1,8 @@
 #include "Field.h"
 
 #include "ClientDataSet.h"
+#include "FieldBuilders.h"
+#include "NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,13 @@ TEST(FieldConvert, GivesTheCanonicalValueOfEachType) {
         {"a misplaced separator is no number", FieldType::Currency, QVariant("1,2"), QVariant()},
         {"large whole number exactly", FieldType::LargeInt, QVariant("9,007,199,254,740,993"),
          QVariant(qlonglong(9007199254740993LL))},
-        {"currency keeps four decimals", FieldType::Currency, QVariant(1.234567), QVariant(1.2346)},
+        {"money is held to the cent", FieldType::Currency, QVariant(1.234567), QVariant(1.23)},
+        {"money's half cent away from zero", FieldType::Currency, QVariant(100.125), QVariant(100.13)},
+        {"a negative half cent", FieldType::Currency, QVariant(-2.345), QVariant(-2.35)},
+        {"money derived from a quantity", FieldType::Currency, QVariant(100.0 / 3 * 4), QVariant(133.33)},
+        {"money from text", FieldType::Currency, QVariant("14,400.125"), QVariant(14400.13)},
+        {"a price is held to four decimals", FieldType::Price, QVariant(100.0 / 3), QVariant(33.3333)},
+        {"a price's half away from zero", FieldType::Price, QVariant(1.23455), QVariant(1.2346)},
         {"boolean Y", FieldType::Boolean, QVariant("Y"), QVariant(true)},
         {"boolean n", FieldType::Boolean, QVariant("n"), QVariant(false)},
         {"boolean from SQLite 1", FieldType::Boolean, QVariant(qlonglong(1)), QVariant(true)},
@@ -87,6 +95,10 @@ TEST(FieldFormat, AppliesDisplayFormats) {
         {FieldType::Float, -0.001, "0.00", "0.00"},
         {FieldType::Currency, 12.3, "", "12.30"},
         {FieldType::Currency, 12.3, "¥#,##0.00", "¥12.30"},
+        {FieldType::Currency, 12345.6, ",0.00;-,0.00", "12,345.60"},
+        {FieldType::Price, 100.0 / 3, "", "33.3333"},
+        {FieldType::Price, 12345.6, "", "12,345.60"},
+        {FieldType::Price, -0.125, "", "-0.125"},
         {FieldType::Float, -5.0, "0.00;(0.00)", "(5.00)"},
         {FieldType::Float, 0.1 + 0.2, "", "0.3"},
         {FieldType::Integer, 1234, "#,##0", "1,234"},
@@ -101,6 +113,33 @@ TEST(FieldFormat, AppliesDisplayFormats) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         EXPECT_EQ(Field::format(c.type, c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text));
+    }
+}
+
+// Each kind of number field as declared: what a clerk types is refused in words when it has more
+// decimals than the field holds (money two, unit prices four, quantities any), and a value is shown
+// as the field holds it, money and prices in the one money format.
+TEST(FieldKinds, RefuseMoreDecimalsThanTheyHoldAndShowWhatTheyHold) {
+    const struct {
+        db::FieldDef def;
+        const char* typed;
+        const char* refusal;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {fielddefs::money("SettleSum", "金额"), "100.12", "", 100.125, "100.13"},
+        {fielddefs::money("SettleSum", "金额"), "100.125", "最多两位小数", 14400.125, "14,400.13"},
+        {fielddefs::money("MinSellPrice", "最低限价"), "1.234", "最多两位小数", 12345.6, "12,345.60"},
+        {fielddefs::money("PayNumber1", "支付金额1"), "-12.5", "", -1234.5, "-1,234.50"},
+        {fielddefs::price("NoTaxPrice", "单价"), "33.3333", "", 100.0 / 3, "33.3333"},
+        {fielddefs::price("NoTaxPrice", "单价"), "1.23456", "最多四位小数", 12345.6, "12,345.60"},
+        {fielddefs::number("Amount", "数量"), "0.123456", "", 0.5, "0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.def.name.toStdString() + " <- " + c.typed);
+        EXPECT_EQ(db::NumberRefusal(QString::fromLatin1(c.typed), db::FieldNumberRule(c.def.type)),
+                  QString::fromUtf8(c.refusal));
+        EXPECT_EQ(Field::format(c.def.type, c.value, c.def.displayFormat), QString::fromLatin1(c.shown));
     }
 }
 

@@ -176,12 +176,12 @@ TEST_P(RedeemOrderDataTest, LineArithmetic) {
              l.setValue("iCost", 5.0);
          },
          0, 5, 0, "项目"},
-        {"no rounding", 10, "01",
+        {"points not rounded", 10, "01",
          [](db::ClientDataSet& l) {
-             l.setValue("GoodsPrice", 0.333);
+             l.setValue("GoodsPrice", 0.33); // a goods price is money, held to the cent
              l.setValue("Amount", 3.0);
          },
-         0.333 * 10 * 3, 0, 0, "项目"},
+         0.33 * 10 * 3, 0, 0, "项目"},
     };
     for (const Case& c : cases) {
         dm->PointsRate = c.rate;

@@ -139,6 +139,41 @@ TEST_P(ExpenseBillTest, TheAmountFollowsTheLinesAndTheListShowsOnlyItsKind) {
     EXPECT_EQ(income->qryClientData->recordCount(), 1);
 }
 
+// A line's amount is held to the cent however it reaches the line, so the bill's amount as saved
+// and as posted is the sum of its stored lines, the payment asked for that sum.
+TEST_P(ExpenseBillTest, AmountsAreHeldToTheCentSavedAndPosted) {
+    const struct {
+        const char* what;
+        std::vector<double> lines;
+        std::vector<double> stored;
+        double total;
+    } cases[] = {
+        {"a half cent", {100.125}, {100.13}, 100.13},
+        {"a sum with a binary rest", {0.1, 0.2}, {0.1, 0.2}, 0.3},
+        {"thirds of a hundred", {100.0 / 3, 100.0 / 3, 100.0 / 3}, {33.33, 33.33, 33.33}, 99.99},
+    };
+    auto expense = open("费用支出");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<const char*, double>> lines;
+        for (double amount : c.lines)
+            lines.emplace_back("水电", amount);
+        const qint64 id = saveBill(*expense, lines);
+        Query q(conn(),
+                "SELECT SettleSum, TotalSum FROM AccountOrderItem WHERE OrderID = :ID ORDER BY OrderItemID");
+        q.bind("ID", id).exec();
+        for (double amount : c.stored) {
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toDouble(), amount);
+            EXPECT_EQ(q.value(1).toDouble(), amount);
+        }
+        EXPECT_EQ(header(id, "SettleSum").toDouble(), c.total) << "saved";
+        ASSERT_TRUE(post(id, paid(c.total)).Done);
+        EXPECT_EQ(header(id, "SettleSum").toDouble(), c.total) << "posted";
+        EXPECT_EQ(header(id, "PayNumberSum").toDouble(), c.total);
+    }
+}
+
 TEST_P(ExpenseBillTest, PostingAndAuditAreGuardedAndSayWhy) {
     auto expense = open("费用支出");
     const qint64 id = saveBill(*expense, {{"房租", 300}, {"水电", 200}});

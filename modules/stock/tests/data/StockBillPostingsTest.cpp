@@ -311,6 +311,21 @@ TEST_P(StockBillPostingsTest, BillsWithoutLinesOrDepotsAreRefusedAndWriteNothing
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockSum").scalar().toInt(), 0);
 }
 
+// A posting's totals over the stored lines are held to the cent as the lines are: lines of 0.10 and
+// 0.20 total exactly 0.30, without the binary rest their sum carries.
+TEST_P(StockBillPostingsTest, PostedTotalsAreTheCentsOfTheStoredLines) {
+    const qint64 in = writeBill("其它入库", "OI-", 11, {{"A", 1, 0.1}, {"B", 1, 0.2}});
+    ASSERT_TRUE(post(in).Done);
+    for (const char* total : {"NoTaxTotalSum", "TaxTotalSum", "TotalSum"})
+        EXPECT_EQ(Query(conn(), QStringLiteral("SELECT %1 FROM StockOrder WHERE StockOrderID = :ID")
+                                    .arg(QLatin1String(total)))
+                      .bind("ID", in)
+                      .scalar()
+                      .toDouble(),
+                  0.3)
+            << total;
+}
+
 TEST_P(StockBillPostingsTest, HeaderTotalsFollowTheStoredLines) {
     const qint64 in = writeBill("其它入库", "OI-", 11, {{"A", 2, 5}, {"B", 3, 2}});
     const qint64 opening = writeBill("期初库存", "QC-", 11, {{"A", 10, 5, 56.5}, {"B", 1, 2, 2.26}});

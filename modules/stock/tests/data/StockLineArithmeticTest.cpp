@@ -69,6 +69,27 @@ TEST(StockLineArithmetic, EachChangedFigureMovesTheOthersAsItsTableSays) {
          F::TaxSum,
          {2, 50, 55, 100, 110, 10, 10}},
         {"with tax: tax sum on no amount", true, {0, 0, 0, 0, 0, 5, 0}, F::TaxSum, {0, 0, 0, 0, 0, 0, 0}},
+        // Amounts derived are held to the cent, half away from zero, prices to four decimals.
+        {"without tax: an amount over three",
+         false,
+         {3, 5, 5, 100, 0, 0, 0},
+         F::Amount,
+         {3, 33.3333, 33.3333, 100, 100, 0, 0}},
+        {"without tax: a half cent",
+         false,
+         {3, 33.335, 0, 0, 0, 0, 0},
+         F::NoTaxPrice,
+         {3, 33.335, 33.335, 100.01, 100.01, 0, 0}},
+        {"with tax: half cents",
+         true,
+         {3, 33.335, 0, 0, 0, 13, 0},
+         F::NoTaxPrice,
+         {3, 33.335, 37.6686, 100.01, 113.01, 13, 13}},
+        {"with tax: a third of a tax sum",
+         true,
+         {3, 0, 0, 100, 0, 10, 0},
+         F::Amount,
+         {3, 33.3333, 36.6667, 100, 110, 10, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -246,15 +246,15 @@ TEST_P(SettleBillModule, MoneyComputedFromLinesIsHeldToTheCent) {
     set(goods(), "InvPrice", 258.35);
     set(goods(), "AMount", 2);
     EXPECT_EQ(516.7, v(goods(), "iMoney"));
-    set(goods(), "iCostPrice", 49.9666666666667); // a unit cost keeps its decimals
+    set(goods(), "iCostPrice", 49.9666666666667); // a unit cost keeps a price's four decimals
     ASSERT_TRUE(post(goods()));
-    EXPECT_EQ(49.9666666666667, v(goods(), "iCostPrice"));
+    EXPECT_EQ(49.9667, v(goods(), "iCostPrice"));
 
     // 105.6 + 30 + 516.7 is 652.3000000000001 as doubles; the bill holds 652.3.
     ASSERT_NE(105.6 + 30 + 516.7, 652.3);
     EXPECT_EQ(652.3, v(head(), "TotalMoney"));
     EXPECT_EQ(652.3, v(head(), "PaidMoney"));
-    EXPECT_EQ(179.93, v(head(), "TotalCost")); // 40 + 40 + 2 x 49.9666666666667
+    EXPECT_EQ(179.93, v(head(), "TotalCost")); // 40 + 40 + 2 x 49.9667
     set(head(), "SellDeptID", QStringLiteral("D01"));
     set(head(), "SettleDeptID", QStringLiteral("D01"));
     ASSERT_TRUE(post(head()));
