@@ -138,7 +138,9 @@ bool TdmlStockBill_D::ValidateBeforePost() {
         return false;
     db::ClientDataSet& h = *qryClientData;
     QString refusal;
-    if (m_kind->Type == kTransferOutType) {
+    if (h.fieldByName(QStringLiteral("StockOrderDate")).isNull()) {
+        refusal = StockBillDateRefusal(*m_kind);
+    } else if (m_kind->Type == kTransferOutType) {
         if (noDepot(h.value(QStringLiteral("DepotID"))))
             refusal = QStringLiteral("调出仓库不允许为空！");
         else if (noDepot(h.value(QStringLiteral("InDepotID"))))
