@@ -77,9 +77,9 @@ protected:
 };
 
 TEST_P(DateBoxesEverywhereTest, EveryTypedDateIsTheDateBox) {
-    const QStringList faults =
-        CheckEveryWindow(DockArea(), {QStringLiteral("btnNew"), QStringLiteral("btnEdit")},
-                         [](QWidget& window, const QSize&) { return DateFieldFaults(window); });
+    const QStringList faults = CheckEveryWindow(
+        DockArea(), {QStringLiteral("btnNew"), QStringLiteral("btnEdit")},
+        [](QWidget& window, const QSize&) { return DateFieldFaults(window); }, true);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }

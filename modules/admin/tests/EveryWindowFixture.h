@@ -36,8 +36,11 @@ protected:
     // Opens every registered window, checks it, then clicks each of the commands (buttons by name,
     // e.g. "btnNew", "btnEdit") that is shown and enabled and checks what it opened: the window
     // itself as it is then and every window of its own (closed after its check). The window is
-    // opened afresh for each command.
-    QStringList CheckEveryWindow(const QSize& dock, const QStringList& commands, const Check& check) {
+    // opened afresh for each command. With listed, a list's 查找 runs first, so that its rows are
+    // shown for a command that needs one (修改).
+    QStringList CheckEveryWindow(const QSize& dock, const QStringList& commands, const Check& check,
+                                 bool listed = false) {
+        listed_ = listed;
         QStringList faults;
         int windows = 0;
         for (TAssembly* a : All())
@@ -53,6 +56,15 @@ protected:
     }
 
 private:
+    // The window's own button of the name, shown and enabled: a card editor it holds hidden may have
+    // one of the same name.
+    static QPushButton* shownButton(QWidget& window, const QString& name) {
+        for (QPushButton* b : window.findChildren<QPushButton*>(name))
+            if (b->isVisibleTo(&window) && b->isEnabled())
+                return b;
+        return nullptr;
+    }
+
     QStringList OpenAndCheck(TAssemblyModule& entry, const QSize& dock, const QString& command,
                              const Check& check) {
         QPointer<QWidget> window = entry.FormClass(&shell);
@@ -87,10 +99,13 @@ private:
 
     QStringList CommandFaults(QWidget& window, const QSize& room, const QString& command,
                               const Check& check) {
-        auto* button = window.findChild<QPushButton*>(command);
-        if (!button || !button->isVisibleTo(&window) || !button->isEnabled())
+        QPushButton* button = shownButton(window, command);
+        // A list's 修改 is enabled once its 查找 shows rows.
+        if (!button && !(listed_ && shownButton(window, QStringLiteral("btnSearch"))))
             return {};
-        const QString name = button->text().section(QLatin1Char('('), 0, 0);
+        const QString name = command == QLatin1String("btnNew")    ? QStringLiteral("新增")
+                             : command == QLatin1String("btnEdit") ? QStringLiteral("修改")
+                                                                   : command;
         QStringList faults;
         QSet<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -113,11 +128,19 @@ private:
             }
         });
         watch.start();
-        button->click();
+        if (QPushButton* search = shownButton(window, QStringLiteral("btnSearch")); listed_ && search) {
+            search->click();
+            QApplication::processEvents();
+            button = shownButton(window, command);
+        }
+        if (button)
+            button->click();
         QApplication::processEvents();
         watch.stop();
         window.setWindowTitle(window.windowTitle() + QLatin1Char('/') + name);
         faults << check(window, room);
         return faults;
     }
+
+    bool listed_ = false;
 };
