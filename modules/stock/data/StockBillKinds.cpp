@@ -61,7 +61,3 @@ TLineQuantity StockLineQuantity(const TStockBillKind& kind) {
                                                                : QStringLiteral("Amount");
     return {QStringLiteral("StockOrderItem"), QStringLiteral("StockOrderID"), column, LineQuantitySign(kind)};
 }
-
-QString StockBillDateRefusal(const TStockBillKind& kind) {
-    return kind.DateLabel + QStringLiteral("不允许为空！");
-}

@@ -51,10 +51,6 @@ const QVector<TStockBillKind>& StockBillKinds();
 // The type named so; nullptr for any other text.
 const TStockBillKind* FindStockBillKind(const QString& type);
 
-// The words refusing a bill of the kind without its date ("入库日期不允许为空！"): a save and a posting
-// say them.
-QString StockBillDateRefusal(const TStockBillKind& kind);
-
 // The sign a user's line quantity keeps on a bill of the kind: counts may find nothing, the lines of a
 // purchase return are written below zero, every other kind's lines are above zero.
 QuantitySign LineQuantitySign(const TStockBillKind& kind);

@@ -523,7 +523,14 @@ TPostingOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& u
         prePayment ? QStringLiteral("预收款失败,原因：") : QStringLiteral("付款失败,原因：");
     return onCheckedBill(
         conn, user.CompID, billId, steps.Family, failure,
-        [&](const TSettleBillHead& b) { return steps.Refusal ? steps.Refusal(conn, b) : QString(); },
+        [&](const TSettleBillHead& b) {
+            // Without its dates the bill would drop out of every dated list and report.
+            for (const auto& [date, caption] : {std::pair{b.BillDate, QStringLiteral("销售日期")},
+                                                std::pair{b.PaidDate, QStringLiteral("收款日期")}})
+                if (const QString r = RequiredDateRefusal(date, caption); !r.isEmpty())
+                    return r;
+            return steps.Refusal ? steps.Refusal(conn, b) : QString();
+        },
         [&](const TSettleBillHead& bill) -> TPostingOutcome {
             const bool cash = bill.SettleStyle == kCash;
             // The receipt dialog takes the part not drawn from the card.
