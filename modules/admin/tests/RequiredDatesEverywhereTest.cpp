@@ -6,34 +6,26 @@
 #include "EveryWindowFixture.h"
 #include "Field.h"
 #include "FieldDataLink.h"
+#include "MessageBoxes.h"
 
-#include <QLabel>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
 class RequiredDatesEverywhereTest : public EveryWindowFixture {
 protected:
-    // Each module holds its own copy of the message boxes (and of the controls' classes, known by
-    // their names): every box is read off the screen and answered No while the test runs, a question
-    // of a window closed with the document emptied included.
+    // Every message box of every module is recorded and answered No while the test runs (a question
+    // of a window closed with its document emptied included). The controls' classes are known by
+    // their names: each module holds its own copy.
     void AnswerEveryBox() {
-        QObject::connect(&watch, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QDialog*>(w);
-                if (!dialog || !w->isVisible() || !w->isModal())
-                    continue;
-                if (auto* box = qobject_cast<QMessageBox*>(w))
-                    said << box->text();
-                else
-                    for (const QLabel* label : w->findChildren<QLabel*>())
-                        said << label->text();
-                dialog->reject();
-            }
+        previous = SetMessageAnswerer([this](const MessageRequest& r) {
+            said << r.text;
+            return false;
         });
-        watch.start(10);
+    }
+    void TearDown() override {
+        SetMessageAnswerer(previous);
+        EveryWindowFixture::TearDown();
     }
 
     static QPushButton* SaveButton(QWidget& window) {
@@ -75,17 +67,25 @@ protected:
             said.clear();
             save->click();
             QApplication::processEvents();
+            // The date's words, unless the editor first refused another field a new document leaves
+            // empty (a notice's 类型).
             const QString words = f->displayLabel() + QStringLiteral("不允许为空！");
-            if (!said.contains(words))
+            const bool otherField = !said.isEmpty() && !said.join(QString()).contains(QStringLiteral("日期"));
+            if (!said.contains(words) && !otherField)
                 faults << where + QStringLiteral(": said [") + said.join(QStringLiteral(" | ")) +
                               QStringLiteral("], not ") + words;
             if (ds->state() != db::DataSetState::Insert)
                 faults << where + QStringLiteral(": saved without its date");
+            // The date typed back, so that the editor's next required date is tried alone.
+            typed->setFocus();
+            QTest::keyClicks(typed, QStringLiteral("2026-12-17"));
+            QTest::keyClick(typed, Qt::Key_Return);
+            QApplication::processEvents();
         }
         return faults;
     }
 
-    QTimer watch;
+    MessageAnswerer previous;
     QStringList said;    // the boxes' words since the last 保存
     QStringList checked; // the editors and dates tried
 };
