@@ -274,7 +274,10 @@ TEST_P(TdmlStockBillTest, ABillWithoutItsDateIsRefusedInWordsAndNotSaved) {
         dm->qryClientData->setValue("DepotID", 11);
         dm->qryClientData->setValue("StockOrderDate", QVariant());
         EXPECT_FALSE(dm->ValidateBeforePost());
-        EXPECT_EQ(dm->TakeRefusal().text, QString::fromUtf8(words));
+        // The required date is refused in its caption's words, shown by the editor beside its box.
+        EXPECT_EQ(dm->qryClientData->fieldByName("StockOrderDate").displayLabel() +
+                      QStringLiteral("不允许为空！"),
+                  QString::fromUtf8(words));
     }
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 0);
 }
@@ -300,7 +303,7 @@ TEST_P(TdmlStockBillTest, TheBillsFieldsComeInTheGridsOrderWithTheirLabelsAndFla
         EXPECT_EQ(fieldsWhere(h, lookedUp),
                   QStringLiteral("DeptName DepotName InDepotName") + (transfer ? " OutDepotName" : ""));
         EXPECT_EQ(fieldsWhere(l, lookedUp), "InvName InvStd MrInvUnit PackUnit MrPackAmount");
-        EXPECT_EQ(fieldsWhere(h, required), "");
+        EXPECT_EQ(fieldsWhere(h, required), "StockOrderDate");
         EXPECT_EQ(fieldsWhere(l, required), "");
         EXPECT_EQ(fieldsWhere(h, amounts),
                   "CarrySum NoTaxTotalSum TaxTotalSum TaxSum TotalSum DisCount BalanceSum SettleSum "
