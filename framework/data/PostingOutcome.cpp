@@ -71,3 +71,11 @@ QStringList RunOwnPosting(db::Connection& conn, const std::function<void(QString
     // A refusal the work threw carries its text as the message alone.
     return out.Errors.isEmpty() ? QStringList{out.Message} : out.Errors;
 }
+
+QString RequiredDateRefusal(const QVariant& stored, const QString& caption) {
+    // As a posting reads it: a date (invalid when none), or the text an engine keeps it as.
+    const bool there = stored.typeId() == QMetaType::QDateTime || stored.typeId() == QMetaType::QDate
+                           ? stored.toDateTime().isValid()
+                           : !stored.isNull() && !stored.toString().trimmed().isEmpty();
+    return there ? QString() : caption + QStringLiteral("不允许为空！");
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -63,3 +64,8 @@ TPostingOutcome RunPosting(db::Connection& conn, const QString& failureText, con
 // quick vehicle registration): refused while the connection's transaction is held by another,
 // else RunPosting of work that collects error texts. The texts that stopped it; none when done.
 QStringList RunOwnPosting(db::Connection& conn, const std::function<void(QStringList&)>& work);
+
+// The refusal of a document whose required date is not stored ("入库日期不允许为空！", caption and
+// words as its editor's save says them); empty while the date is there. A posting checks the stored
+// date with it before it writes anything.
+QString RequiredDateRefusal(const QVariant& stored, const QString& caption);

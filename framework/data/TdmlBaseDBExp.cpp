@@ -132,7 +132,7 @@ bool TdmlBaseDBExp::ValidateRequiredFields(db::ClientDataSet& dataSet) {
         else if (field.isFloat() && field.asFloat() == 0)
             message = "记录无法保存，字段【%1】不可以为0！";
         else if (field.isDateTime() && field.isNull())
-            message = "记录无法保存，字段【%1】不可以为空！";
+            message = "%1不允许为空！"; // a document's date, in the words its caption says
         if (!message)
             continue;
         SendFieldError(dataSet, field.fieldName(), QString::fromUtf8(message).arg(field.displayLabel()));

@@ -112,7 +112,8 @@ protected:
 
     // The required-field check of ValidateBeforePost on any data set: the first required text or
     // date-time field that is empty, or floating-point field that is 0, is sent to MessageForm as
-    // a field error and fails the check.
+    // a field error and fails the check. An empty required date (a document's date) is refused in
+    // its caption's words: "入库日期不允许为空！".
     bool ValidateRequiredFields(db::ClientDataSet& dataSet);
     void SendLoadingMessage(int code);
 

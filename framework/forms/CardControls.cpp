@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -47,6 +48,12 @@ dbctrls::DBEdit* NewCardEdit(QWidget* parent, db::DataSource* source, const char
     e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
     e->bind(source, QLatin1String(field));
     return e;
+}
+
+dbctrls::DBDateEdit* NewCardDate(QWidget* parent, db::DataSource* source, const char* field, bool withTime) {
+    return dbctrls::DBDateEdit::Bound(
+        parent, source, QLatin1String(field), QStringLiteral("edt") + QLatin1String(field),
+        withTime ? dbctrls::DateBox::Kind::DateTime : dbctrls::DateBox::Kind::Date);
 }
 
 QWidget* NewEditBox(QWidget* parent, QWidget* control, QWidget* after) {

@@ -11,6 +11,7 @@ class DataSource;
 
 namespace dbctrls {
 class DBCheckBox;
+class DBDateEdit;
 class DBEdit;
 class DBMemo;
 class DBText;
@@ -37,6 +38,9 @@ class TfrmBaseCardEdit;
 QLabel* NewCardCaption(const QString& text, QWidget* parent);
 // An edit named "edt" + field, bound to the field.
 dbctrls::DBEdit* NewCardEdit(QWidget* parent, db::DataSource* source, const char* field);
+// The date box named "edt" + field, bound to the date field; withTime: a date and time of day.
+dbctrls::DBDateEdit* NewCardDate(QWidget* parent, db::DataSource* source, const char* field,
+                                 bool withTime = false);
 // One box holding a stretching control and, tight after it, another (a button, a unit).
 QWidget* NewEditBox(QWidget* parent, QWidget* control, QWidget* after);
 // The "自动编号" button beside a code edit; it takes no focus.

@@ -196,7 +196,7 @@ TEST_P(DataModuleTest, ValidationReportsOnlyTheFirstFailingField) {
              ds.setValue("Name", "轮胎");
              ds.setValue("Price", 1.0);
          },
-         "BuyDate", "记录无法保存，字段【购买日期】不可以为空！", false},
+         "BuyDate", "购买日期不允许为空！", false},
         {"required integer zero is not tested",
          [this](ClientDataSet& ds) {
              fill();

@@ -4,6 +4,7 @@
 #include "CardControls.h"
 #include "ClientDataSet.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBGridColumn.h"
@@ -161,10 +162,10 @@ void TfrmBespeaks::BuildEditor() {
     btnSalesPerson = new QPushButton(QStringLiteral("选择"), block);
     btnSalesPerson->setObjectName(QStringLiteral("btnSalesPerson"));
     put(caption(QStringLiteral("销售员：")), NewEditBox(block, edtSalesPerson, btnSalesPerson));
-    put(caption(QStringLiteral("预约时间：")), NewCardEdit(block, source, "BespeakDatetime"));
-    put(caption(QStringLiteral("预约施工时间：")), NewCardEdit(block, source, "BeWorkDatetime"));
-    put(caption(QStringLiteral("到店时间：")), NewCardEdit(block, source, "InDeptDatetime"));
-    put(caption(QStringLiteral("施工时间：")), NewCardEdit(block, source, "WorkDatetime"));
+    put(caption(QStringLiteral("预约时间：")), NewCardDate(block, source, "BespeakDatetime", true));
+    put(caption(QStringLiteral("预约施工时间：")), NewCardDate(block, source, "BeWorkDatetime", true));
+    put(caption(QStringLiteral("到店时间：")), NewCardDate(block, source, "InDeptDatetime", true));
+    put(caption(QStringLiteral("施工时间：")), NewCardDate(block, source, "WorkDatetime", true));
     edtCloseDatetime = NewCardEdit(block, source, "CloseDatetime");
     put(caption(QStringLiteral("关闭时间：")), edtCloseDatetime);
     if (col != 0)

@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DictLinks.h"
 #include "TDictLink.h"
@@ -51,7 +52,7 @@ void TfrmClient_Edit::BuildControls() {
     put(QStringLiteral("客户名称(*)："), NewCardEdit(pnlContent, source, "ClientName"));
     put(QStringLiteral("助记码："), NewCardEdit(pnlContent, source, "SpellCode"));
     put(QStringLiteral("手机号码："), NewCardEdit(pnlContent, source, "MobilePhone"));
-    put(QStringLiteral("生日："), NewCardEdit(pnlContent, source, "Birthday"));
+    put(QStringLiteral("生日："), NewCardDate(pnlContent, source, "Birthday"));
     auto* sex = new dbctrls::DBComboBox(pnlContent);
     sex->setObjectName(QStringLiteral("cbxSex"));
     for (const QString& s : {QStringLiteral("男"), QStringLiteral("女")})

@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "DBCheckBox.h"
 #include "DBComboBox.h"
+#include "DBDateEdit.h"
 #include "DBEdit.h"
 #include "DictLinks.h"
 #include "PickerResult.h"
@@ -70,24 +71,20 @@ void TfrmVehicle_Edit::BuildControls() {
     lblVehicleBrand->setObjectName(QStringLiteral("lblVehicleBrand"));
     lblVehicleStyle->setObjectName(QStringLiteral("lblVehicleStyle"));
     lblVehicleColor->setObjectName(QStringLiteral("lblVehicleColor"));
-    const std::pair<const char*, const char*> plain[] = {{"EnginNUmber", "发动机号："},
-                                                         {"DownNumber", "车架号："},
-                                                         {"VINNumber", "VIN号："},
-                                                         {"PassNumber", "合格证号："},
-                                                         {"DriveNumber", "行驶证号："},
-                                                         {"GearBoxNumber", "变速箱号："},
-                                                         {"Driver", "送修人："},
-                                                         {"DriverContact", "联系方式："},
-                                                         {"FactoryDate", "出厂日期："},
-                                                         {"BuyDate", "购车日期："},
-                                                         {"CheckDate", "年检日期："},
-                                                         {"FirstCare", "首保日期："},
-                                                         {"InsuranceCheck", "最早保险到期："},
-                                                         {"PoadCheck", "交强险到期："},
-                                                         {"NextCare", "下次保养日期："},
-                                                         {"NextCareKilo", "下次保养公里数："}};
+    const std::pair<const char*, const char*> plain[] = {
+        {"EnginNUmber", "发动机号："}, {"DownNumber", "车架号："},     {"VINNumber", "VIN号："},
+        {"PassNumber", "合格证号："},  {"DriveNumber", "行驶证号："},  {"GearBoxNumber", "变速箱号："},
+        {"Driver", "送修人："},        {"DriverContact", "联系方式："}};
     for (const auto& [field, label] : plain)
         put(QString::fromUtf8(label), NewCardEdit(pnlContent, source, field));
+    const std::pair<const char*, const char*> dates[] = {
+        {"FactoryDate", "出厂日期："},        {"BuyDate", "购车日期："},
+        {"CheckDate", "年检日期："},          {"FirstCare", "首保日期："},
+        {"InsuranceCheck", "最早保险到期："}, {"PoadCheck", "交强险到期："},
+        {"NextCare", "下次保养日期："}};
+    for (const auto& [field, label] : dates)
+        put(QString::fromUtf8(label), NewCardDate(pnlContent, source, field));
+    put(QStringLiteral("下次保养公里数："), NewCardEdit(pnlContent, source, "NextCareKilo"));
     put(QString(), NewDisabledCheckBox(pnlContent, source));
     edtDisabledTime = NewCardEdit(pnlContent, source, "DisabledTime");
     put(QStringLiteral("停用时间："), edtDisabledTime);

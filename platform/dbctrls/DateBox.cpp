@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dbctrls {
 
@@ -85,7 +86,8 @@ DateBox::DateBox(QWidget* parent, Kind kind) : QLineEdit(parent), m_kind(kind) {
 }
 
 DateBox::~DateBox() {
-    delete m_balloon;
+    if (m_balloon && m_balloon->parent() != this)
+        delete m_balloon.data();
 }
 
 void DateBox::setKind(Kind kind) {
@@ -266,26 +268,96 @@ QString DateBox::shownRefusal() const {
     return m_balloon && m_balloon->isVisible() ? m_balloon->text() : QString();
 }
 
+QWidget* DateBox::refusalLabel() const {
+    return m_balloon;
+}
+
 void DateBox::showRefusal(const QString& text) {
-    if (!m_balloon) {
-        m_balloon = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-        m_balloon->setObjectName(QStringLiteral("lblDateRefusal"));
-        m_balloon->setStyleSheet(QStringLiteral(
-            "QLabel { background: #fff8dc; color: #c00000; border: 1px solid #c00000; padding: 3px 6px; }"));
-    }
-    m_balloon->setText(text);
-    m_balloon->adjustSize();
-    m_balloon->move(mapToGlobal(QPoint(0, height())));
-    m_balloon->show();
+    m_refusal = text;
     QPalette refusedText = palette();
     refusedText.setColor(QPalette::Text, QColor(0xc0, 0, 0));
     setPalette(refusedText);
+    if (!m_showsRefusal)
+        return;
+    if (!m_balloon) {
+        m_balloon = new QLabel(window());
+        m_balloon->setObjectName(QStringLiteral("lblDateRefusal"));
+        m_balloon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_balloon->setFocusPolicy(Qt::NoFocus);
+        m_balloon->setStyleSheet(QStringLiteral(
+            "QLabel { background: #fff8dc; color: #c00000; border: 1px solid #c00000; padding: 3px 6px; }"));
+        // The box moves with its panels, and a scrolled page moves it without a move of its own.
+        for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+            w->installEventFilter(this);
+    }
+    placeRefusal();
 }
 
 void DateBox::hideRefusal() {
+    m_refusal.clear();
     if (m_balloon)
         m_balloon->hide();
+    setToolTip(QString());
     setPalette(QPalette());
+}
+
+namespace {
+
+// True when rect, in the window's own coordinates, lies over a shown control of the window other
+// than those of the box itself (a control: a widget without shown widgets inside it).
+bool coversControl(const QWidget& top, const QWidget& box, const QWidget* label, const QRect& rect) {
+    for (const QWidget* w : top.findChildren<QWidget*>()) {
+        if (w == label || w == &box || box.isAncestorOf(w) || !w->isVisible() || w->isWindow() ||
+            w->window() != &top)
+            continue;
+        const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const bool holdsShown = std::any_of(inside.begin(), inside.end(), [label](const QWidget* c) {
+            return c != label && c->isVisible() && !c->isWindow();
+        });
+        if (holdsShown)
+            continue;
+        if (QRect(w->mapTo(&top, QPoint(0, 0)), w->size()).intersects(rect))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DateBox::placeRefusal() {
+    if (!m_balloon)
+        return;
+    QWidget* top = window();
+    const bool shown = !m_refusal.isEmpty() && isVisible() && top != this;
+    if (shown && m_balloon->parentWidget() != top)
+        m_balloon->setParent(top);
+    if (!shown) {
+        m_balloon->hide();
+        setToolTip(m_refusal);
+        return;
+    }
+    m_balloon->setText(m_refusal);
+    m_balloon->adjustSize();
+    const QSize size = m_balloon->size();
+    const QRect box(mapTo(top, QPoint(0, 0)), this->size());
+    const int besideTop = box.top() + (box.height() - size.height()) / 2;
+    const QRect places[] = {QRect(QPoint(box.left(), box.bottom() + 1), size),
+                            QRect(QPoint(box.right() + 1, besideTop), size),
+                            QRect(QPoint(box.left(), box.top() - size.height()), size),
+                            QRect(QPoint(box.right() + 1 - size.width(), box.bottom() + 1), size),
+                            QRect(QPoint(box.right() + 1 - size.width(), box.top() - size.height()), size)};
+    for (const QRect& place : places) {
+        if (!top->rect().contains(place) || coversControl(*top, *this, m_balloon, place))
+            continue;
+        m_balloon->move(place.topLeft());
+        m_balloon->show();
+        m_balloon->raise();
+        setToolTip(QString());
+        return;
+    }
+    // No free room beside the box: the words are its tool tip.
+    m_balloon->hide();
+    setToolTip(m_refusal);
 }
 
 QCalendarWidget* DateBox::calendar() {
@@ -377,14 +449,38 @@ QSize DateBox::minimumSizeHint() const {
     return hint;
 }
 
+namespace {
+
+bool emptiesBox(const QKeyEvent& event) {
+    return event.modifiers() == Qt::ControlModifier &&
+           (event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace);
+}
+
+bool opensCalendar(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Down && event.modifiers() == Qt::AltModifier) ||
+           (event.key() == Qt::Key_F4 && event.modifiers() == Qt::NoModifier);
+}
+
+} // namespace
+
+bool DateBox::event(QEvent* event) {
+    // The box's own keys come before any shortcut of its window (F4 is many a list's 修改).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if ((opensCalendar(key) && m_kind != Kind::Time) || (emptiesBox(key) && !isReadOnly())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void DateBox::keyPressEvent(QKeyEvent* event) {
-    const bool ctrl = event->modifiers() == Qt::ControlModifier;
-    if (!isReadOnly() && ctrl && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+    if (!isReadOnly() && emptiesBox(*event)) {
         clearValue();
         return;
     }
-    if ((event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) ||
-        event->key() == Qt::Key_F4) {
+    if (opensCalendar(*event) && m_kind != Kind::Time) {
         showCalendar();
         return;
     }
@@ -406,10 +502,27 @@ void DateBox::hideEvent(QHideEvent* event) {
         m_balloon->hide();
 }
 
+void DateBox::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    placeRefusal();
+}
+
 void DateBox::moveEvent(QMoveEvent* event) {
     QLineEdit::moveEvent(event);
-    if (m_balloon && m_balloon->isVisible())
-        m_balloon->move(mapToGlobal(QPoint(0, height())));
+    placeRefusal();
+}
+
+void DateBox::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    placeRefusal();
+}
+
+bool DateBox::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!m_refusal.isEmpty() &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide))
+        placeRefusal();
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void DateBox::changeEvent(QEvent* event) {

@@ -24,8 +24,13 @@ public:
 // 9:30"), and a date alone keeps the time the box held (midnight when it held none). The text is read
 // when the box is left or Enter is pressed: a value is shown again in the box's form, a text that is
 // no value stays as typed and is refused in words beside the box, the value held stays as it was.
-// Ctrl+Delete or clearing the text empties it. The button at its right opens a calendar on the
-// shown date's month, or on today's month (Today()) when the box is empty.
+// The words stand inside the box's window where they cover no other control (below, right of or
+// above the box; else they are the box's tool tip only), let every click through, and are hidden
+// while the box is hidden and shown again when it shows, until the text is mended. A box whose
+// owner reports its refusals itself (a grid's cell) shows no words (setShowsRefusal).
+// Ctrl+Delete or clearing the text empties it. The button at its right, F4 or Alt+Down opens a
+// calendar on the shown date's month, or on today's month (Today()) when the box is empty; these
+// keys are the box's own while it has the focus, before any shortcut of its window.
 class DateBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -62,6 +67,10 @@ public:
     bool commit();
     // The words shown beside the box now; empty when none are shown.
     QString shownRefusal() const;
+    // The words' label (null until a first refusal), for a look at where they stand.
+    QWidget* refusalLabel() const;
+    // Off: refusals are left to the box's owner to report; no words are shown beside the box.
+    void setShowsRefusal(bool on) { m_showsRefusal = on; }
 
     // The calendar pop-up (made on first use) and opening it.
     QCalendarWidget* calendar();
@@ -92,10 +101,14 @@ signals:
     void refused(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -103,6 +116,7 @@ private:
     void take(const QDateTime& value, bool announce);
     void showRefusal(const QString& text);
     void hideRefusal();
+    void placeRefusal();
     void updateButton();
     void pick(const QDate& date);
 
@@ -111,7 +125,9 @@ private:
     QAction* m_button = nullptr;
     QPointer<QFrame> m_popup;
     QCalendarWidget* m_calendar = nullptr;
-    QLabel* m_balloon = nullptr;
+    QPointer<QLabel> m_balloon;
+    QString m_refusal; // the words the text stands refused with; empty when none
+    bool m_showsRefusal = true;
 };
 
 } // namespace dbctrls

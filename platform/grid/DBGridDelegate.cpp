@@ -41,11 +41,20 @@ QString numberRefusal(const QLineEdit* line) {
 QString cellRefusal(const QWidget* editor) {
     if (!editor)
         return {};
-    if (auto* box = qobject_cast<const dbctrls::DateBox*>(editor))
-        return box->problem();
+    if (auto* box = qobject_cast<const dbctrls::DateBox*>(editor)) {
+        const QString words = box->problem();
+        return words.isEmpty() ? words
+                               : QStringLiteral("【%1】%2").arg(editor->property(kCaption).toString(), words);
+    }
     if (auto* line = qobject_cast<const QLineEdit*>(editor))
         return numberRefusal(line);
     return {};
+}
+
+// The column's name in a refusal: its caption, else the field's label.
+QString caption(const DBGridColumn& col, const db::Field& f) {
+    const QString caption = col.fieldCaption();
+    return caption.isEmpty() ? f.displayLabel() : caption;
 }
 
 } // namespace
@@ -87,6 +96,9 @@ QWidget* DBGridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) c
                                                      ? dbctrls::DateBox::Kind::Date
                                                      : dbctrls::DateBox::Kind::DateTime);
         box->setFrame(false);
+        // The grid reports a refusal in words naming the column; the box shows none of its own.
+        box->setShowsRefusal(false);
+        box->setProperty(kCaption, caption(*col, *f));
         return box;
     }
     auto* edit = new QLineEdit(parent);
@@ -96,10 +108,18 @@ QWidget* DBGridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) c
         edit->setMaxLength(f->size());
     if (f->isFloat() || f->isInteger()) {
         edit->setProperty(kNumberType, int(f->dataType()));
-        const QString caption = col->fieldCaption();
-        edit->setProperty(kCaption, caption.isEmpty() ? f->displayLabel() : caption);
+        edit->setProperty(kCaption, caption(*col, *f));
     }
     return edit;
+}
+
+void DBGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // A date box is never narrower than its whole text and its calendar button, however narrow the
+    // column.
+    if (auto* box = qobject_cast<dbctrls::DateBox*>(editor); box && box->width() < box->sizeHint().width())
+        box->resize(box->sizeHint().width(), box->height());
 }
 
 void DBGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
@@ -174,7 +194,7 @@ void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     } else if (auto* box = qobject_cast<dbctrls::DateBox*>(editor)) {
         // A text that is no date is refused in words; the field keeps its value.
         if (!box->commit()) {
-            emit m_model->errorRaised(box->problem());
+            emit m_model->errorRaised(cellRefusal(box));
             return;
         }
         const QDateTime dt = box->dateTime();

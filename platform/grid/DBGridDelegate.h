@@ -9,9 +9,10 @@ namespace grid {
 class DataSetModel;
 
 // In-place editors of a data grid: a line edit for texts and numbers, a drop-down for pick-list
-// columns, a date box (dbctrls::DateBox) for date and date-time fields, whose refusal of a text that
-// is no date reaches the grid's error report; check-box columns toggle with a click or the
-// space key and have no editor. An editor whose value was left unchanged writes nothing, so that
+// columns, a date box (dbctrls::DateBox) for date and date-time fields, at least as wide as its whole
+// text, whose refusal of a text that is no date reaches the grid's error report in words naming the
+// column ("【入库日期】“2027-02-30”不是有效的日期…"), as a number's does; check-box columns toggle with a
+// click or the space key and have no editor. An editor whose value was left unchanged writes nothing, so that
 // merely passing through a cell does not put the data set into edit state. Each view of a grid has
 // a delegate of its own: an editor's signals reach only the view it belongs to. A number column's
 // editor reads what is typed as a clerk writes it; a text the field cannot take is refused in words
@@ -26,6 +27,8 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     // Cell editors created and not yet given back.
     int openEditors() const { return int(m_editors.size()); }

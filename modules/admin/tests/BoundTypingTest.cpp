@@ -3,7 +3,7 @@
 // (no change rule runs on a part of the text), and the box holds what was typed. The modules are
 // plug-ins with their own copies of the bound controls, so the boxes are found by their class names
 // and read through their properties and signals.
-#include "AllModulesFixture.h"
+#include "EveryWindowFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class BoundTypingTest : public AllModulesFixture {
+class BoundTypingTest : public EveryWindowFixture {
 protected:
     // A box the clerk can type into: shown, enabled, not read-only, bound to an open data set.
     static bool Typable(QWidget& box) {
@@ -60,12 +60,10 @@ protected:
 };
 
 TEST_P(BoundTypingTest, EveryBoundBoxHoldsItsTypingUntilItIsDone) {
-    QStringList faults;
     int boxes = 0;
-    const int windows = VisitEveryWindowAndItsNewEditor(
-        QSize(1366, 700), QSize(1366, 768),
-        [&](QWidget& window, const QSize&) { faults << Faults(window, boxes); });
-    EXPECT_GT(windows, 0);
+    const QStringList faults =
+        CheckEveryWindow(QSize(1366, 700), {QStringLiteral("btnNew")},
+                         [&](QWidget& window, const QSize&) { return Faults(window, boxes); });
     EXPECT_GT(boxes, 0) << "no bound box was typed into";
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();

@@ -1,8 +1,7 @@
 // Every window of every module, and the editor its 新增 opens, fits a 1366x768 screen: laid out in
 // the room the main window gives a docked window (a dialog on the screen itself), no control lies
 // over another, no value is cut by its box, and whatever does not fit is reached by a scroll bar.
-#include "AllModulesFixture.h"
-#include "TfrmClientMain.h"
+#include "EveryWindowFixture.h"
 #include "WindowLayoutCheck.h"
 
 #include <QGuiApplication>
@@ -10,35 +9,17 @@
 
 namespace {
 
-const QSize kScreen(1366, 768);
-
-class WindowFitTest : public AllModulesFixture {
-protected:
-    // The room of a docked window: the client panel of the maximised main window.
-    QSize DockArea() {
-        QSize area;
-        {
-            TfrmClientMain main;
-            main.showMaximized();
-            QApplication::processEvents();
-            area = main.ClientPanel()->size();
-        }
-        SetShellWindow(&shell);
-        return area;
-    }
-};
+using WindowFitTest = EveryWindowFixture;
 
 TEST_P(WindowFitTest, EveryWindowAndItsEditorFitTheSmallScreen) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen);
     const QSize dock = DockArea();
     ASSERT_LT(dock.width(), kScreen.width());
     ASSERT_LT(dock.height(), kScreen.height());
-    QStringList faults;
-    const int windows =
-        VisitEveryWindowAndItsNewEditor(dock, kScreen, [&](QWidget& window, const QSize& room) {
-            faults << testsupport::FitFaults(window, room);
+    const QStringList faults =
+        CheckEveryWindow(dock, {QStringLiteral("btnNew")}, [](QWidget& window, const QSize& room) {
+            return testsupport::FitFaults(window, room);
         });
-    EXPECT_GT(windows, 0);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }

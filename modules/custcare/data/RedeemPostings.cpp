@@ -306,6 +306,11 @@ TPostingOutcome PostRedemption(db::Connection& conn, const TCardUser& user, qint
                 errors.append(RedeemRefusal(head, head.RemainIntegral));
                 return;
             }
+            if (const QString r = RequiredDateRefusal(head.OrderDate, QStringLiteral("兑换日期"));
+                !r.isEmpty()) {
+                errors.append(r);
+                return;
+            }
             // What a redemption hands out is above zero; the charge-off copy alone is negative.
             if (const QString refusal = StoredQuantityRefusal(
                     conn, user.CompID, orderId,

@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <vector>
 
 namespace {
@@ -194,6 +196,62 @@ TEST_P(AppointmentWindowTest, ChoosingAPeriodReloadsTheListExceptForACustomPerio
         EXPECT_EQ(w->dml->qryClientData->recordCount(), c.reloads ? 0 : 1);
         EXPECT_EQ(w->prdWorkTime->DatesLocked(), c.reloads);
         book();
+    }
+}
+
+// The booking's times typed key by key into its editor are stored as typed; a text that is no
+// date and time stops the save in words, the stored time staying as it was; Ctrl+Delete empties one.
+TEST_P(AppointmentWindowTest, TimesTypedKeyByKeyAreStoredOrRefusedInWords) {
+    TfrmBespeaks* w = openBespeaks();
+    w->Query(0);
+    ASSERT_EQ(w->dml->qryClientData->recordCount(), 1);
+    const auto minutes = [](const QVariant& v) {
+        if (v.isNull())
+            return QString();
+        const QDateTime t =
+            v.typeId() == QMetaType::QString
+                ? QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : v.toDateTime();
+        return t.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    const struct {
+        const char* field;
+        const char* typed;  // nullptr: Ctrl+Delete
+        const char* stored; // nullptr: refused
+    } cases[] = {
+        {"InDeptDatetime", "2027-10-31 9:30", "2027-10-31 09:30"},
+        {"WorkDatetime", "20271101 14:05", "2027-11-01 14:05"},
+        {"BeWorkDatetime", "2027-11-01 25:61", nullptr},
+        {"InDeptDatetime", "abc", nullptr},
+        {"WorkDatetime", "20271102", "2027-11-02 14:05"},
+        {"InDeptDatetime", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "Ctrl+Delete");
+        answered.clear();
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM Bespeaks WHERE BespeaksID = 1").arg(QLatin1String(c.field));
+        const QString before = minutes(scalar(sql));
+        w->findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("edt") + QLatin1String(c.field));
+        ASSERT_TRUE(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (c.typed)
+            QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
+        w->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        if (c.stored) {
+            EXPECT_TRUE(answered.empty()) << answered.front().toStdString();
+            EXPECT_EQ(minutes(scalar(sql)), QString::fromUtf8(c.stored));
+            continue;
+        }
+        ASSERT_FALSE(answered.empty());
+        EXPECT_TRUE(answered.front().contains(QString::fromUtf8(c.typed))) << answered.front().toStdString();
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed)) << "kept to be mended";
+        EXPECT_EQ(minutes(scalar(sql)), before);
+        w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
     }
 }
 

@@ -631,6 +631,55 @@ TEST_P(ClientListWindowTest, AVehicleRowOpensTheCardOnThatVehicle) {
     EXPECT_EQ(w->dml->qryClientVehicle->recordCount(), 2);
 }
 
+// The vehicle card's dates typed key by key are stored as typed; a text that is no date stops the save
+// in words and the stored date stays as it was.
+TEST_P(ClientListWindowTest, VehicleDatesTypedKeyByKeyAreStoredOrRefusedInWords) {
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* stored; // nullptr: refused
+    } cases[] = {
+        {"FactoryDate", "20200315", "2020-03-15"},
+        {"BuyDate", "2026-11-01", "2026-11-01"},
+        {"CheckDate", "2027-02-30", nullptr},
+        {"FirstCare", "abc", nullptr},
+    };
+    w->btnSearch->click();
+    goTo(QStringLiteral("王五"));
+    w->LoadDetail();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        boxes.clear();
+        onVehicleCard([&](TfrmVehicle_Edit& editor, db::ClientDataSet&) {
+            editor.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+            auto* box = editor.findChild<QLineEdit*>(QStringLiteral("edt") + QLatin1String(c.field));
+            ASSERT_TRUE(box);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromUtf8(c.typed));
+            editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            if (!c.stored) {
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.typed)) << "kept to be mended";
+                editor.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+            }
+        });
+        w->grdDetailDblClick();
+        const QVariant stored =
+            db::Query(
+                database->admin(),
+                QStringLiteral("SELECT %1 FROM Vehicle WHERE VehicleID = 100").arg(QLatin1String(c.field)))
+                .scalar();
+        if (c.stored) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+            EXPECT_EQ(stored.toString().left(10), QString::fromUtf8(c.stored));
+        } else {
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_TRUE(boxes.front().contains(QString::fromUtf8(c.typed))) << boxes.front().toStdString();
+            EXPECT_TRUE(stored.isNull());
+        }
+    }
+}
+
 TEST_P(ClientListWindowTest, TheVehicleCardNeedsTheRightOfTheVehicleList) {
     shell.values.insert(QStringLiteral("USERISMANAGER"), QStringLiteral("N"));
     onVehicleCard([](TfrmVehicle_Edit&, db::ClientDataSet&) {});

@@ -15,6 +15,7 @@ struct Voucher {
     QString censored;
     int lines = 0;
     double lineSum = 0;
+    QVariant date; // OrderDate as stored
 };
 
 // The bill as stored, with the count and sum of its lines; found only for the three kinds.
@@ -24,7 +25,7 @@ Voucher loadVoucher(db::Connection& conn, int compId, qint64 id) {
                         WHERE i.CompID = h.CompID
                             AND i.OrderID = h.OrderID), (SELECT COALESCE(SUM(i.SettleSum), 0)
                         FROM AccountOrderItem i
-                        WHERE i.CompID = h.CompID AND i.OrderID = h.OrderID)
+                        WHERE i.CompID = h.CompID AND i.OrderID = h.OrderID), h.OrderDate
                     FROM AccountOrder h
                     WHERE h.CompID = :C AND h.OrderID = :ID)"));
     q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("ID"), id).exec();
@@ -36,6 +37,7 @@ Voucher loadVoucher(db::Connection& conn, int compId, qint64 id) {
     v.censored = q.value(2).toString();
     v.lines = q.value(3).toInt();
     v.lineSum = RoundCents(q.value(4).toDouble()); // held to the cent, without the sum's binary rest
+    v.date = q.value(5);
     return v;
 }
 
@@ -65,6 +67,8 @@ TPostingOutcome PostExpenseBill(db::Connection& conn, int compId, qint64 orderId
         if (const TRuleOutcome r = ExpenseStepRefusal(TExpenseStep::Post, v.lines, v.state, v.censored);
             !r.isNone())
             return PostingRefused(r.text);
+        if (const QString r = RequiredDateRefusal(v.date, QStringLiteral("单据日期")); !r.isEmpty())
+            return PostingRefused(r);
         if (!SameCents(payment.Total(), v.lineSum))
             return PostingRefused(QStringLiteral("【结算合计】必须与【实付合计】相等！"));
         db::Query q(conn,

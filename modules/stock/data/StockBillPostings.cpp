@@ -330,6 +330,8 @@ TPostingOutcome postStockBillWork(db::Connection& conn, int compId, qint64 stock
     if (const TRuleOutcome r = StockBillStepRefusal(TStockBillStep::Post, lines, h.state, kind->Word);
         !r.isNone())
         return PostingRefused(r.text);
+    if (const QString refusal = RequiredDateRefusal(h.date, kind->DateLabel); !refusal.isEmpty())
+        return PostingRefused(refusal);
     const QString alreadyPosted =
         StockBillStepRefusal(TStockBillStep::Post, lines, billstate::kOnAccount, kind->Word).text;
     if (const QString refusal = StoredQuantityRefusal(conn, compId, stockOrderId, StockLineQuantity(*kind));

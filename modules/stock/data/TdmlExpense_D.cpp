@@ -21,14 +21,15 @@ QVector<db::FieldDef> memoAndStamps() {
 }
 
 QVector<db::FieldDef> headerFields() {
-    QVector<db::FieldDef> defs{key(id("CompID", "企业号")),         key(id("OrderID", "单据编号")),
-                               text("OrderNumber", 20, "单据编码"), dateTime("OrderDate", "单据日期"),
-                               text("OrderState", 10, "状态"),      text("AccountType", 10, "单据类型"),
-                               text("DeptID", 10, "门店", true),    money("SettleSum", "费用金额"),
-                               text("PayType1", 20, "支付方式1"),   text("PayType2", 20, "支付方式2"),
-                               text("PayType3", 20, "支付方式3"),   money("PayNumber1", "支付金额1"),
-                               money("PayNumber2", "支付金额2"),    money("PayNumber3", "支付金额3"),
-                               money("PayNumberSum", "支付金额")};
+    QVector<db::FieldDef> defs{
+        key(id("CompID", "企业号")),         key(id("OrderID", "单据编号")),
+        text("OrderNumber", 20, "单据编码"), def("OrderDate", db::FieldType::DateTime, "单据日期", true),
+        text("OrderState", 10, "状态"),      text("AccountType", 10, "单据类型"),
+        text("DeptID", 10, "门店", true),    money("SettleSum", "费用金额"),
+        text("PayType1", 20, "支付方式1"),   text("PayType2", 20, "支付方式2"),
+        text("PayType3", 20, "支付方式3"),   money("PayNumber1", "支付金额1"),
+        money("PayNumber2", "支付金额2"),    money("PayNumber3", "支付金额3"),
+        money("PayNumberSum", "支付金额")};
     defs += AuditFieldDefs();
     return defs + memoAndStamps() +
            QVector<db::FieldDef>{joined(text("DeptName", 30, "门店"), QStringLiteral("d.DeptName"))};

@@ -41,12 +41,6 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     if (!m_kind)
         throw db::Error(QStringLiteral("Unknown stock bill type '%1'").arg(stockOrderType));
     QVector<db::FieldDef> headerFields = StockOrderFieldDefs();
-    for (db::FieldDef& f : headerFields) {
-        if (f.name == QLatin1String("StockOrderNumber"))
-            f.displayLabel = m_kind->NumberLabel;
-        else if (f.name == QLatin1String("StockOrderDate"))
-            f.displayLabel = m_kind->DateLabel;
-    }
     // A transfer names its out depot apart from the in depot.
     if (m_kind->Type == kTransferOutType)
         headerFields << fielddefs::joined(fielddefs::text("OutDepotName", 30, "调出仓库名称"), "p.DepotName");
@@ -82,7 +76,16 @@ TdmlStockBill_D::TdmlStockBill_D(const QString& stockOrderType, QObject* owner)
     connect(qryClientDetail, &db::ClientDataSet::fieldChanged, this, &TdmlStockBill_D::LineFieldChanged);
 }
 
-void TdmlStockBill_D::SetHeader(const QVector<db::FieldDef>& fields, const QString& joins) {
+void TdmlStockBill_D::SetHeader(QVector<db::FieldDef> fields, const QString& joins) {
+    // The bill's number and date under its kind's words; its date is required.
+    for (db::FieldDef& f : fields) {
+        if (f.name == QLatin1String("StockOrderNumber")) {
+            f.displayLabel = m_kind->NumberLabel;
+        } else if (f.name == QLatin1String("StockOrderDate")) {
+            f.displayLabel = m_kind->DateLabel;
+            f.required = true;
+        }
+    }
     qryClientData->setFieldDefs(fields);
     m_baseSql = QStringLiteral("SELECT ") + fielddefs::SelectList(fields, QStringLiteral("h")) +
                 QStringLiteral(R"( FROM StockOrder h

@@ -55,8 +55,8 @@ public:
 protected:
     // The header's fields and its statement, read from them: StockOrder h with its shop d and
     // depots p (out) and q (in), the further joins given, up to its conditions on company (:CompID)
-    // and type (:Type).
-    void SetHeader(const QVector<db::FieldDef>& fields, const QString& joins = {});
+    // and type (:Type). The number and the date take the kind's labels; the date is required.
+    void SetHeader(QVector<db::FieldDef> fields, const QString& joins = {});
     // The line arithmetic after the user changed a figure.
     virtual void Recalc(StockLineField changed);
     QString LineColumn(StockLineField field) const;

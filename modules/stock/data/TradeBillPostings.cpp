@@ -213,6 +213,8 @@ TPostingOutcome TradeStockRefusal(db::Connection& conn, int compId, const TTrade
     const TStockBillKind* kind = FindStockBillKind(bill.Type);
     if (!kind)
         return {true, {}, {}, {}};
+    if (const QString refusal = RequiredDateRefusal(bill.Date, kind->DateLabel); !refusal.isEmpty())
+        return TradeRefusal(refusal);
     if (const QString refusal =
             StoredQuantityRefusal(conn, compId, bill.StockOrderID, StockLineQuantity(*kind));
         !refusal.isEmpty())

@@ -85,7 +85,9 @@ QString emptyRefusal(const TRequisitionHead& r) {
 QString RequisitionIssueRefusal(const TRequisitionHead& r) {
     if (const QString empty = emptyRefusal(r); !empty.isEmpty())
         return empty;
-    return r.Issued() ? QStringLiteral("该领料单已出库，不允许重复出库！") : QString();
+    if (r.Issued())
+        return QStringLiteral("该领料单已出库，不允许重复出库！");
+    return RequiredDateRefusal(r.Date, QStringLiteral("领料日期"));
 }
 
 QString RequisitionAuditRefusal(const TRequisitionHead& r) {
@@ -104,7 +106,7 @@ std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int co
     db::Query q(conn, QStringLiteral(R"(SELECT StockOrderID, StockOrderNumber, State,
             COALESCE(IsCensor, 'N'), OrderSource, BillID, BillNumber, BillItemID, (SELECT COUNT(*)
             FROM StockOrderItem l
-            WHERE l.CompID = o.CompID AND l.StockOrderID = o.StockOrderID)
+            WHERE l.CompID = o.CompID AND l.StockOrderID = o.StockOrderID), StockOrderDate
         FROM StockOrder o
         WHERE o.CompID = :CompID AND o.StockOrderID = :ID AND o.StockOrderType = :Type)"));
     q.bind(QStringLiteral("CompID"), compId)
@@ -123,6 +125,7 @@ std::optional<TRequisitionHead> LoadRequisitionHead(db::Connection& conn, int co
     h.BillNumber = q.value(6).toString();
     h.BillItemID = q.value(7).toLongLong();
     h.Lines = q.value(8).toInt();
+    h.Date = q.value(9);
     return h;
 }
 

@@ -46,6 +46,7 @@ struct TRequisitionHead {
     QString BillNumber;
     qint64 BillItemID = 0;
     int Lines = 0;
+    QVariant Date; // StockOrderDate as stored
 
     bool Issued() const { return State == billstate::kOnAccount; }
     bool Audited() const { return IsCensor == QLatin1String("Y"); }

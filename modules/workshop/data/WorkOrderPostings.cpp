@@ -166,6 +166,8 @@ TRuleOutcome ConfirmWorkOrderRefusal(db::Connection& conn, int compId, const TWo
                                      bool requisitionFirst) {
     if (order.Confirmed())
         return TRuleOutcome::Refusal(kConfirmedTwice);
+    if (const QString r = RequiredDateRefusal(order.WorkDate, QStringLiteral("施工日期")); !r.isEmpty())
+        return TRuleOutcome::Refusal(r);
     if (requisitionFirst && order.HasSource() && !lineRequisitioned(conn, compId, order))
         return TRuleOutcome::Refusal(QStringLiteral("对应的项目没有领料，不允许确认完工！"));
     return {};
@@ -177,7 +179,7 @@ TRuleOutcome CancelCompletionRefusal(const TWorkOrderHead& order) {
 
 std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId, qint64 orderId) {
     db::Query q(conn, QStringLiteral(R"(SELECT OrderID, OrderNumber, OrderSource, SettleBillID, BillNumber,
-            SettleBillItemID, COALESCE(IsCensor, 'N')
+            SettleBillItemID, COALESCE(IsCensor, 'N'), WorkDate
         FROM WorkOrder
         WHERE CompID = :CompID AND OrderID = :OrderID)"));
     q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("OrderID"), orderId);
@@ -192,6 +194,7 @@ std::optional<TWorkOrderHead> LoadWorkOrderHead(db::Connection& conn, int compId
     h.BillNumber = q.value(4).toString();
     h.SettleBillItemID = q.value(5).toLongLong();
     h.IsCensor = q.value(6).toString();
+    h.WorkDate = q.value(7);
     return h;
 }
 

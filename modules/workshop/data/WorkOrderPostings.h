@@ -87,6 +87,7 @@ struct TWorkOrderHead {
     QString BillNumber;
     qint64 SettleBillItemID = 0;
     QString IsCensor;
+    QVariant WorkDate; // as stored
 
     bool Confirmed() const { return IsCensor == QLatin1String("Y"); }
     bool HasSource() const { return !BillNumber.trimmed().isEmpty(); }

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QFocusEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -117,7 +121,11 @@ class TypedIntoABox : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedIntoABox, IsReadWhenLeftOrRefusedInWords) {
     const TypedCase& c = GetParam();
-    DateBox box(nullptr, c.kind);
+    QWidget window;
+    window.resize(900, 200);
+    DateBox box(&window, c.kind);
+    box.move(10, 10);
+    window.show();
     box.setDateTime(startValue(c.kind, c.start));
     int changes = 0;
     QObject::connect(&box, &DateBox::valueChanged, [&] { ++changes; });
@@ -239,6 +247,72 @@ TEST(DateBoxCalendar, AReadOnlyBoxTakesNoTypingAndOpensNoCalendar) {
     box.showCalendar();
     EXPECT_EQ(box.date(), QDate(2025, 3, 4));
     EXPECT_FALSE(box.calendarShown());
+}
+
+// The words beside a refused box stand where they cover no other control, let a click through to
+// what lies under them, and come and go with their box.
+TEST(DateBoxRefusal, TheWordsCoverNoControlLetClicksThroughAndFollowTheirBox) {
+    QWidget window;
+    window.resize(900, 300);
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(0, 0, 900, 300);
+    auto* page = new QWidget;
+    auto* other = new QWidget;
+    tabs->addTab(page, QStringLiteral("工作状况"));
+    tabs->addTab(other, QStringLiteral("其它"));
+    auto* box = new DateBox(page);
+    box->setGeometry(300, 120, 160, box->sizeHint().height());
+    // A check box just below it and a caption just right of it.
+    auto* below = new QCheckBox(QStringLiteral("只显示积分充值/兑换"), page);
+    below->move(300, box->geometry().bottom() + 2);
+    below->adjustSize();
+    auto* right = new QLabel(QStringLiteral("政治面貌："), page);
+    right->move(box->geometry().right() + 4, 120);
+    window.show();
+    QApplication::processEvents();
+
+    actOn(box, Act::Type, QStringLiteral("2027-02-30"));
+    leave(box);
+    ASSERT_FALSE(box->shownRefusal().isEmpty());
+    QWidget* words = box->refusalLabel();
+    const QRect at(words->mapTo(&window, QPoint(0, 0)), words->size());
+    for (const QWidget* control : std::initializer_list<const QWidget*>{below, right, box}) {
+        const QRect rect(control->mapTo(&window, QPoint(0, 0)), control->size());
+        EXPECT_FALSE(at.intersects(rect)) << control->metaObject()->className();
+    }
+    EXPECT_NE(window.childAt(at.center()), words) << "a click there reaches what lies under the words";
+    EXPECT_FALSE(words->isWindow()) << "a message box opened later stands over them";
+
+    tabs->setCurrentWidget(other);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->shownRefusal().isEmpty()) << "hidden with the page of their box";
+    tabs->setCurrentWidget(page);
+    QApplication::processEvents();
+    EXPECT_EQ(box->shownRefusal(), box->problem()) << "shown again with it";
+
+    actOn(box, Act::Type, QStringLiteral("20270228"));
+    leave(box);
+    EXPECT_TRUE(box->shownRefusal().isEmpty());
+}
+
+// F4 and Alt+Down open the calendar, as the box's button does, before any command of its window
+// under the same key (a list's 修改(F4)).
+TEST(DateBoxCalendar, F4OpensTheCalendarNotTheWindowsCommand) {
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)}) {
+        QWidget window;
+        auto* box = new DateBox(&window);
+        int commands = 0;
+        auto* command = new QShortcut(QKeySequence(key), &window);
+        QObject::connect(command, &QShortcut::activated, [&] { ++commands; });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(box->calendarShown());
+        EXPECT_EQ(commands, 0);
+    }
 }
 
 } // namespace

@@ -506,6 +506,18 @@ protected:
             editor->setText(text);
         return editor;
     }
+    // On the three orders afresh: opens the editor of the first row's cell and types key by key.
+    QLineEdit* typeKeysInto(const char* field, const QString& typed) {
+        ds = makeOrders(threeOrders());
+        source.setDataSet(ds.get());
+        grid.rebind();
+        QLineEdit* editor = typeInto(field, QString());
+        for (const QChar ch : editor ? typed : QString()) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &press);
+        }
+        return editor;
+    }
 };
 
 TEST_F(OpenEditorTest, EveryPostSaveAndMoveTakesTheOpenEditorsText) {
@@ -565,15 +577,8 @@ TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         errors.clear();
-        ds = makeOrders(threeOrders());
-        source.setDataSet(ds.get());
-        grid.rebind();
-        QLineEdit* editor = typeInto(c.field, QString());
+        QLineEdit* editor = typeKeysInto(c.field, c.typed);
         ASSERT_TRUE(editor);
-        for (const QChar ch : c.typed) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(editor, &press);
-        }
         QKeyEvent leave(QEvent::KeyPress, c.leave, Qt::NoModifier);
         QApplication::sendEvent(editor, &leave);
         QApplication::processEvents();
@@ -618,6 +623,47 @@ TEST_F(OpenEditorTest, ANumberCellTakesAClerksNumberAndRefusesOtherTextsInWords)
         QTest::keyClick(editor, Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_FALSE(grid.isEditorOpen());
+    }
+}
+
+// A date cell, however narrow its column, shows the whole text typed; a text that is no date is
+// refused in words naming the column, as a number cell's is, and the cell keeps its value.
+TEST_F(OpenEditorTest, ADateCellShowsTheWholeTextAndRefusesInWordsNamingItsColumn) {
+    grid.columns()->find("Day")->setTitle(QStringLiteral("入库日期"));
+    grid.columns()->find("Day")->setWidth(60);
+    QStringList errors;
+    QObject::connect(&grid, &DBGrid::errorOccurred, [&](const QString& m) { errors << m; });
+    const struct {
+        QString typed;
+        int leave;
+        QVariant value;
+        bool refused;
+    } cases[] = {
+        {QStringLiteral("20261101"), Qt::Key_Tab, QDate(2026, 11, 1), false},
+        {QStringLiteral("2027-02-30"), Qt::Key_Tab, QDate(2024, 2, 29), true},
+        {QStringLiteral("abc"), Qt::Key_Return, QDate(2024, 2, 29), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        errors.clear();
+        QLineEdit* editor = typeKeysInto("Day", c.typed);
+        ASSERT_TRUE(editor);
+        EXPECT_GE(editor->width(), editor->sizeHint().width()) << "the text and its calendar button whole";
+        QKeyEvent leave(QEvent::KeyPress, c.leave, Qt::NoModifier);
+        QApplication::sendEvent(editor, &leave);
+        QApplication::processEvents();
+        EXPECT_EQ(ds->valueAt(0, ds->fieldIndex("Day")).toDate(), c.value.toDate());
+        if (!c.refused) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("【入库日期】“%1”").arg(c.typed)))
+            << errors[0].toStdString();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->text(), c.typed);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
     }
 }
 

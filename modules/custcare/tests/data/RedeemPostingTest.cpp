@@ -240,6 +240,13 @@ TEST_P(RedeemPostingTest, ThePointsAndTheStockAreCheckedInsideThePosting) {
         EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(stored).isEmpty());
     }
 
+    // A redemption whose date was emptied after it was written would drop out of every dated list.
+    const qint64 undated = redemption("DH-20240131-0004", kNow, {{"I", "G2", 1, 10}});
+    run("UPDATE IntegralOrder SET OrderDate = NULL WHERE CompID = 1 AND OrderID = :O", {{"O", undated}});
+    const testsupport::DatabaseSnapshot dateless(admin());
+    EXPECT_EQ(redeem(undated).Message, "兑换失败，原因：兑换日期不允许为空！");
+    EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(dateless).isEmpty());
+
     // A card of another company is not found.
     insertCard(7, "C7", {{"State", QStringLiteral("收讫")}, {"Activation", "Y"}}, kOther);
     const qint64 foreign = redemption("DH-20240131-0003", kNow, {{"S", "S1", 1, 0}}, 7);

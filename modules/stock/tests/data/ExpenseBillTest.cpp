@@ -180,6 +180,9 @@ TEST_P(ExpenseBillTest, PostingAndAuditAreGuardedAndSayWhy) {
     expense->qryClientData->append();
     expense->qryClientData->post();
     const qint64 empty = expense->qryClientData->value("OrderID").toLongLong();
+    // A bill whose date was emptied after it was written.
+    const qint64 undated = saveBill(*expense, {{"房租", 300}});
+    Query(conn(), "UPDATE AccountOrder SET OrderDate = NULL WHERE OrderID = :ID").bind("ID", undated).exec();
     struct Case {
         const char* name;
         std::function<TPostingOutcome()> act;
@@ -191,6 +194,8 @@ TEST_P(ExpenseBillTest, PostingAndAuditAreGuardedAndSayWhy) {
     const std::vector<Case> cases = {
         {"post without lines", [&] { return post(empty, paid(0)); }, false, "不能执行空单操作！", "在制",
          "N"},
+        {"post without its date", [&] { return post(undated, paid(300)); }, false, "单据日期不允许为空！",
+         "在制", "N"},
         {"audit a draft", [&] { return audit(id); }, false, "该单据不是\"入帐\"状态，不允许审核操作！",
          "在制", "N"},
         {"pay a cent short", [&] { return post(id, paid(299.99, 200)); }, false,

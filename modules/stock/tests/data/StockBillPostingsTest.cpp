@@ -282,13 +282,26 @@ TEST_P(StockBillPostingsTest, StateChangesAreGuardedAndSayWhy) {
         "管理员");
 }
 
-TEST_P(StockBillPostingsTest, BillsWithoutLinesOrDepotsAreRefusedAndWriteNothing) {
+TEST_P(StockBillPostingsTest, BillsWithoutLinesDepotsOrDateAreRefusedAndWriteNothing) {
     struct Case {
         const char* name;
         qint64 id;
         const char* message;
     };
+    // A bill whose date was emptied after it was written.
+    const auto undated = [this](qint64 id) {
+        Query(conn(), "UPDATE StockOrder SET StockOrderDate = NULL WHERE StockOrderID = :ID")
+            .bind("ID", id)
+            .exec();
+        return id;
+    };
     const std::vector<Case> cases = {
+        {"stock-in without date", undated(writeBill("其它入库", "OI-", 11, {{"A", 1, 1}})),
+         "入库日期不允许为空！"},
+        {"stock-out without date", undated(writeBill("其它出库", "OU-", 11, {{"A", 1, 1}})),
+         "出库日期不允许为空！"},
+        {"transfer without date", undated(writeBill("调拨出库", "DB-", 11, {{"A", 1, 1}}, 12)),
+         "调拨日期不允许为空！"},
         {"stock-in without lines", writeBill("其它入库", "OI-", 11, {}), "不能执行空单操作！"},
         {"transfer without lines", writeBill("调拨出库", "DB-", 11, {}, 12), "不能执行空单操作！"},
         {"stock-in without depot", writeBill("其它入库", "OI-", 0, {{"A", 1, 1}}), "仓库不允许为空！"},

@@ -263,6 +263,25 @@ TEST_P(TdmlStockBillTest, AShopWithoutADepotCannotWriteStockBills) {
     EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 0);
 }
 
+TEST_P(TdmlStockBillTest, ABillWithoutItsDateIsRefusedInWordsAndNotSaved) {
+    const std::pair<const char*, const char*> cases[] = {{"其它入库", "入库日期不允许为空！"},
+                                                         {"其它出库", "出库日期不允许为空！"},
+                                                         {"库存盘点", "盘点日期不允许为空！"}};
+    for (const auto& [type, words] : cases) {
+        SCOPED_TRACE(type);
+        auto dm = open(type);
+        dm->qryClientData->append();
+        dm->qryClientData->setValue("DepotID", 11);
+        dm->qryClientData->setValue("StockOrderDate", QVariant());
+        EXPECT_FALSE(dm->ValidateBeforePost());
+        // The required date is refused in its caption's words, shown by the editor beside its box.
+        EXPECT_EQ(dm->qryClientData->fieldByName("StockOrderDate").displayLabel() +
+                      QStringLiteral("不允许为空！"),
+                  QString::fromUtf8(words));
+    }
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrder").scalar().toInt(), 0);
+}
+
 TEST_P(TdmlStockBillTest, TheBillsFieldsComeInTheGridsOrderWithTheirLabelsAndFlags) {
     for (const char* type : {"其它入库", "调拨出库"}) {
         SCOPED_TRACE(type);
@@ -284,7 +303,7 @@ TEST_P(TdmlStockBillTest, TheBillsFieldsComeInTheGridsOrderWithTheirLabelsAndFla
         EXPECT_EQ(fieldsWhere(h, lookedUp),
                   QStringLiteral("DeptName DepotName InDepotName") + (transfer ? " OutDepotName" : ""));
         EXPECT_EQ(fieldsWhere(l, lookedUp), "InvName InvStd MrInvUnit PackUnit MrPackAmount");
-        EXPECT_EQ(fieldsWhere(h, required), "");
+        EXPECT_EQ(fieldsWhere(h, required), "StockOrderDate");
         EXPECT_EQ(fieldsWhere(l, required), "");
         EXPECT_EQ(fieldsWhere(h, amounts),
                   "CarrySum NoTaxTotalSum TaxTotalSum TaxSum TotalSum DisCount BalanceSum SettleSum "

@@ -150,12 +150,26 @@ TEST_P(TradePostingsTest, CashAndOnAccountPaymentsAndTheirRefusals) {
 
     const qint64 draft = receipt349();
     const qint64 empty = tradeBill("采购入库", "挂帐结算", {});
+    // Bills whose date was emptied after they were written.
+    const auto undated = [this](qint64 id) {
+        Query(conn(), "UPDATE StockOrder SET StockOrderDate = NULL WHERE StockOrderID = :ID")
+            .bind("ID", id)
+            .exec();
+        return id;
+    };
+    const qint64 undatedReceipt = undated(receipt349());
+    const qint64 undatedSale = undated(tradeBill("销售出库", "挂帐结算", {{"A", 1, 100, 113}}));
     struct Case {
         const char* name;
         std::function<TPostingOutcome()> act;
         QString message;
     };
     const std::vector<Case> cases = {
+        {"pay a receipt without its date",
+         [&] { return PayPurchaseReceipt(conn(), kComp, undatedReceipt, kUser, kNow, {}); },
+         "单据日期不允许为空！"},
+        {"post a sale without its date",
+         [&] { return PostSalesBill(conn(), kComp, undatedSale, kUser, kNow, {}); }, "单据日期不允许为空！"},
         {"pay a bill without lines",
          [&] { return PayPurchaseReceipt(conn(), kComp, empty, kUser, kNow, {}); }, "不能执行空单操作！"},
         {"audit a draft", [&] { return AuditPurchaseBill(conn(), kComp, draft, kUser, kAllowed, kNow); },

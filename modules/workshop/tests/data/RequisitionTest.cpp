@@ -103,6 +103,19 @@ TEST_P(Requisitions, ShortStockIsRefusedWhenForbiddenAndIssuedWhenAllowed) {
     EXPECT_EQ(QStringLiteral("Y"), lineFlag(lines[0]));
 }
 
+TEST_P(Requisitions, ARequisitionWithoutItsDateIsNotIssued) {
+    // The date was emptied after the requisition was written: issued, it would drop out of every
+    // dated list.
+    const qint64 id = requisition(lines[0], {{"G1", 1}});
+    run(QStringLiteral("UPDATE StockOrder SET StockOrderDate = NULL WHERE CompID = :C AND StockOrderID = :I"),
+        {{QStringLiteral("I"), id}});
+    const testsupport::DatabaseSnapshot before(admin());
+    const TPostingOutcome out = IssueRequisition(conn(), user, id, kJan6);
+    EXPECT_TRUE(out.Refused);
+    EXPECT_EQ(QStringLiteral("领料日期不允许为空！"), out.Message);
+    EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(before).isEmpty());
+}
+
 // Two desktops issue requisitions that the stock covers one at a time: when over-stock is forbidden,
 // the check inside the issue lets only one through.
 TEST_P(Requisitions, TwoDesktopsCannotBothTakeTheLastPieces) {

@@ -146,12 +146,29 @@ TEST_P(SettleBillFaults, RefusalsWriteNothing) {
     TSettleBillUser manager = clerk;
     manager.IsManager = true;
 
+    // A bill whose date was emptied after it was written.
+    const auto undated = [this](const char* column) {
+        const qint64 id = fullBill();
+        run(QStringLiteral("UPDATE SettleBill SET %1 = NULL WHERE CompID = :C AND BillID = :B")
+                .arg(QLatin1String(column)),
+            {{QStringLiteral("B"), id}});
+        return id;
+    };
+    const qint64 noBillDate = undated("BillDate");
+    const qint64 noPaidDate = undated("PaidDate");
+
     struct Refusal {
         const char* name;
         std::function<TPostingOutcome()> run;
         QString text;
     };
     const std::vector<Refusal> refusals{
+        {"pay a bill without its sale date",
+         [&] { return PaySettleBill(conn(), user, noBillDate, Cash(215), false, kJan5); },
+         QStringLiteral("销售日期不允许为空！")},
+        {"pay a bill without its paid date",
+         [&] { return PaySettleBill(conn(), user, noPaidDate, Cash(215), false, kJan5); },
+         QStringLiteral("收款日期不允许为空！")},
         {"pay a paid bill", [&] { return PaySettleBill(conn(), user, settled, Cash(215), false, kJan5); },
          QStringLiteral("结算单不是【在制】或【挂起】状态，无法进行\"收款\"操作！")},
         {"pre-pay a cash bill", [&] { return PaySettleBill(conn(), user, open, Cash(10), true, kJan5); },

@@ -262,7 +262,16 @@ TEST_P(VipCardBills, RefusalsWriteNothing) {
         QString text;
         std::function<void()> undo;
     };
+    const QVariant storedDate =
+        scalar(QStringLiteral("SELECT BillDate FROM SettleBill WHERE CompID = :C AND BillID = :B"),
+               {{QStringLiteral("B"), value}});
+    const auto billDate = [&](const QVariant& date) {
+        run(QStringLiteral("UPDATE SettleBill SET BillDate = :D WHERE CompID = :C AND BillID = :B"),
+            {{QStringLiteral("D"), date}, {QStringLiteral("B"), value}});
+    };
     const std::vector<Refusal> refusals{
+        {"no sale date", [&] { billDate(QVariant()); }, [&] { return pay(value); },
+         QStringLiteral("销售日期不允许为空！"), [&] { billDate(storedDate); }},
         {"one cent short", [&] { card("RemainTotalSum = 199.99"); }, [&] { return pay(value); },
          QStringLiteral("消费卡余额:199.99,本次需扣款金额：200,余额不足无法消费，请充值或调整卡中扣除金额！"),
          [&] { card("RemainTotalSum = 500"); }},

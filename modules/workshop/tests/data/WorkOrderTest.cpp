@@ -237,6 +237,18 @@ TEST_P(WorkOrders, ConfirmedOrdersCanBeNeitherEditedNorDeleted) {
     EXPECT_TRUE(dm->TakeRefusal().text.endsWith(QStringLiteral("】已审核，不允许删除！")));
 }
 
+TEST_P(WorkOrders, AnOrderWithoutItsDateIsNotConfirmed) {
+    // The date was emptied after the order was written: confirmed, it would drop out of every dated list.
+    const qint64 direct = order(workorder::kDirect, 0, QString(), 0);
+    run(QStringLiteral("UPDATE WorkOrder SET WorkDate = NULL WHERE CompID = :C AND OrderID = :O"),
+        {{QStringLiteral("O"), direct}});
+    const testsupport::DatabaseSnapshot before(admin());
+    const TPostingOutcome out = ConfirmWorkOrder(conn(), user, direct, false, kJan6);
+    EXPECT_TRUE(out.Refused);
+    EXPECT_EQ(QStringLiteral("施工日期不允许为空！"), out.Message);
+    EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(before).isEmpty());
+}
+
 TEST_P(WorkOrders, CompletionFollowsTheRequisitionSwitchAndTheBillsLines) {
     const qint64 a = order(workorder::kFromSettleBill, bill, billNumber, lines[0]);
     const qint64 a2 = order(workorder::kFromSettleBill, bill, billNumber, lines[0]);
