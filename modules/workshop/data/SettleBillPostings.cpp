@@ -523,11 +523,10 @@ TPostingOutcome PaySettleBillWith(db::Connection& conn, const TSettleBillUser& u
     return onCheckedBill(
         conn, user.CompID, billId, steps.Family, failure,
         [&](const TSettleBillHead& b) {
-            // Without its dates the bill would drop out of every dated list and report.
-            for (const auto& [date, caption] : {std::pair{b.BillDate, QStringLiteral("销售日期")},
-                                                std::pair{b.PaidDate, QStringLiteral("收款日期")}})
-                if (const QString r = RequiredDateRefusal(date, caption); !r.isEmpty())
-                    return r;
+            // Without its sale date the bill would drop out of every dated list and report; its paid
+            // date is the day of the payment, written by it.
+            if (const QString r = RequiredDateRefusal(b.BillDate, QStringLiteral("销售日期")); !r.isEmpty())
+                return r;
             const QString refusal = steps.Refusal ? steps.Refusal(conn, b) : QString();
             return refusal.isEmpty() ? SettleBillLinesRefusal(conn, user.CompID, b.BillID) : refusal;
         },

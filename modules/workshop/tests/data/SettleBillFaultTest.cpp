@@ -166,9 +166,6 @@ TEST_P(SettleBillFaults, RefusalsWriteNothing) {
         {"pay a bill without its sale date",
          [&] { return PaySettleBill(conn(), user, noBillDate, Cash(215), false, kJan5); },
          QStringLiteral("销售日期不允许为空！")},
-        {"pay a bill without its paid date",
-         [&] { return PaySettleBill(conn(), user, noPaidDate, Cash(215), false, kJan5); },
-         QStringLiteral("收款日期不允许为空！")},
         {"pay a paid bill", [&] { return PaySettleBill(conn(), user, settled, Cash(215), false, kJan5); },
          QStringLiteral("结算单不是【在制】或【挂起】状态，无法进行\"收款\"操作！")},
         {"pre-pay a cash bill", [&] { return PaySettleBill(conn(), user, open, Cash(10), true, kJan5); },
@@ -224,6 +221,14 @@ TEST_P(SettleBillFaults, RefusalsWriteNothing) {
         EXPECT_EQ(r.text, out.Message);
         EXPECT_TRUE(before == testsupport::DatabaseSnapshot(admin()));
     }
+    // A bill written without a paid date (as a hand-over or an older desktop writes it) is paid on
+    // the day of its payment.
+    ASSERT_TRUE(PaySettleBill(conn(), user, noPaidDate, Cash(215), false, kJan5).Done);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PaidDate FROM SettleBill WHERE CompID = :C AND BillID = :B"),
+                     {{QStringLiteral("B"), noPaidDate}})
+                  .toDateTime()
+                  .date(),
+              kJan5.date());
     // A manager holds every switch.
     EXPECT_TRUE(AuditSettleBill(conn(), manager, settled).Done);
     EXPECT_TRUE(ReverseAuditSettleBill(conn(), manager, settled).Done);
