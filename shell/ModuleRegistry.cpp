@@ -79,14 +79,16 @@ void ModuleRegistry::LoadUserRights(db::Connection& connection, qint64 compId, c
 
 void ModuleRegistry::SetAssemblySession(db::Connection* connection, qint64 compId, const QString& userId,
                                         const QString& userName, const QString& resourceInstance) {
-    for (const AssemblyEntry& entry : assemblies_) {
-        if (!entry.Descriptor)
-            continue;
-        entry.Descriptor->CompID = static_cast<int>(compId);
-        entry.Descriptor->UserID = userId;
-        entry.Descriptor->UserName = userName;
-        entry.Descriptor->ResourceInstance = resourceInstance;
-        entry.Descriptor->Connection = connection;
+    std::vector<TAssembly*> descriptors{GetAssembly()};
+    for (const AssemblyEntry& entry : assemblies_)
+        if (entry.Descriptor)
+            descriptors.push_back(entry.Descriptor);
+    for (TAssembly* d : descriptors) {
+        d->CompID = static_cast<int>(compId);
+        d->UserID = userId;
+        d->UserName = userName;
+        d->ResourceInstance = resourceInstance;
+        d->Connection = connection;
     }
 }
 

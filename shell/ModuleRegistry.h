@@ -58,7 +58,8 @@ public:
     void LoadAssemblies(db::Connection& connection, const QString& programFolder);
     void LoadModules(db::Connection& connection);
     void LoadUserRights(db::Connection& connection, qint64 compId, const QString& userId);
-    // Writes the session into every loaded descriptor.
+    // Writes the session into the program's descriptor, which the modules read, and into every
+    // loaded one.
     void SetAssemblySession(db::Connection* connection, qint64 compId, const QString& userId,
                             const QString& userName, const QString& resourceInstance);
 

@@ -12,6 +12,7 @@
 #include "DatabaseFailures.h"
 #include "DbError.h"
 #include "DictLinks.h"
+#include "FileLocks.h"
 #include "LoginController.h"
 #include "LoginPeer.h"
 #include "MessageBoxes.h"
@@ -32,6 +33,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -717,6 +720,50 @@ TEST_P(WholeSystemTest, ASettlementOfNothingIsRefusedBeforeItsDialog) {
         EXPECT_TRUE(tabs->CloseTab(tabs->IndexOfForm(form)));
         Flush();
     }
+}
+
+// The module libraries share the program's platform: a module's file dialog (商品信息's Excel import)
+// knows the embedded database the program opened, refuses it in words, and leaves the program's locks
+// on it in place.
+TEST_P(WholeSystemTest, AModulesFileDialogRefusesTheDatabaseTheProgramOpened) {
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "only the embedded database is a file of this computer";
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
+    const QString file = database->adminParams().database;
+    const QString shm = file + QStringLiteral("-shm");
+    ASSERT_TRUE(testsupport::HoldsLock(shm));
+    OpenFunctionWithRight(30009, QString());
+    Flush();
+    QWidget* form = FormOf(30009);
+    ASSERT_NE(form, nullptr);
+    auto* import = form->findChild<QPushButton*>(QStringLiteral("btnImport"));
+    ASSERT_NE(import, nullptr);
+
+    bool shown = false, stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return;
+        shown = true;
+        // The clerk types the database's path as the file to import and presses 打开.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+        static_cast<QDialog*>(dialog)->accept();
+        stayedOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    boxes.clear();
+    import->click();
+    Flush();
+
+    EXPECT_TRUE(shown) << "the module's file dialog did not open";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("【%1】是本程序正在使用的数据库文件，不能选择，请选择其它文件。")
+                              .arg(QFileInfo(file).fileName())});
+    EXPECT_TRUE(testsupport::HoldsLock(shm)) << "the program's locks on its database went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeSystemTest, testing::ValuesIn(testsupport::engines()),

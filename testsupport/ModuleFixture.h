@@ -69,15 +69,19 @@ protected:
         SetMessageAnswerer(previousAnswerer);
         if (module)
             module->Connection = nullptr;
+        GetAssembly()->Connection = nullptr;
         SetShellWindow(nullptr);
     }
 
-    // Gives an assembly the test's session: its connection, company and user.
+    // Gives a module's descriptor the test's session (its connection, company and user) as the shell
+    // does after login, and the program's descriptor, which the module's windows read.
     void logIn(TAssembly* a) {
-        a->Connection = &database->conn();
-        a->CompID = kComp;
-        a->UserID = QStringLiteral("U1");
-        a->UserName = QStringLiteral("张三");
+        for (TAssembly* d : {a, GetAssembly()}) {
+            d->Connection = &database->conn();
+            d->CompID = kComp;
+            d->UserID = QStringLiteral("U1");
+            d->UserName = QStringLiteral("张三");
+        }
     }
 
     static QString allRights() {

@@ -79,6 +79,8 @@ QString GetResourceInstance() {
 void ClearFormInstance(int id) {
     if (TAssembly* a = FindAssembly())
         a->ClearFormInstance(id);
+    for (TAssembly* module : ModuleAssemblies())
+        module->ClearFormInstance(id);
 }
 
 QString GetAppPath() {

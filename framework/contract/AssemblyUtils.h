@@ -11,15 +11,15 @@ namespace db {
 class Connection;
 }
 
-// Module-wide accessors: what the shell wrote into this module's descriptor, the shell's login
-// values and server time, and opening another function with a right check. No widgets: the data
-// modules use them too; the shell window as a widget and the skin images are in forms/ModuleUtils.h.
+// Module-wide accessors: what the shell wrote into the program's descriptor (the session, one per
+// program as the framework is), the shell's login values and server time, and opening another
+// function with a right check. No widgets: the data modules use them too; the shell window as a widget and
+// the skin images are in forms/ModuleUtils.h.
 
 // Format of date-time texts exchanged with the shell ("CURDATETIME").
 inline constexpr char kShellDateTimeFormat[] = "yyyy-MM-dd H:mm:ss";
 
-// The program registers its main window here. It is kept on the application object, so every
-// module library sees the same window whatever copy of the framework it holds.
+// The program registers its main window here, on the application object.
 void SetShellWindow(QObject* window);
 QObject* GetShellObject();
 // The shell's interface on the main window; none when the window does not offer it.
@@ -31,9 +31,10 @@ db::Connection* GetConnection();
 int GetCompID();
 QString GetUserID();
 QString GetUserName();
-// Only the shell's own copy of the framework sets this; modules read their descriptor's value.
+// The shell sets this; without it the descriptor's value.
 void SetResourceInstance(const QString& skinFolder);
 QString GetResourceInstance();
+// Clears the open instance of function id in the program's descriptor and in every module's.
 void ClearFormInstance(int id);
 
 // Folder of the running program (not of a module library), with a trailing separator.

@@ -1,5 +1,6 @@
 #include "TAssembly.h"
 
+#include <algorithm>
 #include <utility>
 
 void TAssembly::SetID(const QString& id) {
@@ -32,13 +33,27 @@ void TAssembly::ClearFormInstance(int id) {
 
 namespace {
 
-// Lives as long as the library; the shell never frees it.
+// Lives as long as the program; the shell never frees it.
 std::unique_ptr<TAssembly>& instance() {
     static std::unique_ptr<TAssembly> assembly;
     return assembly;
 }
 
+// The module libraries' descriptors; never freed, as a library's descriptor may go after it.
+std::vector<TAssembly*>& modules() {
+    static auto* list = new std::vector<TAssembly*>;
+    return *list;
+}
+
 } // namespace
+
+TModuleAssembly::TModuleAssembly() {
+    modules().push_back(this);
+}
+
+TModuleAssembly::~TModuleAssembly() {
+    std::erase(modules(), this);
+}
 
 extern "C" TAssembly* GetAssembly() {
     if (!instance())
@@ -48,4 +63,8 @@ extern "C" TAssembly* GetAssembly() {
 
 TAssembly* FindAssembly() {
     return instance().get();
+}
+
+std::vector<TAssembly*> ModuleAssemblies() {
+    return modules();
 }

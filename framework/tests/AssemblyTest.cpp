@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -232,9 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
         ServerTimeCase{"Midnight", "2016-02-29 0:00:00", QDateTime({2016, 2, 29}, {0, 0, 0}), {2016, 2, 29}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The module library holds its own descriptor and its own copy of the framework; it still finds
-// the program's shell window and reports the program's folder.
-TEST_F(ShellFixture, ModuleLibraryHasItsOwnDescriptorAndFindsTheShell) {
+// The module library holds its own descriptor of what it registers; the framework it links is the
+// program's, so its windows read the program's session and find the program's shell window and folder.
+TEST_F(ShellFixture, ModuleLibraryHasItsOwnDescriptorAndReadsTheProgramsSession) {
     QLibrary library(QStringLiteral(VT_CONTRACT_TEST_MODULE));
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
     using GetAssemblyFunction = TAssembly* (*)();
@@ -251,10 +252,14 @@ TEST_F(ShellFixture, ModuleLibraryHasItsOwnDescriptorAndFindsTheShell) {
     TAssemblyModule* probe = module->FindModule(90001);
     ASSERT_NE(probe, nullptr);
     ASSERT_NE(probe->FormClass, nullptr);
+    EXPECT_EQ(GetAssembly()->FindModule(90001), nullptr) << "the program's descriptor registers nothing";
+    const std::vector<TAssembly*> loaded = ModuleAssemblies();
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), module), loaded.end());
 
     GetAssembly()->CompID = 5;
+    GetAssembly()->UserName = QStringLiteral("李四");
     module->CompID = 77;
-    module->UserName = QStringLiteral("李四");
+    module->UserName = QStringLiteral("张三");
     shell.values.insert(QStringLiteral("DEPTID"), QStringLiteral("D07"));
 
     std::unique_ptr<QWidget> form(probe->FormClass(&shell));
@@ -262,7 +267,7 @@ TEST_F(ShellFixture, ModuleLibraryHasItsOwnDescriptorAndFindsTheShell) {
     ASSERT_NE(label, nullptr);
     const QStringList seen = label->text().split(QLatin1Char('|'));
     ASSERT_EQ(seen.size(), 4);
-    EXPECT_EQ(seen[0], QStringLiteral("77"));
+    EXPECT_EQ(seen[0], QStringLiteral("5"));
     EXPECT_EQ(seen[1], QStringLiteral("李四"));
     EXPECT_EQ(seen[2], QStringLiteral("D07"));
     EXPECT_EQ(QFileInfo(seen[3]).canonicalFilePath(),
@@ -270,6 +275,11 @@ TEST_F(ShellFixture, ModuleLibraryHasItsOwnDescriptorAndFindsTheShell) {
     EXPECT_TRUE(seen[3].endsWith(QLatin1Char('/')));
     EXPECT_FALSE(seen[3].contains(QStringLiteral("Assembly")));
     EXPECT_EQ(GetCompID(), 5);
+
+    // A window's end clears its function's open instance in the module's descriptor.
+    probe->Form = form.get();
+    ClearFormInstance(90001);
+    EXPECT_TRUE(probe->Form.isNull());
     // The library stays loaded until the program ends, as the shell keeps it.
 }
 

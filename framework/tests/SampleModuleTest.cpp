@@ -48,10 +48,14 @@ protected:
         auto getAssembly = reinterpret_cast<TAssembly* (*)()>(library->resolve("GetAssembly"));
         ASSERT_TRUE(getAssembly);
         module = getAssembly();
-        module->Connection = &database->conn();
-        module->CompID = 7;
-        module->UserID = QStringLiteral("U1");
-        module->UserName = QStringLiteral("张三");
+        // The session as the shell writes it after login: into the module's descriptor and into the
+        // program's, which the module's windows read.
+        for (TAssembly* d : {module, GetAssembly()}) {
+            d->Connection = &database->conn();
+            d->CompID = 7;
+            d->UserID = QStringLiteral("U1");
+            d->UserName = QStringLiteral("张三");
+        }
         shell.values.insert(QStringLiteral("CURDATETIME"),
                             QDateTime::currentDateTime().toString(QLatin1String(kShellDateTimeFormat)));
         SetShellWindow(&shell);
@@ -60,6 +64,7 @@ protected:
         form.reset();
         if (module)
             module->Connection = nullptr;
+        GetAssembly()->Connection = nullptr;
         SetShellWindow(nullptr);
     }
 

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "Connection.h"
+#include "FileLocks.h"
 #include "MessageBoxes.h"
 #include "Query.h"
 
@@ -13,29 +14,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Whether this process holds a POSIX lock on the file, as the kernel lists them in /proc/locks
-// ("1: POSIX  ADVISORY  WRITE 1234 08:01:5678 120 120": the owner's pid, then device:inode).
-bool HoldsLock(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pid = QByteArray::number(::getpid());
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 6 && f[1] == "POSIX" && f[4] == pid && f[5].endsWith(inode))
-            return true;
-    }
-    return false;
-}
+using testsupport::HoldsLock;
 
 QFileDialog* ShownFileDialog() {
     for (QWidget* w : QApplication::topLevelWidgets())

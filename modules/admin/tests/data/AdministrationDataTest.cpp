@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,11 +17,24 @@ namespace {
 
 using InstallTest = AdminDataFixture;
 
+// The Assembly folder of a program folder of the test's own, which holds the project's libraries as
+// the shipped program does (a module finds them beside the program); empty when it cannot be made.
+QString AssemblyFolder(const QTemporaryDir& program) {
+    QDir bin = QFileInfo(QStringLiteral(VT_BASIS_MODULE)).dir();
+    const QString folder = program.filePath(QStringLiteral("Assembly"));
+    if (!bin.cdUp() || !QDir().mkpath(folder))
+        return {};
+    for (const QFileInfo& library : bin.entryInfoList({QStringLiteral("lib*.so")}, QDir::Files))
+        if (!QFile::link(library.absoluteFilePath(), program.filePath(library.fileName())))
+            return {};
+    return folder;
+}
+
 TEST_P(InstallTest, AModuleFileIsInstalledOnceWithAllItsFunctions) {
     // A program folder of its own holding the base-data module; its seed rows go first.
     QTemporaryDir program;
-    const QString folder = program.filePath(QStringLiteral("Assembly"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = AssemblyFolder(program);
+    ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QFile::copy(QStringLiteral(VT_BASIS_MODULE), folder + QStringLiteral("/Basis.ass")));
     for (const char* sql : {"DELETE FROM CMODULE WHERE CMODULE_ASSEMBLYID = 'BASIS'",
                             "DELETE FROM module WHERE MODULE_ASSEMBLYID = 'BASIS'",
@@ -52,8 +66,8 @@ TEST_P(InstallTest, AModuleFileIsInstalledOnceWithAllItsFunctions) {
 
 TEST_P(InstallTest, FilesThatAreNoModuleOrLieElsewhereWriteNothing) {
     QTemporaryDir program;
-    const QString folder = program.filePath(QStringLiteral("Assembly"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = AssemblyFolder(program);
+    ASSERT_FALSE(folder.isEmpty());
     auto write = [](const QString& path) {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -82,8 +96,8 @@ TEST_P(InstallTest, FilesThatAreNoModuleOrLieElsewhereWriteNothing) {
 
 TEST_P(InstallTest, AFailureHalfWayLeavesNothingBehind) {
     QTemporaryDir program;
-    const QString folder = program.filePath(QStringLiteral("Assembly"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = AssemblyFolder(program);
+    ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QFile::copy(QStringLiteral(VT_BASIS_MODULE), folder + QStringLiteral("/Basis.ass")));
     run("DELETE FROM CMODULE WHERE CMODULE_ASSEMBLYID = 'BASIS'");
     run("DELETE FROM Assembly WHERE Assembly_Id = 'BASIS'");
