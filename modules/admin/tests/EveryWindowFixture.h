@@ -79,19 +79,16 @@ protected:
         reachedWindows_.clear();
         reachedEditors_.clear();
         QStringList faults;
-        QStringList unreached;
         for (TAssembly* a : All())
             for (const auto& entry : a->Modules)
                 if (entry->FormClass) {
-                    unreached << QStringLiteral("%1 %2: not reached").arg(entry->ID).arg(entry->Caption);
                     faults << OpenAndCheck(*entry, dock, QString(), check);
+                    if (!reachedWindows_.contains(entry->ID))
+                        faults << QStringLiteral("%1 %2: not reached").arg(entry->ID).arg(entry->Caption);
                     for (const QString& command : commands)
                         faults << OpenAndCheck(*entry, dock, command, check);
-                    if (reachedWindows_.contains(entry->ID))
-                        unreached.removeLast();
                 }
         EXPECT_FALSE(reachedWindows_.isEmpty());
-        faults << unreached;
         for (const DocumentEditor& d : DocumentEditors())
             if (!reachedEditors_.contains(Reached(d.function, QLatin1String(d.editor))))
                 faults << QStringLiteral("%1/新增: its editor %2 not reached").arg(d.function).arg(d.editor);
