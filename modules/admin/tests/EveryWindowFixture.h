@@ -1,16 +1,50 @@
 #pragma once
 
 // Every registered window of every module opened as the shell opens it, and the windows its list
-// commands (新增, 修改) open, each handed to a check that lists its faults.
+// commands (新增, 修改) open, each handed to a check that lists its faults; a window or document
+// editor the check did not reach is a fault too.
 #include "AllModulesFixture.h"
 #include "IModuleForm.h"
 #include "TfrmClientMain.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <functional>
+
+// The editor of every document kind, as its list's 新增 opens it: the list's function, the editor's
+// class, the caption of the document's date, and the kind a clerk picks where 新增 first asks for one.
+struct DocumentEditor {
+    int function;
+    const char* editor;
+    const char* date;
+    const char* kind = nullptr;
+};
+
+inline const std::vector<DocumentEditor>& DocumentEditors() {
+    static const std::vector<DocumentEditor> editors = {
+        {70001, "TfrmStockBill_Edit", "入库日期"},
+        {70002, "TfrmStockBill_Edit", "入库日期"},
+        {70003, "TfrmStockBill_Edit", "出库日期"},
+        {70004, "TfrmStockBill_Edit", "调拨日期"},
+        {70005, "TfrmStockBill_Edit", "调价日期"},
+        {70011, "TfrmStockBill_Edit", "盘点日期"},
+        {50003, "TfrmTradeBill_Edit", "单据日期"},
+        {50004, "TfrmTradeBill_Edit", "单据日期"},
+        {60002, "TfrmTradeBill_Edit", "单据日期"},
+        {40001, "TfrmSettleBill_Edit", "销售日期"},
+        {40002, "TfrmVipCardSettleBill_Edit", "销售日期", "会员卡消费"},
+        {40004, "TfrmWorkOrder_Edit", "施工日期"},
+        {70013, "TfrmStoreRequisition_Edit", "领料日期"},
+        {20008, "TfrmRedeemOrder_Edit", "兑换日期"},
+        {70008, "TfrmExpense_Edit", "单据日期"},
+        {70009, "TfrmExpense_Edit", "单据日期"},
+        {70010, "TfrmExpense_Edit", "单据日期"},
+    };
+    return editors;
+}
 
 class EveryWindowFixture : public AllModulesFixture {
 protected:
@@ -37,25 +71,42 @@ protected:
     // e.g. "btnNew", "btnEdit") that is shown and enabled and checks what it opened: the window
     // itself as it is then and every window of its own (closed after its check). The window is
     // opened afresh for each command. With listed, a list's 查找 runs first, so that its rows are
-    // shown for a command that needs one (修改).
+    // shown for a command that needs one (修改). Every registered window not shown to the check,
+    // and every document editor not opened, is a fault.
     QStringList CheckEveryWindow(const QSize& dock, const QStringList& commands, const Check& check,
                                  bool listed = false) {
         listed_ = listed;
+        reachedWindows_.clear();
+        reachedEditors_.clear();
         QStringList faults;
-        int windows = 0;
         for (TAssembly* a : All())
             for (const auto& entry : a->Modules)
                 if (entry->FormClass) {
-                    ++windows;
                     faults << OpenAndCheck(*entry, dock, QString(), check);
+                    if (!reachedWindows_.contains(entry->ID))
+                        faults << QStringLiteral("%1 %2: not reached").arg(entry->ID).arg(entry->Caption);
                     for (const QString& command : commands)
                         faults << OpenAndCheck(*entry, dock, command, check);
                 }
-        EXPECT_GT(windows, 0);
+        EXPECT_FALSE(reachedWindows_.isEmpty());
+        for (const DocumentEditor& d : DocumentEditors())
+            if (!reachedEditors_.contains(Reached(d.function, QLatin1String(d.editor))))
+                faults << QStringLiteral("%1/新增: its editor %2 not reached").arg(d.function).arg(d.editor);
         return faults;
     }
 
+    // The document editor the check is shown, or none for any other window.
+    const DocumentEditor* Document(const QWidget& window) const {
+        for (const DocumentEditor& d : DocumentEditors())
+            if (d.function == function_ &&
+                QLatin1String(window.metaObject()->className()) == QLatin1String(d.editor))
+                return &d;
+        return nullptr;
+    }
+
 private:
+    using Reached = QPair<int, QString>;
+
     // The window's own button of the name, shown and enabled: a card editor it holds hidden may have
     // one of the same name.
     static QPushButton* shownButton(QWidget& window, const QString& name) {
@@ -67,7 +118,10 @@ private:
 
     QStringList OpenAndCheck(TAssemblyModule& entry, const QSize& dock, const QString& command,
                              const Check& check) {
+        function_ = entry.ID;
         QPointer<QWidget> window = entry.FormClass(&shell);
+        if (!window)
+            return {};
         entry.Form = window.data();
         window->setProperty("Tag", entry.ID);
         window->setWindowTitle(entry.Caption);
@@ -87,11 +141,13 @@ private:
         QApplication::processEvents();
         const QSize room = docked ? dock : kScreen;
         QStringList faults;
-        if (command.isEmpty())
+        if (command.isEmpty() && window && window->isVisible()) {
+            reachedWindows_.insert(entry.ID);
             faults << check(*window, room);
-        else if (window)
+        } else if (!command.isEmpty() && window)
             faults << CommandFaults(*window, room, command, check);
         entry.Form = nullptr;
+        function_ = 0;
         delete window.data();
         QApplication::processEvents();
         return faults;
@@ -111,6 +167,7 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 before.insert(w);
+        bool picked = false;
         QTimer watch;
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -120,8 +177,14 @@ private:
                     continue;
                 const QString title = w->windowTitle();
                 w->setWindowTitle(window.windowTitle() + QLatin1Char('/') + name + QLatin1Char('/') + title);
+                if (command == QLatin1String("btnNew"))
+                    reachedEditors_.insert(Reached(function_, QLatin1String(w->metaObject()->className())));
                 faults << check(*w, kScreen);
                 w->setWindowTitle(title);
+                if (!picked && PickKind(*w)) {
+                    picked = true;
+                    continue;
+                }
                 if (auto* dialog = qobject_cast<QDialog*>(w))
                     dialog->reject();
                 w->hide();
@@ -142,5 +205,26 @@ private:
         return faults;
     }
 
+    // Where 新增 first asks for the kind of document, the clerk's pick: its box ticked and 确认.
+    bool PickKind(QWidget& asked) const {
+        const char* kind = nullptr;
+        for (const DocumentEditor& d : DocumentEditors())
+            if (d.function == function_ && d.kind)
+                kind = d.kind;
+        if (!kind)
+            return false;
+        for (QAbstractButton* box : asked.findChildren<QAbstractButton*>())
+            if (box->isCheckable() && box->text() == QString::fromUtf8(kind)) {
+                box->click();
+                for (QPushButton* ok : asked.findChildren<QPushButton*>(QStringLiteral("btnOK")))
+                    ok->click();
+                return true;
+            }
+        return false;
+    }
+
     bool listed_ = false;
+    int function_ = 0; // the function of the window open
+    QSet<int> reachedWindows_;
+    QSet<Reached> reachedEditors_;
 };

@@ -1,6 +1,7 @@
 // A document's required date stays required: in every editor a registered window's 新增 opens, each
 // shown date box over a required field, emptied as a clerk empties it (Ctrl+Delete), stops 保存 with
-// "<its caption>不允许为空！" and leaves the document unsaved.
+// "<its caption>不允许为空！" and leaves the document unsaved. The editor of every document kind is
+// reached, and its date is shown and required.
 #include "ClientDataSet.h"
 #include "DBDateEdit.h"
 #include "EveryWindowFixture.h"
@@ -36,21 +37,33 @@ protected:
         return nullptr;
     }
 
-    // The faults of one editor; checked names what was tried.
+    // The faults of one editor. A document editor's date (DocumentEditors) must be shown, required
+    // and refused emptied; any other date box is tried when it is required.
     QStringList RequiredDateFaults(QWidget& window) {
         QStringList faults;
+        const DocumentEditor* document = Document(window);
+        bool documentDate = false;
         for (QWidget* w : window.findChildren<QWidget*>()) {
             if (!w->inherits("dbctrls::DBDateEdit"))
                 continue;
             auto* box = static_cast<dbctrls::DBDateEdit*>(w);
             db::Field* f = box->link()->field();
-            if (!f || !f->required() || !f->isDateTime() || box->isReadOnly() || !box->isVisibleTo(&window))
-                continue;
-            db::ClientDataSet* ds = f->dataSet();
-            if (!ds || ds->state() != db::DataSetState::Insert)
+            if (!f || !f->isDateTime() || box->isReadOnly() || !box->isVisibleTo(&window))
                 continue;
             const QString where = window.windowTitle() + QLatin1Char('/') + f->displayLabel();
-            checked << where;
+            const bool ofDocument = document && f->displayLabel() == QString::fromUtf8(document->date);
+            documentDate = documentDate || ofDocument;
+            if (!f->required()) {
+                if (ofDocument)
+                    faults << where + QStringLiteral(": the document's date is not required");
+                continue;
+            }
+            db::ClientDataSet* ds = f->dataSet();
+            if (!ds || ds->state() != db::DataSetState::Insert) {
+                if (ofDocument)
+                    faults << where + QStringLiteral(": not a new document");
+                continue;
+            }
             QWidget* typed = box->focusProxy() ? box->focusProxy() : box;
             typed->setFocus();
             QTest::keyClick(typed, Qt::Key_Delete, Qt::ControlModifier);
@@ -68,9 +81,10 @@ protected:
             save->click();
             QApplication::processEvents();
             // The date's words, unless the editor first refused another field a new document leaves
-            // empty (a notice's 类型).
+            // empty (a notice's 类型); a document's date is refused first.
             const QString words = f->displayLabel() + QStringLiteral("不允许为空！");
-            const bool otherField = !said.isEmpty() && !said.join(QString()).contains(QStringLiteral("日期"));
+            const bool otherField =
+                !ofDocument && !said.isEmpty() && !said.join(QString()).contains(QStringLiteral("日期"));
             if (!said.contains(words) && !otherField)
                 faults << where + QStringLiteral(": said [") + said.join(QStringLiteral(" | ")) +
                               QStringLiteral("], not ") + words;
@@ -82,12 +96,14 @@ protected:
             QTest::keyClick(typed, Qt::Key_Return);
             QApplication::processEvents();
         }
+        if (document && !documentDate)
+            faults << window.windowTitle() + QStringLiteral(": no date box ") +
+                          QString::fromUtf8(document->date);
         return faults;
     }
 
     MessageAnswerer previous;
-    QStringList said;    // the boxes' words since the last 保存
-    QStringList checked; // the editors and dates tried
+    QStringList said; // the boxes' words since the last 保存
 };
 
 TEST_P(RequiredDatesEverywhereTest, AnEmptiedRequiredDateStopsTheSaveInWords) {
@@ -97,11 +113,6 @@ TEST_P(RequiredDatesEverywhereTest, AnEmptiedRequiredDateStopsTheSaveInWords) {
                          [this](QWidget& window, const QSize&) { return RequiredDateFaults(window); });
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
-    // The editors of the stock bills, the walk-in bill and the redemption are among those tried.
-    const QString tried = checked.join(QLatin1Char('\n'));
-    for (const char* date : {"入库日期", "销售日期", "收款日期", "兑换日期", "施工日期", "领料日期"})
-        EXPECT_TRUE(tried.contains(QString::fromUtf8(date))) << date << " not tried:\n"
-                                                             << tried.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RequiredDatesEverywhereTest, testing::ValuesIn(testsupport::engines()),
