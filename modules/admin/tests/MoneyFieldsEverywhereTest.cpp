@@ -4,11 +4,8 @@
 // statement reads under an alias of a joined table counts for that table's column. Every data module of
 // the tree must be reached so.
 #include "ClientDataSet.h"
-#include "DemoCompany.h"
 #include "EveryWindowFixture.h"
 #include "NumberColumns.h"
-#include "PublicUtils.h"
-#include "Query.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -77,20 +74,7 @@ protected:
         EveryWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // Rows in the lists, so that 修改 opens their editors.
-        db::Connection& conn = database->admin();
-        conn.beginTransaction();
-        const qint64 depot = NextID(conn, kComp, QStringLiteral("Depot"));
-        db::Query(conn,
-                  QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName, Disabled) VALUES (7, :D, "
-                                 "'总店仓库', 'N')"))
-            .bind(QStringLiteral("D"), depot)
-            .exec();
-        db::Query(conn, QStringLiteral("UPDATE Dept SET DepotID = :D WHERE CompID = 7 AND DeptID = 'D01'"))
-            .bind(QStringLiteral("D"), depot)
-            .exec();
-        AddDemoData(conn, kComp, QStringLiteral("D01"), depot, QStringLiteral("张三"));
-        conn.commit();
+        AddDemoRows();
     }
 
     // The fields over money columns of the window's data modules that are not money; the data modules

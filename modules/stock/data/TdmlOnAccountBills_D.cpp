@@ -2,20 +2,13 @@
 
 #include "Connection.h"
 #include "Dialect.h"
-#include "FieldDefs.h"
 #include "StateWords.h"
 #include "VoucherUtils.h"
 
 #include <QScopeGuard>
 
 TdmlOnAccountBills_D::TdmlOnAccountBills_D(bool paying, QObject* owner)
-    : TdmlTickList_D(QStringLiteral("State"), owner), m_paying(paying) {
-    // The bills' money and the amount typed to settle are money; the other columns take the shape the
-    // statement gives them.
-    using fielddefs::money;
-    qryClientData->setFieldDefs({money("TotalSum", "单据金额"), money("SettleSum", "已结金额"),
-                                 money("RemainSum", "欠款金额"), money("BCSettleSum", "本次结算金额")});
-}
+    : TdmlTickList_D(QStringLiteral("State"), owner), m_paying(paying) {}
 
 QString TdmlOnAccountBills_D::SettledState() const {
     return m_paying ? billstate::kPaidOut : billstate::kSettled;
