@@ -251,11 +251,13 @@ protected:
         EXPECT_TRUE(Save(*dm.qryClientData)) << lastBox();
         return dm.qryClientData->value("BillID").toLongLong();
     }
-    qint64 CardBill(const QString& cardNumber, const QStringList& services) {
+    qint64 CardBill(const QString& cardNumber, const QStringList& services,
+                    const std::vector<std::pair<QString, double>>& goods = {}) {
         TdmlVipCardSettleBill_D dm;
-        return CardBill(dm, cardNumber, services);
+        return CardBill(dm, cardNumber, services, goods);
     }
-    qint64 CardBill(TdmlVipCardSettleBill_D& dm, const QString& cardNumber, const QStringList& services) {
+    qint64 CardBill(TdmlVipCardSettleBill_D& dm, const QString& cardNumber, const QStringList& services,
+                    const std::vector<std::pair<QString, double>>& goods = {}) {
         dm.SetConnection(&conn());
         dm.OpenNone();
         dm.qryClientData->append();
@@ -267,6 +269,12 @@ protected:
             dm.qryClientDetail->append();
             dm.qryClientDetail->setValue("ServiceID", s);
             dm.qryClientDetail->post();
+        }
+        for (const auto& [code, quantity] : goods) {
+            dm.cdsInv->append();
+            dm.cdsInv->setValue("InvCode", code);
+            dm.cdsInv->setValue("AMount", quantity);
+            dm.cdsInv->post();
         }
         EXPECT_TRUE(Save(*dm.qryClientData)) << lastBox();
         return dm.qryClientData->value("BillID").toLongLong();

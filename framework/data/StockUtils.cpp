@@ -5,6 +5,7 @@
 #include "InsertRow.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "VoucherUtils.h"
 
 void InsertStockOrder(db::Connection& conn, const StockOrderRow& row) {
     if (!conn.inTransaction())
@@ -21,12 +22,12 @@ void InsertStockOrder(db::Connection& conn, const StockOrderRow& row) {
                              {"ClientID", row.ClientID},
                              {"ClientNumber", row.ClientNumber},
                              {"IndentNumber", row.IndentNumber},
-                             {"NoTaxTotalSum", row.NoTaxTotalSum},
-                             {"TaxTotalSum", row.TaxTotalSum},
-                             {"TaxSum", row.TaxSum},
-                             {"TotalSum", row.TotalSum},
+                             {"NoTaxTotalSum", RoundCents(row.NoTaxTotalSum)},
+                             {"TaxTotalSum", RoundCents(row.TaxTotalSum)},
+                             {"TaxSum", RoundCents(row.TaxSum)},
+                             {"TotalSum", RoundCents(row.TotalSum)},
                              {"SettleDate", row.SettleDate},
-                             {"SettleSum", row.SettleSum},
+                             {"SettleSum", RoundCents(row.SettleSum)},
                              {"Returned", row.Returned},
                              {"BusinessMan", row.BusinessMan},
                              {"OrderSource", row.OrderSource},
@@ -53,16 +54,16 @@ void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row) {
                                  {"NoTaxPrice", row.NoTaxPrice},
                                  {"TaxPrice", row.TaxPrice},
                                  {"RKAmount", row.RKAmount},
-                                 {"RKNoTaxTotalSum", row.RKNoTaxTotalSum},
-                                 {"RKTaxTotalSum", row.RKTaxTotalSum},
+                                 {"RKNoTaxTotalSum", RoundCents(row.RKNoTaxTotalSum)},
+                                 {"RKTaxTotalSum", RoundCents(row.RKTaxTotalSum)},
                                  {"CKAmount", row.CKAmount},
-                                 {"CKNoTaxTotalSum", row.CKNoTaxTotalSum},
-                                 {"CKTaxTotalSum", row.CKTaxTotalSum},
+                                 {"CKNoTaxTotalSum", RoundCents(row.CKNoTaxTotalSum)},
+                                 {"CKTaxTotalSum", RoundCents(row.CKTaxTotalSum)},
                                  {"Tax", row.Tax},
-                                 {"TaxSum", row.TaxSum},
+                                 {"TaxSum", RoundCents(row.TaxSum)},
                                  {"CostPrice", row.CostPrice},
-                                 {"CostSum", row.CostSum},
-                                 {"ProfitSum", row.ProfitSum},
+                                 {"CostSum", RoundCents(row.CostSum)},
+                                 {"ProfitSum", RoundCents(row.ProfitSum)},
                                  {"RefrencePrice", row.RefrencePrice},
                                  {"Agio", row.Agio},
                                  {"IndentNumber", row.IndentNumber},
@@ -71,6 +72,15 @@ void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row) {
                                  {"CostObject", row.CostObject},
                                  {"Memo", row.Memo}})
         .exec(conn);
+}
+
+StockOrderItemRow IssueAtCost(double quantity, double unitCost, StockOrderItemRow line) {
+    line.NoTaxPrice = unitCost;
+    line.TaxPrice = unitCost;
+    line.CKAmount = quantity;
+    line.CKNoTaxTotalSum = RoundCents(quantity * unitCost);
+    line.CKTaxTotalSum = line.CKNoTaxTotalSum;
+    return line;
 }
 
 std::vector<IssuedLine> ReadIssuedLines(db::Query& q) {

@@ -73,11 +73,17 @@ struct StockOrderItemRow {
     QString Memo{};
 };
 
+// The money columns of both rows (the sums of a header and of a line) are written held to the cent
+// (RoundCents); prices and quantities as given.
 // Writes the header row. Runs only inside the caller's posting transaction (db::Error otherwise); a
 // database error reaches the caller.
 void InsertStockOrder(db::Connection& conn, const StockOrderRow& row);
 // Writes the line row with exactly these values, inside the caller's transaction when there is one.
 void InsertStockOrderItem(db::Connection& conn, const StockOrderItemRow& row);
+
+// The line issuing quantity at unitCost (e.g. GetActualCost): its prices the cost, its sums without
+// and with tax the quantity times the cost held to the cent; its other columns those of line.
+StockOrderItemRow IssueAtCost(double quantity, double unitCost, StockOrderItemRow line);
 
 // What is still issued to one line of a source document over all its stock documents: the net
 // quantity and sums, and the line's latest item (its goods, unit, prices and texts).

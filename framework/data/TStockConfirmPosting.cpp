@@ -6,6 +6,7 @@
 #include "PublicUtils.h"
 #include "StateWords.h"
 #include "StockUtils.h"
+#include "VoucherUtils.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void TStockConfirmPosting::PostStockConfirm(db::Connection& conn, QStringList& e
     const QDate day = now.date();
     const double q = Amount;
     const double p = Price;
-    const double total = q * p;
+    const double total = RoundCents(q * p); // the line and the header hold the same cents
 
     StockOrderID = NextID(conn, CompID, QStringLiteral("StockOrder"));
     StockOrderItemID = NextID(conn, CompID, QStringLiteral("StockOrderItem"));

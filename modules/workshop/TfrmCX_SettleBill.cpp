@@ -56,10 +56,14 @@ TfrmCX_SettleBill::TfrmCX_SettleBill(QWidget* owner) : TfrmBaseReport(owner) {
     }
     grdEdit->columns()->find(QStringLiteral("ClientNumber"))->setVisible(false);
     grdEdit->setFrozenColumnCount(5);
-    // The keys the grid does not show keep their own labels.
+    // The keys the grid does not show keep their own labels; the money read from the day's events is
+    // money.
     Report->qryClientData->setFieldDefs({fielddefs::id("VehicleID", QStringLiteral("车号")),
                                          fielddefs::id("VipCardID", QStringLiteral("会员卡编码")),
-                                         fielddefs::id("ClientID", QStringLiteral("客户"))});
+                                         fielddefs::id("ClientID", QStringLiteral("客户")),
+                                         fielddefs::money("TotalMoney"), fielddefs::money("PayNumber1"),
+                                         fielddefs::money("PayNumber2"), fielddefs::money("PayNumber3"),
+                                         fielddefs::money("PaidMoney"), fielddefs::money("JEKPaidMoney")});
 }
 
 void TfrmCX_SettleBill::Query(int mode) {

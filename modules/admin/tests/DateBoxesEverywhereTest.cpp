@@ -7,12 +7,9 @@
 #include "DBGrid.h"
 #include "DBGridColumn.h"
 #include "DBGridColumns.h"
-#include "DemoCompany.h"
 #include "EveryWindowFixture.h"
 #include "Field.h"
 #include "FieldDataLink.h"
-#include "PublicUtils.h"
-#include "Query.h"
 
 namespace {
 
@@ -22,21 +19,7 @@ protected:
         EveryWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // A few rows in the lists, so that 修改 opens their editors: the demonstration company's
-        // clients, vehicles, goods, staff, card type and supplier, and a booking.
-        db::Connection& conn = database->admin();
-        conn.beginTransaction();
-        const qint64 depot = NextID(conn, kComp, QStringLiteral("Depot"));
-        db::Query(conn,
-                  QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName, Disabled) VALUES (7, :D, "
-                                 "'总店仓库', 'N')"))
-            .bind(QStringLiteral("D"), depot)
-            .exec();
-        db::Query(conn, QStringLiteral("UPDATE Dept SET DepotID = :D WHERE CompID = 7 AND DeptID = 'D01'"))
-            .bind(QStringLiteral("D"), depot)
-            .exec();
-        AddDemoData(conn, kComp, QStringLiteral("D01"), depot, QStringLiteral("张三"));
-        conn.commit();
+        AddDemoRows();
         run("INSERT INTO Bespeaks (CompID, BespeaksID, BespeaksOrderID, DeptID, VehicleNumber, OrderState, "
             "BespeakDatetime, BeWorkDatetime) VALUES (7, 1, 'YY-20261101-0001', 'D01', '粤A12345', '预约', "
             "'2026-11-01 09:00:00', '2026-11-01 10:00:00')");

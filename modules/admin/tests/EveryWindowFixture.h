@@ -4,7 +4,10 @@
 // commands (新增, 修改) open, each handed to a check that lists its faults; a window or document
 // editor the check did not reach is a fault too.
 #include "AllModulesFixture.h"
+#include "DemoCompany.h"
 #include "IModuleForm.h"
+#include "PublicUtils.h"
+#include "Query.h"
 #include "TfrmClientMain.h"
 
 #include <QAbstractButton>
@@ -53,6 +56,24 @@ protected:
     // A check of one shown window: its faults, each naming the window by its title. room is the
     // size the window was given (a docked window's dock, a dialog's screen).
     using Check = std::function<QStringList(QWidget& window, const QSize& room)>;
+
+    // A few rows in the lists, so that 修改 opens their editors: the demonstration company's clients,
+    // vehicles, goods, staff, card type and supplier, in shop D01 with a depot of its own.
+    void AddDemoRows() {
+        db::Connection& conn = database->admin();
+        conn.beginTransaction();
+        const qint64 depot = NextID(conn, kComp, QStringLiteral("Depot"));
+        db::Query(conn,
+                  QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName, Disabled) VALUES (7, :D, "
+                                 "'总店仓库', 'N')"))
+            .bind(QStringLiteral("D"), depot)
+            .exec();
+        db::Query(conn, QStringLiteral("UPDATE Dept SET DepotID = :D WHERE CompID = 7 AND DeptID = 'D01'"))
+            .bind(QStringLiteral("D"), depot)
+            .exec();
+        AddDemoData(conn, kComp, QStringLiteral("D01"), depot, QStringLiteral("张三"));
+        conn.commit();
+    }
 
     // The room of a docked window: the client panel of the maximised main window.
     QSize DockArea() {

@@ -133,21 +133,15 @@ void issueGoods(db::Connection& conn, const TCardUser& user, const TRedemptionHe
         .exec();
     QVector<StockOrderItemRow> items;
     while (lines.next()) {
-        const double price = NumberOf(lines.value(6));
-        const double amount = NumberOf(lines.value(3));
-        items.push_back({.CompID = user.CompID,
-                         .InvCode = lines.value(1).toString(),
-                         .InvUnit = lines.value(2).toString(),
-                         .NoTaxPrice = price,
-                         .TaxPrice = price,
-                         .CKAmount = amount,
-                         .CKNoTaxTotalSum = price * amount,
-                         .CKTaxTotalSum = price * amount,
-                         .IndentNumber = head.IntegralBH,
-                         .IndentItemID = lines.value(0).toLongLong(),
-                         .BusinessMan = head.PersonName,
-                         .CostObject = lines.value(5).toString(),
-                         .Memo = lines.value(4).toString()});
+        items.push_back(IssueAtCost(NumberOf(lines.value(3)), NumberOf(lines.value(6)),
+                                    {.CompID = user.CompID,
+                                     .InvCode = lines.value(1).toString(),
+                                     .InvUnit = lines.value(2).toString(),
+                                     .IndentNumber = head.IntegralBH,
+                                     .IndentItemID = lines.value(0).toLongLong(),
+                                     .BusinessMan = head.PersonName,
+                                     .CostObject = lines.value(5).toString(),
+                                     .Memo = lines.value(4).toString()}));
     }
     if (!items.isEmpty()) {
         const qint64 stockOrderId = NextID(conn, user.CompID, QStringLiteral("StockOrder"));

@@ -57,7 +57,7 @@ QVector<db::FieldDef> clientFields() {
         hidden(text("TaxNumber", 30, "税号")),
         hidden(text("Bank", 40, "开户银行")),
         hidden(text("CreditSign", 1, "允许欠账")),
-        hidden(number("MaxCredit", "挂账上限")),
+        hidden(money("MaxCredit", "挂账上限")),
         hidden(text("Area", 30, "地区")),
         text("Sex", 10, "性别"),
         text("ClientLinker", 10, "联系人"),

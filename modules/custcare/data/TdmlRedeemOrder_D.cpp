@@ -6,6 +6,7 @@
 #include "DeptUtils.h"
 #include "FieldDefs.h"
 #include "LineQuantities.h"
+#include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "StateWords.h"
@@ -27,7 +28,7 @@ QVector<db::FieldDef> headerFields() {
                                text("IntegralBH", 20, "兑换单号"),
                                id("CardID", "卡编号"),
                                id("ClientID", "客户ID"),
-                               number("IntegralSum", "积分"),
+                               money("IntegralSum", "积分"),
                                def("OrderDate", db::FieldType::DateTime, "兑换日期", true),
                                text("OrderType", 10, "单据类型"),
                                text("DeptID", 10, "门店编码", true),
@@ -43,7 +44,7 @@ QVector<db::FieldDef> headerFields() {
                       joined(text("CardNumber", 30, "卡号"), QStringLiteral("v.CardNumber")),
                       joined(text("CardName", 30, "卡名称"), QStringLiteral("v.CardName")),
                       joined(text("VehicleNumber", 20, "车牌号"), QStringLiteral("v.VehicleNumber")),
-                      joined(number("RemainIntegral", "剩余积分"), QStringLiteral("v.RemainIntegral")),
+                      joined(money("RemainIntegral", "剩余积分"), QStringLiteral("v.RemainIntegral")),
                       joined(text("ClientName", 40, "客户名称"), QStringLiteral("c.ClientName")),
                       joined(text("MobilePhone", 30, "手机号"), QStringLiteral("c.MobilePhone")),
                       joined(text("ClientSource", 20, "客户来源"), QStringLiteral("c.ClientSource")),
@@ -62,7 +63,7 @@ QVector<db::FieldDef> lineFields() {
             text("GoodsID", 10, "商品编码"),
             text("GoodsUnit", 10, "单位"),
             number("Amount", "数量"),
-            number("Integral", "扣减积分"),
+            money("Integral", "扣减积分"),
             id("DepotID", "仓库"),
             readAs(text("IsStockOut", 1, "已出库"), QStringLiteral("COALESCE(r.IsStockOut, 'N')")),
             readAs(text("IsDispatching", 1, "已派工"), QStringLiteral("COALESCE(r.IsDispatching, 'N')")),
@@ -472,7 +473,7 @@ void TdmlRedeemOrder_D::SyncTotals() {
     if (!qryClientData->isEditing() || !qryClientDetail->active())
         return;
     const QVariant sum = qryClientDetail->aggregate(QStringLiteral("Integral"), db::AggregateKind::Sum);
-    const double total = std::round((sum.isNull() ? 0.0 : sum.toDouble()) * 10000.0) / 10000.0;
+    const double total = db::RoundCents(sum.isNull() ? 0.0 : sum.toDouble());
     const QVariant held = qryClientData->value(QStringLiteral("IntegralSum"));
     if (held.isNull() || held.toDouble() != total)
         qryClientData->setValue(QStringLiteral("IntegralSum"), total);

@@ -3,6 +3,7 @@
 #include "CardTypeRules.h"
 #include "Connection.h"
 #include "CustCareValues.h"
+#include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
 
@@ -19,7 +20,7 @@ double bonusFor(const TVipCard& card, double bonus) {
     if (card.BonusType == QStringLiteral("金额"))
         return card.BonusNumber;
     if (card.BonusType == QStringLiteral("比例"))
-        return card.CardSum * card.BonusNumber / 100.0;
+        return db::RoundCents(card.CardSum * card.BonusNumber / 100.0);
     return bonus;
 }
 

@@ -10,7 +10,6 @@
 #include "StockUtils.h"
 #include "VoucherUtils.h"
 
-#include <QSqlError>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -141,42 +140,43 @@ void issueGoods(db::Connection& conn, const TSettleBillUser& user, const TSettle
     const QDate day = now.date();
     const qint64 stockOrderId = NextID(conn, comp, QStringLiteral("StockOrder"));
     const QString number = NewBillNumber(conn, comp, kStockPrefix, day);
-    const qint64 first = NextID(conn, comp, QStringLiteral("StockOrderItem"), n);
-    db::Query lines(
-        conn,
-        QStringLiteral(
-            R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit, Agio,
-                    CostObject, Memo, CKAmount, NoTaxPrice, TaxPrice, CostPrice, CKNoTaxTotalSum,
-                    CKTaxTotalSum, CostSum, Tax, TaxSum, ProfitSum, RefrencePrice, IndentNumber,
-                    IndentItemID, BusinessMan, RKAmount, RKNoTaxTotalSum, RKTaxTotalSum)
-                SELECT l.CompID, :First - 1 + ROW_NUMBER() OVER (ORDER BY l.BillItemID), :StockOrderID,
-                    l.InvCode, l.InvUnit, l.Agio, l.CostObject, l.Memo, l.AMount, COALESCE(s.ActualCost, 0),
-                    COALESCE(s.ActualCost, 0), COALESCE(s.ActualCost, 0),
-                    l.AMount * COALESCE(s.ActualCost, 0), l.AMount * COALESCE(s.ActualCost, 0),
-                    l.AMount * COALESCE(s.ActualCost, 0), 0, 0, 0, l.iCostPrice, :BillNumber, l.BillItemID,
-                    :BusinessMan, 0, 0, 0
-                FROM SettleInv l
-                LEFT JOIN StockSum s ON s.CompID = l.CompID AND s.DepotID = :DepotID
-                    AND s.InvCode = l.InvCode
-                WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y'
-                RETURNING CKNoTaxTotalSum)"));
+    qint64 id = NextID(conn, comp, QStringLiteral("StockOrderItem"), n);
+    db::Query lines(conn, QStringLiteral(R"(SELECT l.BillItemID, l.InvCode, l.InvUnit, l.Agio, l.CostObject,
+                l.Memo, l.AMount, COALESCE(s.ActualCost, 0), l.iCostPrice
+            FROM SettleInv l
+            LEFT JOIN StockSum s ON s.CompID = l.CompID AND s.DepotID = :DepotID AND s.InvCode = l.InvCode
+            WHERE l.CompID = :CompID AND l.BillID = :BillID AND COALESCE(l.IsComplete, 'N') <> 'Y'
+            ORDER BY l.BillItemID)"));
     lines.bind(QStringLiteral("CompID"), comp)
         .bind(QStringLiteral("BillID"), bill.BillID)
-        .bind(QStringLiteral("First"), first)
-        .bind(QStringLiteral("StockOrderID"), stockOrderId)
-        .bind(QStringLiteral("BillNumber"), bill.BillNumber)
-        .bind(QStringLiteral("BusinessMan"), bill.PersonName)
         .bind(QStringLiteral("DepotID"), bill.DepotID)
         .exec();
-    int written = 0;
-    double total = 0;
-    for (; lines.next(); ++written)
-        total += lines.value(0).toDouble();
-    // The rows come back while the statement runs: a failure after them ends the reading.
-    if (lines.raw().lastError().isValid())
-        throw db::classify(lines.raw().lastError(), conn.engine());
-    if (written != n)
+    std::vector<StockOrderItemRow> items;
+    while (lines.next()) {
+        const double cost = NumberOf(lines.value(7));
+        items.push_back(IssueAtCost(NumberOf(lines.value(6)), cost,
+                                    {.CompID = comp,
+                                     .InvCode = lines.value(1).toString(),
+                                     .InvUnit = lines.value(2).toString(),
+                                     .StockOrderID = stockOrderId,
+                                     .CostPrice = cost,
+                                     .RefrencePrice = NumberOf(lines.value(8)),
+                                     .Agio = NumberOf(lines.value(3)),
+                                     .IndentNumber = bill.BillNumber,
+                                     .IndentItemID = lines.value(0).toLongLong(),
+                                     .BusinessMan = bill.PersonName,
+                                     .CostObject = lines.value(4).toString(),
+                                     .Memo = lines.value(5).toString()}));
+    }
+    if (int(items.size()) != n)
         throw db::Error(kBillChanged);
+    double total = 0;
+    for (StockOrderItemRow& item : items) {
+        item.StockOrderItemID = id++;
+        item.CostSum = item.CKNoTaxTotalSum;
+        InsertStockOrderItem(conn, item);
+        total += item.CKNoTaxTotalSum;
+    }
     insertStockHead(conn, user, bill, stockOrderId, {number, bill.BillDate, bill.BillNumber}, total, now);
     RefuseOverStock(conn, comp, stockOrderId, bill.DepotID, errors);
     db::Query done(conn, QStringLiteral(R"(UPDATE SettleInv SET IsComplete = 'Y'

@@ -2,13 +2,12 @@
 
 #include "AssemblyUtils.h"
 #include "LineQuantities.h"
+#include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "RequisitionPostings.h"
 #include "WorkOrderPostings.h"
 #include "WorkshopFields.h"
-
-#include <cmath>
 
 using namespace workshopfields;
 
@@ -202,11 +201,8 @@ bool TdmlStoreRequisition_D::CanDelete() {
 void TdmlStoreRequisition_D::UpdateTotals() {
     if (!qryClientData->isEditing() || !qryClientDetail->active())
         return;
-    const double sum =
-        std::round(
-            qryClientDetail->aggregate(QStringLiteral("CKNoTaxTotalSum"), db::AggregateKind::Sum).toDouble() *
-            10000) /
-        10000;
+    const double sum = db::RoundCents(
+        qryClientDetail->aggregate(QStringLiteral("CKNoTaxTotalSum"), db::AggregateKind::Sum).toDouble());
     if (num(*qryClientData, "NoTaxTotalSum") == sum && num(*qryClientData, "TotalSum") == sum)
         return;
     for (const char* f : {"NoTaxTotalSum", "TaxTotalSum", "TotalSum"})

@@ -3,6 +3,7 @@
 #include "AssemblyUtils.h"
 #include "ControlsFrozen.h"
 #include "LineQuantities.h"
+#include "NumberText.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "WorkOrderPostings.h"
@@ -255,10 +256,8 @@ void TdmlWorkOrder_D::UpdateBonusSum() {
     db::ClientDataSet& head = *qryClientData;
     if (!head.isEditing() || !qryClientDetail->active())
         return;
-    const double sum =
-        std::round(qryClientDetail->aggregate(QStringLiteral("Bonus"), db::AggregateKind::Sum).toDouble() *
-                   10000) /
-        10000;
+    const double sum = db::RoundCents(
+        qryClientDetail->aggregate(QStringLiteral("Bonus"), db::AggregateKind::Sum).toDouble());
     if (num(head, "BonusSum") != sum)
         put(head, "BonusSum", sum);
 }

@@ -1,5 +1,6 @@
 // The fields of the workshop's data modules: each data set's fields in the order the grids show
 // them, with the labels staff read, on a bill of each kind (the statements read their declarations).
+#include "NumberColumns.h"
 #include "TAssembly.h"
 #include "TdmlInsertService_D.h"
 #include "TdmlStoreRequisition_D.h"
@@ -143,6 +144,12 @@ TEST_P(WorkshopFields, WorkOrdersRequisitionsAndSalesItemsListTheirColumnsInTheG
         "ManHour ServiceCost SpellCode BonusType BonusNumber Disabled DisabledTime WXReserve WXServiceName "
         "WXServiceType Summary SaleInfo Memo Creator CreateTime Updater UpdateTime");
     EXPECT_EQ(items.qryClientData->fieldByName("DisabledTime").displayLabel(), QStringLiteral("停用日期"));
+    // The service picker's new-service dialog, which the check over every window does not open: its
+    // fields over money columns are money.
+    for (int i = 0; i < items.qryClientData->fieldCount(); ++i)
+        if (const db::Field* f = items.qryClientData->field(i);
+            schema::IsMoneyColumn("Service", f->fieldName()))
+            EXPECT_EQ(f->dataType(), db::FieldType::Currency) << f->fieldName().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkshopFields, testing::ValuesIn(testsupport::engines()),
