@@ -136,6 +136,19 @@ public:
             return newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
         return newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
     }
+    // A new bill of the kind with its header filled: the card V001 (seedCards) or the walk-in vehicle
+    // 京A12345, both shops D01.
+    std::pair<TfrmSettleBill_Edit*, TdmlSettleBill_D*> newFilledBill(bool card) {
+        auto bill = newBillOfKind(card);
+        db::ClientDataSet& head = *bill.second->qryClientData;
+        if (card)
+            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+        else
+            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
+        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+        return bill;
+    }
     FakeClientShell shell;
 };
 
@@ -2214,15 +2227,9 @@ TEST_P(WorkshopWindows, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheBil
     seedCards();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto [editor, dm] = newBillOfKind(c.card);
+        auto [editor, dm] = newFilledBill(c.card);
         std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
         db::ClientDataSet& head = *dm->qryClientData;
-        if (c.card)
-            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
-        else
-            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
-        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
-        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
         const bool goods = QLatin1String(c.table) == QLatin1String("SettleInv");
         db::ClientDataSet& lines = goods ? *dm->cdsInv : *dm->qryClientDetail;
         lines.append();
@@ -2265,15 +2272,9 @@ TEST_P(WorkshopWindows, AnAdviserTypedOverARefusedDiscountIsLookedUpOnceAndTheMe
         {{QStringLiteral("C"), kComp}});
     for (const bool card : {false, true}) {
         SCOPED_TRACE(card ? "card bill" : "walk-in bill");
-        auto [editor, dm] = newBillOfKind(card);
+        auto [editor, dm] = newFilledBill(card);
         std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
         db::ClientDataSet& head = *dm->qryClientData;
-        if (card)
-            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
-        else
-            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
-        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
-        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
         db::ClientDataSet& lines = *dm->qryClientDetail;
         for (const char* service : {"S1", "S2"}) { // 100 and 200
             lines.append();
@@ -2354,15 +2355,9 @@ TEST_P(WorkshopWindows, TheLinesOfASavedBillAreItsAdvisersWhateverALineWentThrou
         {{QStringLiteral("C"), kComp}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto [editor, dm] = newBillOfKind(c.card);
+        auto [editor, dm] = newFilledBill(c.card);
         std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
         db::ClientDataSet& head = *dm->qryClientData;
-        if (c.card)
-            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
-        else
-            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
-        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
-        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
         ASSERT_EQ(head.value(QStringLiteral("PersonID")).toString(), QStringLiteral("P01"));
         const std::pair<db::ClientDataSet*, const char*> lines[] = {{dm->qryClientDetail, "ServiceID"},
                                                                     {dm->cdsInv, "InvCode"},
