@@ -242,6 +242,7 @@ void TdmlBaseBDODataModule::qryClientDataBeforePost(db::ClientDataSet& dataSet) 
             ds.edit();
             for (const QString& name : std::as_const(LinkFields))
                 ds.fieldByName(name).setValue(qryClientData->fieldByName(name).value());
+            LineFromHeader(ds);
             ds.post();
             ds.next();
         }
@@ -258,6 +259,8 @@ void TdmlBaseBDODataModule::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     NotifyForm(nkGridState, QStringLiteral("GridReadOnly"), true);
     Copying = false;
 }
+
+void TdmlBaseBDODataModule::LineFromHeader(db::ClientDataSet&) {}
 
 void TdmlBaseBDODataModule::ApplyWithinSave(db::Connection&) {}
 

@@ -77,6 +77,11 @@ protected:
     // cell editor left open, is written with its rules and the lines being edited are posted).
     void KeepTotalsFromLines();
 
+    // A line of a detail, being edited while the header posts, after it took the link fields: a
+    // descendant's lines take here whatever else they carry of the header as it is saved, whatever
+    // the line held on the way (they are posted, with their checks, afterwards).
+    virtual void LineFromHeader(db::ClientDataSet& line);
+
     // Runs inside the save's transaction after header and lines were written, before the commit:
     // statements a bill's save must make together with it. An error it raises fails the save.
     virtual void ApplyWithinSave(db::Connection& connection);

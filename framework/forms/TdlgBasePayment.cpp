@@ -2,6 +2,7 @@
 
 #include "DataFillers.h"
 #include "DictLinks.h"
+#include "DisplayFormat.h"
 #include "MessageBoxes.h"
 #include "ModuleUtils.h"
 #include "NumberBox.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,7 +24,7 @@ const QString kPaymentStampStyle =
     QStringLiteral("color: #c00; border: 2px solid #c00; font-size: 16px; padding: 4px;");
 
 QString paymentAmountText(double v) {
-    return QLocale(QLocale::Chinese, QLocale::China).toString(v, 'f', 2);
+    return db::DisplayFormat::number(v, db::kMoneyFormat);
 }
 
 QLabel* paymentLabel(const QString& name, const QString& text, const QString& style, QWidget* parent) {

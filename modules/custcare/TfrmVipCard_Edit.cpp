@@ -13,6 +13,7 @@
 #include "DateBox.h"
 #include "DbError.h"
 #include "DictLinks.h"
+#include "DisplayFormat.h"
 #include "FieldBuilders.h"
 #include "MessageBoxes.h"
 #include "NumberBox.h"
@@ -748,8 +749,8 @@ void TfrmVipCard_Edit::ShowCard() {
     edtInvoiceNumber->setText(Card.InvoiceNumber);
     datEndDate->setDate(Card.EndDate);
     memMemo->setPlainText(Card.Memo);
-    lblBalanceSum->setText(QString::number(Card.BalanceSum, 'f', 2));
-    lblRemainBlanceSum->setText(QString::number(Card.RemainBlanceSum, 'f', 2));
+    lblBalanceSum->setText(db::DisplayFormat::number(Card.BalanceSum, db::kMoneyFormat));
+    lblRemainBlanceSum->setText(db::DisplayFormat::number(Card.RemainBlanceSum, db::kMoneyFormat));
     lblDeptName->setText(Card.DeptName);
     lblAccounter->setText(Card.Accounter);
     lblCreator->setText(Card.Creator);

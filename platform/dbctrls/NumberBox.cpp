@@ -10,8 +10,12 @@
 namespace dbctrls {
 
 NumberBox::NumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
-    // Digits and point as the parser reads them, whatever the desktop's language.
-    setLocale(QLocale::c());
+    // Digits and point as the parser reads them, whatever the desktop's language; thousands
+    // separated where the box shows them (money: "1,334.33", as every list shows it), which the C
+    // locale on its own leaves out.
+    QLocale digits = QLocale::c();
+    digits.setNumberOptions(QLocale::DefaultNumberOptions);
+    setLocale(digits);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setDecimals(2);
     m_before = value();

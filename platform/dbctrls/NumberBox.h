@@ -12,7 +12,8 @@ namespace dbctrls {
 // minimum of zero or more, more decimals than decimals(), beyond the range) is refused in words
 // (db::NumberRefusal) when the box is left or Enter is pressed, stays in the box to be mended, and
 // the value goes back to what it was before the typing. A text it holds sets the value as it is
-// typed, as a spin box does.
+// typed, as a spin box does. With setGroupSeparatorShown(true) it shows its value with thousands
+// separated, money as db::kMoneyFormat shows it ("1,334.33").
 class NumberBox : public QDoubleSpinBox {
     Q_OBJECT
 public:

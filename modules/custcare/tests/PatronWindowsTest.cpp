@@ -10,6 +10,7 @@
 #include "GridTyping.h"
 #include "IModuleForm.h"
 #include "MessageBoxes.h"
+#include "ModelessCardList.h"
 #include "Query.h"
 #include "TAssembly.h"
 #include "TDictLink.h"
@@ -836,6 +837,33 @@ TEST_P(ClientListWindowTest, ATypedOrPastedPlateIsStoredInUpperCaseAndRegistered
             vehicles(
                 QStringLiteral("VehicleNumber = '%1'").arg(QString::fromUtf8(c.stored)).toUtf8().constData()),
             1);
+    }
+}
+
+// 客户会员登记 and 车辆登记 open as the shell opens them: empty, though the company has clients and
+// vehicles, on a condition that finds no row, with 新增 offered at once, which starts a new row.
+TEST_P(ClientListWindowTest, BothRegistersOpenEmptyAndReadyForANewRow) {
+    ModelessCardList<TfrmClient> clients(&shell);
+    ModelessCardList<TfrmVehicle> vehicles(&shell);
+    const std::pair<TfrmBaseCardGrid*, db::ClientDataSet*> lists[] = {
+        {&clients, clients.dml->qryClientData}, {&vehicles, vehicles.dml->qryClientData}};
+    for (const auto& [list, rows] : lists) {
+        SCOPED_TRACE(list->windowTitle().toStdString());
+        list->SetRightsAndParams(kAllRights, QStringLiteral("{}"));
+        list->Initialise();
+        list->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(rows->active());
+        EXPECT_EQ(rows->recordCount(), 0) << "no row before 查找";
+        QPushButton* add = nullptr;
+        for (QPushButton* b : list->findChildren<QPushButton*>(QStringLiteral("btnNew")))
+            if (b->isVisibleTo(list))
+                add = b;
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(add->isEnabled()) << "新增 at once";
+        add->click();
+        EXPECT_EQ(rows->state(), db::DataSetState::Insert);
+        rows->cancel();
     }
 }
 

@@ -483,6 +483,45 @@ TEST_P(VipCardListWindowTest, ATopUpFromTheEditorShowsWhatItTookAsCollected) {
     EXPECT_EQ(card("RemainBlanceSum").toDouble(), 0);
 }
 
+// 会员发卡 on a new card of a type sold for 3000: 办卡金额, 实收金额 and the card's other amounts are
+// money as every list shows it (未结, all of it yet to pay, too), also after the clerk typed them.
+TEST_P(VipCardListWindowTest, TheEditorShowsItsAmountsAsMoney) {
+    db::Query(
+        database->admin(),
+        QStringLiteral("INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, IsEdit,"
+                       " SCIntegral, Disabled) VALUES (1, 'T1', '储值卡', '金额卡', 3000, 1, 'Y', 'N', 'N')"))
+        .exec();
+    list = std::make_unique<TestVipCardList>(&shell);
+    list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), {});
+    list->Initialise();
+    list->show();
+    QStringList shown, typed;
+    list->answer = [&](QDialog* d) {
+        if (auto* types = qobject_cast<TdlgVipCardTypeSelect*>(d)) {
+            EXPECT_TRUE(types->SelectType(QStringLiteral("T1")));
+            types->btnOKClick();
+            return types->result();
+        }
+        auto* editor = qobject_cast<TfrmVipCard_Edit*>(d);
+        if (!editor)
+            return int(QDialog::Rejected);
+        shown = {editor->edtTotalSum->text(), editor->edtCardSum->text(), editor->lblRemainBlanceSum->text()};
+        editor->show();
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+        editor->edtCardSum->setFocus();
+        editor->edtCardSum->selectAll();
+        QTest::keyClicks(editor->edtCardSum, QStringLiteral("2888.5"));
+        editor->edtBonus->setFocus();
+        QApplication::processEvents();
+        typed = {editor->edtCardSum->text()};
+        return int(QDialog::Rejected);
+    };
+    list->findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
+    EXPECT_EQ(shown, (QStringList{"3,000.00", "3,000.00", "3,000.00"}));
+    EXPECT_EQ(typed, (QStringList{"2,888.50"}));
+}
+
 TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
     db::Query(
         database->admin(),

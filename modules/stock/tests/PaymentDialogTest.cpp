@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -90,6 +91,34 @@ TEST_P(PaymentDialogTest, EachModeStartsAsItsSettleTypeAndPrepayFlagSay) {
         EXPECT_EQ(QString::fromUtf8(c.paidLabel), d->lblPaidMoney->text());
         EXPECT_EQ(QStringLiteral("120.00"), d->edtDueMoney->text());
         EXPECT_EQ(QStringLiteral("100.00"), d->edtPaidMoney->text());
+    }
+}
+
+// Every amount of the dialog, typed or shown, is money as every list shows it: 结算金额 beside
+// 应付合计 and 结算合计, also an amount the clerk types over the one offered.
+TEST_P(PaymentDialogTest, EveryAmountIsShownAsMoney) {
+    const struct {
+        double amount;
+        const char* shown;
+    } cases[] = {{1334.33, "1,334.33"}, {0.3, "0.30"}, {1234567.8, "1,234,567.80"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto d = open(QStringLiteral("现款结算"), false, true, c.amount, c.amount);
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        EXPECT_EQ(d->edtDueMoney->text(), QLatin1String(c.shown));
+        EXPECT_EQ(d->edtPaidMoney->text(), QLatin1String(c.shown));
+        EXPECT_EQ(d->edtMoney1->text(), QLatin1String(c.shown)) << "结算金额";
+        EXPECT_EQ(d->edtTotalMoney->text(), QLatin1String(c.shown));
+        d->edtMoney1->setValue(0);
+        d->edtMoney2->setFocus();
+        d->edtMoney2->selectAll();
+        QTest::keyClicks(d->edtMoney2, QString::number(c.amount, 'f', 2));
+        d->edtCheckNumber->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(d->edtMoney2->text(), QLatin1String(c.shown)) << "typed without separators";
+        EXPECT_DOUBLE_EQ(d->edtMoney2->value(), c.amount);
     }
 }
 

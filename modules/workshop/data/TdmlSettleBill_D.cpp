@@ -521,26 +521,9 @@ void TdmlSettleBill_D::VehicleLookup(db::ClientDataSet& ds) {
 }
 
 void TdmlSettleBill_D::AdviserChanged(db::ClientDataSet& ds) {
-    const QString personId =
+    put(ds, "PersonID",
         LookupFieldValue(*Connection, GetCompID(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
-                         QStringLiteral("PERSON_NAME"), str(ds, "PERSON_NAME"));
-    put(ds, "PersonID", personId);
-    // Service and goods lines follow the bill's adviser; extra charges keep theirs.
-    for (db::ClientDataSet* lines : {qryClientDetail, cdsInv}) {
-        if (!lines->active())
-            continue;
-        db::ControlsFrozen frozen(*lines);
-        const int row = lines->row();
-        for (lines->first(); !lines->eof(); lines->next()) {
-            if (str(*lines, "PersonID") == personId)
-                continue;
-            lines->edit();
-            put(*lines, "PersonID", personId);
-            lines->post();
-        }
-        if (row >= 0)
-            lines->moveTo(row);
-    }
+                         QStringLiteral("PERSON_NAME"), str(ds, "PERSON_NAME")));
 }
 
 double TdmlSettleBill_D::GoodsCost(const QString& invCode, qint64 depotId) {
@@ -810,6 +793,16 @@ void TdmlSettleBill_D::OtherFieldChanged(db::Field* field) {
 }
 
 // --- Save ----------------------------------------------------------------------------------------
+
+void TdmlSettleBill_D::LineFromHeader(db::ClientDataSet& line) {
+    // Service and goods lines are the bill's adviser's, whatever a line went through while the
+    // adviser changed; extra charges keep their own.
+    if (&line != qryClientDetail && &line != cdsInv)
+        return;
+    const QVariant adviser = qryClientData->value(QStringLiteral("PersonID"));
+    if (line.value(QStringLiteral("PersonID")) != adviser)
+        put(line, "PersonID", adviser);
+}
 
 void TdmlSettleBill_D::ApplyWithinSave(db::Connection& connection) {
     if (!RestampLedgerOnSave)

@@ -106,6 +106,7 @@ protected:
     // goods' further joins before the sales person's.
     void SetServiceFields(const QVector<db::FieldDef>& fields);
     void SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins = {});
+    void LineFromHeader(db::ClientDataSet& line) override;
     void ApplyWithinSave(db::Connection& connection) override;
     // Every line goes with the bill, also those of detail pages never loaded.
     void ApplyWithinDelete(db::Connection& connection) override;

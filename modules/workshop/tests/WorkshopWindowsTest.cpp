@@ -136,6 +136,19 @@ public:
             return newBill<TfrmVipCardSettleBill_Edit, TdmlVipCardSettleBill_D>();
         return newBill<TfrmSettleBill_Edit, TdmlSettleBill_D>();
     }
+    // A new bill of the kind with its header filled: the card V001 (seedCards) or the walk-in vehicle
+    // 京A12345, both shops D01.
+    std::pair<TfrmSettleBill_Edit*, TdmlSettleBill_D*> newFilledBill(bool card) {
+        auto bill = newBillOfKind(card);
+        db::ClientDataSet& head = *bill.second->qryClientData;
+        if (card)
+            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
+        else
+            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
+        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
+        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
+        return bill;
+    }
     FakeClientShell shell;
 };
 
@@ -2214,15 +2227,9 @@ TEST_P(WorkshopWindows, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheBil
     seedCards();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto [editor, dm] = newBillOfKind(c.card);
+        auto [editor, dm] = newFilledBill(c.card);
         std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
         db::ClientDataSet& head = *dm->qryClientData;
-        if (c.card)
-            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
-        else
-            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
-        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
-        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
         const bool goods = QLatin1String(c.table) == QLatin1String("SettleInv");
         db::ClientDataSet& lines = goods ? *dm->cdsInv : *dm->qryClientDetail;
         lines.append();
@@ -2256,25 +2263,18 @@ TEST_P(WorkshopWindows, ALineValueLeftInItsOpenCellIsSavedWithItsAmountAndTheBil
 }
 
 // 销售顾问 typed key by key while a service line still holds a refused discount: the adviser is
-// looked up once, when the typing is done, the refusal is told once, and the lines' controls come
-// back on, so that the discount mended afterwards gives the line and the bill their amounts.
+// looked up once, when the typing is done, nothing is told of the line there, and the lines'
+// controls stay on, so that the discount mended afterwards gives the line and the bill their amounts.
 TEST_P(WorkshopWindows, AnAdviserTypedOverARefusedDiscountIsLookedUpOnceAndTheMendedLineCounts) {
     seedCards();
     run(QStringLiteral("INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (:C, 'P02', "
                        "'赵小六', 'D01')"),
         {{QStringLiteral("C"), kComp}});
-    // The card bill's lines do not refuse such a discount yet: the walk-in bill's do.
-    for (const bool card : {false}) {
+    for (const bool card : {false, true}) {
         SCOPED_TRACE(card ? "card bill" : "walk-in bill");
-        auto [editor, dm] = newBillOfKind(card);
+        auto [editor, dm] = newFilledBill(card);
         std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
         db::ClientDataSet& head = *dm->qryClientData;
-        if (card)
-            head.setValue(QStringLiteral("CardNumber"), QStringLiteral("V001"));
-        else
-            head.setValue(QStringLiteral("VehicleNumber"), QStringLiteral("京A12345"));
-        head.setValue(QStringLiteral("SellDeptID"), QStringLiteral("D01"));
-        head.setValue(QStringLiteral("SettleDeptID"), QStringLiteral("D01"));
         db::ClientDataSet& lines = *dm->qryClientDetail;
         for (const char* service : {"S1", "S2"}) { // 100 and 200
             lines.append();
@@ -2308,8 +2308,7 @@ TEST_P(WorkshopWindows, AnAdviserTypedOverARefusedDiscountIsLookedUpOnceAndTheMe
         editor->memMemo->setFocus(Qt::TabFocusReason);
         conn().setStatementHook({});
         EXPECT_EQ(lookups, 1);
-        ASSERT_EQ(boxes.size(), 1u) << "the refused discount is told once";
-        EXPECT_EQ(boxes.front().text, refusal);
+        EXPECT_TRUE(boxes.empty()) << "the refusal is the line's: " << refusal.toStdString();
         EXPECT_EQ(head.value(QStringLiteral("PersonID")).toString(), QStringLiteral("P02"));
         EXPECT_FALSE(lines.controlsDisabled());
 
@@ -2328,6 +2327,110 @@ TEST_P(WorkshopWindows, AnAdviserTypedOverARefusedDiscountIsLookedUpOnceAndTheMe
                                   "ServiceID = 'S2'"),
                    {{QStringLiteral("C"), kComp}, {QStringLiteral("B"), bill}}),
             180);
+    }
+}
+
+// 销售顾问 changed by the clerk while a service or goods line holds a discount 保存 refused (1.5),
+// the discount then mended and the bill saved: the service and goods lines are stored as the new
+// adviser's, with their commission; the extra charge keeps the adviser it was written by. The same
+// with the discount right at once.
+TEST_P(WorkshopWindows, TheLinesOfASavedBillAreItsAdvisersWhateverALineWentThrough) {
+    struct Case {
+        const char* name;
+        bool card;
+        const char* grid;  // the line typed into
+        const char* first; // the discount first typed
+    };
+    const Case cases[] = {
+        {"walk-in, refused service discount", false, "grdDetail", "1.5"},
+        {"walk-in, refused goods discount", false, "grdInv", "1.5"},
+        {"walk-in, discount right at once", false, "grdDetail", "0.9"},
+        {"card, refused service discount", true, "grdDetail", "1.5"},
+        {"card, refused goods discount", true, "grdInv", "1.5"},
+        {"card, discount right at once", true, "grdInv", "0.9"},
+    };
+    seedCards();
+    run(QStringLiteral("INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (:C, 'P02', "
+                       "'王师傅', 'D01')"),
+        {{QStringLiteral("C"), kComp}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [editor, dm] = newFilledBill(c.card);
+        std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
+        db::ClientDataSet& head = *dm->qryClientData;
+        ASSERT_EQ(head.value(QStringLiteral("PersonID")).toString(), QStringLiteral("P01"));
+        const std::pair<db::ClientDataSet*, const char*> lines[] = {{dm->qryClientDetail, "ServiceID"},
+                                                                    {dm->cdsInv, "InvCode"},
+                                                                    {dm->qryClientOther, "OtherService"}};
+        for (const auto& [ds, field] : lines) {
+            ds->append();
+            ds->setValue(QLatin1String(field), ds == dm->qryClientDetail ? QStringLiteral("S1")
+                                               : ds == dm->cdsInv        ? QStringLiteral("G1")
+                                                                         : QStringLiteral("停车费"));
+            if (ds == dm->qryClientOther)
+                ds->setValue(QStringLiteral("Price"), 10);
+            ds->post();
+        }
+        auto* grid = editor->findChild<grid::DBGrid*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        auto* save = editor->findChild<QPushButton*>(QStringLiteral("btnSave"));
+        const bool refused = QLatin1String(c.first) == QLatin1String("1.5");
+
+        ASSERT_TRUE(testsupport::TypeIntoCell(*grid, QStringLiteral("Agio"), QString::fromLatin1(c.first)));
+        if (refused) {
+            boxes.clear();
+            QTest::mouseClick(save, Qt::LeftButton);
+            ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emNew) << "the save stopped at the discount";
+            ASSERT_FALSE(boxes.empty());
+        }
+        dbctrls::DBEdit* adviser = editor->edtPersonName;
+        adviser->setFocus();
+        adviser->selectAll();
+        for (const QChar ch : QStringLiteral("王师傅")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(adviser, &press);
+        }
+        editor->memMemo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(head.value(QStringLiteral("PersonID")).toString(), QStringLiteral("P02"));
+        if (refused)
+            ASSERT_TRUE(testsupport::TypeIntoCell(*grid, QStringLiteral("Agio"), QStringLiteral("0.9")));
+        boxes.clear();
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+
+        const QVariantMap bill{{QStringLiteral("C"), kComp},
+                               {QStringLiteral("B"), head.value(QStringLiteral("BillID"))}};
+        EXPECT_EQ(
+            text(QStringLiteral("SELECT PersonID FROM SettleBill WHERE CompID = :C AND BillID = :B"), bill),
+            QStringLiteral("P02"));
+        for (const char* table : {"SettleService", "SettleInv"})
+            EXPECT_EQ(text(QStringLiteral("SELECT PersonID FROM %1 WHERE CompID = :C AND BillID = :B")
+                               .arg(QLatin1String(table)),
+                           bill),
+                      QStringLiteral("P02"))
+                << table;
+        EXPECT_EQ(number(QStringLiteral("SELECT Agio FROM %1 WHERE CompID = :C AND BillID = :B")
+                             .arg(QLatin1String(grid == editor->grdInv ? "SettleInv" : "SettleService")),
+                         bill),
+                  0.9);
+        EXPECT_EQ(
+            text(QStringLiteral("SELECT PersonID FROM SettleOther WHERE CompID = :C AND BillID = :B"), bill),
+            QStringLiteral("P01"))
+            << "the extra charge keeps its own";
+        // The commission of the service and goods lines, by the person it goes to: all the new
+        // adviser's.
+        const QString commission = QStringLiteral(R"(SELECT %1 FROM (
+                SELECT PersonID, Bonus FROM SettleService WHERE CompID = :C AND BillID = :B
+                UNION ALL SELECT PersonID, Bonus FROM SettleInv WHERE CompID = :C AND BillID = :B) l
+            JOIN PERSON p ON p.CompID = :C AND p.PERSON_ID = l.PersonID
+            WHERE p.PERSON_NAME = '王师傅')");
+        EXPECT_EQ(number(commission.arg(QStringLiteral("COUNT(*)")), bill), 2);
+        const double bonus =
+            number(QStringLiteral("SELECT BonusSum FROM SettleBill WHERE CompID = :C AND BillID = :B"), bill);
+        EXPECT_GT(bonus, 0);
+        EXPECT_DOUBLE_EQ(number(commission.arg(QStringLiteral("SUM(l.Bonus)")), bill), bonus);
     }
 }
 
