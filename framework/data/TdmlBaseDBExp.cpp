@@ -280,9 +280,9 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
         RefuseDocumentChanged();
         throw db::Abort();
     } catch (const db::Error& error) {
-        if (error.kind() == db::ErrorKind::LostConnection) {
+        if (db::isTransient(error.kind())) {
             // Nothing was written: the record stays as typed, in edit, for another save once the
-            // connection is back; the window tells why.
+            // connection is back or the other desktop is done; the window tells why.
             try {
                 if (!dataSet.isEditing())
                     dataSet.edit();

@@ -417,21 +417,14 @@ QString TfrmBaseGrid::ProposedExportName() const {
     return ProposedFileBase() + QStringLiteral(".xls");
 }
 
-QString TfrmBaseGrid::ExportFileName(const QString& chosen) {
-    if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        return chosen;
-    return chosen + QStringLiteral(".xls");
-}
-
 QString TfrmBaseGrid::AskExportFile(const QString& proposed) {
     return files::chooseSaveFile(this, QString(), proposed, QStringLiteral("Excel文件 (*.xls)"));
 }
 
 void TfrmBaseGrid::btnExportClick() {
-    const QString chosen = AskExportFile(QDir(ExportFolder()).filePath(ProposedExportName()));
-    if (chosen.isEmpty())
+    const QString fileName = AskExportFile(QDir(ExportFolder()).filePath(ProposedExportName()));
+    if (fileName.isEmpty())
         return;
-    const QString fileName = ExportFileName(chosen);
     bool written = false;
     {
         FrozenRows frozen(grdEdit->dataSet());

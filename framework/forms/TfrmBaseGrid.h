@@ -78,13 +78,11 @@ public:
     virtual void btnExpandClick();
     virtual void miPrintViewClick();
 
-    // The name proposed for the list's files: caption, "_", today as yyyyMMdd; the export adds
-    // ".xls", the print's PDF ".pdf".
+    // The name proposed for the list's files: caption, "_", today as yyyyMMdd; the export's with
+    // ".xls", the print's PDF with ".pdf".
     QString ProposedFileBase() const;
     // The proposed export file name: ProposedFileBase() and ".xls".
     QString ProposedExportName() const;
-    // The chosen export name with ".xls" appended unless it ends in ".xls" (any case).
-    static QString ExportFileName(const QString& chosen);
     // 0 while the condition area is expanded, 1 while collapsed.
     int ExpandState() const { return expandState_; }
 
@@ -106,8 +104,8 @@ protected:
 
     // Seams for the modal steps (a test's answers, or the program's dialogs).
     virtual int ExecDialog(QDialog* dialog);
-    // The file the user chose in the save dialog opened on `proposed` (the export folder and the
-    // proposed name); empty when cancelled.
+    // The file the export writes, as the save dialog opened on `proposed` (the export folder and the
+    // proposed name) returns it, its suffix added; empty when cancelled.
     virtual QString AskExportFile(const QString& proposed);
     // Shows the prepared report.
     virtual void ShowReport(report::ReportEngine& engine);

@@ -474,11 +474,11 @@ TEST_P(ListWindowTest, ExportWritesTheListAndKeepsTheRow) {
     list.button("btnQuery")->click();
     list.dml->qryClientData->moveTo(2);
 
-    list.exportChoice = dir.filePath(QStringLiteral("导出"));
+    list.exportChoice = dir.filePath(QStringLiteral("导出.xls"));
     list.button("btnExport")->click();
     EXPECT_EQ(QFileInfo(list.proposedName).fileName(),
               QStringLiteral("样例列表_%1.xls").arg(QDate::currentDate().toString("yyyyMMdd")));
-    const QString file = list.exportChoice + QStringLiteral(".xls");
+    const QString file = list.exportChoice;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, MessageKind::Information);
     EXPECT_EQ(boxes[0].text, QStringLiteral("数据导出成功，文件保存在：") + file);
@@ -494,14 +494,15 @@ TEST_P(ListWindowTest, ExportWritesTheListAndKeepsTheRow) {
     EXPECT_DOUBLE_EQ(cells.value("5,2").toObject().value("value").toDouble(), 1.25);
     EXPECT_EQ(cells.value("2,3").toObject().value("value").toArray(), (QJsonArray{2024, 2, 29, 23, 59, 59}));
 
-    // An upper-case extension is kept; a cancelled save dialog does nothing.
+    // The export writes exactly the file the save dialog returned (which added the suffix); a
+    // cancelled save dialog does nothing.
     boxes.clear();
-    list.exportChoice = dir.filePath(QStringLiteral("大写.XLS"));
-    list.button("btnExport")->click();
-    EXPECT_TRUE(QFile::exists(list.exportChoice));
-    EXPECT_FALSE(QFile::exists(list.exportChoice + QStringLiteral(".xls")));
-    EXPECT_EQ(TfrmBaseGrid::ExportFileName(QStringLiteral("a.Xls")), QStringLiteral("a.Xls"));
-    EXPECT_EQ(TfrmBaseGrid::ExportFileName(QStringLiteral("a.xlsx")), QStringLiteral("a.xlsx.xls"));
+    for (const char* name : {"大写.XLS", "无后缀"}) {
+        list.exportChoice = dir.filePath(QString::fromUtf8(name));
+        list.button("btnExport")->click();
+        EXPECT_TRUE(QFile::exists(list.exportChoice)) << name;
+        EXPECT_FALSE(QFile::exists(list.exportChoice + QStringLiteral(".xls"))) << name;
+    }
     boxes.clear();
     list.exportChoice.clear();
     list.button("btnExport")->click();

@@ -30,16 +30,22 @@ Error valueError(const char* text, const QString& column, const QString& table, 
 }
 
 // SQLite's primary result codes (the low byte of an extended code).
+constexpr int kSqliteBusy = 5;   // "database is locked"
+constexpr int kSqliteLocked = 6; // "database table is locked"
 constexpr int kSqliteIoError = 10;
+
+int sqlitePrimaryCode(const QString& state) {
+    bool ok = false;
+    const int code = state.toInt(&ok);
+    return ok ? code & 0xff : -1;
+}
 
 bool isLostConnection(const QSqlError& e, Engine engine, const QString& state, const QString& msg) {
     if (engine == Engine::SQLite) {
         // The driver reports every failed step as a connection error, whatever its cause ("database
         // is locked", "LIKE or GLOB pattern too complex"). The file is lost only when it can no
         // longer be read or written.
-        bool ok = false;
-        const int code = state.toInt(&ok);
-        return ok && (code & 0xff) == kSqliteIoError;
+        return sqlitePrimaryCode(state) == kSqliteIoError;
     }
     if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
         state == QLatin1String("57P02") || state == QLatin1String("57P03"))
@@ -86,6 +92,11 @@ Error classify(const QSqlError& e, Engine engine) {
         for (const auto& w : waits)
             if (state == QLatin1String(w.state))
                 return Error(QString::fromUtf8(w.text), w.kind);
+    // The embedded file's lock stayed with another desktop's write past the busy timeout: the same
+    // wait, in the same words.
+    if (engine == Engine::SQLite &&
+        (sqlitePrimaryCode(state) == kSqliteBusy || sqlitePrimaryCode(state) == kSqliteLocked))
+        return Error(QString::fromUtf8(kLockTimeoutText), ErrorKind::LockTimeout);
     // A figure the database keeps itself refused by its bounds (the stock on hand): the triggers name
     // the table and column after this marker.
     if (const qsizetype at = msg.indexOf(QLatin1String(kOutOfRangeMarker)); at >= 0) {
@@ -119,6 +130,11 @@ Error classify(const QSqlError& e, Engine engine) {
 
 bool isConflict(ErrorKind kind) {
     return kind == ErrorKind::Deadlock || kind == ErrorKind::SerializationFailure;
+}
+
+bool isTransient(ErrorKind kind) {
+    return isConflict(kind) || kind == ErrorKind::LostConnection || kind == ErrorKind::LockTimeout ||
+           kind == ErrorKind::StatementTimeout;
 }
 
 Error valueOutOfRangeError(const QString& column, const QString& table) {

@@ -27,7 +27,7 @@ enum class ErrorKind {
     SchemaTooOld,         // the database's schema is older than the program's
     Deadlock,             // the server broke a deadlock by aborting this transaction
     SerializationFailure, // the server could not serialise this transaction with another
-    LockTimeout,          // a lock was not granted within the lock timeout
+    LockTimeout,          // a lock was not granted within the lock timeout (the file's busy timeout)
     StatementTimeout,     // a statement ran longer than the statement timeout
     ValueOutOfRange,      // a number or date outside what a column may hold
     ValueTooLong,         // a text longer than its column
@@ -36,6 +36,10 @@ enum class ErrorKind {
 // Whether the server aborted the transaction only because of another transaction at the same time,
 // so that running it again from the start may succeed.
 bool isConflict(ErrorKind kind);
+// Whether the work failed only because of the moment: the connection was lost, or another desktop's
+// work held it past a timeout or conflicted with it. Nothing of it was written, and the same work,
+// as typed, may go through when tried again.
+bool isTransient(ErrorKind kind);
 
 class Error : public std::exception {
 public:

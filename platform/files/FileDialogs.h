@@ -15,8 +15,10 @@ namespace files {
 // An existing file to read, in folder (empty: the current one), of one of filter's types
 // ("Excel文件 (*.xls);;…"); empty when the clerk cancels.
 QString chooseOpenFile(QWidget* parent, const QString& folder, const QString& filter);
-// A file to write, proposed (a folder and a name), with filter's types; a file that is there is
-// written over once the clerk agrees. Empty when the clerk cancels.
+// A file to write, proposed (a folder and a name), with filter's types: the name typed, with the chosen
+// type's suffix added unless it ends in one of that type's suffixes. That file is the one refused as
+// the database's and the one a question asks about before it is written over; the caller writes
+// exactly the path returned. Empty when the clerk cancels.
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter);
 
 } // namespace files

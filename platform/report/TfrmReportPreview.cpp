@@ -190,11 +190,9 @@ void TfrmReportPreview::printReport() {
 void TfrmReportPreview::exportPdf() {
     if (!askPdfPath)
         return;
-    QString path = askPdfPath(m_engine->title() + QStringLiteral(".pdf"));
+    const QString path = askPdfPath(m_engine->title() + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     if (!m_engine->exportPdf(path) && showMessage)
         showMessage(m_engine->errorText());
 }

@@ -27,7 +27,8 @@ public:
     void showPage(int index);
     QSize pageImageSize() const;
 
-    // Seams for the dialogs the buttons open (the program's own dialogs or a test's answers).
+    // Seams for the dialogs the buttons open (the program's own dialogs or a test's answers). The PDF
+    // is written to exactly the path askPdfPath returns (the save dialog adds the suffix).
     std::function<QString(const QString& proposedName)> askPdfPath;
     std::function<bool(QPrinter& printer)> askPrinter;
     std::function<void(const QString& message)> showMessage;

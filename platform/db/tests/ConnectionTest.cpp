@@ -220,34 +220,43 @@ INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, testing::ValuesIn(testsupport:
 
 TEST(ErrorClassification, OnlyAConnectionThatIsGoneIs08S01) {
     // SQLite's driver reports every failed step as a connection error; its codes tell the causes.
+    enum Told { Driver, Lost, Wait }; // the driver's text, the lost connection's words, the wait's
     const struct {
         Engine engine;
         const char* code;
         const char* text;
         QSqlError::ErrorType type;
-        bool lost;
+        Told told;
     } cases[] = {
-        {Engine::SQLite, "5", "database is locked", QSqlError::ConnectionError, false},
-        {Engine::SQLite, "6", "database table is locked", QSqlError::ConnectionError, false},
-        {Engine::SQLite, "1", "LIKE or GLOB pattern too complex", QSqlError::ConnectionError, false},
-        {Engine::SQLite, "19", "NOT NULL constraint failed: T.Name", QSqlError::ConnectionError, false},
-        {Engine::SQLite, "10", "disk I/O error", QSqlError::ConnectionError, true},
-        {Engine::SQLite, "3850", "disk I/O error", QSqlError::ConnectionError, true}, // IOERR_LOCK
+        {Engine::SQLite, "5", "database is locked", QSqlError::ConnectionError, Wait},
+        {Engine::SQLite, "517", "database is locked", QSqlError::ConnectionError, Wait}, // BUSY_SNAPSHOT
+        {Engine::SQLite, "6", "database table is locked", QSqlError::ConnectionError, Wait},
+        {Engine::SQLite, "1", "LIKE or GLOB pattern too complex", QSqlError::ConnectionError, Driver},
+        {Engine::SQLite, "19", "NOT NULL constraint failed: T.Name", QSqlError::ConnectionError, Driver},
+        {Engine::SQLite, "10", "disk I/O error", QSqlError::ConnectionError, Lost},
+        {Engine::SQLite, "3850", "disk I/O error", QSqlError::ConnectionError, Lost}, // IOERR_LOCK
         {Engine::PostgreSQL, "57P01", "terminating connection due to administrator command",
-         QSqlError::StatementError, true},
+         QSqlError::StatementError, Lost},
         {Engine::PostgreSQL, "08006", "server closed the connection unexpectedly", QSqlError::ConnectionError,
-         true},
-        {Engine::PostgreSQL, "42601", "syntax error at or near \"x\"", QSqlError::StatementError, false},
+         Lost},
+        {Engine::PostgreSQL, "42601", "syntax error at or near \"x\"", QSqlError::StatementError, Driver},
+        {Engine::PostgreSQL, "55P03", "canceling statement due to lock timeout", QSqlError::StatementError,
+         Wait},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const db::Error e = db::classify(
             QSqlError("driver", QString::fromUtf8(c.text), c.type, QString::fromLatin1(c.code)), c.engine);
-        EXPECT_EQ(e.kind() == ErrorKind::LostConnection, c.lost);
+        const bool lost = c.told == Lost;
+        EXPECT_EQ(e.kind() == ErrorKind::LostConnection, lost);
         // A lost connection is told in words; the driver's text and the state are its detail.
-        EXPECT_EQ(e.detail().contains("08S01"), c.lost) << e.detail().toStdString();
-        EXPECT_EQ(e.text().contains(QString::fromUtf8(c.text)), !c.lost) << e.text().toStdString();
-        EXPECT_EQ(db::kindOfText(e.text()) == ErrorKind::LostConnection, c.lost);
+        EXPECT_EQ(e.detail().contains("08S01"), lost) << e.detail().toStdString();
+        EXPECT_EQ(e.text().contains(QString::fromUtf8(c.text)), c.told == Driver) << e.text().toStdString();
+        EXPECT_EQ(db::kindOfText(e.text()) == ErrorKind::LostConnection, lost);
+        // A wait for another desktop's lock is told alike on both engines.
+        EXPECT_EQ(e.kind() == ErrorKind::LockTimeout, c.told == Wait);
+        EXPECT_EQ(e.text() == QString::fromUtf8(db::kLockTimeoutText), c.told == Wait)
+            << e.text().toStdString();
     }
 }
 

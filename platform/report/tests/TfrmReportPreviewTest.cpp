@@ -82,8 +82,10 @@ TEST_F(TfrmReportPreviewTest, PdfAndPrintButtonsGoThroughTheirSeams) {
     };
     child<QToolButton>(form, "btnExportPdf")->click();
     EXPECT_EQ(proposed, QStringLiteral("预览.pdf"));
-    const QString pdf = dir.filePath(QStringLiteral("导出.pdf"));
-    ASSERT_TRUE(QFileInfo::exists(pdf)) << "the extension is added";
+    // Written where the save dialog said, which added any suffix itself.
+    const QString pdf = dir.filePath(QStringLiteral("导出"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_FALSE(QFileInfo::exists(pdf + QStringLiteral(".pdf")));
     EXPECT_EQ(testsupport::pdfPages(pdf).size(), 3);
 
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
