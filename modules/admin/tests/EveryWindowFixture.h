@@ -93,7 +93,7 @@ protected:
     // itself as it is then and every window of its own (closed after its check). The window is
     // opened afresh for each command. With listed, a list's 查找 runs first, so that its rows are
     // shown for a command that needs one (修改). Every registered window not shown to the check,
-    // and every document editor not opened, is a fault.
+    // and, where 新增 is among the commands, every document editor it did not open, is a fault.
     QStringList CheckEveryWindow(const QSize& dock, const QStringList& commands, const Check& check,
                                  bool listed = false) {
         listed_ = listed;
@@ -110,9 +110,11 @@ protected:
                         faults << OpenAndCheck(*entry, dock, command, check);
                 }
         EXPECT_FALSE(reachedWindows_.isEmpty());
-        for (const DocumentEditor& d : DocumentEditors())
-            if (!reachedEditors_.contains(Reached(d.function, QLatin1String(d.editor))))
-                faults << QStringLiteral("%1/新增: its editor %2 not reached").arg(d.function).arg(d.editor);
+        if (commands.contains(QLatin1String("btnNew")))
+            for (const DocumentEditor& d : DocumentEditors())
+                if (!reachedEditors_.contains(Reached(d.function, QLatin1String(d.editor))))
+                    faults
+                        << QStringLiteral("%1/新增: its editor %2 not reached").arg(d.function).arg(d.editor);
         return faults;
     }
 
