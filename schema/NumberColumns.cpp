@@ -1,6 +1,6 @@
 #include "NumberColumns.h"
 
-#include <QHash>
+#include <QSet>
 
 namespace schema {
 
@@ -111,12 +111,12 @@ const QVector<NumberColumn>& NumberColumns() {
 }
 
 bool IsMoneyColumn(const QString& table, const QString& column) {
-    static const QHash<QString, bool> money = [] {
-        QHash<QString, bool> h;
+    static const QSet<QString> money = [] {
+        QSet<QString> keys;
         for (const NumberColumn& c : NumberColumns())
             if (c.kind == NumberKind::Money || c.kind == NumberKind::StockValue)
-                h.insert(key(c.table, c.column), true);
-        return h;
+                keys.insert(key(c.table, c.column));
+        return keys;
     }();
     return money.contains(key(table, column));
 }

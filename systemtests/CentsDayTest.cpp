@@ -36,9 +36,8 @@ protected:
         p->GenIntegral = 0.33335;
         p->ConIntegral = 0.33335;
         settings.SaveSystemParams(*p);
-        run("UPDATE Card SET SCIntegral = 'Y', BonusType = '比例', BonusNumber = 3.3335 WHERE CompID = :C "
-            "AND "
-            "CardID = 'K01'");
+        run("UPDATE Card SET SCIntegral = 'Y', BonusType = '比例', BonusNumber = 3.3335 "
+            "WHERE CompID = :C AND CardID = 'K01'");
         run("INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, SellPrice, StockPrice, Costobject, "
             "Disabled) VALUES (:C, 'G100', '玻璃水', '瓶', 50, 30, '配件', 'N')");
 

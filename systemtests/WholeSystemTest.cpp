@@ -427,8 +427,7 @@ TEST_P(WholeSystemTest, NoWindowOfOneCompanyListsARowOfAnother) {
     ForEveryFunction([&](const QString& what, int, QWidget* form) {
         if (!form)
             return;
-        // The window's data sets (its data module is its child), then what its grids show. A module
-        // carries its own copy of the data-set class, so they are found by class name.
+        // The window's data sets (its data module is its child), then what its grids show.
         QList<const db::ClientDataSet*> sets;
         for (const QObject* child : form->findChildren<QObject*>())
             if (child->inherits("db::ClientDataSet"))

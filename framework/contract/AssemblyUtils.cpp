@@ -9,11 +9,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QVariant>
 
 namespace {
 
-constexpr char kShellWindowProperty[] = "vtShellWindow";
+// The program's main window; none once it is gone.
+QPointer<QObject>& shellWindow() {
+    static QPointer<QObject> window;
+    return window;
+}
 
 QString& ownResourceInstance() {
     static QString folder;
@@ -23,22 +26,11 @@ QString& ownResourceInstance() {
 } // namespace
 
 void SetShellWindow(QObject* window) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    app->setProperty(kShellWindowProperty, QVariant::fromValue<QObject*>(window));
-    if (window)
-        QObject::connect(window, &QObject::destroyed, app, [app](QObject* gone) {
-            if (app->property(kShellWindowProperty).value<QObject*>() == gone)
-                app->setProperty(kShellWindowProperty, QVariant());
-        });
+    shellWindow() = window;
 }
 
 QObject* GetShellObject() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return nullptr;
-    return app->property(kShellWindowProperty).value<QObject*>();
+    return shellWindow().data();
 }
 
 IClientShell* GetClientShell() {

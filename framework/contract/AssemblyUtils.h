@@ -19,7 +19,7 @@ class Connection;
 // Format of date-time texts exchanged with the shell ("CURDATETIME").
 inline constexpr char kShellDateTimeFormat[] = "yyyy-MM-dd H:mm:ss";
 
-// The program registers its main window here, on the application object.
+// The program registers its main window here; none once the window is gone.
 void SetShellWindow(QObject* window);
 QObject* GetShellObject();
 // The shell's interface on the main window; none when the window does not offer it.

@@ -13,8 +13,8 @@ enum NotifyKinds : quint8 {
 };
 
 // What every module window and framework dialog offers the shell and its data module. Found with
-// qobject_cast on the window, which works across library boundaries whatever copy of a class each
-// library holds. Windows are owned by their owner and never freed through the interface.
+// qobject_cast on the window, which works across library boundaries. Windows are owned by their owner and
+// never freed through the interface.
 class IModuleForm {
 public:
     virtual ~IModuleForm() = default;

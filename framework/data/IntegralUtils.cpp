@@ -3,7 +3,12 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "InsertRow.h"
+#include "NumberText.h"
 #include "Query.h"
+
+double PointsAtRate(double rate, double amount) {
+    return db::RoundCents(rate * amount);
+}
 
 void InsertIntegralOrder(db::Connection& conn, const IntegralOrderRow& row) {
     if (!conn.inTransaction())

@@ -41,6 +41,10 @@ struct IntegralOrderRow {
     QDateTime AccountDate{};
 };
 
+// The points an amount earns at rate (points a unit of money), held to the cent as every posted
+// amount is.
+double PointsAtRate(double rate, double amount);
+
 // Writes the movement. Runs only inside the caller's posting transaction (db::Error otherwise); a
 // database error reaches the caller.
 void InsertIntegralOrder(db::Connection& conn, const IntegralOrderRow& row);

@@ -9,7 +9,7 @@ inline constexpr int WM_LOADING_SHOW = 4027;
 inline constexpr int WM_LOADING_HIDE = 4028;
 
 // A data module's message to its window. The event type is a fixed number, not a registered one,
-// so that a module library and the program agree on it whatever copy of the framework each holds.
+// the same in every build of a module library and of the program.
 class ModuleMessageEvent : public QEvent {
 public:
     static constexpr QEvent::Type EventType = QEvent::Type(QEvent::User + 4027);

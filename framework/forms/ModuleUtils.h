@@ -10,8 +10,8 @@ class QWidget;
 
 // Shared routines of module windows: read-only propagation, focusing, field errors.
 //
-// Controls take part through Qt properties, so the routines work whatever copy of a control class
-// a module library holds: "readOnly" (bool) makes a control read-only; "dataSource" (a
+// Controls take part through Qt properties, so the routines work with any control class, a module's
+// own included: "readOnly" (bool) makes a control read-only; "dataSource" (a
 // db::DataSource as QObject*) and "dataField" bind it to a field; the dynamic property "Tag" set
 // to -1 keeps a control from catching field errors.
 

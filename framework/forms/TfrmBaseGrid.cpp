@@ -240,11 +240,6 @@ void TfrmBaseGrid::UpdatePageTabs() {
 void TfrmBaseGrid::showEvent(QShowEvent* event) {
     lblCaption->setText(windowTitle());
     UpdatePageTabs();
-    // A list that offers 新增 is ready for a new row as it opens: one its window left closed opens on
-    // its condition that finds no row (GetQueryCondition() before any query dialog).
-    const db::ClientDataSet* rows = DataModule ? DataModule->dsData->dataSet() : nullptr;
-    if (rows && !rows->active() && DataModule->Connection && !pnlBtnNew->isHidden())
-        Guarded([this] { Query(1); });
     TfrmBaseToolbar::showEvent(event);
 }
 

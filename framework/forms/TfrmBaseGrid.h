@@ -29,8 +29,7 @@ class ReportEngine;
 // condition area, the query dialog for the filter, the column chooser and scheme, the export to
 // Excel and a print of the rows with the standard grid template.
 //
-// A list opens empty: GetQueryCondition() is "1<>1" until the query dialog was confirmed once; a
-// list that offers 新增 and was not opened by its window's Initialise opens so when first shown.
+// A list opens empty: GetQueryCondition() is "1<>1" until the query dialog was confirmed once.
 // Windows put their quick filters (AddPeriodBox, AddSearchBox) into the condition area and build
 // their SELECT in their Query override: mode 0 with the quick filters, mode 1 (after the dialog)
 // with GetQueryCondition().

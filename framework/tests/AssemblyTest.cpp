@@ -84,7 +84,7 @@ TEST(TAssemblyTest, AccessorsReadThisLibrarysDescriptor) {
     EXPECT_EQ(GetUserName(), QStringLiteral("张三"));
     EXPECT_EQ(GetConnection(), nullptr);
     EXPECT_EQ(GetResourceInstance(), QStringLiteral("/nowhere/skin"));
-    // The shell's own copy keeps its skin folder ahead of the descriptor's.
+    // The skin folder the shell sets goes ahead of the descriptor's.
     SetResourceInstance(QStringLiteral("/shell/skin"));
     EXPECT_EQ(GetResourceInstance(), QStringLiteral("/shell/skin"));
     SetResourceInstance(QString());

@@ -1,5 +1,5 @@
 // A module library for the contract tests, loaded the way the shell loads a module. Its window
-// reports what this library's own copy of the framework sees.
+// reports what the framework sees from inside a module library.
 #include "AssemblyUtils.h"
 #include "TAssembly.h"
 

@@ -1,4 +1,4 @@
-// A window and its data module in this program's own copy of the framework: the loading panel
+// A window and its data module of the framework: the loading panel
 // around opens and the notifications a data module sends its window.
 #include "Connection.h"
 #include "MessageBoxes.h"

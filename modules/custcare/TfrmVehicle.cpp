@@ -77,8 +77,11 @@ void TfrmVehicle::Initialise() {
     TfrmBaseCardGrid::Initialise();
     dml->PresetPlate = GetParam(QStringLiteral("20008"));
     const QString clientId = GetParam(QStringLiteral("ClientID")).trimmed();
-    if (clientId.isEmpty())
+    if (clientId.isEmpty()) {
+        // Open empty, ready for a new vehicle, as the client register opens.
+        Query(1);
         return;
+    }
     dml->PresetClientID = clientId.toLongLong();
     dml->PresetClientNumber.clear();
     dml->PresetClientName.clear();

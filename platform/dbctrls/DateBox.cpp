@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,7 +20,11 @@ namespace dbctrls {
 
 namespace {
 
-constexpr char kTodayProperty[] = "vtDateBoxToday";
+// Where Today() reads the day; none: the computer's clock.
+DateBox::TodaySource& todaySource() {
+    static DateBox::TodaySource source = nullptr;
+    return source;
+}
 const QDate kFirstDate(1900, 1, 1);
 const QDate kLastDate(2099, 12, 31);
 const QDate kTimeDay(2000, 1, 1); // the day a time box's value stands on
@@ -422,14 +425,11 @@ void DateBox::pick(const QDate& date) {
 }
 
 void DateBox::SetTodaySource(TodaySource source) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->setProperty(kTodayProperty, QVariant::fromValue(reinterpret_cast<quintptr>(source)));
+    todaySource() = source;
 }
 
 QDate DateBox::Today() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    const auto source =
-        app ? reinterpret_cast<TodaySource>(app->property(kTodayProperty).value<quintptr>()) : nullptr;
+    const TodaySource source = todaySource();
     const QDate today = source ? source() : QDate();
     return today.isValid() ? today : QDate::currentDate();
 }

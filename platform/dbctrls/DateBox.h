@@ -85,8 +85,7 @@ public:
                       const QTime& keptTime = QTime(0, 0));
 
     // The day a box's calendar opens on when the box is empty. The program names its source once
-    // (the server's date); it is kept on the application object, so every library's copy of the box
-    // sees it. Without one it is the local clock's date.
+    // (the server's date); without one it is the local clock's date.
     using TodaySource = QDate (*)();
     static void SetTodaySource(TodaySource source);
     static QDate Today();

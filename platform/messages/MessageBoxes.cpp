@@ -1,30 +1,24 @@
 #include "MessageBoxes.h"
 
-#include <QCoreApplication>
-#include <QVariant>
-#include <memory>
+#include <QtGlobal>
+#include <utility>
 
 namespace {
 
-// Every module library carries its own copy of this unit, so the answerer and the presenter live
-// once for the whole process, on the application object, where every copy finds them.
-constexpr char kAnswererProperty[] = "vt.messageAnswerer";
-constexpr char kPresenterProperty[] = "vt.messagePresenter";
-
-MessageAnswerer* installedAnswerer() {
-    if (!qApp)
-        return nullptr;
-    return reinterpret_cast<MessageAnswerer*>(qApp->property(kAnswererProperty).value<quintptr>());
+// One answerer and one presenter for the whole program.
+MessageAnswerer& installedAnswerer() {
+    static MessageAnswerer answerer;
+    return answerer;
 }
 
-MessageAnswerer answerer() {
-    MessageAnswerer* a = installedAnswerer();
-    return a ? *a : MessageAnswerer();
+IMessagePresenter*& installedPresenter() {
+    static IMessagePresenter* presenter = nullptr;
+    return presenter;
 }
 
 bool show(MessageKind kind, const QString& title, const QString& text) {
     const MessageRequest request{kind, title, text};
-    if (const MessageAnswerer a = answerer())
+    if (const MessageAnswerer a = installedAnswerer())
         return a(request);
     if (IMessagePresenter* presenter = GetMessagePresenter())
         return presenter->Present(request);
@@ -35,25 +29,15 @@ bool show(MessageKind kind, const QString& title, const QString& text) {
 } // namespace
 
 MessageAnswerer SetMessageAnswerer(MessageAnswerer a) {
-    std::unique_ptr<MessageAnswerer> old(installedAnswerer());
-    MessageAnswerer previous = old ? std::move(*old) : MessageAnswerer();
-    if (qApp)
-        qApp->setProperty(kAnswererProperty,
-                          QVariant::fromValue<quintptr>(
-                              a ? reinterpret_cast<quintptr>(new MessageAnswerer(std::move(a))) : 0));
-    return previous;
+    return std::exchange(installedAnswerer(), std::move(a));
 }
 
 void SetMessagePresenter(IMessagePresenter* presenter) {
-    if (qApp)
-        qApp->setProperty(kPresenterProperty,
-                          QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(presenter)));
+    installedPresenter() = presenter;
 }
 
 IMessagePresenter* GetMessagePresenter() {
-    if (!qApp)
-        return nullptr;
-    return reinterpret_cast<IMessagePresenter*>(qApp->property(kPresenterProperty).value<quintptr>());
+    return installedPresenter();
 }
 
 void ShowInfoBox(const QString& text) {

@@ -28,8 +28,8 @@ public:
     virtual bool Present(const MessageRequest& request) = 0;
 };
 
-// Installs the presenter for the whole process (not owned; it outlives the application object's
-// use of it); none removes it. Without answerer and presenter a request is written to the log and
+// Installs the presenter for the whole process (not owned; it stays installed while it lives, then
+// is removed); none removes it. Without answerer and presenter a request is written to the log and
 // answered No/OK.
 void SetMessagePresenter(IMessagePresenter* presenter);
 IMessagePresenter* GetMessagePresenter();

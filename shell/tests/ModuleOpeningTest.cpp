@@ -69,7 +69,7 @@ TEST_P(ModuleOpeningTest, CurDateTimeIsTheServerClockOfTheLogin) {
     ASSERT_TRUE(server.isValid()) << text.toStdString();
     // The server is an hour behind the local clock.
     EXPECT_NEAR(server.secsTo(QDateTime::currentDateTime()), 3600, 60);
-    // Modules read it through their own copy of the framework.
+    // Modules read it through the framework.
     EXPECT_NEAR(GetServerDateTime().secsTo(QDateTime::currentDateTime()), 3600, 60);
 }
 

@@ -1,8 +1,7 @@
 // Every box a clerk types into over a field, in every window of every module and the editor its 新增
 // opens, holds the typing until it is done: a few keys typed change no field of the box's data set
-// (no change rule runs on a part of the text), and the box holds what was typed. The modules are
-// plug-ins with their own copies of the bound controls, so the boxes are found by their class names
-// and read through their properties and signals.
+// (no change rule runs on a part of the text), and the box holds what was typed. The boxes are found
+// by their class names and read through their properties and signals.
 #include "EveryWindowFixture.h"
 
 #include <QComboBox>

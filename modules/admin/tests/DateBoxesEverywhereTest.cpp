@@ -25,8 +25,8 @@ protected:
             "'2026-11-01 09:00:00', '2026-11-01 10:00:00')");
     }
 
-    // A bound box over a date field that is not the date box, named with the field's label. Each
-    // module holds its own copy of the controls' classes: they are known by their names.
+    // A bound box over a date field that is not the date box, named with the field's label; the
+    // controls are known by their classes' names.
     static QStringList DateFieldFaults(QWidget& window) {
         QStringList faults;
         const auto fault = [&](const QWidget* box, const db::Field* f, const char* kind) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-// The class of an object as its own library names it (each module holds its own copy of the
-// framework's classes, so they are known by their names).
+// The class of an object by its C++ type: a data module that declares no meta-object of its own
+// names only its base's class.
 QString dynamicClass(const QObject& o) {
     int status = 0;
     char* name = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);

@@ -16,8 +16,8 @@ namespace {
 class RequiredDatesEverywhereTest : public EveryWindowFixture {
 protected:
     // Every message box of every module is recorded and answered No while the test runs (a question
-    // of a window closed with its document emptied included). The controls' classes are known by
-    // their names: each module holds its own copy.
+    // of a window closed with its document emptied included). The controls are known by their
+    // classes' names.
     void AnswerEveryBox() {
         previous = SetMessageAnswerer([this](const MessageRequest& r) {
             said << r.text;

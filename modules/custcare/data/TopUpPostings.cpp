@@ -267,7 +267,7 @@ TPostingOutcome PostTopUp(db::Connection& conn, const TCardUser& user, const TCa
             for (const TTopUpLine& l : topUp.Lines)
                 applyLine(conn, user, card.CardID, topUp, l, today, now);
             if (card.EarnsPoints() && settings.GrantPointsOnPayment)
-                GrantCardPoints(conn, user, card, RoundCents(settings.GrantPointsRate * topUp.PaySum),
+                GrantCardPoints(conn, user, card, PointsAtRate(settings.GrantPointsRate, topUp.PaySum),
                                 topUp.PaySum, topUp.FillCardID, topUp.DeptID, topUp.PersonID, now);
 
             // Last, the card's amounts, guarded by what it held when it was read. What was paid at the

@@ -141,7 +141,7 @@ TPostingOutcome PostCardPayment(db::Connection& conn, const TCardUser& user,
                 v.ItemMemo = payment.AccountType;
                 WriteCardVoucher(conn, user, card, v, now);
                 if (card.EarnsPoints() && settings.GrantPointsOnPayment) {
-                    const double points = RoundCents(card.CardSum * settings.GrantPointsRate);
+                    const double points = PointsAtRate(settings.GrantPointsRate, card.CardSum);
                     if (points != 0)
                         GrantCardPoints(conn, user, card, points, card.CardSum, card.CardID, card.Sector,
                                         card.BusinessMan, now);

@@ -158,7 +158,7 @@ void grantPoints(db::Connection& conn, const TSettleBillUser& user, const TPoint
     const bool earns = rule.OnConsumption ? (!d.CardSale && !d.WalkIn) : d.CardSale;
     if (!earns)
         return;
-    const double points = RoundCents(rule.Rate * amount);
+    const double points = PointsAtRate(rule.Rate, amount);
     if (cents(points) == 0)
         return;
     db::Query card(conn,

@@ -303,7 +303,7 @@ void giveBackToCard(db::Connection& conn, const TSettleBillUser& user, const TSe
     }
     if (!earnsPoints(bill))
         return;
-    const double points = RoundCents(ConsumptionPointsRate(conn, comp) * m.Reversed);
+    const double points = PointsAtRate(ConsumptionPointsRate(conn, comp), m.Reversed);
     if (points != 0)
         movePoints(conn, user, bill, -points, -m.Reversed, m.Now);
 }
@@ -335,7 +335,7 @@ void GrantConsumptionPoints(db::Connection& conn, const TSettleBillUser& user, c
     if (bill.SettleStyle != kCash && bill.CardType != kVipCardSettleBillPostingsValueCardType &&
         accountType != kPrePayment)
         return;
-    const double points = RoundCents(ConsumptionPointsRate(conn, user.CompID) * bill.PaidMoney);
+    const double points = PointsAtRate(ConsumptionPointsRate(conn, user.CompID), bill.PaidMoney);
     if (points == 0)
         return;
     movePoints(conn, user, bill, points, bill.PaidMoney, now);
