@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "ReferenceTriggers.h"
 #include "SchemaManager.h"
 
 #include <QCryptographicHash>
@@ -16,7 +17,9 @@ namespace schema {
 namespace {
 
 db::SchemaManager programSchema(db::Connection& connection) {
-    return db::SchemaManager(connection, QStringLiteral(":/schema"), programVersion());
+    db::SchemaManager manager(connection, QStringLiteral(":/schema"), programVersion());
+    manager.setAfterTables(InstallReferences);
+    return manager;
 }
 
 } // namespace
@@ -78,6 +81,8 @@ QString digest() {
         hash.addData(QByteArray::number(name.size()) + ':' + name + QByteArray::number(body.size()) + ':');
         hash.addData(body);
     }
+    for (const db::Engine engine : {db::Engine::SQLite, db::Engine::PostgreSQL})
+        hash.addData(ReferenceStatements(engine).join(QLatin1Char('\n')).toUtf8());
     return QString::fromLatin1(hash.result().toHex());
 }
 

@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 
+#include <optional>
+
 namespace db {
 
 Error::Error(QString text, ErrorKind kind, int code, QString field, QString detail)
@@ -61,6 +63,43 @@ bool isLostConnection(const QSqlError& e, Engine engine, const QString& state, c
     return false;
 }
 
+// "<table>.<column>" after a marker in msg; empty when msg has no marker.
+QString afterMarker(const QString& msg, const char* marker) {
+    const qsizetype at = msg.indexOf(QLatin1String(marker));
+    if (at < 0)
+        return {};
+    QString named;
+    for (qsizetype i = at + qsizetype(qstrlen(marker));
+         i < msg.size() && (msg[i].isLetterOrNumber() || msg[i] == QLatin1Char('_') || msg[i] == QLatin1Char('.'));
+         ++i)
+        named += msg[i];
+    return named;
+}
+
+std::optional<Error> referenceRefusal(const QString& msg) {
+    if (!afterMarker(msg, kStillReferencedMarker).isEmpty()) {
+        qCInfo(lcDb).noquote() << msg;
+        return inUseError(QString::fromUtf8(kInUseText));
+    }
+    if (const QString named = afterMarker(msg, kKeyInUseMarker); !named.isEmpty()) {
+        qCInfo(lcDb).noquote() << msg;
+        const QString table = named.section(QLatin1Char('.'), 0, 0);
+        const QString column = named.section(QLatin1Char('.'), 1, 1);
+        QString caption = fieldCaption(table, column);
+        if (caption.isEmpty())
+            caption = QStringLiteral("编码");
+        return Error(captioned(caption, QString::fromUtf8(kKeyInUseText)), ErrorKind::KeyInUse, 0, column);
+    }
+    if (const QString named = afterMarker(msg, kReferenceMissingMarker); !named.isEmpty()) {
+        qCInfo(lcDb).noquote() << msg;
+        const QString table = named.section(QLatin1Char('.'), 0, 0);
+        const QString column = named.section(QLatin1Char('.'), 1, 1);
+        return Error(captioned(fieldCaption(table, column), QString::fromUtf8(kReferenceMissingText)),
+                     ErrorKind::ReferenceMissing, 0, column);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Error classify(const QSqlError& e, Engine engine) {
@@ -76,6 +115,9 @@ Error classify(const QSqlError& e, Engine engine) {
         state == QLatin1String("23503") || msg.contains(QLatin1String("FOREIGN KEY constraint failed"));
     if (unique)
         return duplicateKeyError(msg);
+    // The reference triggers name what refused after their markers.
+    if (const std::optional<Error> refused = referenceRefusal(msg))
+        return *refused;
     if (foreign)
         return inUseError(msg);
     // The server's states of a transaction that lost to another one or waited too long. The raw

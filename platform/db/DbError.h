@@ -31,6 +31,8 @@ enum class ErrorKind {
     StatementTimeout,     // a statement ran longer than the statement timeout
     ValueOutOfRange,      // a number or date outside what a column may hold
     ValueTooLong,         // a text longer than its column
+    KeyInUse,             // a key that other rows refer to was to change
+    ReferenceMissing,     // a row was to refer to a row that does not exist (or another desktop deleted)
 };
 
 // Whether the server aborted the transaction only because of another transaction at the same time,
@@ -105,6 +107,17 @@ Error dateOutOfRangeError(const QString& column = {}, const QString& table = {})
 Error valueTooLongError(const QString& column = {}, const QString& table = {});
 // The same refusal naming its field by the caption a window shows ("【数量】数值超出范围").
 Error withFieldCaption(const Error& error, const QString& caption);
+
+// How the schema's reference triggers refuse, each followed by "<table>.<column>": a row still
+// referred to, a key in use that was to change, a written reference to no row.
+inline constexpr char kStillReferencedMarker[] = "still referenced: ";
+inline constexpr char kKeyInUseMarker[] = "key in use: ";
+inline constexpr char kReferenceMissingMarker[] = "reference missing: ";
+// Their words: the delete refused (after the code "SQL Error Code: 3621"), the key change refused, the
+// written reference refused (each naming the column by its caption where it has one).
+inline constexpr auto kInUseText = "该记录已经在后续业务中使用，不允许删除！";
+inline constexpr auto kKeyInUseText = "已经在后续业务中使用，不允许修改！";
+inline constexpr auto kReferenceMissingText = "所选的记录不存在，可能已被其他用户删除，请重新选择！";
 
 // The errors whose texts carry the codes the windows show; the codes are written here only.
 Error duplicateKeyError(const QString& message);

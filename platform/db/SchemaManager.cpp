@@ -88,6 +88,8 @@ void SchemaManager::apply() {
         }
         for (const QString& path : std::as_const(files))
             runFile(path);
+        if (m_afterTables)
+            m_afterTables(m_conn);
         const QDir seeds(m_root + QStringLiteral("/seed"));
         for (const QString& name : seeds.entryList(filter, QDir::Files, QDir::Name))
             runFile(seeds.filePath(name));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace db {
 
 class Connection;
@@ -19,6 +21,9 @@ public:
     SchemaManager(Connection& connection, QString root, int programVersion);
 
     int programVersion() const { return m_programVersion; }
+    // What runs after the tables and the engine's files, before the seed rows, in the same transaction
+    // (statements the schema makes from a list of its own rather than from a file).
+    void setAfterTables(std::function<void(Connection&)> step) { m_afterTables = std::move(step); }
     // 0 when the database has no schema yet.
     int databaseVersion();
     // Throws Error (SchemaTooNew) when the database is newer than the program.
@@ -39,6 +44,7 @@ private:
     Connection& m_conn;
     QString m_root;
     int m_programVersion;
+    std::function<void(Connection&)> m_afterTables;
 };
 
 } // namespace db

@@ -6,6 +6,7 @@
 #include "PasswordHash.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "ReferenceTriggers.h"
 #include "Schema.h"
 #include "ScramVerifier.h"
 #include "SpellCode.h"
@@ -304,6 +305,9 @@ CompanyCreator::Upgrade CompanyCreator::upgrade(int lockWaitSeconds) {
         }
     });
     result.after = schema::databaseVersion(m_conn);
+    // Rows an earlier version let refer to nothing are kept as they are; the references hold from now on.
+    if (result.before != result.after)
+        result.referringToNothing = schema::RowsReferringToNothing(m_conn);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -74,6 +75,8 @@ public:
     struct Upgrade {
         int before = 0;
         int after = 0;
+        // Per table, the rows kept that refer to a row that is not there (an upgraded database only).
+        QMap<QString, qint64> referringToNothing;
     };
     // Brings an existing database up to date and creates nothing: applies the schema when the
     // database is older than the program, every row kept, and on PostgreSQL gives the roles of

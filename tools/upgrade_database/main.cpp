@@ -59,6 +59,10 @@ int main(int argc, char* argv[]) {
             AdminCommandLine::print(
                 stdout,
                 QStringLiteral("数据库已从结构版本 %1 升级到 %2。").arg(upgrade.before).arg(upgrade.after));
+        for (auto it = upgrade.referringToNothing.cbegin(); it != upgrade.referringToNothing.cend(); ++it)
+            AdminCommandLine::print(stdout, QStringLiteral("表 %1：%2 行所引用的记录已不存在，已原样保留。")
+                                                .arg(it.key())
+                                                .arg(it.value()));
         for (const QString& role : creator.completedRoles())
             AdminCommandLine::print(stdout, CompanyCreator::completedRoleText(role));
         return 0;
