@@ -6,7 +6,7 @@ namespace {
 
 enum Rule : unsigned {
     kRefuse = 0,
-    kGoesWith = 1,  // deleted with the parent
+    kGoesWith = 1,  // deleted with the parent; not checked when written
     kFollows = 2,   // takes the parent's new key
     kUnchecked = 4, // a written row is not checked against its parent
     kIndexed = 8,   // the database gets an index for it: its parent is deleted in a day's work
@@ -236,7 +236,10 @@ const QVector<Reference>& References() {
             ref.parentWhen = QString::fromUtf8(r.parentWhen);
             ref.onDelete = (r.rule & kGoesWith) ? WhenParentGoes::GoesWith : WhenParentGoes::Refuse;
             ref.onKeyChange = (r.rule & kFollows) ? WhenKeyChanges::Follows : WhenKeyChanges::Refuse;
-            ref.checked = !(r.rule & kUnchecked);
+            // A document's lines are written with their header in one transaction, before it where the
+            // header's totals are their sum; the guard of the document's save and delete keeps the
+            // header from going meanwhile.
+            ref.checked = !(r.rule & (kUnchecked | kGoesWith));
             ref.textKey = isTextKey(ref.parent);
             ref.indexed = (r.rule & kIndexed) != 0;
             out << ref;

@@ -32,7 +32,8 @@ struct Reference {
     // Whether a written child row must refer to a parent row that exists. Off where the child is
     // free text that a dictionary only offers (a goods class), or where the database writes the child
     // itself from rows that are checked (the stock upkeep), or the program writes it for a parent it
-    // has just written (a person's rights).
+    // has just written (a person's rights), or the child is a document's line (written with its header,
+    // before it where the header's totals are their sum).
     bool checked = true;
     // Whether the key is a text (an empty text is nothing) or a number (0 is nothing).
     bool textKey = false;
