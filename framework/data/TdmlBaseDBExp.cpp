@@ -290,9 +290,14 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
             }
             throw;
         }
-        if (error.kind() != db::ErrorKind::DuplicateKey)
+        // A duplicate key, a code in use that was changed, or a reference to a row that is not there (or
+        // that another desktop deleted): refused in words, the record kept as typed, in edit, to correct.
+        if (error.kind() == db::ErrorKind::DuplicateKey)
+            Refuse(TRuleOutcome::Refusal(kBaseDBExpDuplicateKey));
+        else if (error.kind() == db::ErrorKind::KeyInUse || error.kind() == db::ErrorKind::ReferenceMissing)
+            Refuse(TRuleOutcome::Refusal(error.text()));
+        else
             throw;
-        Refuse(TRuleOutcome::Refusal(kBaseDBExpDuplicateKey));
         if (!dataSet.isEditing())
             dataSet.edit();
         throw db::Abort();
