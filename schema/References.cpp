@@ -176,8 +176,8 @@ constexpr Row kRows[] = {
 
 // The keys that are texts; every other key is a number.
 bool isTextKey(const QString& parent) {
-    static const QStringList texts{"Inventory", "Service", "WorkService", "Material", "Card",
-                                   "PERSON",    "Dept",    "Dict"};
+    static const QStringList texts{"Inventory", "Service", "WorkService", "Material",
+                                   "Card",      "PERSON",  "Dept",        "Dict"};
     return texts.contains(parent);
 }
 

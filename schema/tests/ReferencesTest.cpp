@@ -1,10 +1,10 @@
-#include "ReferenceTriggers.h"
 #include "References.h"
 
 #include "Connection.h"
 #include "DbError.h"
 #include "PreviousSchema.h"
 #include "Query.h"
+#include "ReferenceTriggers.h"
 #include "Schema.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
@@ -98,7 +98,8 @@ protected:
             "(:C, 2, '商品分类', '轮胎'), (:C, 3, '销售项目类别', '机油')",
             "INSERT INTO Inventory (CompID, InvCode, InvName, InvClass) VALUES (:C, 'G1', '机油', '机油'), "
             "(:C, 'G2', '滤芯', '')",
-            "INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType) VALUES (:C, 'S1', '洗车', '机油')",
+            "INSERT INTO Service (CompID, ServiceID, ServiceName, ServiceType) VALUES (:C, 'S1', '洗车', "
+            "'机油')",
             "INSERT INTO SettleBill (CompID, BillID, BillNumber, ClientID, VehicleID, BillState) "
             "VALUES (:C, 100, 'XF-1', 1, 10, '在制'), (:C, 101, 'XF-2', 0, 0, '在制')",
             "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode) VALUES (:C, 1000, 100, 'G1')",
@@ -166,7 +167,8 @@ TEST_P(ReferencesTest, TheDatabaseRefusesWhatWouldLeaveARowReferringToNothing) {
         {"a client nobody uses goes", "DELETE FROM Client WHERE CompID = :C AND ClientID = 2", std::nullopt,
          "SELECT COUNT(*) + 1 FROM Client WHERE CompID = :C AND ClientID = 2"},
         {"a bill for no client is not written",
-         "INSERT INTO SettleBill (CompID, BillID, ClientID) VALUES (:C, 102, 99)", ErrorKind::ReferenceMissing,
+         "INSERT INTO SettleBill (CompID, BillID, ClientID) VALUES (:C, 102, 99)",
+         ErrorKind::ReferenceMissing,
          "SELECT COUNT(*) + 1 FROM SettleBill WHERE CompID = :C AND BillID = 102"},
         {"a walk-in bill refers to nothing",
          "INSERT INTO SettleBill (CompID, BillID, ClientID, VehicleID, PersonID) VALUES (:C, 102, 0, 0, '')",
@@ -174,8 +176,9 @@ TEST_P(ReferencesTest, TheDatabaseRefusesWhatWouldLeaveARowReferringToNothing) {
         {"a vehicle moves to a client that is not there",
          "UPDATE Vehicle SET ClientID = 98 WHERE CompID = :C AND VehicleID = 10", ErrorKind::ReferenceMissing,
          "SELECT COUNT(*) FROM Vehicle WHERE CompID = :C AND ClientID = 1"},
-        {"goods in use keep their code", "UPDATE Inventory SET InvCode = 'G9' WHERE CompID = :C AND InvCode = 'G1'",
-         ErrorKind::KeyInUse, "SELECT COUNT(*) FROM SettleInv WHERE CompID = :C AND InvCode = 'G1'"},
+        {"goods in use keep their code",
+         "UPDATE Inventory SET InvCode = 'G9' WHERE CompID = :C AND InvCode = 'G1'", ErrorKind::KeyInUse,
+         "SELECT COUNT(*) FROM SettleInv WHERE CompID = :C AND InvCode = 'G1'"},
         {"goods nobody uses change their code",
          "UPDATE Inventory SET InvCode = 'G8' WHERE CompID = :C AND InvCode = 'G2'", std::nullopt,
          "SELECT COUNT(*) FROM Inventory WHERE CompID = :C AND InvCode = 'G8'"},
@@ -187,8 +190,8 @@ TEST_P(ReferencesTest, TheDatabaseRefusesWhatWouldLeaveARowReferringToNothing) {
          ErrorKind::InUse, "SELECT COUNT(*) FROM Dict WHERE CompID = :C AND DictID = 1"},
         {"a goods class nobody uses goes", "DELETE FROM Dict WHERE CompID = :C AND DictID = 2", std::nullopt,
          "SELECT COUNT(*) + 1 FROM Dict WHERE CompID = :C AND DictID = 2"},
-        {"a bill goes with its lines", "DELETE FROM SettleBill WHERE CompID = :C AND BillID = 100", std::nullopt,
-         "SELECT COUNT(*) + 1 FROM SettleInv WHERE CompID = :C AND BillID = 100"},
+        {"a bill goes with its lines", "DELETE FROM SettleBill WHERE CompID = :C AND BillID = 100",
+         std::nullopt, "SELECT COUNT(*) + 1 FROM SettleInv WHERE CompID = :C AND BillID = 100"},
         {"a bill whose line has a work order is not deleted",
          "DELETE FROM SettleBill WHERE CompID = :C AND BillID = 101", ErrorKind::InUse,
          "SELECT COUNT(*) FROM SettleService WHERE CompID = :C AND BillItemID = 2000"},
@@ -221,8 +224,9 @@ TEST_P(ReferencesTest, TheRefusalsAreInWords) {
                     .endsWith(QStringLiteral("该记录已经在后续业务中使用，不允许删除！")));
     EXPECT_EQ(text("UPDATE Inventory SET InvCode = 'G9' WHERE CompID = :C AND InvCode = 'G1'"),
               QStringLiteral("【商品编码】已经在后续业务中使用，不允许修改！"));
-    EXPECT_EQ(text("INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode) VALUES (:C, 1001, 100, 'G7')"),
-              QStringLiteral("【商品编码】所选的记录不存在，可能已被其他用户删除，请重新选择！"));
+    EXPECT_EQ(
+        text("INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode) VALUES (:C, 1001, 100, 'G7')"),
+        QStringLiteral("【商品编码】所选的记录不存在，可能已被其他用户删除，请重新选择！"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferencesTest, testing::ValuesIn(testsupport::engines()),
@@ -263,10 +267,12 @@ TEST_P(ReferenceRaceTest, ABillForAClientAnotherDesktopDeletesNeverReferstoNothi
         held.commit();
         desk.join();
         EXPECT_EQ(second, billFirst ? ErrorKind::InUse : ErrorKind::ReferenceMissing);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM SettleBill b WHERE b.CompID = :C AND b.BillID = 103 AND NOT EXISTS "
-                        "(SELECT 1 FROM Client c WHERE c.CompID = b.CompID AND c.ClientID = b.ClientID)"),
-                  0);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM SettleBill WHERE CompID = :C AND BillID = 103"), billFirst ? 1 : 0);
+        EXPECT_EQ(
+            count("SELECT COUNT(*) FROM SettleBill b WHERE b.CompID = :C AND b.BillID = 103 AND NOT EXISTS "
+                  "(SELECT 1 FROM Client c WHERE c.CompID = b.CompID AND c.ClientID = b.ClientID)"),
+            0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SettleBill WHERE CompID = :C AND BillID = 103"),
+                  billFirst ? 1 : 0);
         execSql(conn(), "DELETE FROM SettleBill WHERE CompID = :C AND BillID = 103", {{"C", comp()}});
         execSql(conn(), "DELETE FROM Client WHERE CompID = :C AND ClientID = 3", {{"C", comp()}});
     }
@@ -292,11 +298,14 @@ TEST_P(ReferencesTest, AnUpgradeKeepsRowsThatReferToNothingAndCountsThem) {
     EXPECT_EQ(nothing.value("SettleBill"), 1);
     EXPECT_EQ(nothing.value("SettleInv"), 1);
     EXPECT_EQ(nothing.size(), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SettleBill WHERE CompID = :C AND BillID = 100 AND ClientID = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SettleBill WHERE CompID = :C AND BillID = 100 AND ClientID = 1"),
+              1);
     EXPECT_EQ(attempt(conn(), "UPDATE SettleBill SET Memo = '已核对' WHERE CompID = :C AND BillID = 100"),
               std::nullopt);
-    EXPECT_EQ(attempt(conn(), "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode) VALUES (:C, 1002, 100, 'G1')"),
-              ErrorKind::ReferenceMissing);
+    EXPECT_EQ(
+        attempt(conn(),
+                "INSERT INTO SettleInv (CompID, BillItemID, BillID, InvCode) VALUES (:C, 1002, 100, 'G1')"),
+        ErrorKind::ReferenceMissing);
 }
 
 } // namespace
