@@ -4,7 +4,6 @@
 
 #include <QLoggingCategory>
 #include <QSqlError>
-
 #include <optional>
 
 namespace db {
@@ -70,7 +69,8 @@ QString afterMarker(const QString& msg, const char* marker) {
         return {};
     QString named;
     for (qsizetype i = at + qsizetype(qstrlen(marker));
-         i < msg.size() && (msg[i].isLetterOrNumber() || msg[i] == QLatin1Char('_') || msg[i] == QLatin1Char('.'));
+         i < msg.size() &&
+         (msg[i].isLetterOrNumber() || msg[i] == QLatin1Char('_') || msg[i] == QLatin1Char('.'));
          ++i)
         named += msg[i];
     return named;
