@@ -14,11 +14,13 @@ namespace schema {
 //   quantity gives: held to four decimals where a clerk types it, a cost as the stock upkeep keeps it.
 // - StockValue: money the stock upkeep of the database keeps as the quantity on hand times the unit
 //   cost it keeps (StockSum.NoTaxTotalSum), at the cost's precision; no posting writes it.
-// - Other: quantities, counts, rates, discounts, distances, days and the like.
+// - Other: quantities, counts, counters, rates, discounts, distances, days, sort orders and the like.
 enum class NumberKind { Money, StockValue, Price, Other };
 
-// Every double precision column of the tables, by kind: the one list that says which columns are
-// money (schema_tests checks it against the columns the database has).
+// Every number column of the tables, by kind: the one list that says which columns are money
+// (schema_tests checks it against the columns the database has). A number column is one of any number
+// type of the engine (floating, numeric or decimal, integer), but for the key columns: an integer
+// column named ...ID holds a row's identity or a reference to one, never an amount, and is not named.
 struct NumberColumn {
     QString table;
     QString column;

@@ -1,7 +1,8 @@
 // A shop's day whose goods cost fractions of a cent: one goods item bought at a unit cost of 100/3,
-// issued through a walk-in bill, a card bill and a points redemption, with points and commissions at
-// rates that give fractions. Every posting holds the money it writes to the cent: the goods issues
-// store cents, each header's total the sum of its lines, and no money column of any table holds a
+// issued through a walk-in bill of two goods lines, a card bill and a points redemption, with points
+// and commissions at rates that give fractions. Every posting holds the money it writes to the cent:
+// the goods issues store cents, each header's total the sum of its rounded lines (two lines of 33.33
+// make 66.66, where the cost of the two bottles is 66.67), and no money column of any table holds a
 // fraction of a cent at the end of the day.
 #include "DemoShopTest.h"
 #include "MoneyCents.h"
@@ -21,8 +22,8 @@ class CentsDayTest : public DemoShopTest {
 protected:
     struct Issue {
         const char* name;
-        QString indentNumber; // the document the goods issue was written for
-        double quantity;
+        QString indentNumber;           // the document the goods issue was written for
+        std::vector<double> quantities; // of its goods lines, in order
     };
 
     // The day; answers the goods issues it wrote.
@@ -70,7 +71,7 @@ protected:
         grant.GrantPointsRate = 0.33335;
         out = PostCardPayment(conn(), cardUser, grant, card.CardID, Cash(500), now);
         EXPECT_TRUE(out.Done) << Outcome(out);
-        const qint64 walkIn = WalkInBill(QStringLiteral("苏A12345"), {}, {{kGoods, 2}});
+        const qint64 walkIn = WalkInBill(QStringLiteral("苏A12345"), {}, {{kGoods, 1}, {kGoods, 1}});
         out = PaySettleBill(conn(), settleUser, walkIn,
                             Cash(number("SELECT TotalMoney FROM SettleBill WHERE "
                                         "CompID = :C AND BillID = :B",
@@ -99,13 +100,13 @@ protected:
         EXPECT_TRUE(out.Done) << Outcome(out);
 
         EXPECT_DOUBLE_EQ(onHand(kGoods, depot), 2);
-        return {{"walk-in bill", BillNumber(walkIn), 2},
-                {"card bill", BillNumber(cardBill), 1},
+        return {{"walk-in bill", BillNumber(walkIn), {1, 1}},
+                {"card bill", BillNumber(cardBill), {1}},
                 {"redemption",
                  value("SELECT IntegralBH FROM IntegralOrder WHERE CompID = :C AND OrderID = :O",
                        {{"O", redemption}})
                      .toString(),
-                 1}};
+                 {1}}};
     }
     void run(const char* sql) { Query(conn(), QString::fromUtf8(sql)).bind("C", kComp).exec(); }
 };
@@ -113,30 +114,39 @@ protected:
 TEST_P(CentsDayTest, AGoodsIssueAtACostOf100Over3StoresCentsAndItsTotalIsTheSumOfItsLines) {
     for (const Issue& issue : FractionalCostDay()) {
         SCOPED_TRACE(issue.name);
-        Query q(conn(),
-                "SELECT o.StockOrderID, o.StockOrderNumber, o.NoTaxTotalSum, o.TaxTotalSum, o.TotalSum, "
-                "o.SettleSum, i.CKAmount, i.CKNoTaxTotalSum, i.CKTaxTotalSum, i.CostSum "
-                "FROM StockOrder o JOIN StockOrderItem i ON i.CompID = o.CompID AND "
-                "i.StockOrderID = o.StockOrderID "
-                "WHERE o.CompID = :C AND o.IndentNumber = :N AND i.InvCode = 'G100'");
-        q.bind("C", kComp).bind("N", issue.indentNumber).exec();
-        ASSERT_TRUE(q.next()) << "no goods issue";
-        QVariantList row;
-        for (int column = 0; column < 10; ++column)
-            row << q.value(column);
-        EXPECT_FALSE(q.next()) << "one line of the goods";
-        EXPECT_TRUE(row[1].toString().startsWith(QStringLiteral("XC-")));
-        const double cents = std::round(issue.quantity * 100.0 / 3 * 100) / 100; // 33.33, 66.67
-        EXPECT_DOUBLE_EQ(row[6].toDouble(), issue.quantity);
-        EXPECT_EQ(row[7].toDouble(), cents) << "CKNoTaxTotalSum";
-        EXPECT_EQ(row[8].toDouble(), cents) << "CKTaxTotalSum";
-        if (row[9].toDouble() != 0) // a redemption's issue keeps no cost of its own
-            EXPECT_EQ(row[9].toDouble(), cents) << "CostSum";
-        const double lines = number("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :C AND "
-                                    "StockOrderID = :S",
-                                    {{"S", row[0]}});
+        Query head(conn(), "SELECT StockOrderID, StockOrderNumber, NoTaxTotalSum, TaxTotalSum, TotalSum, "
+                           "SettleSum FROM StockOrder WHERE CompID = :C AND IndentNumber = :N");
+        head.bind("C", kComp).bind("N", issue.indentNumber).exec();
+        ASSERT_TRUE(head.next()) << "no goods issue";
+        QVariantList header;
+        for (int column = 0; column < 6; ++column)
+            header << head.value(column);
+        EXPECT_FALSE(head.next()) << "one goods issue";
+        EXPECT_TRUE(header[1].toString().startsWith(QStringLiteral("XC-")));
+        Query lines(conn(), "SELECT CKAmount, CKNoTaxTotalSum, CKTaxTotalSum, CostSum FROM StockOrderItem "
+                            "WHERE CompID = :C AND StockOrderID = :S AND InvCode = 'G100' "
+                            "ORDER BY StockOrderItemID");
+        lines.bind("C", kComp).bind("S", header[0]).exec();
+        double sum = 0; // of the lines' cents
+        size_t line = 0;
+        for (; lines.next(); ++line) {
+            ASSERT_LT(line, issue.quantities.size()) << "a line more than the goods lines";
+            const double quantity = issue.quantities[line];
+            const double cents = std::round(quantity * 100.0 / 3 * 100) / 100; // 33.33
+            EXPECT_DOUBLE_EQ(lines.value(0).toDouble(), quantity);
+            EXPECT_EQ(lines.value(1).toDouble(), cents) << "CKNoTaxTotalSum";
+            EXPECT_EQ(lines.value(2).toDouble(), cents) << "CKTaxTotalSum";
+            if (lines.value(3).toDouble() != 0) // a redemption's issue keeps no cost of its own
+                EXPECT_EQ(lines.value(3).toDouble(), cents) << "CostSum";
+            sum += cents;
+        }
+        EXPECT_EQ(line, issue.quantities.size()) << "lines of the goods";
+        EXPECT_DOUBLE_EQ(sum, number("SELECT SUM(CKNoTaxTotalSum) FROM StockOrderItem WHERE CompID = :C AND "
+                                     "StockOrderID = :S",
+                                     {{"S", header[0]}}))
+            << "the issue holds other lines";
         for (int column = 2; column <= 5; ++column)
-            EXPECT_EQ(row[column].toDouble(), lines) << "header column " << column;
+            EXPECT_DOUBLE_EQ(header[column].toDouble(), sum) << "header column " << column;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 // The editor of every document kind, as its list's 新增 opens it: the list's function, the editor's
@@ -47,6 +48,14 @@ inline const std::vector<DocumentEditor>& DocumentEditors() {
         {70010, "TfrmExpense_Edit", "单据日期"},
     };
     return editors;
+}
+
+// The bill lists (windows on TfrmBaseBDOGrid) that hold no document kind: card types with their items
+// and clients with their vehicles carry no date and post nothing. Every other registered bill list
+// is a document kind and has its row in DocumentEditors.
+inline const QSet<int>& UndatedBillLists() {
+    static const QSet<int> lists = {20001, 20003};
+    return lists;
 }
 
 class EveryWindowFixture : public AllModulesFixture {
@@ -99,6 +108,7 @@ protected:
         listed_ = listed;
         reachedWindows_.clear();
         reachedEditors_.clear();
+        kindsWithoutRow_.clear();
         QStringList faults;
         for (TAssembly* a : All())
             for (const auto& entry : a->Modules)
@@ -110,11 +120,13 @@ protected:
                         faults << OpenAndCheck(*entry, dock, command, check);
                 }
         EXPECT_FALSE(reachedWindows_.isEmpty());
-        if (commands.contains(QLatin1String("btnNew")))
+        if (commands.contains(QLatin1String("btnNew"))) {
+            faults << kindsWithoutRow_;
             for (const DocumentEditor& d : DocumentEditors())
                 if (!reachedEditors_.contains(Reached(d.function, QLatin1String(d.editor))))
                     faults
                         << QStringLiteral("%1/新增: its editor %2 not reached").arg(d.function).arg(d.editor);
+        }
         return faults;
     }
 
@@ -166,6 +178,13 @@ private:
         QStringList faults;
         if (command.isEmpty() && window && window->isVisible()) {
             reachedWindows_.insert(entry.ID);
+            if (window->inherits("TfrmBaseBDOGrid") && !UndatedBillLists().contains(entry.ID) &&
+                std::none_of(DocumentEditors().begin(), DocumentEditors().end(),
+                             [&](const DocumentEditor& d) { return d.function == entry.ID; }))
+                kindsWithoutRow_ << QStringLiteral(
+                                        "%1 %2: a document kind without its row in DocumentEditors")
+                                        .arg(entry.ID)
+                                        .arg(entry.Caption);
             faults << check(*window, room);
         } else if (!command.isEmpty() && window)
             faults << CommandFaults(*window, room, command, check);
@@ -250,4 +269,5 @@ private:
     int function_ = 0; // the function of the window open
     QSet<int> reachedWindows_;
     QSet<Reached> reachedEditors_;
+    QStringList kindsWithoutRow_; // registered bill lists of a document kind that DocumentEditors lacks
 };

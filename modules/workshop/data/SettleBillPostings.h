@@ -94,9 +94,10 @@ std::optional<TSettleBillHead> LoadSettleBillHead(db::Connection& conn, int comp
 // The refusal of 收款 (prePayment false) or 预收款 before the receipt dialog; empty when allowed.
 QString PaymentRefusal(const TSettleBillHead& bill, bool prePayment);
 // The refusal of paying the bill for its stored lines; empty when they may be paid. A bill is paid
-// with goods and extra-charge quantities above zero (LineQuantities.h) and with no line's money below
-// zero (SettleLineRules.h); the negative lines of a refund or write-off are its copies, written
-// there. Asked before the receipt dialog and again inside the payment.
+// with goods and extra-charge quantities above zero (LineQuantities.h), with no line's money below
+// zero and each discount within 0 to 1 (SettleLineRules.h); the negative lines of a refund or
+// write-off are its copies, written there. Asked before the receipt dialog and again inside the
+// payment.
 QString SettleBillLinesRefusal(db::Connection& conn, int compId, qint64 billId);
 // Takes the money of the receipt dialog's answer: the voucher, its ledger lines, the stock issue
 // of the goods not yet issued, and the bill's new state ("收讫" for cash, "入帐" on account) with

@@ -2,6 +2,7 @@
 
 #include "PublicUtils.h"
 #include "Query.h"
+#include "SettleBillRecords.h"
 
 #include <QStringList>
 
@@ -34,28 +35,35 @@ QString LineAgioRefusal(double agio, bool zeroAllowed) {
 }
 
 QString StoredLineMoneyRefusal(db::Connection& conn, int compId, qint64 billId) {
+    db::Query style(conn,
+                    QStringLiteral("SELECT BillStyle FROM SettleBill WHERE CompID = :C AND BillID = :B"));
+    style.bind(QStringLiteral("C"), compId).bind(QStringLiteral("B"), billId);
+    const bool zeroAgioAllowed = settlebill::IsCardStyle(style.scalar().toString());
     for (const QString& table :
          {QStringLiteral("SettleService"), QStringLiteral("SettleInv"), QStringLiteral("SettleOther")}) {
         const QVector<TSettleLineMoney> columns = SettleLineMoneyColumns(table);
+        // An extra charge's discount is free (a surcharge).
+        const bool agio = table != QLatin1String("SettleOther");
         QStringList values;
-        QStringList below;
-        for (const TSettleLineMoney& c : columns) {
-            values << QStringLiteral("COALESCE(%1, 0)").arg(c.Column);
-            below << QStringLiteral("COALESCE(%1, 0) < 0").arg(c.Column);
-        }
+        for (const TSettleLineMoney& c : columns)
+            values << c.Column;
+        if (agio)
+            values << QStringLiteral("Agio");
         db::Query q(conn,
-                    QStringLiteral(R"(SELECT %1
-                FROM %2
-                WHERE CompID = :C AND BillID = :B AND (%3)
-                ORDER BY BillItemID
-                LIMIT 1)")
-                        .arg(values.join(QStringLiteral(", ")), table, below.join(QStringLiteral(" OR "))));
+                    QStringLiteral("SELECT %1 FROM %2 WHERE CompID = :C AND BillID = :B ORDER BY BillItemID")
+                        .arg(values.join(QStringLiteral(", ")), table));
         q.bind(QStringLiteral("C"), compId).bind(QStringLiteral("B"), billId).exec();
-        if (!q.next())
-            continue;
-        for (int i = 0; i < columns.size(); ++i)
-            if (const QString r = LineMoneyRefusal(columns[i].Caption, NumberOf(q.value(i))); !r.isEmpty())
+        while (q.next()) {
+            for (int i = 0; i < columns.size(); ++i)
+                if (const QString r = LineMoneyRefusal(columns[i].Caption, NumberOf(q.value(i)));
+                    !r.isEmpty())
+                    return r;
+            if (const QString r =
+                    agio ? LineAgioRefusal(NumberOf(q.value(int(columns.size()))), zeroAgioAllowed)
+                         : QString();
+                !r.isEmpty())
                 return r;
+        }
     }
     return {};
 }

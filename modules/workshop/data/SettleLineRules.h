@@ -12,8 +12,8 @@ class Connection;
 // for its services, goods and extra charges and never pays any out. What a line holds (its price,
 // its amount and the paid parts they lead to) is never below zero; the negative lines of a write-off
 // are the copies it writes on its red bill, never typed and never paid. A line's save checks the
-// values it holds; the payment checks the stored lines again inside its transaction, with the same
-// words.
+// values it holds and its discount; the payment checks the stored lines again inside its
+// transaction, with the same rules and words.
 
 // A money column of a line table with its caption, as the bill's grids show it.
 struct TSettleLineMoney {
@@ -35,5 +35,6 @@ QString LineMoneyRefusal(const QString& caption, double value);
 inline constexpr auto kLineAgioText = "折扣在【0～1】之间，1表示不打折！";
 QString LineAgioRefusal(double agio, bool zeroAllowed);
 
-// The refusal for the first stored line of the bill whose money is below zero; empty when none is.
+// The refusal for the first stored line of the bill whose money is below zero or whose discount lies
+// outside what its save allows (a card bill's may be 0), in the save's words; empty when none is.
 QString StoredLineMoneyRefusal(db::Connection& conn, int compId, qint64 billId);

@@ -1,6 +1,7 @@
 // Card settle bills through payment, refund and write-off: what the card gives and gets back, the
 // points, the refusals that write nothing, faults at every statement and two desktops drawing from
 // one card.
+#include "SettleLineRules.h"
 #include "StatementFault.h"
 #include "VipCardSettleBillPostings.h"
 #include "WorkshopFixture.h"
@@ -347,10 +348,11 @@ TEST_P(VipCardBills, RefusalsWriteNothing) {
     EXPECT_EQ(QStringLiteral("结算单已经\"付讫\"或\"入帐\"，无法进行\"收款\"操作！"), pay(value).Message);
 }
 
-// A bill takes money and never pays any out: a stored line whose price or amount is below zero
-// stops the payment of a walk-in or card bill in words, before the receipt and inside the posting,
-// and nothing is written (the card keeps its balance).
-TEST_P(VipCardBills, ALineBelowZeroStopsThePaymentAndWritesNothing) {
+// A bill takes money and never pays any out: a stored line whose price or amount is below zero, or
+// whose discount lies outside 0 to 1 (a walk-in line's above 0), written straight into the table
+// past the line's save, stops the payment of a walk-in or card bill in the save's words, before the
+// receipt and inside the posting, and nothing is written (the card keeps its balance).
+TEST_P(VipCardBills, ALineBelowZeroOrADiscountOutside0To1StopsThePaymentAndWritesNothing) {
     const TestLine washed{TestLine::Service, QStringLiteral("S2"), 1, 100, 1, 10, 0};
     const struct {
         const char* name;
@@ -376,14 +378,30 @@ TEST_P(VipCardBills, ALineBelowZeroStopsThePaymentAndWritesNothing) {
          true,
          {TestLine::Other, QStringLiteral("停车费"), 1, -5, 1},
          "【应收金额】不允许小于零！"},
+        {"walk-in service discount 1.5",
+         false,
+         {TestLine::Service, QStringLiteral("S1"), 1, 10, 1.5},
+         kLineAgioText},
+        {"walk-in goods discount 0",
+         false,
+         {TestLine::Goods, QStringLiteral("G1"), 1, 20, 0, 20},
+         kLineAgioText},
+        {"card goods discount 1.5",
+         true,
+         {TestLine::Goods, QStringLiteral("G1"), 1, 20, 1.5, 20},
+         kLineAgioText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 bill = c.card ? cardBill(kValueCard, {washed, c.below}) : makeBill({washed, c.below});
         EXPECT_EQ(QString::fromUtf8(c.words), SettleBillLinesRefusal(conn(), kComp, bill));
         const testsupport::DatabaseSnapshot before(admin());
+        // The whole bill paid, from the card or in cash: only its lines can refuse it.
         const TPostingOutcome out =
-            c.card ? pay(bill) : PaySettleBill(conn(), user, bill, Cash(95), false, kJan5);
+            c.card
+                ? pay(bill)
+                : PaySettleBill(conn(), user, bill,
+                                Cash(billColumn(bill, QStringLiteral("PaidMoney")).toDouble()), false, kJan5);
         EXPECT_FALSE(out.Done);
         EXPECT_EQ(QString::fromUtf8(c.words), out.Message);
         const QStringList diff = testsupport::DatabaseSnapshot(admin()).differences(before);
