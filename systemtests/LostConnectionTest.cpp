@@ -197,7 +197,8 @@ TEST_P(LostConnectionTest, APaymentThatMeetsALostConnectionWritesNothingAndSaysS
     const auto before = Snapshot();
     const quint64 reconnects = conn().reconnects();
 
-    ASSERT_NO_FATAL_FAILURE(testsupport::EndSession(conn()));
+    // The session ends as the payment begins to write (a read before it would run again).
+    ASSERT_NO_FATAL_FAILURE(testsupport::EndSession(conn(), testsupport::SessionEnd::InsideTransaction));
     const TPostingOutcome failed = PaySettleBill(conn(), settleUser, bill, Cash(total), false, now);
     EXPECT_FALSE(failed.Done);
     EXPECT_TRUE(failed.Message.contains(QString::fromUtf8(db::kLostConnectionText)))

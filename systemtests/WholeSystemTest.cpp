@@ -9,7 +9,6 @@
 #include "ControlFit.h"
 #include "DBGrid.h"
 #include "DBGridColumns.h"
-#include "DatabaseFailures.h"
 #include "DbError.h"
 #include "DictLinks.h"
 #include "FileLocks.h"
@@ -512,18 +511,23 @@ TEST_P(WholeSystemTest, EveryListShowsTheCodesOfItsRowsWhole) {
 }
 
 // The server ends the desktop's session while the manager works (a restarted server, a dropped
-// network): the next report run, list search or reminder count meets the lost connection. Each
-// window hands it to the program's one rule: the connection is opened again once, the user reads
-// in words that the action was not done (nothing for the reminders' timer, which nobody asked), no
-// driver text reaches a box, and the same action then goes through.
-TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
-    ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
+// network): the next report run, list search, row click or reminder count meets the lost connection.
+// Each is a read: the connection is opened again once and runs it once more, so the window shows its
+// rows and no box.
+TEST_P(WholeSystemTest, AReadThatMeetsALostConnectionShowsItsRowsWithoutABox) {
+    const QString password = CreateCompany(kCompID, QStringLiteral("演示汽车服务"));
+    AddRows(kCompID, ShopCodes());
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, password));
     db::Connection& desktop = window->SysConnection();
     // Opens the function's window (before the session is cut off) or finds it open.
     const auto open = [&](int id) {
         OpenFunctionWithRight(id, QString());
         Flush();
         ASSERT_NE(FormOf(id), nullptr) << id;
+    };
+    const auto grid = [&](int id, const char* name) {
+        QWidget* form = FormOf(id);
+        return form ? form->findChild<grid::DBGrid*>(QLatin1String(name)) : nullptr;
     };
     const auto click = [&](int id, const char* button) {
         QWidget* form = FormOf(id);
@@ -533,19 +537,42 @@ TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
         b->click();
         Flush();
     };
-    const QString notDone = QString::fromUtf8(kActionNotDoneText);
+    // Clicks the row of the function's list whose number is the one given, as the clerk does.
+    const auto clickRow = [&](int id, const char* number) {
+        grid::DBGrid* list = grid(id, "grdEdit");
+        ASSERT_NE(list, nullptr) << id;
+        const db::ClientDataSet* ds = list->dataSet();
+        const int field = ds->fieldIndex(QStringLiteral("StockOrderNumber"));
+        int row = 0;
+        while (row < ds->recordCount() && ds->valueAt(row, field).toString() != QLatin1String(number))
+            ++row;
+        ASSERT_LT(row, ds->recordCount()) << number;
+        QTableView* view = list->view();
+        int column = 0;
+        while (column < view->model()->columnCount() && view->isColumnHidden(column))
+            ++column;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, column)).center());
+        Flush();
+    };
     const struct {
         const char* name;
         std::function<void()> prepare;
         std::function<void()> act;
-        QStringList shown;
+        int function = 0;       // the window whose grid shows what the read brought, none for the timer
+        const char* shows = ""; // that grid
+        int rows = 0;           // the rows it shows, 0 for some
     } cases[] = {
-        {"统计 of the daily turnover report",
-         [&] { open(40010); },
-         [&] { click(40010, "btnQuery2"); },
-         {notDone}},
-        {"查找 of the suppliers list", [&] { open(30008); }, [&] { click(30008, "btnSearch"); }, {notDone}},
-        {"the reminders' count", [] {}, [&] { window->RefreshInBackground(); }, {}},
+        {"统计 of 库存状况", [&] { open(70007); }, [&] { click(70007, "btnQuery2"); }, 70007, "grdEdit"},
+        {"查找 of 会员发卡", [&] { open(20002); }, [&] { click(20002, "btnSearch"); }, 20002, "grdEdit"},
+        // The draft receipt has no lines; the posted one has one.
+        {"a row of 采购入库 loading its lines",
+         [&] {
+             open(50003);
+             clickRow(50003, "ST-20261216-907");
+         },
+         [&] { clickRow(50003, "ST-20261216-912"); }, 50003, "grdDetail", 1},
+        {"the reminders' count", [] {}, [&] { window->RefreshInBackground(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,19 +581,20 @@ TEST_P(WholeSystemTest, ALostConnectionIsOpenedAgainOnceFromEveryKindOfWindow) {
         const quint64 reconnects = desktop.reconnects();
         ASSERT_NO_FATAL_FAILURE(testsupport::EndSession(desktop));
         c.act();
-        EXPECT_EQ(boxes, c.shown);
-        for (const QString& box : boxes)
-            for (const char* raw : {"SQLSTATE", "08S01", "FATAL", "terminating", "server closed", "disk I/O"})
-                EXPECT_FALSE(box.contains(QLatin1String(raw), Qt::CaseInsensitive)) << box.toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(desktop.lost());
         EXPECT_EQ(desktop.reconnects(), reconnects + 1);
-        boxes.clear();
-        c.act();
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(desktop.reconnects(), reconnects + 1) << "one reconnection";
+        if (c.function) {
+            const grid::DBGrid* shown = grid(c.function, c.shows);
+            ASSERT_NE(shown, nullptr);
+            if (c.rows)
+                EXPECT_EQ(shown->view()->model()->rowCount(), c.rows);
+            else
+                EXPECT_GT(shown->view()->model()->rowCount(), 0);
+        }
+        desktop.setStatementHook({});
         boxes.clear();
     }
-    desktop.setStatementHook({});
     EXPECT_EQ(g_console.filter(QStringLiteral("Unable to free statement")), QStringList());
 }
 

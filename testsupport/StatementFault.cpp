@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
-#include <utility>
 
 namespace testsupport {
 
@@ -126,19 +125,30 @@ int ForEachStatementFault(db::Connection& conn, const std::function<void()>& op,
     return 0;
 }
 
-void EndSession(db::Connection& conn) {
+void EndSession(db::Connection& conn, SessionEnd when) {
+    // On the server, a session of conn's role that ends conn's.
+    std::function<void()> end;
     if (conn.engine() == db::Engine::PostgreSQL) {
         const qint64 pid = db::Query(conn, QStringLiteral("SELECT pg_backend_pid()")).scalar().toLongLong();
-        db::Connection other;
-        other.open(conn.params());
-        db::Query kill(other, QStringLiteral("SELECT pg_terminate_backend(:P)"));
-        ASSERT_TRUE(kill.bind(QStringLiteral("P"), pid).scalar().toBool());
-        return;
+        auto other = std::make_shared<db::Connection>();
+        other->open(conn.params());
+        end = [other, pid] {
+            db::Query kill(*other, QStringLiteral("SELECT pg_terminate_backend(:P)"));
+            ASSERT_TRUE(kill.bind(QStringLiteral("P"), pid).scalar().toBool());
+        };
+        if (when == SessionEnd::Now) {
+            end();
+            return;
+        }
     }
     auto fired = std::make_shared<bool>(false);
-    conn.setStatementHook([fired](const QString&) {
-        if (!std::exchange(*fired, true))
+    conn.setStatementHook([&conn, when, end, fired](const QString&) {
+        if (*fired || (when == SessionEnd::InsideTransaction && !conn.inTransaction()))
+            return;
+        *fired = true;
+        if (!end)
             throw db::lostConnectionError(QStringLiteral("disk I/O error"));
+        end();
     });
 }
 

@@ -35,11 +35,16 @@ private:
     QStringList m_sql;
 };
 
+// When EndSession ends the session: at once, or just before the first statement conn runs inside a
+// transaction (what runs before it, its checks, finds the session as it was).
+enum class SessionEnd { Now, InsideTransaction };
+
 // Ends conn's session as a server restart or a dropped network would. On PostgreSQL a second session
 // with conn's own parameters ends it (pg_terminate_backend: the database's owner is no member of the
-// company's role); an embedded file cannot be cut off, so there conn's next statement fails once as a
-// lost session does, through conn's statement hook (the caller clears it when done).
-void EndSession(db::Connection& conn);
+// company's role); an embedded file cannot be cut off, so there conn's statement fails once as a lost
+// session does. Both go through conn's statement hook unless the session ends at once on the server
+// (the caller clears it when done).
+void EndSession(db::Connection& conn, SessionEnd when = SessionEnd::Now);
 
 // Every row of every table of the connection's schema, as text, so that a test can tell that an
 // operation left the database exactly as it was (counters included).

@@ -9,9 +9,12 @@ class Error;
 
 // What the program does with a database error that a window, a dialog or the shell caught: one rule
 // for all of them.
-// - A lost connection is opened again (once: the connection knows whether it is still lost), and
-//   the user reads in words that what he asked for was not done, so that he does it again; what he
-//   typed stays where it was. A refresh that nobody asked for says nothing.
+// - A read (a list's query, a detail load, a report, a picker, a lookup, a refresh) that met a lost
+//   connection never comes here: the connection opens again and runs it once more (db::Query::exec).
+// - A lost connection that does come here (a write, which is never run twice, or a read that failed
+//   again) is opened again (once: the connection knows whether it is still lost), and the user
+//   reads in words that what he asked for was not done, so that he does it again; what he typed
+//   stays where it was. A refresh that nobody asked for says nothing.
 // - A connection that cannot be opened again says why in words, the driver's text on a details line.
 // - A value refused for its column (too long, out of range) is shown alone: its text names the box
 //   by its caption and says what to correct ("【车牌号默认前缀】内容太长"); a failure text, which

@@ -420,8 +420,11 @@ void ClientDataSet::Impl::load() {
         throw Error(QStringLiteral("%1: Missing data provider").arg(label()));
     Query& query = provider->query();
     const QString table = provider->updateTable();
-    const QVector<ColumnInfo>* columns =
-        table.isEmpty() || !provider->connection() ? nullptr : &provider->connection()->tableColumns(table);
+    // Read before the statement (no other statement may run while its rows are read) and held as a
+    // copy: a read that opens the connection again drops the columns the connection kept.
+    const QVector<ColumnInfo> columns = table.isEmpty() || !provider->connection()
+                                            ? QVector<ColumnInfo>()
+                                            : provider->connection()->tableColumns(table);
     query.exec();
     QSqlQuery& raw = query.raw();
     const QSqlRecord rec = raw.record();
@@ -467,16 +470,15 @@ void ClientDataSet::Impl::load() {
             const bool fromUpdateTable =
                 source.isEmpty() ||
                 source.compare(table.section(QLatin1Char('.'), -1), Qt::CaseInsensitive) == 0;
-            const QVector<ColumnInfo>* lookIn = columns;
-            if (!fromUpdateTable && provider->connection())
-                lookIn = &provider->connection()->tableColumns(source);
+            const QVector<ColumnInfo> lookIn = !fromUpdateTable && provider->connection()
+                                                   ? provider->connection()->tableColumns(source)
+                                                   : columns;
             const ColumnInfo* column = nullptr;
-            if (lookIn)
-                for (const ColumnInfo& c : *lookIn)
-                    if (c.name.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0) {
-                        column = &c;
-                        break;
-                    }
+            for (const ColumnInfo& c : lookIn)
+                if (c.name.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0) {
+                    column = &c;
+                    break;
+                }
             if (column) {
                 def.type = column->type;
                 def.size = column->size;

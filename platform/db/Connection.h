@@ -79,7 +79,9 @@ public:
 
     // A connection is lost when a statement found its session gone (the server ended it, the
     // network dropped it). It is opened again once: by recover(), or before its next statement
-    // outside a transaction. The statements prepared on the lost session go with it, unsent.
+    // outside a transaction. A read outside a transaction that found it lost opens it again at once
+    // and runs once more (see Query::exec). The statements prepared on the lost session go with it,
+    // unsent.
     bool lost() const { return m_lost; }
     // Opens a lost connection again, or one whose last reopening failed; a connection that works is
     // left as it is. Throws the Error of the opening when it fails (the connection stays lost).

@@ -229,6 +229,32 @@ Query& Query::exec() {
     if (!m_conn->isOpen())
         // The state code lets the shell reopen the connection (an earlier reopen may have failed).
         throw lostConnectionError(QStringLiteral("Bad database Connection!"));
+    const bool onItsOwn = !m_conn->inTransaction();
+    try {
+        run();
+    } catch (const Error& e) {
+        // A read on its own that found its session gone runs once more on the session opened again:
+        // nothing was written, and nobody need be told. A write or a statement of a transaction is
+        // never run again; a second failure, or a session that cannot be opened, is the caller's.
+        if (e.kind() != ErrorKind::LostConnection || !onItsOwn || !m_conn->lost() || !targets().read)
+            throw;
+        try {
+            m_conn->recover();
+        } catch (const Error&) {
+            throw e;
+        }
+        run();
+    }
+    return *this;
+}
+
+const WriteTargets& Query::targets() {
+    if (!m_targets)
+        m_targets = WriteTargets::parse(m_sql);
+    return *m_targets;
+}
+
+void Query::run() {
     if (m_conn->m_statementHook && !m_conn->m_readingMetadata) {
         try {
             m_conn->m_statementHook(m_sql);
@@ -250,7 +276,7 @@ Query& Query::exec() {
             head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) ||
             head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
             m_conn->clearMetadataCache();
-        return *this;
+        return;
     }
     try {
         checkWrittenValues();
@@ -297,13 +323,10 @@ Query& Query::exec() {
         m_query = QSqlQuery();
         throw e;
     }
-    return *this;
 }
 
 void Query::checkWrittenValues() {
-    if (!m_targets)
-        m_targets = WriteTargets::parse(m_sql);
-    if (!m_targets->write)
+    if (!targets().write)
         return;
     if (m_targetsGeneration != m_conn->metadataGeneration()) {
         m_targetColumns.assign(size_t(m_names.size()), Target());

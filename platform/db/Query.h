@@ -56,7 +56,9 @@ public:
     QVariant param(const QString& name) const;
     void clearParams();
 
-    // Runs the statement; throws a classified Error on failure.
+    // Runs the statement; throws a classified Error on failure. A read (WriteTargets::read) outside
+    // a transaction that finds its session gone runs once more on the session opened again; only
+    // its second failure is thrown.
     Query& exec();
     // Convenience: first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar();
@@ -74,6 +76,10 @@ public:
     static QString toPositional(const QString& sql, QStringList* order);
 
 private:
+    // Runs the statement once, on the session the connection has.
+    void run();
+    // What the statement writes, parsed at its first run or failure.
+    const WriteTargets& targets();
     QVariant toDriverValue(const QVariant& v) const;
     // Leaves the prepared statement to the connection's cache (or lets it go) and holds none.
     void releaseStatement();
@@ -92,7 +98,7 @@ private:
     bool m_prepared = false;
     quint64 m_session = 0;                 // the connection's session the statement was prepared on
     std::weak_ptr<StatementCache> m_cache; // that session's cache, gone with the session
-    std::optional<WriteTargets> m_targets; // parsed at the first run
+    std::optional<WriteTargets> m_targets; // see targets()
     struct Target {
         const ColumnInfo* column = nullptr; // null where the parameter is no column's value
         QString name;                       // the column as the statement writes it

@@ -221,11 +221,29 @@ qsizetype characters(const QString& s) {
     return n;
 }
 
+// A SELECT or WITH (behind opening parentheses) with no word that changes data or draws a number.
+bool onlyReads(const std::vector<Token>& t) {
+    size_t i = 0;
+    while (i < t.size() && t[i].kind == Token::Open)
+        ++i;
+    if (!isWord(t, i, "SELECT") && !isWord(t, i, "WITH"))
+        return false;
+    static const char* const changing[] = {"INSERT",   "UPDATE", "DELETE",  "MERGE",
+                                           "TRUNCATE", "INTO",   "nextval", "setval"};
+    for (const Token& k : t)
+        if (k.kind == Token::Word)
+            for (const char* w : changing)
+                if (columnName(k.text).compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+                    return false;
+    return true;
+}
+
 } // namespace
 
 WriteTargets WriteTargets::parse(const QString& sql) {
     WriteTargets w;
     const std::vector<Token> t = tokenize(sql);
+    w.read = onlyReads(t);
     if (isWord(t, 0, "INSERT")) {
         w.write = true;
         parseInsert(t, 1, w);

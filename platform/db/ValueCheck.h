@@ -24,8 +24,12 @@ inline constexpr int kLastYear = 2099;
 // Where the parameters of an INSERT or UPDATE are written: the table and, for each parameter that
 // stands in a column's value (INSERT's VALUES or SELECT list, UPDATE's SET), that column. Parameters
 // of conditions have no column; their numbers are still checked to be finite.
+// And whether the statement only reads: a SELECT or WITH in which no word writes, creates or draws
+// a number (INSERT, UPDATE, DELETE, MERGE, TRUNCATE, INTO, nextval, setval), which may run again
+// when its session was lost. A function that changes data is called inside a transaction.
 struct WriteTargets {
     bool write = false;
+    bool read = false;
     QString table;
     QHash<QString, QString> columnOf; // parameter name in lower case -> column as written
 

@@ -333,11 +333,12 @@ TEST_P(ModuleOpeningServerTest, ConnectionKilledByTheServerIsReopened) {
     kill.bind(QStringLiteral("Pid"), pid);
     ASSERT_TRUE(kill.scalar().toBool());
 
-    // The next action fails, the connection is reopened and the user is told.
-    window->Guarded([this] { window->RefreshMessageCount(); });
-    EXPECT_EQ(TakeBoxes(), std::vector<QString>{QString::fromUtf8(kActionNotDoneText)});
+    // The next read meets the ended session: the connection is reopened and the read runs again,
+    // with nothing to tell.
+    const quint64 reconnects = window->SysConnection().reconnects();
     window->Guarded([this] { window->RefreshMessageCount(); });
     EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(window->SysConnection().reconnects(), reconnects + 1);
     // Modules share the reopened connection.
     EXPECT_EQ(window->Registry().FindAssembly(QStringLiteral("SHELLTEST"))->Descriptor->Connection,
               &window->SysConnection());

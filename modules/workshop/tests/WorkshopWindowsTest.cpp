@@ -889,6 +889,41 @@ TEST_P(WorkshopWindows, WorkbenchPostsWalkInAndCardRows) {
     EXPECT_FALSE(kind.WalkInChosen());
 }
 
+// A card bill is saved and its editor closes while the server has ended the session: the list's
+// read of its bills runs again on the session opened again, so the list shows them, the saved one
+// focused, with its commands and no box.
+TEST_P(WorkshopWindows, TheListReadAfterTheEditorClosesOnAnEndedSessionShowsTheSavedBill) {
+    seedCards();
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    makeBill({{TestLine::Service, QStringLiteral("S1"), 1, 100, 1, 10, 5}}, QStringLiteral("现款结算"),
+             today);
+    TfrmVipCardSettleBill list;
+    list.SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"),
+                            QStringLiteral("{}"));
+    list.Initialise();
+    list.show();
+    db::ClientDataSet& rows = *list.Bills->qryClientData;
+    ASSERT_EQ(1, rows.recordCount());
+    qint64 saved = 0;
+    list.AskBillKind = [] { return 2; };
+    list.RunNewEditor = [&](bool) {
+        saved = makeBill({{TestLine::Service, QStringLiteral("S2"), 1, 80, 1, 10, 0}},
+                         QStringLiteral("现款结算"), today);
+        testsupport::EndSession(conn());
+        return true;
+    };
+    const quint64 reconnects = conn().reconnects();
+    boxes.clear();
+    list.findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
+    conn().setStatementHook({});
+    EXPECT_TRUE(boxes.empty()) << boxes.back().text.toStdString();
+    EXPECT_EQ(reconnects + 1, conn().reconnects());
+    EXPECT_EQ(2, rows.recordCount());
+    EXPECT_EQ(saved, rows.value(QStringLiteral("BillID")).toLongLong());
+    for (const char* name : {"btnNew", "btnEdit", "btnDelete"})
+        EXPECT_TRUE(list.findChild<QPushButton*>(QLatin1String(name))->isEnabled()) << name;
+}
+
 // The workbench's quick conditions, its opening on one bill and the delete of a bill in "在制".
 TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
     seedCards();

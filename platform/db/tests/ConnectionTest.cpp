@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Query.h"
+#include "StatementFault.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
 
@@ -215,6 +216,72 @@ TEST_P(ConnectionTest, AConnectionThatCouldNotBeReopenedStillReportsALostConnect
     EXPECT_EQ(Query(conn(), "SELECT 1").scalar().toInt(), 1);
 }
 
+// A read on its own that finds its session gone (ended by the server on PostgreSQL; on the embedded
+// file its statement fails as a lost session does) runs once more on the session opened again and
+// answers; a read that fails again, a statement inside a transaction and a write are reported as a
+// lost connection, and none is run twice.
+TEST_P(ConnectionTest, OnlyAReadOnItsOwnRunsAgainOnTheSessionOpenedAgain) {
+    insertParent(1);
+    const struct {
+        const char* name;
+        const char* sql; // a read answers the name of row 1; a write writes 'y'
+        bool inTransaction;
+        bool failsAgain; // the session opened again is gone as well
+        bool answers;
+    } cases[] = {
+        {"a read", "SELECT Name FROM Parent WHERE ID = :ID", false, false, true},
+        {"a read without parameters", "SELECT Name FROM Parent WHERE ID = 1", false, false, true},
+        {"a read behind WITH", "WITH p AS (SELECT ID, Name FROM Parent) SELECT Name FROM p WHERE ID = :ID",
+         false, false, true},
+        {"a read that fails again", "SELECT Name FROM Parent WHERE ID = :ID", false, true, false},
+        {"a read inside a transaction", "SELECT Name FROM Parent WHERE ID = :ID", true, false, false},
+        {"an insert", "INSERT INTO Parent (CompID, ID, Name) VALUES (1, 2, 'y')", false, false, false},
+        {"an insert behind WITH",
+         "WITH v AS (SELECT 2 AS ID) INSERT INTO Parent (CompID, ID, Name) SELECT 1, ID, 'y' FROM v", false,
+         false, false},
+        {"an update", "UPDATE Parent SET Name = 'y' WHERE ID = :ID", false, false, false},
+        {"a delete", "DELETE FROM Parent WHERE ID = :ID", false, false, false},
+    };
+    const bool server = GetParam() == Engine::PostgreSQL;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 reconnects = conn().reconnects();
+        std::optional<db::Transaction> tx;
+        if (c.inTransaction)
+            tx.emplace(conn());
+        // The columns a write's values are held to are known, so the statement itself meets the
+        // ended session.
+        conn().tableColumns("Parent");
+        ASSERT_NO_FATAL_FAILURE(testsupport::EndSession(conn()));
+        // The statement's runs; on the file each run that meets a lost session fails here.
+        int runs = 0;
+        const int lastFailing = c.failsAgain ? 2 : 1;
+        conn().setStatementHook([&](const QString&) {
+            ++runs;
+            if (runs >= (server ? 2 : 1) && runs <= lastFailing)
+                throw db::lostConnectionError(QStringLiteral("disk I/O error"));
+        });
+        Query q(conn(), c.sql);
+        if (q.hasParam("ID"))
+            q.bind("ID", 1);
+        try {
+            const QString name = q.scalar().toString();
+            EXPECT_TRUE(c.answers) << "answered " << name.toStdString();
+            EXPECT_EQ(name, "x");
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(c.answers) << e.what();
+            EXPECT_EQ(e.kind(), ErrorKind::LostConnection) << e.what();
+            EXPECT_TRUE(conn().lost());
+        }
+        EXPECT_EQ(runs, c.answers || c.failsAgain ? 2 : 1);
+        EXPECT_EQ(conn().reconnects(), reconnects + (c.answers || c.failsAgain ? 1 : 0));
+        tx.reset();
+        conn().setStatementHook({});
+        EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM Parent").scalar().toInt(), 1) << "nothing written";
+        EXPECT_EQ(Query(conn(), "SELECT Name FROM Parent WHERE ID = 1").scalar().toString(), "x");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
@@ -268,7 +335,8 @@ TEST_P(ConnectionServerTest, ALostConnectionIsReportedAs08S0AndCanBeReopened) {
     auto other = tdb->openAnother();
     Query(*other, "SELECT pg_terminate_backend(:P)").bind("P", pid).exec();
     try {
-        Query(conn(), "SELECT 1").exec();
+        // A write, which is never run again (a read would be, on the session opened again).
+        Query(conn(), "DELETE FROM Parent").exec();
         FAIL() << "statement on a killed connection succeeded";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::LostConnection) << e.text().toStdString();
