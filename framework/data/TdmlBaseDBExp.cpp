@@ -320,7 +320,10 @@ void TdmlBaseDBExp::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
 
 void TdmlBaseDBExp::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
     if (!m_guard || &dataSet != qryClientData) {
-        dataSet.applyUpdates(0);
+        // A row in use was refused in words and is back in the list (qryClientDataReconcileError): the
+        // delete stops here, so that nothing a descendant deletes with the row goes without it.
+        if (dataSet.applyUpdates(0) > 0)
+            throw db::Abort();
         return;
     }
     const int pending = dataSet.changeCount();
@@ -360,6 +363,9 @@ void TdmlBaseDBExp::qryClientDataReconcileError(db::ClientDataSet&, const db::Er
 
 void TdmlBaseDBExp::DataSetProviderUpdateError(const db::Error& error, db::ClientDataSet& dataSet,
                                                db::UpdateKind) {
+    // A code in use or a reference to no row is refused in the words the user is shown as they are.
+    if (error.kind() == db::ErrorKind::KeyInUse || error.kind() == db::ErrorKind::ReferenceMissing)
+        return;
     throw db::Error(error.text() + QStringLiteral("\r\nDataSetName:") + dataSet.name(), error.kind(),
                     error.code());
 }

@@ -68,7 +68,8 @@ public:
                                         db::DataAction& action);
     virtual void qryClientDataReconcileError(db::ClientDataSet& dataSet, const db::Error& error,
                                              db::UpdateKind kind, db::ReconcileAction& action);
-    // Update-error handler of DataSetProvider: rethrows the failure with "\r\nDataSetName:<name>".
+    // Update-error handler of DataSetProvider: rethrows the failure with "\r\nDataSetName:<name>", but
+    // for a code in use or a reference to no row, whose text is the words the user is shown.
     void DataSetProviderUpdateError(const db::Error& error, db::ClientDataSet& dataSet, db::UpdateKind kind);
 
     // Attaches every handler above to dataSet (qryClientData is wired by the constructor).

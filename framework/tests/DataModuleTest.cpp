@@ -421,7 +421,7 @@ TEST_P(DataModuleTest, RowInUseComesBackAfterDelete) {
     Query(conn(), "INSERT INTO ItemUse (UseID, ItemID) VALUES (1, 'A1')").exec();
     open();
     ASSERT_TRUE(data().locate("ItemID", "A1"));
-    data().remove();
+    EXPECT_THROW(data().remove(), db::Abort) << "the delete stops there, as a veto does";
     EXPECT_EQ(dm->TakeRefusal(), TRuleOutcome::Refusal("该记录已经在后续业务中使用，不允许删除！"));
     EXPECT_EQ(data().recordCount(), 2);
     EXPECT_TRUE(data().locate("ItemID", "A1"));
