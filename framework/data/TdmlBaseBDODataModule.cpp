@@ -380,6 +380,7 @@ void TdmlBaseBDODataModule::qryClientDataAfterDelete(db::ClientDataSet& dataSet)
         qryClientDataAfterScroll(*qryClientData);
     };
     bool deleted = false;
+    const int refusals = RefusalsGiven();
     try {
         deleted = DeleteBill();
     } catch (...) {
@@ -388,7 +389,9 @@ void TdmlBaseBDODataModule::qryClientDataAfterDelete(db::ClientDataSet& dataSet)
     }
     if (!deleted) {
         restore();
-        Refuse(TRuleOutcome::Warning(kDeleteFailed));
+        // A rule or the database (a document in use) may have said why already.
+        if (RefusalsGiven() == refusals)
+            Refuse(TRuleOutcome::Warning(kDeleteFailed));
     }
 }
 

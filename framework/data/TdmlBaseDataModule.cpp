@@ -43,6 +43,7 @@ void TdmlBaseDataModule::Refuse(const TRuleOutcome& refusal) {
     m_refusal = refusal;
     if (refusal.isNone())
         return;
+    ++m_refusalsGiven;
     Q_ASSERT(!refusal.isQuestion()); // a question is returned to the window that asks it
     NotifyForm(refusal.kind == TRuleOutcome::Kind::Warning ? nkWarning : nkRefusal, refusal.text, true);
 }

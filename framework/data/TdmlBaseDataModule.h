@@ -58,6 +58,9 @@ public:
     // The refusal of the last operation a rule stopped, handed over once; none when nothing was
     // refused since.
     TRuleOutcome TakeRefusal() { return std::exchange(m_refusal, TRuleOutcome()); }
+    // How many refusals were given so far: an operation that stops tells whether a rule on its way
+    // already said why.
+    int RefusalsGiven() const { return m_refusalsGiven; }
     // Keeps the text value of every field of the current row of dsData's data set.
     virtual void SaveValues();
     // Writes the non-empty saved texts back into the current row, field by field.
@@ -69,4 +72,5 @@ public:
 
 private:
     TRuleOutcome m_refusal;
+    int m_refusalsGiven = 0;
 };

@@ -91,6 +91,7 @@ constexpr Caption kCaptions[] = {
     {"Card", "CardID", "会员卡类型编码"},
     {"Dept", "DeptID", "门店编号"},
     {"PERSON", "PERSON_ID", "工号"},
+    {"PERSON", "PERSON_RZBM", "任职部门"},
     {"Dict", "DictContent", "名称"},
     {nullptr, "InvCode", "商品编码"},
     {nullptr, "ServiceID", "项目编码"},
