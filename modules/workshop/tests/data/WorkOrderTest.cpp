@@ -101,17 +101,7 @@ protected:
                     {{QStringLiteral("L"), lines[0]}});
     }
     // A points redemption of one service whose line ID equals the bill's first service line.
-    void redemption() {
-        run(QStringLiteral(
-            "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, ClientID, DeptID, OrderDate, "
-            "OrderType, PersonID) VALUES (:C, 50, 'DH-20240105-0001', 1, 'D01', '2024-01-05 "
-            "00:00:00', '积分兑换', 'P01')"));
-        run(QStringLiteral(
-                "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, ClientID, GoodsType, GoodsID, "
-                "Amount, IsDispatching, IsRequisitioned, IsComplete) VALUES (:C, :L, 50, 1, 'S', 'S2', "
-                "1, 'N', 'N', 'N')"),
-            {{QStringLiteral("L"), lines[0]}});
-    }
+    QString redemption() { return makeRedemption(50, lines[0]); }
 
     qint64 bill = 0;
     std::vector<qint64> lines;
@@ -341,8 +331,8 @@ TEST_P(WorkOrders, AFaultInACompletionLeavesOrderLineAndBillAsTheyWere) {
 // An order made from a redemption checks and marks its RedeemOrder line only, even where a settle-bill
 // line carries the same ID.
 TEST_P(WorkOrders, ARedemptionOrderTouchesOnlyItsRedemptionLine) {
-    redemption();
-    const qint64 id = order(workorder::kFromRedemption, 50, QStringLiteral("DH-20240105-0001"), lines[0]);
+    const QString number = redemption();
+    const qint64 id = order(workorder::kFromRedemption, 50, number, lines[0]);
     EXPECT_EQ(QStringLiteral("Y"), redeemFlag("IsDispatching"));
     EXPECT_EQ(QStringLiteral("N"), lineFlag(lines[0], "IsDispatching"));
     // The source values come from the redemption.
