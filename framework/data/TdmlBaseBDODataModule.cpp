@@ -264,6 +264,10 @@ void TdmlBaseBDODataModule::LineFromHeader(db::ClientDataSet&) {}
 
 void TdmlBaseBDODataModule::ApplyWithinSave(db::Connection&) {}
 
+TRuleOutcome TdmlBaseBDODataModule::DeleteRefusalWithin(db::Connection&) {
+    return {};
+}
+
 void TdmlBaseBDODataModule::ApplyWithinDelete(db::Connection&) {}
 
 bool TdmlBaseBDODataModule::SaveBill() {
@@ -423,8 +427,11 @@ bool TdmlBaseBDODataModule::DeleteBill() {
     db::Transaction transaction(*Connection);
     ErrorList.clear();
     bool stopped = false;
+    TRuleOutcome refusal;
     try {
         HoldHeader(*Connection, loaded);
+        refusal = DeleteRefusalWithin(*Connection);
+        stopped = !refusal.isNone();
         for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
             db::ClientDataSet& ds = *it->DataSource->dataSet();
             if (ds.active())
@@ -448,6 +455,11 @@ bool TdmlBaseBDODataModule::DeleteBill() {
         return true;
     }
     transaction.rollback();
+    if (!refusal.isNone()) {
+        // Told in the document's words alone; the header and its lines come back.
+        Refuse(refusal);
+        throw db::Abort();
+    }
     if (stopped)
         return false;
     if (anyOfKind(ErrorList, db::ErrorKind::RecordChanged)) {

@@ -85,6 +85,11 @@ protected:
     // Runs inside the save's transaction after header and lines were written, before the commit:
     // statements a bill's save must make together with it. An error it raises fails the save.
     virtual void ApplyWithinSave(db::Connection& connection);
+    // Runs first inside the delete's transaction, once the header is held, before anything is
+    // deleted: the refusal, in the document's own words, of a document that rows of other documents
+    // still stand on (the database refuses such a delete too, as a row in use). A refusal is shown,
+    // the transaction rolled back and the document kept with its lines; none lets the delete go on.
+    virtual TRuleOutcome DeleteRefusalWithin(db::Connection& connection);
     // Runs inside the delete's transaction after the lines and the header were deleted, before the
     // commit: statements a bill's delete must make together with it. An error it raises fails the
     // delete.

@@ -12,7 +12,10 @@
 #include "SettleLineRules.h"
 #include "StateWords.h"
 #include "StockUtils.h"
+#include "WorkOrderPostings.h"
 #include "WorkshopFields.h"
+
+#include <QScopedValueRollback>
 
 using namespace settlebill;
 using namespace workshopfields;
@@ -311,9 +314,27 @@ TdmlSettleBill_D::RuleOff::~RuleOff() {
 }
 
 void TdmlSettleBill_D::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
-    TdmlBaseBDODataModule::qryClientDataBeforeDelete(dataSet);
+    {
+        // The bill's delete asks about its work orders and requisitions itself, inside its transaction.
+        const QScopedValueRollback going(m_billGoing, &dataSet == qryClientData);
+        TdmlBaseBDODataModule::qryClientDataBeforeDelete(dataSet);
+    }
     if (&dataSet == qryClientData)
         m_deletingBill = dataSet.value(QStringLiteral("BillID")).toLongLong();
+}
+
+TRuleOutcome TdmlSettleBill_D::DeleteRefusalWithin(db::Connection& connection) {
+    return SettleBillFollowUpRefusal(connection, GetCompID(), m_deletingBill);
+}
+
+bool TdmlSettleBill_D::CanDeleteDetailRow(db::ClientDataSet& ds) {
+    if (!TdmlBaseBDODataModule::CanDeleteDetailRow(ds))
+        return false;
+    if (m_billGoing || &ds != qryClientDetail || !Connection)
+        return true;
+    // A line without its number yet has nothing made from it.
+    const qint64 lineId = ds.value(QStringLiteral("BillItemID")).toLongLong();
+    return lineId == 0 || Check(SettleLineFollowUpRefusal(*Connection, GetCompID(), lineId));
 }
 
 void TdmlSettleBill_D::ApplyWithinDelete(db::Connection& connection) {

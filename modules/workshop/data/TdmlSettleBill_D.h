@@ -70,6 +70,8 @@ public:
 
     bool CanDelete() override;
     bool ValidateDetail(db::ClientDataSet& dataSet) override;
+    // A service line is not deleted while a work order or requisition made from it stands.
+    bool CanDeleteDetailRow(db::ClientDataSet& dataSet) override;
     // The tenant has a settle bill for a vehicle of that client.
     bool ClientHasBills(qint64 clientId, int compId);
 
@@ -108,6 +110,8 @@ protected:
     void SetGoodsFields(const QVector<db::FieldDef>& fields, const QString& joins = {});
     void LineFromHeader(db::ClientDataSet& line) override;
     void ApplyWithinSave(db::Connection& connection) override;
+    // A bill is not deleted while a work order or requisition made from it stands.
+    TRuleOutcome DeleteRefusalWithin(db::Connection& connection) override;
     // Every line goes with the bill, also those of detail pages never loaded.
     void ApplyWithinDelete(db::Connection& connection) override;
     // The quantity of a goods or extra-charge line is above zero; refuses the line otherwise.
@@ -125,6 +129,7 @@ protected:
 
 private:
     qint64 m_deletingBill = 0; // the bill whose delete runs
+    bool m_billGoing = false;  // while the bill's delete looks at its lines
     void MasterFieldChanged(db::Field* field);
     void ServiceFieldChanged(db::Field* field);
     void GoodsFieldChanged(db::Field* field);

@@ -124,6 +124,47 @@ bool LineHasRequisitions(db::Connection& conn, int compId, qint64 billId, qint64
                          {QStringLiteral("LineID"), lineId}});
 }
 
+namespace {
+
+// Whether a work order or requisition made from a settle bill stands that meets the condition over
+// the line (LineID) and the bill (BillID) it names.
+bool followUpStands(db::Connection& conn, int compId, const QString& condition, QVariantMap params) {
+    params.insert(QStringLiteral("CompID"), compId);
+    params.insert(QStringLiteral("Source"), kFromSettleBill);
+    return RecordExists(conn,
+                        QStringLiteral(R"(SELECT 1
+            FROM (SELECT SettleBillItemID AS LineID, SettleBillID AS BillID
+                    FROM WorkOrder
+                    WHERE CompID = :CompID AND OrderSource = :Source
+                UNION ALL
+                SELECT BillItemID, BillID
+                    FROM StockOrder
+                    WHERE CompID = :CompID AND OrderSource = :Source) f
+            WHERE %1
+            LIMIT 1)")
+                            .arg(condition),
+                        params);
+}
+
+} // namespace
+
+TRuleOutcome SettleBillFollowUpRefusal(db::Connection& conn, int compId, qint64 billId) {
+    const bool stands =
+        followUpStands(conn, compId, QStringLiteral(R"(f.BillID = :BillID OR f.LineID IN (SELECT BillItemID
+                FROM SettleService
+                WHERE CompID = :CompID AND BillID = :BillID))"),
+                       {{QStringLiteral("BillID"), billId}});
+    return TRuleOutcome::Refusal(
+        stands ? QStringLiteral("该结算单已有派工单或领料单，请先删除它们，再删除结算单！") : QString());
+}
+
+TRuleOutcome SettleLineFollowUpRefusal(db::Connection& conn, int compId, qint64 lineId) {
+    const bool stands = followUpStands(conn, compId, QStringLiteral("f.LineID = :LineID"),
+                                       {{QStringLiteral("LineID"), lineId}});
+    return TRuleOutcome::Refusal(
+        stands ? QStringLiteral("该项目已有派工单或领料单，请先删除它们，再删除该项目！") : QString());
+}
+
 TWorkOrderPrintValues LoadWorkOrderPrintValues(db::Connection& conn, int compId, qint64 settleBillId) {
     TWorkOrderPrintValues v;
     db::Query q(conn, QStringLiteral(R"(SELECT b.ClientSource, p.PERSON_NAME, a.PayType1, a.PayNumber1,

@@ -65,6 +65,12 @@ void UnmarkSourceDispatched(db::Connection& conn, int compId, const QString& ord
 bool BillHasWorkOrders(db::Connection& conn, int compId, qint64 billId);
 bool LineHasRequisitions(db::Connection& conn, int compId, qint64 billId, qint64 lineId);
 
+// A settle bill in work is not deleted while a work order or requisition made from it or from one of
+// its service lines stands, nor a service line while one made from that line stands (the database
+// refuses both too, as rows in use): the refusal in words, or none.
+TRuleOutcome SettleBillFollowUpRefusal(db::Connection& conn, int compId, qint64 billId);
+TRuleOutcome SettleLineFollowUpRefusal(db::Connection& conn, int compId, qint64 lineId);
+
 // What a work order's print shows of its source settle bill: the client source, the sales adviser,
 // the payments of its receipt vouchers ("现金:100.00;微信:20.00", refunds left out) and its service
 // names joined with "+". Empty for an order without a settle bill.

@@ -30,14 +30,18 @@
 #include "TdlgVehicleSelector.h"
 #include "TdmlReceipts_D.h"
 #include "TdmlSettleBill_D.h"
+#include "TdmlStoreRequisition_D.h"
 #include "TdmlVipCardSettleBill_D.h"
+#include "TdmlWorkOrder_D.h"
 #include "TfrmCX_Business.h"
 #include "TfrmCX_SettleBill.h"
 #include "TfrmReceipts.h"
 #include "TfrmSettleBill.h"
 #include "TfrmSettleBill_Edit.h"
+#include "TfrmStoreRequisition_Edit.h"
 #include "TfrmVipCardSettleBill.h"
 #include "TfrmVipCardSettleBill_Edit.h"
+#include "TfrmWorkOrder_Edit.h"
 #include "VoucherUtils.h"
 #include "WeChatSettingsScope.h"
 #include "WindowLayoutCheck.h"
@@ -1021,6 +1025,147 @@ TEST_P(WorkshopWindows, WorkbenchFiltersOpensOneBillAndDeletesOnlyBillsInWork) {
         EXPECT_EQ(0, count(QString::fromLatin1(table), QStringLiteral("BillID = :B"),
                            {{QStringLiteral("B"), walkIn}}))
             << table;
+}
+
+namespace {
+
+// 派工 or 领料 of the settle-bill editor's focused service line as the clerk gives it: the work order
+// or requisition editor the button opens takes one line through its picker (work item W1 in shop
+// D01; goods G1 from depot 1), is saved and closed. Returns the saved document's ID, 0 when none was.
+qint64 documentForLine(TfrmSettleBill_Edit& bill, bool workOrder) {
+    qint64 saved = 0;
+    const auto save = [&](TfrmLineDocumentEdit& editor, TdmlBaseBDODataModule& dm, const char* key) {
+        editor.findChild<QPushButton*>(QStringLiteral("btnNewRow"))->click();
+        editor.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        if (editor.EditMode == TfrmBaseToolbar::emBrowse)
+            saved = dm.qryClientData->value(QLatin1String(key)).toLongLong();
+        editor.close();
+    };
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            if (auto* order = qobject_cast<TfrmWorkOrder_Edit*>(top)) {
+                order->AskPicker = [](const QString&, bool) {
+                    return QStringLiteral(
+                        R"({"Records":[{"ServiceID":"W1","ServiceName":"贴膜","BonusPrice":"30"}]})");
+                };
+                order->WorkOrder()->qryClientData->setValue(QStringLiteral("DeptID"), QStringLiteral("D01"));
+                save(*order, *order->WorkOrder(), "OrderID");
+                return;
+            }
+            if (auto* requisition = qobject_cast<TfrmStoreRequisition_Edit*>(top)) {
+                requisition->AskPicker = [](const QString&) {
+                    return QStringLiteral(
+                        R"({"Records":[{"InvCode":"G1","InvName":"机油","InvUnit":"瓶","StockPrice":"20"}]})");
+                };
+                requisition->Requisition()->qryClientData->setValue(QStringLiteral("DepotID"), 1);
+                save(*requisition, *requisition->Requisition(), "StockOrderID");
+                return;
+            }
+        }
+    });
+    (workOrder ? bill.btnDispatching : bill.btnLL)->click();
+    return saved;
+}
+
+} // namespace
+
+// A bill in work whose service line has a work order or a requisition, walk-in or card: 删除 of the
+// bill in the workbench is refused in words, the bill with its lines kept and back in the list; 删除项目
+// of that line in the editor likewise, the line kept through 保存, while the bill's other line goes.
+// The clerk's path: 新增, two lines, 保存, 派工 or 领料 on the first, then the delete.
+TEST_P(WorkshopWindows, ABillOrLineAWorkOrderOrRequisitionWasMadeFromIsNotDeleted) {
+    struct Case {
+        const char* name;
+        bool card;
+        bool workOrder; // 派工, else 领料
+        bool line;      // 删除项目 of the line in the editor, else 删除 of the bill in the list
+    };
+    const Case cases[] = {
+        {"walk-in bill, work order", false, true, false},
+        {"walk-in bill, requisition", false, false, false},
+        {"card bill, work order", true, true, false},
+        {"card bill, requisition", true, false, false},
+        {"walk-in bill's line, work order", false, true, true},
+        {"card bill's line, requisition", true, false, true},
+    };
+    seedCards();
+    run(QStringLiteral(
+            "INSERT INTO WorkService (CompID, ServiceID, ServiceName, BonusPrice) VALUES (:C, 'W1', "
+            "'贴膜', 30)"),
+        {{QStringLiteral("C"), kComp}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [editor, dm] = newFilledBill(c.card);
+        std::unique_ptr<TfrmSettleBill_Edit> owned(editor);
+        db::ClientDataSet& lines = *dm->qryClientDetail;
+        for (const char* service : {"S2", "S1"}) {
+            lines.append();
+            lines.setValue(QStringLiteral("ServiceID"), QString::fromLatin1(service));
+            lines.post();
+        }
+        boxes.clear();
+        editor->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        const qint64 bill = editor->BillID();
+        lines.first();
+        const qint64 other = lines.value(QStringLiteral("BillItemID")).toLongLong();
+        lines.next();
+        const qint64 line = lines.value(QStringLiteral("BillItemID")).toLongLong();
+        ASSERT_NE(documentForLine(*editor, c.workOrder), 0);
+        const QVariantMap key{{QStringLiteral("B"), bill}, {QStringLiteral("L"), line}};
+        // What the clerk was told, the delete's question left out: the refusal alone.
+        const auto told = [&] {
+            QStringList texts;
+            for (const MessageRequest& b : boxes)
+                if (b.kind != MessageKind::Question)
+                    texts << b.text;
+            return texts;
+        };
+        // The bill stored with the line things were made from and as many lines as left.
+        const auto kept = [&](int linesLeft) {
+            EXPECT_EQ(count(QStringLiteral("SettleBill"), QStringLiteral("BillID = :B"), key), 1);
+            EXPECT_EQ(count(QStringLiteral("SettleService"), QStringLiteral("BillItemID = :L"), key), 1);
+            EXPECT_EQ(count(QStringLiteral("SettleService"), QStringLiteral("BillID = :B"), key), linesLeft);
+        };
+
+        boxes.clear();
+        if (c.line) {
+            editor->findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+            ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit);
+            ASSERT_TRUE(lines.locate(QStringLiteral("BillItemID"), line));
+            editor->findChild<QPushButton*>(QStringLiteral("btnDeleteRow"))->click();
+            EXPECT_EQ(told(),
+                      QStringList{QStringLiteral("该项目已有派工单或领料单，请先删除它们，再删除该项目！")});
+            EXPECT_TRUE(lines.locate(QStringLiteral("BillItemID"), line)) << "the line stays on the bill";
+            ASSERT_TRUE(lines.locate(QStringLiteral("BillItemID"), other));
+            boxes.clear();
+            editor->findChild<QPushButton*>(QStringLiteral("btnDeleteRow"))->click();
+            EXPECT_EQ(told(), QStringList{}) << "nothing was made from the other line";
+            editor->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            EXPECT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse);
+            kept(1);
+            continue;
+        }
+        TfrmVipCardSettleBill list;
+        list.SetRightsAndParams(
+            QStringLiteral(
+                R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y","CanPrint":"Y","CanExport":"Y"})"),
+            QStringLiteral("{}"));
+        list.Initialise();
+        db::ClientDataSet& rows = *list.Bills->qryClientData;
+        ASSERT_TRUE(rows.locate(QStringLiteral("BillID"), bill));
+        const int listed = rows.recordCount();
+        list.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+        EXPECT_EQ(told(),
+                  QStringList{QStringLiteral("该结算单已有派工单或领料单，请先删除它们，再删除结算单！")});
+        kept(2);
+        EXPECT_EQ(rows.recordCount(), listed);
+        EXPECT_EQ(rows.value(QStringLiteral("BillID")).toLongLong(), bill) << "the bill back in the list";
+        EXPECT_EQ(list.Bills->qryClientDetail->recordCount(), 2) << "with its lines";
+    }
 }
 
 namespace {

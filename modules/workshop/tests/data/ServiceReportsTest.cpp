@@ -544,7 +544,7 @@ TEST_P(ServiceReportsTest, WorkCommissionOfAuditedLinesByTheChosenParts) {
     EXPECT_EQ(report(days(), "按门店"),
               (QStringList{"2026-03-02 | 一店 |  |  |  |  | 2 | 15", "2026-03-03 | 一店 |  |  |  |  | 1 | 4",
                            "2026-03-03 | 二店 |  |  |  |  | 1 | 8"}));
-    // A worker missing from PERSON counts with an empty name.
+    // A line no worker took counts with an empty name.
     EXPECT_EQ(
         sorted(report(days(), "按施工员+施工类别")),
         sorted({"2026-03-02 |  | 张三 |  |  | 清洗 | 1 | 5", "2026-03-02 |  | 李四 |  |  | 美容 | 1 | 10",
@@ -577,9 +577,9 @@ TEST_P(ServiceReportsTest, WorkOrderLedgerListsTheLinesOfAuditedOrders) {
         o.WorkClass = workClass;
         return rows(WorkOrderLedgerStatement(conn().dialect(), o), columns);
     };
-    // SG3 is not audited and SG5 before the period. SG4's settle bill is missing and SG6 comes from a
-    // points redemption: neither has a sales adviser or client. A line without material is priced at
-    // quantity x settlement price.
+    // SG3 is not audited and SG5 before the period. SG4 was entered without a settle bill and SG6
+    // comes from a points redemption whose number a settle bill has too: neither has a sales adviser
+    // or client. A line without material is priced at quantity x settlement price.
     const QStringList all{
         "SG1 | Y | 1 | 2026-03-02 10:00 | 张三 | 王五 | 13800000001 | 京A1 | 一店 | 张三 | 清洗 | 精洗 | 1 | "
         "5 | 20 | 20 | M1 | G1 | 机油",

@@ -204,6 +204,8 @@ TEST_P(VipCardBillModule, RequisitionedMaterialsAreTheIssuedLinesOfTheFocusedBil
     const qint64 second =
         makeRequisition(bill, lineOf(bill, "S2"), {{"G3", 1}}, QStringLiteral("结算单"), issued);
     makeRequisition(bill, lineOf(bill, "S1"), {{"G1", 9}});
+    // A redemption's requisition whose redemption and line have the bill's numbers.
+    makeRedemption(bill, lineOf(bill, "S1"));
     makeRequisition(bill, lineOf(bill, "S1"), {{"G1", 7}}, QStringLiteral("积分兑换"), issued);
     makeRequisition(other, lineOf(other, "S2"), {{"G1", 4}}, QStringLiteral("结算单"), issued);
     // The other company's issued requisition for its bill of the same BillID.

@@ -101,17 +101,7 @@ protected:
                     {{QStringLiteral("L"), lines[0]}});
     }
     // A points redemption of one service whose line ID equals the bill's first service line.
-    void redemption() {
-        run(QStringLiteral(
-            "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, ClientID, DeptID, OrderDate, "
-            "OrderType, PersonID) VALUES (:C, 50, 'DH-20240105-0001', 1, 'D01', '2024-01-05 "
-            "00:00:00', '积分兑换', 'P01')"));
-        run(QStringLiteral(
-                "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, ClientID, GoodsType, GoodsID, "
-                "Amount, IsDispatching, IsRequisitioned, IsComplete) VALUES (:C, :L, 50, 1, 'S', 'S2', "
-                "1, 'N', 'N', 'N')"),
-            {{QStringLiteral("L"), lines[0]}});
-    }
+    QString redemption() { return makeRedemption(50, lines[0]); }
 
     qint64 bill = 0;
     std::vector<qint64> lines;
@@ -341,8 +331,8 @@ TEST_P(WorkOrders, AFaultInACompletionLeavesOrderLineAndBillAsTheyWere) {
 // An order made from a redemption checks and marks its RedeemOrder line only, even where a settle-bill
 // line carries the same ID.
 TEST_P(WorkOrders, ARedemptionOrderTouchesOnlyItsRedemptionLine) {
-    redemption();
-    const qint64 id = order(workorder::kFromRedemption, 50, QStringLiteral("DH-20240105-0001"), lines[0]);
+    const QString number = redemption();
+    const qint64 id = order(workorder::kFromRedemption, 50, number, lines[0]);
     EXPECT_EQ(QStringLiteral("Y"), redeemFlag("IsDispatching"));
     EXPECT_EQ(QStringLiteral("N"), lineFlag(lines[0], "IsDispatching"));
     // The source values come from the redemption.
@@ -371,6 +361,63 @@ TEST_P(WorkOrders, ARedemptionOrderTouchesOnlyItsRedemptionLine) {
     dm->OpenOrder(id);
     dm->qryClientData->remove();
     EXPECT_EQ(QStringLiteral("N"), redeemFlag("IsDispatching"));
+}
+
+// What stands on a settle bill and its service lines: a work order or requisition made from the bill
+// or from one of its lines refuses the bill's delete, and the delete of that line alone; one made from
+// a points redemption, or of another company, with the same numbers refuses nothing.
+TEST_P(WorkOrders, ABillAndItsLineAreRefusedWhileAWorkOrderOrRequisitionMadeFromThemStands) {
+    makeRedemption(bill, lines[0]);
+    ASSERT_EQ(lines[0], 1) << "the neighbour's bill and line have the numbers of the bill and its first line";
+    struct Case {
+        const char* name;
+        const char* table; // WorkOrder or StockOrder
+        const char* source;
+        bool namesBill;
+        int line; // the index of the line named, -1 none
+        bool neighbour;
+        bool billRefused;
+        bool lineRefused[2];
+    };
+    const Case cases[] = {
+        {"work order of the first line", "WorkOrder", "结算单", true, 0, false, true, {true, false}},
+        {"requisition of the second line", "StockOrder", "结算单", true, 1, false, true, {false, true}},
+        {"work order of the bill alone", "WorkOrder", "结算单", true, -1, false, true, {false, false}},
+        {"requisition naming the line alone", "StockOrder", "结算单", false, 0, false, true, {true, false}},
+        {"work order of the redemption", "WorkOrder", "积分兑换", true, 0, false, false, {false, false}},
+        {"requisition of the redemption", "StockOrder", "积分兑换", true, 0, false, false, {false, false}},
+        {"the neighbour's requisition", "StockOrder", "结算单", true, 0, true, false, {false, false}},
+    };
+    const QString billRefusal = QStringLiteral("该结算单已有派工单或领料单，请先删除它们，再删除结算单！");
+    const QString lineRefusal = QStringLiteral("该项目已有派工单或领料单，请先删除它们，再删除该项目！");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool work = qstrcmp(c.table, "WorkOrder") == 0;
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = work ? QStringLiteral("OrderID") : QStringLiteral("StockOrderID");
+        db::Connection& writer = c.neighbour ? admin() : conn();
+        const QVariantMap company{{QStringLiteral("C"), c.neighbour ? kNeighbour : kComp}};
+        db::Query insert(
+            writer, QStringLiteral("INSERT INTO %1 (CompID, %2, OrderSource, %3, %4) VALUES (:C, 900, "
+                                   ":Source, :B, :L)")
+                        .arg(table, key, work ? QStringLiteral("SettleBillID") : QStringLiteral("BillID"),
+                             work ? QStringLiteral("SettleBillItemID") : QStringLiteral("BillItemID")));
+        insert.bindNamed(company);
+        insert.bindNamed({{QStringLiteral("Source"), QString::fromUtf8(c.source)},
+                          {QStringLiteral("B"), c.namesBill ? QVariant(bill) : QVariant()},
+                          {QStringLiteral("L"), c.line < 0 ? QVariant() : QVariant(lines[size_t(c.line)])}});
+        insert.exec();
+        EXPECT_EQ(SettleBillFollowUpRefusal(conn(), kComp, bill).text,
+                  c.billRefused ? billRefusal : QString());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(SettleLineFollowUpRefusal(conn(), kComp, lines[size_t(i)]).text,
+                      c.lineRefused[i] ? lineRefusal : QString())
+                << "line " << i;
+        db::Query remove(writer,
+                         QStringLiteral("DELETE FROM %1 WHERE CompID = :C AND %2 = 900").arg(table, key));
+        remove.bindNamed(company);
+        remove.exec();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkOrders, ::testing::ValuesIn(testsupport::engines()),

@@ -139,6 +139,13 @@ void WorkshopFixture::seedNeighbour() {
           "'D01', '总店', 1, 'Y', 'Y', 'N')");
     write("INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, SellPrice, StockPrice, Disabled) "
           "VALUES (:C, 'G1', '机油', '瓶', 50, 20, 'N')");
+    // What its bill refers to: its adviser, the client's vehicle and the sales item.
+    write(
+        "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (:C, 'P01', '李四', 'D01')");
+    write("INSERT INTO Client (CompID, ClientID, ClientName) VALUES (:C, 1, '王五')");
+    write("INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (:C, 1, '京A12345', 1)");
+    write("INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, Disabled) VALUES (:C, 'S1', "
+          "'洗车', 100, 'N')");
     write(
         "INSERT INTO SettleBill (CompID, BillID, BillNumber, BillDate, PersonID, SellDeptID, SettleDeptID, "
         "DepotID, VehicleID, BillStyle, SettleStyle, TotalMoney, PaidMoney, TotalCost, BonusSum, BillState, "
@@ -259,6 +266,21 @@ qint64 WorkshopFixture::makeRequisition(qint64 billId, qint64 lineId, const std:
              {QStringLiteral("A"), g.amount},
              {QStringLiteral("S"), g.amount * 20}});
     return id;
+}
+
+QString WorkshopFixture::makeRedemption(qint64 orderId, qint64 lineId) {
+    const QString number = QStringLiteral("DH-20240105-%1").arg(orderId, 4, 10, QLatin1Char('0'));
+    run(QStringLiteral(
+            "INSERT INTO IntegralOrder (CompID, OrderID, IntegralBH, ClientID, DeptID, OrderDate, "
+            "OrderType, PersonID) VALUES (:C, :O, :N, 1, 'D01', '2024-01-05 00:00:00', '积分兑换', "
+            "'P01')"),
+        {{QStringLiteral("O"), orderId}, {QStringLiteral("N"), number}});
+    run(QStringLiteral(
+            "INSERT INTO RedeemOrder (CompID, RedeemOrderID, OrderID, ClientID, GoodsType, GoodsID, "
+            "Amount, IsDispatching, IsRequisitioned, IsComplete) VALUES (:C, :L, :O, 1, 'S', 'S2', "
+            "1, 'N', 'N', 'N')"),
+        {{QStringLiteral("O"), orderId}, {QStringLiteral("L"), lineId}});
+    return number;
 }
 
 void WorkshopFixture::stockIn(const QString& invCode, double amount, double unitCost) {

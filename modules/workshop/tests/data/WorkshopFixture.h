@@ -45,9 +45,9 @@ struct TestGoods {
 class WorkshopFixture : public ::testing::TestWithParam<db::Engine> {
 public:
     static constexpr int kComp = 7;
-    // Another company of the same database, written through admin(): a shop, stock of G1, and a bill
-    // in "在制" whose bill and line numbers are the ones company 7's first bill gets. Every test
-    // ends by checking that none of its rows changed.
+    // Another company of the same database, written through admin(): a shop with what its bill
+    // refers to, stock of G1, and a bill in "在制" whose bill and line numbers are the ones company
+    // 7's first bill gets. Every test ends by checking that none of its rows changed.
     static constexpr int kNeighbour = 8;
     static constexpr qint64 kDepot = 1;
 
@@ -82,6 +82,10 @@ public:
     qint64 makeRequisition(qint64 billId, qint64 lineId, const std::vector<TestGoods>& goods,
                            const QString& source = QStringLiteral("结算单"),
                            const QString& state = QStringLiteral("在制"));
+    // A points redemption (dated 5 January 2024, shop D01, by 李四, for client 1) of one service S2
+    // not yet dispatched, requisitioned or complete, its order and line numbered as given (a settle
+    // bill's numbers, where a test needs both at once). Returns its number.
+    QString makeRedemption(qint64 orderId, qint64 lineId);
     // Puts goods into the depot with an "其它入库" document.
     void stockIn(const QString& invCode, double amount, double unitCost);
     double stockOnHand(const QString& invCode);
