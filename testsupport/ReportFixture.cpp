@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "Query.h"
+#include "ReferredRows.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -35,6 +36,8 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     const QDate d0 = Before(), d1 = Day1(), d2 = Day2();
 
     // Master rows.
+    put("Depot", {{"DepotID", 1}, {"DepotName", "一库"}});
+    put("Depot", {{"DepotID", 2}, {"DepotName", "二库"}});
     put("Dept", {{"DeptID", "S1"},
                  {"DeptName", "一店"},
                  {"IsShop", "Y"},
@@ -47,8 +50,6 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                  {"IsLast", "Y"},
                  {"Disabled", "N"},
                  {"DepotID", 2}});
-    put("Depot", {{"DepotID", 1}, {"DepotName", "一库"}});
-    put("Depot", {{"DepotID", 2}, {"DepotName", "二库"}});
     put("PERSON", {{"PERSON_ID", "P1"}, {"PERSON_NAME", "张三"}, {"PERSON_RZBM", "S1"}});
     put("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     put("Service", {{"ServiceID", "W2"}, {"ServiceName", "镀膜"}, {"ServiceType", "美容"}});
@@ -263,9 +264,9 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     stock(10, "调拨入库", "入帐", at(d2, 15), 1, "G2", 1, 0, 10);
     stock(11, "其它出库", "入帐", at(After(), 9), 1, "G1", 0, 1, 5);
 
-    // Work orders: work items, numbered materials, a second worker; orders audited or not, one whose
-    // settle bill is missing, one made from a points redemption (its SettleBillID names no settle
-    // bill), one before the period.
+    // Work orders: work items, numbered materials, a second worker; orders audited or not, one entered
+    // directly (no settle bill) with a line no worker took, one made from a points redemption (its
+    // SettleBillID names the redemption, whose number a settle bill has too), one before the period.
     put("PERSON", {{"PERSON_ID", "P2"}, {"PERSON_NAME", "李四"}, {"PERSON_RZBM", "S2"}});
     put("WorkService", {{"ServiceID", "WS1"},
                         {"ServiceName", "精洗"},
@@ -287,7 +288,7 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                           {"WorkDate", date},
                           {"VehicleID", 1},
                           {"ClientID", 1},
-                          {"SettleBillID", bill},
+                          {"SettleBillID", bill == 0 ? QVariant() : QVariant(bill)},
                           {"OrderSource", source},
                           {"IsCensor", censored},
                           {"DeptID", shop},
@@ -312,10 +313,19 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     workLine(2, 4, "P1", "WS2", 1, 8, "M2");
     workOrder(3, at(d2, 12), "S1", 4, "结算单", QVariant());
     workLine(3, 5, "P1", "WS1", 1, 5, "M2");
-    workOrder(4, at(d2, 13), "S1", 999, "结算单", "Y");
-    workLine(4, 6, "P9", "WS1", 3, 4, QVariant());
+    workOrder(4, at(d2, 13), "S1", 0, "直接维护", "Y");
+    workLine(4, 6, QString(), "WS1", 3, 4, QVariant());
     workOrder(5, at(d0, 10), "S1", 5, "结算单", "Y");
     workLine(5, 7, "P1", "WS1", 1, 6, "M1");
+    put("IntegralOrder", {{"OrderID", 2},
+                          {"IntegralBH", "JF2"},
+                          {"OrderDate", at(d2, 14)},
+                          {"OrderType", "积分兑换"},
+                          {"OrderState", "入帐"},
+                          {"CardID", 11},
+                          {"ClientID", 1},
+                          {"DeptID", "S1"},
+                          {"PersonID", "P1"}});
     workOrder(6, at(d2, 14), "S1", 2, "积分兑换", "Y");
     workLine(6, 8, "P1", "WS2", 1, 0, QVariant());
 
@@ -325,6 +335,9 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
         row.insert(QStringLiteral("CompID"), n);
         Insert(admin, table, row);
     };
+    ensureShop(admin, n, QStringLiteral("S1"), 1, QStringLiteral("别家一店"));
+    ensurePerson(admin, n, QStringLiteral("P1"), QStringLiteral("别家张三"), QStringLiteral("S1"));
+    other("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     other("SettleBill", {{"BillID", 1},
                          {"BillNumber", "N1"},
                          {"BillDate", at(d1, 9)},
@@ -341,7 +354,6 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                             {"iMoney", 9000.0},
                             {"SettleType", "赠送"},
                             {"Bonus", 900.0}});
-    other("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     other("AccountOrder", {{"OrderID", 1},
                            {"OrderDate", at(d1, 9)},
                            {"DeptID", "S1"},

@@ -23,10 +23,10 @@ protected:
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
         exec(
+            "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')");
+        exec(
             "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled, DepotID) VALUES "
             "(1, '01', '总店', '', 'Y', 'Y', 'N', 11), (1, '02', '分店', '', 'Y', 'Y', 'N', 12)");
-        exec(
-            "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')");
         exec("INSERT INTO Inventory (CompID, InvCode, InvName, InvStd, InvUnit, StockPrice) VALUES "
              "(1, 'A', '机油', '4L', '桶', 5), (1, 'B', '滤芯', 'X1', '个', 2)");
         setOverStock("N");
