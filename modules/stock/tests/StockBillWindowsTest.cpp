@@ -381,7 +381,8 @@ class StockBillLineCells : public StockBillWindowsTest {
 protected:
     void SetUp() override {
         StockBillWindowsTest::SetUp();
-        Query(tdb->conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '分店仓库')").exec();
+        Query(tdb->conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '分店仓库')")
+            .exec();
         Query(tdb->conn(),
               "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) VALUES (1, 'A', '机油', "
               "'桶', 5)")
