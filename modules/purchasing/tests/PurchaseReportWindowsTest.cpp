@@ -37,6 +37,13 @@ protected:
         SetShellWindow(&shell);
         const QDateTime now = tdb->conn().serverNow();
         Query(tdb->conn(),
+              "INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, IsLast) VALUES (1, '01', '总店', "
+              "'Y', 'Y')")
+            .exec();
+        Query(tdb->conn(),
+              "INSERT INTO Inventory (CompID, InvCode, InvName) VALUES (1, 'A', '机油'), (1, 'B', '滤芯')")
+            .exec();
+        Query(tdb->conn(),
               "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType) VALUES "
               "(1, 501, 'S001', '甲供应商', 'S'), (1, 502, 'S002', '乙供应商', 'S')")
             .exec();

@@ -63,10 +63,10 @@ protected:
                         {"DEPOTNAME", "总店仓库"},
                         {"USERISMANAGER", "Y"}};
         SetShellWindow(&shell);
-        for (const char* sql : {"INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, "
+        for (const char* sql : {"INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库')",
+                                "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, "
                                 "Disabled, DepotID) VALUES "
                                 "(1, '01', '总店', '', 'Y', 'Y', 'N', 11)",
-                                "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库')",
                                 "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) "
                                 "VALUES (1, 'A', '机油', '桶', "
                                 "5)",
@@ -558,10 +558,10 @@ TEST_P(PurchaseWindowsTest, TheReceiptListShowsTheUsersShopsAndFiltersByOrderNum
     GetAssembly()->UserID = "P1";
     for (const char* sql :
          {"INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P1', '张三', '01')",
+          "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '二店仓库')",
           "INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, IsLast, Disabled, DepotID) VALUES (1, '02', "
           "'二店', "
           "'Y', 'Y', 'N', 12)",
-          "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '二店仓库')",
           "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, SpellCode) VALUES (1, "
           "502, "
           "'S002', '乙供应商', 'S', 'YGYS')"})

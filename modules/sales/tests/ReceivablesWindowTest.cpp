@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "Query.h"
 #include "QueryDialogCaptions.h"
+#include "ReferredRows.h"
 #include "TAssembly.h"
 #include "TdmlOnAccountBills_D.h"
 #include "TestDatabase.h"
@@ -28,6 +29,8 @@ protected:
         GetAssembly()->Connection = &tdb->conn();
         shell.values = {{"DEPTID", "01"}, {"DEPTNAME", "总店"}, {"USERISMANAGER", "N"}};
         SetShellWindow(&shell);
+        testsupport::ensureShop(tdb->conn(), 1, QStringLiteral("01"), 11, QStringLiteral("总店"));
+        testsupport::ensureShop(tdb->conn(), 1, QStringLiteral("02"), 12, QStringLiteral("分店"));
         Query(tdb->conn(),
               "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, SpellCode) "
               "VALUES (1, 601, 'C001', '乙客户', 'C', 'YKH'), (1, 602, 'C002', '丙客户', 'C', 'BKH')")

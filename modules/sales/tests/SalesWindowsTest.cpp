@@ -46,9 +46,9 @@ protected:
                         {"USERISMANAGER", "Y"}};
         SetShellWindow(&shell);
         for (const char* sql :
-             {"INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled, DepotID) "
+             {"INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库')",
+              "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled, DepotID) "
               "VALUES (1, '01', '总店', '', 'Y', 'Y', 'N', 11)",
-              "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库')",
               "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice, SellPrice) "
               "VALUES (1, 'A', '机油', '桶', 5, 8)",
               "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, Disabled) "

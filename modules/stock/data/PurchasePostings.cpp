@@ -150,32 +150,11 @@ QString returnWriteOffRefusal(const TTradeBill& b) {
     return {};
 }
 
-// The negative copy of a bill written off: lines from one block of the line counter in the order of
-// the bill's lines, quantities and amounts negated; the header in the bill's state.
+// The negative copy of a bill written off: the header in the bill's state, then its lines from one
+// block of the line counter in the order of the bill's lines, quantities and amounts negated.
 qint64 writeOffCopy(db::Connection& conn, int compId, const TTradeBill& b, const QString& number,
                     const QString& user, const QDateTime& now) {
     const qint64 copyId = NextID(conn, compId, QStringLiteral("StockOrder"));
-    if (b.Lines > 0) {
-        const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), b.Lines) - 1;
-        db::Query(conn, QStringLiteral(
-                            R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
-                              InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, CostPrice, RefrencePrice, Agio,
-                              IndentNumber, IndentItemID, BusinessMan, CostObject, Memo, PackAmount,
-                              RKAmount, TaxSum, RKNoTaxTotalSum, RKTaxTotalSum, CostSum, ProfitSum,
-                              CKAmount, CKNoTaxTotalSum, CKTaxTotalSum)
-                          SELECT CompID, :Base + row_number() OVER (ORDER BY CompID, StockOrderItemID),
-                              :Copy, InvCode, InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, CostPrice,
-                              RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject,
-                              Memo, -PackAmount, -RKAmount, -TaxSum, -RKNoTaxTotalSum, -RKTaxTotalSum,
-                              -CostSum, -ProfitSum, 0, 0, 0
-                          FROM StockOrderItem
-                          WHERE CompID = :C AND StockOrderID = :ID)"))
-            .bind(QStringLiteral("Base"), base)
-            .bind(QStringLiteral("Copy"), copyId)
-            .bind(QStringLiteral("C"), compId)
-            .bind(QStringLiteral("ID"), b.StockOrderID)
-            .exec();
-    }
     db::Query(conn,
               QStringLiteral(
                   R"(INSERT INTO StockOrder (CompID, StockOrderID, StockOrderNumber, StockOrderDate, DeptID,
@@ -200,6 +179,27 @@ qint64 writeOffCopy(db::Connection& conn, int compId, const TTradeBill& b, const
         .bind(QStringLiteral("C"), compId)
         .bind(QStringLiteral("ID"), b.StockOrderID)
         .exec();
+    if (b.Lines > 0) {
+        const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), b.Lines) - 1;
+        db::Query(conn, QStringLiteral(
+                            R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode,
+                              InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, CostPrice, RefrencePrice, Agio,
+                              IndentNumber, IndentItemID, BusinessMan, CostObject, Memo, PackAmount,
+                              RKAmount, TaxSum, RKNoTaxTotalSum, RKTaxTotalSum, CostSum, ProfitSum,
+                              CKAmount, CKNoTaxTotalSum, CKTaxTotalSum)
+                          SELECT CompID, :Base + row_number() OVER (ORDER BY CompID, StockOrderItemID),
+                              :Copy, InvCode, InvUnit, PackType, NoTaxPrice, Tax, TaxPrice, CostPrice,
+                              RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject,
+                              Memo, -PackAmount, -RKAmount, -TaxSum, -RKNoTaxTotalSum, -RKTaxTotalSum,
+                              -CostSum, -ProfitSum, 0, 0, 0
+                          FROM StockOrderItem
+                          WHERE CompID = :C AND StockOrderID = :ID)"))
+            .bind(QStringLiteral("Base"), base)
+            .bind(QStringLiteral("Copy"), copyId)
+            .bind(QStringLiteral("C"), compId)
+            .bind(QStringLiteral("ID"), b.StockOrderID)
+            .exec();
+    }
     return copyId;
 }
 

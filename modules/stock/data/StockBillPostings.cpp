@@ -105,38 +105,12 @@ TStockShortage shortageOf(db::Query& q) {
 }
 
 // The stock writes a posting makes: the transfer-in bill of a transfer-out bill, in the receiving
-// depot, already posted. Its lines come from the stored lines in one statement, numbered from one
-// block of the line counter in the order of the source lines.
+// depot, already posted: its header, then its lines from the stored lines in one statement, numbered
+// from one block of the line counter in the order of the source lines.
 void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Header& out, const QString& user,
                      const QDateTime& now, int lines) {
     const qint64 inId = NextID(conn, compId, QStringLiteral("StockOrder"));
     const QString number = NewBillNumber(conn, compId, QStringLiteral("DR-"), now.date());
-    const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), lines) - 1;
-    db::Query(conn,
-              QStringLiteral(
-                  R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit,
-                    PackType, PackAmount, NoTaxPrice, TaxPrice, Tax, TaxSum, CostPrice, CostSum, ProfitSum,
-                    RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject, Memo,
-                    RKAmount, RKNoTaxTotalSum, RKTaxTotalSum, CKAmount, CKNoTaxTotalSum, CKTaxTotalSum,
-                    DBCStockOrderID, DBCStockOrderItemID, StockInDate)
-                SELECT i.CompID, :Base + row_number() OVER (ORDER BY i.StockOrderItemID), :InID, i.InvCode,
-                    i.InvUnit, i.PackType, i.PackAmount, i.NoTaxPrice, i.TaxPrice, i.Tax, i.TaxSum,
-                    i.CostPrice, i.CostSum, i.ProfitSum, i.RefrencePrice, i.Agio, i.IndentNumber,
-                    i.IndentItemID, i.BusinessMan, i.CostObject, i.Memo, i.CKAmount, i.CKNoTaxTotalSum,
-                    i.CKTaxTotalSum, 0, 0, 0, i.StockOrderID, i.StockOrderItemID,
-                    COALESCE((SELECT s.StockInDate
-                        FROM StockSum s
-                        WHERE s.CompID = i.CompID AND s.DepotID = :OutDepot
-                            AND s.InvCode = i.InvCode), :OutDate)
-                FROM StockOrderItem i
-                WHERE i.CompID = :C AND i.StockOrderID = :OutID)"))
-        .bind(QStringLiteral("Base"), base)
-        .bind(QStringLiteral("InID"), inId)
-        .bind(QStringLiteral("OutDepot"), out.depotId.toLongLong())
-        .bind(QStringLiteral("OutDate"), out.date)
-        .bind(QStringLiteral("C"), compId)
-        .bind(QStringLiteral("OutID"), outId)
-        .exec();
     const double total = db::Query(conn, QStringLiteral(R"(SELECT TotalSum
             FROM StockOrder
             WHERE CompID = :C AND StockOrderID = :ID)"))
@@ -163,6 +137,32 @@ void writeTransferIn(db::Connection& conn, int compId, qint64 outId, const Heade
                             .Creator = user,
                             .CreateTime = now,
                             .DBCStockOrderID = outId});
+    const qint64 base = NextID(conn, compId, QStringLiteral("StockOrderItem"), lines) - 1;
+    db::Query(conn,
+              QStringLiteral(
+                  R"(INSERT INTO StockOrderItem (CompID, StockOrderItemID, StockOrderID, InvCode, InvUnit,
+                    PackType, PackAmount, NoTaxPrice, TaxPrice, Tax, TaxSum, CostPrice, CostSum, ProfitSum,
+                    RefrencePrice, Agio, IndentNumber, IndentItemID, BusinessMan, CostObject, Memo,
+                    RKAmount, RKNoTaxTotalSum, RKTaxTotalSum, CKAmount, CKNoTaxTotalSum, CKTaxTotalSum,
+                    DBCStockOrderID, DBCStockOrderItemID, StockInDate)
+                SELECT i.CompID, :Base + row_number() OVER (ORDER BY i.StockOrderItemID), :InID, i.InvCode,
+                    i.InvUnit, i.PackType, i.PackAmount, i.NoTaxPrice, i.TaxPrice, i.Tax, i.TaxSum,
+                    i.CostPrice, i.CostSum, i.ProfitSum, i.RefrencePrice, i.Agio, i.IndentNumber,
+                    i.IndentItemID, i.BusinessMan, i.CostObject, i.Memo, i.CKAmount, i.CKNoTaxTotalSum,
+                    i.CKTaxTotalSum, 0, 0, 0, i.StockOrderID, i.StockOrderItemID,
+                    COALESCE((SELECT s.StockInDate
+                        FROM StockSum s
+                        WHERE s.CompID = i.CompID AND s.DepotID = :OutDepot
+                            AND s.InvCode = i.InvCode), :OutDate)
+                FROM StockOrderItem i
+                WHERE i.CompID = :C AND i.StockOrderID = :OutID)"))
+        .bind(QStringLiteral("Base"), base)
+        .bind(QStringLiteral("InID"), inId)
+        .bind(QStringLiteral("OutDepot"), out.depotId.toLongLong())
+        .bind(QStringLiteral("OutDate"), out.date)
+        .bind(QStringLiteral("C"), compId)
+        .bind(QStringLiteral("OutID"), outId)
+        .exec();
 }
 
 // Moves the bill from the state it had when the action started; false when another desktop moved

@@ -12,6 +12,7 @@
 #include "NumberText.h"
 #include "PdfText.h"
 #include "Query.h"
+#include "ReferredRows.h"
 #include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
@@ -51,6 +52,12 @@ protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
+        // The login shop the shell names, with its depot.
+        testsupport::ensureRow(tdb->conn(), QStringLiteral("Depot"), {QStringLiteral("DepotID")},
+                               {{QStringLiteral("CompID"), 1},
+                                {QStringLiteral("DepotID"), 11},
+                                {QStringLiteral("DepotName"), QStringLiteral("总店仓库")}});
+        testsupport::ensureShop(tdb->conn(), 1, QStringLiteral("01"), 11, QStringLiteral("总店"));
         GetAssembly()->CompID = 1;
         GetAssembly()->UserName = QStringLiteral("张三");
         GetAssembly()->Connection = &tdb->conn();
@@ -166,9 +173,7 @@ TEST_P(StockBillWindowsTest, OnlyDraftBillsMayBeEditedOrDeletedFromTheList) {
 }
 
 TEST_P(StockBillWindowsTest, ATransfersEditorPostsWithItsFirstStateButtonAndAuditsWithItsSecond) {
-    Query(tdb->conn(),
-          "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')")
-        .exec();
+    Query(tdb->conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '分店仓库')").exec();
     Query(tdb->conn(),
           "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) VALUES (1, 'A', '机油', "
           "'桶', 5)")
@@ -228,9 +233,7 @@ TEST_P(StockBillWindowsTest, ATransfersEditorPostsWithItsFirstStateButtonAndAudi
 }
 
 TEST_P(StockBillWindowsTest, BillsPrintWithTheirTypesTemplateAndTheCompanysTitle) {
-    Query(tdb->conn(),
-          "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')")
-        .exec();
+    Query(tdb->conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '分店仓库')").exec();
     Query(tdb->conn(),
           "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit) VALUES (1, 'A', '机油', '桶')")
         .exec();
@@ -287,7 +290,7 @@ protected:
 TEST_P(StockBillWindowsTest, TheKeeperPickerSetsTheKeeperAndHisShopWhileEditingOnly) {
     Query(tdb->conn(),
           "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled) VALUES "
-          "(1, '01', '总店', '', 'Y', 'Y', 'N'), (1, '02', '分店', '', 'Y', 'Y', 'N')")
+          "(1, '02', '分店', '', 'Y', 'Y', 'N')")
         .exec();
     auto w = open<TfrmOtherStockIn>();
     KeeperPickingEditor editor(QStringLiteral("其它入库"), w.get());
@@ -320,7 +323,6 @@ protected:
 
 // The clerk who wrote a bill goes on with it in the same editor, nothing read again in between.
 TEST_P(StockBillWindowsTest, ABillSavedInItsEditorIsChangedSavedAgainAndDeletedThere) {
-    Query(tdb->conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库')").exec();
     Query(tdb->conn(),
           "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) VALUES (1, 'A', '机油', "
           "'桶', 5)")
@@ -379,13 +381,7 @@ class StockBillLineCells : public StockBillWindowsTest {
 protected:
     void SetUp() override {
         StockBillWindowsTest::SetUp();
-        Query(tdb->conn(),
-              "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled) VALUES "
-              "(1, '01', '总店', '', 'Y', 'Y', 'N')")
-            .exec();
-        Query(
-            tdb->conn(),
-            "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')")
+        Query(tdb->conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 12, '分店仓库')")
             .exec();
         Query(tdb->conn(),
               "INSERT INTO Inventory (CompID, InvCode, InvName, InvUnit, StockPrice) VALUES (1, 'A', '机油', "

@@ -5,6 +5,7 @@
 #include "FakeClientShell.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "ReferredRows.h"
 #include "TAssembly.h"
 #include "TPeriodBox.h"
 #include "TSearchEdit.h"
@@ -30,6 +31,7 @@ protected:
         GetAssembly()->Connection = &tdb->conn();
         shell.values = {{"DEPTID", "01"}, {"DEPTNAME", "总店"}, {"USERISMANAGER", "Y"}};
         SetShellWindow(&shell);
+        testsupport::ensureShop(tdb->conn(), 1, QStringLiteral("01"), 11, QStringLiteral("总店"));
         const QDateTime today(QDate::currentDate(), QTime(0, 0));
         requisition(1, "LL-1", today.addDays(-40), "JS-20240105-0001", "在制");
         requisition(2, "LL-2", today, "JS-20240105-0002", "入帐");

@@ -4,6 +4,7 @@
 
 #include "Dialect.h"
 #include "PayablesReport.h"
+#include "ReferredRows.h"
 #include "ReportFixture.h"
 #include "TestDatabase.h"
 
@@ -103,6 +104,14 @@ protected:
         pay(6, at(3, 2), "预付款", 100);
         pay(6, at(3, 3), "预付款", -100);
         // A neighbour company's receipt with the same IDs must never show.
+        testsupport::ensureRow(tdb->admin(), "Client", {"ClientID"},
+                               {{"CompID", kComp + 1},
+                                {"ClientID", 501},
+                                {"ClientNumber", "S001"},
+                                {"ClientName", "别家供应商"},
+                                {"ClientType", "S"}});
+        testsupport::ensureRow(tdb->admin(), "Inventory", {"InvCode"},
+                               {{"CompID", kComp + 1}, {"InvCode", "G1"}, {"InvName", "别家机油"}});
         ReportFixture::Insert(tdb->admin(), "StockOrder",
                               {{"CompID", kComp + 1},
                                {"StockOrderID", 2},

@@ -154,6 +154,7 @@ TEST_P(StockBillPostingsTest, ATransferPostsItsTransferInBillOnceAndCarriesTheRe
     const qint64 out =
         writeBill("调拨出库", "DB-", 11, {{"A", 2, 5}, {"B", 1, 2}, {"A", 3, 5}}, 12, billDate);
 
+    refuseLinesBeforeTheirBill();
     const TPostingOutcome first = post(out);
     ASSERT_TRUE(first.Done) << first.Message.toStdString();
     const TPostingOutcome second = post(out);

@@ -23,10 +23,10 @@ protected:
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
         exec(
+            "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')");
+        exec(
             "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled, DepotID) VALUES "
             "(1, '01', '总店', '', 'Y', 'Y', 'N', 11), (1, '02', '分店', '', 'Y', 'Y', 'N', 12)");
-        exec(
-            "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '分店仓库')");
         exec("INSERT INTO Inventory (CompID, InvCode, InvName, InvStd, InvUnit, StockPrice) VALUES "
              "(1, 'A', '机油', '4L', '桶', 5), (1, 'B', '滤芯', 'X1', '个', 2)");
         setOverStock("N");
@@ -48,6 +48,33 @@ protected:
     }
 
     void exec(const char* sql) { db::Query(conn(), QString::fromUtf8(sql)).exec(); }
+
+    // From here on the database refuses a stock line written while its bill is not there, as it
+    // refuses any other row that names a row that is not there (a bill's lines escape that check, so
+    // that a save may write them before the header that sums them): the bills a posting writes
+    // itself are written header first.
+    void refuseLinesBeforeTheirBill() {
+        static constexpr char kBillThere[] =
+            "EXISTS (SELECT 1 FROM StockOrder h WHERE h.CompID = NEW.CompID AND h.StockOrderID = "
+            "NEW.StockOrderID)";
+        if (GetParam() == db::Engine::SQLite) {
+            db::Query(conn(), QStringLiteral("CREATE TEMP TRIGGER LineNeedsItsBill BEFORE INSERT ON "
+                                             "StockOrderItem WHEN NOT %1 BEGIN SELECT RAISE(ABORT, "
+                                             "'a line before its bill'); END")
+                                  .arg(QLatin1String(kBillThere)))
+                .exec();
+            return;
+        }
+        db::Query(tdb->admin(), QStringLiteral("CREATE FUNCTION LineNeedsItsBill() RETURNS trigger LANGUAGE "
+                                               "plpgsql AS $$BEGIN IF NOT %1 THEN RAISE EXCEPTION 'a line "
+                                               "before its bill'; END IF; RETURN NEW; END$$")
+                                    .arg(QLatin1String(kBillThere)))
+            .exec();
+        db::Query(tdb->admin(),
+                  "CREATE TRIGGER LineNeedsItsBill BEFORE INSERT ON StockOrderItem FOR EACH ROW "
+                  "EXECUTE FUNCTION LineNeedsItsBill()")
+            .exec();
+    }
 
     void setOverStock(const QString& value) {
         db::Query(conn(), "DELETE FROM SystemParam WHERE CompID = 1").exec();

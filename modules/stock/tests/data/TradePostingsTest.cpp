@@ -104,6 +104,7 @@ TEST_P(TradePostingsTest, ARefundWithoutAdvanceKeepsTheAdvanceAndANewAdvanceAdds
 TEST_P(TradePostingsTest, AWriteOffInALaterMonthCopiesTheBillNegativeAndWritesItsPaymentsBack) {
     const qint64 id = prepaidAndPaid();
     const QDateTime april(QDate(2024, 4, 2), QTime(9, 0));
+    refuseLinesBeforeTheirBill();
     const TPostingOutcome r = WriteOffPurchaseReceipt(conn(), kComp, id, kUser, kAllowed, april);
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(r.Message, "该采购入库单，冲销完成");
