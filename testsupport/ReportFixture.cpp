@@ -35,6 +35,8 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     const QDate d0 = Before(), d1 = Day1(), d2 = Day2();
 
     // Master rows.
+    put("Depot", {{"DepotID", 1}, {"DepotName", "一库"}});
+    put("Depot", {{"DepotID", 2}, {"DepotName", "二库"}});
     put("Dept", {{"DeptID", "S1"},
                  {"DeptName", "一店"},
                  {"IsShop", "Y"},
@@ -47,8 +49,6 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                  {"IsLast", "Y"},
                  {"Disabled", "N"},
                  {"DepotID", 2}});
-    put("Depot", {{"DepotID", 1}, {"DepotName", "一库"}});
-    put("Depot", {{"DepotID", 2}, {"DepotName", "二库"}});
     put("PERSON", {{"PERSON_ID", "P1"}, {"PERSON_NAME", "张三"}, {"PERSON_RZBM", "S1"}});
     put("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     put("Service", {{"ServiceID", "W2"}, {"ServiceName", "镀膜"}, {"ServiceType", "美容"}});
@@ -263,9 +263,9 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     stock(10, "调拨入库", "入帐", at(d2, 15), 1, "G2", 1, 0, 10);
     stock(11, "其它出库", "入帐", at(After(), 9), 1, "G1", 0, 1, 5);
 
-    // Work orders: work items, numbered materials, a second worker; orders audited or not, one whose
-    // settle bill is missing, one made from a points redemption (its SettleBillID names no settle
-    // bill), one before the period.
+    // Work orders: work items, numbered materials, a second worker; orders audited or not, one that
+    // names no settle bill and whose line names no worker, one made from a points redemption (its
+    // SettleBillID names the redemption, not a settle bill), one before the period.
     put("PERSON", {{"PERSON_ID", "P2"}, {"PERSON_NAME", "李四"}, {"PERSON_RZBM", "S2"}});
     put("WorkService", {{"ServiceID", "WS1"},
                         {"ServiceName", "精洗"},
@@ -280,7 +280,17 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     put("Material", {{"MaterialID", "M1"}, {"InvCode", "G1"}, {"UseTimes", 10.0}});
     put("Material", {{"MaterialID", "M2"}, {"InvCode", "G2"}, {"UseTimes", 5.0}});
     put("Material", {{"MaterialID", "M3"}, {"InvCode", "G1"}, {"UseTimes", 3.0}});
-    const auto workOrder = [&](qint64 id, const QDateTime& date, const QString& shop, qint64 bill,
+    // The redemption: a header without goods lines, which the sales ledger leaves out.
+    put("IntegralOrder", {{"OrderID", 2},
+                          {"IntegralBH", "DH2"},
+                          {"OrderDate", at(d2, 14)},
+                          {"OrderType", "积分兑换"},
+                          {"OrderState", "入帐"},
+                          {"DeptID", "S1"},
+                          {"CardID", 11},
+                          {"ClientID", 1},
+                          {"IntegralSum", 0.0}});
+    const auto workOrder = [&](qint64 id, const QDateTime& date, const QString& shop, const QVariant& bill,
                                const QString& source, const QVariant& censored) {
         put("WorkOrder", {{"OrderID", id},
                           {"OrderNumber", QStringLiteral("SG%1").arg(id)},
@@ -294,7 +304,7 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                           {"Creator", "甲"},
                           {"CreateTime", date}});
     };
-    const auto workLine = [&](qint64 order, qint64 id, const QString& worker, const QString& item,
+    const auto workLine = [&](qint64 order, qint64 id, const QVariant& worker, const QString& item,
                               double number, double bonus, const QVariant& material) {
         put("WorkOrderItem", {{"OrderID", order},
                               {"OrderItemID", id},
@@ -312,19 +322,24 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
     workLine(2, 4, "P1", "WS2", 1, 8, "M2");
     workOrder(3, at(d2, 12), "S1", 4, "结算单", QVariant());
     workLine(3, 5, "P1", "WS1", 1, 5, "M2");
-    workOrder(4, at(d2, 13), "S1", 999, "结算单", "Y");
-    workLine(4, 6, "P9", "WS1", 3, 4, QVariant());
+    workOrder(4, at(d2, 13), "S1", QVariant(), "结算单", "Y");
+    workLine(4, 6, QVariant(), "WS1", 3, 4, QVariant());
     workOrder(5, at(d0, 10), "S1", 5, "结算单", "Y");
     workLine(5, 7, "P1", "WS1", 1, 6, "M1");
     workOrder(6, at(d2, 14), "S1", 2, "积分兑换", "Y");
     workLine(6, 8, "P1", "WS2", 1, 0, QVariant());
 
-    // The neighbour company: a paid walk-in bill with its receipt, a card and stock in the same shops.
+    // The neighbour company: a paid walk-in bill with its receipt, a card and stock in shops, a depot
+    // and a worker under the same codes.
     const int n = c + 1;
     const auto other = [&](const QString& table, QVariantMap row) {
         row.insert(QStringLiteral("CompID"), n);
         Insert(admin, table, row);
     };
+    other("Depot", {{"DepotID", 1}, {"DepotName", "别家一库"}});
+    other("Dept", {{"DeptID", "S1"}, {"DeptName", "别家一店"}, {"IsShop", "Y"}, {"DepotID", 1}});
+    other("PERSON", {{"PERSON_ID", "P1"}, {"PERSON_NAME", "别家员工"}, {"PERSON_RZBM", "S1"}});
+    other("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     other("SettleBill", {{"BillID", 1},
                          {"BillNumber", "N1"},
                          {"BillDate", at(d1, 9)},
@@ -341,7 +356,6 @@ void ReportFixture::Seed(db::Connection& conn, db::Connection& admin, int c) {
                             {"iMoney", 9000.0},
                             {"SettleType", "赠送"},
                             {"Bonus", 900.0}});
-    other("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServiceType", "洗车"}});
     other("AccountOrder", {{"OrderID", 1},
                            {"OrderDate", at(d1, 9)},
                            {"DeptID", "S1"},

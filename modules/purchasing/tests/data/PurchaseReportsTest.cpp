@@ -102,7 +102,16 @@ protected:
         pay(5, at(2, 1), "应付付款", 300);
         pay(6, at(3, 2), "预付款", 100);
         pay(6, at(3, 3), "预付款", -100);
-        // A neighbour company's receipt with the same IDs must never show.
+        // A neighbour company's receipt with the same IDs, of its supplier and goods under the same codes,
+        // must never show.
+        ReportFixture::Insert(tdb->admin(), "Client",
+                              {{"CompID", kComp + 1},
+                               {"ClientID", 501},
+                               {"ClientNumber", "S001"},
+                               {"ClientName", "别家供应商"},
+                               {"ClientType", "S"}});
+        ReportFixture::Insert(tdb->admin(), "Inventory",
+                              {{"CompID", kComp + 1}, {"InvCode", "G1"}, {"InvName", "别家机油"}});
         ReportFixture::Insert(tdb->admin(), "StockOrder",
                               {{"CompID", kComp + 1},
                                {"StockOrderID", 2},
