@@ -78,11 +78,9 @@ struct Shop {
 };
 
 // The company's settings and card type, then each shop with its depot, its goods in stock (no selling
-// below zero) and its stored-value cards.
+// below zero) and its stored-value cards, then the cashier of the first shop.
 void seed(db::Connection& conn, int shops, const Seed& amounts) {
     db::Transaction tx(conn);
-    exec(conn,
-         "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P01', '李四', 'D01')");
     exec(conn, "INSERT INTO Client (CompID, ClientID, ClientName) VALUES (1, 1, '王五')");
     exec(conn,
          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 1, '京A12345', 1)");
@@ -140,6 +138,9 @@ void seed(db::Connection& conn, int shops, const Seed& amounts) {
                   {"N", QStringLiteral("V%1").arg(shop.card(c))},
                   {"S", amounts.cardValue}});
     }
+    // The cashier every desktop posts as, of the first shop.
+    exec(conn,
+         "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P01', '李四', 'D01')");
     tx.commit();
 }
 
