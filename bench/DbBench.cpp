@@ -308,6 +308,8 @@ void benchRowSecurity(scratchdb::ScratchDatabase& tdb) {
                   WHERE CompID = 1 AND ID <= %1)")
                          .arg(g_rows / 10))
         .exec();
+    db::Query(owner, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店'), (2, 11, '总店')")
+        .exec();
     db::Query(owner, R"(INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID)
         VALUES (1, '01', '总店', '', 'Y', 'N', 11), (2, '01', '总店', '', 'Y', 'N', 11))")
         .exec();

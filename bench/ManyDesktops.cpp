@@ -1,5 +1,6 @@
-// Many desktops at once on one PostgreSQL company: a number of processes, each its own connection as
-// the company's role, post a shop's day for a bounded time on shared cards, goods and bills (walk-in
+// Many desktops at once on one company: a number of processes, each its own connection (on PostgreSQL
+// as the company's role; on SQLite to the one database file, as the desktops of one computer share the
+// embedded database), post a shop's day for a bounded time on shared cards, goods and bills (walk-in
 // bills paid and some refunded, card bills drawing on four shared stored-value cards, top-ups of the
 // same cards, bills paid from two desktops at once). Afterwards the whole database is checked: no
 // duplicate ID or number, the stock on hand equal to its recomputation and never below zero, no card
@@ -13,7 +14,9 @@
 // and bills, the worst case of contention; "own" gives each desktop its own shop, depot, goods and
 // cards, as the shops of a chain work on a normal day (they share only the company's counters).
 //
-//   desktops [--processes 8] [--seconds 20] [--mode hot|own]   (VT_TEST_PG names the server)
+// Each engine in turn: SQLite, and PostgreSQL when VT_TEST_PG names a server; --engine one alone.
+//
+//   desktops [--processes 8] [--seconds 20] [--mode hot|own] [--engine sqlite|pg]
 #include "BenchSql.h"
 #include "Connection.h"
 #include "DbError.h"
@@ -78,11 +81,9 @@ struct Shop {
 };
 
 // The company's settings and card type, then each shop with its depot, its goods in stock (no selling
-// below zero) and its stored-value cards.
+// below zero) and its stored-value cards, then the cashier of the first shop.
 void seed(db::Connection& conn, int shops, const Seed& amounts) {
     db::Transaction tx(conn);
-    exec(conn,
-         "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P01', '李四', 'D01')");
     exec(conn, "INSERT INTO Client (CompID, ClientID, ClientName) VALUES (1, 1, '王五')");
     exec(conn,
          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 1, '京A12345', 1)");
@@ -140,6 +141,9 @@ void seed(db::Connection& conn, int shops, const Seed& amounts) {
                   {"N", QStringLiteral("V%1").arg(shop.card(c))},
                   {"S", amounts.cardValue}});
     }
+    // The cashier every desktop posts as, of the first shop.
+    exec(conn,
+         "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'P01', '李四', 'D01')");
     tx.commit();
 }
 
@@ -398,36 +402,11 @@ int checkDatabase(db::Connection& owner, double cardStart) {
     return failures + (stock ? 0 : 1);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    db::cacheLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    int processes = 8, seconds = 20, workerIndex = -1;
-    bool ownShops = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--processes") == 0 && i + 1 < argc)
-            processes = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
-            seconds = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--worker") == 0 && i + 1 < argc)
-            workerIndex = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc &&
-                 (std::strcmp(argv[i + 1], "own") == 0 || std::strcmp(argv[i + 1], "hot") == 0))
-            ownShops = std::strcmp(argv[++i], "own") == 0;
-        else {
-            std::fprintf(stderr, "usage: desktops [--processes N] [--seconds S] [--mode hot|own]\n");
-            return 2;
-        }
-    }
-    if (workerIndex >= 0)
-        return worker(workerIndex, seconds, ownShops);
-    if (qEnvironmentVariableIsEmpty("VT_TEST_PG")) {
-        std::fprintf(stderr, "desktops: set VT_TEST_PG to a PostgreSQL server, as for the tests\n");
-        return 2;
-    }
-
-    scratchdb::ScratchDatabase database(db::Engine::PostgreSQL, kComp);
+// One engine: a fresh company seeded, the desktops run against it, the database checked; answers the
+// number of checks that failed.
+int runDesktops(db::Engine engine, int processes, int seconds, bool ownShops) {
+    const char* engineName = engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+    scratchdb::ScratchDatabase database(engine, kComp);
     database.applySchema();
     const Seed amounts = seedFor(ownShops ? 1 : processes, seconds);
     seed(database.conn(), ownShops ? processes : 1, amounts);
@@ -449,8 +428,11 @@ int main(int argc, char** argv) {
     }
     std::map<QString, std::array<int, 4>> total;
     std::map<QString, std::map<std::pair<QString, QString>, int>> reasons;
+    int crashed = 0;
     for (auto& p : desktops) {
         p->waitForFinished(-1);
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+            ++crashed;
         for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList f = line.split(QLatin1Char('\t'));
             if (f.size() == 5 && f[0] == QLatin1String("reason"))
@@ -462,10 +444,9 @@ int main(int argc, char** argv) {
     }
     const double elapsed = clock.elapsed() / 1000.0;
     int done = 0, waited = 0;
-    std::printf("PostgreSQL, %d desktops for %d s, %s; each goods item seeded with %.0f, each card with "
-                "%.0f:\n",
-                processes, seconds, ownShops ? "each in its own shop" : "all in one shop", amounts.stock,
-                amounts.cardValue);
+    std::printf("%s, %d desktops for %d s, %s; each goods item seeded with %.0f, each card with %.0f:\n",
+                engineName, processes, seconds, ownShops ? "each in its own shop" : "all in one shop",
+                amounts.stock, amounts.cardValue);
     std::printf("  %-12s %8s %8s %8s %8s\n", "posting", "done", "refused", "failed", "waited");
     for (const auto& [kind, n] : total) {
         std::printf("  %-12s %8d %8d %8d %8d\n", kind.toUtf8().constData(), n[0], n[1], n[2], n[3]);
@@ -477,7 +458,52 @@ int main(int argc, char** argv) {
     }
     std::printf("  %.1f postings a second in all\n", done / elapsed);
     std::printf("Afterwards:\n");
+    std::printf("  %-75s %s\n", "every desktop ran to its end", crashed == 0 ? "ok" : "FAILED");
     std::printf("  %-75s %s\n", "no posting failed for a deadlock or a wait", waited == 0 ? "ok" : "FAILED");
-    const int failures = checkDatabase(database.admin(), amounts.cardValue) + (waited == 0 ? 0 : 1);
+    return checkDatabase(database.admin(), amounts.cardValue) + (waited == 0 ? 0 : 1) +
+           (crashed == 0 ? 0 : 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    db::cacheLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    int processes = 8, seconds = 20, workerIndex = -1;
+    bool ownShops = false;
+    const char* engine = nullptr; // sqlite or pg: that engine alone
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--processes") == 0 && i + 1 < argc)
+            processes = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--worker") == 0 && i + 1 < argc)
+            workerIndex = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc &&
+                 (std::strcmp(argv[i + 1], "own") == 0 || std::strcmp(argv[i + 1], "hot") == 0))
+            ownShops = std::strcmp(argv[++i], "own") == 0;
+        else if (std::strcmp(argv[i], "--engine") == 0 && i + 1 < argc &&
+                 (std::strcmp(argv[i + 1], "sqlite") == 0 || std::strcmp(argv[i + 1], "pg") == 0))
+            engine = argv[++i];
+        else {
+            std::fprintf(
+                stderr,
+                "usage: desktops [--processes N] [--seconds S] [--mode hot|own] [--engine sqlite|pg]\n");
+            return 2;
+        }
+    }
+    if (workerIndex >= 0)
+        return worker(workerIndex, seconds, ownShops);
+    if (engine && std::strcmp(engine, "pg") == 0 && scratchdb::PostgresParams().isEmpty()) {
+        std::fprintf(stderr,
+                     "desktops --engine pg: set VT_TEST_PG to a PostgreSQL server, as for the tests\n");
+        return 2;
+    }
+    int failures = 0;
+    for (db::Engine e : scratchdb::configuredEngines()) {
+        if (engine && (e == db::Engine::SQLite) != (std::strcmp(engine, "sqlite") == 0))
+            continue;
+        failures += runDesktops(e, processes, seconds, ownShops);
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -42,6 +42,12 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
     const QString when = d.addDays(d.castDateTime(QStringLiteral(":Start")),
                                    QStringLiteral("(i / %1) + (i % %1) * 3.0 / 1440").arg(perDay));
     db::Transaction tx(conn);
+    // The master rows the documents name: five shops with their depots, 2000 goods, 20 items and the
+    // bills' vehicles.
+    ExecReportStep(conn, numbers(5) + QStringLiteral(R"(INSERT INTO Depot (CompID, DepotID, DepotName)
+                       SELECT CAST(:C AS bigint), i + 1, '库' || i
+                       FROM N)"),
+                   p);
     ExecReportStep(conn, numbers(5) + QStringLiteral(R"(INSERT INTO Dept (CompID, DeptID, DeptName, IsShop,
                            IsLast, DepotID)
                        SELECT CAST(:C AS bigint), 'S' || i, '店' || i, 'Y', 'Y', i + 1
@@ -50,6 +56,16 @@ void Generate(db::Connection& conn, int comp, int days, int perDay) {
     ExecReportStep(conn, numbers(2000) + QStringLiteral(R"(INSERT INTO Inventory (CompID, InvCode, InvName,
                            Stockprice)
                        SELECT CAST(:C AS bigint), 'G' || i, '商品' || i, 10
+                       FROM N)"),
+                   p);
+    ExecReportStep(conn, numbers(20) + QStringLiteral(R"(INSERT INTO Service (CompID, ServiceID, ServiceName)
+                       SELECT CAST(:C AS bigint), 'W' || i, '项目' || i
+                       FROM N)"),
+                   p);
+    ExecReportStep(conn,
+                   numbers(std::min(n, 5000)) + QStringLiteral(R"(INSERT INTO Vehicle (CompID, VehicleID,
+                           VehicleNumber)
+                       SELECT CAST(:C AS bigint), i + 1, '京A' || i
                        FROM N)"),
                    p);
     ExecReportStep(

@@ -15,13 +15,21 @@ namespace {
 constexpr int kComp = 1;
 
 using bench::exec;
+// The shop with its two depots, the client's vehicle, the adviser, the item and the ten goods the bills
+// name, and the goods in stock.
 void seed(db::Connection& conn) {
     db::Transaction tx(conn);
+    exec(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '一库'), (1, 2, '二库')");
     exec(conn,
          "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID, IsShop) VALUES (1, 'D01', '总店', 1, 'Y')");
+    exec(conn, "INSERT INTO Client (CompID, ClientID, ClientName) VALUES (1, 1, '王五')");
     exec(conn,
          "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 1, '京A00001', 1)");
     exec(conn, "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME) VALUES (1, 'P01', '李四')");
+    exec(conn, "INSERT INTO Service (CompID, ServiceID, ServiceName) VALUES (1, 'S1', '洗车')");
+    for (int g = 0; g < 10; ++g)
+        exec(conn, "INSERT INTO Inventory (CompID, InvCode, InvName) VALUES (1, :Inv, :Inv)",
+             {{"Inv", QStringLiteral("G%1").arg(g)}});
     // The same stock in two depots: the postings issue from depot 1, the bare script from depot 2, so
     // that each depot's documents follow one another in the order the stock upkeep applies them (the
     // bare script's numbers are far above the posting's).

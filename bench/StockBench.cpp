@@ -26,6 +26,7 @@ qint64 g_nextDocument = 1000000;
 
 void seedHistory(db::Connection& conn, db::Connection& owner) {
     db::Transaction tx(conn);
+    db::Query(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总店')").exec();
     db::Query(
         conn,
         "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID, IsShop) VALUES (1, 'D01', '总店', 1, 'Y')")
