@@ -213,8 +213,8 @@ void TdmlDept_D::qryClientDataAfterCancel(db::ClientDataSet& dataSet) {
 
 void TdmlDept_D::qryClientDataReconcileError(db::ClientDataSet& dataSet, const db::Error& error,
                                              db::UpdateKind kind, db::ReconcileAction& action) {
-    if (kind == db::UpdateKind::Delete) {
-        // A department still in use: the database's own message, and the delete is abandoned.
+    if (kind == db::UpdateKind::Delete && error.kind() != db::ErrorKind::InUse) {
+        // A delete the database refused for another reason: its own message, and the delete is abandoned.
         Refuse(TRuleOutcome::Refusal(error.text()));
         action = db::ReconcileAction::Cancel;
         return;
