@@ -262,6 +262,8 @@ void TdmlBaseBDODataModule::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
 
 void TdmlBaseBDODataModule::LineFromHeader(db::ClientDataSet&) {}
 
+void TdmlBaseBDODataModule::ApplyBeforeHeader(db::Connection&) {}
+
 void TdmlBaseBDODataModule::ApplyWithinSave(db::Connection&) {}
 
 TRuleOutcome TdmlBaseBDODataModule::DeleteRefusalWithin(db::Connection&) {
@@ -297,6 +299,7 @@ bool TdmlBaseBDODataModule::SaveBill() {
     try {
         transaction.emplace(*Connection);
         HoldHeader(*Connection, loaded);
+        ApplyBeforeHeader(*Connection);
         stopped = qryClientData->applyUpdates(0) > 0;
         for (auto it = Details.begin(); it != Details.end() && !stopped; ++it) {
             db::ClientDataSet& ds = *it->DataSource->dataSet();
@@ -331,6 +334,13 @@ bool TdmlBaseBDODataModule::SaveBill() {
         RefuseDocumentChanged();
     if (stopped || changed)
         return false;
+    // A code in use that was changed, or a header or line naming a row that is not there: refused in
+    // the database's words, everything kept as typed to correct.
+    for (const db::Error& error : std::as_const(ErrorList))
+        if (const QString words = RefusalWords(error); !words.isEmpty()) {
+            Refuse(TRuleOutcome::Refusal(words));
+            return false;
+        }
     if (qryClientData->updateStatus() != db::UpdateStatus::Unmodified) {
         if (anyOfKind(ErrorList, db::ErrorKind::DuplicateKey))
             Refuse(TRuleOutcome::Warning(kBaseBDODataModuleDuplicateKey));

@@ -82,6 +82,10 @@ protected:
     // the line held on the way (they are posted, with their checks, afterwards).
     virtual void LineFromHeader(db::ClientDataSet& line);
 
+    // Runs inside the save's transaction before the header is written: statements that must come
+    // first, such as the lines of a header whose key changes taking the new key (the database lets a
+    // key change only while no row refers to the old one). An error it raises fails the save.
+    virtual void ApplyBeforeHeader(db::Connection& connection);
     // Runs inside the save's transaction after header and lines were written, before the commit:
     // statements a bill's save must make together with it. An error it raises fails the save.
     virtual void ApplyWithinSave(db::Connection& connection);

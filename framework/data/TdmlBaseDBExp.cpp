@@ -13,6 +13,8 @@ namespace {
 const QString kBaseDBExpDuplicateKey = QStringLiteral("系统中已存在相同关键字的记录，记录无法保存！");
 const QString kDuplicateKeyReconcile = QStringLiteral("该系统中已存在相同关键字的记录，记录无法保存！");
 const QString kInUse = QStringLiteral("该记录已经在后续业务中使用，不允许删除！");
+// What an apply's failure carries after its text: the data set that failed.
+const QString kDataSetNameTag = QStringLiteral("\r\nDataSetName:");
 
 bool sameName(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -294,8 +296,8 @@ void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
         // that another desktop deleted): refused in words, the record kept as typed, in edit, to correct.
         if (error.kind() == db::ErrorKind::DuplicateKey)
             Refuse(TRuleOutcome::Refusal(kBaseDBExpDuplicateKey));
-        else if (error.kind() == db::ErrorKind::KeyInUse || error.kind() == db::ErrorKind::ReferenceMissing)
-            Refuse(TRuleOutcome::Refusal(error.text()));
+        else if (const QString words = RefusalWords(error); !words.isEmpty())
+            Refuse(TRuleOutcome::Refusal(words));
         else
             throw;
         if (!dataSet.isEditing())
@@ -361,13 +363,18 @@ void TdmlBaseDBExp::qryClientDataReconcileError(db::ClientDataSet&, const db::Er
     }
 }
 
+QString TdmlBaseDBExp::RefusalWords(const db::Error& error) {
+    if (error.kind() != db::ErrorKind::KeyInUse && error.kind() != db::ErrorKind::ReferenceMissing)
+        return {};
+    return error.text().section(kDataSetNameTag, 0, 0);
+}
+
 void TdmlBaseDBExp::DataSetProviderUpdateError(const db::Error& error, db::ClientDataSet& dataSet,
                                                db::UpdateKind) {
     // A code in use or a reference to no row is refused in the words the user is shown as they are.
     if (error.kind() == db::ErrorKind::KeyInUse || error.kind() == db::ErrorKind::ReferenceMissing)
         return;
-    throw db::Error(error.text() + QStringLiteral("\r\nDataSetName:") + dataSet.name(), error.kind(),
-                    error.code());
+    throw db::Error(error.text() + kDataSetNameTag + dataSet.name(), error.kind(), error.code());
 }
 
 #include "moc_TdmlBaseDBExp.cpp"

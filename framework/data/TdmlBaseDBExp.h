@@ -110,6 +110,10 @@ protected:
     void TakeStoredHeader(db::Connection& connection);
     // Refuses with the guard's text.
     void RefuseDocumentChanged();
+    // Whether a failed save is the database's refusal of what was typed (a code in use that was
+    // changed, a reference to a row that is not there): the words to refuse it with, without the name
+    // of the data set that the apply adds; empty for any other failure.
+    static QString RefusalWords(const db::Error& error);
 
     // The required-field check of ValidateBeforePost on any data set: the first required text or
     // date-time field that is empty, or floating-point field that is 0, is sent to MessageForm as

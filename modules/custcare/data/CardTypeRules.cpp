@@ -6,12 +6,12 @@
 QString CardTypeRefusal(db::Connection& conn, int compId, const TCardTypeHead& head) {
     if (!(head.CardAgio > 0) || head.CardAgio > 1)
         return QStringLiteral("折扣在【0～1】之间，1表示不打折！");
-    db::Query q(conn, QStringLiteral(R"(SELECT 1
-        FROM Card
-        WHERE CompID = :CompID AND CardName = :Name AND CardID <> :ID)"));
-    q.bind(QStringLiteral("CompID"), compId)
-        .bind(QStringLiteral("Name"), head.CardName.trimmed())
-        .bind(QStringLiteral("ID"), head.CardID.trimmed());
+    const bool stored = !head.StoredCardID.isEmpty();
+    db::Query q(conn, QStringLiteral("SELECT 1 FROM Card WHERE CompID = :CompID AND CardName = :Name") +
+                          (stored ? QStringLiteral(" AND CardID <> :ID") : QString()));
+    q.bind(QStringLiteral("CompID"), compId).bind(QStringLiteral("Name"), head.CardName.trimmed());
+    if (stored)
+        q.bind(QStringLiteral("ID"), head.StoredCardID);
     if (q.scalar().isValid())
         return QStringLiteral("会员卡名称不允许重复！");
     return {};

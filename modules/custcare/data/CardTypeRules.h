@@ -15,7 +15,9 @@ inline constexpr auto kConsumeTimeCount = "时间次数"; // a number of uses wi
 
 // A card type's header as its editor saves it.
 struct TCardTypeHead {
-    QString CardID;
+    // The code the type is stored under (its code as loaded, whatever is typed now); empty for a type
+    // not saved yet. The type's own row is never a duplicate of its name.
+    QString StoredCardID;
     QString CardName;
     double CardAgio = 1;
 };

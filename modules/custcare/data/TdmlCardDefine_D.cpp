@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "FieldDefs.h"
 #include "PublicUtils.h"
+#include "Query.h"
 
 #include <QScopeGuard>
 
@@ -182,7 +183,7 @@ bool TdmlCardDefine_D::ValidateBeforePost() {
     if (!Connection)
         return true;
     TCardTypeHead head;
-    head.CardID = qryClientData->value(QStringLiteral("CardID")).toString();
+    head.StoredCardID = qryClientData->fieldByName(QStringLiteral("CardID")).oldValue().toString();
     head.CardName = qryClientData->value(QStringLiteral("CardName")).toString();
     head.CardAgio = qryClientData->value(QStringLiteral("CardAgio")).toDouble();
     const QString refusal = CardTypeRefusal(*Connection, GetCompID(), head);
@@ -190,6 +191,23 @@ bool TdmlCardDefine_D::ValidateBeforePost() {
         return true;
     Refuse(TRuleOutcome::Refusal(refusal));
     return false;
+}
+
+void TdmlCardDefine_D::ApplyBeforeHeader(db::Connection& connection) {
+    // The items and discounts take the type's new code before the type does; the type's own update
+    // then finds no row under the old code but the cards sold with it.
+    const db::Field& code = qryClientData->fieldByName(QStringLiteral("CardID"));
+    if (qryClientData->updateStatus() != db::UpdateStatus::Modified || code.oldValue() == code.value())
+        return;
+    for (const char* table : {"CardItem", "CardAgio"}) {
+        db::Query move(connection, QStringLiteral("UPDATE %1 SET CardID = :New WHERE CompID = :CompID AND "
+                                                  "CardID = :Old")
+                                       .arg(QLatin1String(table)));
+        move.bind(QStringLiteral("New"), code.value())
+            .bind(QStringLiteral("CompID"), GetCompID())
+            .bind(QStringLiteral("Old"), code.oldValue())
+            .exec();
+    }
 }
 
 bool TdmlCardDefine_D::ValidateDetail(db::ClientDataSet& ds) {

@@ -253,8 +253,16 @@ TPostingOutcome DeleteVipCard(db::Connection& conn, const TCardUser& user, qint6
                 WHERE CompID = :CompID AND CardID = :CardID AND CardState = :InMaking)"));
             q.bind(QStringLiteral("CompID"), user.CompID)
                 .bind(QStringLiteral("CardID"), cardId)
-                .bind(QStringLiteral("InMaking"), billstate::kInWork)
-                .exec();
+                .bind(QStringLiteral("InMaking"), billstate::kInWork);
+            try {
+                q.exec();
+            } catch (const db::Error& e) {
+                // A card back in making that vouchers, bills or points still name is kept: refused in
+                // words, its items with it.
+                if (e.kind() == db::ErrorKind::InUse)
+                    throw TPostingRefusal{QString::fromUtf8(db::kInUseText)};
+                throw;
+            }
             if (q.numRowsAffected() != 1)
                 throw TPostingRefusal{CardChangedText(), true};
             return QString();

@@ -38,8 +38,6 @@ protected:
         shell.values.insert(QStringLiteral("DEPTNAME"), QStringLiteral("总店"));
         shell.moduleRights.insert(QStringLiteral("20019"), QStringLiteral("Y"));
         SetShellWindow(&shell);
-        run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, Disabled) VALUES (1, '01', '总店', 'Y', "
-            "'N')");
         run("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, Disabled) VALUES"
             " (1, 1, '预约来源', '电话', 1, 'N')");
         book();

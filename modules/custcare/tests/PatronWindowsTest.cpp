@@ -137,6 +137,10 @@ TEST_P(PatronWindowsTest, VehicleListOpenedForAClientStartsItsNewVehicle) {
     GetAssembly()->Connection = &database->conn();
     GetAssembly()->CompID = kComp;
     GetAssembly()->UserName = QStringLiteral("张三");
+    db::Query(database->admin(),
+              "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType) "
+              "VALUES (1, 12, 'KH12', '钱七', 'C')")
+        .exec();
     auto owned = std::make_unique<TfrmVehicle>(&shell);
     TfrmVehicle* w = owned.get();
     w->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"), QStringLiteral("{}"));
@@ -252,7 +256,7 @@ protected:
     }
     void openEditor(bool asNew) {
         editor = std::make_unique<TfrmCardDefine_Edit>();
-        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
+        editor->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y","CanDelete":"Y"})"),
                                    QStringLiteral("{}"));
         dml = new TdmlCardDefine_D(editor.get());
         editor->SetDataModule(dml);
@@ -352,6 +356,41 @@ TEST_P(CardTypeEditorTest, AValueLeftInItsOpenCellIsSavedWithItsRules) {
         db::Query(database->admin(), "DELETE FROM CardAgio").exec();
         db::Query(database->admin(), "DELETE FROM Card").exec();
     }
+}
+
+// 新增 → 保存 → 修改 (code and name) → 保存 → 删除 in one editor, never refreshed: the type is saved, its
+// item goes with its new code, and 删除 takes what was saved last.
+TEST_P(CardTypeEditorTest, ATypeIsAddedRecodedAndDeletedInOneEditor) {
+    const auto rows = [this](const char* table, const char* where) {
+        return stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompID = 1 AND %2")
+                          .arg(QLatin1String(table), QString::fromUtf8(where)))
+            .toInt();
+    };
+    openEditor(true);
+    db::ClientDataSet& head = *dml->qryClientData;
+    head.setValue(QStringLiteral("CardID"), QStringLiteral("K1"));
+    head.setValue(QStringLiteral("CardName"), QStringLiteral("保养卡"));
+    click("btnNewRow"); // 添加项目, answered by 洗车
+    click("btnSave");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+        << (boxes.empty() ? "" : boxes.back().toStdString());
+    ASSERT_EQ(rows("CardItem", "CardID = 'K1' AND ServiceID = 'S1'"), 1);
+
+    click("btnEdit");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emEdit);
+    head.setValue(QStringLiteral("CardID"), QStringLiteral("K2"));
+    head.setValue(QStringLiteral("CardName"), QStringLiteral("精洗卡"));
+    boxes.clear();
+    click("btnSave");
+    ASSERT_EQ(editor->EditMode, TfrmBaseToolbar::emBrowse)
+        << (boxes.empty() ? "" : boxes.back().toStdString());
+    EXPECT_EQ(rows("Card", "CardID = 'K2' AND CardName = '精洗卡'"), 1);
+    EXPECT_EQ(rows("CardItem", "CardID = 'K2' AND ServiceID = 'S1'"), 1);
+    EXPECT_EQ(rows("Card", "CardID = 'K1'") + rows("CardItem", "CardID = 'K1'"), 0);
+
+    click("btnDelete");
+    EXPECT_EQ(rows("Card", "CardID = 'K2'") + rows("CardItem", "CardID = 'K2'"), 0)
+        << (boxes.empty() ? "" : boxes.back().toStdString());
 }
 
 // 修改 a card type, an item's count typed and left open at 保存: stored; a text the count cannot take

@@ -52,14 +52,18 @@ protected:
             return answer;
         });
         for (const char* sql :
-             {"INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', "
+             {"INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总仓')",
+              "INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', "
               "'总店', "
               "'Y', 1, 'N')",
-              "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总仓')",
+              "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (1, 'U1', '张三', "
+              "'01')",
               "INSERT INTO SystemParam (CompID, SupperStockOut, ConIntegral) VALUES (1, 'N', 10)",
               "INSERT INTO Client (CompID, ClientID, ClientNumber, ClientName, ClientType, MobilePhone) "
               "VALUES "
               "(1, 10, 'KH1', '王五', 'C', '13800000010')",
+              "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (1, 100, '粤A12345', "
+              "10)",
               "INSERT INTO Service (CompID, ServiceID, ServiceName, ServicePrice, ServiceCost, Disabled) "
               "VALUES "
               "(1, 'S1', '洗车', 8, 3, 'N')",

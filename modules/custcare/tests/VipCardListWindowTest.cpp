@@ -15,6 +15,7 @@
 #include "PdfText.h"
 #include "PublicUtils.h"
 #include "Query.h"
+#include "ReferredRows.h"
 #include "ReportEngine.h"
 #include "TAssembly.h"
 #include "TCardDetailPanel.h"
@@ -95,6 +96,10 @@ protected:
               "RemainIntegral) VALUES (1, 1, 'C1', '洗车卡', '金额卡', '现款结算', 10, 100, '粤A12345', "
               "'2024-03-01 00:00:00', 'N', '收讫', 'N', 'N', 'N', 0, 0)"})
             db::Query(database->admin(), QString::fromUtf8(sql)).exec();
+        // The user's shop and the user, whom the postings write.
+        testsupport::ensureShop(database->admin(), 1, QStringLiteral("01"), 1, QStringLiteral("总店"));
+        testsupport::ensurePerson(database->admin(), 1, QStringLiteral("U1"), QStringLiteral("张三"),
+                                  QStringLiteral("01"));
     }
     void TearDown() override {
         list.reset();
@@ -288,6 +293,9 @@ TEST_P(VipCardListWindowTest, EachRowShowsItsTwoActionLinks) {
 }
 
 TEST_P(VipCardListWindowTest, TheRowMenuDrivesEachOperation) {
+    db::Query(database->admin(),
+              "INSERT INTO Service (CompID, ServiceID, ServiceName) VALUES (1, 'S1', '洗车')")
+        .exec(); // the sales item a top-up adds
     list = std::make_unique<TestVipCardList>(&shell);
     list->SetRightsAndParams(QStringLiteral(R"({"CanInsert":"Y","CanEdit":"Y"})"),
                              QStringLiteral(R"({"CardNumber":"C1","CardDate":"2024-03-01T00:00:00"})"));
@@ -615,7 +623,8 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
     EXPECT_EQ(scalar("SELECT SUM(PayNumberSum) FROM AccountOrder").toDouble(), 0);
     EXPECT_EQ(scalar("SELECT MemberSign FROM Client WHERE ClientID = 11").toString(), "Y");
 
-    // The list went to the new card; 查看会员卡详情 shows it read-only, then it is deleted.
+    // The list went to the new card; 查看会员卡详情 shows it read-only; 删除 is refused in words, the
+    // vouchers of its payment and refund keeping it.
     ASSERT_EQ(list->dml->qryClientData->value(QStringLiteral("CardNumber")).toString(), "C2");
     list->answer = [](QDialog* d) {
         auto* editor = qobject_cast<TfrmVipCard_Edit*>(d);
@@ -630,7 +639,8 @@ TEST_P(VipCardListWindowTest, TheEditorIssuesPaysRefundsAndDeletesACard) {
     };
     choose(1);
     list->btnDeleteClick();
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VipCard WHERE CardNumber = 'C2'").toInt(), 0);
+    EXPECT_EQ(boxes.back(), "该记录已经在后续业务中使用，不允许删除！");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VipCard WHERE CardNumber = 'C2'").toInt(), 1);
 }
 
 // The notices of a card's events reach the follower of its vehicle: 办卡提醒 after a cash payment (none

@@ -1,6 +1,7 @@
 #include "IntakeFixture.h"
 
 #include "Query.h"
+#include "ReferredRows.h"
 #include "TAssembly.h"
 
 #include <QJsonObject>
@@ -41,7 +42,18 @@ void IntakeFixture::SetUp() {
     run(QStringLiteral("INSERT INTO Dict (CompID, DictID, SortName, DictContent, OrderNum, Disabled) VALUES "
                        "(:C, 1, '客户来源', '路过', 1, 'N'), (:C, 2, '客户来源', '朋友介绍', 2, 'N')"));
     run(QStringLiteral("INSERT INTO SystemParam (CompID, PrintTitle) VALUES (:C, '星光汽车')"));
-    // The neighbour's order of vehicle 1 numbers above every order of company 7.
+    // The neighbour's order of vehicle 1 numbers above every order of company 7; the neighbour has the
+    // shop, adviser and vehicle it names.
+    testsupport::ensureRow(admin(), QStringLiteral("Dept"), {QStringLiteral("DeptID")},
+                           {{QStringLiteral("CompID"), kNeighbour},
+                            {QStringLiteral("DeptID"), QStringLiteral("D01")},
+                            {QStringLiteral("DeptName"), QStringLiteral("邻店")},
+                            {QStringLiteral("IsShop"), QStringLiteral("Y")}});
+    testsupport::ensurePerson(admin(), kNeighbour, QStringLiteral("P01"), QStringLiteral("邻家"));
+    testsupport::ensureRow(admin(), QStringLiteral("Vehicle"), {QStringLiteral("VehicleID")},
+                           {{QStringLiteral("CompID"), kNeighbour},
+                            {QStringLiteral("VehicleID"), 1},
+                            {QStringLiteral("VehicleNumber"), QStringLiteral("京A12345")}});
     insertOrder(1, QStringLiteral("WBWT-29991231-9999"), 1, 99999, kNeighbour);
     enterAssembly();
     seeded = true;

@@ -40,9 +40,9 @@ protected:
         shell.SetNow(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
         SetShellWindow(&shell);
         for (int comp : {kComp, kOther})
-            run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, Disabled) VALUES (:C, '01', '总店', "
-                "'Y', 'N'),"
-                " (:C, '02', '分店', 'Y', 'N'), (:C, '03', '仓库部', 'N', 'N')",
+            run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, Disabled) VALUES (:C, '02', '分店', "
+                "'Y', "
+                "'N'), (:C, '03', '仓库部', 'N', 'N')",
                 {{"C", comp}});
         run("INSERT INTO Dict (CompID, DictID, SortName, DictContent, DictValue, Disabled) VALUES"
             " (1, 1, '预约来源', '电话', 2, 'N'), (1, 2, '预约来源', '微信', 1, 'N')");

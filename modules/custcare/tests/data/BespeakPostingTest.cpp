@@ -2,6 +2,7 @@
 // that a state change another desktop got to first is refused.
 #include "BespeakPostings.h"
 #include "CustCareFixture.h"
+#include "ReferredRows.h"
 
 #include <atomic>
 #include <thread>
@@ -10,6 +11,10 @@ namespace {
 
 class BespeakPostingTest : public CustCareFixture {
 protected:
+    void SetUp() override {
+        CustCareFixture::SetUp();
+        testsupport::ensurePerson(admin(), kComp, QStringLiteral("U9"), QStringLiteral("王九")); // a closer
+    }
     void insertBespeak(qint64 id, const QString& state, const QVariantMap& values = {}, int comp = kComp) {
         QVariantMap v{{"C", comp},
                       {"ID", id},

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "PublicUtils.h"
+#include "StatementFault.h"
 #include "TAssembly.h"
 #include "TdmlCardDefine_D.h"
 
@@ -104,7 +105,99 @@ TEST_P(CardDefineDataModuleTest, RefusalsOfTheType) {
     EXPECT_TRUE(post(head()));
 }
 
+// A type's code changes with its items and discounts while no card sold names it; a card sold with it
+// keeps it: refused in the database's words, nothing written, the record kept as typed. The name is
+// checked against the other types only, whatever code is typed.
+TEST_P(CardDefineDataModuleTest, ACodeChangesWithItsItemsAndDiscountsUnlessACardWasSoldWithIt) {
+    insertCard(1, "C1"); // sold with T1
+    run("INSERT INTO CardAgio (CompID, CardAgioID, CardID, CardAgioType, ObjiectID, ObjiectName, Agio)"
+        " VALUES (1, '5', 'T3', '项目', 'S2', '打蜡', 0.8)");
+    // The code named as the editor labels it.
+    const QString inUse = QStringLiteral("【编码】已经在后续业务中使用，不允许修改！");
+    const QString takenName = QStringLiteral("会员卡名称不允许重复！");
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* cardName; // null: kept
+        QString refusal;      // empty: saved
+        int items, discounts; // the type's, under the code it ends with
+    };
+    const Case cases[] = {
+        {"code of a type a card was sold with", "T1", "T7", nullptr, inUse, 3, 0},
+        {"code and name of a type a card was sold with", "T1", "T7", "洗车卡二", inUse, 3, 0},
+        {"code of a type no card names, with an item and a discount", "T3", "T8", nullptr, {}, 1, 1},
+        {"name of another type", "T2", "T2", "洗车卡", takenName, 0, 0},
+        {"code and the name of another type", "T2", "T9", "洗车卡", takenName, 0, 0},
+        {"code alone of a type without items", "T2", "T9", nullptr, {}, 0, 0},
+    };
+    const auto rows = [this](const char* table, const QString& code) {
+        return count(QString::fromLatin1(table), QStringLiteral("CompID = 1 AND CardID = :ID"),
+                     {{"ID", code}});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString from = QString::fromLatin1(c.from);
+        const QString to = QString::fromLatin1(c.to);
+        dm->Open(QString());
+        ASSERT_TRUE(head().locate(QStringLiteral("CardID"), from));
+        const testsupport::DatabaseSnapshot before(admin());
+        head().edit();
+        head().setValue("CardID", to);
+        if (c.cardName)
+            head().setValue("CardName", QString::fromUtf8(c.cardName));
+        const bool saved = post(head());
+        const QString refusal = dm->TakeRefusal().text;
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(saved) << refusal.toStdString();
+            EXPECT_EQ(rows("Card", from), 0);
+            EXPECT_EQ(rows("Card", to), 1);
+            EXPECT_EQ(rows("CardItem", to), c.items);
+            EXPECT_EQ(rows("CardAgio", to), c.discounts);
+            EXPECT_EQ(rows("CardItem", from) + rows("CardAgio", from), 0);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_TRUE(head().isEditing()) << "kept to correct";
+        EXPECT_EQ(head().value("CardID").toString(), to) << "as typed";
+        EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(before).isEmpty())
+            << "nothing written";
+        EXPECT_EQ(rows("CardItem", from), c.items);
+        head().cancel();
+    }
+    EXPECT_EQ(count("VipCard", "CompID = 1 AND CardID = 1 AND DefineCardID = 'T1'"), 1);
+}
+
+// 新增 → 保存 → 修改 (code and name) → 保存 → 删除, as the clerk does in one editor: the module never
+// reads the types again, each step acts on what the last one saved.
+TEST_P(CardDefineDataModuleTest, ANewTypeIsChangedAndDeletedWithoutReadingTheListAgain) {
+    NextID(conn(), kComp, QStringLiteral("CardItemID"), 10); // the fixture's items hold 1 to 4
+    head().append();
+    head().setValue("CardID", QStringLiteral("T9"));
+    head().setValue("CardName", QStringLiteral("保养卡"));
+    items().append();
+    items().setValue("ServiceID", QStringLiteral("S1"));
+    items().post();
+    ASSERT_TRUE(post(head())) << dm->TakeRefusal().text.toStdString();
+
+    head().edit();
+    head().setValue("CardID", QStringLiteral("T6"));
+    head().setValue("CardName", QStringLiteral("精洗卡"));
+    ASSERT_TRUE(post(head())) << dm->TakeRefusal().text.toStdString();
+    EXPECT_EQ(count("Card", "CompID = 1 AND CardID = 'T6' AND CardName = '精洗卡'"), 1);
+    EXPECT_EQ(count("CardItem", "CompID = 1 AND CardID = 'T6' AND ServiceID = 'S1'"), 1);
+    EXPECT_EQ(
+        count("Card", "CompID = 1 AND CardID = 'T9'") + count("CardItem", "CompID = 1 AND CardID = 'T9'"), 0);
+
+    head().remove();
+    EXPECT_EQ(dm->TakeRefusal().text, QString());
+    EXPECT_EQ(
+        count("Card", "CompID = 1 AND CardID = 'T6'") + count("CardItem", "CompID = 1 AND CardID = 'T6'"), 0);
+}
+
 TEST_P(CardDefineDataModuleTest, AnItemOfService101IsNeverDeletedNorItsType) {
+    run("INSERT INTO Service (CompID, ServiceID, ServiceName, Disabled) VALUES (1, '101', '会员卡', 'N')");
     run("INSERT INTO CardItem (CompID, CardItemID, CardID, ServiceID, ConsumeType, ConsumeCount, ConsumeTime)"
         " VALUES (1, '9', 'T2', '101', '次数', 1, 0)");
     dm->Open(QString());

@@ -78,21 +78,22 @@ class CardTypeTest : public CustCareFixture {};
 
 TEST_P(CardTypeTest, CardTypeValidation) {
     struct Case {
-        QString id, name;
+        QString stored, name; // the code the type is stored under (empty: a new type)
         double agio;
         QString message;
     } cases[] = {
-        {"T9", "新卡", 0, "折扣在【0～1】之间，1表示不打折！"},
-        {"T9", "新卡", -0.1, "折扣在【0～1】之间，1表示不打折！"},
-        {"T9", "新卡", 1.01, "折扣在【0～1】之间，1表示不打折！"},
-        {"T9", "新卡", 1, ""},
-        {"T9", "新卡", 0.01, ""},
-        {"T9", " 洗车卡 ", 1, "会员卡名称不允许重复！"},
-        {" T1", "洗车卡", 0.9, ""}, // the type itself under its own name
+        {"", "新卡", 0, "折扣在【0～1】之间，1表示不打折！"},
+        {"", "新卡", -0.1, "折扣在【0～1】之间，1表示不打折！"},
+        {"", "新卡", 1.01, "折扣在【0～1】之间，1表示不打折！"},
+        {"", "新卡", 1, ""},
+        {"", "新卡", 0.01, ""},
+        {"", " 洗车卡 ", 1, "会员卡名称不允许重复！"},
+        {"T1", "洗车卡", 0.9, ""}, // the type itself under its own name, whatever code is typed
+        {"T2", "洗车卡", 1, "会员卡名称不允许重复！"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CardTypeRefusal(conn(), kComp, {c.id, c.name, c.agio}), c.message)
-            << c.id.toStdString() << " " << c.agio;
+        EXPECT_EQ(CardTypeRefusal(conn(), kComp, {c.stored, c.name, c.agio}), c.message)
+            << c.stored.toStdString() << " " << c.name.toStdString() << " " << c.agio;
 }
 
 TEST_P(CardTypeTest, ItemsDiscountsAndDeletion) {

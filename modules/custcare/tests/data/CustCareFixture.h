@@ -1,8 +1,9 @@
 #pragma once
 
-// A fresh database with the schema and a small shop: three sales items (one disabled), two card
-// types (an item card with a "次数", a "时间" and a "时间次数" item; a stored-value card that earns
-// points), two clients with a vehicle each and a vehicle without client. The code under test runs
+// A fresh database with the schema and a small shop: shop 01 (总店, depot 1 总仓) with the user U1
+// 张三 and the person P1 李四, three sales items (one disabled), two card types (an item card with a
+// "次数", a "时间" and a "时间次数" item; a stored-value card that earns points), two clients with a
+// vehicle each and a vehicle without client. The code under test runs
 // on conn(), the company's own role; rows are set up and checked through the owner.
 #include "ClientDataSet.h"
 #include "Connection.h"
@@ -145,8 +146,13 @@ private:
             run(QStringLiteral("INSERT INTO Service (CompID, ServiceID, ServiceName, Disabled) VALUES"
                                " (:C, 'S1', '洗车', 'N'), (:C, 'S2', '打蜡', 'N'), (:C, 'S3', '抛光', 'Y')"),
                 c);
-            run(QStringLiteral(
-                    "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME) VALUES (:C, 'P1', '李四')"),
+            // The user's shop and the user (U1 张三 of shop 01, who writes the postings), and P1.
+            run(QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 1, '总仓')"), c);
+            run(QStringLiteral("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES"
+                               " (:C, '01', '总店', 'Y', 1, 'N')"),
+                c);
+            run(QStringLiteral("INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES"
+                               " (:C, 'P1', '李四', NULL), (:C, 'U1', '张三', '01')"),
                 c);
             run(QStringLiteral("INSERT INTO Card (CompID, CardID, CardName, CardType, CardSum, CardAgio, "
                                "IsEdit, BonusType,"

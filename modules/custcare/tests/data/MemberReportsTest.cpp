@@ -49,8 +49,8 @@ protected:
         put("Depot", {{"DepotID", 1}, {"DepotName", "一库"}});
         put("PERSON", {{"PERSON_ID", "P1"}, {"PERSON_NAME", "张三"}, {"PERSON_RZBM", "S1"}});
         put("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}, {"ServicePrice", 30.0}});
-        put("Service", {{"ServiceID", "W2"}, {"ServiceName", "W2"}});
-        put("Service", {{"ServiceID", "W3"}, {"ServiceName", "W3"}});
+        put("Service", {{"ServiceID", "W2"}, {"ServiceName", "打蜡"}, {"ServicePrice", 50.0}});
+        put("Service", {{"ServiceID", "W3"}, {"ServiceName", "抛光"}, {"ServicePrice", 80.0}});
         put("Inventory", {{"InvCode", "G1"}, {"InvName", "机油"}, {"SellPrice", 8.0}});
         put("Client", {{"ClientID", 1},
                        {"ClientNumber", "C001"},
@@ -231,8 +231,8 @@ protected:
             row.insert("CompID", kComp + 1);
             ReportFixture::Insert(tdb->admin(), table, row);
         };
-        other("Dept", {{"DeptID", "S1"}, {"DeptName", "别家一店"}, {"IsShop", "Y"}});
-        other("Service", {{"ServiceID", "W1"}, {"ServiceName", "别家洗车"}});
+        other("Dept", {{"DeptID", "S1"}, {"DeptName", "一店"}, {"IsShop", "Y"}, {"IsLast", "Y"}});
+        other("Service", {{"ServiceID", "W1"}, {"ServiceName", "洗车"}});
         other("Client", {{"ClientID", 1}, {"ClientName", "别家"}, {"Birthday", at(1990, 12, 29)}});
         other("Vehicle", {{"VehicleID", 1}, {"VehicleNumber", "京A1"}, {"ClientID", 1}});
         other("VipCard", {{"CardID", 11},

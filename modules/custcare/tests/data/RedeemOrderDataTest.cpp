@@ -17,10 +17,9 @@ class RedeemOrderDataTest : public CustCareFixture {
 protected:
     void SetUp() override {
         CustCareFixture::SetUp();
-        run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '01', '总店', "
-            "'Y', "
-            "1, 'N'), (1, '02', '分店', 'Y', 2, 'N')");
-        run("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 1, '总仓'), (1, 2, '分仓')");
+        run("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 2, '分仓')");
+        run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (1, '02', '分店', "
+            "'Y', 2, 'N')");
         run("INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, Stockprice, SellPrice, Disabled) "
             "VALUES "
             "(1, 'G1', '机油', '瓶', 8, 25, 'N'), (1, 'S2', '蜡', '罐', 0, 12, 'N'), (1, 'G9', '旧货', '个', "

@@ -6,6 +6,7 @@
 #include "PublicUtils.h"
 #include "QtPrinters.h"
 #include "RedeemPostings.h"
+#include "ReferenceTriggers.h"
 #include "StatementFault.h"
 #include "StockSumCheck.h"
 #include "StockUtils.h"
@@ -29,10 +30,6 @@ protected:
         CustCareFixture::SetUp();
         for (int comp : {kComp, kOther}) {
             const QVariantMap c{{"C", comp}};
-            run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop, DepotID, Disabled) VALUES (:C, '01', "
-                "'总店', 'Y', 1, 'N')",
-                c);
-            run("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 1, '总仓')", c);
             run("INSERT INTO Inventory (CompID, InvCode, InvName, Invunit, Costobject, Stockprice, "
                 "SellPrice, "
                 "Disabled) VALUES (:C, 'G1', '机油', '瓶', '材料', 8, 25, 'N'), (:C, 'G2', '滤芯', '个', "
@@ -247,9 +244,12 @@ TEST_P(RedeemPostingTest, ThePointsAndTheStockAreCheckedInsideThePosting) {
     EXPECT_EQ(redeem(undated).Message, "兑换失败，原因：兑换日期不允许为空！");
     EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(dateless).isEmpty());
 
-    // A card of another company is not found.
+    // A card of another company is not found (a redemption written before the database kept its
+    // references names one).
     insertCard(7, "C7", {{"State", QStringLiteral("收讫")}, {"Activation", "Y"}}, kOther);
+    schema::RemoveReferences(admin());
     const qint64 foreign = redemption("DH-20240131-0003", kNow, {{"S", "S1", 1, 0}}, 7);
+    schema::InstallReferences(admin());
     EXPECT_EQ(redeem(foreign).Message, "兑换失败，原因：该卡不存在，无法进行兑换！");
 }
 

@@ -6,6 +6,7 @@
 #include "PickedServices.h"
 #include "PublicUtils.h"
 #include "ReceiptPostings.h"
+#include "ReferredRows.h"
 #include "StatementFault.h"
 #include "TopUpPostings.h"
 #include "Transaction.h"
@@ -20,7 +21,6 @@ TEST_P(TopUpTest, PrepareTakesOneLinePerItemOfTheCard) {
     insertCardItem(11, 1, "S1", "次数", 5, d, {});
     insertCardItem(12, 1, "S2", "时间", 0, d, d.addDays(30));
     insertCardItem(13, 1, "S1", "时间次数", 3, d, d.addDays(365));
-    run("INSERT INTO Dept (CompID, DeptID, DeptName, IsShop) VALUES (1, '01', '总店', 'Y')");
     run("UPDATE PERSON SET PERSON_RZBM = '01' WHERE PERSON_ID = 'P1'");
     TCardUser u = user();
     u.UserID = "P1";
@@ -207,6 +207,16 @@ TEST_P(TopUpTest, ALineChangesTheItemByOldAndNewKind) {
 
 class TopUpPostingTest : public CustCareFixture {
 protected:
+    void SetUp() override {
+        CustCareFixture::SetUp();
+        // The sales items the cards and top-ups below hold beside S1 to S3.
+        for (const char* id : {"S4", "S5", "S6", "S9"})
+            testsupport::ensureRow(admin(), QStringLiteral("Service"), {QStringLiteral("ServiceID")},
+                                   {{QStringLiteral("CompID"), kComp},
+                                    {QStringLiteral("ServiceID"), QString::fromLatin1(id)},
+                                    {QStringLiteral("ServiceName"), QString::fromLatin1(id)},
+                                    {QStringLiteral("Disabled"), QStringLiteral("N")}});
+    }
     const QDate d{2024, 3, 1};
     const QDateTime now{QDate(2024, 3, 10), QTime(9, 0)};
     // An opened service card: 1000 credited, 300 left, 900 received; three items.

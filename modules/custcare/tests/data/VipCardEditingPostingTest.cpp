@@ -109,11 +109,19 @@ TEST_P(CardEditingTest, OnlyACardInMakingIsChangedOrDeleted) {
     EXPECT_EQ(DeleteVipCard(conn(), user(), card.CardID).Message, "该记录不是【在制】状态，不允许删除！");
     EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(paid).isEmpty());
 
+    // Back in making after its refund, the card is kept by the vouchers of its payment and refund.
     ASSERT_TRUE(PostCardRefund(conn(), user(), card.CardID, false).Done);
-    const TPostingOutcome removed = DeleteVipCard(conn(), user(), card.CardID);
+    const testsupport::DatabaseSnapshot refunded(admin());
+    EXPECT_EQ(DeleteVipCard(conn(), user(), card.CardID).Message, "该记录已经在后续业务中使用，不允许删除！");
+    EXPECT_TRUE(testsupport::DatabaseSnapshot(admin()).differences(refunded).isEmpty());
+
+    // A card in making that nothing names goes, with its items.
+    auto [unpaid, unpaidItems] = issued(QStringLiteral("C2"));
+    ASSERT_TRUE(SaveVipCard(conn(), user(), unpaid, unpaidItems, true, false).Done);
+    const TPostingOutcome removed = DeleteVipCard(conn(), user(), unpaid.CardID);
     ASSERT_TRUE(removed.Done) << removed.Message.toStdString();
-    EXPECT_EQ(count("VipCard", "CompID = 1 AND CardID = :ID", {{"ID", card.CardID}}), 0);
-    EXPECT_EQ(count("VipCardItem", "CompID = 1 AND CardID = :ID", {{"ID", card.CardID}}), 0);
+    EXPECT_EQ(count("VipCard", "CompID = 1 AND CardID = :ID", {{"ID", unpaid.CardID}}), 0);
+    EXPECT_EQ(count("VipCardItem", "CompID = 1 AND CardID = :ID", {{"ID", unpaid.CardID}}), 0);
 }
 
 TEST_P(CardEditingTest, AFaultAtAnyStatementLeavesEverythingAsItWas) {
