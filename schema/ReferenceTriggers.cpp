@@ -48,7 +48,8 @@ QString tag(const Reference& r) {
 // The referring rows of parent row row that a reference finds, in table alias x.
 QString referringRows(const Reference& r, const QString& row) {
     return QStringLiteral("SELECT 1 FROM %1 x WHERE x.CompID = %2.CompID AND x.%3 = %2.%4 AND %5%6")
-        .arg(r.table, row, r.column, r.key, names(r, QStringLiteral("x")), andOver(r.when, QStringLiteral("x")));
+        .arg(r.table, row, r.column, r.key, names(r, QStringLiteral("x")),
+             andOver(r.when, QStringLiteral("x")));
 }
 
 // The parent row that the child row row names, in alias p.
@@ -58,8 +59,7 @@ QString parentRow(const Reference& r, const QString& row) {
 }
 
 // Tables in the order of their first appearance in the list.
-template <typename Key>
-QStringList tablesOf(Key key) {
+template <typename Key> QStringList tablesOf(Key key) {
     QStringList out;
     for (const Reference& r : References())
         if (!out.contains(key(r)))
@@ -81,7 +81,8 @@ QStringList indexStatements() {
 }
 
 QString raisePg(const char* marker, const QString& what) {
-    return QStringLiteral("RAISE EXCEPTION '%1%2' USING ERRCODE = 'foreign_key_violation';").arg(m(marker), what);
+    return QStringLiteral("RAISE EXCEPTION '%1%2' USING ERRCODE = 'foreign_key_violation';")
+        .arg(m(marker), what);
 }
 
 QStringList pgStatements() {
@@ -95,11 +96,11 @@ QStringList pgStatements() {
                 continue;
             columns << r.column << columnsOf(r.when);
             const QString unchanged =
-                r.when.isEmpty()
-                    ? QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(r.column)
-                    : QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1 OR NOT COALESCE(%2, false)")
-                          .arg(r.column, over(r.when, QStringLiteral("OLD")));
-            body += QStringLiteral(R"(
+                r.when.isEmpty() ? QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(r.column)
+                                 : QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1 OR NOT COALESCE(%2, false)")
+                                       .arg(r.column, over(r.when, QStringLiteral("OLD")));
+            body +=
+                QStringLiteral(R"(
   IF %1%2 THEN
     go := TG_OP = 'INSERT';
     IF NOT go THEN
@@ -112,17 +113,19 @@ QStringList pgStatements() {
       END IF;
     END IF;
   END IF;)")
-                        .arg(names(r, QStringLiteral("NEW")), andOver(r.when, QStringLiteral("NEW")), unchanged,
-                             parentRow(r, QStringLiteral("NEW")), raisePg(db::kReferenceMissingMarker, tag(r)));
+                    .arg(names(r, QStringLiteral("NEW")), andOver(r.when, QStringLiteral("NEW")), unchanged,
+                         parentRow(r, QStringLiteral("NEW")), raisePg(db::kReferenceMissingMarker, tag(r)));
         }
         if (body.isEmpty())
             continue;
         columns.removeDuplicates();
-        out << QStringLiteral("CREATE OR REPLACE FUNCTION ref_check_%1() RETURNS trigger AS $$\nDECLARE\n  go "
-                              "boolean;\nBEGIN%2\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql")
+        out << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION ref_check_%1() RETURNS trigger AS $$\nDECLARE\n  go "
+                   "boolean;\nBEGIN%2\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql")
                    .arg(table.toLower(), body);
-        out << QStringLiteral("CREATE TRIGGER ref_check BEFORE INSERT OR UPDATE OF %1 ON %2 FOR EACH ROW EXECUTE "
-                              "FUNCTION ref_check_%3()")
+        out << QStringLiteral(
+                   "CREATE TRIGGER ref_check BEFORE INSERT OR UPDATE OF %1 ON %2 FOR EACH ROW EXECUTE "
+                   "FUNCTION ref_check_%3()")
                    .arg(columns.join(QStringLiteral(", ")), table, table.toLower());
     }
     // A referred row's guard, per referred table.
@@ -132,32 +135,37 @@ QStringList pgStatements() {
             if (r.parent != parent)
                 continue;
             key = r.key;
-            const QString onParent = r.parentWhen.isEmpty()
-                                         ? QStringLiteral("true")
-                                         : over(r.parentWhen, QStringLiteral("OLD"));
+            const QString onParent =
+                r.parentWhen.isEmpty() ? QStringLiteral("true") : over(r.parentWhen, QStringLiteral("OLD"));
             if (r.onDelete == WhenParentGoes::GoesWith)
-                removed += QStringLiteral("\n    IF %1 THEN\n      DELETE FROM %2 x WHERE x.CompID = OLD.CompID AND "
-                                          "x.%3 = OLD.%4%5;\n    END IF;")
-                               .arg(onParent, r.table, r.column, r.key, andOver(r.when, QStringLiteral("x")));
+                removed +=
+                    QStringLiteral("\n    IF %1 THEN\n      DELETE FROM %2 x WHERE x.CompID = OLD.CompID AND "
+                                   "x.%3 = OLD.%4%5;\n    END IF;")
+                        .arg(onParent, r.table, r.column, r.key, andOver(r.when, QStringLiteral("x")));
             else
                 removed += QStringLiteral("\n    IF %1 AND EXISTS (%2) THEN\n      %3\n    END IF;")
                                .arg(onParent, referringRows(r, QStringLiteral("OLD")),
                                     raisePg(db::kStillReferencedMarker, tag(r)));
             if (r.onKeyChange == WhenKeyChanges::Follows)
-                changed += QStringLiteral("\n    IF %1 THEN\n      UPDATE %2 x SET %3 = NEW.%4 WHERE x.CompID = "
-                                          "OLD.CompID AND x.%3 = OLD.%4%5;\n    END IF;")
-                               .arg(onParent, r.table, r.column, r.key, andOver(r.when, QStringLiteral("x")));
+                changed +=
+                    QStringLiteral("\n    IF %1 THEN\n      UPDATE %2 x SET %3 = NEW.%4 WHERE x.CompID = "
+                                   "OLD.CompID AND x.%3 = OLD.%4%5;\n    END IF;")
+                        .arg(onParent, r.table, r.column, r.key, andOver(r.when, QStringLiteral("x")));
             else
                 changed += QStringLiteral("\n    IF %1 AND EXISTS (%2) THEN\n      %3\n    END IF;")
                                .arg(onParent, referringRows(r, QStringLiteral("OLD")),
                                     raisePg(db::kKeyInUseMarker, parent + QLatin1Char('.') + r.key));
         }
-        out << QStringLiteral("CREATE OR REPLACE FUNCTION ref_guard_%1() RETURNS trigger AS $$\nBEGIN\n  IF TG_OP = "
-                              "'DELETE' THEN%2\n    RETURN OLD;\n  END IF;\n  IF NEW.%3 IS DISTINCT FROM OLD.%3 "
-                              "THEN%4\n  END IF;\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql")
+        out << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION ref_guard_%1() RETURNS trigger AS $$\nBEGIN\n  IF TG_OP = "
+                   "'DELETE' THEN%2\n    RETURN OLD;\n  END IF;\n  IF NEW.%3 IS DISTINCT FROM OLD.%3 "
+                   "THEN%4\n  END IF;\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql")
                    .arg(parent.toLower(), removed, key, changed);
-        out << QStringLiteral("CREATE TRIGGER ref_guard AFTER DELETE OR UPDATE OF %1 ON %2 FOR EACH ROW EXECUTE "
-                              "FUNCTION ref_guard_%3()")
+        // Before the row goes: the rows that go with it go first, while it is still there, so that what
+        // the database keeps from them (the stock on hand of a document's lines) sees them leave.
+        out << QStringLiteral(
+                   "CREATE TRIGGER ref_guard BEFORE DELETE OR UPDATE OF %1 ON %2 FOR EACH ROW EXECUTE "
+                   "FUNCTION ref_guard_%3()")
                    .arg(key, parent, parent.toLower());
     }
     return out;
@@ -181,19 +189,22 @@ QStringList sqliteStatements() {
             QStringList columns{r.column};
             columns << columnsOf(r.when);
             columns.removeDuplicates();
-            const QString changed =
-                r.when.isEmpty() ? QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(r.column)
-                                 : QStringLiteral("(NEW.%1 IS NOT OLD.%1 OR NOT COALESCE(%2, 0))")
-                                       .arg(r.column, over(r.when, QStringLiteral("OLD")));
-            out << QStringLiteral("CREATE TRIGGER ref_%1_update BEFORE UPDATE OF %2 ON %3 WHEN %4 AND %5 AND %6 %7")
+            const QString changed = r.when.isEmpty()
+                                        ? QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(r.column)
+                                        : QStringLiteral("(NEW.%1 IS NOT OLD.%1 OR NOT COALESCE(%2, 0))")
+                                              .arg(r.column, over(r.when, QStringLiteral("OLD")));
+            out << QStringLiteral(
+                       "CREATE TRIGGER ref_%1_update BEFORE UPDATE OF %2 ON %3 WHEN %4 AND %5 AND %6 %7")
                        .arg(n)
                        .arg(columns.join(QStringLiteral(", ")), r.table, named, changed, missing,
                             raiseSqlite(db::kReferenceMissingMarker, tag(r)));
         }
         const QString onParent = andOver(r.parentWhen, QStringLiteral("OLD"));
+        // The rows that go with their parent go first, while it is still there (as on PostgreSQL).
         if (r.onDelete == WhenParentGoes::GoesWith)
-            out << QStringLiteral("CREATE TRIGGER ref_%1_delete AFTER DELETE ON %2 WHEN 1%3 BEGIN DELETE FROM %4 "
-                                  "WHERE CompID = OLD.CompID AND %5 = OLD.%6%7; END")
+            out << QStringLiteral(
+                       "CREATE TRIGGER ref_%1_delete BEFORE DELETE ON %2 WHEN 1%3 BEGIN DELETE FROM %4 "
+                       "WHERE CompID = OLD.CompID AND %5 = OLD.%6%7; END")
                        .arg(n)
                        .arg(r.parent, onParent, r.table, r.column, r.key, andOver(r.when, r.table));
         else
@@ -203,12 +214,14 @@ QStringList sqliteStatements() {
                             raiseSqlite(db::kStillReferencedMarker, tag(r)));
         const QString keyChanged = QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(r.key) + onParent;
         if (r.onKeyChange == WhenKeyChanges::Follows)
-            out << QStringLiteral("CREATE TRIGGER ref_%1_key AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %5 SET "
-                                  "%6 = NEW.%2 WHERE CompID = OLD.CompID AND %6 = OLD.%2%7; END")
+            out << QStringLiteral(
+                       "CREATE TRIGGER ref_%1_key AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %5 SET "
+                       "%6 = NEW.%2 WHERE CompID = OLD.CompID AND %6 = OLD.%2%7; END")
                        .arg(n)
                        .arg(r.key, r.parent, keyChanged, r.table, r.column, andOver(r.when, r.table));
         else
-            out << QStringLiteral("CREATE TRIGGER ref_%1_key AFTER UPDATE OF %2 ON %3 WHEN %4 AND EXISTS (%5) %6")
+            out << QStringLiteral(
+                       "CREATE TRIGGER ref_%1_key AFTER UPDATE OF %2 ON %3 WHEN %4 AND EXISTS (%5) %6")
                        .arg(n)
                        .arg(r.key, r.parent, keyChanged, referringRows(r, QStringLiteral("OLD")),
                             raiseSqlite(db::kKeyInUseMarker, r.parent + QLatin1Char('.') + r.key));
