@@ -26,13 +26,15 @@ namespace {
 const QString kNoUser = QStringLiteral("该用户不存在或已经被停用！");
 const QString kWrongPassword = QStringLiteral("用户名或密码错误,请核实！");
 
-// A company 1000 with its shop 01 and depot 5, and users of every kind; company 2000 has an ADMIN
-// of its own with another password.
+// A company 1000 with its shop 01 and depot 5, a department 99 without a depot, and users of every
+// kind; company 2000 has an ADMIN of its own with another password.
 void seed(db::Connection& conn) {
-    db::Query(conn, "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1000, 5, '主仓库')").exec();
-    db::Query(conn, "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID) VALUES (1000, '01', '总店', 5)")
+    db::Query(
+        conn,
+        "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1000, 5, '主仓库'), (2000, 7, '别家仓库')")
         .exec();
-    db::Query(conn, "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID) VALUES (2000, '01', '别家', 7)")
+    db::Query(conn, "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID) VALUES (1000, '01', '总店', 5), "
+                    "(1000, '99', '后勤部', NULL), (2000, '01', '别家', 7)")
         .exec();
     struct Person {
         qint64 comp;
@@ -197,7 +199,7 @@ TEST_P(LoginSessionValues, CarryShopDepotAndManagerFlag) {
     ASSERT_TRUE(UserCheck::CheckUser(database.conn(), "1000", "nulls", "pw", &s).ok());
     EXPECT_EQ(s.isManager, "N");
     EXPECT_EQ(s.deptId, "99");
-    EXPECT_EQ(s.deptName, "");
+    EXPECT_EQ(s.deptName, "后勤部");
     EXPECT_EQ(s.depotId, "");
 }
 
