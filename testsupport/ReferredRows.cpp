@@ -19,12 +19,14 @@ void ensureRow(db::Connection& conn, const QString& table, const QStringList& ke
     QStringList names;
     for (const QString& column : columns)
         names << QLatin1Char(':') + column;
-    db::Query insert(conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+    db::Query insert(conn,
+                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
     insert.bindAll(values).exec();
 }
 
-void ensureShop(db::Connection& conn, qint64 compId, const QString& deptId, qint64 depotId, const QString& name) {
+void ensureShop(db::Connection& conn, qint64 compId, const QString& deptId, qint64 depotId,
+                const QString& name) {
     const QString shopName = name.isEmpty() ? deptId : name;
     ensureRow(conn, QStringLiteral("Depot"), {QStringLiteral("DepotID")},
               {{QStringLiteral("CompID"), compId},
