@@ -161,8 +161,10 @@ QStringList pgStatements() {
                    "'DELETE' THEN%2\n    RETURN OLD;\n  END IF;\n  IF NEW.%3 IS DISTINCT FROM OLD.%3 "
                    "THEN%4\n  END IF;\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql")
                    .arg(parent.toLower(), removed, key, changed);
+        // Before the row goes: the rows that go with it go first, while it is still there, so that what
+        // the database keeps from them (the stock on hand of a document's lines) sees them leave.
         out << QStringLiteral(
-                   "CREATE TRIGGER ref_guard AFTER DELETE OR UPDATE OF %1 ON %2 FOR EACH ROW EXECUTE "
+                   "CREATE TRIGGER ref_guard BEFORE DELETE OR UPDATE OF %1 ON %2 FOR EACH ROW EXECUTE "
                    "FUNCTION ref_guard_%3()")
                    .arg(key, parent, parent.toLower());
     }
@@ -198,9 +200,10 @@ QStringList sqliteStatements() {
                             raiseSqlite(db::kReferenceMissingMarker, tag(r)));
         }
         const QString onParent = andOver(r.parentWhen, QStringLiteral("OLD"));
+        // The rows that go with their parent go first, while it is still there (as on PostgreSQL).
         if (r.onDelete == WhenParentGoes::GoesWith)
             out << QStringLiteral(
-                       "CREATE TRIGGER ref_%1_delete AFTER DELETE ON %2 WHEN 1%3 BEGIN DELETE FROM %4 "
+                       "CREATE TRIGGER ref_%1_delete BEFORE DELETE ON %2 WHEN 1%3 BEGIN DELETE FROM %4 "
                        "WHERE CompID = OLD.CompID AND %5 = OLD.%6%7; END")
                        .arg(n)
                        .arg(r.parent, onParent, r.table, r.column, r.key, andOver(r.when, r.table));

@@ -15,7 +15,8 @@ namespace schema {
 // table a check that a written row's reference exists (PostgreSQL takes a key-share lock on the
 // parent row, so that a parent deleted by another desktop at the same moment either waits for the
 // written row or is gone before it), on each referred table a guard that refuses to delete a row in
-// use or change its key, deletes the rows that go with it and carries a followed key to its rows.
+// use or change its key, deletes the rows that go with it (before the row itself, so that the stock
+// upkeep of a document's lines still finds their header) and carries a followed key to its rows.
 // Rows that already refer to nothing stay as they are; only a written reference is checked. The
 // triggers refuse with the markers of DbError.h (kStillReferencedMarker, ...), which classify reads.
 QStringList ReferenceStatements(db::Engine engine);

@@ -1,6 +1,7 @@
 #include "TdmlBasePerson_D.h"
 
 #include "AssemblyUtils.h"
+#include "DbError.h"
 #include "DeptUtils.h"
 #include "FieldDefs.h"
 #include "PasswordHash.h"
@@ -360,26 +361,52 @@ void TdmlBasePerson_D::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     }
 }
 
+bool TdmlBasePerson_D::CanDelete() {
+    if (!TdmlBaseDBExp::CanDelete())
+        return false;
+    const QString personId = qryClientData->value(QStringLiteral("PERSON_ID")).toString().trimmed();
+    if (personId.compare(GetUserID().trimmed(), Qt::CaseInsensitive) == 0) {
+        Refuse(TRuleOutcome::Refusal(QString::fromUtf8(kSignedInUser)));
+        return false;
+    }
+    if (Connection && qryClientData->value(QStringLiteral("PERSON_ISMANAGER")).toString().trimmed() == kYes) {
+        db::Query others(*Connection, QStringLiteral(R"(SELECT COUNT(*)
+            FROM PERSON
+            WHERE CompID = :CompID AND PERSON_ISMANAGER = 'Y' AND PERSON_ID <> :ID)"));
+        others.bind(QStringLiteral("CompID"), GetCompID()).bind(QStringLiteral("ID"), personId);
+        if (others.scalar().toInt() == 0) {
+            Refuse(TRuleOutcome::Refusal(db::lastManagerError(CurrentName()).text()));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TdmlBasePerson_D::qryClientDataBeforeDelete(db::ClientDataSet& dataSet) {
     TdmlBaseDBExp::qryClientDataBeforeDelete(dataSet);
-    DeletingPersonID = dataSet.value(QStringLiteral("PERSON_ID")).toString().trimmed();
+    m_deletingName = CurrentName();
 }
 
 void TdmlBasePerson_D::qryClientDataAfterDelete(db::ClientDataSet& dataSet) {
-    if (!Connection) {
-        TdmlBaseDBExp::qryClientDataAfterDelete(dataSet);
-        return;
-    }
     try {
-        db::Transaction transaction(*Connection);
+        // The person's rights and switches go with it in the database.
         TdmlBaseDBExp::qryClientDataAfterDelete(dataSet);
-        DeleteRightsAndParams(*Connection, GetCompID(), DeletingPersonID);
-        transaction.commit();
     } catch (...) {
         // The person stays, with its rights.
         dataSet.cancelUpdates();
         throw;
     }
+}
+
+void TdmlBasePerson_D::qryClientDataReconcileError(db::ClientDataSet& dataSet, const db::Error& error,
+                                                   db::UpdateKind kind, db::ReconcileAction& action) {
+    if (error.kind() != db::ErrorKind::LastManager) {
+        TdmlBaseDBExp::qryClientDataReconcileError(dataSet, error, kind, action);
+        return;
+    }
+    const QString name = kind == db::UpdateKind::Delete ? m_deletingName : CurrentName();
+    Refuse(TRuleOutcome::Refusal(db::lastManagerError(name).text()));
+    action = db::ReconcileAction::Cancel;
 }
 
 #include "moc_TdmlBasePerson_D.cpp"

@@ -7,8 +7,12 @@
 // - The job number is the login's user ID: its ASCII letters are upper-cased as it is entered.
 // - Saving a row gives its job number the template rights (UserRight of CompID 0, UserID '0') and
 //   the default switches (UserParam) where the company has none for it yet, in the same
-//   transaction as the row; deleting a row removes them with it. Failures are reported, never
+//   transaction as the row; the database deletes them with the row. Failures are reported, never
 //   swallowed, and leave every table as it was.
+// - A person that documents, commissions, work orders, bookings or visits name is not deleted (the
+//   database refuses it as any row in use; 停用 is the way for a leaver), nor is the signed-in user
+//   or the company's last system manager (refused in words before anything is written, and the
+//   database refuses the last manager too, whoever deletes it).
 // - A system user never has an empty password: a row that is a system user without a stored
 //   password cannot log in (the login refuses it) until a password is set, and a password is only
 //   ever stored in the salted form of PasswordHash.
@@ -20,11 +24,10 @@ public:
     // The department that new rows get; set from the window's tree, empty under its root.
     QString CurrentDeptID;
     QString CurrentDeptName;
-    // The job number of the row being deleted.
-    QString DeletingPersonID;
 
     static constexpr const char* kNoDept = "请选择任职部门！";
     static constexpr const char* kEmptyPassword = "系统用户的密码不允许为空！";
+    static constexpr const char* kSignedInUser = "不能删除当前登录的用户！";
 
     // The user ID as the login compares it: ASCII letters upper-cased, everything else as typed.
     static QString NormaliseUserID(const QString& text);
@@ -68,6 +71,8 @@ public:
     static const QStringList& Educations();
 
     bool ValidateBeforePost() override;
+    // Refuses the signed-in user and the company's last system manager in words.
+    bool CanDelete() override;
     // A new row: the defaults of a person of the current department, registered now by this user;
     // a system user when NewRowSysUser is 'Y'.
     void qryClientDataNewRecord(db::ClientDataSet& dataSet) override;
@@ -77,6 +82,9 @@ public:
     void qryClientDataAfterPost(db::ClientDataSet& dataSet) override;
     void qryClientDataBeforeDelete(db::ClientDataSet& dataSet) override;
     void qryClientDataAfterDelete(db::ClientDataSet& dataSet) override;
+    // The database's refusal of the last manager, in the words of CanDelete's; the row comes back.
+    void qryClientDataReconcileError(db::ClientDataSet& dataSet, const db::Error& error, db::UpdateKind kind,
+                                     db::ReconcileAction& action) override;
 
 protected:
     QString CurrentName() const;
@@ -87,4 +95,7 @@ protected:
 
 private:
     void FieldChanged(db::Field* field);
+
+    // The name of the person being deleted, for the database's refusal.
+    QString m_deletingName;
 };

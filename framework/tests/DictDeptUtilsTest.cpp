@@ -3,6 +3,7 @@
 #include "DeptUtils.h"
 #include "DictUtils.h"
 #include "Query.h"
+#include "ReferredRows.h"
 #include "TDeptTreeView.h"
 #include "TestDatabase.h"
 
@@ -40,6 +41,9 @@ protected:
     }
     void dept(int comp, const QString& id, const QString& name, const QVariant& parent, const QString& isShop,
               const QVariant& disabled = QStringLiteral("N"), const QVariant& depot = QVariant()) {
+        if (!depot.isNull())
+            testsupport::ensureRow(tdb->admin(), "Depot", {"DepotID"},
+                                   {{"CompID", comp}, {"DepotID", depot}, {"DepotName", name + "仓库"}});
         Query(tdb->admin(),
               "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, IsLast, Disabled, DepotID) "
               "VALUES (:C, :ID, :N, :P, :S, 'Y', :D, :Depot)")
@@ -50,6 +54,14 @@ protected:
             .bind("S", isShop)
             .bind("D", disabled)
             .bind("Depot", depot)
+            .exec();
+    }
+    // Hangs a department under another once both are there (a cycle among them too).
+    void reparent(int comp, const QString& id, const QString& parent) {
+        Query(tdb->admin(), "UPDATE Dept SET ParentID = :P WHERE CompID = :C AND DeptID = :ID")
+            .bind("C", comp)
+            .bind("ID", id)
+            .bind("P", parent)
             .exec();
     }
     void person(int comp, const QString& id, const QVariant& dept, const QVariant& manager) {
@@ -180,12 +192,14 @@ TEST_P(DictDeptUtilsTest, ShopOfADepartmentWalksUpTheParentsAndStopsOnACycle) {
     dept(1, "02", "二店", QVariant(), "Y");
     dept(1, "0201", "停用部门", "02", "N", "Y");
     dept(1, "020101", "二店小组", "0201", "N");
-    dept(1, "03", "环甲", "0301", "N");
+    dept(1, "03", "环甲", "", "N");
     dept(1, "0301", "环乙", "03", "N");
-    dept(1, "05", "自指", "05", "N");
+    reparent(1, "03", "0301");
+    dept(1, "05", "自指", "", "N");
+    reparent(1, "05", "05");
     dept(1, "04", "财务部", "", "N");
-    dept(2, "0101", "别家部门", "09", "N");
     dept(2, "09", "别家门店", "", "Y");
+    dept(2, "0101", "别家部门", "09", "N");
 
     struct Case {
         const char* dept;
@@ -204,12 +218,12 @@ TEST_P(DictDeptUtilsTest, ShopOfADepartmentWalksUpTheParentsAndStopsOnACycle) {
 }
 
 TEST_P(DictDeptUtilsTest, LookupsOfDepartmentsDepotsAndEmployeesStayInTheCompany) {
-    dept(1, "01", "总店", "", "Y", "N", 11);
-    dept(1, "0101", "维修部", "01", "N");
-    dept(2, "01", "别家总店", "", "Y", "N", 22);
     Query(tdb->admin(),
           "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (2, 11, '别家仓库')")
         .exec();
+    dept(1, "01", "总店", "", "Y", "N", 11);
+    dept(1, "0101", "维修部", "01", "N");
+    dept(2, "01", "别家总店", "", "Y", "N", 22);
     person(1, "P1", "0101", "Y");
     person(1, "P2", QVariant(), QVariant());
     person(1, "P3", "", "N");
@@ -245,8 +259,9 @@ TEST_P(DictDeptUtilsTest, DepartmentTreeShowsTheTopLevelOfTheCompanyEvenWithACyc
     dept(1, "01", "总店", "", "Y", "N", 11);
     dept(1, "0101", "维修部", "01", "N");
     dept(1, "02", "二店", QVariant(), "Y", "Y");
-    dept(1, "03", "环甲", "0301", "N");
+    dept(1, "03", "环甲", "", "N");
     dept(1, "0301", "环乙", "03", "N");
+    reparent(1, "03", "0301");
     dept(2, "09", "别家门店", "", "Y");
 
     auto tree = std::make_unique<QTreeWidget>();

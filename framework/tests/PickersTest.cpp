@@ -108,7 +108,11 @@ protected:
              "(1, 'P01', '王五', 'WW', '01', 'N'), (1, 'P02', '赵六', 'ZL', '02', NULL), "
              "(1, 'P03', '离职者', 'LZZ', '01', 'Y'), (2, 'P01', '别家人', 'BJR', '06', 'N')");
         exec("INSERT INTO Card (CompID, CardID, CardName, CardType, SCIntegral) VALUES "
-             "(1, 'K1', '洗车卡', '项目卡', 'Y'), (1, 'K2', '储值卡', '金额卡', 'N')");
+             "(1, 'K1', '洗车卡', '项目卡', 'Y'), (1, 'K2', '储值卡', '金额卡', 'N'), "
+             "(2, 'K1', '别家卡', '项目卡', 'N')");
+        exec("INSERT INTO Service (CompID, ServiceID, ServiceName) VALUES (1, 'XM01', '洗车'), (1, 'XM02', "
+             "'打蜡'), "
+             "(1, 'XM03', '保养'), (1, 'XM04', '旧项目'), (2, 'XM01', '别家项目')");
         exec("INSERT INTO VipCard (CompID, CardID, CardNumber, CardName, CardType, ClientID, VehicleID, "
              "Activation, DefineCardID, ConsumeCount, EndDate, RemainTotalSum) VALUES "
              "(1, 1, 'V001', '洗车卡', '项目卡', 1, 1, 'Y', 'K1', 12, '2024-12-31 00:00:00', 0), "

@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "MessageRecorder.h"
 #include "Query.h"
+#include "ReferredRows.h"
 #include "StockUtils.h"
 #include "TStockConfirmPosting.h"
 #include "TestDatabase.h"
@@ -21,6 +22,20 @@ protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
+        // What the points and stock rows of both companies refer to: the shop 01 with its depot 11 and
+        // two more depots, the clerk, the clients, the card and the goods.
+        for (const int comp : {1, 2}) {
+            testsupport::ensureShop(admin(), comp, "01", 11);
+            for (const qint64 depot : {12, 13})
+                testsupport::ensureRow(admin(), "Depot", {"DepotID"},
+                                       {{"CompID", comp}, {"DepotID", depot}, {"DepotName", "仓库"}});
+            testsupport::ensurePerson(admin(), comp, "P1");
+            for (const qint64 client : {5, 8})
+                testsupport::ensureRow(admin(), "Client", {"ClientID"},
+                                       {{"CompID", comp}, {"ClientID", client}, {"ClientName", "客户"}});
+            testsupport::ensureRow(admin(), "VipCard", {"CardID"}, {{"CompID", comp}, {"CardID", 7}});
+            inventory(comp, "CH000001", QVariant());
+        }
     }
     db::Connection& conn() { return tdb->conn(); }
     // The owner: rows of other companies, set up or checked.
@@ -76,9 +91,11 @@ protected:
                                               .CreateTime = kNow,
                                               .DBCStockOrderID = 0});
     }
+    // Goods of the company at a purchase price.
     void inventory(int comp, const QString& code, const QVariant& price) {
-        Query(tdb->connFor(comp),
-              "INSERT INTO Inventory (CompID, InvCode, InvName, Stockprice) VALUES (:C, :I, '机油', :P)")
+        testsupport::ensureRow(tdb->connFor(comp), "Inventory", {"InvCode"},
+                               {{"CompID", comp}, {"InvCode", code}, {"InvName", "机油"}});
+        Query(tdb->connFor(comp), "UPDATE Inventory SET Stockprice = :P WHERE CompID = :C AND InvCode = :I")
             .bind("C", comp)
             .bind("I", code)
             .bind("P", price)

@@ -30,11 +30,11 @@ protected:
         tdb->applySchema();
         for (const qint64 comp : {kA, kB}) {
             const QVariantMap c{{"C", comp}};
+            run(admin(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 11, '主仓库')", c);
             run(admin(),
                 "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID) "
                 "VALUES (:C, '01', '总店', '', 'Y', 'N', 11)",
                 c);
-            run(admin(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (:C, 11, '主仓库')", c);
             run(admin(),
                 "INSERT INTO Inventory (CompID, InvCode, InvName, Stockprice) VALUES (:C, 'A1', '机油', 9)",
                 c);
@@ -46,6 +46,11 @@ protected:
             run(admin(),
                 "INSERT INTO Vehicle (CompID, VehicleID, VehicleNumber, ClientID) VALUES (:C, 1, '粤B1', 1)",
                 c);
+            run(admin(),
+                "INSERT INTO PERSON (CompID, PERSON_ID, PERSON_NAME, PERSON_RZBM) VALUES (:C, 'U1', '甲', "
+                "'01')",
+                c);
+            run(admin(), "INSERT INTO VipCard (CompID, CardID, CardNumber) VALUES (:C, 1, 'V1')", c);
             run(admin(), "INSERT INTO SystemParam (CompID) VALUES (:C)", c);
             run(admin(), "INSERT INTO Company (CompID, CompName) VALUES (:C, '公司')", c);
             run(admin(), "INSERT INTO UserRight (CompID, UserID, MDID, CanUse) VALUES (:C, 'U1', 30001, 'Y')",
@@ -242,6 +247,7 @@ TEST_P(RowSecurityTest, WritesWithoutOrWithAnotherCompanyChangeNothingOfIt) {
         {"INSERT INTO Client (CompID, ClientID, ClientName) SELECT 1, ClientID + 100, ClientName FROM Client "
          "WHERE CompID = 2",
          0},
+        {"DELETE FROM Vehicle", 1},
         {"DELETE FROM Client", 1},
         {"DELETE FROM NewID", 3},
     };

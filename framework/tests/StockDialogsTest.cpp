@@ -41,6 +41,11 @@ protected:
         a->CompID = 1;
         shell.values.insert("CURDATETIME", "2024-02-29 10:11:12");
         SetShellWindow(&shell);
+        Query(
+            tdb->admin(),
+            "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 11, '总店仓库'), (1, 12, '二店仓库'), "
+            "(1, 13, '停业店仓库'), (2, 11, '别家仓库')")
+            .exec();
         Query(tdb->admin(),
               "INSERT INTO Dept (CompID, DeptID, DeptName, ParentID, IsShop, Disabled, DepotID) VALUES "
               "(1, '02', '二店', '', 'Y', 'N', 12), (1, '01', '总店', '', 'Y', 'N', 11), "

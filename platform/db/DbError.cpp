@@ -97,6 +97,12 @@ std::optional<Error> referenceRefusal(const QString& msg) {
         return Error(captioned(fieldCaption(table, column), QString::fromUtf8(kReferenceMissingText)),
                      ErrorKind::ReferenceMissing, 0, column);
     }
+    if (const qsizetype at = msg.indexOf(QLatin1String(kLastManagerMarker)); at >= 0) {
+        qCInfo(lcDb).noquote() << msg;
+        // The name runs to the end of its line.
+        const QString rest = msg.mid(at + qsizetype(qstrlen(kLastManagerMarker)));
+        return lastManagerError(rest.section(QLatin1Char('\n'), 0, 0).trimmed());
+    }
     return std::nullopt;
 }
 
@@ -115,7 +121,7 @@ Error classify(const QSqlError& e, Engine engine) {
         state == QLatin1String("23503") || msg.contains(QLatin1String("FOREIGN KEY constraint failed"));
     if (unique)
         return duplicateKeyError(msg);
-    // The reference triggers name what refused after their markers.
+    // The reference triggers and the guard of the last manager name what refused after their markers.
     if (const std::optional<Error> refused = referenceRefusal(msg))
         return *refused;
     if (foreign)
@@ -201,6 +207,12 @@ Error withFieldCaption(const Error& error, const QString& caption) {
 Error duplicateKeyError(const QString& message) {
     return Error(QLatin1String(kDuplicateKeyCode) + QStringLiteral("\r\n") + message,
                  ErrorKind::DuplicateKey);
+}
+
+Error lastManagerError(const QString& name) {
+    QString text = QString::fromUtf8(kLastManagerText);
+    text = name.isEmpty() ? text.replace(QStringLiteral("【%1】"), QStringLiteral("该用户")) : text.arg(name);
+    return Error(text, ErrorKind::LastManager);
 }
 
 Error inUseError(const QString& message) {

@@ -33,6 +33,7 @@ enum class ErrorKind {
     ValueTooLong,         // a text longer than its column
     KeyInUse,             // a key that other rows refer to was to change
     ReferenceMissing,     // a row was to refer to a row that does not exist (or another desktop deleted)
+    LastManager,          // the last system manager of a company was to be deleted or to stop being one
 };
 
 // Whether the server aborted the transaction only because of another transaction at the same time,
@@ -118,6 +119,12 @@ inline constexpr char kReferenceMissingMarker[] = "reference missing: ";
 inline constexpr auto kInUseText = "该记录已经在后续业务中使用，不允许删除！";
 inline constexpr auto kKeyInUseText = "已经在后续业务中使用，不允许修改！";
 inline constexpr auto kReferenceMissingText = "所选的记录不存在，可能已被其他用户删除，请重新选择！";
+// How the schema refuses to delete, or take the manager mark from, a company's last system manager:
+// the marker, followed on PostgreSQL by the person's name (SQLite's refusal names nobody). Its words
+// name the person, "%1" ("该用户" where nobody is named).
+inline constexpr char kLastManagerMarker[] = "last manager:";
+inline constexpr auto kLastManagerText = "【%1】是本企业最后一个系统管理员，不允许删除！";
+Error lastManagerError(const QString& name);
 
 // The errors whose texts carry the codes the windows show; the codes are written here only.
 Error duplicateKeyError(const QString& message);

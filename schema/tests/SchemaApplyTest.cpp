@@ -59,6 +59,8 @@ TEST_P(SchemaApplyTest, AVersion2DatabaseIsBroughtUpToDate) {
             .toInt();
     };
     const QDateTime day(QDate(2024, 5, 2), QTime(0, 0));
+    Query(conn(), "INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (1, 5, '仓库')").exec();
+    Query(conn(), "INSERT INTO Inventory (CompID, InvCode, InvName) VALUES (1, 'A', '机油')").exec();
     Query(conn(),
           "INSERT INTO StockOrder (CompID, StockOrderID, StockOrderDate, DepotID, StockOrderType, State) "
           "VALUES (1, 1, :D, 5, '其它入库', '入帐')")

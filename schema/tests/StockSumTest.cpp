@@ -6,6 +6,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Query.h"
+#include "ReferredRows.h"
 #include "StockSumCheck.h"
 #include "TestDatabase.h"
 
@@ -116,6 +117,15 @@ protected:
     void SetUp() override {
         tdb = std::make_unique<testsupport::TestDatabase>(GetParam());
         tdb->applySchema();
+        // The depots and goods the documents of both companies name.
+        for (const qint64 comp : {1, 2}) {
+            for (const qint64 depot : {1, 2, 3, 5, 6, 7})
+                testsupport::ensureRow(tdb->admin(), "Depot", {"DepotID"},
+                                       {{"CompID", comp}, {"DepotID", depot}, {"DepotName", "仓库"}});
+            for (const char* goods : {"A", "B", "C"})
+                testsupport::ensureRow(tdb->admin(), "Inventory", {"InvCode"},
+                                       {{"CompID", comp}, {"InvCode", goods}, {"InvName", goods}});
+        }
     }
     db::Connection& conn() { return tdb->conn(); }
     std::unique_ptr<testsupport::TestDatabase> tdb;
@@ -290,10 +300,14 @@ TEST_P(StockSumRuleTest, LinesCarryTheDateOfTheirDocument) {
     w.header(1, 2, day(8), 5, QStringLiteral("其它出库"), QStringLiteral("入帐"));
     Query(conn(), "UPDATE StockOrderItem SET StockOrderID = 2 WHERE StockOrderItemID = 2").exec();
     EXPECT_EQ(docDate(conn(), 2), day(8)) << "moved to another document";
+    Query(conn(), "UPDATE StockOrderItem SET StockOrderID = 3 WHERE StockOrderItemID = 2").exec();
+    EXPECT_FALSE(docDate(conn(), 2).isValid()) << "moved to a number no header has";
+    // A header takes another number only while no line names it.
     Query(conn(), "UPDATE StockOrder SET StockOrderID = 3 WHERE StockOrderID = 2").exec();
-    EXPECT_FALSE(docDate(conn(), 2).isValid()) << "its header took another number";
+    EXPECT_EQ(docDate(conn(), 2), day(8)) << "a header took its number";
     Query(conn(), "DELETE FROM StockOrder WHERE StockOrderID = 1").exec();
-    EXPECT_FALSE(docDate(conn(), 1).isValid()) << "its header is gone";
+    EXPECT_EQ(Query(conn(), "SELECT COUNT(*) FROM StockOrderItem WHERE StockOrderID = 1").scalar().toInt(), 0)
+        << "its lines went with it";
     EXPECT_EQ(linesOffTheirDocumentsDate(conn()), 0);
 }
 
@@ -311,7 +325,7 @@ TEST_P(StockSumRuleTest, StateChangesAndDeletionsTakeStockBackOut) {
     EXPECT_FALSE(StoredStockSum(conn()).count(a));
     EXPECT_DOUBLE_EQ(StoredStockSum(conn()).at(Key{1, 7, QStringLiteral("A")}).amount, 8);
     Query(conn(), "DELETE FROM StockOrder WHERE StockOrderID = 1").exec();
-    EXPECT_TRUE(StoredStockSum(conn()).empty()) << "lines without their header count nowhere";
+    EXPECT_TRUE(StoredStockSum(conn()).empty()) << "its lines went with it";
 }
 
 TEST_P(StockSumRuleTest, ARolledBackPostingLeavesNothing) {
@@ -530,8 +544,9 @@ private:
                 .exec();
             return "change type of " + std::to_string(id);
         default: {
+            // A header takes another number only while no line names it.
             const qint64 to = orderId();
-            if (std::find(m_headers.begin(), m_headers.end(), to) != m_headers.end())
+            if (std::find(m_headers.begin(), m_headers.end(), to) != m_headers.end() || hasLines(id))
                 return changeState();
             Query(m_c,
                   QStringLiteral(
@@ -543,6 +558,15 @@ private:
             return "renumber header " + std::to_string(id) + " to " + std::to_string(to);
         }
         }
+    }
+
+    bool hasLines(qint64 order) {
+        return Query(m_c, QStringLiteral(
+                              "SELECT COUNT(*) FROM StockOrderItem WHERE CompID = :C AND StockOrderID = :O"))
+                   .bind("C", m_comp)
+                   .bind("O", order)
+                   .scalar()
+                   .toInt() > 0;
     }
 
     std::string changeState() {

@@ -109,15 +109,21 @@ protected:
                 text += QStringLiteral("\nrole %1 %2").arg(compId).arg(roleLimits(roleOf(compId)));
         return text;
     }
-    // Whether the stock on hand refuses a figure past its bounds (the statement is rolled back).
-    bool stockBoundsHold() {
+    // Whether the database refuses a statement (which is rolled back either way).
+    bool refused(const char* statement) {
         db::Transaction probe(owner());
         try {
-            Query(owner(), "UPDATE StockSum SET Amount = 2e9 WHERE CompID = 1000").exec();
+            Query(owner(), QString::fromUtf8(statement)).exec();
             return false;
         } catch (const db::Error&) {
             return true;
         }
+    }
+    // What the latest version brought: a written row refers to a row that is there, a company keeps
+    // its last manager. Neither holds on the version before.
+    QList<bool> newRulesHold() {
+        return {refused("INSERT INTO SettleBill (CompID, BillID, PersonID) VALUES (1000, 902, 'GONE')"),
+                refused("UPDATE PERSON SET PERSON_ISMANAGER = 'N' WHERE CompID = 1000")};
     }
 
     std::unique_ptr<testsupport::TestDatabase> tdb;
@@ -125,31 +131,46 @@ protected:
 
 // After the program is updated, the command brings the database of the version before up to date:
 // every row of every company as it was, the schema the program's own; run again, it changes nothing.
+// Rows the version before let refer to rows that are gone (a bill of a person deleted meanwhile, a
+// work order of a vehicle deleted) are kept as they are, and the command says how many per table.
 TEST_P(UpgradeDatabaseTest, BringsThePreviousVersionUpToDateKeepingEveryRowAndThenChangesNothing) {
     makeCompanies();
     testsupport::revertToPreviousSchema(owner());
     ASSERT_NE(testsupport::missingFromLatestSchema(owner()), QStringList());
-    ASSERT_FALSE(stockBoundsHold());
+    ASSERT_EQ(newRulesHold(), QList<bool>({false, false}));
+    Query(owner(), "INSERT INTO SettleBill (CompID, BillID, PersonID, VehicleID) VALUES "
+                   "(1000, 900, 'GONE', NULL), (1000, 901, 'GONE', 999), (2000, 900, NULL, 999)")
+        .exec();
+    Query(owner(), "INSERT INTO WorkOrder (CompID, OrderID, VehicleID) VALUES (2000, 900, 999)").exec();
     const testsupport::DatabaseSnapshot previous(owner());
 
     const CommandRun first = runUpgradeCommand(ownerArguments());
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-    EXPECT_EQ(first.out.trimmed(), QStringLiteral("数据库已从结构版本 %1 升级到 %2。")
-                                       .arg(schema::programVersion() - 1)
-                                       .arg(schema::programVersion()));
+    EXPECT_EQ(first.out.trimmed().split(u'\n'),
+              QStringList({QStringLiteral("数据库已从结构版本 %1 升级到 %2。")
+                               .arg(schema::programVersion() - 1)
+                               .arg(schema::programVersion()),
+                           QStringLiteral("表 SettleBill：3 行所引用的记录已不存在，已原样保留。"),
+                           QStringLiteral("表 WorkOrder：1 行所引用的记录已不存在，已原样保留。")}))
+        << first.out.toStdString();
     owner().clearMetadataCache();
     EXPECT_EQ(testsupport::missingFromLatestSchema(owner()), QStringList());
     const testsupport::DatabaseSnapshot upgraded(owner());
     EXPECT_EQ(upgraded.changedTables(previous), QStringList{"schemaversion"})
         << upgraded.differences(previous).join(u'\n').toStdString();
 
-    // What the new version brought works: the stock on hand keeps its bounds.
-    EXPECT_TRUE(stockBoundsHold());
-    // A company's own role logs in on the program's schema and reaches the new table of its rows.
+    EXPECT_EQ(newRulesHold(), QList<bool>({true, true}));
+    // A company's own role logs in on the program's schema, whose references hold for its rows too.
     if (GetParam() == Engine::PostgreSQL) {
         auto company = logIn(1000);
         EXPECT_NO_THROW(schema::requireCurrent(*company));
-        EXPECT_EQ(Query(*company, "SELECT COUNT(*) FROM StockSumMark").scalar().toInt(), 0);
+        try {
+            Query(*company, "INSERT INTO SettleBill (CompID, BillID, PersonID) VALUES (1000, 902, 'GONE')")
+                .exec();
+            ADD_FAILURE() << "a bill of a person that is not there was written";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::ReferenceMissing) << e.text().toStdString();
+        }
     }
 
     const QString before = definitions();

@@ -8,6 +8,8 @@
 #include "QueryCondition.h"
 #include "SearchCondition.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 using namespace fielddefs;
@@ -173,6 +175,11 @@ bool TdmlMaterial_D::ValidateBeforePost() {
                       {{QStringLiteral("CompID"), GetCompID()}, {QStringLiteral("InvCode"), code}})) {
         Refuse(TRuleOutcome::Refusal(QStringLiteral("商品编码不存在！")));
         return false;
+    }
+    // The code is stored as the goods hold it, so that the material refers to them.
+    if (ds.value(QStringLiteral("InvCode")).toString() != code) {
+        const QScopedValueRollback<bool> noLookUp(lookupOff_, true);
+        ds.setValue(QStringLiteral("InvCode"), code);
     }
     if (ds.fieldByName(QStringLiteral("UseTimes")).asFloat() < 0) {
         Refuse(TRuleOutcome::Refusal(QStringLiteral("使用次数不允许小于零！")));

@@ -40,9 +40,9 @@ void typeInto(QLineEdit* edit, const QString& text) {
 }
 
 TEST_P(NewDeptDialogTest, AddsNumberedShopsOneAfterAnotherWithTheirDepots) {
+    run(QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (7, 100, '老店')"));
     run(QStringLiteral(
         "INSERT INTO Dept (CompID, DeptID, DeptName, DepotID) VALUES (7, '0009', '老店', 100)"));
-    run(QStringLiteral("INSERT INTO Depot (CompID, DepotID, DepotName) VALUES (7, 100, '老店')"));
     ShowNewDeptDialog([&](TdlgDept_Edit& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新增门店"));
         EXPECT_TRUE(dialog.chkContinue->isChecked());

@@ -42,7 +42,7 @@ protected:
         database = std::make_unique<testsupport::TestDatabase>(GetParam(), 7);
         database->applySchema();
         exec("INSERT INTO Dept (CompID, DeptID, DeptName, ParentID) VALUES (7, 'D01', '总店', ''), "
-             "(7, 'D02', '二店', '')");
+             "(7, 'D02', '二店', ''), (8, 'D01', '别家店', '')");
         exec("INSERT INTO Dict (CompID, DictID, SortName, DictContent, Disabled) VALUES "
              "(7, 1, '员工-任职岗位', '技师', 'N'), (7, 2, '员工-任职岗位', '停用岗', 'Y'), "
              "(7, 3, '员工-工作状态', '在职', 'N')");

@@ -169,7 +169,6 @@ TEST_P(EmployeesTest, DeletingAnEmployeeRemovesItsRightsInTheCompanyOnly) {
     TdmlEmployees_D::WriteRightsAndParams(database->admin(), kOtherComp, QStringLiteral("E01"));
     ASSERT_TRUE(locate(QStringLiteral("E01")));
     ds().remove();
-    EXPECT_EQ(dml->DeletingPersonID, QStringLiteral("E01"));
     EXPECT_TRUE(person(QStringLiteral("E01"), "PERSON_ID").isNull());
     EXPECT_EQ(rights(kComp, QStringLiteral("E01")), 0);
     EXPECT_EQ(params(kComp, QStringLiteral("E01")), 0);

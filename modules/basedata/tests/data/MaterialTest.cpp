@@ -140,6 +140,7 @@ TEST_P(MaterialTest, TheSaveChecksNumberGoodsAndUses) {
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 2);
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("M1"), "UseTimes").toDouble(), 0);
+    EXPECT_EQ(stored(QStringLiteral("M2"), "InvCode").toString(), QStringLiteral("CH01"));
     EXPECT_EQ(stored(QStringLiteral("M1"), "Creator").toString(), QStringLiteral("张三"));
 }
 
@@ -174,6 +175,7 @@ TEST_P(MaterialTest, TheUsedCountCountsTheCompanysWorkOrderLines) {
     addMaterial(kComp, QStringLiteral("M2"), QStringLiteral("CH01"), 5);
     addMaterial(kComp, QStringLiteral("M3"), QStringLiteral("CH02"), 5);
     addMaterial(kOtherComp, QStringLiteral("M1"), QStringLiteral("CH03"), 5);
+    addMaterial(kOtherComp, QStringLiteral("M2"), QStringLiteral("CH03"), 5);
     addUse(kComp, 1, QStringLiteral("M1"));
     addUse(kComp, 2, QStringLiteral("M1"));
     addUse(kComp, 3, QStringLiteral("M2"));
