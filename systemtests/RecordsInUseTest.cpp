@@ -33,7 +33,7 @@ QString CodeInUse(const char* caption) {
 
 // One kind of base record as its window lists it: the window, the table and key behind it, its data
 // module opened on the list as the window opens it, the record the day used and a second one nobody
-// uses. A kind whose 删除 is known to fail its case names the fault, so that a failure says so.
+// uses.
 struct Kind {
     const char* window;
     const char* table;
@@ -41,29 +41,16 @@ struct Kind {
     std::function<std::shared_ptr<TdmlBaseDBExp>()> open;
     QVariant used;
     QVariant unused;
-    const char* deleteFault = nullptr;
 };
 
 // A kind whose code a clerk may retype: the codes each record is changed to and the words of the
-// refusal for the one in use; the fault its 保存 is known to meet.
+// refusal for the one in use.
 struct CodeKind {
     Kind kind;
     QVariant usedTo;
     QVariant unusedTo;
     const char* caption;
-    const char* fault = nullptr;
 };
-
-// Known faults of the lists' data modules, outside this test's reach.
-constexpr char kShopInUseInRawText[] =
-    "known fault: TdmlDept_D::qryClientDataReconcileError refuses a shop in use with the database's own "
-    "text (\"SQL Error Code: 3621 ... DataSetName:qryClientData\") instead of the base's words";
-constexpr char kCardTypeInUseMisworded[] =
-    "known fault, its words not settled yet: TdmlBaseBDODataModule::qryClientDataAfterDelete replaces "
-    "the refusal of a card type in use by \"删除记录出错,请刷新数据后重试!\"";
-constexpr char kCardTypeCodeMeetsItsOwnName[] =
-    "known fault, its words not settled yet: CardTypeRefusal looks for the type's name under the "
-    "retyped code, finds the type itself and refuses \"会员卡名称不允许重复！\" before the code is checked";
 
 class RecordsInUseTest : public DemoShopTest {
 protected:
@@ -432,17 +419,16 @@ protected:
              QStringLiteral("S094"),
              "项目编码"},
             {{"门店管理", "Dept", "DeptID", Opens<TdmlDept_D>([](TdmlDept_D& dm) { dm.Query(); }), kShop,
-              kIdleShop, kShopInUseInRawText},
+              kIdleShop},
              QStringLiteral("0091"),
              QStringLiteral("0092"),
              "门店编号"},
             {{"会员卡定义", "Card", "CardID",
-              Opens<TdmlCardDefine_D>([](TdmlCardDefine_D& dm) { dm.Open({}); }), kServiceCard, kIdleCardType,
-              kCardTypeInUseMisworded},
+              Opens<TdmlCardDefine_D>([](TdmlCardDefine_D& dm) { dm.Open({}); }), kServiceCard,
+              kIdleCardType},
              QStringLiteral("K91"),
              QStringLiteral("K92"),
-             "会员卡类型编码",
-             kCardTypeCodeMeetsItsOwnName},
+             "编码"},
         };
     }
     // Every kind of base record the day used.
@@ -499,9 +485,6 @@ protected:
 TEST_P(RecordsInUseTest, ARecordInUseIsNotDeletedAndOneNobodyUsesIs) {
     for (const Kind& k : Kinds()) {
         SCOPED_TRACE(k.window);
-        std::optional<testing::ScopedTrace> known;
-        if (k.deleteFault)
-            known.emplace(__FILE__, __LINE__, k.deleteFault);
         SCOPED_TRACE(k.used.toString().toStdString());
         ASSERT_TRUE(k.used.isValid() && !k.used.isNull() && k.used != QVariant(0));
         const std::shared_ptr<TdmlBaseDBExp> dm = k.open();
@@ -533,9 +516,6 @@ TEST_P(RecordsInUseTest, ACodeInUseIsNotChangedAndOneNobodyUsesIs) {
     for (const CodeKind& c : CodeKinds()) {
         const Kind& k = c.kind;
         SCOPED_TRACE(k.window);
-        std::optional<testing::ScopedTrace> known;
-        if (c.fault)
-            known.emplace(__FILE__, __LINE__, c.fault);
         const std::shared_ptr<TdmlBaseDBExp> dm = k.open();
         db::ClientDataSet& list = *dm->qryClientData;
         const QString key = QLatin1String(k.key);

@@ -448,10 +448,10 @@ TEST_P(BillDataModuleTest, FailedDeleteRestoresHeaderAndLines) {
     const std::vector<Case> cases = {
         {"a fee deleted by another user",
          [](BillDataModuleTest* t) { t->exec("DELETE FROM BillFee WHERE FeeID = 1"); },
-         {"该记录可能已经被其他用户删除，请刷新数据后重试！", "删除记录出错,请刷新数据后重试!"}},
+         {"该记录可能已经被其他用户删除，请刷新数据后重试！"}},
         {"the connection is busy",
          [](BillDataModuleTest* t) { t->conn().beginTransaction(); },
-         {"系统现在正忙，请稍后再重新提交保存...", "删除记录出错,请刷新数据后重试!"}},
+         {"系统现在正忙，请稍后再重新提交保存..."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
