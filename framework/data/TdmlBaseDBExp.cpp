@@ -366,13 +366,13 @@ void TdmlBaseDBExp::qryClientDataReconcileError(db::ClientDataSet&, const db::Er
 QString TdmlBaseDBExp::RefusalWords(const db::Error& error) {
     if (error.kind() != db::ErrorKind::KeyInUse && error.kind() != db::ErrorKind::ReferenceMissing)
         return {};
-    return error.text().section(kDataSetNameTag, 0, 0);
+    return error.text();
 }
 
 void TdmlBaseDBExp::DataSetProviderUpdateError(const db::Error& error, db::ClientDataSet& dataSet,
                                                db::UpdateKind) {
     // A code in use or a reference to no row is refused in the words the user is shown as they are.
-    if (error.kind() == db::ErrorKind::KeyInUse || error.kind() == db::ErrorKind::ReferenceMissing)
+    if (!RefusalWords(error).isEmpty())
         return;
     throw db::Error(error.text() + kDataSetNameTag + dataSet.name(), error.kind(), error.code());
 }

@@ -111,8 +111,8 @@ protected:
     // Refuses with the guard's text.
     void RefuseDocumentChanged();
     // Whether a failed save is the database's refusal of what was typed (a code in use that was
-    // changed, a reference to a row that is not there): the words to refuse it with, without the name
-    // of the data set that the apply adds; empty for any other failure.
+    // changed, a reference to a row that is not there): the words to refuse it with, which the apply
+    // passes on as they are; empty for any other failure.
     static QString RefusalWords(const db::Error& error);
 
     // The required-field check of ValidateBeforePost on any data set: the first required text or

@@ -83,18 +83,16 @@ std::optional<Error> referenceRefusal(const QString& msg) {
     }
     if (const QString named = afterMarker(msg, kKeyInUseMarker); !named.isEmpty()) {
         qCInfo(lcDb).noquote() << msg;
-        const QString table = named.section(QLatin1Char('.'), 0, 0);
         const QString column = named.section(QLatin1Char('.'), 1, 1);
-        QString caption = fieldCaption(table, column);
-        if (caption.isEmpty())
-            caption = QStringLiteral("编码");
-        return Error(captioned(caption, QString::fromUtf8(kKeyInUseText)), ErrorKind::KeyInUse, 0, column);
+        return Error(captioned(fieldCaption(named.section(QLatin1Char('.'), 0, 0), column),
+                               QString::fromUtf8(kKeyInUseText)),
+                     ErrorKind::KeyInUse, 0, column);
     }
     if (const QString named = afterMarker(msg, kReferenceMissingMarker); !named.isEmpty()) {
         qCInfo(lcDb).noquote() << msg;
-        const QString table = named.section(QLatin1Char('.'), 0, 0);
         const QString column = named.section(QLatin1Char('.'), 1, 1);
-        return Error(captioned(fieldCaption(table, column), QString::fromUtf8(kReferenceMissingText)),
+        return Error(captioned(fieldCaption(named.section(QLatin1Char('.'), 0, 0), column),
+                               QString::fromUtf8(kReferenceMissingText)),
                      ErrorKind::ReferenceMissing, 0, column);
     }
     if (const qsizetype at = msg.indexOf(QLatin1String(kLastManagerMarker)); at >= 0) {
@@ -147,14 +145,8 @@ Error classify(const QSqlError& e, Engine engine) {
         return Error(QString::fromUtf8(kLockTimeoutText), ErrorKind::LockTimeout);
     // A figure the database keeps itself refused by its bounds (the stock on hand): the triggers name
     // the table and column after this marker.
-    if (const qsizetype at = msg.indexOf(QLatin1String(kOutOfRangeMarker)); at >= 0) {
+    if (const QString named = afterMarker(msg, kOutOfRangeMarker); !named.isEmpty()) {
         qCWarning(lcDb).noquote() << msg;
-        QString named;
-        for (qsizetype i = at + qsizetype(qstrlen(kOutOfRangeMarker));
-             i < msg.size() &&
-             (msg[i].isLetterOrNumber() || msg[i] == QLatin1Char('_') || msg[i] == QLatin1Char('.'));
-             ++i)
-            named += msg[i];
         return valueOutOfRangeError(named.section(QLatin1Char('.'), 1, 1),
                                     named.section(QLatin1Char('.'), 0, 0));
     }
