@@ -7,6 +7,7 @@
 #include "BespeakPostings.h"
 #include "CashPayment.h"
 #include "CompanyCreator.h"
+#include "FakeModuleForm.h"
 #include "LoginShell.h"
 #include "MessageRecorder.h"
 #include "OnAccountSettlements.h"
@@ -82,6 +83,7 @@ class DemoShopTest : public testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
         database = std::make_unique<testsupport::TestDatabase>(GetParam(), kComp);
+        refusalWindow.showsBoxes = true;
         // The company as the program's first run makes it, with its demonstration base data.
         CompanyCreator::Options o;
         o.compId = kComp;
@@ -378,6 +380,9 @@ protected:
     db::ConnectionParams companyParams;
     LoginShell shell;
     MessageRecorder boxes;
+    // The window of a data module that a test gives it: its refusals are shown in boxes, as a
+    // window shows them (and no box may show while a transaction is open).
+    FakeModuleForm refusalWindow;
     TSettleBillUser settleUser;
     TCardUser cardUser;
     qint64 depot = 0;

@@ -124,12 +124,13 @@ protected:
     Loaded Hold(std::shared_ptr<Module> dm, const QString& key, qint64 id, Action action,
                 const std::function<void(Module&)>& change) {
         db::ClientDataSet& head = *dm->qryClientData;
+        dm->MessageForm = &refusalWindow;
         EXPECT_TRUE(head.locate(key, id));
         if (action == Action::Save)
             change(*dm);
         Loaded loaded;
         loaded.holder = dm;
-        loaded.write = [this, &head, action, dm, change] {
+        loaded.write = [this, &head, key, id, action, dm, change] {
             boxes.clear();
             dm->TakeRefusal();
             try {
@@ -141,8 +142,13 @@ protected:
                     head.remove();
             } catch (const db::Abort&) {
             }
-            if (const TRuleOutcome refusal = dm->TakeRefusal(); !refusal.isNone())
+            if (const TRuleOutcome refusal = dm->TakeRefusal(); !refusal.isNone()) {
+                // A refused delete leaves the document the current row, not its neighbour.
+                if (action == Action::Delete) {
+                    EXPECT_EQ(head.value(key).toLongLong(), id) << "another document is current";
+                }
                 return refusal.text;
+            }
             return boxes.empty() ? QString() : boxes.back().text;
         };
         loaded.pending = [&head, key, id, action, dm] {

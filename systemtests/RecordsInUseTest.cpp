@@ -15,6 +15,7 @@
 #include "TdmlMaterial_D.h"
 #include "TdmlService_D.h"
 #include "TdmlWorkService_D.h"
+#include "TransactionBoxCheck.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ protected:
     template <class Module> std::shared_ptr<Module> Connected() {
         auto dm = std::make_shared<Module>();
         dm->SetConnection(&conn());
+        dm->MessageForm = &refusalWindow;
         return dm;
     }
 
@@ -482,7 +484,11 @@ protected:
     QMap<QString, qint64> idleEntries;
 };
 
+// The refusal is shown as the list's window shows it, in a box. While the clerk reads it, the refused
+// record is back in its list as the current row and every other desktop may write; after 确定 it is
+// still the current row, so a second 删除 asks about it, not about its neighbour.
 TEST_P(RecordsInUseTest, ARecordInUseIsNotDeletedAndOneNobodyUsesIs) {
+    const QVariant session = testsupport::SessionOf(conn());
     for (const Kind& k : Kinds()) {
         SCOPED_TRACE(k.window);
         SCOPED_TRACE(k.used.toString().toStdString());
@@ -494,9 +500,20 @@ TEST_P(RecordsInUseTest, ARecordInUseIsNotDeletedAndOneNobodyUsesIs) {
 
         const testsupport::DatabaseSnapshot before(database->admin());
         ASSERT_TRUE(list.locate(key, k.used));
+        QStringList shown;
+        const MessageAnswerer recorder = SetMessageAnswerer([&](const MessageRequest& r) {
+            shown << r.text;
+            EXPECT_EQ(list.value(key), k.used) << "another record is current under the refusal";
+            EXPECT_EQ(list.recordCount(), listed);
+            const QString held = testsupport::DatabaseHeld(companyParams, session);
+            EXPECT_TRUE(held.isEmpty()) << held.toStdString();
+            return true;
+        });
         EXPECT_EQ(Delete(*dm), kInUse);
+        SetMessageAnswerer(recorder);
+        EXPECT_EQ(shown, QStringList{kInUse});
         EXPECT_EQ(list.recordCount(), listed);
-        EXPECT_TRUE(list.locate(key, k.used)) << "not back in the list";
+        EXPECT_EQ(list.value(key), k.used) << "the refused record is not the current one";
         EXPECT_EQ(list.changeCount(), 0);
         const QStringList written = Differences(before);
         EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char('\n')).toStdString();

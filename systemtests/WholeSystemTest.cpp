@@ -26,6 +26,7 @@
 #include "TestDatabase.h"
 #include "TfrmBaseToolbar.h"
 #include "TfrmClientMain.h"
+#include "TransactionBoxCheck.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -596,6 +597,56 @@ TEST_P(WholeSystemTest, AReadThatMeetsALostConnectionShowsItsRowsWithoutABox) {
         boxes.clear();
     }
     EXPECT_EQ(g_console.filter(QStringLiteral("Unable to free statement")), QStringList());
+}
+
+// 删除 on a record in use, clicked as the clerk clicks it: the refusal is read with the record back in
+// its list as the current row while every other desktop may write (on the embedded file a second
+// connection takes the write lock at once; on a server the desktop's session sits idle, in no
+// transaction); after 确定 the record is still the current row, so a second 删除 asks about it again.
+TEST_P(WholeSystemTest, ARefusedDeleteIsReadWithItsRecordCurrentAndTheDatabaseFree) {
+    ASSERT_NO_FATAL_FAILURE(Login(kCompID, CreateCompany(kCompID, QStringLiteral("演示汽车服务"))));
+    db::Connection& desktop = window->SysConnection();
+    const QVariant session = testsupport::SessionOf(desktop);
+    const QString question = QStringLiteral("记录删除后不可恢复，您确定要删除当前记录？");
+    const QString inUse = QStringLiteral("该记录已经在后续业务中使用，不允许删除！");
+    const int shops = 10002; // 门店管理: 总店 is the shop of every demonstration document
+    OpenFunctionWithRight(shops, QString());
+    Flush();
+    auto* form = qobject_cast<TfrmBaseToolbar*>(FormOf(shops));
+    ASSERT_NE(form, nullptr);
+    db::ClientDataSet* list = form->DataModule->dsData->dataSet();
+    ASSERT_NE(list, nullptr);
+    const QString key = QStringLiteral("DeptID");
+    ASSERT_TRUE(list->locate(key, QStringLiteral("0001")));
+    const int rows = list->recordCount();
+    ASSERT_GE(rows, 2);
+    auto* del = form->findChild<QPushButton*>(QStringLiteral("btnDelete"));
+    ASSERT_NE(del, nullptr);
+    for (const char* press : {"删除", "删除 again"}) {
+        SCOPED_TRACE(press);
+        QStringList shown;
+        const MessageAnswerer recorder = SetMessageAnswerer([&](const MessageRequest& r) {
+            shown << r.text;
+            if (r.kind != MessageKind::Question) {
+                EXPECT_EQ(list->value(key).toString(), QStringLiteral("0001")) << "another shop is current";
+                EXPECT_EQ(list->recordCount(), rows);
+                const QString holds = testsupport::DatabaseHeld(desktop.params(), session);
+                EXPECT_TRUE(holds.isEmpty()) << holds.toStdString();
+            }
+            return true;
+        });
+        del->click();
+        Flush();
+        SetMessageAnswerer(recorder);
+        EXPECT_EQ(shown, (QStringList{question, inUse}));
+        EXPECT_EQ(list->value(key).toString(), QStringLiteral("0001"));
+        EXPECT_EQ(list->recordCount(), rows);
+    }
+    EXPECT_EQ(db::Query(database->admin(), QStringLiteral("SELECT COUNT(*) FROM Dept WHERE CompID = :C"))
+                  .bind(QStringLiteral("C"), kCompID)
+                  .scalar()
+                  .toInt(),
+              rows);
 }
 
 // The windows that settle documents kept on account, as the clerk uses them: a document ticked with

@@ -1,4 +1,5 @@
 #include "LocalTimeZone.h"
+#include "TransactionBoxCheck.h"
 #include "WindowLayoutCheck.h"
 
 #include <QApplication>
@@ -7,7 +8,8 @@
 #include <gtest/gtest.h>
 
 // Every test binary runs with an application object (widget tests need one; the SQL drivers and
-// timers want an event loop owner). Every dialog a test shows is checked for unplaced controls.
+// timers want an event loop owner). Every dialog a test shows is checked for unplaced controls, and
+// no box or modal dialog may show while a connection is inside a transaction.
 int main(int argc, char** argv) {
     db::cacheLocalTimeZone();
     // Offscreen, the screen is the smallest a shop's desk has: 1366x768.
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     testsupport::CheckDialogsAsTheyShow();
+    testsupport::CheckNoBoxInsideTransactions();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

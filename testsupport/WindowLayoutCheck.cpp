@@ -1,5 +1,7 @@
 #include "WindowLayoutCheck.h"
 
+#include "TransactionBoxCheck.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -291,6 +293,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && window->isModal())
+                FailWhenInsideTransaction(QStringLiteral("modal window ") + NameOf(window));
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType() && watched->inherits("TfrmBaseDialog") &&
             testing::UnitTest::GetInstance()->current_test_info()) {
             auto* dialog = static_cast<QWidget*>(watched);

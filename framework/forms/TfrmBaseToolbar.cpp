@@ -305,6 +305,8 @@ void TfrmBaseToolbar::Guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         ShowWarningBox(QString::fromUtf8(e.what()));
     }
+    // What the command's transactions held back is shown now, over the state it left.
+    ShowHeldMessages();
 }
 
 void TfrmBaseToolbar::CommitOpenCells() {

@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 
 #include "Connection.h"
+#include "MessageBoxes.h"
 #include "NumberText.h"
 #include "SqliteRows.h"
 
@@ -1407,8 +1408,10 @@ void ClientDataSet::edit() {
     d->edit();
 }
 
+// A save or delete holds the boxes its handlers ask for (a refusal of the database's, a rule's) until
+// it is over: shown then, with the rows where they stay and no transaction open.
 void ClientDataSet::post() {
-    d->post();
+    WithMessagesHeld([this] { d->post(); });
 }
 
 void ClientDataSet::checkBrowseMode() {
@@ -1421,7 +1424,7 @@ void ClientDataSet::cancel() {
 }
 
 void ClientDataSet::remove() {
-    d->remove();
+    WithMessagesHeld([this] { d->remove(); });
 }
 
 QVariant ClientDataSet::fieldValue(int field) const {
@@ -1489,6 +1492,10 @@ UpdateStatus ClientDataSet::updateStatus() const {
 }
 
 int ClientDataSet::applyUpdates(int maxErrors) {
+    return WithMessagesHeld([this, maxErrors] { return applyPending(maxErrors); });
+}
+
+int ClientDataSet::applyPending(int maxErrors) {
     d->checkActive();
     if (!m_provider)
         throw Error(QStringLiteral("%1: Missing data provider").arg(d->label()));
@@ -1605,6 +1612,22 @@ int ClientDataSet::applyUpdates(int maxErrors) {
     std::vector<int> applied;
     std::vector<int> cancelled;
     const bool rowSavepoints = maxErrors != 0;
+    // The rows the reconcile handler cancelled go back to what the database holds. A delete it
+    // refused brings its row back as the current one, where it stood: the user sees the record
+    // that was refused, and a second 删除 asks about that record, not about its neighbour.
+    auto revertCancelled = [this, &cancelled] {
+        if (cancelled.empty())
+            return;
+        int keep = d->currentRow();
+        for (int r : cancelled) {
+            if (d->meta[size_t(r)].status == UpdateStatus::Deleted && !d->meta[size_t(r)].dead &&
+                keep == d->currentRow())
+                keep = r;
+            d->revertRowData(r);
+            d->forgetLog(r);
+        }
+        d->relayout(keep);
+    };
     struct ReleaseStatements {
         Provider* provider;
         ~ReleaseStatements() { provider->releaseStatements(); }
@@ -1667,12 +1690,7 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         }
     } catch (...) {
         conn->rollback();
-        for (int r : cancelled) {
-            d->revertRowData(r);
-            d->forgetLog(r);
-        }
-        if (!cancelled.empty())
-            d->relayout(d->currentRow());
+        revertCancelled();
         throw;
     }
 
@@ -1704,13 +1722,7 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         conn->commit();
     }
 
-    if (!cancelled.empty()) {
-        for (int r : cancelled) {
-            d->revertRowData(r);
-            d->forgetLog(r);
-        }
-        d->relayout(d->currentRow());
-    }
+    revertCancelled();
     if (raise)
         throw *raise;
     return errors;

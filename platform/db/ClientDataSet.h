@@ -203,6 +203,8 @@ private:
     QVariant fieldValue(int field) const;
     void setFieldValue(int field, const QVariant& value);
     QVariant fieldOldValue(int field) const;
+    // applyUpdates within the hold of the boxes its handlers ask for.
+    int applyPending(int maxErrors);
 
     struct Impl;
     std::unique_ptr<Impl> d;

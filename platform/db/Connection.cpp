@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "MessageBoxes.h"
 #include "Query.h"
 
 #include <QAtomicInt>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -260,6 +262,7 @@ void Connection::close() {
     }
     m_depth = 0;
     m_levels.clear();
+    outermostEnded();
     clearMetadataCache();
     if (m_db.isValid()) {
         m_db.close();
@@ -354,6 +357,7 @@ void Connection::beginTransaction() {
         // transaction cannot interleave with another desktop's.
         execRaw(m_params.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
                                                   : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
+        outermostBegun();
     } else {
         execRaw(QStringLiteral("SAVEPOINT vt_sp%1").arg(m_depth));
     }
@@ -379,6 +383,7 @@ void Connection::commit() {
         throw failure;
     }
     if (m_depth == 1) {
+        const auto ended = qScopeGuard([this] { outermostEnded(); });
         try {
             m_counters.giveBack();
             execRaw(QStringLiteral("COMMIT"));
@@ -417,6 +422,7 @@ void Connection::rollback() {
     if (m_depth == 0)
         return;
     if (m_depth == 1) {
+        const auto ended = qScopeGuard([this] { outermostEnded(); });
         m_depth = 0;
         m_levels.clear();
         m_counters.reset();
@@ -438,6 +444,31 @@ void Connection::rollback() {
     execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vt_sp%1").arg(m_depth));
     execRaw(QStringLiteral("RELEASE SAVEPOINT vt_sp%1").arg(m_depth));
     m_statements->freeWaiting();
+}
+
+namespace {
+thread_local int t_transactionsOpen = 0;
+} // namespace
+
+int Connection::transactionsOpenOnThisThread() {
+    return t_transactionsOpen;
+}
+
+void Connection::outermostBegun() {
+    if (m_outermostOpen)
+        return;
+    m_outermostOpen = true;
+    ++t_transactionsOpen;
+    HoldMessages();
+}
+
+void Connection::outermostEnded() {
+    if (!m_outermostOpen)
+        return;
+    m_outermostOpen = false;
+    --t_transactionsOpen;
+    // Last: what a box waited for is shown now, over a connection that holds nothing.
+    ReleaseMessages();
 }
 
 void Connection::afterCommit(std::function<void()> fn) {

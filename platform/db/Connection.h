@@ -99,6 +99,9 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
     int transactionDepth() const { return m_depth; }
+    // How many connections of the calling thread are inside a transaction. While one is, the
+    // thread's message boxes wait for its end (HoldMessages): nobody's reading holds the database.
+    static int transactionsOpenOnThisThread();
     // How many outermost transactions this connection has rolled back after the server had aborted
     // one of their statements for a deadlock or a serialization failure (see isConflict).
     quint64 conflictAborts() const { return m_conflictAborts; }
@@ -145,6 +148,9 @@ private:
     };
 
     void execRaw(const QString& sql);
+    // The outermost transaction began, or ended however it ended: counted, and the boxes held.
+    void outermostBegun();
+    void outermostEnded();
     void noteFailure(const Error& error);
     // Opens a lost connection again before a statement that starts outside a transaction.
     void recoverBeforeStatement();
@@ -160,8 +166,9 @@ private:
     QString m_name;
     quint64 m_session = 0;
     int m_depth = 0;
-    std::vector<Level> m_levels; // one per nesting level
-    bool m_conflictSeen = false; // in the current outermost transaction, at any level
+    bool m_outermostOpen = false; // counted by outermostBegun, not yet by outermostEnded
+    std::vector<Level> m_levels;  // one per nesting level
+    bool m_conflictSeen = false;  // in the current outermost transaction, at any level
     quint64 m_conflictAborts = 0;
     quint64 m_commits = 0;
     QHash<QString, QVector<ColumnInfo>> m_columns;

@@ -13,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -44,8 +45,10 @@ bool Listed(QFileDialog* dialog, const QString& shown) {
 
 } // namespace
 
-// The embedded database holds a write transaction while the program's open dialog lists its folder
-// and the clerk picks the database file itself: its locks stay, and the file is refused in words.
+// The embedded database's file is locked for a write while the program's open dialog lists its
+// folder and the clerk picks the database file itself: its locks stay, and the file is refused in
+// words. (The program opens no dialog inside a transaction of its own; the write is begun on the
+// driver, standing for the strongest locks the file can have while the dialog lists it.)
 TEST(FileDialogsTest, TheDatabasesFolderIsListedWithoutTouchingItsFiles) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -56,7 +59,8 @@ TEST(FileDialogsTest, TheDatabasesFolderIsListedWithoutTouchingItsFiles) {
     params.database = file;
     conn.open(params);
     db::Query(conn, QStringLiteral("CREATE TABLE Note (Body TEXT)")).exec();
-    conn.beginTransaction();
+    QSqlQuery write(conn.database());
+    ASSERT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
     db::Query(conn, QStringLiteral("INSERT INTO Note VALUES (1)")).exec();
     const QString shm = file + QStringLiteral("-shm");
     ASSERT_TRUE(HoldsLock(file));
@@ -97,7 +101,7 @@ TEST(FileDialogsTest, TheDatabasesFolderIsListedWithoutTouchingItsFiles) {
     EXPECT_TRUE(chosen.isEmpty());
     EXPECT_EQ(boxes, QStringList{QStringLiteral(
                          "【shop.db】是本程序正在使用的数据库文件，不能选择，请选择其它文件。")});
-    conn.commit();
+    EXPECT_TRUE(write.exec(QStringLiteral("COMMIT")));
 }
 
 namespace {
