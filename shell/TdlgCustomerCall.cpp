@@ -1,6 +1,7 @@
 #include "TdlgCustomerCall.h"
 
 #include "AssemblyUtils.h"
+#include "BackgroundJob.h"
 #include "CallerHistory.h"
 #include "ModuleUtils.h"
 #include "PhoneBoxDriver.h"
@@ -24,6 +25,8 @@
 namespace {
 
 const char kTitle[] = "客户来电";
+const char kAnswerFailed[] = "来电客户的回访窗口没有打开，请稍后再试！";
+const char kHistoryFailed[] = "来电客户的历史消费记录读取失败，请稍后再试！";
 
 QPixmap picture(const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(QStringLiteral("png/") + name);
@@ -149,8 +152,16 @@ void TdlgCustomerCall::TimerTick() {
 void TdlgCustomerCall::Answer() {
     if (driver_)
         driver_->OffHookCtrl(0);
-    OpenFunctionWithRight(kAnswerFunction, AnswerParams(Phone()));
-    close();
+    // The call-back visits read the database as they open: while a job holds the connection in a
+    // transaction they open, and this window closes, as soon as it is free.
+    BackgroundJob(
+        QStringLiteral("Opening the call-back visits"),
+        [this] {
+            OpenFunctionWithRight(kAnswerFunction, AnswerParams(Phone()));
+            close();
+        },
+        QString::fromUtf8(kAnswerFailed))
+        .RunWhenFree(connection_, this);
 }
 
 void TdlgCustomerCall::HangUp() {
@@ -171,6 +182,15 @@ void TdlgCustomerCall::ShowHistory() {
     grdHistory->setRowCount(0);
     if (!connection_)
         return;
+    // The window stays reachable over the boxes of a job that may hold the connection in a
+    // transaction: the bills come once it is free.
+    BackgroundJob(
+        QStringLiteral("The caller's paid bills"), [this] { LoadHistory(); },
+        QString::fromUtf8(kHistoryFailed))
+        .RunWhenFree(connection_, this);
+}
+
+void TdlgCustomerCall::LoadHistory() {
     const std::vector<CallerHistory::Bill> bills = CallerHistory::Load(*connection_, compId_, Phone());
     grdHistory->setRowCount(int(bills.size()));
     for (int r = 0; r < int(bills.size()); ++r) {

@@ -36,8 +36,12 @@ public:
     // The call-back visit of the caller: {"MobilePhone": number}.
     static QString AnswerParams(const QString& number);
 
+    // Lifts the phone at once; the call-back visits open, and the window closes, once no job holds
+    // the connection in a transaction.
     void Answer();
     void HangUp();
+    // Widens the window to the caller's paid bills, read at once or, while a job holds the
+    // connection in a transaction, as soon as it is free.
     void ShowHistory();
     QTableWidget* HistoryGrid() const { return grdHistory; }
 
@@ -48,6 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void LoadHistory();
+
     db::Connection* connection_;
     qint64 compId_;
     phonebox::PhoneBoxDriver* driver_;

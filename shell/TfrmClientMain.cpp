@@ -1,6 +1,7 @@
 #include "TfrmClientMain.h"
 
 #include "AssemblyUtils.h"
+#include "BackgroundJob.h"
 #include "ConfigIni.h"
 #include "DatabaseFailures.h"
 #include "DateBox.h"
@@ -508,12 +509,9 @@ void TfrmClientMain::HandleError(const db::Error& error) {
 }
 
 void TfrmClientMain::RefreshInBackground() {
-    try {
+    BackgroundJob(QStringLiteral("The reminders' count"), [this] {
         RefreshMessageCount();
-    } catch (const db::Error& e) {
-        if (!RecoverSilently(e, &sysConnection_))
-            HandleError(e);
-    }
+    }).RunTurn(&sysConnection_);
 }
 
 void TfrmClientMain::Guarded(const std::function<void()>& fn) {

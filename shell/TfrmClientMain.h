@@ -78,7 +78,8 @@ public:
 
     // Reminders: the timer step and the reminder button.
     void RefreshMessageCount();
-    // The timer's step: a lost connection is opened again without a word, nobody asked for it.
+    // The timer's step, which nobody asked for: it waits while a job holds the connection in a
+    // transaction, and its failure goes to the log (a lost connection is opened again), never to a box.
     void RefreshInBackground();
     void ShowWarningWindow();
     TfrmWarning* WarningWindow() const { return warning_.get(); }

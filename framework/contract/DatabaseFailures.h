@@ -34,6 +34,6 @@ QString DatabaseErrorText(const db::Error& error, db::Connection* connection,
 void ReportDatabaseError(const db::Error& error, db::Connection* connection, const QString& failureText = {});
 // The same for an error that reached a window as its text only (a grid's report of a failed edit).
 void ReportDatabaseErrorText(const QString& text, db::Connection* connection);
-// A refresh that nobody asked for (the reminders' timer): a lost connection is opened again
-// silently; true when the error was that. Any other error is the caller's to show.
+// Work that nobody asked for (BackgroundJob): a lost connection is opened again silently; true when
+// the error was that. Any other error is the caller's to log or say in words.
 bool RecoverSilently(const db::Error& error, db::Connection* connection);

@@ -1,6 +1,7 @@
 #include "TdmlBaseDBExp.h"
 
 #include "AssemblyUtils.h"
+#include "BackgroundJob.h"
 #include "IModuleForm.h"
 #include "LoadingMessages.h"
 #include "Transaction.h"
@@ -227,8 +228,12 @@ void TdmlBaseDBExp::SendLoadingMessage(int code) {
 }
 
 void TdmlBaseDBExp::LoadingTimerTimer() {
-    SendLoadingMessage(WM_LOADING_HIDE);
-    LoadingTimer->stop();
+    // The window's answer to the message is its own; it waits, as all work on a timer does, while a
+    // job holds the connection in a transaction, and the timer's next tick hides the panel then.
+    if (BackgroundJob(QStringLiteral("Hiding the loading panel"), [this] {
+            SendLoadingMessage(WM_LOADING_HIDE);
+        }).RunTurn(Connection) != BackgroundJob::Turn::Waited)
+        LoadingTimer->stop();
 }
 
 void TdmlBaseDBExp::qryClientDataNewRecord(db::ClientDataSet&) {}

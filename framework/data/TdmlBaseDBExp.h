@@ -76,7 +76,8 @@ public:
     void WireEvents(db::ClientDataSet& dataSet);
 
 public slots:
-    // The loading fall-back: hides the window's loading panel and stops the timer.
+    // The loading fall-back: hides the window's loading panel and stops the timer; while a job holds
+    // the connection in a transaction the timer runs on, and a later tick hides it.
     void LoadingTimerTimer();
 
     // Sends a field error to MessageForm: kind 3 with {"f": "<data set>.<field>", "m": message};

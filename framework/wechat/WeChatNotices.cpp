@@ -1,11 +1,15 @@
 #include "WeChatNotices.h"
 
+#include "AssemblyUtils.h"
+#include "BackgroundJob.h"
 #include "MessageBoxes.h"
 #include "TWeChatError.h"
 #include "VoucherUtils.h"
 #include "WeChatUtils.h"
 
 namespace {
+
+const char kNoticeFailed[] = "微信提醒没有发出，本次业务已经保存！";
 
 TTemplateMessageData notice(const QString& openId, const char* type) {
     TTemplateMessageData m;
@@ -57,15 +61,22 @@ TTemplateMessageData ConsumptionNotice(const QString& openId, double paidMoney, 
     return m;
 }
 
-bool NotifyVehicleFollower(qint64 vehicleId, bool (*send)(const TTemplateMessageData&),
+void NotifyVehicleFollower(qint64 vehicleId, bool (*send)(const TTemplateMessageData&),
                            const std::function<TTemplateMessageData(const QString& openId)>& build) {
-    try {
-        const QString openId = GetVehicleOpenID(vehicleId);
-        if (openId.isEmpty())
-            return false;
-        return send(build(openId));
-    } catch (const TWeChatError& e) {
-        ShowWarningBox(e.text());
-        return false;
-    }
+    db::Connection* connection = GetConnection();
+    if (!connection)
+        return;
+    BackgroundJob(
+        QStringLiteral("The WeChat notice"),
+        [vehicleId, send, build] {
+            try {
+                const QString openId = GetVehicleOpenID(vehicleId);
+                if (!openId.isEmpty())
+                    send(build(openId));
+            } catch (const TWeChatError& e) {
+                ShowWarningBox(e.text());
+            }
+        },
+        QString::fromUtf8(kNoticeFailed))
+        .RunAfterCommit(*connection);
 }

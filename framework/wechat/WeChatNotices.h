@@ -25,7 +25,9 @@ TTemplateMessageData ConsumptionNotice(const QString& openId, double paidMoney, 
                                        const QDate& paidDate, const QString& settleDeptName);
 
 // Sends the notice that build fills for the follower of the company's vehicle through send; nothing
-// without a follower. A failed exchange with the service is shown in the warning box: the posting the
-// notice follows has been committed and stays. True when the message was posted.
-bool NotifyVehicleFollower(qint64 vehicleId, bool (*send)(const TTemplateMessageData&),
+// without a follower. It follows a posting: inside a transaction it is sent once that commits, and not
+// at all when it rolls back, so build keeps what it needs by value. A failed exchange with the service
+// is shown in the warning box, any other failure said in words: the posting the notice follows has
+// been committed and stays.
+void NotifyVehicleFollower(qint64 vehicleId, bool (*send)(const TTemplateMessageData&),
                            const std::function<TTemplateMessageData(const QString& openId)>& build);

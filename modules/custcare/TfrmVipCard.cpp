@@ -630,9 +630,10 @@ void TfrmVipCard::Activate(const TVipCard& card) {
     const TPostingOutcome outcome =
         ActivateCard(*dml->Connection, CardUser(), card.CardID, dlg.ActivationDate(), dlg.Items);
     if (outcome.Done)
-        NotifyVehicleFollower(card.VehicleID, &SendCardOpenedMessage, [&](const QString& openId) {
-            return CardOpenedNotice(openId, card.CardNumber, card.CardType, GetServerDateTime());
-        });
+        NotifyVehicleFollower(card.VehicleID, &SendCardOpenedMessage,
+                              [number = card.CardNumber, type = card.CardType](const QString& openId) {
+                                  return CardOpenedNotice(openId, number, type, GetServerDateTime());
+                              });
     Finish(outcome);
 }
 
@@ -650,7 +651,7 @@ void TfrmVipCard::TopUp(const TVipCard& card) {
     if (ExecDialog(&dlg) != QDialog::Accepted)
         return;
     const double fillSum = dlg.TopUp.FillSum;
-    NotifyVehicleFollower(card.VehicleID, &SendTopUpMessage, [&](const QString& openId) {
+    NotifyVehicleFollower(card.VehicleID, &SendTopUpMessage, [fillSum](const QString& openId) {
         return TopUpNotice(openId, GetServerDateTime(), fillSum);
     });
     Finish(dlg.Outcome);

@@ -582,9 +582,10 @@ void TfrmVipCard_Edit::btnPaymentClick() {
 }
 
 void TfrmVipCard_Edit::SendIssueNotice() {
-    NotifyVehicleFollower(Card.VehicleID, &SendCardIssuedMessage, [this](const QString& openId) {
-        return CardIssuedNotice(openId, Card.VehicleNumber, Card.CardNumber);
-    });
+    NotifyVehicleFollower(Card.VehicleID, &SendCardIssuedMessage,
+                          [vehicle = Card.VehicleNumber, card = Card.CardNumber](const QString& openId) {
+                              return CardIssuedNotice(openId, vehicle, card);
+                          });
 }
 
 void TfrmVipCard_Edit::btnPrintClick(QPushButton* button) {

@@ -142,15 +142,17 @@ void TfrmVipCardSettleBill_Edit::SendConsumptionReminder() {
         return;
     const db::ClientDataSet& h = *CardBill()->qryClientData;
     const qint64 billId = h.fieldByName(QStringLiteral("BillID")).asLargeInt();
-    NotifyVehicleFollower(
-        h.fieldByName(QStringLiteral("VehicleID")).asLargeInt(), &SendConsumptionMessage,
-        [&](const QString& openId) {
-            return ConsumptionNotice(
-                openId, h.value(QStringLiteral("PaidMoney")).toDouble(),
-                GetDocumentIntegral(*GetConnection(), GetCompID(), QStringLiteral("消费赠送"), billId),
-                h.value(QStringLiteral("PaidDate")).toDateTime().date(),
-                h.value(QStringLiteral("SettleDeptName")).toString());
-        });
+    const double paidMoney = h.value(QStringLiteral("PaidMoney")).toDouble();
+    const QDate paidDate = h.value(QStringLiteral("PaidDate")).toDateTime().date();
+    const QString settleDept = h.value(QStringLiteral("SettleDeptName")).toString();
+    NotifyVehicleFollower(h.fieldByName(QStringLiteral("VehicleID")).asLargeInt(), &SendConsumptionMessage,
+                          [billId, paidMoney, paidDate, settleDept](const QString& openId) {
+                              return ConsumptionNotice(openId, paidMoney,
+                                                       GetDocumentIntegral(*::GetConnection(), ::GetCompID(),
+                                                                           QStringLiteral("消费赠送"),
+                                                                           billId),
+                                                       paidDate, settleDept);
+                          });
 }
 
 void TfrmVipCardSettleBill_Edit::frxReportXFKBeforePrint(report::ReportEngine& engine) {

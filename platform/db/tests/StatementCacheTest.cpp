@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "DriverWarnings.h"
+#include "LoggedMessages.h"
 #include "Query.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
@@ -79,7 +79,7 @@ TEST_P(StatementCacheTest, StatementsGivenUpInAFailedTransactionAreKeptOrFreedAf
     // Fill the cache, so that any statement given back in the transaction pushes one out.
     for (int i = 0; i < db::StatementCache::kCapacity; ++i)
         Query(conn(), QStringLiteral("SELECT %1 + :A").arg(i)).bind("A", 1).exec();
-    const DriverWarnings warnings;
+    const LoggedMessages warnings;
     try {
         db::Transaction tx(conn());
         Query update(conn(), "UPDATE Item SET Name = :Name WHERE ID = :ID");

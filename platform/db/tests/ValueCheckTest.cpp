@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "DriverWarnings.h"
+#include "LoggedMessages.h"
 #include "Query.h"
 #include "TestDatabase.h"
 
@@ -208,7 +208,7 @@ TEST_P(EngineRefusalTest, TheEnginesOwnRefusalsOfAValueAreTextsInWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
-        const DriverWarnings log;
+        const LoggedMessages log;
         const auto logged = [&] {
             return std::any_of(log.seen().cbegin(), log.seen().cend(), [&](const QString& line) {
                 return line.contains(QLatin1String(c.engineText));
