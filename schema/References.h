@@ -30,10 +30,11 @@ struct Reference {
     WhenParentGoes onDelete = WhenParentGoes::Refuse;
     WhenKeyChanges onKeyChange = WhenKeyChanges::Refuse;
     // Whether a written child row must refer to a parent row that exists. Off where the child is
-    // free text that a dictionary only offers (a goods class), or where the database writes the child
-    // itself from rows that are checked (the stock upkeep), or the program writes it for a parent it
-    // has just written (a person's rights), or the child is a document's line (written with its header,
-    // before it where the header's totals are their sum).
+    // free text that a dictionary only offers (a goods class: the imports take it as read; the windows
+    // that offer nothing else check it in their saves, framework/data/DictChoice), or where the database
+    // writes the child itself from rows that are checked (the stock upkeep), or the program writes it for a
+    // parent it has just written (a person's rights), or the child is a document's line (written with its
+    // header, before it where the header's totals are their sum).
     bool checked = true;
     // Whether the key is a text (an empty text is nothing) or a number (0 is nothing).
     bool textKey = false;

@@ -178,6 +178,10 @@ void TdmlBaseDBExp::GuardDocument(TDocumentGuard guard) {
     m_guard = std::move(guard);
 }
 
+void TdmlBaseDBExp::ChooseFromDict(const QString& field, const QString& sortName) {
+    m_choices << TDictChoice{field, sortName};
+}
+
 std::optional<TLoadedDocument> TdmlBaseDBExp::LoadedHeader() const {
     return m_guard ? LoadedDocument(*m_guard, *qryClientData) : std::nullopt;
 }
@@ -214,6 +218,8 @@ void TdmlBaseDBExp::ApplyHoldingHeader(db::ClientDataSet& dataSet,
         throw db::Error(QStringLiteral("Bad database Connection!"));
     db::Transaction transaction(*Connection);
     HoldHeader(*Connection, loaded);
+    if (saving)
+        HoldDictChoices(*Connection, GetCompID(), m_choices, dataSet);
     dataSet.applyUpdates(0);
     if (saving)
         TakeStoredHeader(*Connection);
@@ -273,7 +279,7 @@ void TdmlBaseDBExp::qryClientDataBeforePost(db::ClientDataSet& dataSet) {
 
 void TdmlBaseDBExp::qryClientDataAfterPost(db::ClientDataSet& dataSet) {
     try {
-        if (m_guard && &dataSet == qryClientData)
+        if ((m_guard || !m_choices.isEmpty()) && &dataSet == qryClientData)
             ApplyHoldingHeader(dataSet, LoadedHeader(), true);
         else
             dataSet.applyUpdates(0);

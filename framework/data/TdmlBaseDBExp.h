@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DictChoice.h"
 #include "DocumentGuard.h"
 #include "Provider.h"
 #include "TdmlBaseDataModule.h"
@@ -15,6 +16,8 @@
 // and feeds the client data set qryClientData that the window edits; every posted change is
 // applied at once. A document's module declares its header with GuardDocument: its saves and
 // deletes then run in one transaction that first checks the header still holds what was loaded.
+// A module whose window offers a field's values only from a dictionary sort declares it with
+// ChooseFromDict: its saves run in one transaction that first holds the entry the row names.
 // Rows are stamped with tenant, creator, updater and server time, required fields
 // are checked before a post, and the database's duplicate-key and in-use errors become fixed
 // messages.
@@ -96,6 +99,11 @@ protected:
     // row or changed a state field after it was loaded.
     void GuardDocument(TDocumentGuard guard);
     const std::optional<TDocumentGuard>& DocumentGuard() const { return m_guard; }
+    // Declares a field of qryClientData whose values the window offers only from the entries of
+    // sortName: a save that writes it (a new row, or a changed value) naming an entry that is no
+    // longer there (another desktop renamed or deleted it) is refused in words, the record kept as
+    // typed, in edit (HoldDictChoices).
+    void ChooseFromDict(const QString& field, const QString& sortName);
     // The loaded header of the current row of qryClientData; none without a guard or for a new row.
     std::optional<TLoadedDocument> LoadedHeader() const;
     // The loaded header of the row being deleted (kept by qryClientDataBeforeDelete), handed over once.
@@ -124,11 +132,12 @@ protected:
     void SendLoadingMessage(int code);
 
 private:
-    // Applies dataSet's pending changes in one transaction that first holds the loaded header; a save
-    // takes back the stored header.
+    // Applies dataSet's pending changes in one transaction that first holds the loaded header and,
+    // for a save, the dictionary entries the row chooses; a save takes back the stored header.
     void ApplyHoldingHeader(db::ClientDataSet& dataSet, const std::optional<TLoadedDocument>& loaded,
                             bool saving);
 
     std::optional<TDocumentGuard> m_guard;
+    QVector<TDictChoice> m_choices;
     std::optional<TLoadedDocument> m_deleting;
 };

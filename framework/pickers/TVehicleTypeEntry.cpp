@@ -3,9 +3,11 @@
 #include "Connection.h"
 #include "DatabaseFailures.h"
 #include "DbError.h"
+#include "DictChoice.h"
 #include "PublicUtils.h"
 #include "Query.h"
 #include "SpellCode.h"
+#include "Transaction.h"
 
 QString TVehicleTypeEntry::Check(db::Connection& conn) const {
     if (VehicleBrand.trimmed().isEmpty())
@@ -27,6 +29,10 @@ QString TVehicleTypeEntry::Check(db::Connection& conn) const {
 
 void TVehicleTypeEntry::Insert(db::Connection& conn) {
     const QString name = VehicleStyle.trimmed();
+    db::Transaction transaction(conn);
+    // The brand was chosen from the dictionary: another desktop may have renamed or deleted it since.
+    if (!HoldDictEntry(conn, CompID, QStringLiteral("车型品牌"), VehicleBrand))
+        throw db::referenceMissingError(QStringLiteral("VehicleBrand"), QStringLiteral("VehicleType"));
     const qint64 id = NextID(conn, CompID, QStringLiteral("VehicleType"));
     db::Query q(conn, QStringLiteral(R"(INSERT INTO VehicleType (CompID, VehicleTypeID, VehicleBrand,
                         VehicleClass, VehicleStyle, SpellCode, VehicleSort, MinPrice, MaxPrice, InProduce,
@@ -45,5 +51,6 @@ void TVehicleTypeEntry::Insert(db::Connection& conn) {
         .bind(QStringLiteral("InProduce"), InProduce ? QStringLiteral("Y") : QStringLiteral("N"))
         .bind(QStringLiteral("InSell"), InSell ? QStringLiteral("Y") : QStringLiteral("N"))
         .exec();
+    transaction.commit();
     VehicleTypeID = id;
 }

@@ -24,6 +24,8 @@ public:
     // "车型品牌不允许为空！", "车型名称不允许为空！", "车型名称已经存在，请重新输入！" (the
     // company's type of that brand and trimmed name), the existence check's own error, or empty.
     QString Check(db::Connection& conn) const;
-    // Inserts the row with an ID from counter "VehicleType"; database errors reach the caller.
+    // Inserts the row with an ID from counter "VehicleType"; database errors reach the caller, as
+    // does a brand that is no longer an entry of "车型品牌" (db::ErrorKind::ReferenceMissing, nothing
+    // written).
     void Insert(db::Connection& conn);
 };

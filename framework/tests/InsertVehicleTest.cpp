@@ -1,5 +1,6 @@
 #include "AssemblyUtils.h"
 #include "Connection.h"
+#include "DbError.h"
 #include "DictLinks.h"
 #include "FakeClientShell.h"
 #include "MessageBoxes.h"
@@ -360,6 +361,26 @@ TEST_P(InsertVehicleTest, VehicleTypeDialogChecksThenInserts) {
         row << q.value(i).toString();
     EXPECT_EQ(
         row, (QStringList{"1", "大众", "一汽", "速腾", "ST", "紧凑型", "120000", "180000.5", "Y", "N", "N"}));
+}
+
+// The brand is chosen from the dictionary's list: one another desktop renamed while the dialog was
+// open is refused in words, nothing written, and the dialog stays open for another choice.
+TEST_P(InsertVehicleTest, VehicleTypeDialogRefusesABrandRenamedWhileItWasOpen) {
+    TdlgVehideType_Edit dlg;
+    dlg.PresetBrand = "大众";
+    dlg.show();
+    dlg.edtName->setText("速腾");
+    {
+        auto other = tdb->openAnother();
+        Query(*other, "UPDATE Dict SET DictContent = '一汽大众' WHERE CompID = 1 AND DictContent = '大众'")
+            .exec();
+    }
+    shown.clear();
+    click(dlg, "btnOK");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("【车型品牌】") + QString::fromUtf8(db::kReferenceMissingText));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VehicleType WHERE CompID = 1"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InsertVehicleTest, testing::ValuesIn(testsupport::engines()),

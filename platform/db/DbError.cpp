@@ -90,10 +90,8 @@ std::optional<Error> referenceRefusal(const QString& msg) {
     }
     if (const QString named = afterMarker(msg, kReferenceMissingMarker); !named.isEmpty()) {
         qCInfo(lcDb).noquote() << msg;
-        const QString column = named.section(QLatin1Char('.'), 1, 1);
-        return Error(captioned(fieldCaption(named.section(QLatin1Char('.'), 0, 0), column),
-                               QString::fromUtf8(kReferenceMissingText)),
-                     ErrorKind::ReferenceMissing, 0, column);
+        return referenceMissingError(named.section(QLatin1Char('.'), 1, 1),
+                                     named.section(QLatin1Char('.'), 0, 0));
     }
     if (const qsizetype at = msg.indexOf(QLatin1String(kLastManagerMarker)); at >= 0) {
         qCInfo(lcDb).noquote() << msg;
@@ -187,6 +185,10 @@ Error dateOutOfRangeError(const QString& column, const QString& table) {
 
 Error valueTooLongError(const QString& column, const QString& table) {
     return valueError(kValueTooLongText, column, table, ErrorKind::ValueTooLong);
+}
+
+Error referenceMissingError(const QString& column, const QString& table) {
+    return valueError(kReferenceMissingText, column, table, ErrorKind::ReferenceMissing);
 }
 
 Error withFieldCaption(const Error& error, const QString& caption) {

@@ -119,6 +119,9 @@ inline constexpr char kReferenceMissingMarker[] = "reference missing: ";
 inline constexpr auto kInUseText = "该记录已经在后续业务中使用，不允许删除！";
 inline constexpr auto kKeyInUseText = "已经在后续业务中使用，不允许修改！";
 inline constexpr auto kReferenceMissingText = "所选的记录不存在，可能已被其他用户删除，请重新选择！";
+// A written reference to no row, naming the column by its caption (FieldCaptions.h) when it is known:
+// "【品牌】所选的记录不存在，可能已被其他用户删除，请重新选择！".
+Error referenceMissingError(const QString& column = {}, const QString& table = {});
 // How the schema refuses to delete, or take the manager mark from, a company's last system manager:
 // the marker, followed on PostgreSQL by the person's name (SQLite's refusal names nobody). Its words
 // name the person, "%1" ("该用户" where nobody is named).

@@ -38,6 +38,7 @@ constexpr Caption kCaptions[] = {
     {"Vehicle", "DriverContact", "手机号码"},
     {"Client", "ClientName", "客户名称"},
     {"Client", "MobilePhone", "手机号码"},
+    {"VehicleType", "VehicleBrand", "车型品牌"},
     {"VehicleType", "VehicleStyle", "车型名称"},
     {"VehicleType", "VehicleClass", "车系"},
     {"StockAge", "HLMC1", "第一货龄期名称"},

@@ -9,6 +9,7 @@ TdmlBaseItem_D::TdmlBaseItem_D(QObject* owner, const QString& select, const QStr
     : TdmlBaseDBExp(owner), select_(select), classSort_(classSort), itemName_(itemName),
       codePrefix_(codePrefix), counter_(counter) {
     qryData().setSql(select_ + QStringLiteral(" ORDER BY ServiceID"));
+    ChooseFromDict(QStringLiteral("ServiceType"), classSort_);
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

@@ -73,6 +73,7 @@ TdmlInventory_D::TdmlInventory_D(QObject* owner) : TdmlBaseDBExp(owner) {
     setObjectName(QStringLiteral("dmlInventory_D"));
     qryClientData->setObjectName(QStringLiteral("qryClientData"));
     qryClientData->setFieldDefs(InventoryFields());
+    ChooseFromDict(QStringLiteral("InvClass"), QStringLiteral("商品分类"));
     qryData().setSql(kInventorySelect + QStringLiteral(" AND 1<>1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlInventory_D::OnFieldChanged);
 }

@@ -39,6 +39,7 @@ TdmlVehicleType_D::TdmlVehicleType_D(QObject* owner) : TdmlBaseDBExp(owner) {
     DataSetProvider.setUpdateTable(QStringLiteral("VehicleType"));
     qryData().setSql(kColumns + QStringLiteral("CompID = :CompID ORDER BY VehicleBrand, VehicleStyle"));
     qryClientData->setFieldDefs(VehicleTypeFields());
+    ChooseFromDict(QStringLiteral("VehicleBrand"), QString::fromUtf8(BrandSort));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, [this](db::Field* field) {
         if (field)
             FieldChanged(*field);

@@ -31,6 +31,7 @@ TdmlInsertService_D::TdmlInsertService_D(QObject* owner) : TdmlBaseDBExp(owner) 
              text("SaleInfo", 250, "预约优惠说明")};
     defs += StampFieldDefs({.parts = StampSpec::Memo | StampSpec::Stamps});
     qryClientData->setFieldDefs(defs);
+    ChooseFromDict(QStringLiteral("ServiceType"), QStringLiteral("销售项目类别"));
     qryData().setSql(QStringLiteral("SELECT ") + fielddefs::SelectList(defs) +
                      QStringLiteral(" FROM Service WHERE CompID = :CompID AND 1 <> 1"));
     connect(qryClientData, &db::ClientDataSet::fieldChanged, this, &TdmlInsertService_D::FieldChanged);

@@ -42,6 +42,8 @@ TEST_P(InventoryTest, CodesAreChPlusSixDigitsFromTheCounter) {
 }
 
 TEST_P(InventoryTest, NewGoodsTakeTheClassAndDefaults) {
+    run(QStringLiteral(
+        "INSERT INTO Dict (CompID, DictID, SortName, DictContent) VALUES (7, 1, '商品分类', '机油')"));
     dml->CurrentClass = QStringLiteral("机油");
     ds().append();
     EXPECT_EQ(ds().value(QStringLiteral("InvClass")).toString(), QStringLiteral("机油"));

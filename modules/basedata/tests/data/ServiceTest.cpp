@@ -32,6 +32,7 @@ protected:
 };
 
 TEST_P(ServiceTest, NewItemTakesTheClassAndIsNumberedFromItsCounter) {
+    addDict(QStringLiteral("销售项目类别"), QStringLiteral("洗车"));
     dm->CurrentClass = QStringLiteral("洗车");
     dm->Open();
     ds().append();
@@ -165,6 +166,7 @@ TEST_P(ServiceTest, TheListHoldsTheCompanysItemsOfTheSelectedClass) {
 TEST_P(ServiceTest, CodesAreUniquePerCompanyAndRequiredFieldsStopTheSave) {
     addService(kOtherComp, QStringLiteral("XM000001"), QStringLiteral("别家"), QStringLiteral("洗车"));
     addService(kComp, QStringLiteral("XM000002"), QStringLiteral("精洗"), QStringLiteral("洗车"));
+    addDict(QStringLiteral("销售项目类别"), QStringLiteral("洗车"));
     dm->CurrentClass = QStringLiteral("洗车");
     dm->Open();
     // Another company's code is free here.

@@ -84,6 +84,7 @@ TEST_P(VehicleTypeTest, PublicTypesAreRefusedForEditAndDelete) {
 }
 
 TEST_P(VehicleTypeTest, ANewTypeIsOwnedByTheCompanyAndNeverPublic) {
+    addDict(QStringLiteral("车型品牌"), QStringLiteral("大众"));
     dm->CurrentBrand = QStringLiteral("大众");
     dm->Open();
     ds().append();
@@ -119,6 +120,8 @@ TEST_P(VehicleTypeTest, AModelNameStandsOncePerBrandAndCompany) {
         {"a public pair", QStringLiteral("大众"), QStringLiteral("帕萨特"), QString()},
         {"same name, other brand", QStringLiteral("丰田"), QStringLiteral("朗逸"), QString()},
     };
+    addDict(QStringLiteral("车型品牌"), QStringLiteral("大众"));
+    addDict(QStringLiteral("车型品牌"), QStringLiteral("丰田"));
     dm->Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,6 +28,8 @@ protected:
 };
 
 TEST_P(WorkServiceTest, WorkAndSalesItemsAreNumberedFromSeparateCounters) {
+    addDict(QStringLiteral("销售项目类别"), QStringLiteral("洗车"));
+    addDict(QStringLiteral("施工项目类别"), QStringLiteral("机修"));
     TdmlService_D sales;
     sales.SetConnection(&conn());
     sales.CurrentClass = QStringLiteral("洗车");

@@ -57,6 +57,19 @@ TEST_P(VehicleDataModuleTest, ARenamedPlateReachesTheCardsOfTheVehicleWithOrWith
     EXPECT_EQ(cardValue(2, "VehicleNumber").toString(), "粤A54321");
 }
 
+// A vehicle's brand comes with the type picked from the vehicle types, the public ones among them,
+// whose brands the company's dictionary need not hold: it is kept as given, an entry or not.
+TEST_P(VehicleDataModuleTest, AVehicleKeepsTheBrandItWasGivenWhetherTheDictionaryHasItOrNot) {
+    dm->OpenClientVehicles(11);
+    ds().append();
+    ds().setValue("VehicleNumber", QStringLiteral("粤E55555"));
+    ds().setValue("VehicleBrand", QStringLiteral("公用品牌"));
+    ds().setValue("VehicleStyle", QStringLiteral("公用车型"));
+    ASSERT_TRUE(post()) << dm->TakeRefusal().text.toStdString();
+    EXPECT_EQ(count("Vehicle", "CompID = 1 AND VehicleNumber = '粤E55555' AND VehicleBrand = '公用品牌'"), 1);
+    EXPECT_EQ(count("Dict", "CompID = 1 AND DictContent = '公用品牌'"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, VehicleDataModuleTest, testing::ValuesIn(testsupport::engines()),
                          testsupport::engineName);
 
