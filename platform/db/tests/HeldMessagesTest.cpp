@@ -2,7 +2,6 @@
 // transaction is shown once the outermost level has ended, however it ended, in the order it was
 // asked for; a question asked inside one is a fault the tests' check reports.
 #include "Connection.h"
-
 #include "MessageBoxes.h"
 #include "Query.h"
 #include "TestDatabase.h"
@@ -10,8 +9,8 @@
 #include "TransactionBoxCheck.h"
 
 #include <QCoreApplication>
-#include <gtest/gtest-spi.h>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <stdexcept>
 
 using db::Engine;
