@@ -262,7 +262,6 @@ void Connection::close() {
     }
     m_depth = 0;
     m_levels.clear();
-    outermostEnded();
     clearMetadataCache();
     if (m_db.isValid()) {
         m_db.close();
@@ -278,6 +277,7 @@ void Connection::close() {
             g_openFiles.remove(m_openFile);
         m_openFile.clear();
     }
+    outermostEnded();
 }
 
 bool Connection::isOpen() const {

@@ -97,6 +97,13 @@ QString classRefusal(const char* caption) {
 
 class ChosenClassTest : public ItemDataFixture {
 protected:
+    // The kind's data module on this desktop, listing the rows of cls (every row when it is empty).
+    std::unique_ptr<TdmlBaseDBExp> opened(const ChosenClass& c, const QString& cls) {
+        auto dm = c.make();
+        dm->SetConnection(&conn());
+        c.open(*dm, cls);
+        return dm;
+    }
     // What another desktop does to the class meanwhile, through its own connection.
     void otherDesktop(const QString& sql, const QVariantMap& params) {
         auto other = tdb->openAnother();
@@ -137,9 +144,7 @@ TEST_P(ChosenClassTest, ANewRowUnderAClassGoneMeanwhileIsRefusedAndKeptAsTyped) 
                  {{"S", QString::fromUtf8(c.sort)}});
             addDict(QString::fromUtf8(c.sort), QStringLiteral("配件"));
             addDict(QString::fromUtf8(c.sort), QStringLiteral("保养"));
-            auto dm = c.make();
-            dm->SetConnection(&conn());
-            c.open(*dm, QStringLiteral("配件"));
+            auto dm = opened(c, QStringLiteral("配件"));
             db::ClientDataSet& ds = *dm->qryClientData;
             ds.append();
             c.fill(ds, QStringLiteral("刹车片"));
@@ -172,9 +177,7 @@ TEST_P(ChosenClassTest, AClassChangedToOneGoneMeanwhileIsRefusedAndTheStoredRowS
         exec(QString::fromUtf8(c.insertRow), {{"Key", QStringLiteral("901")},
                                               {"Class", QStringLiteral("配件")},
                                               {"Name", QStringLiteral("机油")}});
-        auto dm = c.make();
-        dm->SetConnection(&conn());
-        c.open(*dm, QString());
+        auto dm = opened(c, QString());
         db::ClientDataSet& ds = *dm->qryClientData;
         ASSERT_TRUE(ds.locate(QString::fromUtf8(c.nameColumn), QStringLiteral("机油")));
         ds.edit();
@@ -201,9 +204,7 @@ TEST_P(ChosenClassTest, AClassTheRowKeepsAsLoadedIsNotChecked) {
         exec(QString::fromUtf8(c.insertRow), {{"Key", QStringLiteral("902")},
                                               {"Class", QStringLiteral("配件")},
                                               {"Name", QStringLiteral("滤芯")}});
-        auto dm = c.make();
-        dm->SetConnection(&conn());
-        c.open(*dm, QString());
+        auto dm = opened(c, QString());
         db::ClientDataSet& ds = *dm->qryClientData;
 
         ASSERT_TRUE(ds.locate(QString::fromUtf8(c.nameColumn), QStringLiteral("机油")));
@@ -257,9 +258,7 @@ protected:
         exec(QStringLiteral("DELETE FROM Dict WHERE CompID = 7 AND SortName = :S"),
              {{"S", QString::fromUtf8(c.sort)}});
         addDict(QString::fromUtf8(c.sort), cls);
-        auto dm = c.make();
-        dm->SetConnection(&conn());
-        c.open(*dm, cls);
+        auto dm = opened(c, cls);
         dm->qryClientData->append();
         c.fill(*dm->qryClientData, QStringLiteral("刹车片"));
         return dm;
