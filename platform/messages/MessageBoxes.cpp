@@ -126,10 +126,6 @@ void ReleaseMessages() {
         ShowHeldMessages();
 }
 
-bool MessagesHeld() {
-    return held().depth > 0;
-}
-
 void ShowHeldMessages() {
     Held& h = held();
     if (h.showing)

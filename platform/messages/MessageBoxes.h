@@ -56,19 +56,9 @@ bool ShowYesNoBox(const QString& text);   // title "询问"; true for Yes
 // destructor. Holds nest and belong to the thread that took them.
 void HoldMessages();
 void ReleaseMessages();
-// Whether a hold lives on this thread.
-bool MessagesHeld();
 // Shows the boxes that wait, in order, unless a hold still lives; every box shown outside a hold
 // first shows those.
 void ShowHeldMessages();
-
-class MessageHold {
-public:
-    MessageHold() { HoldMessages(); }
-    ~MessageHold() { ReleaseMessages(); }
-    MessageHold(const MessageHold&) = delete;
-    MessageHold& operator=(const MessageHold&) = delete;
-};
 
 // Runs work with the boxes held and shows what it asked for once it is over, also when it fails:
 // then from the handler, before the failure goes on to the caller.

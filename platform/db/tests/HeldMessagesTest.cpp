@@ -6,7 +6,6 @@
 #include "Query.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
-#include "TransactionBoxCheck.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -151,9 +150,9 @@ TEST_P(HeldMessagesTest, ABoxHeldByATransactionThatAFailureEndedComesAtTheNextTu
 }
 
 // A question cannot wait for its answer: asked inside a transaction it is shown, and the check that
-// every test program runs fails the test. A box shown outside any transaction passes it.
+// every test program's main installs (TransactionBoxCheck) fails the test. A box shown outside any
+// transaction passes it.
 TEST_P(HeldMessagesTest, AQuestionInsideATransactionFailsTheTestsCheck) {
-    testsupport::CheckNoBoxInsideTransactions();
     EXPECT_NONFATAL_FAILURE(
         {
             db::Transaction t(conn());
